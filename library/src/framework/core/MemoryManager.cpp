@@ -1,0 +1,10 @@
+#include "framework/core/MemoryManager.h"
+
+#include <cstdlib>
+
+int GMemoryUsed = 0;
+
+void* CMemoryManager::Realloc(void* block, unsigned int size)
+{
+    return std::realloc(block, size);
+}

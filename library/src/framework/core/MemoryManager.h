@@ -1,0 +1,12 @@
+#pragma once
+// The one entry through which raw blocks grow (the script allocator, resizable vertex and index buffers).
+
+// Bytes in use; printed by the framework while it loads the game description. Nothing maintains it.
+extern int GMemoryUsed;
+
+class CMemoryManager
+{
+public:
+    // Exactly the C library's realloc: null allocates, otherwise resizes (possibly moving); null on failure.
+    static void* Realloc(void* block, unsigned int size);
+};
