@@ -1,0 +1,190 @@
+#include "Platform/Platform_Blackberry/PlatformServices.h"
+
+#include "Platform/Platform_Blackberry/PlatformString.h"
+
+#include <cstdarg>
+#include <cstdio>
+#include <cstring>
+#include <ctime>
+#include <unistd.h>
+
+// [SECTION] Log output
+// [SECTION] Reports
+// [SECTION] Other services
+// [SECTION] Clocks
+
+// ---------------------------------------------------------------------------------------------------------------------
+// [SECTION] Log output
+// ---------------------------------------------------------------------------------------------------------------------
+
+namespace
+{
+const int kMessageSize = 2048;
+
+// The finished text is written as it stands: it is never used as a format again, so a '%' in it stays a '%'.
+void WriteText(char const* text, size_t length)
+{
+    if (length)
+        std::fwrite(text, 1, length, stdout);
+}
+
+void WriteText(char const* text)
+{
+    WriteText(text, std::strlen(text));
+}
+
+// Narrows a wide message into a buffer of the same size.
+void WriteWide(wchar_t const* text)
+{
+    char narrow[kMessageSize];
+    WIDE_STRING_TO_ANSI_STRING(nullptr, narrow, kMessageSize, text, 0);
+    WriteText(narrow);
+}
+
+int FormatWide(wchar_t* buffer, wchar_t const* format, va_list args)
+{
+    return VSPRINTF(buffer, kMessageSize, format, args);
+}
+}
+
+void CPlatformServices::OutputDebugLog(CString const& text)
+{
+    WriteText(text.c_str(), text.length());
+    std::fflush(stdout);
+}
+
+int CPlatformServices::OutputDebugLogf(char const* format, ...)
+{
+    char buffer[kMessageSize];
+    va_list args;
+    va_start(args, format);
+    int result = VSPRINTF(buffer, kMessageSize, format, args);
+    va_end(args);
+    WriteText(buffer);
+    std::fflush(stdout);
+    return result;
+}
+
+int CPlatformServices::OutputDebugLogf(wchar_t const* format, ...)
+{
+    wchar_t buffer[kMessageSize];
+    va_list args;
+    va_start(args, format);
+    int result = FormatWide(buffer, format, args);
+    va_end(args);
+    WriteWide(buffer);
+    return result;
+}
+
+// ---------------------------------------------------------------------------------------------------------------------
+// [SECTION] Reports
+// ---------------------------------------------------------------------------------------------------------------------
+
+namespace
+{
+void Report(char const* format, va_list args)
+{
+    char buffer[kMessageSize];
+    VSPRINTF(buffer, kMessageSize, format, args);
+    WriteText(buffer);
+}
+
+void Report(wchar_t const* format, va_list args)
+{
+    wchar_t buffer[kMessageSize];
+    FormatWide(buffer, format, args);
+    WriteWide(buffer);
+}
+}
+
+// The four reports differ only in their argument types: one body serves them all.
+#define REPORT_WHEN_FALSE(condition, format)                                                                           \
+    if (condition)                                                                                                     \
+        return;                                                                                                        \
+    va_list args;                                                                                                      \
+    va_start(args, format);                                                                                            \
+    Report(format, args);                                                                                              \
+    va_end(args)
+
+void RQAssert(bool condition, char const*, char const*, int, char const* format, ...)
+{
+    REPORT_WHEN_FALSE(condition, format);
+}
+
+void RQWarning(bool condition, char const*, char const*, int, char const* format, ...)
+{
+    REPORT_WHEN_FALSE(condition, format);
+}
+
+void RQAssert(bool condition, wchar_t const*, wchar_t const*, int, wchar_t const* format, ...)
+{
+    REPORT_WHEN_FALSE(condition, format);
+}
+
+void RQWarning(bool condition, wchar_t const*, wchar_t const*, int, wchar_t const* format, ...)
+{
+    REPORT_WHEN_FALSE(condition, format);
+}
+
+#undef REPORT_WHEN_FALSE
+
+void RQDebugBreak()
+{
+}
+
+// ---------------------------------------------------------------------------------------------------------------------
+// [SECTION] Other services
+// ---------------------------------------------------------------------------------------------------------------------
+
+bool GEnableCallstackCapture = false;
+
+void CaptureCallstack(std::vector<CDebugCallInformation>&, unsigned int, unsigned int, bool)
+{
+}
+
+void CPlatformServices::Sleep(unsigned int milliseconds)
+{
+    usleep(static_cast<useconds_t>(milliseconds) * 1000u);
+}
+
+// ---------------------------------------------------------------------------------------------------------------------
+// [SECTION] Clocks
+// ---------------------------------------------------------------------------------------------------------------------
+
+namespace
+{
+timespec ReadClock(clockid_t clock)
+{
+    timespec now{};
+    clock_gettime(clock, &now);
+    return now;
+}
+}
+
+void TimeInit()
+{
+}
+
+double TimeGetSeconds()
+{
+    timespec now = ReadClock(CLOCK_REALTIME);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) / 1e9;
+}
+
+double TimeGetMs()
+{
+    timespec now = ReadClock(CLOCK_REALTIME);
+    return static_cast<double>(now.tv_nsec) / 1e6 + static_cast<double>(now.tv_sec) * 1000.0;
+}
+
+// The monotonic clock in nanoseconds stands in for the device's cycle counter.
+uint64_t TimeGetTicks()
+{
+    timespec now = ReadClock(CLOCK_MONOTONIC);
+    return static_cast<uint64_t>(now.tv_sec) * 1000000000ull + static_cast<uint64_t>(now.tv_nsec);
+}
+
+uint64_t TimeGetTickRate()
+{
+    return 1000000000ull;
+}

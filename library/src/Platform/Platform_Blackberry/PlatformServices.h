@@ -1,0 +1,50 @@
+#pragma once
+// Host services every subsystem calls for output and diagnostics, and the engine's clocks.
+
+#include "framework/core/BaseString.h"
+
+#include <cstdint>
+#include <vector>
+
+class CFile;
+struct CDebugCallInformation;
+
+class CPlatformServices
+{
+public:
+    // Writes the text as it stands to standard output and flushes it.
+    static void OutputDebugLog(CString const& text);
+    // Formats into 2048 characters, writes and flushes; returns what VSPRINTF returned. Listeners are not reached.
+    static int OutputDebugLogf(char const* format, ...) __attribute__((format(printf, 1, 2)));
+    // Wide form: formats through the wide VSPRINTF, writes the narrowed text without a flush; returns the
+    // number of conversions.
+    static int OutputDebugLogf(wchar_t const* format, ...);
+
+    // Suspends the calling thread for that many milliseconds.
+    static void Sleep(unsigned int milliseconds);
+};
+
+// Reports: when the condition is false, the formatted text (at most 2047 characters) is written to standard output
+// as it stands, without a line end or flush. Expression, file and line are not printed. Execution goes on; callers
+// follow every failed report with RQDebugBreak.
+void RQAssert(bool condition, char const* expression, char const* file, int line, char const* format, ...)
+    __attribute__((format(printf, 5, 6)));
+void RQWarning(bool condition, char const* expression, char const* file, int line, char const* format, ...)
+    __attribute__((format(printf, 5, 6)));
+void RQAssert(bool condition, wchar_t const* expression, wchar_t const* file, int line, wchar_t const* format, ...);
+void RQWarning(bool condition, wchar_t const* expression, wchar_t const* file, int line, wchar_t const* format, ...);
+// The debugger break hook: nothing on this platform.
+void RQDebugBreak();
+
+// Read by the core's stack report before it asks for a call stack.
+extern bool GEnableCallstackCapture;
+// No call stacks on this platform: the vector is left as it was.
+void CaptureCallstack(std::vector<CDebugCallInformation>& calls, unsigned int skip, unsigned int depth, bool symbols);
+
+// Clocks. Seconds and milliseconds are the real-time clock (time stamps from the epoch; use differences for time
+// steps); ticks are a monotonic counter at TimeGetTickRate ticks per second.
+void TimeInit();
+double TimeGetSeconds();
+double TimeGetMs();
+uint64_t TimeGetTicks();
+uint64_t TimeGetTickRate();

@@ -1,0 +1,506 @@
+#include "framework/core/BaseString.h"
+
+#include "Platform/Platform_Blackberry/PlatformString.h"
+
+#include <climits>
+#include <cstdarg>
+#include <cstring>
+#include <functional>
+#include <stdexcept>
+
+// [SECTION] Character helpers
+// [SECTION] Storage
+// [SECTION] Construction and assignment
+// [SECTION] Appending, pieces and comparison
+// [SECTION] Tokenising and small helpers
+
+// ---------------------------------------------------------------------------------------------------------------------
+// [SECTION] Character helpers
+// ---------------------------------------------------------------------------------------------------------------------
+
+namespace
+{
+// Characters compare as signed values: a byte above 127 is negative.
+long long SignedValue(char c) { return static_cast<signed char>(c); }
+long long SignedValue(wchar_t c) { return static_cast<long long>(c); }
+
+char ConvertCharacter(wchar_t c, char*) { return static_cast<char>(static_cast<unsigned>(c) & 0xFFu); }
+wchar_t ConvertCharacter(char c, wchar_t*) { return static_cast<wchar_t>(static_cast<signed char>(c)); }
+
+template <typename C>
+unsigned int TextLength(C const* text)
+{
+    if (!text)
+        return 0;
+    size_t length = 0;
+    while (text[length] != 0)
+        ++length;
+    if (length >= UINT_MAX)
+        throw std::length_error("CBaseString: text too long");
+    return static_cast<unsigned int>(length);
+}
+
+template <typename C>
+bool IsBlank(C c)
+{
+    return c == C(' ') || (c >= C(9) && c <= C(13));
+}
+
+template <typename C>
+C UpperCase(C c)
+{
+    return (c >= C('a') && c <= C('z')) ? C(c - 32) : c;
+}
+
+int ClampToInt(long long value)
+{
+    return value > INT_MAX ? INT_MAX : value < INT_MIN ? INT_MIN : static_cast<int>(value);
+}
+}
+
+// ---------------------------------------------------------------------------------------------------------------------
+// [SECTION] Storage
+// ---------------------------------------------------------------------------------------------------------------------
+
+template <typename C, typename O>
+void CBaseString<C, O>::Reserve(unsigned int size)
+{
+    if (size <= m_Capacity)
+        return;
+    // Growth by half again (or to what is needed); a borrowed or empty text gets exactly what is needed.
+    unsigned long long grown = m_Capacity + m_Capacity / 2ull;
+    unsigned long long capacity = grown > size ? grown : size;
+    if (capacity > UINT_MAX)
+        capacity = UINT_MAX;
+    C* data = new C[capacity];
+    if (m_Data)
+        std::memcpy(data, m_Data, m_Length * sizeof(C));
+    data[m_Length] = 0;
+    Release();
+    m_Data = data;
+    m_Capacity = static_cast<unsigned int>(capacity);
+}
+
+template <typename C, typename O>
+void CBaseString<C, O>::reserve(unsigned int count)
+{
+    if (count >= UINT_MAX - 1)
+        throw std::length_error("CBaseString: text too long");
+    Reserve(count + 1);
+}
+
+template <typename C, typename O>
+void CBaseString<C, O>::Release() noexcept
+{
+    if (m_Capacity)
+        delete[] m_Data;
+    m_Data = nullptr;
+    m_Capacity = 0;
+}
+
+template <typename C, typename O>
+void CBaseString<C, O>::Assign(C const* text, unsigned int count)
+{
+    if (count == UINT_MAX)
+        throw std::length_error("CBaseString: text too long");
+    if (count + 1 > m_Capacity)
+    {
+        // Exactly what is needed, as copies are exact.
+        C* data = new C[count + 1];
+        Release();
+        m_Data = data;
+        m_Capacity = count + 1;
+    }
+    if (count)
+        std::memmove(m_Data, text, count * sizeof(C));
+    m_Length = count;
+    m_Data[count] = 0;
+}
+
+template <typename C, typename O>
+void CBaseString<C, O>::Append(C const* text, unsigned int count)
+{
+    if (count == 0)
+        return;
+    if (count >= UINT_MAX - m_Length)
+        throw std::length_error("CBaseString: text too long");
+    // The text may lie in our own array (appending a string to itself): find it again after growing.
+    std::less<C const*> before;
+    bool own = m_Capacity && !before(text, m_Data) && before(text, m_Data + m_Capacity);
+    size_t offset = own ? static_cast<size_t>(text - m_Data) : 0;
+    Reserve(m_Length + count + 1);
+    if (own)
+        text = m_Data + offset;
+    std::memmove(m_Data + m_Length, text, count * sizeof(C));
+    m_Length += count;
+    m_Data[m_Length] = 0;
+}
+
+// ---------------------------------------------------------------------------------------------------------------------
+// [SECTION] Construction and assignment
+// ---------------------------------------------------------------------------------------------------------------------
+
+template <typename C, typename O>
+CBaseString<C, O>::CBaseString(C const* text) : CBaseString()
+{
+    Assign(text, TextLength(text));
+}
+
+template <typename C, typename O>
+CBaseString<C, O>::CBaseString(C const* text, unsigned int count) : CBaseString()
+{
+    if (!text)
+        count = 0;
+    Assign(text, count);
+}
+
+template <typename C, typename O>
+CBaseString<C, O>::CBaseString(O const* text) : CBaseString()
+{
+    unsigned int length = TextLength(text);
+    if (length == UINT_MAX - 1)
+        throw std::length_error("CBaseString: text too long");
+    Reserve(length + 1);
+    for (unsigned int i = 0; i < length; ++i)
+        m_Data[i] = ConvertCharacter(text[i], static_cast<C*>(nullptr));
+    m_Length = length;
+    m_Data[length] = 0;
+}
+
+template <typename C, typename O>
+CBaseString<C, O>::CBaseString(C character) : CBaseString()
+{
+    Assign(&character, 1);
+}
+
+template <typename C, typename O>
+CBaseString<C, O>::CBaseString(int value) : CBaseString()
+{
+    C buffer[50];
+    INT_TO_STRING(value, buffer, 50, 10);
+    Assign(buffer, TextLength(buffer));
+}
+
+template <typename C, typename O>
+CBaseString<C, O>::CBaseString(unsigned int value) : CBaseString(static_cast<int>(value))
+{
+}
+
+template <typename C, typename O>
+CBaseString<C, O>::CBaseString(CBaseString const& other) : CBaseString()
+{
+    Assign(other.c_str(), other.m_Length);
+}
+
+template <typename C, typename O>
+CBaseString<C, O>::CBaseString(CBaseString&& other) noexcept
+    : m_Data(other.m_Data), m_Length(other.m_Length), m_Capacity(other.m_Capacity)
+{
+    other.m_Data = nullptr;
+    other.m_Length = 0;
+    other.m_Capacity = 0;
+}
+
+template <typename C, typename O>
+CBaseString<C, O>::~CBaseString()
+{
+    // Fields are left as they are: a static string destroyed at exit still reads as itself.
+    if (m_Capacity)
+        delete[] m_Data;
+}
+
+template <typename C, typename O>
+CBaseString<C, O>& CBaseString<C, O>::operator=(CBaseString const& other)
+{
+    if (this != &other)
+        Assign(other.c_str(), other.m_Length);
+    return *this;
+}
+
+template <typename C, typename O>
+CBaseString<C, O>& CBaseString<C, O>::operator=(CBaseString&& other) noexcept
+{
+    if (this != &other)
+    {
+        Release();
+        m_Data = other.m_Data;
+        m_Length = other.m_Length;
+        m_Capacity = other.m_Capacity;
+        other.m_Data = nullptr;
+        other.m_Length = 0;
+        other.m_Capacity = 0;
+    }
+    return *this;
+}
+
+template <typename C, typename O>
+CBaseString<C, O>& CBaseString<C, O>::operator=(C const* text)
+{
+    Assign(text, TextLength(text));
+    return *this;
+}
+
+// ---------------------------------------------------------------------------------------------------------------------
+// [SECTION] Appending, pieces and comparison
+// ---------------------------------------------------------------------------------------------------------------------
+
+template <typename C, typename O>
+CBaseString<C, O>& CBaseString<C, O>::operator+=(CBaseString const& other)
+{
+    Append(other.c_str(), other.m_Length);
+    return *this;
+}
+
+template <typename C, typename O>
+CBaseString<C, O>& CBaseString<C, O>::operator+=(C const* text)
+{
+    Append(text, TextLength(text));
+    return *this;
+}
+
+template <typename C, typename O>
+CBaseString<C, O>& CBaseString<C, O>::operator+=(C character)
+{
+    Append(&character, 1);
+    return *this;
+}
+
+template <typename C, typename O>
+CBaseString<C, O> CBaseString<C, O>::operator+(CBaseString const& other) const
+{
+    CBaseString result(*this);
+    result += other;
+    return result;
+}
+
+template <typename C, typename O>
+CBaseString<C, O> CBaseString<C, O>::operator+(C const* text) const
+{
+    CBaseString result(*this);
+    result += text;
+    return result;
+}
+
+template <typename C, typename O>
+CBaseString<C, O> CBaseString<C, O>::substr(unsigned int position, unsigned int count) const
+{
+    if (position >= m_Length)
+        return CBaseString();
+    unsigned int available = m_Length - position;
+    return CBaseString(m_Data + position, count < available ? count : available);
+}
+
+template <typename C, typename O>
+CBaseString<C, O> CBaseString<C, O>::to_lower() const
+{
+    CBaseString result(*this);
+    for (unsigned int i = 0; i < result.m_Length; ++i)
+    {
+        if (result.m_Data[i] >= C('A') && result.m_Data[i] <= C('Z'))
+            result.m_Data[i] = C(result.m_Data[i] + 32);
+    }
+    return result;
+}
+
+template <typename C, typename O>
+CBaseString<C, O> CBaseString<C, O>::to_upper() const
+{
+    CBaseString result(*this);
+    for (unsigned int i = 0; i < result.m_Length; ++i)
+        result.m_Data[i] = UpperCase(result.m_Data[i]);
+    return result;
+}
+
+template <typename C, typename O>
+CBaseString<C, O> CBaseString<C, O>::remove_preceding_whitespace() const
+{
+    unsigned int first = 0;
+    while (first < m_Length && IsBlank(m_Data[first]))
+        ++first;
+    return first < m_Length ? CBaseString(m_Data + first, m_Length - first) : EmptyString;
+}
+
+template <typename C, typename O>
+CBaseString<C, O> CBaseString<C, O>::remove_surrounding_whitespace() const
+{
+    unsigned int first = 0;
+    while (first < m_Length && IsBlank(m_Data[first]))
+        ++first;
+    if (first == m_Length)
+        return EmptyString;
+    unsigned int end = m_Length;
+    while (IsBlank(m_Data[end - 1]))
+        --end;
+    return CBaseString(m_Data + first, end - first);
+}
+
+template <typename C, typename O>
+int CBaseString<C, O>::compare(CBaseString const& other, bool ignoreCase) const
+{
+    unsigned int common = m_Length < other.m_Length ? m_Length : other.m_Length;
+    for (unsigned int i = 0; i < common; ++i)
+    {
+        C a = m_Data[i];
+        C b = other.m_Data[i];
+        if (ignoreCase)
+        {
+            a = UpperCase(a);
+            b = UpperCase(b);
+        }
+        if (a != b)
+            return ClampToInt(SignedValue(a) - SignedValue(b));
+    }
+    return ClampToInt(static_cast<long long>(m_Length) - static_cast<long long>(other.m_Length));
+}
+
+template <typename C, typename O>
+bool CBaseString<C, O>::operator==(C const* text) const
+{
+    if (!text)
+        return m_Length == 0;
+    for (unsigned int i = 0; i < m_Length; ++i)
+    {
+        // The text's NUL ends it even where our own text holds a NUL.
+        if (text[i] == 0 || text[i] != m_Data[i])
+            return false;
+    }
+    return text[m_Length] == 0;
+}
+
+template <typename C, typename O>
+bool CBaseString<C, O>::operator==(CBaseString const& other) const
+{
+    return m_Length == other.m_Length && (m_Length == 0 || std::memcmp(m_Data, other.m_Data, m_Length * sizeof(C)) == 0);
+}
+
+template <typename C, typename O>
+CBaseString<C, O> CBaseString<C, O>::Printf(C const* format, ...)
+{
+    C buffer[512];
+    va_list args;
+    va_start(args, format);
+    VSPRINTF(buffer, 512, format, args);
+    va_end(args);
+    return CBaseString(buffer);
+}
+
+template class CBaseString<char, wchar_t>;
+template class CBaseString<wchar_t, char>;
+
+CString operator+(char const* text, CString const& string)
+{
+    CString result(text);
+    result += string;
+    return result;
+}
+
+CWString operator+(wchar_t const* text, CWString const& string)
+{
+    CWString result(text);
+    result += string;
+    return result;
+}
+
+// ---------------------------------------------------------------------------------------------------------------------
+// [SECTION] Tokenising and small helpers
+// ---------------------------------------------------------------------------------------------------------------------
+
+int TokeniseQuoted(CString const& text, std::vector<CString>& tokens, CString const& delimiters, bool keepEmpty)
+{
+    if (text.empty())
+        return 0;
+
+    char const* characters = text.c_str();
+    char const* delimiterSet = delimiters.c_str();
+    unsigned int delimiterCount = delimiters.length();
+    auto isDelimiter = [&](char c) {
+        for (unsigned int i = 0; i < delimiterCount; ++i)
+        {
+            if (delimiterSet[i] == c)
+                return true;
+        }
+        return false;
+    };
+
+    int count = 0;
+    bool start = true;
+    bool quoted = false;
+    auto startToken = [&]() {
+        tokens.resize(static_cast<size_t>(count) + 1);
+        tokens[count] = CString();
+        tokens[count].reserve(8);
+        ++count;
+        start = false;
+    };
+
+    for (unsigned int i = 0; i < text.length(); ++i)
+    {
+        char c = characters[i];
+        bool control = static_cast<signed char>(c) < 32;
+        if (quoted)
+        {
+            if (control || c == '"')
+            {
+                quoted = false;
+                start = true;
+            }
+            else
+            {
+                tokens[count - 1] += c;
+            }
+        }
+        else if (control || isDelimiter(c))
+        {
+            if (!start)
+                start = true;
+            else if (keepEmpty)
+            {
+                startToken();
+                start = true;
+            }
+        }
+        else if (!start)
+        {
+            tokens[count - 1] += c;
+        }
+        else
+        {
+            startToken();
+            if (c == '"')
+                quoted = true;
+            else
+                tokens[count - 1] += c;
+        }
+    }
+    return count;
+}
+
+unsigned int SWP32(unsigned int value)
+{
+    return (value >> 24) | ((value >> 8) & 0xFF00u) | ((value << 8) & 0xFF0000u) | (value << 24);
+}
+
+int SWP32(int value)
+{
+    return static_cast<int>(SWP32(static_cast<unsigned int>(value)));
+}
+
+unsigned short SWP16(unsigned short value)
+{
+    return static_cast<unsigned short>((value >> 8) | (value << 8));
+}
+
+short SWP16(short value)
+{
+    return static_cast<short>(SWP16(static_cast<unsigned short>(value)));
+}
+
+char* CopyAnsiString(char const* text)
+{
+    if (!text)
+        return nullptr;
+    size_t size = std::strlen(text) + 1;
+    char* copy = new char[size];
+    std::memcpy(copy, text, size);
+    return copy;
+}

@@ -1,0 +1,150 @@
+#pragma once
+// The engine's one text type. The text is always NUL-terminated and its length stored, so length queries never count.
+// Characters compare and classify as signed values (bytes 128-255 are negative), which is not what std::string or
+// strcmp do, so comparison is our own.
+//
+// A string that has never held text owns no memory: its constructor is constexpr, which makes EmptyString and
+// StandardDelimiters constant-initialised, so any file's static initialiser may use them whatever the link order.
+
+#include <vector>
+
+// [SECTION] CBaseString
+// [SECTION] Free operators
+// [SECTION] Tokenising and small helpers
+
+// ---------------------------------------------------------------------------------------------------------------------
+// [SECTION] CBaseString
+// ---------------------------------------------------------------------------------------------------------------------
+
+// C is the character type, O the other character type the constructors accept (narrowed to, or widened from, C).
+template <typename C, typename O>
+class CBaseString
+{
+public:
+    // As a count: up to the end.
+    static constexpr unsigned int npos = 0xFFFFFFFFu;
+    static const CBaseString EmptyString;
+    // " ": the default delimiters of TokeniseQuoted.
+    static const CBaseString StandardDelimiters;
+
+    constexpr CBaseString() noexcept : m_Data(nullptr), m_Length(0), m_Capacity(0) {}
+    // Null gives the empty string.
+    CBaseString(C const* text);
+    // Exactly count characters, NULs included.
+    CBaseString(C const* text, unsigned int count);
+    // One character per character of the other type (narrowing keeps the low 8 bits); null gives the empty string.
+    CBaseString(O const* text);
+    explicit CBaseString(C character);
+    // Decimal text; values above 2147483647 print with a minus sign (the signed conversion).
+    explicit CBaseString(int value);
+    explicit CBaseString(unsigned int value);
+    CBaseString(CBaseString const& other);
+    CBaseString(CBaseString&& other) noexcept;
+    ~CBaseString();
+
+    CBaseString& operator=(CBaseString const& other);
+    CBaseString& operator=(CBaseString&& other) noexcept;
+    // Null counts as an empty text.
+    CBaseString& operator=(C const* text);
+
+    CBaseString& operator+=(CBaseString const& other);
+    CBaseString& operator+=(C const* text);
+    CBaseString& operator+=(C character);
+    CBaseString operator+(CBaseString const& other) const;
+    CBaseString operator+(C const* text) const;
+
+    // Characters from position up to position + count or the end; empty when position is at or past the end.
+    CBaseString substr(unsigned int position, unsigned int count = npos) const;
+    // ASCII letters only; every other byte unchanged.
+    CBaseString to_lower() const;
+    CBaseString to_upper() const;
+    // Blank is space and 9-13.
+    CBaseString remove_preceding_whitespace() const;
+    CBaseString remove_surrounding_whitespace() const;
+
+    // Difference of the first differing pair as signed values (this minus other), else of the lengths. With
+    // ignoreCase, 'a'-'z' map to 'A'-'Z' on both sides first.
+    int compare(CBaseString const& other, bool ignoreCase) const;
+    // Same length and same characters; null equals the empty string.
+    bool operator==(C const* text) const;
+    bool operator!=(C const* text) const { return !(*this == text); }
+    bool operator==(CBaseString const& other) const;
+    bool operator!=(CBaseString const& other) const { return !(*this == other); }
+    // The order of compare without case: used by every ordered container keyed by strings.
+    bool operator<(CBaseString const& other) const { return compare(other, false) < 0; }
+
+    // Formats into 512 characters: longer output is cut to its first 511.
+    static CBaseString Printf(C const* format, ...);
+
+    C const* c_str() const { return m_Data ? m_Data : Terminator(); }
+    unsigned int length() const { return m_Length; }
+    bool empty() const { return m_Length == 0; }
+    // Characters in the array, the NUL included.
+    unsigned int capacity() const { return m_Capacity; }
+    // Makes room for count characters without reallocating.
+    void reserve(unsigned int count);
+    // The character at position; the NUL (0) at or past the end.
+    C operator[](unsigned int position) const { return position < m_Length ? m_Data[position] : C(0); }
+
+private:
+    // Wraps a static text without owning it: the first change copies it.
+    struct Borrow {};
+    constexpr CBaseString(Borrow, C const* text, unsigned int length) noexcept
+        : m_Data(const_cast<C*>(text)), m_Length(length), m_Capacity(0)
+    {
+    }
+
+    static constexpr C const* Terminator() noexcept { return s_Terminator; }
+    static constexpr C s_Terminator[1] = {C(0)};
+    static constexpr C s_Space[2] = {C(' '), C(0)};
+
+    void Assign(C const* text, unsigned int count);
+    void Append(C const* text, unsigned int count);
+    // Makes room for size characters (NUL included), growing by half again when it must.
+    void Reserve(unsigned int size);
+    void Release() noexcept;
+
+    C* m_Data;
+    unsigned int m_Length;
+    // 0 while m_Data is borrowed or null.
+    unsigned int m_Capacity;
+};
+
+template <typename C, typename O>
+const CBaseString<C, O> CBaseString<C, O>::EmptyString;
+template <typename C, typename O>
+const CBaseString<C, O> CBaseString<C, O>::StandardDelimiters(Borrow{}, s_Space, 1);
+
+extern template class CBaseString<char, wchar_t>;
+extern template class CBaseString<wchar_t, char>;
+
+typedef CBaseString<char, wchar_t> CString;
+typedef CBaseString<wchar_t, char> CWString;
+
+// ---------------------------------------------------------------------------------------------------------------------
+// [SECTION] Free operators
+// ---------------------------------------------------------------------------------------------------------------------
+
+CString operator+(char const* text, CString const& string);
+CWString operator+(wchar_t const* text, CWString const& string);
+
+// ---------------------------------------------------------------------------------------------------------------------
+// [SECTION] Tokenising and small helpers
+// ---------------------------------------------------------------------------------------------------------------------
+
+// Splits text at any character of delimiters and at control characters (below 32 as a signed byte, so 128-255 too),
+// which are dropped. A double quote that starts a token keeps the quoted run as one token; a quote inside a token is
+// an ordinary character. With keepEmpty, every delimiter that begins the text or follows another delimiter yields an
+// empty token. Returns the number of tokens; the list holds exactly them after at least one, and is left as it was
+// when there are none.
+int TokeniseQuoted(CString const& text, std::vector<CString>& tokens,
+                   CString const& delimiters = CString::StandardDelimiters, bool keepEmpty = false);
+
+// Byte order swaps for big-endian data.
+unsigned int SWP32(unsigned int value);
+int SWP32(int value);
+unsigned short SWP16(unsigned short value);
+short SWP16(short value);
+
+// A new[] copy of the text with its NUL; null gives null. Free with delete[].
+char* CopyAnsiString(char const* text);

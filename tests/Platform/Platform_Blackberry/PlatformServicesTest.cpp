@@ -1,0 +1,75 @@
+#include "Platform/Platform_Blackberry/PlatformServices.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cmath>
+#include <string>
+
+namespace
+{
+template <typename Action>
+std::string Stdout(Action action)
+{
+    testing::internal::CaptureStdout();
+    action();
+    return testing::internal::GetCapturedStdout();
+}
+}
+
+TEST(Reports, PrintOnlyTheFormattedTextWhenTheConditionFails)
+{
+    EXPECT_EQ(Stdout([] { RQAssert(true, "x", "f", 1, "Assert!"); }), "");
+    EXPECT_EQ(Stdout([] { RQAssert(false, "x", "f", 1, "Assert!"); }), "Assert!");
+    EXPECT_EQ(Stdout([] { RQWarning(false, "x", "f", 1, "%s %d", "100%d", 5); }), "100%d 5");
+    EXPECT_EQ(Stdout([] { RQWarning(false, L"x", L"f", 1, L"w%d", 7); }), "w7");
+    EXPECT_EQ(Stdout([] { RQAssert(true, L"x", L"f", 1, L"w"); }), "");
+    EXPECT_EQ(Stdout([] { RQDebugBreak(); }), "");
+
+    std::string longText(3000, 'a');
+    EXPECT_EQ(Stdout([&] { RQAssert(false, "x", "f", 1, "%s", longText.c_str()); }), std::string(2047, 'a'));
+}
+
+TEST(PlatformLog, WritesTheTextAsItStands)
+{
+    EXPECT_EQ(Stdout([] { CPlatformServices::OutputDebugLog(CString("50%s\n")); }), "50%s\n");
+    EXPECT_EQ(Stdout([] { CPlatformServices::OutputDebugLog(CString("a\0b", 3)); }), std::string("a\0b", 3));
+    int written = 0;
+    EXPECT_EQ(Stdout([&] { written = CPlatformServices::OutputDebugLogf("%d-%s", 4, "%x"); }), "4-%x");
+    EXPECT_EQ(written, 4);
+    std::string longText(3000, 'b');
+    EXPECT_EQ(Stdout([&] { CPlatformServices::OutputDebugLogf("%s", longText.c_str()); }), std::string(2047, 'b'));
+    EXPECT_EQ(Stdout([&] { written = CPlatformServices::OutputDebugLogf(L"%d and %s", 2, L"w"); }), "2 and w");
+    EXPECT_EQ(written, 2);
+}
+
+TEST(Clocks, WallClockIsTheEpochTimeAndTicksAreMonotonic)
+{
+    double epoch = std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch()).count();
+    double seconds = TimeGetSeconds();
+    double ms = TimeGetMs();
+    EXPECT_NEAR(seconds, epoch, 1.0);
+    EXPECT_NEAR(ms, seconds * 1000.0, 50.0);
+
+    uint64_t rate = TimeGetTickRate();
+    ASSERT_GT(rate, 0u);
+    uint64_t ticks = TimeGetTicks();
+    double start = TimeGetSeconds();
+    uint64_t last = ticks;
+    // Spin on the clock itself for 50 ms of wall time.
+    while (TimeGetSeconds() - start < 0.05)
+    {
+        uint64_t now = TimeGetTicks();
+        ASSERT_GE(now, last);
+        last = now;
+    }
+    double tickSeconds = static_cast<double>(last - ticks) / static_cast<double>(rate);
+    EXPECT_NEAR(tickSeconds, 0.05, 0.01);
+    TimeInit();
+}
+
+TEST(PlatformServices, SleepZeroReturnsAndCallstackIsLeftAlone)
+{
+    CPlatformServices::Sleep(0);
+    EXPECT_FALSE(GEnableCallstackCapture);
+}
