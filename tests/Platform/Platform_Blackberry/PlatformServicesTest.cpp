@@ -1,45 +1,36 @@
 #include "Platform/Platform_Blackberry/PlatformServices.h"
 
+#include "support/StdoutCapture.h"
+
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <cmath>
 #include <string>
 
-namespace
-{
-template <typename Action>
-std::string Stdout(Action action)
-{
-    testing::internal::CaptureStdout();
-    action();
-    return testing::internal::GetCapturedStdout();
-}
-}
-
 TEST(Reports, PrintOnlyTheFormattedTextWhenTheConditionFails)
 {
-    EXPECT_EQ(Stdout([] { RQAssert(true, "x", "f", 1, "Assert!"); }), "");
-    EXPECT_EQ(Stdout([] { RQAssert(false, "x", "f", 1, "Assert!"); }), "Assert!");
-    EXPECT_EQ(Stdout([] { RQWarning(false, "x", "f", 1, "%s %d", "100%d", 5); }), "100%d 5");
-    EXPECT_EQ(Stdout([] { RQWarning(false, L"x", L"f", 1, L"w%d", 7); }), "w7");
-    EXPECT_EQ(Stdout([] { RQAssert(true, L"x", L"f", 1, L"w"); }), "");
-    EXPECT_EQ(Stdout([] { RQDebugBreak(); }), "");
+    EXPECT_EQ(CaptureStdoutOf([] { RQAssert(true, "x", "f", 1, "Assert!"); }), "");
+    EXPECT_EQ(CaptureStdoutOf([] { RQAssert(false, "x", "f", 1, "Assert!"); }), "Assert!");
+    EXPECT_EQ(CaptureStdoutOf([] { RQWarning(false, "x", "f", 1, "%s %d", "100%d", 5); }), "100%d 5");
+    EXPECT_EQ(CaptureStdoutOf([] { RQWarning(false, L"x", L"f", 1, L"w%d", 7); }), "w7");
+    EXPECT_EQ(CaptureStdoutOf([] { RQAssert(true, L"x", L"f", 1, L"w"); }), "");
+    EXPECT_EQ(CaptureStdoutOf([] { RQDebugBreak(); }), "");
 
     std::string longText(3000, 'a');
-    EXPECT_EQ(Stdout([&] { RQAssert(false, "x", "f", 1, "%s", longText.c_str()); }), std::string(2047, 'a'));
+    EXPECT_EQ(CaptureStdoutOf([&] { RQAssert(false, "x", "f", 1, "%s", longText.c_str()); }), std::string(2047, 'a'));
 }
 
 TEST(PlatformLog, WritesTheTextAsItStands)
 {
-    EXPECT_EQ(Stdout([] { CPlatformServices::OutputDebugLog(CString("50%s\n")); }), "50%s\n");
-    EXPECT_EQ(Stdout([] { CPlatformServices::OutputDebugLog(CString("a\0b", 3)); }), std::string("a\0b", 3));
+    EXPECT_EQ(CaptureStdoutOf([] { CPlatformServices::OutputDebugLog(CString("50%s\n")); }), "50%s\n");
+    EXPECT_EQ(CaptureStdoutOf([] { CPlatformServices::OutputDebugLog(CString("a\0b", 3)); }), std::string("a\0b", 3));
     int written = 0;
-    EXPECT_EQ(Stdout([&] { written = CPlatformServices::OutputDebugLogf("%d-%s", 4, "%x"); }), "4-%x");
+    EXPECT_EQ(CaptureStdoutOf([&] { written = CPlatformServices::OutputDebugLogf("%d-%s", 4, "%x"); }), "4-%x");
     EXPECT_EQ(written, 4);
     std::string longText(3000, 'b');
-    EXPECT_EQ(Stdout([&] { CPlatformServices::OutputDebugLogf("%s", longText.c_str()); }), std::string(2047, 'b'));
-    EXPECT_EQ(Stdout([&] { written = CPlatformServices::OutputDebugLogf(L"%d and %s", 2, L"w"); }), "2 and w");
+    EXPECT_EQ(CaptureStdoutOf([&] { CPlatformServices::OutputDebugLogf("%s", longText.c_str()); }), std::string(2047, 'b'));
+    EXPECT_EQ(CaptureStdoutOf([&] { written = CPlatformServices::OutputDebugLogf(L"%d and %s", 2, L"w"); }), "2 and w");
     EXPECT_EQ(written, 2);
 }
 
@@ -72,4 +63,14 @@ TEST(PlatformServices, SleepZeroReturnsAndCallstackIsLeftAlone)
 {
     CPlatformServices::Sleep(0);
     EXPECT_FALSE(GEnableCallstackCapture);
+}
+
+TEST(PlatformServices, MessageBoxBecomesALogLine)
+{
+    bool result = false;
+    EXPECT_EQ(CaptureStdoutOf([&] { result = CPlatformServices::MessageBoxOK(CString("m"), CString("c")); }), "c : m");
+    EXPECT_TRUE(result);
+    CPlatformServices::CreateLogWindow(CString("log"));
+    CPlatformServices::ExecuteShellCommand(CString("ls"), CString(""), CString(""));
+    EXPECT_EQ(CaptureStdoutOf([] { CPlatformServices::Shutdown(); }), "");
 }

@@ -1,6 +1,9 @@
 #include "Platform/Platform_Blackberry/PlatformServices.h"
 
 #include "Platform/Platform_Blackberry/PlatformString.h"
+#include "framework/core/LogOutput.h"
+
+#include <SDL.h>
 
 #include <cstdarg>
 #include <cstdio>
@@ -142,9 +145,48 @@ void CaptureCallstack(std::vector<CDebugCallInformation>&, unsigned int, unsigne
 {
 }
 
+namespace
+{
+// A log window and a log file exist on other platforms; here they are never made, so Shutdown finds them empty.
+CLogOutputListener* LogWindowOutputListener = nullptr;
+FILE* LogFile = nullptr;
+}
+
 void CPlatformServices::Sleep(unsigned int milliseconds)
 {
     usleep(static_cast<useconds_t>(milliseconds) * 1000u);
+}
+
+void CPlatformServices::ExternalLaunchURL(CString const& url)
+{
+    SDL_OpenURL(url.c_str());
+}
+
+bool CPlatformServices::MessageBoxOK(CString const& message, CString const& caption)
+{
+    CLogOutput::OutputString(caption + " : " + message);
+    return true;
+}
+
+void CPlatformServices::CreateLogWindow(CString const&)
+{
+}
+
+void CPlatformServices::CreateLogFile(CFile const&)
+{
+}
+
+void CPlatformServices::ExecuteShellCommand(CString const&, CString const&, CString const&)
+{
+}
+
+void CPlatformServices::Shutdown()
+{
+    delete LogWindowOutputListener;
+    LogWindowOutputListener = nullptr;
+    if (LogFile)
+        std::fclose(LogFile);
+    LogFile = nullptr;
 }
 
 // ---------------------------------------------------------------------------------------------------------------------

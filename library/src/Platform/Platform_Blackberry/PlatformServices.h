@@ -22,6 +22,16 @@ public:
 
     // Suspends the calling thread for that many milliseconds.
     static void Sleep(unsigned int milliseconds);
+    // Asks the system browser to open the URL; a failure is ignored.
+    static void ExternalLaunchURL(CString const& url);
+    // No dialog on this platform: logs "caption : message" and returns true.
+    static bool MessageBoxOK(CString const& message, CString const& caption);
+    // No log window or log file on this platform: both do nothing.
+    static void CreateLogWindow(CString const& title);
+    static void CreateLogFile(CFile const& file);
+    static void ExecuteShellCommand(CString const& command, CString const& arguments, CString const& folder);
+    // Closes the log window and log file, if any.
+    static void Shutdown();
 };
 
 // Reports: when the condition is false, the formatted text (at most 2047 characters) is written to standard output
