@@ -1,4 +1,8 @@
+#include "Platform/Platform_Blackberry/ClientAds.h"
+#include "Platform/Platform_Blackberry/PlatformAnalytics.h"
+#include "Platform/Platform_Blackberry/PlatformNetworking.h"
 #include "Platform/Platform_Blackberry/PlatformServices.h"
+#include "Platform/Platform_Blackberry/SocialNetwork.h"
 
 #include "support/StdoutCapture.h"
 
@@ -73,4 +77,22 @@ TEST(PlatformServices, MessageBoxBecomesALogLine)
     CPlatformServices::CreateLogWindow(CString("log"));
     CPlatformServices::ExecuteShellCommand(CString("ls"), CString(""), CString(""));
     EXPECT_EQ(CaptureStdoutOf([] { CPlatformServices::Shutdown(); }), "");
+}
+
+TEST(PlatformServices, NeutralServicesDoNothingAndAdsKeepTheirFlag)
+{
+    std::string out = CaptureStdoutOf([] {
+        CPlatformNetworking::Init();
+        CPlatformNetworking::Cleanup();
+        CPlatformAnalytics::TrackEvent(CString("c"), CString("a"), CString("l"), 1);
+        CPlatformAnalytics::TrackPageView(CString("p"));
+        CSocialNetwork::ShareMessage(CString("t"), CString("m"));
+        CClientAds::ShowInterstitialAd();
+    });
+    EXPECT_EQ(out, "");
+    EXPECT_FALSE(CClientAds::AreAdsShown());
+    CClientAds::ShowAds(true);
+    EXPECT_TRUE(CClientAds::AreAdsShown());
+    CClientAds::ShowAds(false);
+    EXPECT_FALSE(CClientAds::AreAdsShown());
 }

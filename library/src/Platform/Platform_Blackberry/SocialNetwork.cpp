@@ -1,0 +1,5 @@
+#include "Platform/Platform_Blackberry/SocialNetwork.h"
+
+void CSocialNetwork::ShareMessage(CString const&, CString const&)
+{
+}
