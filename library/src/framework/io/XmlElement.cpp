@@ -1,0 +1,938 @@
+// [SECTION] Name comparison
+// [SECTION] Attribute nodes
+// [SECTION] Construction, copying, destruction
+// [SECTION] Attribute lookup and typed getters
+// [SECTION] Typed setters and removal
+// [SECTION] Children
+// [SECTION] Text
+// [SECTION] Equivalence and paths
+// [SECTION] Text writer
+
+#include "framework/io/XmlElement.h"
+
+#include <cstring>
+#include <string>
+#include <unordered_set>
+
+#include "framework/io/ByteStream.h"
+#include "framework/io/CryptoEncoder.h"
+#include "Platform/Platform_Blackberry/PlatformString.h"
+#include "Platform/Platform_Blackberry/PlatformServices.h"
+
+
+CString const XmlTextContentAttributeName("text");
+
+//-----------------------------------------------------------------------------------------------------------------
+// [SECTION] Name comparison
+//-----------------------------------------------------------------------------------------------------------------
+
+namespace
+{
+inline char AsciiLower(char c)
+{
+    return (c >= 'A' && c <= 'Z') ? char(c + 32) : c;
+}
+
+bool NamesEqual(char const* stored, unsigned storedLength, char const* name, unsigned nameLength)
+{
+    if (storedLength != nameLength)
+        return false;
+    for (unsigned i = 0; i < nameLength; ++i)
+    {
+        if (name[i] == 0 || AsciiLower(stored[i]) != AsciiLower(name[i]))
+            return false;
+    }
+    return true;
+}
+
+// A wide name matches when each wide character equals the stored byte taken as a signed 8-bit value.
+bool NamesEqualWide(char const* stored, unsigned storedLength, wchar_t const* name)
+{
+    if (!name)
+        return storedLength == 0;
+    unsigned i = 0;
+    for (; name[i] != 0; ++i)
+    {
+        if (i >= storedLength)
+            return false;
+        wchar_t w = name[i];
+        if (w >= L'A' && w <= L'Z')
+            w += 32;
+        if (w != wchar_t(static_cast<signed char>(AsciiLower(stored[i]))))
+            return false;
+    }
+    return i == storedLength;
+}
+
+bool NameMatchesText(CString const& stored, char const* name)
+{
+    if (!name)
+        return stored.length() == 0;
+    return NamesEqual(stored.c_str(), stored.length(), name, unsigned(std::strlen(name)));
+}
+
+bool NameMatchesString(CString const& stored, CString const& name)
+{
+    return NamesEqual(stored.c_str(), stored.length(), name.c_str(), name.length());
+}
+} // namespace
+
+//-----------------------------------------------------------------------------------------------------------------
+// [SECTION] Attribute nodes
+//-----------------------------------------------------------------------------------------------------------------
+
+CXmlElement::CXmlAttributeNode::CXmlAttributeNode(CString const& name, CString const& value)
+    : Name(name), Value(value), Next(nullptr)
+{
+}
+
+CXmlElement::CXmlAttributeNode::CXmlAttributeNode(char const* name, unsigned int nameLength)
+    : Name(name, nameLength), Value(), Next(nullptr)
+{
+}
+
+CXmlElement::CXmlAttributeNode::CXmlAttributeNode(CXmlAttributeNode const& other)
+    : Name(other.Name), Value(other.Value), Next(nullptr)
+{
+}
+
+bool CXmlElement::CXmlAttributeNode::NameMatches(char const* name) const
+{
+    return NameMatchesText(Name, name);
+}
+
+bool CXmlElement::CXmlAttributeNode::NameMatches(wchar_t const* name) const
+{
+    return NamesEqualWide(Name.c_str(), Name.length(), name);
+}
+
+bool CXmlElement::CXmlAttributeNode::NameMatches(CString const& name) const
+{
+    return NameMatchesString(Name, name);
+}
+
+//-----------------------------------------------------------------------------------------------------------------
+// [SECTION] Construction, copying, destruction
+//-----------------------------------------------------------------------------------------------------------------
+
+CXmlElement::CXmlElement(CString const& tagName)
+    : TagName(tagName), FirstChild(nullptr), NextElement(nullptr), Parent(nullptr), FirstAttribute(nullptr)
+{
+    if (tagName.remove_surrounding_whitespace().length() == 0)
+    {
+        RQWarning(false, "!tagName_.remove_surrounding_whitespace().empty()", __FILE__, __LINE__, "Assert!");
+        RQDebugBreak();
+    }
+}
+
+CXmlElement::CXmlElement(char const* tagName, int length)
+    : TagName(tagName, length > 0 ? unsigned(length) : 0u), FirstChild(nullptr), NextElement(nullptr),
+      Parent(nullptr), FirstAttribute(nullptr)
+{
+}
+
+CXmlElement::CXmlElement(int)
+    : TagName(), FirstChild(nullptr), NextElement(nullptr), Parent(nullptr), FirstAttribute(nullptr)
+{
+}
+
+CXmlElement::CXmlElement(CXmlElement const& other)
+    : TagName(other.TagName), FirstChild(nullptr), NextElement(nullptr), Parent(nullptr), FirstAttribute(nullptr)
+{
+    copyChildrenAndAttributesFrom(other);
+}
+
+CXmlElement& CXmlElement::operator=(CXmlElement const& other)
+{
+    if (this == &other)
+        return *this;
+    deleteAttributes();
+    deleteAllChildElements();
+    TagName = other.TagName;
+    copyChildrenAndAttributesFrom(other);
+    return *this;
+}
+
+CXmlElement::~CXmlElement()
+{
+    deleteAllChildElements();
+    deleteAttributes();
+}
+
+CXmlElement* CXmlElement::createTextElement(CString const& text)
+{
+    CXmlElement* node = new CXmlElement(0);
+    node->FirstAttribute = new CXmlAttributeNode(XmlTextContentAttributeName, text);
+    return node;
+}
+
+void CXmlElement::copyChildrenAndAttributesFrom(CXmlElement const& other)
+{
+    CXmlAttributeNode** attributeTail = &FirstAttribute;
+    while (*attributeTail)
+        attributeTail = &(*attributeTail)->Next;
+    for (CXmlAttributeNode const* a = other.FirstAttribute; a; a = a->Next)
+    {
+        *attributeTail = new CXmlAttributeNode(*a);
+        attributeTail = &(*attributeTail)->Next;
+    }
+
+    // Iterative over siblings; the recursion depth is the tree depth.
+    CXmlElement** childTail = &FirstChild;
+    while (*childTail)
+        childTail = &(*childTail)->NextElement;
+    for (CXmlElement const* c = other.FirstChild; c; c = c->NextElement)
+    {
+        CXmlElement* copy = new CXmlElement(*c);
+        copy->Parent = this;
+        *childTail = copy;
+        childTail = &copy->NextElement;
+    }
+}
+
+namespace
+{
+// Frees a singly linked list iteratively, so a long list never deepens the stack.
+template <typename Node>
+void DeleteList(Node*& head, Node* Node::*next)
+{
+    Node* node = head;
+    head = nullptr;
+    while (node)
+    {
+        Node* following = node->*next;
+        delete node;
+        node = following;
+    }
+}
+} // namespace
+
+void CXmlElement::deleteAttributes()
+{
+    DeleteList(FirstAttribute, &CXmlAttributeNode::Next);
+}
+
+//-----------------------------------------------------------------------------------------------------------------
+// [SECTION] Attribute lookup and typed getters
+//-----------------------------------------------------------------------------------------------------------------
+
+bool CXmlElement::hasTagName(char const* name) const
+{
+    return NameMatchesText(TagName, name);
+}
+
+bool CXmlElement::hasTagName(wchar_t const* name) const
+{
+    return NamesEqualWide(TagName.c_str(), TagName.length(), name);
+}
+
+bool CXmlElement::hasTagName(CString const& name) const
+{
+    return NameMatchesString(TagName, name);
+}
+
+CXmlElement::CXmlAttributeNode* CXmlElement::findAttribute(char const* name) const
+{
+    for (CXmlAttributeNode* a = FirstAttribute; a; a = a->Next)
+        if (a->NameMatches(name))
+            return a;
+    return nullptr;
+}
+
+CXmlElement::CXmlAttributeNode* CXmlElement::findAttribute(wchar_t const* name) const
+{
+    for (CXmlAttributeNode* a = FirstAttribute; a; a = a->Next)
+        if (a->NameMatches(name))
+            return a;
+    return nullptr;
+}
+
+CXmlElement::CXmlAttributeNode* CXmlElement::findAttribute(CString const& name) const
+{
+    for (CXmlAttributeNode* a = FirstAttribute; a; a = a->Next)
+        if (a->NameMatches(name))
+            return a;
+    return nullptr;
+}
+
+namespace
+{
+bool ParseBool(CString const& value)
+{
+    char first = value.c_str()[0];
+    if (first == ' ' || (first >= 9 && first <= 13))
+        first = value.remove_preceding_whitespace().c_str()[0];
+    return first == '1' || first == 't' || first == 'y' || first == 'T' || first == 'Y';
+}
+
+// Numbers read from XML never carry more than single precision.
+double ParseDouble(CString const& value)
+{
+    return double(STRING_TO_FLOAT(value.c_str()));
+}
+} // namespace
+
+// The three name forms of every getter share one body.
+#define XML_GETTERS_FOR(NameType)                                                                                  \
+    CString const& CXmlElement::getStringAttribute(NameType name, CString const& defaultValue) const                 \
+    {                                                                                                              \
+        CXmlAttributeNode const* a = findAttribute(name);                                                          \
+        return a ? a->Value : defaultValue;                                                                        \
+    }                                                                                                              \
+    int CXmlElement::getIntAttribute(NameType name, int defaultValue) const                                        \
+    {                                                                                                              \
+        CXmlAttributeNode const* a = findAttribute(name);                                                          \
+        return a ? STRING_TO_INT(a->Value.c_str()) : defaultValue;                                                 \
+    }                                                                                                              \
+    double CXmlElement::getDoubleAttribute(NameType name, double defaultValue) const                               \
+    {                                                                                                              \
+        CXmlAttributeNode const* a = findAttribute(name);                                                          \
+        return a ? ParseDouble(a->Value) : defaultValue;                                                           \
+    }                                                                                                              \
+    float CXmlElement::getFloatAttribute(NameType name, float defaultValue) const                                  \
+    {                                                                                                              \
+        return float(getDoubleAttribute(name, double(defaultValue)));                                              \
+    }                                                                                                              \
+    bool CXmlElement::getBoolAttribute(NameType name, bool defaultValue) const                                     \
+    {                                                                                                              \
+        CXmlAttributeNode const* a = findAttribute(name);                                                          \
+        return a ? ParseBool(a->Value) : defaultValue;                                                             \
+    }
+
+XML_GETTERS_FOR(char const*)
+XML_GETTERS_FOR(wchar_t const*)
+XML_GETTERS_FOR(CString const&)
+#undef XML_GETTERS_FOR
+
+bool CXmlElement::hasAttribute(CString const& name) const
+{
+    return findAttribute(name) != nullptr;
+}
+
+bool CXmlElement::compareAttribute(CString const& name, CString const& value, bool ignoreCase) const
+{
+    CXmlAttributeNode const* a = findAttribute(name);
+    if (!a)
+        return false;
+    if (ignoreCase)
+        return NameMatchesString(a->Value, value);
+    return a->Value.length() == value.length() && std::memcmp(a->Value.c_str(), value.c_str(), value.length()) == 0;
+}
+
+int CXmlElement::getNumAttributes() const
+{
+    int count = 0;
+    for (CXmlAttributeNode const* a = FirstAttribute; a; a = a->Next)
+        ++count;
+    return count;
+}
+
+CString const& CXmlElement::getAttributeName(int index) const
+{
+    CXmlAttributeNode const* a = FirstAttribute;
+    for (; a && index > 0; --index)
+        a = a->Next;
+    return (a && index == 0) ? a->Name : CString::EmptyString;
+}
+
+CString const& CXmlElement::getAttributeValue(int index) const
+{
+    CXmlAttributeNode const* a = FirstAttribute;
+    for (; a && index > 0; --index)
+        a = a->Next;
+    return (a && index == 0) ? a->Value : CString::EmptyString;
+}
+
+//-----------------------------------------------------------------------------------------------------------------
+// [SECTION] Typed setters and removal
+//-----------------------------------------------------------------------------------------------------------------
+
+void CXmlElement::appendAttribute(CXmlAttributeNode* node)
+{
+    CXmlAttributeNode** tail = &FirstAttribute;
+    while (*tail)
+        tail = &(*tail)->Next;
+    *tail = node;
+}
+
+void CXmlElement::setAttribute(CString const& name, CString const& value)
+{
+    if (CXmlAttributeNode* a = findAttribute(name))
+        a->Value = value;
+    else
+        appendAttribute(new CXmlAttributeNode(name, value));
+}
+
+void CXmlElement::setAttribute(CString const& name, char const* value)
+{
+    setAttribute(name, CString(value ? value : ""));
+}
+
+void CXmlElement::setAttribute(CString const& name, wchar_t const* value)
+{
+    setAttribute(name, CString(value));
+}
+
+void CXmlElement::setAttribute(CString const& name, bool value)
+{
+    setAttribute(name, CString(value ? "true" : "false"));
+}
+
+void CXmlElement::setAttribute(CString const& name, int value)
+{
+    char buffer[30];
+    setAttribute(name, CString(INT_TO_STRING(value, buffer, sizeof(buffer), 10)));
+}
+
+void CXmlElement::setAttribute(CString const& name, float value)
+{
+    setAttribute(name, CString::Printf("%f", double(value)));
+}
+
+void CXmlElement::setAttribute(CString const& name, double value)
+{
+    setAttribute(name, CString::Printf("%.9g", value));
+}
+
+void CXmlElement::removeAttribute(CString const& name)
+{
+    for (CXmlAttributeNode** link = &FirstAttribute; *link; link = &(*link)->Next)
+    {
+        if ((*link)->NameMatches(name))
+        {
+            CXmlAttributeNode* found = *link;
+            *link = found->Next;
+            delete found;
+            return;
+        }
+    }
+}
+
+void CXmlElement::removeAllAttributes()
+{
+    deleteAttributes();
+}
+
+//-----------------------------------------------------------------------------------------------------------------
+// [SECTION] Children
+//-----------------------------------------------------------------------------------------------------------------
+
+int CXmlElement::getNumChildElements() const
+{
+    int count = 0;
+    for (CXmlElement const* c = FirstChild; c; c = c->NextElement)
+        ++count;
+    return count;
+}
+
+CXmlElement* CXmlElement::getChildElement(int index) const
+{
+    if (index < 0)
+        return nullptr;
+    CXmlElement* c = FirstChild;
+    for (; c && index > 0; --index)
+        c = c->NextElement;
+    return c;
+}
+
+CXmlElement* CXmlElement::getChildByName(CString const& name) const
+{
+    for (CXmlElement* c = FirstChild; c; c = c->NextElement)
+        if (c->hasTagName(name))
+            return c;
+    return nullptr;
+}
+
+CXmlElement* CXmlElement::getNextElementWithTagName(CString const& name) const
+{
+    for (CXmlElement* c = NextElement; c; c = c->NextElement)
+        if (c->hasTagName(name))
+            return c;
+    return nullptr;
+}
+
+bool CXmlElement::containsChildElement(CXmlElement const* child) const
+{
+    for (CXmlElement const* c = FirstChild; c; c = c->NextElement)
+        if (c == child)
+            return true;
+    return false;
+}
+
+CXmlElement* CXmlElement::findParentElementOf(CXmlElement const* element) const
+{
+    if (!element || element == this)
+        return nullptr;
+    for (CXmlElement* c = FirstChild; c; c = c->NextElement)
+    {
+        if (c == element)
+            return const_cast<CXmlElement*>(this);
+    }
+    for (CXmlElement* c = FirstChild; c; c = c->NextElement)
+    {
+        if (CXmlElement* found = c->findParentElementOf(element))
+            return found;
+    }
+    return nullptr;
+}
+
+CXmlElement** CXmlElement::getChildElementsAsArray(int count) const
+{
+    CXmlElement** array = new CXmlElement*[count > 0 ? count : 0];
+    int i = 0;
+    for (CXmlElement* c = FirstChild; c && i < count; c = c->NextElement)
+        array[i++] = c;
+    for (; i < count; ++i)
+        array[i] = nullptr;
+    return array;
+}
+
+void CXmlElement::reorderChildElements(CXmlElement** children, int count)
+{
+    // Only a permutation of the present children may be relinked; anything else would leak or alias nodes.
+    if (!children || count < 1)
+        return;
+    std::unordered_set<CXmlElement const*> present;
+    for (CXmlElement const* c = FirstChild; c; c = c->NextElement)
+        present.insert(c);
+    if (present.size() != size_t(count))
+        return;
+    for (int i = 0; i < count; ++i)
+        if (present.erase(children[i]) != 1)
+            return;
+    FirstChild = children[0];
+    for (int i = 0; i + 1 < count; ++i)
+        children[i]->NextElement = children[i + 1];
+    children[count - 1]->NextElement = nullptr;
+}
+
+void CXmlElement::addChildElement(CXmlElement* newNode)
+{
+    if (!newNode)
+        return;
+    if (!FirstChild)
+    {
+        FirstChild = newNode;
+    }
+    else
+    {
+        if (newNode->NextElement != nullptr)
+        {
+            RQWarning(false, "newNode->NextElement == 0", __FILE__, __LINE__, "Assert!");
+            RQDebugBreak();
+        }
+        CXmlElement* last = FirstChild;
+        while (last->NextElement)
+            last = last->NextElement;
+        last->NextElement = newNode;
+    }
+    newNode->Parent = this;
+}
+
+void CXmlElement::unlinkChild(CXmlElement* child)
+{
+    for (CXmlElement** link = &FirstChild; *link; link = &(*link)->NextElement)
+    {
+        if (*link == child)
+        {
+            *link = child->NextElement;
+            child->NextElement = nullptr;
+            return;
+        }
+    }
+}
+
+void CXmlElement::insertChildElement(CXmlElement* newNode, int position)
+{
+    if (!newNode)
+        return;
+    unlinkChild(newNode);
+    CXmlElement** link = &FirstChild;
+    if (position < 0)
+    {
+        while (*link)
+            link = &(*link)->NextElement;
+    }
+    else
+    {
+        for (int i = 0; i < position && *link; ++i)
+            link = &(*link)->NextElement;
+    }
+    newNode->NextElement = *link;
+    *link = newNode;
+    newNode->Parent = this;
+}
+
+void CXmlElement::removeChildElement(CXmlElement* child, bool deleteIt)
+{
+    if (!child)
+        return;
+    unlinkChild(child);
+    if (deleteIt)
+        delete child;
+}
+
+bool CXmlElement::replaceChildElement(CXmlElement* oldChild, CXmlElement* replacement)
+{
+    if (!replacement || !FirstChild)
+        return false;
+    CXmlElement** link = &FirstChild;
+    while (*link && *link != oldChild)
+        link = &(*link)->NextElement;
+    if (!*link)
+        return false;
+    if (oldChild == replacement)
+        return true;
+    // The replacement may already be a child elsewhere in this list; take it out first so the list stays a list.
+    unlinkChild(replacement);
+    link = &FirstChild;
+    while (*link != oldChild)
+        link = &(*link)->NextElement;
+    replacement->NextElement = oldChild->NextElement;
+    replacement->Parent = this;
+    *link = replacement;
+    oldChild->NextElement = nullptr;
+    delete oldChild;
+    return true;
+}
+
+void CXmlElement::deleteAllChildElements()
+{
+    DeleteList(FirstChild, &CXmlElement::NextElement);
+}
+
+void CXmlElement::deleteAllTextElements()
+{
+    CXmlElement** link = &FirstChild;
+    while (*link)
+    {
+        CXmlElement* c = *link;
+        if (c->isTextElement())
+        {
+            *link = c->NextElement;
+            delete c;
+        }
+        else
+        {
+            link = &c->NextElement;
+        }
+    }
+}
+
+void CXmlElement::deleteAllChildElementsWithTagName(CString const& name)
+{
+    CXmlElement** link = &FirstChild;
+    while (*link)
+    {
+        CXmlElement* c = *link;
+        if (c->hasTagName(name))
+        {
+            *link = c->NextElement;
+            delete c;
+        }
+        else
+        {
+            link = &c->NextElement;
+        }
+    }
+}
+
+CXmlElement* CXmlElement::FindElementWithAttributeValue(CString const& name, CString const& value)
+{
+    return const_cast<CXmlElement*>(static_cast<CXmlElement const*>(this)->FindElementWithAttributeValue(name, value));
+}
+
+CXmlElement const* CXmlElement::FindElementWithAttributeValue(CString const& name, CString const& value) const
+{
+    if (compareAttribute(name, value, false))
+        return this;
+    for (CXmlElement const* c = FirstChild; c; c = c->NextElement)
+        if (CXmlElement const* found = c->FindElementWithAttributeValue(name, value))
+            return found;
+    return nullptr;
+}
+
+//-----------------------------------------------------------------------------------------------------------------
+// [SECTION] Text
+//-----------------------------------------------------------------------------------------------------------------
+
+CString const& CXmlElement::getText() const
+{
+    if (!isTextElement())
+    {
+        RQWarning(false, "isTextElement()", __FILE__, __LINE__, "Assert!");
+        RQDebugBreak();
+    }
+    return getStringAttribute(XmlTextContentAttributeName, CString::EmptyString);
+}
+
+void CXmlElement::setText(CString const& text)
+{
+    if (!isTextElement())
+    {
+        RQWarning(false, "0", __FILE__, __LINE__, "Assert!");
+        RQDebugBreak();
+        return;
+    }
+    setAttribute(XmlTextContentAttributeName, text);
+}
+
+void CXmlElement::addTextElement(CString const& text)
+{
+    addChildElement(createTextElement(text));
+}
+
+CString const& CXmlElement::getFirstSubText() const
+{
+    for (CXmlElement const* c = FirstChild; c; c = c->NextElement)
+        if (c->isTextElement())
+            return c->getText();
+    return CString::EmptyString;
+}
+
+CString CXmlElement::getAllSubText() const
+{
+    CString all;
+    for (CXmlElement const* c = FirstChild; c; c = c->NextElement)
+        if (c->isTextElement())
+            all += c->getText();
+    return all;
+}
+
+CString CXmlElement::getChildElementAllSubText(CString const& name, CString const& defaultValue) const
+{
+    CXmlElement const* child = getChildByName(name);
+    return child ? child->getAllSubText() : CString(defaultValue);
+}
+
+//-----------------------------------------------------------------------------------------------------------------
+// [SECTION] Equivalence and paths
+//-----------------------------------------------------------------------------------------------------------------
+
+namespace
+{
+bool SameBytes(CString const& a, CString const& b)
+{
+    return a.length() == b.length() && std::memcmp(a.c_str(), b.c_str(), a.length()) == 0;
+}
+} // namespace
+
+bool CXmlElement::isEquivalentTo(CXmlElement const* other, bool anyOrder) const
+{
+    if (other == this)
+        return true;
+    if (!other || !SameBytes(TagName, other->TagName))
+        return false;
+
+    if (anyOrder)
+    {
+        if (getNumAttributes() != other->getNumAttributes())
+            return false;
+        for (CXmlAttributeNode const* a = FirstAttribute; a; a = a->Next)
+            if (!other->compareAttribute(a->Name, a->Value, false))
+                return false;
+    }
+    else
+    {
+        CXmlAttributeNode const* a = FirstAttribute;
+        CXmlAttributeNode const* b = other->FirstAttribute;
+        for (; a && b; a = a->Next, b = b->Next)
+            if (!SameBytes(a->Name, b->Name) || !SameBytes(a->Value, b->Value))
+                return false;
+        if (a || b)
+            return false;
+    }
+
+    CXmlElement const* a = FirstChild;
+    CXmlElement const* b = other->FirstChild;
+    for (; a && b; a = a->NextElement, b = b->NextElement)
+        if (!a->isEquivalentTo(b, anyOrder))
+            return false;
+    return !a && !b;
+}
+
+CString CXmlElement::GetElementPath(std::map<CString, CString> const& componentAttributes) const
+{
+    CString component = TagName;
+    auto found = componentAttributes.find(TagName);
+    if (found != componentAttributes.end())
+    {
+        CXmlAttributeNode const* a = findAttribute(found->second);
+        if (a && a->Value.length() != 0)
+            component = a->Value;
+    }
+    if (!Parent)
+        return component;
+    CString path = Parent->GetElementPath(componentAttributes);
+    path += ".";
+    path += component;
+    return path;
+}
+
+//-----------------------------------------------------------------------------------------------------------------
+// [SECTION] Text writer
+//-----------------------------------------------------------------------------------------------------------------
+
+namespace
+{
+// Bytes written as themselves in every context.
+struct CPlainByteTable
+{
+    bool Plain[256];
+    CPlainByteTable() : Plain()
+    {
+        for (int c = 'a'; c <= 'z'; ++c)
+            Plain[c] = true;
+        for (int c = 'A'; c <= 'Z'; ++c)
+            Plain[c] = true;
+        for (int c = '0'; c <= '9'; ++c)
+            Plain[c] = true;
+        for (char const* p = " .,;:-()_+=?!'#@[]/\\*%~{}"; *p; ++p)
+            Plain[static_cast<unsigned char>(*p)] = true;
+    }
+};
+
+CPlainByteTable const PlainBytes;
+} // namespace
+
+void CXmlElement::appendEscaped(std::string& out, char const* text, unsigned int length, bool escapeLineEnds,
+                                bool keepControls)
+{
+    char const* end = text + length;
+    while (text < end)
+    {
+        char const* run = text;
+        while (text < end && PlainBytes.Plain[static_cast<unsigned char>(*text)])
+            ++text;
+        out.append(run, size_t(text - run));
+        if (text >= end)
+            break;
+        unsigned char c = static_cast<unsigned char>(*text++);
+        if (c == 0)
+            break; // nothing after an embedded NUL is written
+        if (keepControls && (c == '\n' || c == '\r' || c == '\t' || c == '"'))
+            out += char(c);
+        else if (c == '\n')
+            out.append(escapeLineEnds ? "&#10;" : "\n");
+        else if (c == '\r')
+            out.append(escapeLineEnds ? "&#13;" : "\r");
+        else if (c == '"')
+            out.append("&quot;");
+        else if (c == '&')
+            out.append("&amp;");
+        else if (c == '<')
+            out.append("&lt;");
+        else if (c == '>')
+            out.append("&gt;");
+        else
+        {
+            char buffer[8];
+            int n = SPRINTF(buffer, sizeof(buffer), "&#%u;", unsigned(c));
+            out.append(buffer, size_t(n));
+        }
+    }
+}
+
+void CXmlElement::appendText(std::string& out, int indent) const
+{
+    out.append(size_t(indent > 0 ? indent : 0), ' ');
+    if (isTextElement())
+    {
+        out.append(size_t(indent + 2 > 0 ? indent + 2 : 0), ' ');
+        CString const& text = getStringAttribute(XmlTextContentAttributeName, CString::EmptyString);
+        appendEscaped(out, text.c_str(), text.length(), false, true);
+        return;
+    }
+    out += '<';
+    out.append(TagName.c_str(), TagName.length());
+    for (CXmlAttributeNode const* a = FirstAttribute; a; a = a->Next)
+    {
+        out += ' ';
+        out.append(a->Name.c_str(), a->Name.length());
+        out.append("=\"");
+        appendEscaped(out, a->Value.c_str(), a->Value.length(), true, false);
+        out += '"';
+    }
+    if (!FirstChild)
+    {
+        out.append("/>\r\n");
+        return;
+    }
+    if (!FirstChild->NextElement && FirstChild->isTextElement())
+    {
+        out += '>';
+        CString const& text = FirstChild->getStringAttribute(XmlTextContentAttributeName, CString::EmptyString);
+        appendEscaped(out, text.c_str(), text.length(), false, true);
+        out.append("</");
+        out.append(TagName.c_str(), TagName.length());
+        out.append(">\r\n");
+        return;
+    }
+    out.append(">\r\n");
+    bool previousWasText = false;
+    for (CXmlElement const* c = FirstChild; c; c = c->NextElement)
+    {
+        if (c->isTextElement())
+        {
+            if (!previousWasText)
+                out.append(size_t(indent + 2 > 0 ? indent + 2 : 0), ' ');
+            CString const& text = c->getStringAttribute(XmlTextContentAttributeName, CString::EmptyString);
+            appendEscaped(out, text.c_str(), text.length(), false, true);
+            previousWasText = true;
+        }
+        else
+        {
+            if (previousWasText)
+                out.append("\r\n");
+            c->appendText(out, indent + 2);
+            previousWasText = false;
+        }
+    }
+    if (previousWasText)
+        out.append("\r\n");
+    out.append(size_t(indent > 0 ? indent : 0), ' ');
+    out.append("</");
+    out.append(TagName.c_str(), TagName.length());
+    out.append(">\r\n");
+}
+
+namespace
+{
+void WriteBytes(CByteStream& stream, std::string const& bytes)
+{
+    stream.Write(bytes.data(), unsigned(bytes.size()));
+}
+} // namespace
+
+void CXmlElement::escapeIllegalXmlChars(CByteStream& stream, CString const& text, bool escapeLineEnds,
+                                        bool keepControls)
+{
+    std::string out;
+    appendEscaped(out, text.c_str(), text.length(), escapeLineEnds, keepControls);
+    WriteBytes(stream, out);
+}
+
+void CXmlElement::writeElementAsText(CByteStream& stream, int indent) const
+{
+    std::string out;
+    appendText(out, indent);
+    WriteBytes(stream, out);
+}
+
+void CXmlElement::writeToStream(CByteStream& stream, CString const& header, CCryptoEncoder const& encoder,
+                                CString const&) const
+{
+    std::string out(header.c_str(), header.length());
+    appendText(out, 0);
+    WriteBytes(stream, out);
+    stream.Encode(encoder);
+}
+
+void CXmlElement::writeToString(CString& out, CString const& header, CCryptoEncoder const& encoder,
+                                CString const&) const
+{
+    std::string text(header.c_str(), header.length());
+    appendText(text, 0);
+    encoder.Apply(reinterpret_cast<unsigned char*>(&text[0]), unsigned(text.size()));
+    out = CString(text.data(), unsigned(text.size()));
+}

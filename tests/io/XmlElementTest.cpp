@@ -1,0 +1,400 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "framework/io/ByteStream.h"
+#include "framework/io/Crypto.h"
+#include "framework/io/CryptoEncoder.h"
+#include "framework/io/XmlElement.h"
+
+namespace
+{
+std::string Write(CXmlElement const& root)
+{
+    CString out;
+    root.writeToString(out, CString(), CCryptoEncoder(), CString("UTF-8"));
+    return std::string(out.c_str(), out.length());
+}
+
+std::string Str(CString const& s)
+{
+    return std::string(s.c_str(), s.length());
+}
+} // namespace
+
+TEST(XmlElementWriter, ReproducesTheReferenceDocumentByteForByte)
+{
+    CXmlElement game(CString("Game"));
+    game.setAttribute(CString("name"), "Race 1");
+    game.setAttribute(CString("flag"), true);
+    CXmlElement* script = new CXmlElement(CString("Script"));
+    script->addTextElement(CString("a < b & \"c\""));
+    game.addChildElement(script);
+    game.addChildElement(new CXmlElement(CString("Empty")));
+    CXmlElement* mixed = new CXmlElement(CString("Mixed"));
+    mixed->addTextElement(CString("x"));
+    mixed->addChildElement(new CXmlElement(CString("Item")));
+    mixed->addTextElement(CString("y"));
+    game.addChildElement(mixed);
+
+    EXPECT_EQ(Write(game), "<Game name=\"Race 1\" flag=\"true\">\r\n"
+                           "  <Script>a &lt; b &amp; \"c\"</Script>\r\n"
+                           "  <Empty/>\r\n"
+                           "  <Mixed>\r\n"
+                           "    x\r\n"
+                           "    <Item/>\r\n"
+                           "    y\r\n"
+                           "  </Mixed>\r\n"
+                           "</Game>\r\n");
+}
+
+TEST(XmlElementWriter, EscapesAttributesAndContentDifferently)
+{
+    CXmlElement e(CString("e"));
+    e.setAttribute(CString("v"), CString("q\"t\tl\nr\r'a&<>$^`|\x7f\x01\xe9\xc3"));
+    e.addTextElement(CString("q\"t\tl\nr\r'"));
+    EXPECT_EQ(Write(e), "<e v=\"q&quot;t&#9;l&#10;r&#13;'a&amp;&lt;&gt;&#36;&#94;&#96;&#124;&#127;&#1;&#233;&#195;\">"
+                        "q\"t\tl\nr\r'</e>\r\n");
+}
+
+TEST(XmlElementWriter, StopsAtAnEmbeddedNulAndWritesEmptyTextOnOneLine)
+{
+    CXmlElement e(CString("x"));
+    e.setAttribute(CString("v"), CString("ab\0cd", 5));
+    e.addTextElement(CString());
+    EXPECT_EQ(Write(e), "<x v=\"ab\"></x>\r\n");
+}
+
+TEST(XmlElementWriter, JoinsAdjacentTextsAndPrependsHeader)
+{
+    CXmlElement root(CString("r"));
+    root.addTextElement(CString("a"));
+    root.addTextElement(CString("b"));
+    root.addChildElement(new CXmlElement(CString("c")));
+    CString out;
+    root.writeToString(out, CString("<?xml version=\"1.0\"?>\r\n"), CCryptoEncoder(), CString("UTF-8"));
+    EXPECT_EQ(Str(out), "<?xml version=\"1.0\"?>\r\n<r>\r\n  ab\r\n  <c/>\r\n</r>\r\n");
+}
+
+TEST(XmlElementWriter, StreamAndStringCarryTheSameEncodedBytes)
+{
+    CXmlElement e(CString("e"));
+    e.setAttribute(CString("k"), "v");
+    CCryptoEncoder scrambler(CString("key"), &CCrypto::XORDecode);
+
+    CString encoded;
+    e.writeToString(encoded, CString("<h/>"), scrambler, CString("UTF-8"));
+    CByteStream stream(CByteStream::BS_Mode_ReadWrite, nullptr, 0);
+    stream << static_cast<unsigned char>('#'); // the encoder runs over everything already in the stream
+    e.writeToStream(stream, CString("<h/>"), scrambler, CString("UTF-8"));
+    ASSERT_EQ(stream.GetSize(), encoded.length() + 1);
+
+    std::string plain = "#<h/><e k=\"v\"/>\r\n";
+    std::string viaStream(reinterpret_cast<char const*>(stream.GetWriteData()), stream.GetSize());
+    CCrypto::XORDecode(reinterpret_cast<unsigned char*>(&viaStream[0]), unsigned(viaStream.size()), "key", 3);
+    EXPECT_EQ(viaStream, plain);
+    std::string viaString = Str(encoded);
+    CCrypto::XORDecode(reinterpret_cast<unsigned char*>(&viaString[0]), unsigned(viaString.size()), "key", 3);
+    EXPECT_EQ(viaString, plain.substr(1));
+
+    CByteStream escaped(CByteStream::BS_Mode_ReadWrite, nullptr, 0);
+    CXmlElement::escapeIllegalXmlChars(escaped, CString("a\tb\"<"), true, false);
+    e.writeElementAsText(escaped, 2);
+    EXPECT_EQ(std::string(reinterpret_cast<char const*>(escaped.GetWriteData()), escaped.GetSize()),
+              "a&#9;b&quot;&lt;  <e k=\"v\"/>\r\n");
+}
+
+TEST(XmlElement, NameLookupsIgnoreAsciiCaseOnly)
+{
+    CXmlElement world(CString("world"));
+    world.setAttribute(CString("id"), 12);
+    EXPECT_TRUE(world.hasTagName("WORLD"));
+    EXPECT_TRUE(world.hasTagName(L"World"));
+    EXPECT_TRUE(world.hasTagName(CString("wOrLd")));
+    EXPECT_FALSE(world.hasTagName(CString("worl")));
+    EXPECT_FALSE(world.hasTagName(CString("world\0", 6)));
+    EXPECT_EQ(world.getIntAttribute("ID", 0), 12);
+    EXPECT_EQ(world.getIntAttribute(L"Id", 0), 12);
+
+    // Bytes above 127 match only themselves, and never a wide name.
+    CXmlElement accented(CString("\xc9t\xe9"));
+    EXPECT_TRUE(accented.hasTagName("\xc9T\xe9"));
+    EXPECT_FALSE(accented.hasTagName("\xe9t\xe9"));
+    EXPECT_FALSE(accented.hasTagName(L"\u00c9t\u00e9"));
+}
+
+TEST(XmlElement, TypedGettersParseAsTheEngineWritesThem)
+{
+    CXmlElement e(CString("e"));
+    struct BoolCase
+    {
+        char const* Value;
+        bool Expected;
+    } const bools[] = {{"true", true}, {"Yes", true}, {"1", true}, {" y", true}, {"  1", true}, {"false", false},
+                       {"no", false},  {"0", false},  {"on", false}, {"", false},   {"   ", false}};
+    for (BoolCase const& c : bools)
+    {
+        e.setAttribute(CString("b"), c.Value);
+        EXPECT_EQ(e.getBoolAttribute("b", !c.Expected), c.Expected) << "'" << c.Value << "'";
+    }
+    EXPECT_TRUE(e.getBoolAttribute("missing", true));
+
+    e.setAttribute(CString("d"), "0.1");
+    EXPECT_EQ(e.getDoubleAttribute("d", 0.0), double(0.1f));
+    e.setAttribute(CString("d"), "x1");
+    EXPECT_EQ(e.getDoubleAttribute(CString("d"), 5.0), 0.0);
+    e.setAttribute(CString("i"), "abc");
+    EXPECT_EQ(e.getIntAttribute("i", 9), 0);
+    e.setAttribute(CString("i"), "  -42z");
+    EXPECT_EQ(e.getIntAttribute("i", 9), -42);
+    EXPECT_EQ(e.getFloatAttribute("missing", 2.5f), 2.5f);
+    EXPECT_EQ(Str(e.getStringAttribute("missing", CString("def"))), "def");
+}
+
+TEST(XmlElement, TypedSettersFormatAsStored)
+{
+    CXmlElement e(CString("e"));
+    e.setAttribute(CString("f"), 0.1f);
+    e.setAttribute(CString("g"), 1.5f);
+    e.setAttribute(CString("d"), 2.5);
+    e.setAttribute(CString("i"), -7);
+    e.setAttribute(CString("n"), static_cast<char const*>(nullptr));
+    e.setAttribute(CString("w"), L"A\u0141");
+    EXPECT_EQ(Str(e.getStringAttribute("f", CString())), "0.100000");
+    EXPECT_EQ(Str(e.getStringAttribute("g", CString())), "1.500000");
+    EXPECT_EQ(Str(e.getStringAttribute("d", CString())), "2.5");
+    EXPECT_EQ(Str(e.getStringAttribute("i", CString())), "-7");
+    EXPECT_TRUE(e.hasAttribute(CString("n")));
+    EXPECT_EQ(Str(e.getStringAttribute("n", CString("x"))), "");
+    EXPECT_EQ(Str(e.getStringAttribute("w", CString())), "AA");
+}
+
+TEST(XmlElement, SettingAnExistingAttributeKeepsItsPlace)
+{
+    CXmlElement e(CString("e"));
+    e.setAttribute(CString("a"), "1");
+    e.setAttribute(CString("b"), "2");
+    e.setAttribute(CString("A"), "3");
+    ASSERT_EQ(e.getNumAttributes(), 2);
+    EXPECT_EQ(Str(e.getAttributeName(0)), "a");
+    EXPECT_EQ(Str(e.getAttributeValue(0)), "3");
+    EXPECT_EQ(Str(e.getAttributeName(1)), "b");
+    EXPECT_EQ(Str(e.getAttributeName(2)), "");
+    EXPECT_EQ(Str(e.getAttributeValue(-1)), "");
+
+    EXPECT_TRUE(e.compareAttribute(CString("B"), CString("2"), false));
+    EXPECT_FALSE(e.compareAttribute(CString("b"), CString("2 "), false));
+    e.setAttribute(CString("c"), "AbC");
+    EXPECT_TRUE(e.compareAttribute(CString("c"), CString("abc"), true));
+    EXPECT_FALSE(e.compareAttribute(CString("c"), CString("abc"), false));
+    EXPECT_FALSE(e.compareAttribute(CString("zz"), CString(""), false));
+
+    e.removeAttribute(CString("a"));
+    EXPECT_EQ(e.getNumAttributes(), 2);
+    EXPECT_EQ(Str(e.getAttributeName(0)), "b");
+    e.removeAllAttributes();
+    EXPECT_EQ(e.getNumAttributes(), 0);
+}
+
+TEST(XmlElement, ChildListOperations)
+{
+    CXmlElement root(CString("r"));
+    CXmlElement* a = new CXmlElement(CString("a"));
+    CXmlElement* b = new CXmlElement(CString("b"));
+    CXmlElement* c = new CXmlElement(CString("c"));
+    root.addChildElement(a);
+    root.addChildElement(b);
+    root.addChildElement(c);
+    EXPECT_EQ(root.getNumChildElements(), 3);
+    EXPECT_EQ(root.getChildElement(2), c);
+    EXPECT_EQ(root.getChildElement(3), nullptr);
+    EXPECT_EQ(root.getChildByName(CString("B")), b);
+    EXPECT_EQ(a->getNextElementWithTagName(CString("c")), c);
+    EXPECT_EQ(c->getParent(), &root);
+
+    CXmlElement* d = new CXmlElement(CString("d"));
+    root.insertChildElement(d, 0);
+    EXPECT_EQ(root.getChildElement(0), d);
+    root.insertChildElement(d, 99);
+    EXPECT_EQ(root.getChildElement(3), d);
+    root.insertChildElement(d, -1);
+    EXPECT_EQ(root.getChildElement(3), d);
+    EXPECT_EQ(root.getNumChildElements(), 4);
+    root.insertChildElement(d, 1);
+    EXPECT_EQ(root.getChildElement(1), d);
+
+    CXmlElement* e = new CXmlElement(CString("e"));
+    EXPECT_TRUE(root.replaceChildElement(d, e));
+    EXPECT_EQ(root.getChildElement(1), e);
+    EXPECT_EQ(root.getChildElement(2), b);
+    EXPECT_FALSE(root.replaceChildElement(d, nullptr));
+    CXmlElement stranger(CString("s"));
+    CXmlElement* spare = new CXmlElement(CString("spare"));
+    EXPECT_FALSE(root.replaceChildElement(&stranger, spare));
+    delete spare;
+
+    CXmlElement** array = root.getChildElementsAsArray(root.getNumChildElements());
+    std::swap(array[0], array[3]);
+    root.reorderChildElements(array, 4);
+    delete[] array;
+    EXPECT_EQ(root.getChildElement(0), c);
+    EXPECT_EQ(root.getChildElement(3), a);
+
+    CXmlElement* grandchild = new CXmlElement(CString("g"));
+    b->addChildElement(grandchild);
+    EXPECT_EQ(root.findParentElementOf(grandchild), b);
+    EXPECT_EQ(root.findParentElementOf(&root), nullptr);
+    EXPECT_EQ(root.findParentElementOf(nullptr), nullptr);
+    EXPECT_TRUE(root.containsChildElement(b));
+    EXPECT_FALSE(root.containsChildElement(grandchild));
+
+    root.removeChildElement(b, false);
+    EXPECT_EQ(b->getNextElement(), nullptr);
+    EXPECT_EQ(root.getNumChildElements(), 3);
+    delete b;
+
+    root.addTextElement(CString("t1"));
+    root.addChildElement(new CXmlElement(CString("c")));
+    root.addTextElement(CString("t2"));
+    root.deleteAllTextElements();
+    root.deleteAllChildElementsWithTagName(CString("C"));
+    ASSERT_EQ(root.getNumChildElements(), 2);
+    EXPECT_TRUE(root.getChildElement(0)->hasTagName("e"));
+    EXPECT_TRUE(root.getChildElement(1)->hasTagName("a"));
+    root.deleteAllChildElements();
+    EXPECT_EQ(root.getFirstChild(), nullptr);
+}
+
+TEST(XmlElement, ReorderRefusesAnArrayThatIsNotThePresentChildren)
+{
+    CXmlElement root(CString("r"));
+    CXmlElement* a = new CXmlElement(CString("a"));
+    CXmlElement* b = new CXmlElement(CString("b"));
+    root.addChildElement(a);
+    root.addChildElement(b);
+    CXmlElement* twice[] = {a, a};
+    root.reorderChildElements(twice, 2);
+    CXmlElement* shortList[] = {b};
+    root.reorderChildElements(shortList, 1);
+    EXPECT_EQ(root.getChildElement(0), a);
+    EXPECT_EQ(root.getChildElement(1), b);
+    EXPECT_EQ(root.getChildElement(2), nullptr);
+
+    // A count below the number of children fills only that many entries.
+    CXmlElement** one = root.getChildElementsAsArray(1);
+    EXPECT_EQ(one[0], a);
+    delete[] one;
+}
+
+TEST(XmlElement, TextNodesAndSubTexts)
+{
+    CXmlElement e(CString("e"));
+    e.addTextElement(CString("one "));
+    e.addChildElement(new CXmlElement(CString("x")));
+    e.addTextElement(CString("two"));
+    EXPECT_EQ(Str(e.getFirstSubText()), "one ");
+    EXPECT_EQ(Str(e.getAllSubText()), "one two");
+    EXPECT_TRUE(e.getChildElement(0)->isTextElement());
+    EXPECT_EQ(Str(e.getChildElement(0)->getText()), "one ");
+
+    CXmlElement holder(CString("h"));
+    holder.addChildElement(new CXmlElement(e));
+    EXPECT_EQ(Str(holder.getChildElementAllSubText(CString("E"), CString("d"))), "one two");
+    EXPECT_EQ(Str(holder.getChildElementAllSubText(CString("none"), CString("d"))), "d");
+
+    CXmlElement text(0);
+    EXPECT_EQ(Str(text.getText()), "");
+    text.setText(CString("t"));
+    EXPECT_EQ(Str(text.getText()), "t");
+}
+
+TEST(XmlElement, MisuseWarnsAndGoesOn)
+{
+    testing::internal::CaptureStdout();
+    CXmlElement blank(CString("  "));
+    blank.setText(CString("ignored"));
+    EXPECT_EQ(blank.getNumAttributes(), 0);
+    EXPECT_EQ(Str(blank.getText()), "");
+
+    // Adding an element that still has a next sibling warns and appends all the same.
+    CXmlElement holder(CString("h"));
+    CXmlElement* a = new CXmlElement(CString("a"));
+    holder.addChildElement(a);
+    holder.addChildElement(new CXmlElement(CString("b")));
+    CXmlElement parent(CString("p"));
+    parent.addChildElement(new CXmlElement(CString("first")));
+    parent.addChildElement(a);
+    EXPECT_EQ(parent.getChildElement(1), a);
+    EXPECT_EQ(a->getParent(), &parent);
+    holder.removeChildElement(a, false); // hand b back to its own list
+    std::string output = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(output, "Assert!Assert!Assert!Assert!");
+    EXPECT_EQ(parent.getNumChildElements(), 2);
+    EXPECT_EQ(holder.getNumChildElements(), 1);
+}
+
+TEST(XmlElement, EquivalenceAndDeepCopies)
+{
+    CXmlElement a(CString("n"));
+    a.setAttribute(CString("x"), "1");
+    a.setAttribute(CString("y"), "2");
+    a.addTextElement(CString("t"));
+    CXmlElement* child = new CXmlElement(CString("c"));
+    child->setAttribute(CString("k"), "v");
+    a.addChildElement(child);
+
+    CXmlElement b(CString("n"));
+    b.setAttribute(CString("y"), "2");
+    b.setAttribute(CString("X"), "1");
+    b.addTextElement(CString("t"));
+    b.addChildElement(new CXmlElement(*child));
+    EXPECT_TRUE(a.isEquivalentTo(&b, true));
+    EXPECT_FALSE(a.isEquivalentTo(&b, false));
+    EXPECT_FALSE(a.isEquivalentTo(nullptr, true));
+    EXPECT_TRUE(a.isEquivalentTo(&a, false));
+
+    CXmlElement upper(CString("N"));
+    EXPECT_FALSE(CXmlElement(CString("n")).isEquivalentTo(&upper, true));
+
+    CXmlElement copy(a);
+    EXPECT_TRUE(copy.isEquivalentTo(&a, false));
+    EXPECT_EQ(copy.getParent(), nullptr);
+    EXPECT_NE(copy.getChildElement(1), a.getChildElement(1));
+    EXPECT_EQ(copy.getChildElement(1)->getParent(), &copy);
+    EXPECT_NE(copy.getFirstAttribute(), a.getFirstAttribute());
+
+    CXmlElement assigned(CString("other"));
+    assigned.addChildElement(new CXmlElement(CString("gone")));
+    assigned = a;
+    EXPECT_TRUE(assigned.isEquivalentTo(&a, false));
+    assigned = assigned;
+    EXPECT_TRUE(assigned.isEquivalentTo(&a, false));
+
+    child->setAttribute(CString("k"), "changed");
+    EXPECT_FALSE(copy.isEquivalentTo(&a, false));
+}
+
+TEST(XmlElement, FindsElementsAndBuildsPaths)
+{
+    CXmlElement world(CString("world"));
+    CXmlElement* crate = new CXmlElement(CString("object"));
+    crate->setAttribute(CString("name"), "crate");
+    CXmlElement* unnamed = new CXmlElement(CString("object"));
+    CXmlElement* inner = new CXmlElement(CString("part"));
+    inner->setAttribute(CString("id"), "7");
+    unnamed->addChildElement(inner);
+    world.addChildElement(crate);
+    world.addChildElement(unnamed);
+
+    std::map<CString, CString> names;
+    names[CString("object")] = CString("name");
+    EXPECT_EQ(Str(crate->GetElementPath(names)), "world.crate");
+    EXPECT_EQ(Str(inner->GetElementPath(names)), "world.object.part");
+    EXPECT_EQ(Str(world.GetElementPath(names)), "world");
+
+    EXPECT_EQ(world.FindElementWithAttributeValue(CString("id"), CString("7")), inner);
+    EXPECT_EQ(world.FindElementWithAttributeValue(CString("name"), CString("Crate")), nullptr);
+    CXmlElement const& constWorld = world;
+    EXPECT_EQ(constWorld.FindElementWithAttributeValue(CString("NAME"), CString("crate")), crate);
+}
