@@ -1,5 +1,7 @@
+#include "framework/core/BaseString.h"
 #include "framework/math/EulerRotation.h"
 #include "framework/math/MathDefines.h"
+#include "framework/math/Quaternion.h"
 #include "framework/math/Vector.h"
 #include "math/MathTestUtil.h"
 
@@ -64,4 +66,12 @@ TEST(Vector, GetAngleZAndRotateZGoThroughTheRotations)
     EXPECT_TRUE(Near(x.RotateZ(PI / 2), C3DVector(0, 1, 0)));
     EXPECT_TRUE(Near(x.RotateZ(3 * PI / 2), C3DVector(0, -1, 0)));
     EXPECT_EQ(x, C3DVector(1, 0, 0));
+}
+
+TEST(Vector, PrintsWithFiveDecimals)
+{
+    EXPECT_STREQ(C3DVector(1, 2, 3).GetAsString().c_str(), "( 1.00000, 2.00000, 3.00000 )");
+    EXPECT_STREQ(C2DVector(0.5f, -1).GetAsString().c_str(), "( 0.50000, -1.00000 )");
+    EXPECT_STREQ(C4DVector(0, 0.25f, -2, 1e-6f).GetAsString().c_str(), "( 0.00000, 0.25000, -2.00000, 0.00000 )");
+    EXPECT_STREQ(CQuaternion::ZeroQuaternion.GetAsString().c_str(), "( 0.00000, 0.00000, 0.00000, 1.00000 )");
 }

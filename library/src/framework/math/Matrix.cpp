@@ -1,6 +1,8 @@
 #include "framework/math/Matrix.h"
 
+#include "Platform/Platform_Blackberry/PlatformServices.h"
 #include "framework/math/EulerRotation.h"
+#include "framework/math/MathDefines.h"
 #include "framework/math/Quaternion.h"
 
 #include <cmath>
@@ -279,4 +281,169 @@ void CMatrix4::Inverse(CMatrix4& out) const
         for (float& v : row)
             v /= det;
     out = r;
+}
+
+// ---------------------------------------------------------------------------------------------------------------------
+// Self-tests
+
+namespace
+{
+bool Near(float a, float b, float tolerance = KINDA_SMALL_NUMBER)
+{
+    return std::fabs(a - b) <= tolerance;
+}
+
+bool Near(C3DVector const& a, C3DVector const& b, float tolerance = KINDA_SMALL_NUMBER)
+{
+    return Near(a.X, b.X, tolerance) && Near(a.Y, b.Y, tolerance) && Near(a.Z, b.Z, tolerance);
+}
+
+bool Near(C4DVector const& a, C4DVector const& b)
+{
+    return Near(C3DVector(a), C3DVector(b)) && Near(a.W, b.W);
+}
+
+// Yaw +180 and -180 degrees count as equal.
+bool SameAngle(float a, float b, float tolerance = KINDA_SMALL_NUMBER)
+{
+    float const d = std::fabs(a - b);
+    return d <= tolerance || std::fabs(d - 2.0f * PI) <= tolerance;
+}
+
+bool SameMatrix(CMatrix3 const& a, CMatrix3 const& b)
+{
+    return Near(a.GetColumn(0), b.GetColumn(0)) && Near(a.GetColumn(1), b.GetColumn(1)) &&
+           Near(a.GetColumn(2), b.GetColumn(2));
+}
+
+// The same direction: unit vectors whose dot product is almost 1.
+bool SameDirection(C4DVector const& a, C4DVector const& b)
+{
+    return (a | b) > 1.0f - KINDA_SMALL_NUMBER;
+}
+
+bool IsNearIdentity(CMatrix4 const& m)
+{
+    for (unsigned int i = 0; i < 4; ++i)
+        if (!SameDirection(m.GetColumn(i), CMatrix4::IdentityMatrix.GetColumn(i)))
+            return false;
+    return true;
+}
+
+CMatrix3 Euler(float yawDeg, float pitchDeg, float rollDeg)
+{
+    return CMatrix3(CEulerRotation(RAD(yawDeg), RAD(pitchDeg), RAD(rollDeg)));
+}
+
+// ToEuler of the matrix of these angles gives them back.
+bool RoundTrips(float yawDeg, float pitchDeg, float rollDeg, float tolerance = KINDA_SMALL_NUMBER)
+{
+    CEulerRotation e;
+    Euler(yawDeg, pitchDeg, rollDeg).ToEuler(e);
+    return SameAngle(e.Yaw, RAD(yawDeg), tolerance) && Near(e.Pitch, RAD(pitchDeg), tolerance) &&
+           SameAngle(e.Roll, RAD(rollDeg), tolerance);
+}
+} // namespace
+
+#define MATRIX_REPORT(expression, message)                                                                             \
+    do                                                                                                                 \
+    {                                                                                                                  \
+        if (!(expression))                                                                                             \
+        {                                                                                                              \
+            RQWarning(false, #expression, "library/src/framework/math/Matrix", __LINE__, message);                    \
+            RQDebugBreak();                                                                                            \
+        }                                                                                                              \
+    } while (false)
+#define MATRIX_CHECK(expression) MATRIX_REPORT(expression, "Assert!")
+
+void RunMatrix3UnitTests()
+{
+    float const s45 = std::sin(RAD(45));
+
+    CMatrix3 const yaw90 = Euler(90, 0, 0);
+    MATRIX_CHECK(Near(yaw90.GetColumn(0), C3DVector(0, 1, 0)));
+    MATRIX_CHECK(Near(yaw90.GetColumn(1), C3DVector(-1, 0, 0)));
+    MATRIX_CHECK(Near(yaw90.GetColumn(2), C3DVector(0, 0, 1)));
+    MATRIX_CHECK(SameMatrix(CMatrix3(CQuaternion(CEulerRotation(RAD(90), 0, 0))), yaw90));
+
+    MATRIX_CHECK(Near(Euler(135, 0, 0).GetColumn(0), C3DVector(-s45, s45, 0)));
+    CMatrix3 const all45 = Euler(45, 45, 45);
+    MATRIX_CHECK(Near(all45.GetColumn(0), C3DVector(0.5f, 0.5f, -s45)));
+    MATRIX_CHECK(all45.M[1][2] > 0.0f && all45.M[2][2] > 0.0f);
+    CMatrix3 const allMinus45 = Euler(-45, -45, -45);
+    MATRIX_CHECK(Near(allMinus45.GetColumn(0), C3DVector(0.5f, -0.5f, s45)));
+    MATRIX_CHECK(allMinus45.M[1][2] < 0.0f && allMinus45.M[2][2] > 0.0f);
+
+    // Euler round trips.
+    MATRIX_REPORT(RoundTrips(90, 45, 0), "success");
+    MATRIX_REPORT(RoundTrips(0, 0, 45), "success");
+    MATRIX_REPORT(RoundTrips(45, 45, 45), "success");
+    MATRIX_REPORT(RoundTrips(-45, -45, -45), "success");
+    for (float yaw : {45.0f, 90.0f, 135.0f, 179.0f, 170.0f, -45.0f, -90.0f, -135.0f, -179.0f, -170.0f, 180.0f})
+        MATRIX_REPORT(RoundTrips(yaw, 0, 0), "success");
+    MATRIX_REPORT(RoundTrips(180, -90, 0, 0.001f), "success");
+
+    // Roll is applied first: the Euler matrix is roll * pitch * yaw of the single-axis matrices.
+    MATRIX_CHECK(SameMatrix(Euler(0, 0, -13) * Euler(0, -25, 0) * Euler(135, 0, 0), Euler(135, -25, -13)));
+    MATRIX_CHECK(SameMatrix(Euler(0, 0, 45) * Euler(0, 45, 0) * Euler(45, 0, 0), all45));
+
+    // A non-unit quaternion gives no rotation: the 2W^2 - 1 diagonal.
+    CMatrix3 const zero(CQuaternion(0, 0, 0, 0));
+    MATRIX_CHECK(zero.M[0][0] == -1.0f && zero.M[1][1] == -1.0f && zero.M[2][2] == -1.0f);
+
+    // Through the matrix and back with the branch-free conversion.
+    CQuaternion const q(CEulerRotation(PI / 4, -PI / 12, 0));
+    MATRIX_CHECK((CQuaternion(CMatrix3(q)) | q) >= 1.0f - KINDA_SMALL_NUMBER);
+}
+
+bool RunMatrix4UnitTests()
+{
+    float const s45 = std::sin(RAD(45));
+
+    CMatrix4 const yaw90(Euler(90, 0, 0));
+    MATRIX_CHECK(yaw90.GetColumn(3) == C4DVector(0, 0, 0, 1));
+    MATRIX_CHECK(yaw90.M[0][3] == 0.0f && yaw90.M[1][3] == 0.0f && yaw90.M[2][3] == 0.0f);
+
+    CMatrix4 const r(Euler(90, 45, 0));
+    MATRIX_CHECK(Near(r.GetColumn(0), C4DVector(0, s45, -s45, 0)));
+    MATRIX_CHECK(Near(r.GetColumn(1), C4DVector(-1, 0, 0, 0)));
+    MATRIX_CHECK(Near(r.GetColumn(2), C4DVector(0, s45, s45, 0)));
+    MATRIX_CHECK(Near(r.GetColumn(3), C4DVector(0, 0, 0, 1)));
+    CMatrix4 const fromGroups(C4DVector(0, s45, -s45, 0), C4DVector(-1, 0, 0, 0), C4DVector(0, s45, s45, 0),
+                              C4DVector(0, 0, 0, 1));
+    for (unsigned int i = 0; i < 4; ++i)
+        MATRIX_CHECK(Near(fromGroups.GetColumn(i), r.GetColumn(i)));
+    CMatrix4 const copy(r);
+    MATRIX_CHECK(std::memcmp(&copy, &r, sizeof copy) == 0);
+
+    MATRIX_CHECK(Near(r.TransformPoint(C3DVector(5, 2, 0)), C3DVector(-2, 5 * s45, -5 * s45)));
+    MATRIX_CHECK(Near(r.TransformPoint(C3DVector(2, 3, 0)), C3DVector(-3, 2 * s45, -2 * s45)));
+
+    CMatrix4 const t = CMatrix4::TranslationMatrix(C3DVector(5, 2, 0));
+    MATRIX_CHECK(Near((r * t).GetTranslation(), C3DVector(5, 2, 0)));
+    MATRIX_CHECK(Near((t * r).GetTranslation(), C3DVector(-2, 5 * s45, -5 * s45)));
+    CMatrix4 expected = yaw90;
+    expected.SetTranslation(C3DVector(5, 4, 2.5f));
+    CMatrix4 const moved = CMatrix4::TranslationMatrix(C3DVector(4, -5, 2.5f)) * yaw90;
+    for (unsigned int i = 0; i < 4; ++i)
+        MATRIX_CHECK(Near(moved.GetColumn(i), expected.GetColumn(i)));
+
+    MATRIX_CHECK(Near(r.GetDeterminant(), 1.0f));
+    CMatrix4 scaled = r;
+    scaled.ApplyScale(C3DVector(3, 2, 1.5f));
+    MATRIX_CHECK(Near(scaled.GetScale(), C3DVector(3, 2, 1.5f)));
+    MATRIX_CHECK(Near(C4DVector(scaled.M[0][3], scaled.M[1][3], scaled.M[2][3], scaled.M[3][3]).GetMagnitude(), 1));
+    scaled.ApplyScale(C3DVector(2, 2, 4));
+    MATRIX_CHECK(Near(scaled.GetScale(), C3DVector(6, 4, 6)));
+    MATRIX_CHECK((CMatrix4::IdentityMatrix * 3.0f).M[3][3] == 3.0f);
+
+    CMatrix4 inverse;
+    r.Inverse(inverse);
+    MATRIX_CHECK(IsNearIdentity(r * inverse));
+    CMatrix4 const rt = r * t;
+    rt.Inverse(inverse);
+    MATRIX_CHECK(IsNearIdentity(rt * inverse));
+    CMatrix4::ZeroMatrix.Inverse(inverse);
+    MATRIX_CHECK(std::memcmp(&inverse, &CMatrix4::IdentityMatrix, sizeof inverse) == 0);
+    return true;
 }

@@ -1,6 +1,9 @@
 #include "framework/math/Quaternion.h"
 
+#include "Platform/Platform_Blackberry/PlatformServices.h"
+#include "framework/core/BaseString.h"
 #include "framework/math/EulerRotation.h"
+#include "framework/math/MathDefines.h"
 #include "framework/math/Matrix.h"
 
 #include <cmath>
@@ -131,4 +134,52 @@ CQuaternion CQuaternion::Slerp(CQuaternion const& a, CQuaternion const& b, float
         wb = std::sin(t * theta) / s;
     }
     return a * wa + to * wb;
+}
+
+CString CQuaternion::GetAsString() const
+{
+    return CString::Printf("( %.5f, %.5f, %.5f, %.5f )", X, Y, Z, W);
+}
+
+// ---------------------------------------------------------------------------------------------------------------------
+// Self-test
+
+namespace
+{
+// Equal within the tolerance, a yaw of +PI and -PI counting as equal.
+bool SameAngle(float a, float b, float tolerance)
+{
+    float const d = std::fabs(a - b);
+    return d <= tolerance || std::fabs(d - 2.0f * PI) <= tolerance;
+}
+
+bool SameRotation(CEulerRotation const& actual, float yaw, float pitch, float roll, float pitchTolerance)
+{
+    return SameAngle(actual.Yaw, yaw, KINDA_SMALL_NUMBER) && std::fabs(actual.Pitch - pitch) <= pitchTolerance &&
+           SameAngle(actual.Roll, roll, KINDA_SMALL_NUMBER);
+}
+} // namespace
+
+#define QUATERNION_CHECK(expression)                                                                                   \
+    do                                                                                                                 \
+    {                                                                                                                  \
+        if (!(expression))                                                                                             \
+        {                                                                                                              \
+            RQWarning(false, #expression, "library/src/framework/math/Quaternion", __LINE__, "success");              \
+            RQDebugBreak();                                                                                            \
+            allPassed = false;                                                                                         \
+        }                                                                                                              \
+    } while (false)
+
+bool RunQuaternionUnitTests()
+{
+    bool allPassed = true;
+    float const pole = 0.001f;
+    QUATERNION_CHECK(SameRotation(CQuaternion(C3DVector(0, 0, 1), PI).ToEuler(), PI, 0, 0, KINDA_SMALL_NUMBER));
+    QUATERNION_CHECK(SameRotation(CQuaternion(CEulerRotation(PI, 0, 0)).ToEuler(), PI, 0, 0, KINDA_SMALL_NUMBER));
+    QUATERNION_CHECK(SameRotation(CQuaternion(CEulerRotation(PI / 4, -PI / 12, 0)).ToEuler(), PI / 4, -PI / 12, 0,
+                                  KINDA_SMALL_NUMBER));
+    QUATERNION_CHECK(SameRotation(CQuaternion(CEulerRotation(0, -PI / 2, 0)).ToEuler(), 0, -PI / 2, 0, pole));
+    QUATERNION_CHECK(SameRotation(CQuaternion(CEulerRotation(PI, -PI / 2, 0)).ToEuler(), PI, -PI / 2, 0, pole));
+    return allPassed;
 }

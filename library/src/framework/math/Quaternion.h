@@ -57,6 +57,9 @@ public:
     // Spherical blend along the shorter arc; the result is not normalised.
     static CQuaternion Slerp(CQuaternion const& a, CQuaternion const& b, float t);
 
+    // "( X, Y, Z, W )" with five decimals.
+    CBaseString<char, wchar_t> GetAsString() const;
+
     // The identity (0, 0, 0, 1), not four zeros.
     static CQuaternion ZeroQuaternion;
 };

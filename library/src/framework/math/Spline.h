@@ -2,8 +2,9 @@
 // Curves through an ordered list of points, evaluated one segment at a time with t from 0 to 1 along the segment.
 // CSplineBase is the interface shared by every spline kind; CLinearSpline joins consecutive points with straight lines.
 
+#include "framework/core/LogOutput.h"
+
 #include <cmath>
-#include <cstdio>
 #include <vector>
 
 template <typename T> class CSplineBase
@@ -44,7 +45,7 @@ bool CSplineBase<T>::CalculatePoints(float step, unsigned int segment, std::vect
     // Written so that NaN fails too.
     if (!(step > 0.0f) || !(1.0f / step < static_cast<float>(MaxSamples)))
     {
-        std::printf("WARNING: CSplineBase::CalculatePoints(): step %g refused.\n", static_cast<double>(step));
+        CLogOutput::Printf("WARNING: CSplineBase::CalculatePoints(): step %g refused.\n", static_cast<double>(step));
         return false;
     }
     unsigned int const n = static_cast<unsigned int>(1.0f / step);

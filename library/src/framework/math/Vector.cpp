@@ -1,5 +1,6 @@
 #include "framework/math/Vector.h"
 
+#include "framework/core/BaseString.h"
 #include "framework/math/EulerRotation.h"
 #include "framework/math/Quaternion.h"
 
@@ -32,4 +33,19 @@ C3DVector C3DVector::RotateZ(float angle) const
 CEulerRotation C4DVector::ToEuler() const
 {
     return static_cast<C3DVector>(*this).ToEuler();
+}
+
+CString C2DVector::GetAsString() const
+{
+    return CString::Printf("( %.5f, %.5f )", X, Y);
+}
+
+CString C3DVector::GetAsString() const
+{
+    return CString::Printf("( %.5f, %.5f, %.5f )", X, Y, Z);
+}
+
+CString C4DVector::GetAsString() const
+{
+    return CString::Printf("( %.5f, %.5f, %.5f, %.5f )", X, Y, Z, W);
 }

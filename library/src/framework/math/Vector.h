@@ -9,6 +9,7 @@
 #include <cmath>
 
 class CEulerRotation;
+template <typename C, typename O> class CBaseString;
 
 // [SECTION] C2DVector
 class C2DVector
@@ -38,6 +39,9 @@ public:
     float GetMagnitudeSquared() const { return X * X + Y * Y; }
     float GetMagnitude() const { return static_cast<float>(std::sqrt(static_cast<double>(GetMagnitudeSquared()))); }
     bool IsZero() const { return std::fabs(X) + std::fabs(Y) < 2e-8f; }
+
+    // "( X, Y )" with five decimals.
+    CBaseString<char, wchar_t> GetAsString() const;
 
     static C2DVector ZeroVector;
 };
@@ -90,6 +94,9 @@ public:
     // This vector turned about +Z by the angle (wrapped into -PI..PI); this vector is unchanged.
     C3DVector RotateZ(float angle) const;
 
+    // "( X, Y, Z )" with five decimals.
+    CBaseString<char, wchar_t> GetAsString() const;
+
     static C3DVector ZeroVector;
 };
 
@@ -125,6 +132,9 @@ public:
 
     // As C3DVector::ToEuler; W is ignored.
     CEulerRotation ToEuler() const;
+
+    // "( X, Y, Z, W )" with five decimals.
+    CBaseString<char, wchar_t> GetAsString() const;
 
     static C4DVector ZeroVector;
 };
