@@ -206,3 +206,23 @@ TEST(SmallHelpers, SwapBytesAndCopyText)
     delete[] copy;
     EXPECT_EQ(CopyAnsiString(nullptr), nullptr);
 }
+
+TEST(BaseString, CompareFindsTheFirstDifferenceAtEveryPosition)
+{
+    // Long texts are compared a word at a time: a difference must count wherever it falls, tail included.
+    std::string base = "0123456789abcdefghijklmnopq";
+    for (size_t length = 1; length <= base.size(); ++length)
+    {
+        for (size_t at = 0; at < length; ++at)
+        {
+            std::string high = base.substr(0, length);
+            high[at] = static_cast<char>(0xC3);
+            CString a(base.substr(0, length).c_str());
+            CString b(high.c_str());
+            EXPECT_EQ(a.compare(b, false), base[at] - static_cast<signed char>(0xC3)) << length << " " << at;
+            EXPECT_LT(b, a);
+        }
+        CString prefix(base.substr(0, length - 1).c_str());
+        EXPECT_EQ(prefix.compare(CString(base.substr(0, length).c_str()), false), -1);
+    }
+}

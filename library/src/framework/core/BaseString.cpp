@@ -3,6 +3,7 @@
 #include "Platform/Platform_Blackberry/PlatformString.h"
 
 #include <climits>
+#include <cstdint>
 #include <cstdarg>
 #include <cstring>
 #include <functional>
@@ -50,6 +51,35 @@ template <typename C>
 C UpperCase(C c)
 {
     return (c >= C('a') && c <= C('z')) ? C(c - 32) : c;
+}
+
+// Position of the first differing character of two byte texts, or count when the first count are equal. Ordered
+// maps compare keys that share long prefixes (paths, names): a word at a time is several times faster.
+static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__, "FirstDifference reads the lowest byte as the first");
+
+unsigned int FirstDifference(char const* a, char const* b, unsigned int count)
+{
+    if (count < 8)
+        return 0;
+    // Whole words, the last one overlapping its predecessor so that no read passes count.
+    for (unsigned int i = 0;; i += 8)
+    {
+        if (i + 8 > count)
+            i = count - 8;
+        uint64_t wa;
+        uint64_t wb;
+        std::memcpy(&wa, a + i, 8);
+        std::memcpy(&wb, b + i, 8);
+        if (wa != wb)
+            return i + static_cast<unsigned int>(__builtin_ctzll(wa ^ wb) / 8);
+        if (i + 8 == count)
+            return count;
+    }
+}
+
+unsigned int FirstDifference(wchar_t const*, wchar_t const*, unsigned int)
+{
+    return 0;
 }
 
 int ClampToInt(long long value)
@@ -259,13 +289,6 @@ CBaseString<C, O>& CBaseString<C, O>::operator+=(C const* text)
 }
 
 template <typename C, typename O>
-CBaseString<C, O>& CBaseString<C, O>::operator+=(C character)
-{
-    Append(&character, 1);
-    return *this;
-}
-
-template <typename C, typename O>
 CBaseString<C, O> CBaseString<C, O>::operator+(CBaseString const& other) const
 {
     CBaseString result(*this);
@@ -338,7 +361,9 @@ template <typename C, typename O>
 int CBaseString<C, O>::compare(CBaseString const& other, bool ignoreCase) const
 {
     unsigned int common = m_Length < other.m_Length ? m_Length : other.m_Length;
-    for (unsigned int i = 0; i < common; ++i)
+    // Bytes compared exactly skip to their first difference; the loop below then settles it.
+    unsigned int i = !ignoreCase ? FirstDifference(m_Data, other.m_Data, common) : 0;
+    for (; i < common; ++i)
     {
         C a = m_Data[i];
         C b = other.m_Data[i];

@@ -49,7 +49,18 @@ public:
 
     CBaseString& operator+=(CBaseString const& other);
     CBaseString& operator+=(C const* text);
-    CBaseString& operator+=(C character);
+    CBaseString& operator+=(C character)
+    {
+        // The tokenisers and readers append a character at a time: write into spare room without a call.
+        if (m_Length + 1 < m_Capacity)
+        {
+            m_Data[m_Length++] = character;
+            m_Data[m_Length] = C(0);
+            return *this;
+        }
+        Append(&character, 1);
+        return *this;
+    }
     CBaseString operator+(CBaseString const& other) const;
     CBaseString operator+(C const* text) const;
 
