@@ -44,6 +44,9 @@ TEST(LogOutput, LongLinesAreCutTo2047Characters)
     EXPECT_EQ(out, std::string(2047, 'x'));
     ASSERT_EQ(listener.Lines.size(), 1u);
     EXPECT_EQ(listener.Lines[0], std::string(2047, 'x'));
+
+    std::wstring wideText(600, L'w');
+    EXPECT_EQ(CaptureStdoutOf([&] { CLogOutput::Printf(L"%s", wideText.c_str()); }), std::string(511, 'w'));
 }
 
 TEST(LogOutput, ListenerGetsExactlyTheLinesWhileRegistered)

@@ -188,8 +188,6 @@ template <typename C, typename O>
 CBaseString<C, O>::CBaseString(O const* text) : CBaseString()
 {
     unsigned int length = TextLength(text);
-    if (length == UINT_MAX - 1)
-        throw std::length_error("CBaseString: text too long");
     Reserve(length + 1);
     for (unsigned int i = 0; i < length; ++i)
         m_Data[i] = ConvertCharacter(text[i], static_cast<C*>(nullptr));
