@@ -40,26 +40,52 @@ TEST(PlatformLog, WritesTheTextAsItStands)
 
 TEST(Clocks, WallClockIsTheEpochTimeAndTicksAreMonotonic)
 {
-    double epoch = std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch()).count();
+    // Each reading is bracketed by two readings of the clock it is checked against, so load cannot skew it.
+    auto epoch = [] {
+        return std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch()).count();
+    };
+    double before = epoch();
     double seconds = TimeGetSeconds();
+    double after = epoch();
+    EXPECT_GE(seconds, before - 1e-3);
+    EXPECT_LE(seconds, after + 1e-3);
+
+    before = TimeGetSeconds();
     double ms = TimeGetMs();
-    EXPECT_NEAR(seconds, epoch, 1.0);
-    EXPECT_NEAR(ms, seconds * 1000.0, 50.0);
+    after = TimeGetSeconds();
+    EXPECT_GE(ms, before * 1000.0 - 1e-3);
+    EXPECT_LE(ms, after * 1000.0 + 1e-3);
 
     uint64_t rate = TimeGetTickRate();
     ASSERT_GT(rate, 0u);
-    uint64_t ticks = TimeGetTicks();
-    double start = TimeGetSeconds();
-    uint64_t last = ticks;
-    // Spin on the clock itself for 50 ms of wall time.
-    while (TimeGetSeconds() - start < 0.05)
+    // A wall-clock reading bracketed by two tick readings: the brackets bound how far a preemption can skew it.
+    struct Reading
+    {
+        double Wall;
+        double Ticks;
+        double Uncertainty;
+    };
+    auto read = [rate] {
+        uint64_t before = TimeGetTicks();
+        double wall = TimeGetSeconds();
+        uint64_t after = TimeGetTicks();
+        EXPECT_GE(after, before);
+        double r = static_cast<double>(rate);
+        return Reading{wall, (static_cast<double>(before) + static_cast<double>(after)) / 2.0 / r,
+                       static_cast<double>(after - before) / r};
+    };
+    Reading first = read();
+    uint64_t last = TimeGetTicks();
+    // Spin on the clock itself for 50 ms of wall time; the ticks never go back.
+    while (TimeGetSeconds() - first.Wall < 0.05)
     {
         uint64_t now = TimeGetTicks();
         ASSERT_GE(now, last);
         last = now;
     }
-    double tickSeconds = static_cast<double>(last - ticks) / static_cast<double>(rate);
-    EXPECT_NEAR(tickSeconds, 0.05, 0.01);
+    Reading second = read();
+    EXPECT_NEAR(second.Ticks - first.Ticks, second.Wall - first.Wall,
+                0.002 + first.Uncertainty + second.Uncertainty);
     TimeInit();
 }
 
