@@ -170,6 +170,85 @@ TEST(XmlElement, TypedSettersFormatAsStored)
     EXPECT_EQ(Str(e.getStringAttribute("w", CString())), "AA");
 }
 
+TEST(XmlElement, VectorsWriteWithTheirPrecisionAndReadKeepingDefaults)
+{
+    CXmlElement e(CString("e"));
+    e.setAttribute(CString("v3"), C3DVector(0.1f, 2.0f, -3.0f));
+    e.setAttribute(CString("v2"), C2DVector(1.5f, -0.25f));
+    e.setAttribute(CString("v4"), C4DVector(1.0f, 2.0f, 3.0f, 4.5f));
+    EXPECT_EQ(Str(e.getStringAttribute("v3", CString())), "0.100000001,2,-3");
+    EXPECT_EQ(Str(e.getStringAttribute("v2", CString())), "1.5,-0.25");
+    EXPECT_EQ(Str(e.getStringAttribute("v4", CString())), "1,2,3,4.5");
+
+    C3DVector back = e.getV3Attribute(CString("v3"), C3DVector(9, 9, 9));
+    EXPECT_EQ(back.X, 0.1f);
+    EXPECT_EQ(back.Z, -3.0f);
+
+    struct Case
+    {
+        char const* Text;
+        float X, Y, Z;
+    } const cases[] = {
+        {"4,5", 4, 5, 3},     {"1, 2, 3", 1, 2, 3}, {"5 ,6", 5, 2, 3},
+        {"abc", 1, 2, 3},     {"", 1, 2, 3},        {"7,8,9,10", 7, 8, 9},
+        {"-1e2,.5,", -100, 0.5f, 3},
+    };
+    for (Case const& c : cases)
+    {
+        e.setAttribute(CString("v"), c.Text);
+        C3DVector v = e.getV3Attribute(CString("v"), C3DVector(1, 2, 3));
+        EXPECT_EQ(v.X, c.X) << c.Text;
+        EXPECT_EQ(v.Y, c.Y) << c.Text;
+        EXPECT_EQ(v.Z, c.Z) << c.Text;
+    }
+    EXPECT_EQ(e.getV2Attribute(CString("missing"), C2DVector(3, 4)).Y, 4.0f);
+    e.setAttribute(CString("v"), "1");
+    C4DVector four = e.getV4Attribute(CString("v"), C4DVector(5, 6, 7, 8));
+    EXPECT_EQ(four.X, 1.0f);
+    EXPECT_EQ(four.W, 8.0f);
+
+    // A value far longer than the scan buffer is read from its first characters only.
+    std::string longValue = "1,2,3" + std::string(5000, '0');
+    e.setAttribute(CString("v"), longValue.c_str());
+    EXPECT_EQ(e.getV3Attribute(CString("v"), C3DVector(0, 0, 0)).Y, 2.0f);
+}
+
+namespace
+{
+class CTestEnum : public EnumBase
+{
+public:
+    CTestEnum() : EnumBase(0) {}
+    CString GetValueName(int value) const override { return CString(value == 1 ? "Two" : "One"); }
+    int GetValueFromName(CString const& name) const override
+    {
+        return name == "Two" ? 1 : name == "Huge" ? 7 : 0;
+    }
+    int GetMaxValue() const override { return 1; }
+};
+} // namespace
+
+TEST(XmlElement, EnumerationsReadAndWriteByName)
+{
+    CXmlElement e(CString("e"));
+    CTestEnum value;
+    value.Value = 1;
+    e.setAttribute(CString("mode"), value);
+    EXPECT_EQ(Str(e.getStringAttribute("mode", CString())), "Two");
+
+    CTestEnum read;
+    e.getAttribute(CString("missing"), read);
+    EXPECT_EQ(read.Value, 0);
+    e.getAttribute(CString("MODE"), read);
+    EXPECT_EQ(read.Value, 1);
+
+    e.setAttribute(CString("mode"), "Huge");
+    testing::internal::CaptureStdout();
+    e.getAttribute(CString("mode"), read);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "Assert!");
+    EXPECT_EQ(read.Value, 7);
+}
+
 TEST(XmlElement, SettingAnExistingAttributeKeepsItsPlace)
 {
     CXmlElement e(CString("e"));

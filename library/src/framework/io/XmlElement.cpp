@@ -10,6 +10,7 @@
 
 #include "framework/io/XmlElement.h"
 
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <unordered_set>
@@ -304,6 +305,56 @@ XML_GETTERS_FOR(wchar_t const*)
 XML_GETTERS_FOR(CString const&)
 #undef XML_GETTERS_FOR
 
+// Scans a copy of the value, so that a value of any length cannot make the scan run past its buffer.
+int CXmlElement::scanFloats(CString const& name, char const* format, float* x, float* y, float* z, float* w) const
+{
+    CXmlAttributeNode const* a = findAttribute(name);
+    if (!a)
+        return 0;
+    char buffer[1024];
+    unsigned length = a->Value.length() < sizeof(buffer) - 1 ? a->Value.length() : unsigned(sizeof(buffer) - 1);
+    std::memcpy(buffer, a->Value.c_str(), length);
+    buffer[length] = 0;
+    return std::sscanf(buffer, format, x, y, z, w);
+}
+
+C2DVector CXmlElement::getV2Attribute(CString const& name, C2DVector const& defaultValue) const
+{
+    C2DVector v = defaultValue;
+    float unused = 0, unused2 = 0;
+    scanFloats(name, "%f,%f", &v.X, &v.Y, &unused, &unused2);
+    return v;
+}
+
+C3DVector CXmlElement::getV3Attribute(CString const& name, C3DVector const& defaultValue) const
+{
+    C3DVector v = defaultValue;
+    float unused = 0;
+    scanFloats(name, "%f,%f,%f", &v.X, &v.Y, &v.Z, &unused);
+    return v;
+}
+
+C4DVector CXmlElement::getV4Attribute(CString const& name, C4DVector const& defaultValue) const
+{
+    C4DVector v = defaultValue;
+    scanFloats(name, "%f,%f,%f,%f", &v.X, &v.Y, &v.Z, &v.W);
+    return v;
+}
+
+void CXmlElement::getAttribute(CString const& name, EnumBase& value) const
+{
+    CXmlAttributeNode const* a = findAttribute(name);
+    if (!a)
+        return;
+    int i = value.GetValueFromName(a->Value);
+    if (i > value.GetMaxValue())
+    {
+        RQWarning(false, "i<=e.GetMaxValue()", __FILE__, __LINE__, "Assert!");
+        RQDebugBreak();
+    }
+    value.Value = i;
+}
+
 bool CXmlElement::hasAttribute(CString const& name) const
 {
     return findAttribute(name) != nullptr;
@@ -392,6 +443,27 @@ void CXmlElement::setAttribute(CString const& name, float value)
 void CXmlElement::setAttribute(CString const& name, double value)
 {
     setAttribute(name, CString::Printf("%.9g", value));
+}
+
+void CXmlElement::setAttribute(CString const& name, C2DVector const& value)
+{
+    setAttribute(name, CString::Printf("%.9g,%.9g", double(value.X), double(value.Y)));
+}
+
+void CXmlElement::setAttribute(CString const& name, C3DVector const& value)
+{
+    setAttribute(name, CString::Printf("%.9g,%.9g,%.9g", double(value.X), double(value.Y), double(value.Z)));
+}
+
+void CXmlElement::setAttribute(CString const& name, C4DVector const& value)
+{
+    setAttribute(name, CString::Printf("%.9g,%.9g,%.9g,%.9g", double(value.X), double(value.Y), double(value.Z),
+                                       double(value.W)));
+}
+
+void CXmlElement::setAttribute(CString const& name, EnumBase const& value)
+{
+    setAttribute(name, value.GetValueName(value.Value));
 }
 
 void CXmlElement::removeAttribute(CString const& name)

@@ -7,6 +7,8 @@
 #include <string>
 
 #include "framework/core/BaseString.h"
+#include "framework/core/EnumBase.h"
+#include "framework/math/Vector.h"
 
 class CByteStream;
 class CCryptoEncoder;
@@ -76,6 +78,12 @@ public:
     bool getBoolAttribute(char const* name, bool defaultValue) const;
     bool getBoolAttribute(wchar_t const* name, bool defaultValue) const;
     bool getBoolAttribute(CString const& name, bool defaultValue) const;
+    // Components the text does not give ('1,2' for a 3D vector) keep the default's.
+    C2DVector getV2Attribute(CString const& name, C2DVector const& defaultValue) const;
+    C3DVector getV3Attribute(CString const& name, C3DVector const& defaultValue) const;
+    C4DVector getV4Attribute(CString const& name, C4DVector const& defaultValue) const;
+    // A missing attribute leaves the enumeration as it is.
+    void getAttribute(CString const& name, EnumBase& value) const;
 
     bool hasAttribute(CString const& name) const;
     bool compareAttribute(CString const& name, CString const& value, bool ignoreCase) const;
@@ -91,6 +99,10 @@ public:
     void setAttribute(CString const& name, int value);
     void setAttribute(CString const& name, float value);
     void setAttribute(CString const& name, double value);
+    void setAttribute(CString const& name, C2DVector const& value);
+    void setAttribute(CString const& name, C3DVector const& value);
+    void setAttribute(CString const& name, C4DVector const& value);
+    void setAttribute(CString const& name, EnumBase const& value);
 
     void removeAttribute(CString const& name);
     void removeAllAttributes();
@@ -141,6 +153,7 @@ private:
     CXmlAttributeNode* findAttribute(char const* name) const;
     CXmlAttributeNode* findAttribute(wchar_t const* name) const;
     CXmlAttributeNode* findAttribute(CString const& name) const;
+    int scanFloats(CString const& name, char const* format, float* x, float* y, float* z, float* w) const;
     void appendAttribute(CXmlAttributeNode* node);
     void deleteAttributes();
     void unlinkChild(CXmlElement* child);
