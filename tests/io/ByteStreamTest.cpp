@@ -1,4 +1,6 @@
 #include "framework/io/ByteStream.h"
+#include "framework/math/Color.h"
+#include "framework/math/Vector.h"
 
 #include <gtest/gtest.h>
 
@@ -323,4 +325,55 @@ TEST(ByteStream, SetRawDataHandsOverABufferWithoutCopying)
     EXPECT_EQ(stream.GetPosition(), 0u);
     EXPECT_EQ(stream.GetSize(), 2u);
     EXPECT_FALSE(stream.OwnsData);
+}
+
+TEST(ByteStream, VectorsAndColoursRoundTripAsTheirComponents)
+{
+    CByteStream stream(CByteStream::BS_Mode_ReadWrite, nullptr, 0);
+    stream << C2DVector(1.0f, -2.0f) << C3DVector(0.5f, 0.25f, 8.0f) << CColor(0.1f, 0.2f, 0.3f, 0.4f)
+           << CByteColor(1, 2, 3, 250);
+    ASSERT_EQ(stream.GetSize(), 8u + 12u + 16u + 4u);
+    EXPECT_EQ(std::vector<unsigned char>(stream.Data, stream.Data + 8),
+              std::vector<unsigned char>({0x00, 0x00, 0x80, 0x3F, 0x00, 0x00, 0x00, 0xC0}));
+    EXPECT_EQ(std::vector<unsigned char>(stream.Data + 36, stream.Data + 40), std::vector<unsigned char>({1, 2, 3, 250}));
+
+    stream.SetPosition(0);
+    C2DVector v2;
+    C3DVector v3;
+    CColor colour;
+    CByteColor bytes;
+    stream >> v2 >> v3 >> colour >> bytes;
+    EXPECT_EQ(v2.X, 1.0f);
+    EXPECT_EQ(v2.Y, -2.0f);
+    EXPECT_EQ(v3.Z, 8.0f);
+    EXPECT_TRUE(colour == CColor(0.1f, 0.2f, 0.3f, 0.4f));
+    EXPECT_TRUE(bytes == CByteColor(1, 2, 3, 250));
+}
+
+TEST(ByteStream, ShortCompositeReadChangesNoComponent)
+{
+    unsigned char bytes[8] = {0, 0, 0x80, 0x3F, 0, 0, 0x80, 0x3F};
+    CByteStream stream(CByteStream::BS_Mode_ReadOnly, bytes, 8);
+    C3DVector vector(5.0f, 6.0f, 7.0f);
+    stream >> vector;
+    EXPECT_EQ(vector.X, 5.0f);
+    EXPECT_EQ(vector.Y, 6.0f);
+    EXPECT_EQ(vector.Z, 7.0f);
+    EXPECT_EQ(stream.GetPosition(), 0u);
+    CColor colour(1, 1, 1, 1);
+    stream >> colour;
+    EXPECT_TRUE(colour == CColor(1, 1, 1, 1));
+}
+
+TEST(ByteStream, CompositesReportOncePerComponentInTheWrongMode)
+{
+    unsigned char bytes[12] = {};
+    CByteStream writeOnly(CByteStream::BS_Mode_WriteOnly, bytes, 12);
+    C3DVector vector;
+    EXPECT_EQ(Printed([&] { writeOnly >> vector; }), ReadLine + ReadLine + ReadLine + ReadLine);
+    EXPECT_EQ(writeOnly.GetPosition(), 12u);
+
+    CByteStream readOnly(CByteStream::BS_Mode_ReadOnly, bytes, 12);
+    std::string const floatWrite = WriteLine + WriteLine + ReallocLine;
+    EXPECT_EQ(Printed([&] { readOnly << C2DVector(1, 2); }), WriteLine + ReallocLine + floatWrite + floatWrite);
 }

@@ -1,6 +1,8 @@
 #include "framework/io/ByteStream.h"
 
 #include "framework/io/CryptoEncoder.h"
+#include "framework/math/Color.h"
+#include "framework/math/Vector.h"
 
 #include "Platform/Platform_Blackberry/PlatformServices.h"
 
@@ -319,6 +321,67 @@ CByteStream& CByteStream::operator>>(double& value)
     std::memcpy(&bits, &value, sizeof bits);
     ReadValue(bits);
     std::memcpy(&value, &bits, sizeof bits);
+    return *this;
+}
+
+// Composites reserve their whole size first, then write each component through its own write.
+CByteStream& CByteStream::operator<<(C2DVector const& value)
+{
+    ReportWrite();
+    PreallocateForWrite(8);
+    return *this << value.X << value.Y;
+}
+
+CByteStream& CByteStream::operator<<(C3DVector const& value)
+{
+    ReportWrite();
+    PreallocateForWrite(12);
+    return *this << value.X << value.Y << value.Z;
+}
+
+CByteStream& CByteStream::operator<<(CColor const& value)
+{
+    ReportWrite();
+    PreallocateForWrite(16);
+    return *this << value.r << value.g << value.b << value.a;
+}
+
+CByteStream& CByteStream::operator<<(CByteColor const& value)
+{
+    ReportWrite();
+    PreallocateForWrite(4);
+    return *this << value.r << value.g << value.b << value.a;
+}
+
+CByteStream& CByteStream::operator>>(C2DVector& value)
+{
+    ReportRead();
+    if (CanRead(8))
+        *this >> value.X >> value.Y;
+    return *this;
+}
+
+CByteStream& CByteStream::operator>>(C3DVector& value)
+{
+    ReportRead();
+    if (CanRead(12))
+        *this >> value.X >> value.Y >> value.Z;
+    return *this;
+}
+
+CByteStream& CByteStream::operator>>(CColor& value)
+{
+    ReportRead();
+    if (CanRead(16))
+        *this >> value.r >> value.g >> value.b >> value.a;
+    return *this;
+}
+
+CByteStream& CByteStream::operator>>(CByteColor& value)
+{
+    ReportRead();
+    if (CanRead(4))
+        *this >> value.r >> value.g >> value.b >> value.a;
     return *this;
 }
 

@@ -7,6 +7,10 @@
 
 #include "framework/core/BaseString.h"
 
+class C2DVector;
+class C3DVector;
+class CByteColor;
+class CColor;
 class CCryptoEncoder;
 
 class CByteStream
@@ -51,6 +55,10 @@ public:
     CByteStream& operator<<(long long value);
     CByteStream& operator<<(float value);
     CByteStream& operator<<(double value);
+    CByteStream& operator<<(C2DVector const& value);
+    CByteStream& operator<<(C3DVector const& value);
+    CByteStream& operator<<(CColor const& value);
+    CByteStream& operator<<(CByteColor const& value);
 
     CByteStream& operator>>(unsigned char& value);
     CByteStream& operator>>(signed char& value);
@@ -62,6 +70,11 @@ public:
     CByteStream& operator>>(long long& value);
     CByteStream& operator>>(float& value);
     CByteStream& operator>>(double& value);
+    // Composites change no component unless the whole of them is there.
+    CByteStream& operator>>(C2DVector& value);
+    CByteStream& operator>>(C3DVector& value);
+    CByteStream& operator>>(CColor& value);
+    CByteStream& operator>>(CByteColor& value);
 
     // Strings carry no length prefix: a known count of characters, or up to a zero unit.
     void WriteString(char const* text, unsigned int n);

@@ -1,0 +1,98 @@
+#pragma once
+// A small blocking HTTP/1.1 client on BSD sockets: one CIPRequest is one exchange. The constructor resolves and
+// connects; SendAndWait sends, reads the status and header fields, follows redirects and hands the body over.
+
+#include "framework/core/BaseString.h"
+#include "framework/io/ByteStream.h"
+
+#include <map>
+#include <string>
+
+
+#include <sys/time.h>
+
+enum EIPRequestType
+{
+    EIPRequestType_Post = 0,
+    EIPRequestType_Get = 1, // every value other than 0 behaves as this one
+};
+
+class CIPRequest
+{
+public:
+    typedef void (*DataCallback)(unsigned char* data, unsigned int size, void* user);
+
+    // Failures are logged and leave Socket at -1; SendAndWait then fails.
+    CIPRequest(CString const& url, EIPRequestType type);
+    virtual ~CIPRequest();
+
+    // Copies the body of a POST to the start of PostData (a later call overwrites it and never shrinks it).
+    void SetPostData(void const* data, unsigned int size);
+    // Returns true when a whole answer arrived. With on_data null the body is appended to out; otherwise on_data
+    // receives it. Either way out ends with four zero bytes so that a text body is terminated.
+    bool SendAndWait(CByteStream& out, int timeout_ms, DataCallback on_data, void* user);
+
+    // host is always assigned, path only when a "/" follows the host, port only when the host text holds a ":".
+    static void SplitURL(CString const& url, CString& host, CString& path, CString& port);
+    // Field names lower-cased, names and values trimmed; a later field of the same name wins.
+    static void GetHeaderFields(CString const& header, std::map<CString, CString>& fields);
+    // The machine's IPv4 address as dotted text, "127.0.0.1" when it cannot be found.
+    static CString GetLocalIPAddress();
+    // The receive time-out for a time-out in milliseconds: whole seconds plus the rest, never zero (zero would block
+    // for ever).
+    static timeval ReceiveTimeout(int timeout_ms);
+
+    // Takes a body piece by piece, whatever the borders between pieces, and checks every length against the bytes
+    // that arrived. Delivers to the callback when there is one, else appends to out.
+    class CBodyDecoder
+    {
+    public:
+        enum EState
+        {
+            State_Length,    // a known count of bytes
+            State_ChunkSize, // gathering a chunk-size line
+            State_ChunkData,
+            State_ChunkEnd, // the line end that closes a chunk's data
+            State_Done,
+            State_Failed,
+        };
+
+        CBodyDecoder(CByteStream& out, DataCallback on_data, void* user);
+        void StartLength(unsigned int length);
+        void StartChunked();
+        void Consume(unsigned char* data, unsigned int size);
+        bool Finished() const { return State == State_Done || State == State_Failed; }
+        EState GetState() const { return State; }
+
+    private:
+        unsigned int Step(unsigned char* data, unsigned int size);
+        void ParseChunkSize();
+        void Deliver(unsigned char* data, unsigned int size);
+        void Fail(char const* message);
+
+        CByteStream& Out;
+        DataCallback OnData;
+        void* User;
+        EState State;
+        unsigned int Remaining;
+        std::string Line;
+    };
+
+    // Redirects followed before a request gives up.
+    static const int MaxRedirects = 5;
+    // The header block must end within this many bytes.
+    static const unsigned int MaxHeaderBytes = 16384;
+
+    int Socket;
+    CString URL;
+    CString Host;
+    CString Path;
+    EIPRequestType RequestType;
+    CByteStream PostData;
+
+private:
+    CIPRequest(CIPRequest const&) = delete;
+    CIPRequest& operator=(CIPRequest const&) = delete;
+
+    bool Exchange(CByteStream& out, int timeout_ms, DataCallback on_data, void* user, int redirects);
+};
