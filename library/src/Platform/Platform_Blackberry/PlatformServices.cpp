@@ -9,6 +9,8 @@
 #include <cstdio>
 #include <cstring>
 #include <ctime>
+#include <pthread.h>
+#include <sched.h>
 #include <unistd.h>
 
 // [SECTION] Log output
@@ -229,4 +231,80 @@ uint64_t TimeGetTicks()
 uint64_t TimeGetTickRate()
 {
     return 1000000000ull;
+}
+
+// [SECTION] Threads
+
+namespace
+{
+struct ThreadStart
+{
+    unsigned long (*Function)(void*);
+    void* Argument;
+};
+
+void* RunThread(void* start)
+{
+    const ThreadStart run = *static_cast<ThreadStart*>(start);
+    delete static_cast<ThreadStart*>(start);
+    run.Function(run.Argument);
+    return nullptr;
+}
+} // namespace
+
+static_assert(sizeof(pthread_t) <= sizeof(unsigned long), "a thread handle must hold a pthread_t");
+
+unsigned long CPlatformServices::CreateThread(void*, unsigned int, unsigned long (*function)(void*), void* argument,
+                                              unsigned int, unsigned long* id)
+{
+    // Detached, because nothing joins engine threads: they end themselves and their owners wait on a flag.
+    pthread_attr_t attributes;
+    const int return_val = pthread_attr_init(&attributes);
+    RQWarning(!return_val, "!return_val", "library/src/Platform/Platform_Blackberry/PlatformServices", __LINE__,
+              "Assert!");
+    if (return_val)
+        RQDebugBreak();
+    else
+        pthread_attr_setdetachstate(&attributes, PTHREAD_CREATE_DETACHED);
+
+    ThreadStart* start = new ThreadStart{function, argument};
+    pthread_t thread;
+    const int created = pthread_create(&thread, return_val ? nullptr : &attributes, RunThread, start);
+    if (!return_val)
+        pthread_attr_destroy(&attributes);
+    unsigned long handle = 0;
+    if (created == 0)
+    {
+        handle = static_cast<unsigned long>(thread);
+        if (return_val)
+            pthread_detach(thread);
+    }
+    else
+    {
+        delete start;
+    }
+    if (id)
+        *id = handle;
+    return handle;
+}
+
+void CPlatformServices::DestroyThread()
+{
+    pthread_exit(nullptr);
+}
+
+unsigned long CPlatformServices::GetCurrentThread()
+{
+    return static_cast<unsigned long>(pthread_self());
+}
+
+void CPlatformServices::SetThreadPriority(void* thread, int priority)
+{
+    int policy;
+    sched_param parameters;
+    const pthread_t handle = static_cast<pthread_t>(reinterpret_cast<unsigned long>(thread));
+    if (pthread_getschedparam(handle, &policy, &parameters) != 0)
+        return;
+    parameters.sched_priority = priority;
+    pthread_setschedparam(handle, policy, &parameters);
 }

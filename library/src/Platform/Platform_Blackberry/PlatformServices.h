@@ -32,6 +32,17 @@ public:
     static void ExecuteShellCommand(CString const& command, CString const& arguments, CString const& folder);
     // Closes the log window and log file, if any.
     static void Shutdown();
+
+    // Threads. A handle is the OS thread's identity; 0 is never a valid one.
+    // Starts a detached OS thread running the function with the argument (attributes, stack size and flags are not
+    // used); writes the handle to id when given. Returns 0 when no thread could be made.
+    static unsigned long CreateThread(void* attributes, unsigned int stackSize, unsigned long (*function)(void*),
+                                      void* argument, unsigned int flags, unsigned long* id);
+    // Ends the calling OS thread; does not return.
+    [[noreturn]] static void DestroyThread();
+    static unsigned long GetCurrentThread();
+    // Keeps the thread's scheduling policy and sets its priority.
+    static void SetThreadPriority(void* thread, int priority);
 };
 
 // Reports: when the condition is false, the formatted text (at most 2047 characters) is written to standard output

@@ -1,0 +1,78 @@
+#pragma once
+// Run-time class records: every class that data can create by name has one, registered by name with the class
+// manager at static initialisation.
+
+#include "framework/core/BaseString.h"
+#include "framework/core/IndexedString.h"
+
+#include <vector>
+
+class CClassManager;
+class CObjectBase;
+
+class CClass
+{
+public:
+    typedef CObjectBase* (*FactoryFunction)();
+
+    // Registers the record by name and puts it at the head of the static class list.
+    CClass(const CString& name, FactoryFunction factory, const CClass* parent);
+    ~CClass();
+
+    CClass(const CClass&) = delete;
+    CClass& operator=(const CClass&) = delete;
+
+    // The registry, created on first use; registration works from any file's static initialiser.
+    static CClassManager* GetClassManager();
+
+    // True for this record and for every registered ancestor.
+    bool IsA(const CClass& other) const;
+    // Appends the parent, its parent and so on, nearest first.
+    void GetBaseClasses(std::vector<const CClass*>& out) const;
+    // The class name with the next instance number: 'CWorldObject_0', 'CWorldObject_1', ...
+    CIndexedString GetUniqueObjectName();
+
+    const CString& GetName() const { return Name; }
+    FactoryFunction GetFactory() const { return Factory; }
+    const CClass* GetParent() const { return Parent; }
+    CClass* GetNext() const { return Next; }
+    int GetInstanceCounter() const { return InstanceCounter; }
+    void SetInstanceCounter(int counter) { InstanceCounter = counter; }
+
+    static CClassManager* ClassManager;
+
+private:
+    FactoryFunction Factory;
+    CString Name;
+    int InstanceCounter = 0;
+    const CClass* Parent;
+    CClass* Next;
+};
+
+// Head of every record ever built, newest first.
+extern CClass* GStaticClassList;
+
+// One line beside a class makes it creatable by name. Inside the class body:
+//   DECLARE_OBJECT_CLASS()
+// and in its source file, naming the registered parent's record (or nullptr for a root):
+//   IMPLEMENT_OBJECT_CLASS(CWorldObject, &Class_CObjectBase)
+//   IMPLEMENT_ABSTRACT_OBJECT_CLASS(CGameComponent, &Class_CObjectBase)   // the factory yields null
+// Other files reach the record through DECLARE_OBJECT_CLASS_RECORD(CWorldObject) at namespace scope.
+#define DECLARE_OBJECT_CLASS()                                                                                         \
+    const CClass& GetClass() const override;                                                                           \
+    CClass& GetClass() override;
+
+#define DECLARE_OBJECT_CLASS_RECORD(Name)                                                                              \
+    extern CClass Class_##Name;                                                                                        \
+    CObjectBase* CreateClass_##Name();
+
+#define IMPLEMENT_OBJECT_CLASS_RECORD(Name, ParentRecord, FactoryBody)                                                 \
+    CObjectBase* CreateClass_##Name() { FactoryBody }                                                                  \
+    CClass Class_##Name(#Name, CreateClass_##Name, ParentRecord);                                                      \
+    const CClass& Name::GetClass() const { return Class_##Name; }                                                      \
+    CClass& Name::GetClass() { return Class_##Name; }
+
+#define IMPLEMENT_OBJECT_CLASS(Name, ParentRecord)                                                                     \
+    IMPLEMENT_OBJECT_CLASS_RECORD(Name, ParentRecord, return new Name(Class_##Name.GetUniqueObjectName());)
+
+#define IMPLEMENT_ABSTRACT_OBJECT_CLASS(Name, ParentRecord) IMPLEMENT_OBJECT_CLASS_RECORD(Name, ParentRecord, return nullptr;)

@@ -1,0 +1,265 @@
+#pragma once
+// Shared objects and the pointers that refer to them.
+//
+// [SECTION] CListeningPointerBase, CSharedObject
+// [SECTION] CListeningPointer<T>
+// [SECTION] CSmartPointer<T>, CWeakPointer<T>
+// [SECTION] CSerializableSmartPointer<T>
+//
+// There is no reference counter: an object keeps the list of smart pointers and the list of weak pointers that hold
+// it. The non-null entries of the smart list are its owners; when the last one lets go the object is deleted, and
+// when it dies for any reason every registered pointer is set to null. One pointer object belongs to one thread at a
+// time; different pointers to the same object may live on different threads.
+
+#include "Platform/Platform_Blackberry/ThreadCriticalSection.h"
+
+#include <set>
+#include <type_traits>
+#include <vector>
+
+// [SECTION] CListeningPointerBase, CSharedObject
+
+class CListeningPointerBase
+{
+public:
+    virtual ~CListeningPointerBase() = default;
+    // Called only by a dying object: forgets the address without touching any list.
+    virtual void Reset() = 0;
+};
+
+class CSharedObject
+{
+public:
+    CSharedObject() = default;
+    // A copy starts with no listeners and its own lock; pointers stay with the object they were given.
+    CSharedObject(const CSharedObject&) {}
+    CSharedObject& operator=(const CSharedObject&) { return *this; }
+    virtual ~CSharedObject();
+
+    // Called by the pointer templates. Registration is const because pointers to const objects register too.
+    void AddSmartListener(CListeningPointerBase& pointer) const;
+    // Deletes the object when no other smart pointer holds it.
+    void RemoveSmartListener(CListeningPointerBase& pointer) const;
+    void AddWeakListener(CListeningPointerBase& pointer) const;
+    void RemoveWeakListener(CListeningPointerBase& pointer) const;
+    // Nulls every registered pointer and empties both lists; the caller holds the object lock.
+    void ResetListeners() const;
+
+private:
+    mutable std::vector<CListeningPointerBase*> SmartListeners;
+    mutable std::vector<CListeningPointerBase*> WeakListeners;
+    mutable CThreadCriticalSection ObjectLock;
+};
+
+// Reports an access through a null pointer ("Assert!"); the caller goes on with the null address.
+void ReportNullSharedObjectAccess();
+
+// [SECTION] CListeningPointer<T>
+
+template <class T>
+class CListeningPointer : public CListeningPointerBase
+{
+public:
+    T* operator->() const
+    {
+        if (!Object)
+            ReportNullSharedObjectAccess();
+        return Object;
+    }
+    T& operator*() const
+    {
+        if (!Object)
+            ReportNullSharedObjectAccess();
+        return *Object;
+    }
+
+    // The held address without the null check, for tests, comparisons and conversions.
+    T* Get() const { return Object; }
+    operator T*() const { return Object; }
+
+    void Reset() override { Object = nullptr; }
+
+protected:
+    CListeningPointer() = default;
+    explicit CListeningPointer(T* object) : Object(object) {}
+    CListeningPointer(const CListeningPointer&) = delete;
+    CListeningPointer& operator=(const CListeningPointer&) = delete;
+
+    static const CSharedObject* Shared(T* object) { return object; }
+
+    T* Object = nullptr;
+};
+
+// [SECTION] CSmartPointer<T>, CWeakPointer<T>
+
+namespace SharedObjectDetail
+{
+// The two listener lists differ only in the registration calls.
+struct SmartList
+{
+    static void Add(const CSharedObject& object, CListeningPointerBase& pointer) { object.AddSmartListener(pointer); }
+    static void Remove(const CSharedObject& object, CListeningPointerBase& pointer)
+    {
+        object.RemoveSmartListener(pointer);
+    }
+};
+struct WeakList
+{
+    static void Add(const CSharedObject& object, CListeningPointerBase& pointer) { object.AddWeakListener(pointer); }
+    static void Remove(const CSharedObject& object, CListeningPointerBase& pointer)
+    {
+        object.RemoveWeakListener(pointer);
+    }
+};
+
+template <class T, class List>
+class CRegisteredPointer : public CListeningPointer<T>
+{
+protected:
+    using Base = CListeningPointer<T>;
+
+    CRegisteredPointer() = default;
+    explicit CRegisteredPointer(T* object) : Base(object)
+    {
+        if (object)
+            List::Add(*Base::Shared(object), *this);
+    }
+    ~CRegisteredPointer() override
+    {
+        if (this->Object)
+            List::Remove(*Base::Shared(this->Object), *this);
+    }
+
+    // The new object is held before the old one is let go, so releasing the old one cannot delete the new one
+    // through its last other owner. Nothing of this pointer is touched after the release: it may have deleted the
+    // object that contains the pointer.
+    void Assign(T* object)
+    {
+        T* old = this->Object;
+        if (object == old)
+            return;
+        this->Object = object;
+        if (object)
+            List::Add(*Base::Shared(object), *this);
+        if (old)
+            List::Remove(*Base::Shared(old), *this);
+    }
+};
+
+template <class From, class To>
+using EnableIfConvertible = std::enable_if_t<std::is_convertible_v<From*, To*>>;
+} // namespace SharedObjectDetail
+
+template <class T>
+class CSmartPointer : public SharedObjectDetail::CRegisteredPointer<T, SharedObjectDetail::SmartList>
+{
+    using Base = SharedObjectDetail::CRegisteredPointer<T, SharedObjectDetail::SmartList>;
+
+public:
+    CSmartPointer() = default;
+    CSmartPointer(T* object) : Base(object) {}
+    CSmartPointer(const CSmartPointer& other) : Base(other.Get()) {}
+    template <class U, class = SharedObjectDetail::EnableIfConvertible<U, T>>
+    CSmartPointer(const CListeningPointer<U>& other) : Base(other.Get())
+    {
+    }
+
+    CSmartPointer& operator=(T* object)
+    {
+        this->Assign(object);
+        return *this;
+    }
+    CSmartPointer& operator=(const CSmartPointer& other)
+    {
+        this->Assign(other.Get());
+        return *this;
+    }
+};
+
+template <class T>
+class CWeakPointer : public SharedObjectDetail::CRegisteredPointer<T, SharedObjectDetail::WeakList>
+{
+    using Base = SharedObjectDetail::CRegisteredPointer<T, SharedObjectDetail::WeakList>;
+
+public:
+    CWeakPointer() = default;
+    CWeakPointer(T* object) : Base(object) {}
+    CWeakPointer(const CWeakPointer& other) : Base(other.Get()) {}
+    template <class U, class = SharedObjectDetail::EnableIfConvertible<U, T>>
+    CWeakPointer(const CListeningPointer<U>& other) : Base(other.Get())
+    {
+    }
+
+    CWeakPointer& operator=(T* object)
+    {
+        this->Assign(object);
+        return *this;
+    }
+    CWeakPointer& operator=(const CWeakPointer& other)
+    {
+        this->Assign(other.Get());
+        return *this;
+    }
+};
+
+// [SECTION] CSerializableSmartPointer<T>
+
+// A weak pointer that also carries the id under which its object is stored in a level file. References read as ids
+// wait in their type's pending set until the level reader resolves them.
+template <class T>
+class CSerializableSmartPointer : public CWeakPointer<T>
+{
+public:
+    using CPendingFixupList = std::set<CSerializableSmartPointer<T>*>;
+
+    // Every constructor touches the pending set first, so the set is built before (and destroyed after) any pointer
+    // that might enter it, static pointers included.
+    CSerializableSmartPointer() { GetPendingFixupList(); }
+    CSerializableSmartPointer(T* object) : CWeakPointer<T>(object) { GetPendingFixupList(); }
+    CSerializableSmartPointer(const CSerializableSmartPointer& other) : CWeakPointer<T>(other), ObjectId(other.ObjectId)
+    {
+        SetPendingFixup(true);
+    }
+    ~CSerializableSmartPointer() override
+    {
+        GetPendingFixupList().erase(this);
+        ObjectId = -1;
+    }
+
+    CSerializableSmartPointer& operator=(const CSerializableSmartPointer& other)
+    {
+        if (this->Get() != other.Get())
+            CWeakPointer<T>::operator=(other);
+        ObjectId = other.ObjectId;
+        if (ObjectId != -1)
+            SetPendingFixup(true);
+        return *this;
+    }
+
+    // true: joins the pending set (once); false: leaves it and forgets the id.
+    void SetPendingFixup(bool pending)
+    {
+        if (pending)
+        {
+            GetPendingFixupList().insert(this);
+            return;
+        }
+        GetPendingFixupList().erase(this);
+        ObjectId = -1;
+    }
+
+    static CPendingFixupList& GetPendingFixupList()
+    {
+        static CPendingFixupList lookup;
+        return lookup;
+    }
+
+    int GetObjectId() const { return ObjectId; }
+    // Only stores the id; a reader that creates a reference from an id also calls SetPendingFixup(true).
+    void SetObjectId(int id) { ObjectId = id; }
+    // Whether a reference was given at all: an id or an object.
+    bool IsSet() const { return ObjectId != -1 || this->Get() != nullptr; }
+
+private:
+    int ObjectId = -1;
+};

@@ -1,0 +1,22 @@
+#pragma once
+// The one running game.
+
+#include "Platform/Platform_Blackberry/ThreadManager.h"
+#include "framework/core/SharedObject.h"
+
+class CGameFramework : public CSharedObject
+{
+public:
+    // Publishes the new framework as the one game.
+    CGameFramework();
+    ~CGameFramework() override;
+
+    CGameFramework(const CGameFramework&) = delete;
+    CGameFramework& operator=(const CGameFramework&) = delete;
+
+    // The one game framework; null before one exists and after it is gone.
+    static CSmartPointer<CGameFramework> Game;
+
+    // Worker threads made through the framework; destroying the framework stops them.
+    CThreadManager ThreadManager;
+};
