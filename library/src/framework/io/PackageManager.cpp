@@ -1,0 +1,110 @@
+#include "framework/io/PackageManager.h"
+
+#include "framework/core/LogOutput.h"
+
+#include <cstring>
+
+namespace
+{
+// The text after the first "." of the file name, compared ignoring ASCII case.
+bool HasExtension(const CFile& file, const CString& extension)
+{
+    const CString own = file.GetFileNameExtension();
+    return own.length() == extension.length() && own.compare(extension, true) == 0;
+}
+}  // namespace
+
+const char CPackageManager::DecodeKey[] = "Tw8qLm2Zr6Xc1Vb9Nd4Hs7Kf0Gy3Jp5Ue8Wa2Ri6Qo!";
+
+bool CPackageManager::SPathLess::operator()(const CFile& a, const CFile& b) const
+{
+    return a.GetFullPathName().compare(b.GetFullPathName(), false) < 0;
+}
+
+CPackageManager::~CPackageManager() = default;
+
+void CPackageManager::RegisterPackagedFile(const CFile& name, const CFile& package, unsigned int offset,
+                                           unsigned int size, unsigned int flags, unsigned int storedSize)
+{
+    CPackagedFileData record;
+    record.PackageFile = &package;
+    record.Offset = offset;
+    record.Size = size;
+    record.StoredSize = storedSize ? storedSize : size;
+    record.Flags = flags;
+
+    // A package stored inside another one is read straight from the outer package file. A compressed one is held in
+    // memory by its own package object instead (see RegisterPackageFile), so its records stay with it.
+    const CPackagedFileData* outer = GetFile(package);
+    if (outer && !outer->IsCompressed())
+    {
+        record.PackageFile = outer->PackageFile;
+        record.Offset = outer->Offset + offset;
+    }
+    Files.emplace(name, record);
+}
+
+const CPackagedFileData* CPackageManager::GetFile(const CFile& file) const
+{
+    auto it = Files.find(file);
+    return it == Files.end() ? nullptr : &it->second;
+}
+
+void CPackageManager::GetFilesWithExtension(std::vector<CFile>& out, const CString& extension) const
+{
+    for (const auto& entry : Files)
+    {
+        CLogOutput::OutputString(entry.first.GetFullPathName() + " " + entry.first.GetFileNameExtension() + "\n");
+        if (HasExtension(entry.first, extension))
+            out.push_back(entry.first);
+    }
+}
+
+void CPackageManager::ExtractFiles(const CFile& folder, const CString& extension) const
+{
+    folder.ValidatePath();
+    if (!folder.InternalExists())
+        return;
+    CString folderPath = folder.GetFullPathName();
+    if (folderPath.length() == 0 || folderPath.c_str()[folderPath.length() - 1] != '/')
+        folderPath += '/';
+
+    for (const auto& entry : Files)
+    {
+        if (!HasExtension(entry.first, extension))
+            continue;
+        const CString relative = entry.first.GetRelativePathName(false);
+        CFile target(folderPath + relative);
+        target.ValidatePath();
+        if (target.InternalExists())
+            continue;
+
+        CFile packed(entry.first);
+        if (!packed.Open(nullptr, CString("rb")))
+            continue;
+        const unsigned int size = packed.GetFileSize();
+        std::vector<unsigned char> content(size);
+        const bool complete = packed.Read(content.data(), 1, size) == size;
+        packed.Close();
+        if (!complete)
+        {
+            CLogOutput::Printf("ERROR: could not read packed file %s\n", entry.first.GetFullPathName().c_str());
+            continue;
+        }
+
+        CLogOutput::OutputString(CString("Extracting file: ") + relative + "\n");
+        FILE* out = nullptr;
+        if (!target.Open(&out, CString("wb")))
+            continue;
+        std::fwrite(content.data(), 1, content.size(), out);
+        target.Close();
+    }
+}
+
+void CPackageManager::DumpFileTable() const
+{
+    CLogOutput::OutputString(CString("CPackageManager File Lookup Table\n============================\n"));
+    for (const auto& entry : Files)
+        CLogOutput::OutputString(entry.first.GetFullPathName() +
+                                 CString::Printf(" %u %u\n", entry.second.Offset, entry.second.Size));
+}

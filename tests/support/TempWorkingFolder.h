@@ -1,0 +1,31 @@
+// Runs a test in a fresh temporary folder that is the process's working folder, with HOME pointing at its "home"
+// subfolder. Every test gets its own paths, so the process-wide package table never mixes tests.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+class CTempWorkingFolder
+{
+public:
+    CTempWorkingFolder();
+    ~CTempWorkingFolder();
+    CTempWorkingFolder(const CTempWorkingFolder&) = delete;
+    CTempWorkingFolder& operator=(const CTempWorkingFolder&) = delete;
+
+    const std::string& Path() const { return Root; }
+    const std::string& Home() const { return HomeFolder; }
+
+    // Writes a file below the working folder (relative path), creating its folders.
+    std::string WriteFile(const std::string& relative, const std::vector<uint8_t>& bytes) const;
+    std::string WriteFile(const std::string& relative, const std::string& text) const;
+    static std::vector<uint8_t> ReadFile(const std::string& path);
+
+private:
+    std::string Root;
+    std::string HomeFolder;
+    std::string PreviousFolder;
+    std::string PreviousHome;
+    bool HadHome = false;
+};
