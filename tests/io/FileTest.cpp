@@ -1,4 +1,5 @@
 #include "framework/io/File.h"
+#include "support/LocalHttpServer.h"
 #include "support/TempWorkingFolder.h"
 
 #include <gtest/gtest.h>
@@ -312,4 +313,50 @@ TEST_F(FileTest, OpenState_ExistsCopiesAndDeletes)
     CFile folder("data");
     folder.Delete();
     EXPECT_TRUE(folder.IsDirectory());
+}
+
+TEST_F(FileTest, OpenState_WebFilesAreFetchedWhole)
+{
+    const std::string body("web\0content", 11);
+    CLocalHttpServer server([&body](int socket, const std::string&, int) {
+        CLocalHttpServer::Send(socket, "HTTP/1.1 200 OK\r\nContent-Length: 11\r\n\r\n" + body);
+    });
+    const CFile file(server.Url("/f").c_str());
+    EXPECT_EQ(file.GetPathFormat(), CFile::PathFormat_Http);
+    FILE* handle = reinterpret_cast<FILE*>(&handle);
+    testing::internal::CaptureStdout();
+    ASSERT_TRUE(file.Open(&handle, CFile::OpenMode_ReadBinary));
+    testing::internal::GetCapturedStdout();
+    EXPECT_EQ(handle, nullptr);
+    EXPECT_EQ(file.GetFileSize(), 11u);
+    char content[16] = {};
+    EXPECT_EQ(file.Read(content, 1, sizeof(content)), 11u);
+    EXPECT_EQ(std::string(content, 11), body);
+    // Held in memory: opening again asks the server nothing.
+    ASSERT_TRUE(file.Open(nullptr, CFile::OpenMode_ReadBinary));
+    EXPECT_EQ(server.GetRequests().size(), 1u);
+    EXPECT_EQ(server.GetRequests()[0].rfind("GET ", 0), 0u);
+    EXPECT_NE(server.GetRequests()[0].find("/f HTTP/1.1"), std::string::npos);
+
+    CFile copy("copy.bin");
+    testing::internal::CaptureStdout();
+    EXPECT_TRUE(file.CopyTo(copy));
+    testing::internal::GetCapturedStdout();
+    EXPECT_EQ(CTempWorkingFolder::ReadFile(Wd + "/copy.bin"), std::vector<uint8_t>(body.begin(), body.end()));
+}
+
+TEST_F(FileTest, OpenState_FailedWebFetchLeavesTheFileClosed)
+{
+    int port = 0;
+    {
+        CLocalHttpServer gone([](int, const std::string&, int) {});
+        port = gone.GetPort();
+    }
+    const CFile file(CString::Printf("http://127.0.0.1:%d/f", port));
+    testing::internal::CaptureStdout();
+    EXPECT_FALSE(file.Open(nullptr, CFile::OpenMode_ReadBinary));
+    testing::internal::GetCapturedStdout();
+    EXPECT_FALSE(file.IsHeldInMemory());
+    char content[4];
+    EXPECT_EQ(file.Read(content, 1, 4), 0u);
 }

@@ -8,6 +8,7 @@
 #include "framework/core/LogOutput.h"
 #include "framework/io/ByteStream.h"
 #include "framework/io/Crypto.h"
+#include "framework/io/IPRequest.h"
 #include "framework/io/PackageManager.h"
 #include "Platform/Platform_Blackberry/PlatformServices.h"
 
@@ -374,7 +375,13 @@ bool CFile::Open(FILE** handle, EOpenMode mode) const
     {
         if (handle)
             *handle = nullptr;
-        return SessionData.Buffer != nullptr || FetchFromWeb();
+        // Already fetched: opening again starts reading from the beginning, as every open does.
+        if (SessionData.Buffer)
+        {
+            SessionData.Position = 0;
+            return true;
+        }
+        return FetchFromWeb();
     }
     const unsigned int index = static_cast<unsigned int>(mode);
     return Open(handle, CString(OpenModeStrings[index < 6 ? index : 3]));
@@ -633,6 +640,18 @@ void CFile::Delete()
 
 bool CFile::FetchFromWeb() const
 {
-    // Web addresses cannot be fetched until the HTTP client is part of the engine.
-    return false;
+    CByteStream received(CByteStream::BS_Mode_ReadWrite, nullptr, 0);
+    CIPRequest request(Path, EIPRequestType_Get);
+    if (!request.SendAndWait(received, 5000, nullptr, nullptr))
+        return false;
+    // The client ends every body with four zero bytes of its own; they are not part of the file.
+    const unsigned int size = received.ByteStreamSize >= 4 ? received.ByteStreamSize - 4 : 0;
+    Close();
+    SessionData.Buffer = new unsigned char[size ? size : 1];
+    if (size)
+        std::memcpy(SessionData.Buffer, received.Data, size);
+    SessionData.BufferSize = size;
+    SessionData.Position = 0;
+    SessionData.BaseOffset = 0;
+    return true;
 }
