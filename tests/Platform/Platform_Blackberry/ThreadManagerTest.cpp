@@ -68,6 +68,24 @@ TEST(ThreadManager, ForgetsThreadsThatEnded)
     });
 }
 
+TEST(ThreadManager, ExitAllThreadsAsksRunningThreadsToEndWithoutWaiting)
+{
+    Work first, second;
+    CaptureStdoutOf([&] {
+        CThreadManager manager;
+        CSmartPointer<CThread> a = manager.CreateThread("a", Count, &first);
+        CSmartPointer<CThread> b = manager.CreateThread("b", Count, &second);
+        a->Resume();
+        b->Resume();
+        ASSERT_TRUE(WaitUntil([&] { return first.Updates > 0 && second.Updates > 0; }));
+        manager.ExitAllThreads();
+        a->WaitForExit();
+        b->WaitForExit();
+        EXPECT_EQ(manager.GetThread("a"), nullptr);
+        EXPECT_EQ(manager.GetThread("b"), nullptr);
+    });
+}
+
 TEST(ThreadManager, ManagedThreadFindsItselfAndItsPadThroughTheGame)
 {
     struct Seen
