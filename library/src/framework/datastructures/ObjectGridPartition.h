@@ -1,0 +1,431 @@
+#pragma once
+// A uniform grid of square boxes over the X-Y plane (Z plays no part). Each element is hashed into every grid box
+// that the X-Y extent of its bounds overlaps, bounds outside the grid landing in the border boxes; queries visit the
+// boxes that the query region overlaps and test the elements found there. Box c of row r is GridBoxes[c + r *
+// NumBoxesX]. The grid boxes hold smart pointers, so a hashed element lives until it is removed or the grid goes.
+//
+// One grid is used from one thread at a time, except for its ray casts, which take the grid's lock. Adding and
+// re-hashing use scratch pads of their own for each thread, so different grids on different threads never share
+// memory.
+//
+// [SECTION] CGridPartionerHandle<T>
+// [SECTION] CObjectGridPartition2D<T>
+// [SECTION] Hashing
+// [SECTION] Adding, re-hashing and removing
+// [SECTION] Queries
+
+#include "Platform/Platform_Blackberry/PlatformServices.h"
+#include "Platform/Platform_Blackberry/ThreadCriticalSection.h"
+#include "framework/core/LogOutput.h"
+#include "framework/core/SharedObject.h"
+#include "framework/datastructures/ObjectSpatialPartitionBase.h"
+#include "framework/physics/PhysicsRay_Line3D.h"
+#include "framework/physics/RayCastResult.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <list>
+#include <memory>
+#include <new>
+#include <optional>
+#include <vector>
+
+// [SECTION] CGridPartionerHandle<T>
+
+template <typename T> class CGridPartionerHandle : public CSpatialPartionerHandle<T>
+{
+public:
+    using CSpatialPartionerHandle<T>::CSpatialPartionerHandle;
+
+    // The grid boxes the element is hashed into, in hashing order.
+    std::vector<unsigned int> BoxIndices;
+};
+
+// Failure reports shared by every instance.
+namespace ObjectGridPartitionDetail
+{
+inline void ReportAssert(char const* expression, int line)
+{
+    RQWarning(false, expression, "library/src/framework/datastructures/ObjectGridPartition", line, "Assert!");
+    RQDebugBreak();
+}
+
+inline void ReportFullPad(char const* operation)
+{
+    CLogOutput::Printf("WARNING: CObjectGridPartition2D::%s(): the results' scratch pad is full; the answers are "
+                       "incomplete.\n",
+                       operation);
+}
+
+// The column or row of a coordinate, clamped into 0 .. count - 1. Written so that NaN and values far outside the
+// grid never reach the float-to-int conversion.
+inline int Cell(float value, float origin, float boxSize, int count)
+{
+    float const f = (value - origin) / boxSize;
+    if (!(f >= 1.0f))
+        return 0;
+    if (f >= static_cast<float>(count - 1))
+        return count - 1;
+    return static_cast<int>(f);
+}
+
+// The calling thread's pad for one operation, at least bytes large.
+inline CMemScratchPad& ThreadPad(std::unique_ptr<CMemScratchPad>& pad, unsigned int bytes)
+{
+    if (!pad || pad->GetSize() < bytes)
+        pad = std::make_unique<CMemScratchPad>(bytes);
+    pad->Reset();
+    return *pad;
+}
+
+// The elements a ray cast has tested: an open-addressed table of pointers in the results' pad, at most half full
+// for the number of entries the visited boxes hold, so a lookup is one or two probes and no node is allocated per
+// element.
+template <typename T> class CTestedElements
+{
+public:
+    CTestedElements(CMemScratchPad& pad, size_t entries)
+    {
+        size_t capacity = 16;
+        while (capacity < entries * 2)
+            capacity *= 2;
+        if (capacity > 0x0FFFFFFFu / sizeof(T*))
+            throw std::bad_alloc();
+        Slots = static_cast<T const**>(pad.Allocate(static_cast<unsigned int>(capacity * sizeof(T*))));
+        if (!Slots)
+            throw std::bad_alloc();
+        std::fill(Slots, Slots + capacity, nullptr);
+        Mask = capacity - 1;
+    }
+
+    // The slot that holds the element, or the empty slot where it belongs.
+    T const** Find(T const* element) const
+    {
+        size_t index = (reinterpret_cast<uintptr_t>(element) >> 4) * 0x9E3779B97F4A7C15ull & Mask;
+        while (Slots[index] && Slots[index] != element)
+            index = (index + 1) & Mask;
+        return &Slots[index];
+    }
+
+private:
+    T const** Slots = nullptr;
+    size_t Mask = 0;
+};
+
+// Grids larger than this are refused: every system grid has at most a few thousand boxes.
+constexpr long long MaxBoxes = 1 << 20;
+} // namespace ObjectGridPartitionDetail
+
+// [SECTION] CObjectGridPartition2D<T>
+
+template <typename T> class CObjectGridPartition2D : public CObjectSpatialPartitionBase<T>
+{
+public:
+    using CBoxIndices = std::vector<unsigned int, CScratchPadAllocator<unsigned int>>;
+    using Handle = CSpatialPartionerHandle<T>;
+
+    class CGridBox
+    {
+    public:
+        // Oldest first.
+        std::list<CSmartPointer<T>> Elements;
+    };
+
+    // int(width / box size) columns and int(height / box size) rows of empty boxes.
+    CObjectGridPartition2D(C2DVector const& origin, float width, float height, float boxSize);
+
+    bool UpdateElement(Handle& handle) override;
+    unsigned int GetElementsInRadius(C3DVector const& centre, float radius,
+                                     CSpatialSearchResults<T>& results) const override;
+    unsigned int GetElementsInBox(C3DBox const& box, CSpatialSearchResults<T>& results) const override;
+    unsigned int GetAllElements(CSpatialSearchResults<T>& results) const override;
+    bool RayCast(C3DVector const& start, C3DVector const& end, CSpatialSearchResults<T>& results) const override;
+    bool RayCast(CPhysicsRayBase& ray, CSpatialSearchResults<T>& results) const override;
+    CGridPartionerHandle<T>* CreateHandle(T& element) override;
+    bool InternalAddElement(Handle& handle) override;
+    bool InternalRemoveElement(Handle& handle) override;
+
+    // Appends the indices of the grid boxes that the box covers, row by row; returns the vector's size. A box whose
+    // minimum exceeds its maximum in X or Y covers none, and neither does anything on a grid without boxes.
+    int GetBoxesToHashTo(C3DBox const& box, CBoxIndices& boxes) const;
+
+    C2DVector Origin;
+    float BoxSize;
+    int NumBoxesX;
+    int NumBoxesY;
+    // Held by the ray casts for their whole run.
+    mutable CThreadCriticalSection CriticalSection;
+    std::vector<CGridBox> GridBoxes;
+
+private:
+    // Runs one query: hashes the region into grid boxes (indices from the results' pad), shows them to prepare,
+    // then visits every live element of each box, box by box and oldest first. A full pad ends the query early with
+    // a warning; expression is the assertion reported for a bad box index.
+    template <typename Prepare, typename Visit>
+    void VisitRegion(C3DBox const& region, CSpatialSearchResults<T>& results, char const* operation,
+                     char const* expression, Prepare prepare, Visit visit) const;
+    // A pad that holds the index list of any element of this grid.
+    unsigned int HashingPadSize() const
+    {
+        return std::max(16000u, static_cast<unsigned int>(GridBoxes.size()) * 4 + 256);
+    }
+    // The boxes of the element's current bounds, in the given per-thread pad (reset first).
+    CBoxIndices CurrentBoxes(T const& element, std::unique_ptr<CMemScratchPad>& pad) const
+    {
+        CMemScratchPad& scratch = ObjectGridPartitionDetail::ThreadPad(pad, HashingPadSize());
+        CBoxIndices boxes{CScratchPadAllocator<unsigned int>(&scratch)};
+        boxes.reserve(10);
+        GetBoxesToHashTo(element.GetBounds(), boxes);
+        return boxes;
+    }
+    // Appends a reference to the element to each listed box.
+    void HashInto(T& element, CBoxIndices const& boxes);
+    static bool SameIndices(std::vector<unsigned int> const& stored, CBoxIndices const& boxes)
+    {
+        return stored.size() == boxes.size() && std::equal(stored.begin(), stored.end(), boxes.begin());
+    }
+};
+
+template <typename T>
+CObjectGridPartition2D<T>::CObjectGridPartition2D(C2DVector const& origin, float width, float height, float boxSize)
+    : Origin(origin), BoxSize(boxSize), NumBoxesX(0), NumBoxesY(0)
+{
+    // Computed in double so that nothing overflows the conversion; a grid that makes no sense gets no boxes.
+    double const columns = static_cast<double>(width) / boxSize;
+    double const rows = static_cast<double>(height) / boxSize;
+    if (!(boxSize > 0.0f) || !(columns >= 1.0) || !(rows >= 1.0) ||
+        !(std::floor(columns) * std::floor(rows) <= static_cast<double>(ObjectGridPartitionDetail::MaxBoxes)))
+    {
+        CLogOutput::Printf("ERROR: CObjectGridPartition2D: %g x %g with boxes of %g makes no grid.\n",
+                           static_cast<double>(width), static_cast<double>(height), static_cast<double>(boxSize));
+        return;
+    }
+    NumBoxesX = static_cast<int>(columns);
+    NumBoxesY = static_cast<int>(rows);
+    GridBoxes.resize(static_cast<size_t>(NumBoxesX) * static_cast<size_t>(NumBoxesY));
+}
+
+template <typename T> CGridPartionerHandle<T>* CObjectGridPartition2D<T>::CreateHandle(T& element)
+{
+    return new CGridPartionerHandle<T>(element, *this);
+}
+
+// [SECTION] Hashing
+
+template <typename T> int CObjectGridPartition2D<T>::GetBoxesToHashTo(C3DBox const& box, CBoxIndices& boxes) const
+{
+    using ObjectGridPartitionDetail::Cell;
+    if (GridBoxes.empty())
+    {
+        ObjectGridPartitionDetail::ReportAssert("box_index<GridBoxes.size()", __LINE__);
+        return static_cast<int>(boxes.size());
+    }
+    if (box.Min.X > box.Max.X || box.Min.Y > box.Max.Y)
+        return static_cast<int>(boxes.size());
+    int const minX = Cell(box.Min.X, Origin.X, BoxSize, NumBoxesX);
+    int const maxX = Cell(box.Max.X, Origin.X, BoxSize, NumBoxesX);
+    int const minY = Cell(box.Min.Y, Origin.Y, BoxSize, NumBoxesY);
+    int const maxY = Cell(box.Max.Y, Origin.Y, BoxSize, NumBoxesY);
+    if (minX > maxX || minY > maxY)
+        return static_cast<int>(boxes.size());
+    boxes.reserve(boxes.size() + static_cast<size_t>(maxX - minX + 1) * static_cast<size_t>(maxY - minY + 1));
+    for (int row = minY; row <= maxY; ++row)
+        for (int column = minX; column <= maxX; ++column)
+        {
+            unsigned int const box_index = static_cast<unsigned int>(column + row * NumBoxesX);
+            if (box_index < GridBoxes.size())
+                boxes.push_back(box_index);
+            else
+                ObjectGridPartitionDetail::ReportAssert("box_index<GridBoxes.size()", __LINE__);
+        }
+    return static_cast<int>(boxes.size());
+}
+
+// [SECTION] Adding, re-hashing and removing
+
+template <typename T> void CObjectGridPartition2D<T>::HashInto(T& element, CBoxIndices const& boxes)
+{
+    for (unsigned int index : boxes)
+    {
+        if (index < GridBoxes.size())
+            GridBoxes[index].Elements.emplace_back(&element);
+        else
+            ObjectGridPartitionDetail::ReportAssert("boxes[i]<(int)GridBoxes.size()", __LINE__);
+    }
+}
+
+template <typename T> bool CObjectGridPartition2D<T>::InternalAddElement(Handle& handle)
+{
+    if (handle.Partitioner != this || GridBoxes.empty())
+        return false;
+    thread_local std::unique_ptr<CMemScratchPad> pad;
+    CBoxIndices const boxes = CurrentBoxes(*handle.Element, pad);
+    HashInto(*handle.Element, boxes);
+    auto& gridHandle = static_cast<CGridPartionerHandle<T>&>(handle);
+    if (!SameIndices(gridHandle.BoxIndices, boxes))
+        gridHandle.BoxIndices.assign(boxes.begin(), boxes.end());
+    return false;
+}
+
+template <typename T> bool CObjectGridPartition2D<T>::UpdateElement(Handle& handle)
+{
+    if (handle.Partitioner != this || GridBoxes.empty())
+        return false;
+    thread_local std::unique_ptr<CMemScratchPad> pad;
+    CBoxIndices const boxes = CurrentBoxes(*handle.Element, pad);
+    auto& gridHandle = static_cast<CGridPartionerHandle<T>&>(handle);
+    if (SameIndices(gridHandle.BoxIndices, boxes))
+        return false;
+    // The grid's references may be the element's only ones: keep it alive while they are swapped.
+    CSmartPointer<T> const keepAlive(handle.Element);
+    this->InternalRemoveElement(handle);
+    HashInto(*handle.Element, boxes);
+    gridHandle.BoxIndices.assign(boxes.begin(), boxes.end());
+    return false;
+}
+
+template <typename T> bool CObjectGridPartition2D<T>::InternalRemoveElement(Handle& handle)
+{
+    if (handle.Partitioner != this)
+        return false;
+    // Only pointer values are compared: letting go of the last reference may delete the element.
+    T* const element = handle.Element;
+    for (unsigned int index : static_cast<CGridPartionerHandle<T>&>(handle).BoxIndices)
+    {
+        if (index >= GridBoxes.size())
+            continue;
+        std::list<CSmartPointer<T>>& elements = GridBoxes[index].Elements;
+        auto const found = std::find_if(elements.begin(), elements.end(),
+                                        [element](CSmartPointer<T> const& entry) { return entry.Get() == element; });
+        if (found != elements.end())
+            elements.erase(found);
+    }
+    return false;
+}
+
+// [SECTION] Queries
+
+template <typename T>
+template <typename Prepare, typename Visit>
+void CObjectGridPartition2D<T>::VisitRegion(C3DBox const& region, CSpatialSearchResults<T>& results,
+                                            char const* operation, char const* expression, Prepare prepare,
+                                            Visit visit) const
+{
+    try
+    {
+        CBoxIndices boxes{CScratchPadAllocator<unsigned int>(results.ScratchPad)};
+        boxes.reserve(500);
+        GetBoxesToHashTo(region, boxes);
+        prepare(boxes);
+        for (unsigned int index : boxes)
+        {
+            if (index >= GridBoxes.size())
+            {
+                ObjectGridPartitionDetail::ReportAssert(expression, __LINE__);
+                continue;
+            }
+            for (CSmartPointer<T> const& entry : GridBoxes[index].Elements)
+                if (T* const element = entry.Get())
+                    visit(element);
+        }
+    }
+    catch (std::bad_alloc const&)
+    {
+        ObjectGridPartitionDetail::ReportFullPad(operation);
+    }
+}
+
+template <typename T>
+unsigned int CObjectGridPartition2D<T>::GetElementsInBox(C3DBox const& query, CSpatialSearchResults<T>& results) const
+{
+    // No check for repeats: an element in several visited boxes is listed once per box. Touching counts.
+    VisitRegion(query, results, "GetElementsInBox", "boxes[i]<GridBoxes.size()", [](CBoxIndices const&) {},
+                [&](T* element) {
+                    C3DBox const& bounds = element->GetBounds();
+                    if (bounds.Valid && query.Valid && !(query.Max.X < bounds.Min.X) &&
+                        !(query.Min.X > bounds.Max.X) && !(query.Max.Y < bounds.Min.Y) &&
+                        !(query.Min.Y > bounds.Max.Y))
+                        results.Results.push_back(CSpatialSearchResult<T>(element));
+                });
+    return static_cast<unsigned int>(results.Results.size());
+}
+
+template <typename T>
+unsigned int CObjectGridPartition2D<T>::GetElementsInRadius(C3DVector const& centre, float radius,
+                                                           CSpatialSearchResults<T>& results) const
+{
+    C3DBox query(centre);
+    query += C3DVector(centre.X - radius, centre.Y - radius, centre.Z);
+    query += C3DVector(centre.X + radius, centre.Y + radius, centre.Z);
+    VisitRegion(query, results, "GetElementsInRadius", "boxes[i]<(int)GridBoxes.size()", [](CBoxIndices const&) {},
+                [&](T* element) {
+                    C3DBox const& bounds = element->GetBounds();
+                    float const reach = radius + bounds.GetBoundingRadius();
+                    float const dx = bounds.Centre.X - centre.X;
+                    float const dy = bounds.Centre.Y - centre.Y;
+                    if (!(reach * reach > dx * dx + dy * dy))
+                        return;
+                    // Listed once, at its first discovery (answers already in the list count too).
+                    bool const listed =
+                        std::any_of(results.Results.begin(), results.Results.end(),
+                                    [element](CSpatialSearchResult<T> const& r) { return r.Element == element; });
+                    if (!listed)
+                        results.Results.push_back(CSpatialSearchResult<T>(element));
+                });
+    return static_cast<unsigned int>(results.Results.size());
+}
+
+template <typename T>
+unsigned int CObjectGridPartition2D<T>::GetAllElements(CSpatialSearchResults<T>& results) const
+{
+    try
+    {
+        for (T* element : this->AllElements)
+            results.Results.push_back(CSpatialSearchResult<T>(element));
+    }
+    catch (std::bad_alloc const&)
+    {
+        ObjectGridPartitionDetail::ReportFullPad("GetAllElements");
+    }
+    return static_cast<unsigned int>(results.Results.size());
+}
+
+template <typename T>
+bool CObjectGridPartition2D<T>::RayCast(C3DVector const& start, C3DVector const& end,
+                                        CSpatialSearchResults<T>& results) const
+{
+    CPhysicsRay_Line3D ray(start, end);
+    return RayCast(ray, results);
+}
+
+template <typename T>
+bool CObjectGridPartition2D<T>::RayCast(CPhysicsRayBase& ray, CSpatialSearchResults<T>& results) const
+{
+    CThreadCriticalSection::CScopedLock const lock(CriticalSection);
+    // The grid boxes the ray's bounds cover, row by row; the ray is not stepped from box to box.
+    std::optional<ObjectGridPartitionDetail::CTestedElements<T>> tested;
+    VisitRegion(
+        ray.GetBounds(), results, "RayCast", "boxes[i]<(int)GridBoxes.size()",
+        [&](CBoxIndices const& boxes) {
+            size_t entries = 0;
+            for (unsigned int index : boxes)
+                entries += index < GridBoxes.size() ? GridBoxes[index].Elements.size() : 0;
+            tested.emplace(*results.ScratchPad, entries);
+        },
+        [&](T* element) {
+            T const** const slot = tested->Find(element);
+            if (*slot)
+                return;
+            CRayCastResult hit;
+            if (element->RayCast(ray, hit))
+            {
+                // Sorted by time; equal times keep their order of discovery.
+                auto const later =
+                    std::find_if(results.Results.begin(), results.Results.end(),
+                                 [&hit](CSpatialSearchResult<T> const& r) { return r.Time > hit.HitTime; });
+                results.Results.insert(later, CSpatialSearchResult<T>(element, hit.HitTime, hit.HitNormal));
+            }
+            *slot = element;
+        });
+    return !results.Results.empty();
+}

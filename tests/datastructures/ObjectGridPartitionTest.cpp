@@ -1,0 +1,330 @@
+#include "framework/core/SharedObject.h"
+#include "framework/core/WorldObjectBase.h"
+#include "framework/datastructures/ObjectGridPartition.h"
+#include "framework/memory/MemScratchPad.h"
+#include "framework/physics/PhysicsElementBase.h"
+#include "framework/physics/PhysicsRay_Line3D.h"
+#include "framework/physics/RayCastResult.h"
+#include "support/StdoutCapture.h"
+
+#include <gtest/gtest.h>
+
+#include <limits>
+#include <memory>
+#include <thread>
+#include <vector>
+
+namespace
+{
+// A collision element with bounds set by the test and a scripted ray test.
+class CTestElement : public CPhysicsElementBase
+{
+public:
+    explicit CTestElement(C3DBox const& bounds, float hitTime = -1.0f)
+        : CPhysicsElementBase(CIndexedString(CString("TestElement"), 0)), HitTime(hitTime)
+    {
+        WorldBounds = bounds;
+    }
+    void SetBounds(C3DBox const& bounds) { WorldBounds = bounds; }
+
+    bool RayCast(CPhysicsRayBase&, CRayCastResult& result) const override
+    {
+        ++RayTests;
+        // The grid hands over a fresh record.
+        EXPECT_EQ(result.HitTime, 1.0f);
+        EXPECT_EQ(result.HitIndex, -1);
+        if (HitTime < 0.0f)
+            return false;
+        result.HitTime = HitTime;
+        result.HitNormal = C3DVector(0, 0, HitTime);
+        return true;
+    }
+
+    float HitTime;
+    mutable int RayTests = 0;
+};
+
+C3DBox Box(float minX, float minY, float maxX, float maxY)
+{
+    return C3DBox(C3DVector(minX, minY, 0), C3DVector(maxX, maxY, 1));
+}
+
+using CGrid = CObjectGridPartition2D<CPhysicsElementBase>;
+using CResults = CSpatialSearchResults<CPhysicsElementBase>;
+
+// The world's default grid: 20 x 20 boxes of 1000 from (-10000, -10000).
+std::unique_ptr<CGrid> DefaultGrid()
+{
+    return std::make_unique<CGrid>(C2DVector(-10000, -10000), 20000.0f, 20000.0f, 1000.0f);
+}
+
+std::vector<unsigned int> BoxesOf(CGrid const& grid, C3DBox const& box)
+{
+    CMemScratchPad pad(4096);
+    CGrid::CBoxIndices boxes{CScratchPadAllocator<unsigned int>(&pad)};
+    grid.GetBoxesToHashTo(box, boxes);
+    return std::vector<unsigned int>(boxes.begin(), boxes.end());
+}
+
+std::vector<CPhysicsElementBase*> ElementsOf(CResults const& results)
+{
+    std::vector<CPhysicsElementBase*> elements;
+    for (auto const& r : results.Results)
+        elements.push_back(r.Element);
+    return elements;
+}
+
+unsigned int CountInBox(CGrid const& grid, unsigned int index, CPhysicsElementBase const* element)
+{
+    unsigned int count = 0;
+    for (auto const& entry : grid.GridBoxes[index].Elements)
+        count += entry.Get() == element;
+    return count;
+}
+} // namespace
+
+TEST(ObjectGridPartition, HashesBoundsIntoTheCoveredBoxesClampingAtTheBorder)
+{
+    auto const grid = DefaultGrid();
+    EXPECT_EQ(grid->NumBoxesX, 20);
+    EXPECT_EQ(grid->NumBoxesY, 20);
+    EXPECT_EQ(grid->GridBoxes.size(), 400u);
+    float const inf = std::numeric_limits<float>::infinity();
+    float const nan = std::numeric_limits<float>::quiet_NaN();
+    struct Case
+    {
+        C3DBox box;
+        std::vector<unsigned int> boxes;
+    } const cases[] = {
+        {Box(9500, 0, 10500, 10), {219}},                // both X values clamp to the last column
+        {Box(-7000, -10000, -7000, -10000), {3}},        // on an edge: the higher box
+        {Box(-10500, -10999, -10400, -10100), {0}},      // below the origin: column and row 0
+        {Box(-9500, -9500, -8500, -8500), {0, 1, 20, 21}}, // row by row
+        {C3DBox::NullBox, {210}},                          // invalid, hashed by its zeros
+        {Box(500, 0, -500, 10), {}},                       // min above max
+        {Box(-inf, nan, inf, nan), {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19}},
+    };
+    for (Case const& c : cases)
+        EXPECT_EQ(BoxesOf(*grid, c.box), c.boxes) << c.box.Min.X << " " << c.box.Min.Y;
+}
+
+TEST(ObjectGridPartition, AddUpdateAndRemoveKeepBoxesAndHandlesInStep)
+{
+    auto grid = DefaultGrid();
+    CSmartPointer<CTestElement> element(new CTestElement(Box(-9500, -9500, -8500, -9400)));
+    CWeakPointer<CTestElement> watch(element.Get());
+    std::unique_ptr<CSpatialPartionerHandle<CPhysicsElementBase>> handle(grid->AddElement(*element));
+    auto& gridHandle = static_cast<CGridPartionerHandle<CPhysicsElementBase>&>(*handle);
+    EXPECT_EQ(handle->Element, element.Get());
+    EXPECT_EQ(handle->Partitioner, grid.get());
+    EXPECT_EQ(gridHandle.BoxIndices, (std::vector<unsigned int>{0, 1}));
+    EXPECT_EQ(CountInBox(*grid, 0, element), 1u);
+    EXPECT_EQ(CountInBox(*grid, 1, element), 1u);
+    EXPECT_EQ(grid->AllElements.size(), 1u);
+
+    // Moving within the same boxes changes nothing.
+    element->SetBounds(Box(-9400, -9500, -8600, -9300));
+    EXPECT_FALSE(grid->UpdateElement(*handle));
+    EXPECT_EQ(gridHandle.BoxIndices, (std::vector<unsigned int>{0, 1}));
+    EXPECT_EQ(grid->GridBoxes[0].Elements.size(), 1u);
+
+    // Moving elsewhere leaves the old boxes.
+    element->SetBounds(Box(0, 0, 10, 10));
+    grid->UpdateElement(*handle);
+    EXPECT_EQ(gridHandle.BoxIndices, (std::vector<unsigned int>{210}));
+    EXPECT_EQ(CountInBox(*grid, 0, element), 0u);
+    EXPECT_EQ(CountInBox(*grid, 1, element), 0u);
+    EXPECT_EQ(CountInBox(*grid, 210, element), 1u);
+
+    // The grid keeps the element alive until it is removed.
+    element = nullptr;
+    EXPECT_NE(watch.Get(), nullptr);
+    auto other = DefaultGrid();
+    EXPECT_FALSE(other->RemoveElement(*handle));
+    EXPECT_EQ(grid->AllElements.size(), 1u);
+    EXPECT_TRUE(grid->RemoveElement(*handle));
+    EXPECT_EQ(watch.Get(), nullptr);
+    EXPECT_TRUE(grid->AllElements.empty());
+    EXPECT_TRUE(grid->GridBoxes[210].Elements.empty());
+    EXPECT_EQ(handle->Partitioner, grid.get()); // the handle survives for its owner to delete
+}
+
+TEST(ObjectGridPartition, RemovingAForeignHandleLeavesBothGridsAlone)
+{
+    auto a = DefaultGrid();
+    auto b = DefaultGrid();
+    CSmartPointer<CTestElement> inA(new CTestElement(Box(0, 0, 1, 1)));
+    CSmartPointer<CTestElement> inB(new CTestElement(Box(0, 0, 1, 1)));
+    std::unique_ptr<CSpatialPartionerHandle<CPhysicsElementBase>> handleA(a->AddElement(*inA));
+    std::unique_ptr<CSpatialPartionerHandle<CPhysicsElementBase>> handleB(b->AddElement(*inB));
+    EXPECT_FALSE(b->RemoveElement(*handleA));
+    EXPECT_FALSE(b->UpdateElement(*handleA));
+    EXPECT_EQ(a->GridBoxes[210].Elements.size(), 1u);
+    EXPECT_EQ(b->GridBoxes[210].Elements.size(), 1u);
+    EXPECT_EQ(b->AllElements.count(inB.Get()), 1u);
+    EXPECT_TRUE(a->RemoveElement(*handleA));
+    EXPECT_TRUE(b->RemoveElement(*handleB));
+}
+
+TEST(ObjectGridPartition, BoxQueryRepeatsSharedBoxesAndRadiusQueryListsOnce)
+{
+    auto grid = DefaultGrid();
+    CSmartPointer<CTestElement> wide(new CTestElement(Box(-500, 10, 500, 100))); // boxes 209 and 210
+    CSmartPointer<CTestElement> far(new CTestElement(Box(5000, 5000, 5100, 5100)));
+    CSmartPointer<CTestElement> invalid(new CTestElement(C3DBox::NullBox));
+    std::vector<std::unique_ptr<CSpatialPartionerHandle<CPhysicsElementBase>>> handles;
+    for (CTestElement* e : {wide.Get(), far.Get(), invalid.Get()})
+        handles.emplace_back(grid->AddElement(*e));
+
+    CMemScratchPad pad(16000);
+    CResults inBox(pad);
+    EXPECT_EQ(grid->GetElementsInBox(Box(-200, -50, 200, 50), inBox), 2u);
+    EXPECT_EQ(ElementsOf(inBox), (std::vector<CPhysicsElementBase*>{wide, wide}));
+
+    CResults inRadius(pad);
+    EXPECT_EQ(grid->GetElementsInRadius(C3DVector(0, 0, 0), 200.0f, inRadius), 2u);
+    EXPECT_EQ(ElementsOf(inRadius), (std::vector<CPhysicsElementBase*>{wide, invalid}));
+
+    // Radius 0: the bounding circle must hold the centre strictly inside; the radius is cached in the bounds.
+    CResults atPoint(pad);
+    EXPECT_EQ(grid->GetElementsInRadius(C3DVector(5050, 5050, 0), 0.0f, atPoint), 1u);
+    EXPECT_GT(far->GetBounds().BoundingRadius, 0.0f);
+    CResults outside(pad);
+    EXPECT_EQ(grid->GetElementsInRadius(C3DVector(5050 + 71, 5050, 0), 0.0f, outside), 0u);
+
+    // Answers already present count: nothing is listed twice, and nothing is cleared.
+    EXPECT_EQ(grid->GetElementsInRadius(C3DVector(0, 0, 0), 200.0f, inRadius), 2u);
+    EXPECT_EQ(grid->GetAllElements(inRadius), 5u);
+
+    for (auto& handle : handles)
+        grid->RemoveElement(*handle);
+}
+
+TEST(ObjectGridPartition, RayCastSortsHitsByTimeAndTestsEachElementOnce)
+{
+    auto grid = DefaultGrid();
+    // Found in this order along row 10: times 0.5, 0.2, 0.5, and one that is missed.
+    CSmartPointer<CTestElement> first(new CTestElement(Box(100, 10, 200, 20), 0.5f));
+    CSmartPointer<CTestElement> second(new CTestElement(Box(1100, 10, 2200, 20), 0.2f)); // spans two boxes
+    CSmartPointer<CTestElement> third(new CTestElement(Box(3100, 10, 3200, 20), 0.5f));
+    CSmartPointer<CTestElement> missed(new CTestElement(Box(4100, 10, 4200, 20)));
+    std::vector<std::unique_ptr<CSpatialPartionerHandle<CPhysicsElementBase>>> handles;
+    for (CTestElement* e : {first.Get(), second.Get(), third.Get(), missed.Get()})
+        handles.emplace_back(grid->AddElement(*e));
+
+    CMemScratchPad pad(16000);
+    CResults results(pad);
+    EXPECT_TRUE(grid->RayCast(C3DVector(0, 15, 0), C3DVector(5000, 15, 0), results));
+    EXPECT_EQ(ElementsOf(results), (std::vector<CPhysicsElementBase*>{second, first, third}));
+    EXPECT_EQ(results.Results.front().Time, 0.2f);
+    EXPECT_EQ(results.Results.front().Normal, C3DVector(0, 0, 0.2f));
+    EXPECT_EQ(second->RayTests, 1);
+    EXPECT_EQ(missed->RayTests, 1);
+
+    // Nothing hit, but earlier answers make it true.
+    CPhysicsRay_Line3D away(C3DVector(-9000, -9000, 0), C3DVector(-8000, -9000, 0));
+    EXPECT_TRUE(grid->RayCast(away, results));
+    CResults empty(pad);
+    EXPECT_FALSE(grid->RayCast(away, empty));
+
+    for (auto& handle : handles)
+        grid->RemoveElement(*handle);
+}
+
+TEST(ObjectGridPartition, GridWithoutBoxesIndexesNothing)
+{
+    std::unique_ptr<CGrid> grid;
+    std::string const made =
+        CaptureStdoutOf([&] { grid = std::make_unique<CGrid>(C2DVector(0, 0), 500.0f, 20000.0f, 1000.0f); });
+    EXPECT_EQ(made, "ERROR: CObjectGridPartition2D: 500 x 20000 with boxes of 1000 makes no grid.\n");
+    EXPECT_TRUE(grid->GridBoxes.empty());
+    EXPECT_EQ(CaptureStdoutOf([] { CGrid(C2DVector(0, 0), 100.0f, 100.0f, 0.0f); }).find("ERROR: "), 0u);
+
+    CSmartPointer<CTestElement> element(new CTestElement(Box(0, 0, 1, 1), 0.5f));
+    CMemScratchPad pad(16000);
+    CResults results(pad);
+    std::unique_ptr<CSpatialPartionerHandle<CPhysicsElementBase>> handle;
+    std::string const output = CaptureStdoutOf([&] {
+        handle.reset(grid->AddElement(*element));
+        grid->UpdateElement(*handle);
+        EXPECT_EQ(grid->GetElementsInBox(Box(0, 0, 1, 1), results), 0u);
+        EXPECT_EQ(grid->GetElementsInRadius(C3DVector(0, 0, 0), 5.0f, results), 0u);
+        EXPECT_FALSE(grid->RayCast(C3DVector(0, 0, 0), C3DVector(1, 1, 0), results));
+    });
+    EXPECT_EQ(output, "Assert!Assert!Assert!");
+    EXPECT_EQ(grid->GetAllElements(results), 1u);
+    EXPECT_TRUE(grid->RemoveElement(*handle));
+}
+
+TEST(ObjectGridPartition, AFullResultsPadCutsTheAnswersShortWithAWarning)
+{
+    auto grid = DefaultGrid();
+    std::vector<CSmartPointer<CTestElement>> elements;
+    std::vector<std::unique_ptr<CSpatialPartionerHandle<CPhysicsElementBase>>> handles;
+    for (int i = 0; i < 50; ++i)
+    {
+        elements.emplace_back(new CTestElement(Box(0, 0, 10, 10), 0.5f));
+        handles.emplace_back(grid->AddElement(*elements.back()));
+    }
+    CMemScratchPad pad(2048 + 64 * 4); // the block of 500 indices and a few answers
+    CResults results(pad);
+    unsigned int count = 0;
+    std::string const output = CaptureStdoutOf([&] { count = grid->GetElementsInBox(Box(0, 0, 1, 1), results); });
+    EXPECT_GT(count, 0u);
+    EXPECT_LT(count, 50u);
+    EXPECT_NE(output.find("WARNING: CObjectGridPartition2D::GetElementsInBox(): the results' scratch pad is full"),
+              std::string::npos)
+        << output;
+    for (auto& handle : handles)
+        grid->RemoveElement(*handle);
+}
+
+TEST(ObjectGridPartition, GridsOnDifferentThreadsHashIndependently)
+{
+    auto hashMany = [](int offset, bool& ok) {
+        auto grid = DefaultGrid();
+        CSmartPointer<CTestElement> element(new CTestElement(Box(0, 0, 1, 1)));
+        std::unique_ptr<CSpatialPartionerHandle<CPhysicsElementBase>> handle(grid->AddElement(*element));
+        auto& gridHandle = static_cast<CGridPartionerHandle<CPhysicsElementBase>&>(*handle);
+        ok = true;
+        for (int i = 0; i < 2000; ++i)
+        {
+            float const x = static_cast<float>(((i + offset) % 19) * 1000 - 9500);
+            element->SetBounds(Box(x, x, x + 1500, x + 10));
+            grid->UpdateElement(*handle);
+            std::vector<unsigned int> const expected = BoxesOf(*grid, element->GetBounds());
+            ok = ok && gridHandle.BoxIndices == expected && CountInBox(*grid, expected[0], element) == 1;
+        }
+        grid->RemoveElement(*handle);
+    };
+    bool okA = false, okB = false;
+    std::thread a(hashMany, 0, std::ref(okA));
+    std::thread b(hashMany, 7, std::ref(okB));
+    a.join();
+    b.join();
+    EXPECT_TRUE(okA);
+    EXPECT_TRUE(okB);
+}
+
+TEST(ObjectGridPartition, WorldObjectInstanceFindsObjectsByTheirBounds)
+{
+    class CBoxedObject : public CWorldObjectBase
+    {
+    public:
+        explicit CBoxedObject(C3DBox const& bounds) : CWorldObjectBase(CIndexedString(CString("BoxedObject"), 0))
+        {
+            Bounds = bounds;
+        }
+    };
+    CObjectGridPartition2D<CWorldObjectBase> grid(C2DVector(-10000, -10000), 20000.0f, 20000.0f, 1000.0f);
+    CSmartPointer<CBoxedObject> object(new CBoxedObject(Box(10, 10, 20, 20)));
+    std::unique_ptr<CSpatialPartionerHandle<CWorldObjectBase>> handle(grid.AddElement(*object));
+    CMemScratchPad pad(16000);
+    CSpatialSearchResults<CWorldObjectBase> results(pad);
+    EXPECT_EQ(grid.GetElementsInBox(Box(0, 0, 15, 15), results), 1u);
+    EXPECT_EQ(results.Results.front().Element, object.Get());
+    // An object without components is never hit.
+    CSpatialSearchResults<CWorldObjectBase> hits(pad);
+    EXPECT_FALSE(grid.RayCast(C3DVector(0, 15, 0), C3DVector(30, 15, 0), hits));
+    EXPECT_TRUE(grid.RemoveElement(*handle));
+}
