@@ -1,0 +1,165 @@
+#include "framework/core/Property.h"
+
+#include <climits>
+#include <cmath>
+#include <cstdlib>
+
+// [SECTION] EPropertyType names
+// [SECTION] CProperty
+// [SECTION] Value kinds
+// [SECTION] CManagedPropertyArray
+
+// ---------------------------------------------------------------------------------------------------------------------
+// [SECTION] EPropertyType names
+// ---------------------------------------------------------------------------------------------------------------------
+
+namespace
+{
+// Built on first use (thread-safe), so properties made by other files' static initialisers can name their type.
+CString const* PropertyTypeNames()
+{
+    static CString const names[8] = {"null", "string", "bool", "int", "float", "vector", "object", "resource"};
+    return names;
+}
+
+// 'a'-'z' as 'A'-'Z'; every other character as it is.
+inline int UpperAscii(int c) { return c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c; }
+
+template <typename Text>
+EPropertyType EnumFromString(Text const& text)
+{
+    CString const* names = PropertyTypeNames();
+    for (int value = PropertyType_Null; value < PropertyType_Resource; ++value)
+    {
+        CString const& name = names[value];
+        if (name.length() != text.length())
+            continue;
+        unsigned int i = 0;
+        // A wide character counts by its low 8 bits, as a narrow one would.
+        while (i < name.length() && UpperAscii(static_cast<unsigned char>(name[i])) ==
+                                        UpperAscii(static_cast<unsigned char>(static_cast<char>(text[i]))))
+            ++i;
+        if (i == name.length())
+            return static_cast<EPropertyType>(value);
+    }
+    return PropertyType_Resource;
+}
+} // namespace
+
+CString const& CEnumClass_EPropertyType::GetString(EPropertyType value)
+{
+    if (value < PropertyType_Null || value > PropertyType_Resource)
+        return CString::EmptyString;
+    return PropertyTypeNames()[value];
+}
+
+EPropertyType CEnumClass_EPropertyType::GetEnumFromString(CString const& text) { return EnumFromString(text); }
+
+EPropertyType CEnumClass_EPropertyType::GetEnumFromString(CWString const& text) { return EnumFromString(text); }
+
+// ---------------------------------------------------------------------------------------------------------------------
+// [SECTION] CProperty
+// ---------------------------------------------------------------------------------------------------------------------
+
+CProperty* CProperty::Create(EPropertyType type)
+{
+    switch (type)
+    {
+    case PropertyType_String:
+        return new CProperty_String();
+    case PropertyType_Bool:
+        return new CProperty_Bool();
+    case PropertyType_Int:
+        return new CProperty_Int();
+    case PropertyType_Float:
+        return new CProperty_Float();
+    case PropertyType_Vector:
+        return new CProperty_Vector();
+    default:
+        return nullptr;
+    }
+}
+
+CProperty* CProperty::Clone(CProperty const& other)
+{
+    CProperty* copy = Create(other.GetType());
+    if (copy)
+        copy->SetValue(other);
+    return copy;
+}
+
+// ---------------------------------------------------------------------------------------------------------------------
+// [SECTION] Value kinds
+// ---------------------------------------------------------------------------------------------------------------------
+
+bool CProperty_String::operator<(CProperty const& other) const
+{
+    CPropertyOfKind const* same = SameKind(other);
+    return same && m_Value.compare(same->GetValue(), false) < 0;
+}
+
+bool CProperty_String::operator<=(CProperty const& other) const
+{
+    CPropertyOfKind const* same = SameKind(other);
+    return same && m_Value.compare(same->GetValue(), false) <= 0;
+}
+
+void CProperty_Bool::SetValue(CString const& text) { m_Value = text.compare("true", true) == 0 || text == "1"; }
+
+CString CProperty_Bool::ToString() const { return m_Value ? CString("true") : CString("false"); }
+
+void CProperty_Int::SetValue(CString const& text)
+{
+    // The "%d" scan (blanks, sign, digits, anything after ignored), with out-of-range numbers held at the int's
+    // limits instead of the C library's undefined result.
+    char const* start = text.c_str();
+    char* end = nullptr;
+    long long value = std::strtoll(start, &end, 10);
+    if (end == start)
+        return;
+    if (value > INT_MAX)
+        value = INT_MAX;
+    if (value < INT_MIN)
+        value = INT_MIN;
+    m_Value = static_cast<int>(value);
+}
+
+CString CProperty_Int::ToString() const { return CString::Printf("%d", m_Value); }
+
+void CProperty_Float::SetValue(CString const& text)
+{
+    // strtof reads exactly what "%f" reads.
+    char const* start = text.c_str();
+    char* end = nullptr;
+    float value = std::strtof(start, &end);
+    if (end != start)
+        m_Value = value;
+}
+
+CString CProperty_Float::ToString() const { return CString::Printf("%.3f", double(m_Value)); }
+
+CString CProperty_Vector::ToString() const { return m_Value.GetAsString(); }
+
+bool CProperty_Vector::operator==(CProperty const& other) const
+{
+    CPropertyOfKind const* same = SameKind(other);
+    if (!same)
+        return false;
+    C3DVector const& v = same->GetValue();
+    return std::fabs(m_Value.X - v.X) < 0.0001f && std::fabs(m_Value.Y - v.Y) < 0.0001f &&
+           std::fabs(m_Value.Z - v.Z) < 0.0001f;
+}
+
+// ---------------------------------------------------------------------------------------------------------------------
+// [SECTION] CManagedPropertyArray
+// ---------------------------------------------------------------------------------------------------------------------
+
+CManagedPropertyArray::~CManagedPropertyArray()
+{
+    for (CProperty* property : *this)
+        delete property;
+}
+
+void CManagedPropertyArray::AddString(CString const& text) { push_back(new CProperty_String(text)); }
+
+void CManagedPropertyArray::AddInt(int value) { push_back(new CProperty_Int(value)); }

@@ -1,0 +1,59 @@
+#pragma once
+// The one attribute form in which every object file stores vectors, colours and rotations. Angles are degrees in XML
+// and radians in code; every float a vector, colour or rotation writer stores is rounded to four decimals first.
+// Writers put the attributes on a new child named childTag (appended last) when createChild is set, else on the
+// element itself. Readers give the listed default for every missing attribute, never the field's previous value.
+//
+// [SECTION] Numbers
+// [SECTION] Vectors and colours
+// [SECTION] Rotations
+
+#include "framework/core/BaseString.h"
+#include "framework/math/Color.h"
+#include "framework/math/EulerRotation.h"
+#include "framework/math/Quaternion.h"
+#include "framework/math/Vector.h"
+
+class CXmlElement;
+
+class CXmlUtil
+{
+public:
+    // [SECTION] Numbers
+    // floor(x * 10000 + 0.5) / 10000.
+    static float RoundFloatForXML(float x);
+
+    // [SECTION] Vectors and colours
+    static void WriteXML2DVector(CXmlElement& element, C2DVector const& value, bool createChild,
+                                 CString const& childTag);
+    static void WriteXML3DVector(CXmlElement& element, C3DVector const& value, bool createChild,
+                                 CString const& childTag);
+    static void WriteXML4DVector(CXmlElement& element, C4DVector const& value, bool createChild,
+                                 CString const& childTag);
+    static void WriteXMLColor(CXmlElement& element, CColor const& value, bool createChild, CString const& childTag);
+    // "x", "y", ("z", "w"): 0 each when missing.
+    static void ReadXML2DVector(C2DVector& value, CXmlElement const& element);
+    static void ReadXML3DVector(C3DVector& value, CXmlElement const& element);
+    static void ReadXML4DVector(C4DVector& value, CXmlElement const& element);
+    // "r", "g", "b" 0 and "a" 1 when missing.
+    static void ReadXMLColor(CColor& value, CXmlElement const& element);
+    // The 0..1 channels scaled to bytes and held within 0..255.
+    static void ReadXMLColor(CByteColor& value, CXmlElement const& element);
+
+    // [SECTION] Rotations
+    // "angle" in degrees, then the axis "x", "y", "z".
+    static void WriteXMLRotation(CXmlElement& element, C3DVector const& axis, float angle, bool createChild,
+                                 CString const& childTag);
+    static void WriteXMLRotation(CXmlElement& element, CQuaternion const& value, bool createChild,
+                                 CString const& childTag);
+    // "yaw", "pitch", "roll" in degrees.
+    static void WriteXMLRotation(CXmlElement& element, CEulerRotation const& value, bool createChild,
+                                 CString const& childTag);
+    // Each reader takes any of the three forms: "angle" present means axis and angle, else "yaw" present means Euler
+    // angles, else the quaternion. A quaternion element without any of x, y, z, w is the identity.
+    static void ReadXMLRotation(CQuaternion& value, CXmlElement const& element);
+    // Euler angles are stored as read, without wrapping (270 degrees stays 3/2 pi).
+    static void ReadXMLRotation(CEulerRotation& value, CXmlElement const& element);
+    // The axis of the axis-and-angle form is not normalised.
+    static void ReadXMLRotation(C3DVector& axis, float& angle, CXmlElement const& element);
+};

@@ -1,0 +1,167 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+
+#include "framework/io/XmlElement.h"
+#include "framework/io/XmlUtil.h"
+
+namespace
+{
+std::string Attr(CXmlElement const& e, char const* name)
+{
+    CString const& v = e.getStringAttribute(name, CString("<missing>"));
+    return std::string(v.c_str(), v.length());
+}
+
+// An element with the attributes given as name, value pairs.
+CXmlElement Element(std::initializer_list<std::pair<char const*, char const*>> attributes)
+{
+    CXmlElement e(CString("e"));
+    for (auto const& a : attributes)
+        e.setAttribute(CString(a.first), CString(a.second));
+    return e;
+}
+
+float const Pi = 3.14159265f;
+} // namespace
+
+TEST(XmlUtil, RoundsToFourDecimalsBeforeWriting)
+{
+    EXPECT_FLOAT_EQ(CXmlUtil::RoundFloatForXML(0.123456f), 0.1235f);
+    EXPECT_EQ(CXmlUtil::RoundFloatForXML(-0.00004f), 0.0f);
+    EXPECT_FLOAT_EQ(CXmlUtil::RoundFloatForXML(-0.00006f), -0.0001f);
+
+    CXmlElement e(CString("object"));
+    CXmlUtil::WriteXML3DVector(e, C3DVector(1.23456f, 0.0f, -2.0f), true, CString("position"));
+    CXmlElement const* position = e.getChildByName(CString("position"));
+    ASSERT_NE(position, nullptr);
+    EXPECT_EQ(e.getNumAttributes(), 0);
+    EXPECT_EQ(Attr(*position, "x"), "1.234600");
+    EXPECT_EQ(Attr(*position, "y"), "0.000000");
+    EXPECT_EQ(Attr(*position, "z"), "-2.000000");
+    EXPECT_EQ(position->getAttributeName(0), CString("x"));
+    EXPECT_EQ(position->getAttributeName(2), CString("z"));
+}
+
+TEST(XmlUtil, VectorsAndColoursRoundTripAndDefaultMissingAttributes)
+{
+    CXmlElement e(CString("e"));
+    CXmlUtil::WriteXML4DVector(e, C4DVector(1, 2, 3, 4), false, CString());
+    CXmlUtil::WriteXML2DVector(e, C2DVector(0.5f, 1.0f / 3.0f), false, CString());
+    EXPECT_EQ(Attr(e, "y"), "0.333300");
+    C4DVector v4;
+    CXmlUtil::ReadXML4DVector(v4, e);
+    EXPECT_EQ(v4, C4DVector(0.5f, 0.3333f, 3, 4));
+
+    C3DVector v3(9, 9, 9);
+    CXmlUtil::ReadXML3DVector(v3, Element({{"X", "5"}}));
+    EXPECT_EQ(v3, C3DVector(5, 0, 0));
+
+    CColor c(0.2f, 0.2f, 0.2f, 0.2f);
+    CXmlUtil::ReadXMLColor(c, Element({}));
+    EXPECT_EQ(c, CColor(0, 0, 0, 1));
+    CXmlElement written(CString("e"));
+    CXmlUtil::WriteXMLColor(written, CColor(0.25f, 0.5f, 0.75f, 1.0f), false, CString());
+    EXPECT_EQ(Attr(written, "r"), "0.250000");
+    CXmlUtil::ReadXMLColor(c, written);
+    EXPECT_EQ(c, CColor(0.25f, 0.5f, 0.75f, 1.0f));
+}
+
+TEST(XmlUtil, ByteColoursAreClampedToTheByteRange)
+{
+    CByteColor c;
+    CXmlUtil::ReadXMLColor(c, Element({{"r", "1"}, {"g", "0.5"}}));
+    EXPECT_EQ(c, CByteColor(255, 127, 0, 255));
+    // Unclamped, 1.5 would wrap to 126 and -0.5 or NaN would be undefined conversions.
+    CXmlUtil::ReadXMLColor(c, Element({{"r", "1.5"}, {"g", "-0.5"}, {"b", "nan"}, {"a", "1e30"}}));
+    EXPECT_EQ(c, CByteColor(255, 0, 0, 255));
+}
+
+TEST(XmlUtil, RotationsWriteInDegrees)
+{
+    CXmlElement e(CString("e"));
+    CEulerRotation yaw;
+    yaw.Yaw = Pi / 2;
+    CXmlUtil::WriteXMLRotation(e, yaw, false, CString());
+    EXPECT_EQ(Attr(e, "yaw"), "90.000000");
+    EXPECT_EQ(Attr(e, "pitch"), "0.000000");
+    EXPECT_EQ(Attr(e, "roll"), "0.000000");
+    CEulerRotation back;
+    CXmlUtil::ReadXMLRotation(back, e);
+    EXPECT_NEAR(back.Yaw, Pi / 2, 1e-6);
+
+    CXmlElement axis(CString("e"));
+    CXmlUtil::WriteXMLRotation(axis, C3DVector(0, 0, 1), Pi, true, CString("rotation"));
+    CXmlElement const* child = axis.getChildByName(CString("rotation"));
+    ASSERT_NE(child, nullptr);
+    EXPECT_EQ(Attr(*child, "angle"), "180.000000");
+    EXPECT_EQ(child->getAttributeName(0), CString("angle"));
+    EXPECT_EQ(Attr(*child, "z"), "1.000000");
+
+    CXmlElement q(CString("e"));
+    CXmlUtil::WriteXMLRotation(q, CQuaternion(0, 0, 0.7071068f, 0.7071068f), false, CString());
+    EXPECT_EQ(Attr(q, "z"), "0.707100");
+    EXPECT_EQ(q.getAttributeName(3), CString("w"));
+}
+
+TEST(XmlUtil, RotationReadersPickTheFormByTheAttributesPresent)
+{
+    float const s45 = std::sin(Pi / 4);
+    CXmlElement axisAngle = Element({{"angle", "90"}, {"x", "0"}, {"y", "0"}, {"z", "1"}});
+    CQuaternion q;
+    CXmlUtil::ReadXMLRotation(q, axisAngle);
+    EXPECT_NEAR(q.X, 0, 1e-6);
+    EXPECT_NEAR(q.Z, s45, 1e-6);
+    EXPECT_NEAR(q.W, s45, 1e-6);
+    CEulerRotation e;
+    CXmlUtil::ReadXMLRotation(e, axisAngle);
+    EXPECT_NEAR(e.Yaw, Pi / 2, 1e-5);
+    EXPECT_NEAR(e.Pitch, 0, 1e-5);
+    EXPECT_NEAR(e.Roll, 0, 1e-5);
+
+    // "angle" wins over "yaw".
+    CXmlUtil::ReadXMLRotation(q, Element({{"angle", "90"}, {"z", "1"}, {"yaw", "30"}}));
+    EXPECT_NEAR(q.Z, s45, 1e-6);
+
+    // Euler angles are kept as given; the quaternion of 270 is that of -90.
+    CXmlElement yaw270 = Element({{"yaw", "270"}});
+    CXmlUtil::ReadXMLRotation(e, yaw270);
+    EXPECT_NEAR(e.Yaw, 3 * Pi / 2, 1e-5);
+    CXmlUtil::ReadXMLRotation(q, yaw270);
+    CQuaternion minus90(C3DVector(0, 0, 1), -Pi / 2);
+    EXPECT_NEAR(std::fabs(q | minus90), 1.0f, 1e-5);
+
+    C3DVector axis;
+    float angle = -1;
+    CXmlUtil::ReadXMLRotation(axis, angle, Element({{"x", "0"}, {"y", "0"}, {"z", "0"}, {"w", "1"}}));
+    EXPECT_EQ(axis, C3DVector(1, 0, 0));
+    EXPECT_NEAR(angle, 0, 1e-6);
+    CXmlUtil::ReadXMLRotation(axis, angle, axisAngle);
+    EXPECT_EQ(axis, C3DVector(0, 0, 1));
+    EXPECT_NEAR(angle, Pi / 2, 1e-6);
+    CXmlUtil::ReadXMLRotation(axis, angle, yaw270);
+    EXPECT_NEAR(std::fabs(axis.Z), 1.0f, 1e-5);
+}
+
+TEST(XmlUtil, RotationElementWithoutAnyRotationAttributeIsTheIdentity)
+{
+    // Four zeros would not be a rotation; an element with some attributes keeps the zero defaults for the others.
+    CQuaternion q(1, 2, 3, 4);
+    CXmlUtil::ReadXMLRotation(q, Element({{"name", "r"}}));
+    EXPECT_EQ(q, CQuaternion(0, 0, 0, 1));
+    CXmlUtil::ReadXMLRotation(q, Element({{"x", "1"}}));
+    EXPECT_EQ(q, CQuaternion(1, 0, 0, 0));
+
+    C3DVector axis(5, 5, 5);
+    float angle = 5;
+    CXmlUtil::ReadXMLRotation(axis, angle, Element({}));
+    EXPECT_EQ(axis, C3DVector(1, 0, 0));
+    EXPECT_EQ(angle, 0.0f);
+    CEulerRotation e;
+    e.Yaw = 1;
+    CXmlUtil::ReadXMLRotation(e, Element({}));
+    EXPECT_NEAR(e.Yaw, 0, 1e-6);
+    EXPECT_NEAR(e.Pitch, 0, 1e-6);
+    EXPECT_NEAR(e.Roll, 0, 1e-6);
+}
