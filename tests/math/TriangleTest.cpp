@@ -35,6 +35,7 @@ TEST(Triangle, SegmentCrossingCountsPointsOnAnEdge)
         {{0.5f, -0.001f, 1}, {0.5f, -0.001f, -1}, false, 9}, // 0.001 outside it
         {{0.8f, 0.8f, 1}, {0.8f, 0.8f, -1}, false, 9},
         {{0.2f, 0.2f, 1}, {0.2f, 0.2f, 0.5f}, false, 9},     // stops short
+        {{0.2f, 0.2f, 1}, {0.2f, 0.2f, 0}, true, 1.0f},      // ends exactly on it
         {{0.2f, 0.2f, 1}, {0.2f, 0.2f, 1}, false, 9},        // no length
     };
     for (Case const& c : cases)
