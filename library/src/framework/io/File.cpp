@@ -67,13 +67,17 @@ CString GameDirectory;
 }  // namespace
 
 const CFile CFile::NonExistant;
-static CPackageManager GPackageManager;
 
 static const CString GameDataFolder("game");
 static const CString EditorDataFolder("Editor");
 static const CString LogsDataFolder("logs");
 
-CPackageManager* CFile::GetPackageManager() { return &GPackageManager; }
+// Built on first use, so the statics of any file may look packages up whatever the order of initialisation.
+CPackageManager* CFile::GetPackageManager()
+{
+    static CPackageManager GPackageManager;
+    return &GPackageManager;
+}
 
 bool WantsWrite(const char* mode) { return mode && std::strchr(mode, 'w') != nullptr; }
 
@@ -608,7 +612,7 @@ bool CFile::Exists() const
 {
     if (PathFormat == PathFormat_Http)
         return true;
-    if (GPackageManager.GetFile(*this))
+    if (GetPackageManager()->GetFile(*this))
         return true;
     return InternalExists();
 }
