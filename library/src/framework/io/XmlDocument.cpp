@@ -22,6 +22,8 @@ int const MaxElementDepth = 1000;
 int const MaxEntityDepth = 32;
 size_t const MaxExpandedBytes = 4u * 1024u * 1024u;
 size_t const MaxDeclarationTokens = 65536;
+// An entity file is declarations written by hand; anything larger is not one.
+unsigned const MaxEntityFileBytes = 1024u * 1024u;
 
 //-----------------------------------------------------------------------------------------------------------------
 // [SECTION] Byte helpers
@@ -136,16 +138,66 @@ bool CXmlDocument::isXmlIdentifierChar_Slow(char c)
 // [SECTION] Parse and prolog
 //-----------------------------------------------------------------------------------------------------------------
 
+CXmlDocument::CXmlDocument(CFile const& file, CCryptoEncoder const& decoder)
+    : Decoder(decoder), Text(), Position(nullptr), End(nullptr), EndMark(false), Failed(false), ErrorRecorded(false),
+      TokensStale(true), File(file), ElementDepth(0), ExpandedBytes(0), ExpansionAborted(false)
+{
+}
+
 CXmlDocument::CXmlDocument(CString const& text, CCryptoEncoder const& decoder)
     : Decoder(decoder), Text(text), Position(nullptr), End(nullptr), EndMark(false), Failed(false), ErrorRecorded(false),
-      TokensStale(true), ElementDepth(0), ExpandedBytes(0), ExpansionAborted(false)
+      TokensStale(true), File(CFile::NonExistant), ElementDepth(0), ExpandedBytes(0), ExpansionAborted(false)
 {
+}
+
+namespace
+{
+// Reads what is there of a file, at most limit bytes; the size the file reports is only an upper bound.
+bool ReadWholeFile(CFile const& file, CFile::EOpenMode mode, unsigned limit, std::string& out)
+{
+    FILE* handle = nullptr;
+    if (!file.Open(&handle, mode))
+        return false;
+    unsigned size = file.GetFileSize();
+    if (size > limit)
+        size = limit;
+    out.resize(size);
+    unsigned got = size ? file.Read(&out[0], 1, size) : 0;
+    out.resize(got);
+    file.Close();
+    return true;
+}
+} // namespace
+
+// Reads the file on the first parse; a later parse of the same document uses the text it has.
+bool CXmlDocument::loadFile()
+{
+    if (Text.length() != 0 || File.GetFullPathName().compare(CFile::NonExistant.GetFullPathName(), true) == 0)
+        return true;
+    std::string bytes;
+    if (!ReadWholeFile(File, CFile::OpenMode_ReadBinary, ~0u, bytes))
+        return false;
+    bool plainXml = bytes.size() >= 2 && bytes[0] == '<' && bytes[1] == '?';
+    if (Decoder.Function && !plainXml)
+        Decoder.Apply(reinterpret_cast<unsigned char*>(&bytes[0]), unsigned(bytes.size()));
+    else if (Decoder.Function)
+        CLogOutput::OutputString("xml: file decoding was requested but file is not encoded\n");
+    Text = CString(bytes.data(), unsigned(bytes.size()));
+    return true;
 }
 
 CXmlDocument::~CXmlDocument() = default;
 
 CXmlElement* CXmlDocument::getDocumentElement(bool startTagOnly)
 {
+    if (!loadFile())
+    {
+        // A missing file is for the caller to report.
+        LastError = "Non-existent file";
+        EndMark = true;
+        Failed = true;
+        return nullptr;
+    }
     // The text is a C string to the reader: a NUL inside it ends the document.
     Position = Text.c_str();
     End = Position + strnlen(Position, Text.length());
@@ -862,8 +914,21 @@ CString CXmlDocument::expandEntity(CString const& name)
     return expandExternalEntity(name);
 }
 
-// Files come later with CFile; until then a SYSTEM parameter entity reads as empty.
-CString CXmlDocument::getFileContents(CString const&) const
+// The contents of a file named by a SYSTEM parameter entity. A parse never makes a network request, and the read
+// is bounded: such a file holds declarations, not data.
+CString CXmlDocument::getFileContents(CString const& fileName) const
 {
-    return CString();
+    CString name = fileName.remove_surrounding_whitespace();
+    if (name.length() >= 2 && name[0] == '"' && name[name.length() - 1] == '"')
+        name = name.substr(1, name.length() - 2);
+    CFile file(name);
+    if (file.GetPathFormat() == CFile::PathFormat_Http)
+    {
+        CLogOutput::OutputString(CString("xml: entity file not read from the web: ") + name + "\n");
+        return CString();
+    }
+    std::string bytes;
+    if (!ReadWholeFile(file, CFile::OpenMode_Read, MaxEntityFileBytes, bytes))
+        return CString();
+    return CString(bytes.data(), unsigned(bytes.size()));
 }

@@ -9,6 +9,7 @@
 
 #include "framework/core/BaseString.h"
 #include "framework/io/CryptoEncoder.h"
+#include "framework/io/File.h"
 
 class CXmlElement;
 
@@ -16,6 +17,8 @@ class CXmlDocument
 {
 public:
 
+    // A document over a file, read whole (and decoded when the decoder has a routine) on the first parse.
+    CXmlDocument(CFile const& file, CCryptoEncoder const& decoder);
     // A document over a copy of the text; the decoder is kept but a text is never decoded.
     CXmlDocument(CString const& text, CCryptoEncoder const& decoder);
     ~CXmlDocument();
@@ -29,6 +32,7 @@ public:
     static bool isXmlIdentifierChar_Slow(char c);
 
 private:
+    bool loadFile();
     bool skipHeader();
     void skipNextWhiteSpace();
     CXmlElement* readNextElement(bool readContent);
@@ -63,6 +67,7 @@ private:
     CString DocumentTypeText;
     std::vector<CString> DeclarationTokens;
     bool TokensStale;
+    CFile File;
 
     // Guards against runaway input: element nesting, entity nesting and the bytes produced by declared entities.
     int ElementDepth;

@@ -17,6 +17,7 @@
 
 #include "framework/io/ByteStream.h"
 #include "framework/io/CryptoEncoder.h"
+#include "framework/io/File.h"
 #include "Platform/Platform_Blackberry/PlatformString.h"
 #include "Platform/Platform_Blackberry/PlatformServices.h"
 
@@ -459,6 +460,11 @@ void CXmlElement::setAttribute(CString const& name, C4DVector const& value)
 {
     setAttribute(name, CString::Printf("%.9g,%.9g,%.9g,%.9g", double(value.X), double(value.Y), double(value.Z),
                                        double(value.W)));
+}
+
+void CXmlElement::setAttribute(CString const& name, CFile const& value)
+{
+    setAttribute(name, value.GetRelativePathName(true));
 }
 
 void CXmlElement::setAttribute(CString const& name, EnumBase const& value)
@@ -998,6 +1004,20 @@ void CXmlElement::writeToStream(CByteStream& stream, CString const& header, CCry
     appendText(out, 0);
     WriteBytes(stream, out);
     stream.Encode(encoder);
+}
+
+bool CXmlElement::writeToFile(CFile const& file, CString const& header, CCryptoEncoder const& encoder,
+                              CString const& encodingName) const
+{
+    FILE* handle = nullptr;
+    if (!file.Open(&handle, CFile::OpenMode_WriteBinary) || !handle)
+        return false;
+    CByteStream stream(CByteStream::BS_Mode_ReadWrite, nullptr, 0);
+    writeToStream(stream, header, encoder, encodingName);
+    if (stream.GetSize())
+        std::fwrite(stream.GetWriteData(), 1, stream.GetSize(), handle);
+    file.Close();
+    return true;
 }
 
 void CXmlElement::writeToString(CString& out, CString const& header, CCryptoEncoder const& encoder,

@@ -12,6 +12,7 @@
 
 class CByteStream;
 class CCryptoEncoder;
+class CFile;
 class CXmlDocument;
 
 // The attribute that holds a text node's text ("text").
@@ -103,6 +104,8 @@ public:
     void setAttribute(CString const& name, C3DVector const& value);
     void setAttribute(CString const& name, C4DVector const& value);
     void setAttribute(CString const& name, EnumBase const& value);
+    // The path relative to the working folder, game-folder paths in "~" form.
+    void setAttribute(CString const& name, CFile const& value);
 
     void removeAttribute(CString const& name);
     void removeAllAttributes();
@@ -141,6 +144,9 @@ public:
     // runs once over the whole text, header included; the encoding name is not written.
     void writeToStream(CByteStream& stream, CString const& header, CCryptoEncoder const& encoder,
                        CString const& encodingName) const;
+    // False, and nothing written, when the file cannot be opened.
+    bool writeToFile(CFile const& file, CString const& header, CCryptoEncoder const& encoder,
+                     CString const& encodingName) const;
     void writeToString(CString& out, CString const& header, CCryptoEncoder const& encoder,
                        CString const& encodingName) const;
     static void escapeIllegalXmlChars(CByteStream& stream, CString const& text, bool escapeLineEnds,
