@@ -136,12 +136,16 @@ CIPRequest::~CIPRequest()
 
 void CIPRequest::SetPostData(void const* data, unsigned int size)
 {
+    CopyPostData(PostData, data, size);
+}
+
+void CIPRequest::CopyPostData(CByteStream& postData, void const* data, unsigned int size)
+{
     if (data == nullptr)
         return;
-    // The position stays at 0: the body always starts the buffer.
-    PostData.PreallocateForWrite(size);
+    postData.PreallocateForWrite(size);
     if (size > 0)
-        std::memcpy(PostData.GetWriteData(), data, size);
+        std::memcpy(postData.GetWriteData(), data, size);
 }
 
 void CIPRequest::SplitURL(CString const& url, CString& host, CString& path, CString& port)

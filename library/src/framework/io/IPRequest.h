@@ -28,6 +28,8 @@ public:
 
     // Copies the body of a POST to the start of PostData (a later call overwrites it and never shrinks it).
     void SetPostData(void const* data, unsigned int size);
+    // The copy both request kinds make: the body always starts the stream's buffer and the position stays put.
+    static void CopyPostData(CByteStream& postData, void const* data, unsigned int size);
     // Returns true when a whole answer arrived. With on_data null the body is appended to out; otherwise on_data
     // receives it. Either way out ends with four zero bytes so that a text body is terminated.
     bool SendAndWait(CByteStream& out, int timeout_ms, DataCallback on_data, void* user);
