@@ -80,6 +80,9 @@ TEST_F(FileTest, PathForms_RelativeNames)
     EXPECT_EQ(Str(CFile("~/levels/a.xml").GetRelativePathName(true)), "~/levels/a.xml");
     EXPECT_EQ(Str(CFile("resources/hollowpinestorm/a.xml").GetRelativePathName(true)), "resources/hollowpinestorm/a.xml");
     EXPECT_EQ(Str(CFile("/elsewhere/A").GetRelativePathName(false)), "/elsewhere/A");
+    EXPECT_EQ(Str(CFile((Wd + "2/A").c_str()).GetRelativePathName(false)), Wd + "2/A");
+    EXPECT_EQ(Str(CFile((Wd + "2/" + Wd + "/A").c_str()).GetRelativePathName(false)), "A");
+    EXPECT_EQ(Str(CFile("").GetRelativePathName(false)), "");
     EXPECT_EQ(Str(CFile("http://h/A").GetRelativePathName(true)), "http://h/A");
     EXPECT_EQ(Str(CFile::GetGameDirectory().GetFullPathName()), Wd + "/resources/hollowpinestorm/");
     EXPECT_EQ(Str(CFile("~/levels/a.xml").GetDebugLine()), "a.xml [hollowpinestorm/levels/]");

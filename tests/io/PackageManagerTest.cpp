@@ -116,6 +116,7 @@ TEST_F(PackageTest, PackageMount_SkipsEntriesOutsideThePackageAndKeepsTheRest)
     writer.Add("resources/good.txt", "good", EWadEntryMode::Stored);
     writer.Add("resources/far.txt", "far away", EWadEntryMode::Stored);
     writer.Add("resources/wrapped.txt", "wrapped", EWadEntryMode::Compressed);
+    writer.Add("resources/huge.txt", "huge", EWadEntryMode::Compressed);
     CWadWriter::SLayout layout;
     std::vector<uint8_t> bytes = writer.Build(&layout);
     const size_t farRecord = layout.RecordOffsets[1] + 4 + std::string("resources/far.txt").size();
@@ -123,14 +124,18 @@ TEST_F(PackageTest, PackageMount_SkipsEntriesOutsideThePackageAndKeepsTheRest)
     // An offset near 4 GiB must not wrap around when the stored size is added.
     const size_t wrappedRecord = layout.RecordOffsets[2] + 4 + std::string("resources/wrapped.txt").size();
     CWadWriter::PatchU32(bytes, wrappedRecord, 0xFFFFFFF0u);
+    // An unpacked size no zlib stream of that length can reach.
+    CWadWriter::PatchU32(bytes, layout.RecordOffsets[3] + 4 + std::string("resources/huge.txt").size() + 4, 0xFFFFFFF0u);
 
     std::string log;
     ASSERT_TRUE(Mount("partial.wad", bytes, &log));
     EXPECT_EQ(log, WadError("partial.wad", "entry resources/far.txt lies outside the package") +
-                       WadError("partial.wad", "entry resources/wrapped.txt lies outside the package"));
+                       WadError("partial.wad", "entry resources/wrapped.txt lies outside the package") +
+                       WadError("partial.wad", "entry resources/huge.txt is larger than its packed data can hold"));
     EXPECT_EQ(ReadAll(CFile("resources/good.txt")), std::vector<uint8_t>({'g', 'o', 'o', 'd'}));
     EXPECT_EQ(Lookup("resources/far.txt"), nullptr);
     EXPECT_EQ(Lookup("resources/wrapped.txt"), nullptr);
+    EXPECT_EQ(Lookup("resources/huge.txt"), nullptr);
 }
 
 TEST_F(PackageTest, PackageRead_EveryEntryKindReadsBackIdentical)

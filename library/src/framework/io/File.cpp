@@ -194,13 +194,21 @@ CString CFile::GetRelativePathName(bool gameRelative) const
     CString result = Path;
     const CString lowerPath = Path.to_lower();
     const CString lowerWorking = GetWorkingDirectory().Path.to_lower();
+    // The working folder counts only where it ends at a component boundary: with the working folder /w, /w2/f is not
+    // w's file "2/f".
+    const bool workingEndsInSlash = Len(lowerWorking) && Text(lowerWorking)[Len(lowerWorking) - 1] == '/';
     const char* found = Len(lowerWorking) ? std::strstr(Text(lowerPath), Text(lowerWorking)) : nullptr;
-    if (found)
+    while (found)
     {
         unsigned int start = static_cast<unsigned int>(found - Text(lowerPath)) + Len(lowerWorking);
-        if (start < Len(Path) && Text(Path)[start] == '/')
-            ++start;
-        result = Path.substr(start, CString::npos);
+        if (workingEndsInSlash || start == Len(Path) || Text(Path)[start] == '/')
+        {
+            if (start < Len(Path) && Text(Path)[start] == '/')
+                ++start;
+            result = Path.substr(start, CString::npos);
+            break;
+        }
+        found = std::strstr(found + 1, Text(lowerWorking));
     }
     if (gameRelative && PathFormat == PathFormat_Game && Len(result) >= Len(GameDirectory) &&
         EqualIgnoringCase(result.substr(0, Len(GameDirectory)), GameDirectory))
@@ -463,6 +471,7 @@ unsigned int CFile::ReadBuffered(void* destination, unsigned int size, unsigned 
     if (!SessionData.Buffer)
     {
         RQWarning(false, "SessionData.Buffer", __FILE__, __LINE__, "Assert!");
+        RQDebugBreak();
         return 0;
     }
     if (offset >= SessionData.BufferSize)

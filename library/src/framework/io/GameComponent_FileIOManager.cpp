@@ -103,6 +103,11 @@ bool ReadEntryTable(const CFile& package, std::vector<SPendingEntry>& entries)
             ReportWadError(package, "entry without a name");
         else if (entry.Offset + extent > packageSize)
             ReportWadError(package, CString("entry ") + entry.Text + " lies outside the package");
+        // Deflate packs at most 1032 bytes into one, so a larger unpacked size is a lie that would only make the
+        // reader allocate for it.
+        else if ((entry.Flags & CPackagedFileData::Flag_Compressed) &&
+                 entry.Size > static_cast<unsigned long long>(storedSize) * 1032)
+            ReportWadError(package, CString("entry ") + entry.Text + " is larger than its packed data can hold");
         else
             sound.push_back(entry);
     }
