@@ -1,3 +1,4 @@
+#include "framework/core/LogOutput.h"
 #include "framework/io/File.h"
 #include "framework/io/GameComponent_FileIOManager.h"
 #include "framework/io/PackageManager.h"
@@ -7,7 +8,10 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -71,15 +75,23 @@ TEST_F(HostFileTest, Listing_MatchesExtensionsExactly)
 
 TEST_F(HostFileTest, Listing_UnreadableFolderIsLogged)
 {
-    if (geteuid() == 0)
-        GTEST_SKIP() << "root reads every folder";
     Folder.WriteFile("locked/a.xml", "x");
-    chmod((Wd + "/locked").c_str(), 0);
-    std::vector<CFile> found;
+    // No descriptor left for opendir (permissions would not stop root): the folder exists but cannot be opened.
     testing::internal::CaptureStdout();
+    // Log once first: the sanitizers check the log's lock on its first use, and that check needs a descriptor.
+    CLogOutput::OutputString(CString());
+    const int lowestFree = open("/dev/null", O_RDONLY);
+    ASSERT_GE(lowestFree, 0);
+    close(lowestFree);
+    rlimit previous;
+    ASSERT_EQ(getrlimit(RLIMIT_NOFILE, &previous), 0);
+    rlimit exhausted = previous;
+    exhausted.rlim_cur = static_cast<rlim_t>(lowestFree);
+    ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &exhausted), 0);
+    std::vector<CFile> found;
     CFile("locked").GetAllFilesInDirectory(found, false);
+    setrlimit(RLIMIT_NOFILE, &previous);
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "error opening dir");
-    chmod((Wd + "/locked").c_str(), 0755);
     EXPECT_TRUE(found.empty());
 }
 
