@@ -3,8 +3,12 @@
 #include <cmath>
 #include <string>
 
+#include "framework/core/Property.h"
+#include "framework/game/GameFramework.h"
 #include "framework/io/XmlElement.h"
 #include "framework/io/XmlUtil.h"
+
+#include <memory>
 
 namespace
 {
@@ -164,4 +168,115 @@ TEST(XmlUtil, RotationElementWithoutAnyRotationAttributeIsTheIdentity)
     EXPECT_NEAR(e.Yaw, 0, 1e-6);
     EXPECT_NEAR(e.Pitch, 0, 1e-6);
     EXPECT_NEAR(e.Roll, 0, 1e-6);
+}
+
+TEST(XmlUtilProperty, CreatingReaderMakesTheKindTheTypeNames)
+{
+    struct Case
+    {
+        CXmlElement Element;
+        EPropertyType Type; // PropertyType_Null: no property
+        char const* Text;
+    };
+    Case const cases[] = {
+        {Element({{"type", "FLOAT"}, {"value", "2.5"}}), PropertyType_Float, "2.500"},
+        {Element({{"type", "int"}, {"value", "-7"}}), PropertyType_Int, "-7"},
+        {Element({{"type", "Bool"}, {"value", "TRUE"}}), PropertyType_Bool, "true"},
+        {Element({{"type", "string"}}), PropertyType_String, ""},
+        {Element({{"type", "vector"}, {"value", "1 2 3"}, {"y", "2"}}), PropertyType_Vector,
+         "( 0.00000, 2.00000, 0.00000 )"},
+        {Element({{"type", "null"}, {"value", "1"}}), PropertyType_Null, nullptr},
+        {Element({{"value", "1"}}), PropertyType_Null, nullptr},
+        {Element({{"type", "colour"}}), PropertyType_Null, nullptr},
+    };
+    for (Case const& c : cases)
+    {
+        std::unique_ptr<CProperty> p(CXmlUtil::ReadXMLProperty(c.Element, false));
+        if (c.Type == PropertyType_Null)
+        {
+            EXPECT_EQ(p, nullptr) << Attr(c.Element, "type");
+            continue;
+        }
+        ASSERT_NE(p, nullptr) << Attr(c.Element, "type");
+        EXPECT_EQ(p->GetType(), c.Type);
+        EXPECT_EQ(std::string(p->ToString().c_str()), c.Text);
+    }
+}
+
+TEST(XmlUtilProperty, CreatingReaderExpandsMacrosOnlyWhenAsked)
+{
+    new CGameFramework;
+    CGameFramework::Game->GetGameProperties().SetProperty(CString("player.cash"), CProperty_Int(1500));
+    CXmlElement e = Element({{"type", "string"}, {"value", "Cash: @(player.cash)"}});
+    std::unique_ptr<CProperty> expanded(CXmlUtil::ReadXMLProperty(e, true));
+    std::unique_ptr<CProperty> raw(CXmlUtil::ReadXMLProperty(e, false));
+    CGameFramework::Game = nullptr;
+    EXPECT_EQ(std::string(expanded->ToString().c_str()), "Cash: 1500");
+    EXPECT_EQ(std::string(raw->ToString().c_str()), "Cash: @(player.cash)");
+}
+
+TEST(XmlUtilProperty, FillingReaderNeedsTheTypeOfTheProperty)
+{
+    CProperty_Int i(4);
+    CXmlUtil::ReadXMLProperty(Element({{"type", "float"}, {"value", "2"}}), i);
+    EXPECT_EQ(i.GetValue(), 4);
+    CXmlUtil::ReadXMLProperty(Element({{"type", "INT"}}), i);
+    EXPECT_EQ(i.GetValue(), 0);
+    CProperty_Bool b(false);
+    CXmlUtil::ReadXMLProperty(Element({{"type", "bool"}, {"value", "yes"}}), b);
+    EXPECT_TRUE(b.GetValue());
+    CProperty_Vector v(C3DVector(1, 1, 1));
+    CXmlUtil::ReadXMLProperty(Element({{"type", "vector"}, {"z", "4"}}), v);
+    EXPECT_EQ(v.GetValue(), C3DVector(0, 0, 4));
+
+    CXmlElement written(CString("e"));
+    CXmlUtil::WriteXMLProperty(written, CProperty_Float(1.0f / 3.0f), true, CString("Property"));
+    CXmlElement const* child = written.getChildByName(CString("Property"));
+    ASSERT_NE(child, nullptr);
+    EXPECT_EQ(Attr(*child, "type"), "float");
+    EXPECT_EQ(Attr(*child, "value"), "0.333333"); // not rounded to four decimals
+}
+
+TEST(XmlUtilProperty, PropertyMapMergesByName)
+{
+    CManagedPropertyMap<CIndexedString> map;
+    CIndexedString speed(CString("speed"), CIndexedString::NoNumber);
+    CProperty* held = map.SetProperty(speed, &static_cast<CProperty const&>(CProperty_Float(1.0f)));
+
+    CXmlElement e(CString("Properties"));
+    auto add = [&](char const* name, char const* type, char const* value) {
+        CXmlElement* p = new CXmlElement(CString("property"));
+        p->setAttribute(CString("name"), CString(name));
+        p->setAttribute(CString("type"), CString(type));
+        p->setAttribute(CString("value"), CString(value));
+        e.addChildElement(p);
+    };
+    add("speed", "float", "3");
+    add("zzz_first_interned_here", "string", "z");
+    CXmlUtil::ReadPropertyMap(e, map);
+    EXPECT_EQ(map.GetProperty(speed), held);
+    EXPECT_EQ(std::string(held->ToString().c_str()), "3.000");
+
+    e.deleteAllChildElements();
+    add("speed", "int", "3");
+    CXmlUtil::ReadPropertyMap(e, map);
+    ASSERT_NE(map.GetProperty(speed), nullptr);
+    EXPECT_EQ(map.GetProperty(speed)->GetType(), PropertyType_Int);
+
+    CXmlElement out(CString("Properties"));
+    CXmlUtil::WritePropertyMap(out, map);
+    ASSERT_EQ(out.getNumChildElements(), 2);
+    // Key order is the order in which the names were first interned.
+    EXPECT_EQ(Attr(*out.getChildElement(0), "name"), "speed");
+    EXPECT_EQ(Attr(*out.getChildElement(0), "type"), "int");
+    EXPECT_EQ(Attr(*out.getChildElement(1), "value"), "z");
+
+    e.deleteAllChildElements();
+    add("speed", "null", "");
+    CXmlUtil::ReadPropertyMap(e, map);
+    EXPECT_TRUE(map.HasProperty(speed));
+    EXPECT_EQ(map.GetProperty(speed), nullptr);
+    out.deleteAllChildElements();
+    CXmlUtil::WritePropertyMap(out, map);
+    EXPECT_EQ(out.getNumChildElements(), 1);
 }

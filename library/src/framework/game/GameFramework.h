@@ -2,6 +2,7 @@
 // The one running game.
 
 #include "Platform/Platform_Blackberry/ThreadManager.h"
+#include "framework/core/PropertyTree.h"
 #include "framework/core/SharedObject.h"
 
 class CGameFramework : public CSharedObject
@@ -17,6 +18,14 @@ public:
     // The one game framework; null before one exists and after it is gone.
     static CSmartPointer<CGameFramework> Game;
 
+    // The game's shared blackboard of typed values (settings, progress, values passed between components).
+    CPropertyTree& GetGameProperties() { return GameProperties; }
+
+private:
+    // Declared before the thread manager, so it outlives the worker threads that expand macros.
+    CPropertyTree GameProperties;
+
+public:
     // Worker threads made through the framework; destroying the framework stops them.
     CThreadManager ThreadManager;
 };

@@ -1,5 +1,7 @@
 #include "framework/io/XmlUtil.h"
 
+#include "framework/core/Property.h"
+#include "framework/core/PropertyUtil.h"
 #include "framework/io/XmlElement.h"
 
 #include <cmath>
@@ -8,6 +10,7 @@
 // [SECTION] Numbers
 // [SECTION] Vectors and colours
 // [SECTION] Rotations
+// [SECTION] Typed properties and property maps
 
 // ---------------------------------------------------------------------------------------------------------------------
 // [SECTION] Helpers
@@ -258,4 +261,138 @@ void CXmlUtil::ReadXMLRotation(C3DVector& axis, float& angle, CXmlElement const&
     CQuaternion q;
     ReadXMLRotation(q, element);
     q.ToAxisAndAngle(axis, angle);
+}
+
+// ---------------------------------------------------------------------------------------------------------------------
+// [SECTION] Typed properties and property maps
+// ---------------------------------------------------------------------------------------------------------------------
+
+namespace
+{
+CString const PropertyTag("Property");
+
+bool SameTypeName(CString const& type, EPropertyType kind)
+{
+    return type.compare(CEnumClass_EPropertyType::GetString(kind), true) == 0;
+}
+
+// The kind that a "type" attribute names, ignoring letter case; null for anything else.
+EPropertyType ReadableType(CString const& type)
+{
+    static EPropertyType const kinds[] = {PropertyType_Float,  PropertyType_Int,    PropertyType_Bool,
+                                          PropertyType_String, PropertyType_Vector, PropertyType_Object,
+                                          PropertyType_Resource};
+    for (EPropertyType kind : kinds)
+        if (SameTypeName(type, kind))
+            return kind;
+    return PropertyType_Null;
+}
+} // namespace
+
+void CXmlUtil::WriteXMLProperty(CXmlElement& element, CProperty const& property, bool createChild,
+                                CString const& childTag)
+{
+    CXmlElement& target = WriteTarget(element, createChild, childTag);
+    target.setAttribute(CString("type"), property.GetTypeName());
+    CString const value("value");
+    switch (property.GetType())
+    {
+    case PropertyType_String:
+    case PropertyType_Bool:
+    case PropertyType_Int:
+        target.setAttribute(value, property.ToString());
+        break;
+    case PropertyType_Float:
+        target.setAttribute(value, static_cast<CProperty_Float const&>(property).GetValue());
+        break;
+    case PropertyType_Vector:
+        WriteXML3DVector(target, static_cast<CProperty_Vector const&>(property).GetValue(), false, CString());
+        break;
+    default:
+        break;
+    }
+}
+
+CProperty* CXmlUtil::ReadXMLProperty(CXmlElement const& element, bool processMacros)
+{
+    EPropertyType kind = ReadableType(element.getStringAttribute("type", CString::EmptyString));
+    CProperty* property = CProperty::Create(kind);
+    switch (kind)
+    {
+    case PropertyType_Float:
+    case PropertyType_Int:
+    case PropertyType_Bool:
+    case PropertyType_String:
+    {
+        CString const& text = element.getStringAttribute("value", CString::EmptyString);
+        property->SetValue(processMacros ? CPropertyUtil::ProcessMacros(text) : text);
+        break;
+    }
+    case PropertyType_Vector:
+    case PropertyType_Object:
+    case PropertyType_Resource:
+        if (property)
+            ReadXMLProperty(element, *property);
+        break;
+    default:
+        break;
+    }
+    return property;
+}
+
+void CXmlUtil::ReadXMLProperty(CXmlElement const& element, CProperty& property)
+{
+    EPropertyType kind = property.GetType();
+    if (kind == PropertyType_Null || !SameTypeName(element.getStringAttribute("type", CString::EmptyString), kind))
+        return;
+    switch (kind)
+    {
+    case PropertyType_String:
+        property.SetValue(element.getStringAttribute("value", CString::EmptyString));
+        break;
+    case PropertyType_Bool:
+        static_cast<CProperty_Bool&>(property).Set(element.getBoolAttribute("value", false));
+        break;
+    case PropertyType_Int:
+        static_cast<CProperty_Int&>(property).Set(element.getIntAttribute("value", 0));
+        break;
+    case PropertyType_Float:
+        static_cast<CProperty_Float&>(property).Set(float(element.getDoubleAttribute("value", 0.0)));
+        break;
+    case PropertyType_Vector:
+    {
+        C3DVector v;
+        ReadXML3DVector(v, element);
+        static_cast<CProperty_Vector&>(property).Set(v);
+        break;
+    }
+    default:
+        break;
+    }
+}
+
+void CXmlUtil::WritePropertyMap(CXmlElement& element, CManagedPropertyMap<CIndexedString> const& map)
+{
+    for (auto const& entry : map)
+    {
+        if (!entry.second)
+            continue;
+        CXmlElement* child = new CXmlElement(PropertyTag);
+        child->setAttribute(CString("name"), entry.first.GetBaseString());
+        WriteXMLProperty(*child, *entry.second, false, CString());
+        element.addChildElement(child);
+    }
+}
+
+void CXmlUtil::ReadPropertyMap(CXmlElement const& element, CManagedPropertyMap<CIndexedString>& map)
+{
+    for (CXmlElement const* child = element.getFirstChild(); child; child = child->getNextElement())
+    {
+        if (!child->hasTagName(PropertyTag))
+            continue;
+        CIndexedString key(child->getStringAttribute("name", CString::EmptyString), CIndexedString::NoNumber);
+        CProperty* property = ReadXMLProperty(*child, false);
+        map.SetProperty(key, property);
+        delete property;
+    }
 }

@@ -7,14 +7,19 @@
 // [SECTION] Numbers
 // [SECTION] Vectors and colours
 // [SECTION] Rotations
+// [SECTION] Typed properties and property maps
 
 #include "framework/core/BaseString.h"
+#include "framework/core/IndexedString.h"
 #include "framework/math/Color.h"
 #include "framework/math/EulerRotation.h"
 #include "framework/math/Quaternion.h"
 #include "framework/math/Vector.h"
 
+class CProperty;
 class CXmlElement;
+template <typename Key>
+class CManagedPropertyMap;
 
 class CXmlUtil
 {
@@ -56,4 +61,19 @@ public:
     static void ReadXMLRotation(CEulerRotation& value, CXmlElement const& element);
     // The axis of the axis-and-angle form is not normalised.
     static void ReadXMLRotation(C3DVector& axis, float& angle, CXmlElement const& element);
+
+    // [SECTION] Typed properties and property maps
+    // "type", then "value" (or the vector's x, y, z, or the object's reference attributes).
+    static void WriteXMLProperty(CXmlElement& element, CProperty const& property, bool createChild,
+                                 CString const& childTag);
+    // A new property of the kind that "type" names (any letter case), holding the value; null for "null", an empty
+    // or an unknown type. With processMacros the "value" text has its property macros expanded first.
+    static CProperty* ReadXMLProperty(CXmlElement const& element, bool processMacros);
+    // Fills the property when "type" names its own kind (any letter case); otherwise it stays as it is.
+    static void ReadXMLProperty(CXmlElement const& element, CProperty& property);
+    // One "Property" child per entry that holds a property, in key order, named by the key's base text.
+    static void WritePropertyMap(CXmlElement& element, CManagedPropertyMap<CIndexedString> const& map);
+    // Merges the "Property" children into the map (CManagedPropertyMap::SetProperty: a held property of the same
+    // kind keeps its object).
+    static void ReadPropertyMap(CXmlElement const& element, CManagedPropertyMap<CIndexedString>& map);
 };

@@ -1,0 +1,231 @@
+#include "framework/core/PropertyTree.h"
+
+#include "framework/io/XmlElement.h"
+#include "framework/io/XmlUtil.h"
+
+// [SECTION] CPropertyTreeNode
+// [SECTION] CPropertyTree
+
+namespace
+{
+typedef CThreadCriticalSection::CScopedLock CLock;
+
+CString const PropertyTag("Property");
+} // namespace
+
+// ---------------------------------------------------------------------------------------------------------------------
+// [SECTION] CPropertyTreeNode
+// ---------------------------------------------------------------------------------------------------------------------
+
+CPropertyTreeNode::CPropertyTreeNode(CString const& name, CProperty* property)
+    : Name(name), Property(property), Parent(nullptr)
+{
+}
+
+CPropertyTreeNode::~CPropertyTreeNode()
+{
+    delete Property;
+    for (auto& child : Children)
+        delete child.second;
+}
+
+CPropertyTreeNode* CPropertyTreeNode::GetChild(CString const& name) const
+{
+    auto found = Children.find(name);
+    return found == Children.end() ? nullptr : found->second;
+}
+
+CPropertyTreeNode* CPropertyTreeNode::GetChild(std::vector<CString> const& path, unsigned int start) const
+{
+    if (start >= path.size())
+        return nullptr;
+    CPropertyTreeNode const* node = this;
+    for (size_t i = start; node && i < path.size(); ++i)
+        node = node->GetChild(path[i]);
+    return const_cast<CPropertyTreeNode*>(node);
+}
+
+void CPropertyTreeNode::AddChild(CPropertyTreeNode& child)
+{
+    if (Children.emplace(child.Name, &child).second)
+        child.Parent = this;
+}
+
+void CPropertyTreeNode::RemoveChild(CPropertyTreeNode& child)
+{
+    Children.erase(child.Name);
+    child.Parent = nullptr;
+}
+
+CProperty* CPropertyTreeNode::SetPropertyByValue(CProperty const& value)
+{
+    if (Property)
+        *Property = value;
+    else
+        Property = CProperty::Clone(value);
+    return Property;
+}
+
+CProperty* CPropertyTreeNode::SetProperty(std::vector<CString> const& path, CProperty const& value,
+                                          unsigned int start)
+{
+    if (start > path.size())
+        return nullptr;
+    CPropertyTreeNode* node = this;
+    for (size_t i = start; i < path.size(); ++i)
+    {
+        CPropertyTreeNode* child = node->GetChild(path[i]);
+        if (!child)
+        {
+            child = new CPropertyTreeNode(path[i], nullptr);
+            node->AddChild(*child);
+        }
+        node = child;
+    }
+    return node->SetPropertyByValue(value);
+}
+
+void CPropertyTreeNode::SetProperty(CProperty* property)
+{
+    // The node owns what it holds: dropping the pointer alone would leak the old property.
+    if (property != Property)
+        delete Property;
+    Property = property;
+}
+
+void CPropertyTreeNode::GetPath(std::vector<CString>& path) const
+{
+    std::vector<CString const*> names;
+    for (CPropertyTreeNode const* node = this; node && node->Name != "root"; node = node->Parent)
+        names.push_back(&node->Name);
+    for (auto name = names.rbegin(); name != names.rend(); ++name)
+        path.push_back(**name);
+}
+
+bool CPropertyTreeNode::IsPathFiltered(std::vector<CString> const& path, std::vector<CString> const& filter)
+{
+    for (size_t i = 0; i < path.size() && i < filter.size(); ++i)
+        if (path[i] != filter[i])
+            return true;
+    return false;
+}
+
+void CPropertyTreeNode::WriteToXML(CXmlElement& element, std::vector<CString> const& filter) const
+{
+    element.setAttribute(CString("name"), Name);
+    if (Property)
+        CXmlUtil::WriteXMLProperty(element, *Property, false, CString::EmptyString);
+    for (auto const& entry : Children)
+    {
+        CPropertyTreeNode const& child = *entry.second;
+        if (!filter.empty())
+        {
+            std::vector<CString> path;
+            child.GetPath(path);
+            if (IsPathFiltered(path, filter))
+                continue;
+        }
+        CXmlElement* childElement = new CXmlElement(PropertyTag);
+        element.addChildElement(childElement);
+        child.WriteToXML(*childElement, filter);
+    }
+}
+
+void CPropertyTreeNode::ReadFromXML(CXmlElement const& element)
+{
+    CString const& type = element.getStringAttribute("type", CString::EmptyString);
+    if (Property && Property->GetTypeName() == type)
+        CXmlUtil::ReadXMLProperty(element, *Property);
+    else
+        SetProperty(CXmlUtil::ReadXMLProperty(element, false));
+
+    for (CXmlElement const* childElement = element.getFirstChild(); childElement;
+         childElement = childElement->getNextElement())
+    {
+        if (!childElement->hasTagName(PropertyTag))
+            continue;
+        CString const& name = childElement->getStringAttribute("name", CString::EmptyString);
+        CPropertyTreeNode* child = GetChild(name);
+        if (!child)
+        {
+            child = new CPropertyTreeNode(name, nullptr);
+            AddChild(*child);
+        }
+        child->ReadFromXML(*childElement);
+    }
+}
+
+// ---------------------------------------------------------------------------------------------------------------------
+// [SECTION] CPropertyTree
+// ---------------------------------------------------------------------------------------------------------------------
+
+char const* const CPropertyTree::EncodingKey = "Hp3Zw7Kd1Qs5Xv9Bn2Tm6Ry4Lc8Fg0Ja3E";
+
+CPropertyTree::CPropertyTree() : Root(new CPropertyTreeNode(CString("root"), nullptr)) {}
+
+CPropertyTree::~CPropertyTree() { delete Root; }
+
+std::vector<CString> CPropertyTree::SplitPath(CString const& path)
+{
+    std::vector<CString> names;
+    TokeniseQuoted(path, names, CString("."), false);
+    return names;
+}
+
+CProperty* CPropertyTree::SetProperty(CString const& path, CProperty const& value)
+{
+    return SetProperty(SplitPath(path), value);
+}
+
+CProperty* CPropertyTree::SetProperty(std::vector<CString> const& path, CProperty const& value)
+{
+    CLock lock(Lock);
+    return Root->SetProperty(path, value, 0);
+}
+
+CProperty* CPropertyTree::GetProperty(CString const& path, EPropertyType type) const
+{
+    return GetProperty(SplitPath(path), type);
+}
+
+CProperty* CPropertyTree::GetProperty(std::vector<CString> const& path, EPropertyType type) const
+{
+    CLock lock(Lock);
+    CPropertyTreeNode* node = GetPropertyNode(path);
+    CProperty* property = node ? node->GetProperty() : nullptr;
+    if (!property || (type != PropertyType_Null && property->GetType() != type))
+        return nullptr;
+    return property;
+}
+
+CPropertyTreeNode* CPropertyTree::GetPropertyNode(CString const& path) const
+{
+    return GetPropertyNode(SplitPath(path));
+}
+
+CPropertyTreeNode* CPropertyTree::GetPropertyNode(std::vector<CString> const& path) const
+{
+    CLock lock(Lock);
+    return Root->GetChild(path, 0);
+}
+
+void CPropertyTree::WriteToXML(CXmlElement& element, std::vector<CString> const& filter) const
+{
+    CLock lock(Lock);
+    Root->WriteToXML(element, filter);
+}
+
+void CPropertyTree::ReadFromXML(CXmlElement const& element)
+{
+    if (!element.hasTagName(PropertyTag))
+        return;
+    CLock lock(Lock);
+    Root->ReadFromXML(element);
+}
+
+CXmlElement* CPropertyTree::CreateObjectXMLElement(std::vector<CString> const& filter) const
+{
+    CXmlElement* element = new CXmlElement(PropertyTag);
+    WriteToXML(*element, filter);
+    return element;
+}

@@ -1,0 +1,69 @@
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <set>
+#include <string>
+#include <thread>
+
+#include "framework/core/PropertyTree.h"
+#include "framework/core/PropertyUtil.h"
+#include "framework/game/GameFramework.h"
+#include "framework/io/CryptoEncoder.h"
+#include "framework/io/XmlDocument.h"
+#include "framework/io/XmlElement.h"
+#include "support/WaitUntil.h"
+
+// The loading screen expands macros on its own thread while the main thread sets properties and reads settings files
+// that replace them with properties of another type. Run under ThreadSanitizer by scripts/run-tests.
+TEST(ThreadPropertyTree, MacrosOnAWorkerSeeWholeValuesWhileTheMainThreadReplacesThem)
+{
+    new CGameFramework;
+    CPropertyTree& tree = CGameFramework::Game->GetGameProperties();
+    tree.SetProperty(CString("player.cash"), CProperty_Int(0));
+
+    CXmlElement* asString = CXmlDocument(CString("<Property><Property name=\"player\"><Property name=\"cash\" "
+                                                 "type=\"string\" value=\"plenty of cash\"/></Property></Property>"),
+                                         CCryptoEncoder())
+                                .getDocumentElement(false);
+    CXmlElement* asInt = CXmlDocument(CString("<Property><Property name=\"player\"><Property name=\"cash\" "
+                                              "type=\"int\" value=\"1500\"/></Property></Property>"),
+                                      CCryptoEncoder())
+                             .getDocumentElement(false);
+    ASSERT_NE(asString, nullptr);
+    ASSERT_NE(asInt, nullptr);
+
+    std::atomic<bool> stop(false);
+    std::atomic<int> expansions(0);
+    std::set<std::string> seen;
+    std::thread loader([&] {
+        while (!stop)
+        {
+            CString text = CPropertyUtil::ProcessMacros(CString("Cash: @(player.cash)"));
+            seen.insert(std::string(text.c_str(), text.length()));
+            ++expansions;
+        }
+    });
+    ASSERT_TRUE(WaitUntil([&] { return expansions > 0; }));
+
+    for (int i = 0; i < 300; ++i)
+    {
+        tree.ReadFromXML(*asString); // replaces the int by a new string property
+        tree.SetProperty(CString("player.cash"), CProperty_String(CString("a long text that is assigned in place")));
+        tree.ReadFromXML(*asInt); // and back
+        tree.SetProperty(CString("player.cash"), CProperty_Int(i));
+    }
+    int const before = expansions;
+    EXPECT_TRUE(WaitUntil([&] { return expansions > before; }));
+    stop = true;
+    loader.join();
+    delete asString;
+    delete asInt;
+    CGameFramework::Game = nullptr;
+
+    for (std::string const& text : seen)
+    {
+        bool whole = text == "Cash: plenty of cash" || text == "Cash: a long text that is assigned in place" ||
+                     text == "Cash: 1500" || text.find_first_not_of("0123456789", 6) == std::string::npos;
+        EXPECT_TRUE(whole) << text;
+    }
+}
