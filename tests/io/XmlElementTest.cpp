@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <string>
+#include <thread>
 
 #include "framework/io/ByteStream.h"
 #include "framework/io/Crypto.h"
@@ -476,4 +477,27 @@ TEST(XmlElement, FindsElementsAndBuildsPaths)
     EXPECT_EQ(world.FindElementWithAttributeValue(CString("name"), CString("Crate")), nullptr);
     CXmlElement const& constWorld = world;
     EXPECT_EQ(constWorld.FindElementWithAttributeValue(CString("NAME"), CString("crate")), crate);
+}
+
+TEST(XmlElement, TreesMoveBetweenThreads)
+{
+    // Elements and attribute nodes come from per-thread pools; a tree built on one thread is freed on another.
+    std::unique_ptr<CXmlElement> built;
+    std::thread builder([&] {
+        built.reset(new CXmlElement(CString("root")));
+        for (int i = 0; i < 3000; ++i)
+        {
+            CXmlElement* child = new CXmlElement(CString("child"));
+            child->setAttribute(CString("i"), i);
+            built->addChildElement(child);
+        }
+    });
+    builder.join();
+    EXPECT_EQ(built->getNumChildElements(), 3000);
+    std::thread releaser([&] { built.reset(); });
+    releaser.join();
+    CXmlElement again(CString("again"));
+    for (int i = 0; i < 3000; ++i)
+        again.addTextElement(CString("t"));
+    EXPECT_EQ(again.getNumChildElements(), 3000);
 }

@@ -491,18 +491,17 @@ void CXmlDocument::readChildElements(CXmlElement* parent)
     }
 }
 
-namespace
-{
-void SetTrimmedText(CXmlElement* textNode, char const* begin, char const* end)
+// The text between blanks becomes the node's text; an all-blank text leaves the node without one.
+void CXmlDocument::setTrimmedText(CXmlElement* textNode, char const* begin, char const* end)
 {
     while (begin < end && IsBlank(*begin))
         ++begin;
     while (end > begin && IsBlank(end[-1]))
         --end;
     if (begin < end)
-        textNode->setText(CString(begin, unsigned(end - begin)));
+        textNode->FirstAttribute =
+            new CXmlElement::CXmlAttributeNode(XmlTextContentAttributeName, CString(begin, unsigned(end - begin)));
 }
-} // namespace
 
 // Text up to the next "<"; false when the text ran out first.
 bool CXmlDocument::readText(CXmlElement* parent, CXmlElement*& last)
@@ -528,12 +527,12 @@ bool CXmlDocument::readText(CXmlElement* parent, CXmlElement*& last)
         {
             if (direct)
             {
-                SetTrimmedText(textNode, run, p);
+                setTrimmedText(textNode, run, p);
             }
             else
             {
                 gathered.append(run, size_t(p - run));
-                SetTrimmedText(textNode, gathered.data(), gathered.data() + gathered.size());
+                setTrimmedText(textNode, gathered.data(), gathered.data() + gathered.size());
             }
             Position = p;
             return true;

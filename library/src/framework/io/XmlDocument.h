@@ -37,6 +37,7 @@ private:
     void skipNextWhiteSpace();
     CXmlElement* readNextElement(bool readContent);
     void readChildElements(CXmlElement* parent);
+    static void setTrimmedText(CXmlElement* textNode, char const* begin, char const* end);
     static void appendChild(CXmlElement* parent, CXmlElement*& last, CXmlElement* child);
     bool readText(CXmlElement* parent, CXmlElement*& last);
     void readMarkupExpansion(std::string const& expansion, CString const& name, CXmlElement* parent,

@@ -1,3 +1,4 @@
+// [SECTION] Node pool
 // [SECTION] Name comparison
 // [SECTION] Attribute nodes
 // [SECTION] Construction, copying, destruction
@@ -10,8 +11,12 @@
 
 #include "framework/io/XmlElement.h"
 
+#include <cstddef>
 #include <cstdio>
 #include <cstring>
+#include <mutex>
+#include <utility>
+#include <vector>
 #include <string>
 #include <unordered_set>
 
@@ -23,6 +28,117 @@
 
 
 CString const XmlTextContentAttributeName("text");
+
+//-----------------------------------------------------------------------------------------------------------------
+// [SECTION] Node pool
+//-----------------------------------------------------------------------------------------------------------------
+
+namespace
+{
+// Fixed-size blocks for elements and attribute nodes, which make up most of a parsed tree: a free list per thread
+// (a node freed on another thread joins that thread's list) over chunks that are kept for the life of the process.
+// Under AddressSanitizer the pool steps aside, so that every node stays checked on its own.
+template <size_t Size>
+class CNodePool
+{
+public:
+    static void* Allocate(size_t size)
+    {
+#if defined(__SANITIZE_ADDRESS__)
+        return ::operator new(size);
+#else
+        if (size != Size)
+            return ::operator new(size);
+        if (!FreeList)
+            Refill();
+        Block* block = FreeList;
+        FreeList = block->Next;
+        return block;
+#endif
+    }
+
+    static void Free(void* p, size_t size)
+    {
+#if defined(__SANITIZE_ADDRESS__)
+        (void)size;
+        ::operator delete(p);
+#else
+        if (!p)
+            return;
+        if (size != Size)
+        {
+            ::operator delete(p);
+            return;
+        }
+        Block* block = static_cast<Block*>(p);
+        block->Next = FreeList;
+        FreeList = block;
+#endif
+    }
+
+private:
+    union Block
+    {
+        Block* Next;
+        alignas(std::max_align_t) unsigned char Storage[Size];
+    };
+    static size_t const BlocksPerChunk = 512;
+
+    static void Refill()
+    {
+        Block* chunk = static_cast<Block*>(::operator new(sizeof(Block) * BlocksPerChunk));
+        {
+            std::lock_guard<std::mutex> lock(ChunkLock());
+            Chunks().push_back(chunk);
+        }
+        for (size_t i = 0; i < BlocksPerChunk; ++i)
+        {
+            chunk[i].Next = FreeList;
+            FreeList = &chunk[i];
+        }
+    }
+
+    // Held until exit so that the chunks stay reachable; blocks move between threads' lists.
+    static std::mutex& ChunkLock()
+    {
+        static std::mutex lock;
+        return lock;
+    }
+    static std::vector<Block*>& Chunks()
+    {
+        static std::vector<Block*> chunks;
+        return chunks;
+    }
+
+    static thread_local Block* FreeList;
+};
+
+template <size_t Size>
+thread_local typename CNodePool<Size>::Block* CNodePool<Size>::FreeList = nullptr;
+
+typedef CNodePool<sizeof(CXmlElement)> CElementPool;
+typedef CNodePool<sizeof(CXmlElement::CXmlAttributeNode)> CAttributePool;
+} // namespace
+
+void* CXmlElement::operator new(size_t size)
+{
+    return CElementPool::Allocate(size);
+}
+
+void CXmlElement::operator delete(void* element, size_t size)
+{
+    CElementPool::Free(element, size);
+}
+
+void* CXmlElement::CXmlAttributeNode::operator new(size_t size)
+{
+    return CAttributePool::Allocate(size);
+}
+
+void CXmlElement::CXmlAttributeNode::operator delete(void* node, size_t size)
+{
+    CAttributePool::Free(node, size);
+}
 
 //-----------------------------------------------------------------------------------------------------------------
 // [SECTION] Name comparison
@@ -85,6 +201,11 @@ bool NameMatchesString(CString const& stored, CString const& name)
 
 CXmlElement::CXmlAttributeNode::CXmlAttributeNode(CString const& name, CString const& value)
     : Name(name), Value(value), Next(nullptr)
+{
+}
+
+CXmlElement::CXmlAttributeNode::CXmlAttributeNode(CString const& name, CString&& value)
+    : Name(name), Value(std::move(value)), Next(nullptr)
 {
 }
 

@@ -26,10 +26,15 @@ public:
     {
     public:
         CXmlAttributeNode(CString const& name, CString const& value);
+        CXmlAttributeNode(CString const& name, CString&& value);
         CXmlAttributeNode(char const* name, unsigned int nameLength);
         // Copies name and value only; the copy is not linked into any list.
         CXmlAttributeNode(CXmlAttributeNode const& other);
         CXmlAttributeNode& operator=(CXmlAttributeNode const&) = delete;
+
+        // Nodes come from a per-thread pool: a parsed tree is mostly these and elements.
+        static void* operator new(size_t size);
+        static void operator delete(void* node, size_t size);
 
         bool NameMatches(char const* name) const;
         bool NameMatches(wchar_t const* name) const;
@@ -47,6 +52,9 @@ public:
     CXmlElement(CXmlElement const& other);
     CXmlElement& operator=(CXmlElement const& other);
     ~CXmlElement();
+
+    static void* operator new(size_t size);
+    static void operator delete(void* element, size_t size);
 
     static CXmlElement* createTextElement(CString const& text);
     void copyChildrenAndAttributesFrom(CXmlElement const& other);
