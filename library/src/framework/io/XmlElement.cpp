@@ -98,16 +98,17 @@ private:
         }
     }
 
-    // Held until exit so that the chunks stay reachable; blocks move between threads' lists.
+    // Never destroyed, so the chunks stay reachable to leak checkers even after static destruction; blocks move
+    // between threads' lists.
     static std::mutex& ChunkLock()
     {
-        static std::mutex lock;
-        return lock;
+        static std::mutex* lock = new std::mutex;
+        return *lock;
     }
     static std::vector<Block*>& Chunks()
     {
-        static std::vector<Block*> chunks;
-        return chunks;
+        static std::vector<Block*>* chunks = new std::vector<Block*>;
+        return *chunks;
     }
 
     static thread_local Block* FreeList;
