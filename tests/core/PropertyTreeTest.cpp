@@ -6,9 +6,11 @@
 #include "framework/core/PropertyUtil.h"
 #include "framework/game/GameFramework.h"
 #include "framework/io/CryptoEncoder.h"
+#include "framework/io/File.h"
 #include "framework/io/XmlDocument.h"
 #include "framework/io/XmlElement.h"
 #include "support/StdoutCapture.h"
+#include "support/TempWorkingFolder.h"
 
 namespace
 {
@@ -204,6 +206,56 @@ TEST(PropertyTree, ReadingMergesKeepingPropertiesOfTheSameType)
     CPropertyTree copy;
     ReadTree(copy, written.c_str());
     EXPECT_EQ(WriteTree(copy, {}), written);
+}
+
+TEST(PropertyTree, SettingsFileRoundTripsPlainAndScrambled)
+{
+    CTempWorkingFolder folder;
+    CPropertyTree tree;
+    tree.SetProperty(CString("settings.volume"), CProperty_Float(0.75f));
+    tree.SetProperty(CString("settings.name"), CProperty_String(CString("Ann")));
+    tree.SetProperty(CString("player.cash"), CProperty_Int(1500));
+    std::string const expected = "<Property name=\"root\">\r\n"
+                                 "  <Property name=\"settings\">\r\n"
+                                 "    <Property name=\"name\" type=\"string\" value=\"Ann\"/>\r\n"
+                                 "    <Property name=\"volume\" type=\"float\" value=\"0.750000\"/>\r\n"
+                                 "  </Property>\r\n"
+                                 "</Property>\r\n";
+
+    CFile plain(CString("saves/deep/settings.xml"));
+    tree.WriteToFile(plain, Path({"settings"}), false); // the missing folders are made
+    std::vector<uint8_t> bytes = CTempWorkingFolder::ReadFile(folder.Path() + "/saves/deep/settings.xml");
+    EXPECT_EQ(std::string(bytes.begin(), bytes.end()), expected);
+
+    CFile scrambled(CString("saves/settings.dat"));
+    tree.WriteToFile(scrambled, Path({"settings"}), true);
+    bytes = CTempWorkingFolder::ReadFile(folder.Path() + "/saves/settings.dat");
+    ASSERT_EQ(bytes.size(), expected.size());
+    std::string const key = "Hp3Zw7Kd1Qs5Xv9Bn2Tm6Ry4Lc8Fg0Ja3E";
+    for (size_t i = 0; i < bytes.size(); ++i)
+        ASSERT_EQ(char(bytes[i] ^ uint8_t(key[i % key.size()])), expected[i]) << i;
+
+    // Reading merges into what the tree holds.
+    CPropertyTree back;
+    CProperty* kept = back.SetProperty(CString("settings.volume"), CProperty_Float(0.1f));
+    back.SetProperty(CString("other"), CProperty_Bool(true));
+    back.ReadFromFile(scrambled, true);
+    EXPECT_EQ(back.GetProperty(CString("settings.volume"), PropertyType_Float), kept);
+    EXPECT_EQ(WriteTree(back, {}), "<Property name=\"root\">\r\n"
+                                   "  <Property name=\"other\" type=\"bool\" value=\"true\"/>\r\n" +
+                                       expected.substr(expected.find("  <Property name=\"settings\">")));
+
+    // Read with the other flag, neither file gives anything; nor does a missing one.
+    for (auto const& wrong : {std::make_pair(plain, true), std::make_pair(scrambled, false)})
+    {
+        CPropertyTree none;
+        std::string out = CaptureStdoutOf([&] { none.ReadFromFile(wrong.first, wrong.second); });
+        EXPECT_NE(out.find("XML Error: "), std::string::npos) << out;
+        EXPECT_EQ(none.GetPropertyNode(CString("settings")), nullptr);
+    }
+    CPropertyTree none;
+    none.ReadFromFile(CFile(CString("saves/missing.xml")), false);
+    EXPECT_TRUE(none.GetRoot().GetChildren().empty());
 }
 
 TEST_F(PropertyMacros, ExpandWordsBeginningWithAnAtSign)

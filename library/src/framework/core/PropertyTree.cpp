@@ -1,5 +1,9 @@
 #include "framework/core/PropertyTree.h"
 
+#include "framework/io/Crypto.h"
+#include "framework/io/CryptoEncoder.h"
+#include "framework/io/File.h"
+#include "framework/io/XmlDocument.h"
 #include "framework/io/XmlElement.h"
 #include "framework/io/XmlUtil.h"
 
@@ -11,6 +15,11 @@ namespace
 typedef CThreadCriticalSection::CScopedLock CLock;
 
 CString const PropertyTag("Property");
+
+CCryptoEncoder SettingsEncoder(bool encoded)
+{
+    return encoded ? CCryptoEncoder(CString(CPropertyTree::EncodingKey), &CCrypto::XORDecode) : CCryptoEncoder();
+}
 } // namespace
 
 // ---------------------------------------------------------------------------------------------------------------------
@@ -228,4 +237,22 @@ CXmlElement* CPropertyTree::CreateObjectXMLElement(std::vector<CString> const& f
     CXmlElement* element = new CXmlElement(PropertyTag);
     WriteToXML(*element, filter);
     return element;
+}
+
+void CPropertyTree::ReadFromFile(CFile const& file, bool encoded)
+{
+    CXmlDocument document(file, SettingsEncoder(encoded));
+    CXmlElement* element = document.getDocumentElement(false);
+    if (!element)
+        return;
+    ReadFromXML(*element);
+    delete element;
+}
+
+void CPropertyTree::WriteToFile(CFile const& file, std::vector<CString> const& filter, bool encoded) const
+{
+    file.ValidatePath();
+    CXmlElement* element = CreateObjectXMLElement(filter);
+    element->writeToFile(file, CString(), SettingsEncoder(encoded), CString("UTF-8"));
+    delete element;
 }

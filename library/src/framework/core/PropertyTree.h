@@ -123,6 +123,11 @@ public:
     // A new "Property" element holding the tree as the filter leaves it; the caller owns it.
     CXmlElement* CreateObjectXMLElement(std::vector<CString> const& filter) const;
 
+    // The settings file. With encoded, the whole text is XOR-scrambled with EncodingKey. A missing or unreadable
+    // file reads nothing (the XML reader reports its own errors); a file that cannot be opened is not written.
+    void ReadFromFile(CFile const& file, bool encoded);
+    void WriteToFile(CFile const& file, std::vector<CString> const& filter, bool encoded) const;
+
     CPropertyTreeNode& GetRoot() const { return *Root; }
     // Held by any thread other than the main thread while it uses a property it looked up.
     CThreadCriticalSection& GetLock() const { return Lock; }
