@@ -31,8 +31,8 @@ struct CSource
 };
 
 CSource const Sources[] = {
-    {"/usr/share/mime/packages/freedesktop.org.xml", "freedesktop-mime.xml"},
-    {"/usr/share/xml/iso-codes/iso_639-3.xml", "iso-639-3.xml"},
+    {"/usr/share/mime/packages/freedesktop.org.xml", nullptr},
+    {"/usr/share/xml/iso-codes/iso_639-3.xml", nullptr},
     {"/usr/share/X11/xkb/rules/base.xml", "xkb-base.xml"},
 };
 
@@ -43,7 +43,8 @@ std::string const& Text(int index)
     if (text.empty())
     {
         text = ReadFile(Sources[index].SystemPath);
-        if (text.empty())
+        // Only the permissively licensed file has a committed excerpt to fall back on.
+        if (text.empty() && Sources[index].Excerpt)
             text = ReadFile(std::string(TEST_DATA_DIR) + "/xml/" + Sources[index].Excerpt);
     }
     return text;

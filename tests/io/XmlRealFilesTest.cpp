@@ -11,8 +11,8 @@
 #include "framework/io/XmlDocument.h"
 #include "framework/io/XmlElement.h"
 
-// Excerpts of XML files from Debian packages (shared-mime-info, iso-codes, xkb-data), checked against what a
-// conforming parser read from them (tests/data/xml/record_expected.py).
+// An excerpt of a permissively licensed XML file from a Debian package (xkb-data), checked against what a
+// conforming parser read from it (tests/data/xml/record_expected.py).
 
 namespace
 {
@@ -100,4 +100,4 @@ TEST_P(XmlRealFiles, AgreesWithAConformingParser)
     EXPECT_GT(checked, 10);
 }
 
-INSTANTIATE_TEST_SUITE_P(DebianFiles, XmlRealFiles, testing::Values("freedesktop-mime", "iso-639-3", "xkb-base"));
+INSTANTIATE_TEST_SUITE_P(DebianFiles, XmlRealFiles, testing::Values("xkb-base"));

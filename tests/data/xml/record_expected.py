@@ -16,8 +16,6 @@ import xml.etree.ElementTree as ET  # noqa: E402
 
 SOURCES = [
     # name, source file (Debian package), closing tag of a top-level child, children kept, root closing tag
-    ("freedesktop-mime", "/usr/share/mime/packages/freedesktop.org.xml", "</mime-type>", 30, "</mime-info>"),
-    ("iso-639-3", "/usr/share/xml/iso-codes/iso_639-3.xml", "/>", 500, "</iso_639_3_entries>"),
     ("xkb-base", "/usr/share/X11/xkb/rules/base.xml", "</model>", 60, "</modelList>\n</xkbConfigRegistry>"),
 ]
 XML_NS = "{http://www.w3.org/XML/1998/namespace}"
