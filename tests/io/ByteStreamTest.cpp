@@ -149,7 +149,8 @@ TEST(ByteStream, WritesToAReadOnlyStreamAreReportedAndCarriedOut)
     // A float reports for itself and for the unsigned write of its bits.
     EXPECT_EQ(Printed([&] { stream << 1.0f; }), WriteLine + WriteLine + ReallocLine);
     EXPECT_EQ(Printed([&] { stream.Write("x", 1); }), ReallocLine);
-    EXPECT_EQ(Printed([&] { stream.WriteString("ab", 2); }), WriteLine + WriteLine + ReallocLine + WriteLine + ReallocLine);
+    EXPECT_EQ(Printed([&] { stream.WriteString("ab", 2); }),
+              WriteLine + WriteLine + ReallocLine + WriteLine + ReallocLine);
 }
 
 TEST(ByteStream, ReadsFromAWriteOnlyStreamAreReportedAndCarriedOut)
@@ -335,7 +336,8 @@ TEST(ByteStream, VectorsAndColoursRoundTripAsTheirComponents)
     ASSERT_EQ(stream.GetSize(), 8u + 12u + 16u + 4u);
     EXPECT_EQ(std::vector<unsigned char>(stream.Data, stream.Data + 8),
               std::vector<unsigned char>({0x00, 0x00, 0x80, 0x3F, 0x00, 0x00, 0x00, 0xC0}));
-    EXPECT_EQ(std::vector<unsigned char>(stream.Data + 36, stream.Data + 40), std::vector<unsigned char>({1, 2, 3, 250}));
+    EXPECT_EQ(std::vector<unsigned char>(stream.Data + 36, stream.Data + 40),
+              std::vector<unsigned char>({1, 2, 3, 250}));
 
     stream.SetPosition(0);
     C2DVector v2;

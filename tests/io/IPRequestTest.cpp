@@ -155,7 +155,7 @@ TEST(IPRequest, MalformedChunksFailWithALogLine)
 {
     struct Case
     {
-        char const* wire;
+        std::string wire;
         char const* log;
     };
     Case const cases[] = {
@@ -164,10 +164,7 @@ TEST(IPRequest, MalformedChunksFailWithALogLine)
         {"1g\r\nabc\r\n", "chunk size unreadable"},
         {"3\r\nabcXY0\r\n\r\n", "chunk not closed by a line end"},
         {"123456789\r\n", "chunk size too large"},
-        {"3;aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa"
-         "aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa"
-         "aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa",
-         "chunk-size line too long"},
+        {"3;" + std::string(300, 'a'), "chunk-size line too long"},
     };
     for (Case const& c : cases)
     {
@@ -195,7 +192,8 @@ TEST(IPRequest, GetSendsExactlyTheRequestAndReadsALengthBody)
                                            " HTTP/1.1\r\nhost:127.0.0.1\r\nContent-Type: "
                                            "application/x-www-form-urlencoded\r\n\r\n");
     EXPECT_TRUE(Contains(result.log, "IPRequest 127.0.0.1 /list " + std::to_string(server.GetPort()) + "\n"));
-    EXPECT_TRUE(Contains(result.log, "Response code: 200\ncontent size specified: 2\nIPRequest returned 6 bytes:\nok\n"))
+    EXPECT_TRUE(
+        Contains(result.log, "Response code: 200\ncontent size specified: 2\nIPRequest returned 6 bytes:\nok\n"))
         << result.log;
 }
 
@@ -229,6 +227,8 @@ TEST(IPRequest, AnswersInOneBytePiecesAndLongHeadersStillParse)
          "abc" + std::string(26, 'k')},
         {"length", "HTTP/1.1 200 OK\r\nContent-Length: 3000\r\n\r\n" + body, body},
         {"long header", "HTTP/1.1 200 OK\r\n" + longField + "Content-Length: 3\r\n\r\nend", "end"},
+        {"chunks over length",
+         "HTTP/1.1 200 OK\r\nContent-Length: 1\r\nTransfer-Encoding: chunked\r\n\r\n3\r\nabc\r\n0\r\n\r\n", "abc"},
     };
     for (Case const& c : cases)
     {

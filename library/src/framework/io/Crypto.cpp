@@ -154,7 +154,8 @@ void CCrypto::Base64Encode(unsigned char* data, unsigned int length, CString& ou
     for (unsigned int done = 0; data != nullptr && done < length;)
     {
         unsigned int slice = std::min(length - done, Base64Slice);
-        count += size_t(base64_encode_block(reinterpret_cast<char const*>(data + done), int(slice), &text[count], &state));
+        char const* plain = reinterpret_cast<char const*>(data + done);
+        count += size_t(base64_encode_block(plain, int(slice), &text[count], &state));
         done += slice;
     }
     count += size_t(base64_encode_blockend(&text[count], &state));
@@ -170,7 +171,8 @@ void CCrypto::Base64Decode(unsigned char* data, unsigned int length, CString& ou
     for (unsigned int done = 0; data != nullptr && done < length;)
     {
         unsigned int slice = std::min(length - done, Base64Slice);
-        count += size_t(base64_decode_block(reinterpret_cast<char const*>(data + done), int(slice), &bytes[count], &state));
+        char const* code = reinterpret_cast<char const*>(data + done);
+        count += size_t(base64_decode_block(code, int(slice), &bytes[count], &state));
         done += slice;
     }
     out = CString(bytes.data(), unsigned(count));

@@ -463,19 +463,22 @@ bool CIPRequest::Exchange(CByteStream& out, int timeout_ms, DataCallback on_data
     CBodyDecoder body(out, on_data, user);
     std::map<CString, CString>::const_iterator chunked = fields.find(CString("transfer-encoding"));
     std::map<CString, CString>::const_iterator length = fields.find(CString("content-length"));
-    if (chunked != fields.end() && chunked->second.compare(CString("chunked"), true) == 0)
-        body.StartChunked();
-    else if (length != fields.end())
+    int size = 0;
+    if (length != fields.end())
     {
-        int size = STRING_TO_INT(length->second.c_str());
+        size = STRING_TO_INT(length->second.c_str());
         CLogOutput::Printf("content size specified: %d\n", size);
         if (size < 0)
         {
             CLogOutput::OutputString("error reading http content length\n");
             return Finish(out, false);
         }
-        body.StartLength(static_cast<unsigned int>(size));
     }
+    // Chunks, when announced, decide where the body ends whatever the length says.
+    if (chunked != fields.end() && chunked->second.compare(CString("chunked"), true) == 0)
+        body.StartChunked();
+    else
+        body.StartLength(static_cast<unsigned int>(size));
 
     body.Consume(head.data() + headerLength, static_cast<unsigned int>(head.size() - headerLength));
     while (!body.Finished())
