@@ -5,6 +5,7 @@
 #include <string>
 
 #include "framework/core/Property.h"
+#include "framework/core/WorldObjectBase.h"
 
 namespace
 {
@@ -27,6 +28,7 @@ TEST(Property, CreateGivesEachKindWithItsInitialValueAndNullOtherwise)
         {PropertyType_Int, "int", "0"},
         {PropertyType_Float, "float", "0.000"},
         {PropertyType_Vector, "vector", "( 0.00000, 0.00000, 0.00000 )"},
+        {PropertyType_Object, "object", ""},
     };
     for (Case const& c : cases)
     {
@@ -195,4 +197,27 @@ TEST(ManagedProperty, MapKeepsTheObjectForTheSameKindAndReplacesItOtherwise)
     EXPECT_EQ(map.SetProperty(speed, nullptr), nullptr);
     EXPECT_EQ(map.GetProperty(speed), nullptr);
     EXPECT_EQ(map.size(), 1u);
+}
+
+TEST(Property, ObjectReferenceNamesItsObjectAndForgetsItWhenItDies)
+{
+    CWorldObjectBase* door = new CWorldObjectBase(CIndexedString(CString("door"), 3));
+    CProperty_ObjectReference a(door);
+    std::unique_ptr<CProperty> b(CProperty::Clone(a));
+    CProperty_ObjectReference empty;
+    EXPECT_EQ(Str(a.ToString()), "door_3");
+    EXPECT_TRUE(a == *b);
+    EXPECT_FALSE(a == empty);
+    EXPECT_TRUE(CSerializableSmartPointer<CObjectBase>::GetPendingFixupList().empty());
+
+    CManagedPropertyArray args;
+    args.AddObject(door);
+    args.AddObject(nullptr);
+    EXPECT_EQ(Str(args[0]->ToString()), "door_3");
+
+    delete door;
+    EXPECT_EQ(a.GetObject(), nullptr);
+    EXPECT_EQ(Str(a.ToString()), "");
+    EXPECT_TRUE(a == empty);
+    EXPECT_EQ(Str(args[0]->ToString()), "");
 }

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "framework/core/Property.h"
+#include "framework/core/WorldObjectBase.h"
 #include "framework/game/GameFramework.h"
 #include "framework/io/XmlElement.h"
 #include "framework/io/XmlUtil.h"
@@ -279,4 +280,50 @@ TEST(XmlUtilProperty, PropertyMapMergesByName)
     out.deleteAllChildElements();
     CXmlUtil::WritePropertyMap(out, map);
     EXPECT_EQ(out.getNumChildElements(), 1);
+}
+
+TEST(XmlUtilReference, WrittenByLevelIdWhileItIsSetElseByName)
+{
+    CWorldObjectBase door(CIndexedString(CString("door"), 3));
+    CXmlElement byName(CString("e"));
+    CXmlUtil::WriteObjectReference(byName, &door, false, CString());
+    EXPECT_EQ(Attr(byName, "reference_name"), "door_3");
+    EXPECT_EQ(byName.getNumAttributes(), 1);
+
+    door.Id = 7;
+    CXmlElement byId(CString("e"));
+    CXmlUtil::WriteObjectReference(byId, &door, true, CString("Target"));
+    ASSERT_NE(byId.getChildByName(CString("Target")), nullptr);
+    EXPECT_EQ(Attr(*byId.getChildByName(CString("Target")), "reference_id"), "7");
+    EXPECT_EQ(byId.getChildByName(CString("Target"))->getNumAttributes(), 1);
+
+    CXmlElement none(CString("e"));
+    CXmlUtil::WriteXMLProperty(none, CProperty_ObjectReference(), false, CString());
+    EXPECT_EQ(Attr(none, "type"), "object");
+    EXPECT_EQ(Attr(none, "reference_name"), "");
+}
+
+TEST(XmlUtilReference, ReadingAnIdWaitsForTheFixUpAndPropertiesStayEmpty)
+{
+    auto& pending = CSerializableSmartPointer<CWorldObjectBase>::GetPendingFixupList();
+    {
+        CSerializableSmartPointer<CWorldObjectBase> reference =
+            CXmlUtil::ReadObjectReference<CWorldObjectBase>(Element({{"reference_id", "4"}}));
+        EXPECT_EQ(reference.Get(), nullptr);
+        EXPECT_EQ(reference.GetObjectId(), 4);
+        EXPECT_EQ(pending.count(&reference), 1u);
+    }
+    EXPECT_TRUE(pending.empty());
+
+    // Without a current world a name refers to nothing.
+    CSerializableSmartPointer<CWorldObjectBase> named =
+        CXmlUtil::ReadObjectReference<CWorldObjectBase>(Element({{"reference_name", "door_3"}}));
+    EXPECT_EQ(named.Get(), nullptr);
+    EXPECT_EQ(named.GetObjectId(), -1);
+
+    std::unique_ptr<CProperty> p(CXmlUtil::ReadXMLProperty(Element({{"type", "object"}, {"reference_id", "2"}}), false));
+    ASSERT_NE(p, nullptr);
+    EXPECT_EQ(p->GetType(), PropertyType_Object);
+    EXPECT_EQ(static_cast<CProperty_ObjectReference&>(*p).GetObject(), nullptr);
+    EXPECT_TRUE(pending.empty());
 }

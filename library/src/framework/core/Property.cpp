@@ -1,5 +1,7 @@
 #include "framework/core/Property.h"
 
+#include "framework/core/ObjectBase.h"
+
 #include <climits>
 #include <cmath>
 #include <cstdlib>
@@ -75,6 +77,8 @@ CProperty* CProperty::Create(EPropertyType type)
         return new CProperty_Float();
     case PropertyType_Vector:
         return new CProperty_Vector();
+    case PropertyType_Object:
+        return new CProperty_ObjectReference();
     default:
         return nullptr;
     }
@@ -150,6 +154,34 @@ bool CProperty_Vector::operator==(CProperty const& other) const
            std::fabs(m_Value.Z - v.Z) < 0.0001f;
 }
 
+CProperty_ObjectReference::CProperty_ObjectReference(CObjectBase* object) : Object(object) {}
+
+CProperty_ObjectReference::~CProperty_ObjectReference() = default;
+
+void CProperty_ObjectReference::SetValue(CProperty const& other)
+{
+    if (other.GetType() == PropertyType_Object && &other != this)
+        SetObject(static_cast<CProperty_ObjectReference const&>(other).GetObject());
+}
+
+CString CProperty_ObjectReference::ToString() const
+{
+    CObjectBase* object = Object.Get();
+    return object ? object->GetName().GetString() : CString();
+}
+
+bool CProperty_ObjectReference::operator==(CProperty const& other) const
+{
+    return other.GetType() == PropertyType_Object &&
+           static_cast<CProperty_ObjectReference const&>(other).GetObject() == GetObject();
+}
+
+void CProperty_ObjectReference::SetObject(CObjectBase* object)
+{
+    Object = object;
+    Object.SetPendingFixup(false);
+}
+
 // ---------------------------------------------------------------------------------------------------------------------
 // [SECTION] CManagedPropertyArray
 // ---------------------------------------------------------------------------------------------------------------------
@@ -163,3 +195,5 @@ CManagedPropertyArray::~CManagedPropertyArray()
 void CManagedPropertyArray::AddString(CString const& text) { push_back(new CProperty_String(text)); }
 
 void CManagedPropertyArray::AddInt(int value) { push_back(new CProperty_Int(value)); }
+
+void CManagedPropertyArray::AddObject(CObjectBase* object) { push_back(new CProperty_ObjectReference(object)); }

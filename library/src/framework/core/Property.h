@@ -10,10 +10,13 @@
 
 #include "framework/core/BaseString.h"
 #include "framework/core/IndexedString.h"
+#include "framework/core/SharedObject.h"
 #include "framework/math/Vector.h"
 
 #include <map>
 #include <vector>
+
+class CObjectBase;
 
 // ---------------------------------------------------------------------------------------------------------------------
 // [SECTION] EPropertyType and its name table
@@ -202,6 +205,36 @@ public:
     bool operator==(CProperty const& other) const override;
 };
 
+// A reference to an object that does not keep it alive: it reads as none once the object is gone. Its id is always
+// -1 and it never waits for a level's reference fix-up.
+class CProperty_ObjectReference : public CProperty
+{
+public:
+    static constexpr EPropertyType StaticType = PropertyType_Object;
+
+    explicit CProperty_ObjectReference(CObjectBase* object = nullptr);
+    // A copy would enter the pending fix-up set; properties copy through Create and SetValue only.
+    CProperty_ObjectReference(CProperty_ObjectReference const&) = delete;
+    ~CProperty_ObjectReference() override;
+
+    using CProperty::operator=;
+    void SetValue(CProperty const& other) override;
+    // Objects travel as reference attributes, never as one text: a text leaves the reference.
+    void SetValue(CString const& text) override { (void)text; }
+    EPropertyType GetType() const override { return PropertyType_Object; }
+    CString const& GetTypeName() const override { return CEnumClass_EPropertyType::GetString(PropertyType_Object); }
+    // The object's name ("door_3"), or the empty text.
+    CString ToString() const override;
+    // The same object; two empty references are equal.
+    bool operator==(CProperty const& other) const override;
+
+    CObjectBase* GetObject() const { return Object.Get(); }
+    void SetObject(CObjectBase* object);
+
+private:
+    CSerializableSmartPointer<CObjectBase> Object;
+};
+
 // ---------------------------------------------------------------------------------------------------------------------
 // [SECTION] CManagedPropertyArray, CManagedPropertyMap
 // ---------------------------------------------------------------------------------------------------------------------
@@ -218,6 +251,7 @@ public:
 
     void AddString(CString const& text);
     void AddInt(int value);
+    void AddObject(CObjectBase* object);
 };
 
 // Named properties, each owned by the map (null entries allowed). Iteration follows the key's order.

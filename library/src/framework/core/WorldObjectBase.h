@@ -1,6 +1,6 @@
 #pragma once
-// The base of every object that lives in a level. Only what the spatial partition needs so far: the cached world
-// bounds and the ray test.
+// The base of every object that lives in a level. Only what the spatial partition and object references need so far:
+// the cached world bounds, the ray test and the level id.
 
 #include "framework/core/ObjectBase.h"
 #include "framework/math/Box.h"
@@ -18,6 +18,10 @@ public:
     // Casts the ray at the object's physics components and keeps the nearest hit in result; false for an object
     // without components.
     bool RayCast(CPhysicsRayBase& ray, CRayCastResult& result) const;
+
+    // The number the level writer gives the object while it saves a world, -1 otherwise. While it is set, references
+    // to the object are written by this number instead of by name.
+    int Id = -1;
 
 protected:
     C3DBox Bounds;

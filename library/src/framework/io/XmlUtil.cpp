@@ -2,6 +2,7 @@
 
 #include "framework/core/Property.h"
 #include "framework/core/PropertyUtil.h"
+#include "framework/core/WorldObjectBase.h"
 #include "framework/io/XmlElement.h"
 
 #include <cmath>
@@ -308,6 +309,11 @@ void CXmlUtil::WriteXMLProperty(CXmlElement& element, CProperty const& property,
     case PropertyType_Vector:
         WriteXML3DVector(target, static_cast<CProperty_Vector const&>(property).GetValue(), false, CString());
         break;
+    case PropertyType_Object:
+        WriteObjectReference(
+            target, dynamic_cast<CWorldObjectBase*>(static_cast<CProperty_ObjectReference const&>(property).GetObject()),
+            false, CString());
+        break;
     default:
         break;
     }
@@ -366,6 +372,11 @@ void CXmlUtil::ReadXMLProperty(CXmlElement const& element, CProperty& property)
         static_cast<CProperty_Vector&>(property).Set(v);
         break;
     }
+    case PropertyType_Object:
+        // A reference by id cannot be resolved here: the property stays empty rather than wait for a fix-up.
+        static_cast<CProperty_ObjectReference&>(property).SetObject(
+            ReadObjectReference<CWorldObjectBase>(element).Get());
+        break;
     default:
         break;
     }
@@ -395,4 +406,34 @@ void CXmlUtil::ReadPropertyMap(CXmlElement const& element, CManagedPropertyMap<C
         map.SetProperty(key, property);
         delete property;
     }
+}
+
+// ---------------------------------------------------------------------------------------------------------------------
+// [SECTION] World-object references
+// ---------------------------------------------------------------------------------------------------------------------
+
+void CXmlUtil::WriteObjectReference(CXmlElement& element, CWorldObjectBase* object, bool createChild,
+                                    CString const& childTag)
+{
+    CXmlElement& target = WriteTarget(element, createChild, childTag);
+    if (object && object->Id != -1)
+        target.setAttribute(CString("reference_id"), object->Id);
+    else
+        target.setAttribute(CString("reference_name"), object ? object->GetName().GetString() : CString());
+}
+
+template <>
+CSerializableSmartPointer<CWorldObjectBase>
+CXmlUtil::ReadObjectReference<CWorldObjectBase>(CXmlElement const& element)
+{
+    CSerializableSmartPointer<CWorldObjectBase> reference;
+    int id = element.getIntAttribute("reference_id", -1);
+    if (id != -1)
+    {
+        reference.SetObjectId(id);
+        reference.SetPendingFixup(true);
+    }
+    // A "reference_name" is looked up in the game's current world; the framework holds no world yet, and without
+    // one a name refers to nothing.
+    return reference;
 }

@@ -8,15 +8,18 @@
 // [SECTION] Vectors and colours
 // [SECTION] Rotations
 // [SECTION] Typed properties and property maps
+// [SECTION] World-object references
 
 #include "framework/core/BaseString.h"
 #include "framework/core/IndexedString.h"
+#include "framework/core/SharedObject.h"
 #include "framework/math/Color.h"
 #include "framework/math/EulerRotation.h"
 #include "framework/math/Quaternion.h"
 #include "framework/math/Vector.h"
 
 class CProperty;
+class CWorldObjectBase;
 class CXmlElement;
 template <typename Key>
 class CManagedPropertyMap;
@@ -76,4 +79,18 @@ public:
     // Merges the "Property" children into the map (CManagedPropertyMap::SetProperty: a held property of the same
     // kind keeps its object).
     static void ReadPropertyMap(CXmlElement const& element, CManagedPropertyMap<CIndexedString>& map);
+
+    // [SECTION] World-object references
+    // "reference_id" while the object has a level id, else "reference_name" with its name ("" for no object).
+    static void WriteObjectReference(CXmlElement& element, CWorldObjectBase* object, bool createChild,
+                                     CString const& childTag);
+    // A "reference_id" gives a pointer that waits in the pending fix-up set for the level reader; a
+    // "reference_name" names an object of the current world; anything else refers to nothing. Defined for
+    // T = CWorldObjectBase.
+    template <class T>
+    static CSerializableSmartPointer<T> ReadObjectReference(CXmlElement const& element);
 };
+
+template <>
+CSerializableSmartPointer<CWorldObjectBase>
+CXmlUtil::ReadObjectReference<CWorldObjectBase>(CXmlElement const& element);
