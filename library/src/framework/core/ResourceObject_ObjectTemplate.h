@@ -1,0 +1,37 @@
+#pragma once
+// A resource that holds a prototype object and the XML element describing it. Objects read with the template read
+// that element first; new objects are made from the prototype.
+
+#include "framework/core/ResourceObject.h"
+
+class CXmlElement;
+
+class CResourceObject_ObjectTemplate : public CResourceObject
+{
+public:
+    DECLARE_OBJECT_CLASS()
+
+    // Takes over the element, which may be null.
+    CResourceObject_ObjectTemplate(const CString& resourceName, CObjectBase& object, CXmlElement* element);
+    // Deletes the prototype outright, whoever else holds it, then the element.
+    ~CResourceObject_ObjectTemplate() override;
+
+    CResourceObject_ObjectTemplate(const CResourceObject_ObjectTemplate&) = delete;
+    CResourceObject_ObjectTemplate& operator=(const CResourceObject_ObjectTemplate&) = delete;
+
+    // A duplicate of the prototype that names this template as its own; null without a prototype or when the
+    // prototype is not of the class (a null class accepts any). The caller owns the result.
+    CObjectBase* CreateObjectInstance(const CClass* requiredClass) const;
+
+    void GetDebugText(std::vector<CString>& lines) const override;
+
+    CSmartPointer<CObjectBase> TemplateObject;
+    CXmlElement* TemplateXmlElement = nullptr;
+
+private:
+    // The class factory's empty template.
+    CResourceObject_ObjectTemplate();
+    friend CObjectBase* CreateClass_CResourceObject_ObjectTemplate();
+};
+
+DECLARE_OBJECT_CLASS_RECORD(CResourceObject_ObjectTemplate)
