@@ -1,7 +1,9 @@
 #include "framework/io/GameComponent_FileIOManager.h"
 
 #include "framework/core/LogOutput.h"
+#include "framework/io/FileStreamer.h"
 #include "framework/io/PackageManager.h"
+#include "framework/io/XmlElement.h"
 
 #include <memory>
 
@@ -182,4 +184,133 @@ bool CGameComponent_FileIOManager::IsPackageRegistered(const CFile& file)
             return true;
     }
     return false;
+}
+
+// ---------------------------------------------------------------------------------------------------------------------
+// The component: listed packages and streamer refills
+// ---------------------------------------------------------------------------------------------------------------------
+
+namespace
+{
+const wchar_t* const SourceFile = L"library/src/framework/io/GameComponent_FileIOManager";
+}
+
+IMPLEMENT_OBJECT_CLASS(CGameComponent_FileIOManager, &Class_CGameComponent)
+
+CGameComponent_FileIOManager::CGameComponent_FileIOManager(const CIndexedString& name) : CGameComponent(name)
+{
+}
+
+CGameComponent_FileIOManager::~CGameComponent_FileIOManager()
+{
+    // The packages in ActivePackageFiles are not closed here: a later manager (or any CFile) still reads through the
+    // package table's records, which point at them. They are released when the program ends.
+    PackageFiles.clear();
+    StreamerRequests[0].clear();
+    StreamerRequests[1].clear();
+    FileStreamers.clear();
+}
+
+void CGameComponent_FileIOManager::ReadFromXML(const CXmlElement& element)
+{
+    CGameComponent::ReadFromXML(element);
+    for (CXmlElement* packages = element.getFirstChild(); packages; packages = packages->getNextElement())
+    {
+        if (packages->isTextElement() || !packages->hasTagName("Packages"))
+            continue;
+        for (CXmlElement* package = packages->getFirstChild(); package; package = package->getNextElement())
+        {
+            if (package->isTextElement() || !package->hasTagName("Package"))
+                continue;
+            const CFile file(package->getStringAttribute("file", CString::EmptyString));
+            const CString& path = file.GetFullPathName();
+            bool listed = false;
+            for (const CFile& other : PackageFiles)
+            {
+                const CString& otherPath = other.GetFullPathName();
+                listed = listed || (otherPath.length() == path.length() && otherPath.compare(path, true) == 0);
+            }
+            if (!listed)
+                PackageFiles.push_back(file);
+        }
+    }
+}
+
+void CGameComponent_FileIOManager::WriteToXML(CXmlElement& element, bool full) const
+{
+    CGameComponent::WriteToXML(element, full);
+    auto* packages = new CXmlElement(CString("Packages"));
+    element.addChildElement(packages);
+    for (const CFile& file : PackageFiles)
+    {
+        auto* package = new CXmlElement(CString("Package"));
+        package->setAttribute("file", file.GetRelativePathName(false));
+        packages->addChildElement(package);
+    }
+}
+
+void CGameComponent_FileIOManager::PostGmlSerialize()
+{
+    for (const CFile& file : PackageFiles)
+    {
+        // A package mounted before (by an earlier description, or as the default package) is not mounted twice.
+        if (!IsPackageRegistered(file))
+            RegisterPackageFile(file, false);
+    }
+}
+
+void CGameComponent_FileIOManager::Update(float)
+{
+    UpdateFileStreamers();
+}
+
+void CGameComponent_FileIOManager::RegisterFileStreamer(CFileStreamer& streamer)
+{
+    CThreadCriticalSection::CScopedLock hold(StreamerListLock, SourceFile, __LINE__);
+    FileStreamers.emplace_back(&streamer);
+    streamer.SetFileIOManager(this);
+    SignalIORequest(&streamer);
+}
+
+void CGameComponent_FileIOManager::UnRegisterFileStreamer(CFileStreamer& streamer)
+{
+    CThreadCriticalSection::CScopedLock hold(StreamerListLock, SourceFile, __LINE__);
+    for (auto entry = FileStreamers.begin(); entry != FileStreamers.end(); ++entry)
+    {
+        if (entry->Get() == &streamer)
+        {
+            streamer.SetFileIOManager(nullptr);
+            // Requests queued for it keep it alive until they have been served.
+            FileStreamers.erase(entry);
+            return;
+        }
+    }
+}
+
+void CGameComponent_FileIOManager::SignalIORequest(CFileStreamer* streamer)
+{
+    CThreadCriticalSection::CScopedLock hold(RequestIndexLock, SourceFile, __LINE__);
+    StreamerRequests[StreamerRequestIndex].emplace_back(streamer);
+}
+
+unsigned int CGameComponent_FileIOManager::GetNumFileStreamersToProcess() const
+{
+    CThreadCriticalSection::CScopedLock hold(RequestIndexLock, SourceFile, __LINE__);
+    return static_cast<unsigned int>(StreamerRequests[0].size() + StreamerRequests[1].size());
+}
+
+void CGameComponent_FileIOManager::UpdateFileStreamers()
+{
+    CThreadCriticalSection::CScopedLock hold(UpdateLock, SourceFile, __LINE__);
+    unsigned int served;
+    {
+        CThreadCriticalSection::CScopedLock switching(RequestIndexLock, SourceFile, __LINE__);
+        served = StreamerRequestIndex;
+        StreamerRequestIndex = 1 - StreamerRequestIndex;
+    }
+    // Requests arriving now go to the other list, so this one is only touched here.
+    for (CSmartPointer<CFileStreamer>& request : StreamerRequests[served])
+        if (request)
+            request->Update();
+    StreamerRequests[served].clear();
 }
