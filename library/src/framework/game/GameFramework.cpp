@@ -1,5 +1,7 @@
 #include "framework/game/GameFramework.h"
 
+#include "framework/core/World.h"
+
 CSmartPointer<CGameFramework> CGameFramework::Game;
 
 CGameFramework::CGameFramework()
@@ -8,3 +10,8 @@ CGameFramework::CGameFramework()
 }
 
 CGameFramework::~CGameFramework() = default;
+
+void CGameFramework::SetCurrentWorld(CWorld* world)
+{
+    CurrentWorld = world;
+}
