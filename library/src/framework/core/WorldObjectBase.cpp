@@ -1,7 +1,532 @@
 #include "framework/core/WorldObjectBase.h"
 
-bool CWorldObjectBase::RayCast(CPhysicsRayBase& /*ray*/, CRayCastResult& /*result*/) const
+// [SECTION] Construction and class record
+// [SECTION] Transform and bounds
+// [SECTION] Update, activation and removal
+// [SECTION] Messages, debug text and ray casts
+// [SECTION] Component list and look-ups
+// [SECTION] XML form
+
+#include "Platform/Platform_Blackberry/PlatformServices.h"
+#include "framework/core/ClassManager.h"
+#include "framework/core/LogOutput.h"
+#include "framework/core/WorldObjectChangeListener.h"
+#include "framework/io/XmlElement.h"
+#include "framework/io/XmlUtil.h"
+#include "framework/math/EulerRotation.h"
+#include "framework/math/Matrix.h"
+#include "framework/physics/PhysicsRay_Line3D.h"
+#include "framework/physics/RayCastResult.h"
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+
+// [SECTION] Construction and class record
+
+IMPLEMENT_OBJECT_CLASS(CWorldObjectBase, &Class_CObjectBase)
+
+std::vector<CWorldObjectChangeListener*> CWorldObjectBase::WorldObjectListeners;
+CObjectComponentBase* GLastUpdatedComponent = nullptr;
+CWorldObjectBase* GLastReadObject = nullptr;
+CObjectComponentBase* GLastReadComponent = nullptr;
+
+namespace
 {
-    // No object components can be attached yet, and an object without components is never hit.
+const char* const SourceFile = "library/src/framework/core/WorldObject";
+
+// The size of the steps below which a move or a turn is ignored.
+const float PositionThreshold = 0.0001f;
+
+bool PositionChanged(const C3DVector& from, const C3DVector& to)
+{
+    return !(std::fabs(to.X - from.X) < PositionThreshold && std::fabs(to.Y - from.Y) < PositionThreshold &&
+             std::fabs(to.Z - from.Z) < PositionThreshold);
+}
+
+void ReportNoWorld(int line)
+{
+    RQWarning(false, "Owner", SourceFile, line, "Assert!");
+    RQDebugBreak();
+}
+} // namespace
+
+CWorldObjectBase::CWorldObjectBase(const CIndexedString& name) : CObjectBase(name), Rotation(0.0f, 0.0f, 0.0f, 1.0f)
+{
+}
+
+CWorldObjectBase::~CWorldObjectBase()
+{
+    // Components live and die with their owner, whatever else still points at them; deleting one nulls every
+    // pointer to it, the list's own entry included.
+    for (size_t i = 0; i < Components.size(); ++i)
+        delete Components[i].Get();
+    if (GLastReadObject == this)
+        GLastReadObject = nullptr;
+}
+
+// [SECTION] Transform and bounds
+
+void CWorldObjectBase::SetPosition(const C3DVector& position)
+{
+    if (!PositionChanged(Position, position))
+        return;
+    Position = position;
+    ForEachComponent(false, [](CObjectComponentBase& component) { component.OnOwnerMove(); });
+    CalculateBounds();
+}
+
+void CWorldObjectBase::SetRotation(const CQuaternion& rotation)
+{
+    if (!(rotation != Rotation))
+        return;
+    Rotation = rotation;
+    ForEachComponent(false, [](CObjectComponentBase& component) { component.OnOwnerMove(); });
+    CalculateBounds();
+}
+
+void CWorldObjectBase::SetPositionAndRotation(const C3DVector& position, const CQuaternion& rotation)
+{
+    if (!PositionChanged(Position, position) && !(rotation != Rotation))
+        return;
+    Position = position;
+    Rotation = rotation;
+    ForEachComponent(false, [](CObjectComponentBase& component) { component.OnOwnerMove(); });
+    CalculateBounds();
+}
+
+const C3DVector& CWorldObjectBase::GetScale() const
+{
+    static const C3DVector UnitScale(1.0f, 1.0f, 1.0f);
+    return UnitScale;
+}
+
+void CWorldObjectBase::CalculateBounds()
+{
+    if (DisableBoundsCalculation)
+        return;
+    const bool rotated = !Rotation.IsIdentity();
+    Bounds = C3DBox(Position);
+    for (size_t i = 0; i < Components.size(); ++i)
+    {
+        const CObjectComponentBase* component = Components[i].Get();
+        if (!component)
+            continue;
+        C3DBox box;
+        if (component->HasSizeAndPosition() || component->HasSize())
+        {
+            const C3DVector offset =
+                component->HasSizeAndPosition() ? Position + component->GetPosition() : Position;
+            box = component->GetBounds();
+            if (rotated)
+            {
+                CMatrix4 transform{CMatrix3(Rotation)};
+                transform.SetTranslation(offset);
+                box = box.Transform(transform);
+            }
+            else
+            {
+                box.Min = box.Min + offset;
+                box.Max = box.Max + offset;
+            }
+        }
+        if (!box.Valid)
+            continue;
+        Bounds += box.Min;
+        Bounds += box.Max;
+    }
+}
+
+// [SECTION] Update, activation and removal
+
+void CWorldObjectBase::Update(float dt)
+{
+    UpdateObjectComponents(dt);
+    if (RemainingLifetime > 0.0f)
+    {
+        RemainingLifetime -= dt;
+        if (RemainingLifetime <= 0.0f)
+            SetToBeDeleted();
+    }
+}
+
+void CWorldObjectBase::UpdateObjectComponents(float dt)
+{
+    // Active or not: a component that must rest while inactive says so in ShouldUpdate or Update.
+    ForEachComponent(false, [dt](CObjectComponentBase& component) {
+        if (!component.ShouldUpdate(dt))
+            return;
+        GLastUpdatedComponent = &component;
+        component.Update(dt);
+    });
+    GLastUpdatedComponent = nullptr;
+
+    // Clear the flag before the entry goes, so a component held elsewhere may be attached again.
+    for (CSmartPointer<CObjectComponentBase>& entry : Components)
+    {
+        if (entry && entry->IsPendingRemoval())
+        {
+            entry->SetPendingRemoval(false);
+            entry = nullptr;
+        }
+    }
+    Components.erase(std::remove_if(Components.begin(), Components.end(),
+                                    [](const CSmartPointer<CObjectComponentBase>& entry) { return !entry; }),
+                     Components.end());
+
+    // Attaches made meanwhile join the queue and are attached in this same step.
+    for (size_t i = 0; i < PendingComponents.size(); ++i)
+    {
+        CSmartPointer<CObjectComponentBase> pending = PendingComponents[i];
+        if (pending)
+            AddObjectComponent(*pending, true);
+    }
+    PendingComponents.clear();
+}
+
+void CWorldObjectBase::NetworkUpdate(float dt)
+{
+    ForEachComponent(false, [dt](CObjectComponentBase& component) {
+        if (component.IsActive())
+            component.NetworkUpdate(dt);
+    });
+}
+
+void CWorldObjectBase::SetLifetime(float seconds)
+{
+    Lifetime = seconds;
+    RemainingLifetime = seconds;
+}
+
+void CWorldObjectBase::SetToBeDeleted()
+{
+    ToBeDeleted = true;
+    if (!World)
+    {
+        ReportNoWorld(626);
+        return;
+    }
+    // The world's object container takes the object out and queues it for deletion once worlds hold objects.
+}
+
+void CWorldObjectBase::OnRemoveFromWorld()
+{
+    if (!World)
+        ReportNoWorld(512);
+    ForEachComponent(true, [](CObjectComponentBase& component) { component.OnOwnerRemovedFromWorld(); });
+}
+
+void CWorldObjectBase::Activate()
+{
+    ForEachComponent(true, [](CObjectComponentBase& component) { component.OnOwnerActivated(); });
+}
+
+void CWorldObjectBase::OnBeginPlay()
+{
+    ForEachComponent(true, [](CObjectComponentBase& component) { component.OnBeginPlay(); });
+}
+
+void CWorldObjectBase::PostSerialize()
+{
+    ForEachComponent(true, [](CObjectComponentBase& component) { component.PostSerialize(); });
+}
+
+void CWorldObjectBase::SetVisible(bool)
+{
+    // No component of this build draws anything, so there is nothing to show or hide.
+}
+
+CScript* CWorldObjectBase::GetScript() const
+{
+    return nullptr;
+}
+
+// [SECTION] Messages, debug text and ray casts
+
+bool CWorldObjectBase::HandleMessage(const CMessageBase& message)
+{
+    // A snapshot: a receiver that attaches or removes components does not disturb the delivery.
+    std::vector<CSmartPointer<CObjectComponentBase>> receivers(Components);
+    bool handled = false;
+    for (const CSmartPointer<CObjectComponentBase>& receiver : receivers)
+    {
+        if (receiver && receiver->HandleMessage(message))
+            handled = true;
+    }
+    return handled;
+}
+
+void CWorldObjectBase::GetDebugText(std::vector<CString>& lines) const
+{
+    CObjectBase::GetDebugText(lines);
+    lines.push_back(CString("Pos") + Position.GetAsString() + ", Rot" + Rotation.GetAsString());
+    for (size_t i = 0; i < Components.size(); ++i)
+    {
+        if (Components[i])
+            Components[i]->GetDebugText(lines);
+    }
+}
+
+bool CWorldObjectBase::RayCast(CPhysicsRayBase&, CRayCastResult&) const
+{
+    // No physics component exists in this build, and an object is only hit through one.
     return false;
+}
+
+bool CWorldObjectBase::RayCast(const C3DVector& start, const C3DVector& end, CRayCastResult& result) const
+{
+    CPhysicsRay_Line3D ray(start, end);
+    return RayCast(ray, result);
+}
+
+// [SECTION] Component list and look-ups
+
+void CWorldObjectBase::AddObjectComponent(CObjectComponentBase& component, bool now)
+{
+    if (!now)
+    {
+        PendingComponents.emplace_back(&component);
+        return;
+    }
+    // Activates the component when the object is in a world, before anyone else hears of it.
+    component.SetOwner(this);
+    Components.emplace_back(&component);
+    CalculateBounds();
+
+    const size_t before = Components.size() - 1;
+    for (size_t i = 0; i < before && i < Components.size(); ++i)
+    {
+        if (Components[i])
+            Components[i]->OnComponentAddedToOwner(component);
+    }
+    for (size_t i = 0; i < WorldObjectListeners.size(); ++i)
+        WorldObjectListeners[i]->OnObjectComponentAdded(*this, component);
+}
+
+void CWorldObjectBase::RemoveObjectComponent(CObjectComponentBase& component, bool now)
+{
+    auto found = std::find_if(Components.begin(), Components.end(),
+                              [&component](const CSmartPointer<CObjectComponentBase>& entry) {
+                                  return entry.Get() == &component;
+                              });
+    if (found == Components.end())
+        return;
+    if (component.IsActive())
+        component.Activate(false);
+    if (!now)
+    {
+        component.SetPendingRemoval(true);
+        return;
+    }
+    // Deactivating may have changed the list; find the entry again before erasing it.
+    CSmartPointer<CObjectComponentBase> hold(&component);
+    found = std::find_if(Components.begin(), Components.end(),
+                         [&component](const CSmartPointer<CObjectComponentBase>& entry) {
+                             return entry.Get() == &component;
+                         });
+    if (found != Components.end())
+        Components.erase(found);
+}
+
+void CWorldObjectBase::InternalRemoveObjectComponent(CObjectComponentBase& component)
+{
+    auto isComponent = [&component](const CSmartPointer<CObjectComponentBase>& entry) {
+        return entry.Get() == &component;
+    };
+    if (std::find_if(Components.begin(), Components.end(), isComponent) == Components.end())
+        return;
+    for (size_t i = 0; i < WorldObjectListeners.size(); ++i)
+        WorldObjectListeners[i]->OnObjectComponentRemoved(*this, component);
+    CSmartPointer<CObjectComponentBase> hold(&component);
+    auto found = std::find_if(Components.begin(), Components.end(), isComponent);
+    if (found != Components.end())
+        Components.erase(found);
+}
+
+CObjectComponentBase* CWorldObjectBase::GetObjectComponent(const CClass& objectClass) const
+{
+    for (const CSmartPointer<CObjectComponentBase>& entry : Components)
+    {
+        if (entry && entry->GetClass().IsA(objectClass))
+            return entry.Get();
+    }
+    return nullptr;
+}
+
+bool CWorldObjectBase::GetObjectComponent(CObjectComponentBase** out, const CClass& objectClass) const
+{
+    *out = GetObjectComponent(objectClass);
+    return *out != nullptr;
+}
+
+CObjectComponentBase* CWorldObjectBase::GetObjectComponent(unsigned int index, const CClass& objectClass) const
+{
+    if (index >= Components.size())
+        return nullptr;
+    CObjectComponentBase* component = Components[index].Get();
+    return component && component->GetClass().IsA(objectClass) ? component : nullptr;
+}
+
+CObjectComponentBase* CWorldObjectBase::GetObjectComponentByName(const CIndexedString& name) const
+{
+    for (const CSmartPointer<CObjectComponentBase>& entry : Components)
+    {
+        if (entry && entry->GetName() == name)
+            return entry.Get();
+    }
+    return nullptr;
+}
+
+bool CWorldObjectBase::GetObjectComponentByName(CObjectComponentBase** out, const CIndexedString& name) const
+{
+    *out = GetObjectComponentByName(name);
+    return *out != nullptr;
+}
+
+void CWorldObjectBase::GetComponentsOfType(std::vector<CObjectComponentBase*>& out, const CClass& objectClass) const
+{
+    for (const CSmartPointer<CObjectComponentBase>& entry : Components)
+    {
+        if (entry && entry->GetClass().IsA(objectClass))
+            out.push_back(entry.Get());
+    }
+}
+
+void CWorldObjectBase::GetAllComponents(std::vector<CObjectComponentBase*>& out) const
+{
+    for (const CSmartPointer<CObjectComponentBase>& entry : Components)
+    {
+        if (entry && !entry->IsPendingRemoval())
+            out.push_back(entry.Get());
+    }
+}
+
+void CWorldObjectBase::AddWorldObjectChangeListener(CWorldObjectChangeListener& listener)
+{
+    if (std::find(WorldObjectListeners.begin(), WorldObjectListeners.end(), &listener) == WorldObjectListeners.end())
+        WorldObjectListeners.push_back(&listener);
+}
+
+void CWorldObjectBase::RemoveWorldObjectChangeListener(CWorldObjectChangeListener& listener)
+{
+    auto found = std::find(WorldObjectListeners.begin(), WorldObjectListeners.end(), &listener);
+    if (found != WorldObjectListeners.end())
+        WorldObjectListeners.erase(found);
+}
+
+// [SECTION] XML form
+
+void CWorldObjectBase::ReadFromXML(const CXmlElement& element)
+{
+    // The template's element, components included, is read through this same function first.
+    CObjectBase::ReadFromXML(element);
+    GLastReadObject = this;
+
+    PropertyPath = element.getStringAttribute("property", PropertyPath);
+    Lifetime = static_cast<float>(element.getDoubleAttribute("lifetime", Lifetime));
+    RemainingLifetime = Lifetime;
+
+    for (CXmlElement* child = element.getFirstChild(); child; child = child->getNextElement())
+    {
+        if (child->isTextElement())
+            continue;
+        if (child->hasTagName("object"))
+        {
+            ReadObjectComponentFromXML(*child);
+        }
+        else if (child->hasTagName("Rotation"))
+        {
+            CQuaternion rotation;
+            CXmlUtil::ReadXMLRotation(rotation, *child);
+            SetRotation(rotation);
+        }
+        else if (child->hasTagName("Position"))
+        {
+            C3DVector position;
+            CXmlUtil::ReadXML3DVector(position, *child);
+            XMLSetPosition(position);
+        }
+        else if (child->hasTagName("Flags"))
+        {
+            DisableBoundsCalculation = child->getBoolAttribute("DisableBoundsCalculation", DisableBoundsCalculation);
+        }
+    }
+    CalculateBounds();
+}
+
+void CWorldObjectBase::ReadObjectComponentFromXML(const CXmlElement& element)
+{
+    const CString className = element.getStringAttribute("class", CString::EmptyString);
+    // The class manager reports a name it does not know.
+    if (!CClass::GetClassManager()->GetClassFromName(className))
+        return;
+
+    CString base;
+    unsigned int number = CIndexedString::NoNumber;
+    CIndexedString::GetBaseAndNumber(element.getStringAttribute("name", CString::EmptyString), base, number);
+    const CIndexedString name(base, number);
+
+    // A component of that name, made by the template for instance, is read again rather than doubled.
+    CSmartPointer<CObjectComponentBase> component;
+    for (const CSmartPointer<CObjectComponentBase>& entry : Components)
+    {
+        if (entry && entry->GetName() == name)
+        {
+            component = entry;
+            break;
+        }
+    }
+    if (!component)
+    {
+        // Held at once, so an object that turns out to be no component is freed again.
+        CSmartPointer<CObjectBase> created(CClass::GetClassManager()->CreateClassFromName(className));
+        component = dynamic_cast<CObjectComponentBase*>(created.Get());
+        if (!component)
+        {
+            CLogOutput::OutputString(CString("WARNING: '") + className + "' in object '" + GetName().GetString() +
+                                     "' is not an object component; it is ignored\n");
+            return;
+        }
+    }
+
+    if (!component->GetOwner() && component->AttachBeforeReadFromXML())
+        AddObjectComponent(*component, true);
+    GLastReadComponent = component.Get();
+    component->ReadFromXML(element);
+    GLastReadComponent = nullptr;
+
+    if (component->GetOwner() && component->IsPendingRemoval())
+        RemoveObjectComponent(*component, true);
+    else if (!component->GetOwner() && !component->IsPendingRemoval())
+        AddObjectComponent(*component, true);
+}
+
+void CWorldObjectBase::WriteToXML(CXmlElement& element, bool full) const
+{
+    CObjectBase::WriteToXML(element, full);
+    if (Id != -1)
+        element.setAttribute("id", Id);
+    if (!PropertyPath.empty())
+        element.setAttribute("property", PropertyPath);
+    element.setAttribute("lifetime", Lifetime);
+
+    auto* flags = new CXmlElement(CString("Flags"));
+    flags->setAttribute("DisableBoundsCalculation", DisableBoundsCalculation);
+    element.addChildElement(flags);
+
+    auto* position = new CXmlElement(CString("Position"));
+    CXmlUtil::WriteXML3DVector(*position, Position, false, CString::EmptyString);
+    element.addChildElement(position);
+
+    auto* rotation = new CXmlElement(CString("Rotation"));
+    CXmlUtil::WriteXMLRotation(*rotation, Rotation.ToEuler(), false, CString::EmptyString);
+    element.addChildElement(rotation);
+
+    for (const CSmartPointer<CObjectComponentBase>& entry : Components)
+    {
+        if (entry && !entry->IsTransient() && !entry->IsPendingRemoval())
+            element.addChildElement(entry->CreateObjectXMLElement(CString("object"), full));
+    }
+
+    element.addChildElement(new CXmlElement(CString("Properties")));
 }

@@ -1,28 +1,202 @@
 #pragma once
-// The base of every object that lives in a level. Only what the spatial partition and object references need so far:
-// the cached world bounds, the ray test and the level id.
+// The base of every object that lives in a level: a named object with a position, a rotation, cached bounds, a
+// lifetime, named properties and an ordered list of object components that give it its behaviour. The world calls it
+// to update, activate, begin play and leave; it hands each call on to its components.
+//
+// [SECTION] CWorldObjectBase
+// [SECTION] Component list and look-ups
 
+#include "framework/core/BaseString.h"
+#include "framework/core/Interface_Scriptable.h"
+#include "framework/core/Interface_SizeAndPosition.h"
 #include "framework/core/ObjectBase.h"
+#include "framework/core/PropertyOwner.h"
+#include "framework/core/SharedObject.h"
 #include "framework/math/Box.h"
+#include "framework/math/Quaternion.h"
+#include "framework/math/Vector.h"
 
+#include <vector>
+
+class CObjectComponentBase;
 class CPhysicsRayBase;
 class CRayCastResult;
+class CResourceObject_ObjectTemplate;
+class CWorld;
+class CWorldObjectChangeListener;
 
-class CWorldObjectBase : public CObjectBase
+// [SECTION] CWorldObjectBase
+
+class CWorldObjectBase : public CObjectBase,
+                         public CInterface_SizeAndPosition,
+                         public CInterface_Scriptable,
+                         public CPropertyOwner
 {
 public:
-    explicit CWorldObjectBase(CIndexedString const& name) : CObjectBase(name) {}
+    DECLARE_OBJECT_CLASS()
 
-    // The object's own world-space bounds; computes nothing.
-    virtual C3DBox const& GetBounds() const { return Bounds; }
-    // Casts the ray at the object's physics components and keeps the nearest hit in result; false for an object
-    // without components.
+    explicit CWorldObjectBase(const CIndexedString& name);
+    // Destroys every attached component first, whoever else holds them.
+    ~CWorldObjectBase() override;
+
+    CWorldObjectBase(const CWorldObjectBase&) = delete;
+    CWorldObjectBase& operator=(const CWorldObjectBase&) = delete;
+
+    void WriteToXML(CXmlElement& element, bool full) const override;
+    void ReadFromXML(const CXmlElement& element) override;
+    void PostSerialize() override;
+    void GetDebugText(std::vector<CString>& lines) const override;
+    // Offers the message to every component, also after one accepted it; true when any did.
+    bool HandleMessage(const CMessageBase& message) override;
+
+    const C3DVector& GetPosition() const override { return Position; }
+    // Changes below 0.0001 on every axis are ignored.
+    void SetPosition(const C3DVector& position) override;
+    const CQuaternion& GetRotation() const override { return Rotation; }
+    // Changes of at most 0.000001 in every component are ignored.
+    void SetRotation(const CQuaternion& rotation) override;
+    // Stores both and notifies the components once when either changed.
+    void SetPositionAndRotation(const C3DVector& position, const CQuaternion& rotation) override;
+    const C3DBox& GetBounds() const override { return Bounds; }
+    // The component update pass, then the lifetime countdown.
+    virtual void Update(float dt);
+    virtual void NetworkUpdate(float dt);
+    virtual void OnRemoveFromWorld();
+    // Publishes the object under its property path, then activates every component again.
+    virtual void Activate();
+    virtual void OnBeginPlay();
+    virtual void SetVisible(bool visible);
+    CScript* GetScript() const override;
+    void SetBounds(const C3DBox& bounds) override { Bounds = bounds; }
+    virtual void CalculateBounds();
+    virtual void XMLSetPosition(const C3DVector& position) { SetPosition(position); }
+    // World objects have no scale of their own.
+    const C3DVector& GetScale() const override;
+    void SetScale(const C3DVector&) override {}
+
+    // The world sets it when it adds or removes the object.
+    void SetOwner(CWorld* world) { World = world; }
+    CWorld* GetOwner() const { return World; }
+    CWorld* GetWorld() const { return World; }
+
+    // Sets the lifetime and restarts the countdown; zero or less means no limit.
+    void SetLifetime(float seconds);
+    // What remains of the lifetime.
+    float GetLifetime() const { return RemainingLifetime; }
+
+    // Marks the object and takes it out of its world; the world's deletion pass destroys it later.
+    void SetToBeDeleted();
+    bool IsToBeDeleted() const { return ToBeDeleted; }
+
+    bool IsTransient() const { return Transient; }
+    void SetTransient(bool transient) { Transient = transient; }
+    bool IsBoundsCalculationDisabled() const { return DisableBoundsCalculation; }
+    void SetDisableBoundsCalculation(bool disable) { DisableBoundsCalculation = disable; }
+    const CString& GetPropertyPath() const { return PropertyPath; }
+    void SetPropertyPath(const CString& path) { PropertyPath = path; }
+    // The number the level writer gives the object while it saves a world; -1 otherwise.
+    int GetId() const { return Id; }
+    void SetId(int id) { Id = id; }
+
+    // Casts the ray at the object's physics components and keeps the nearest hit in result.
     bool RayCast(CPhysicsRayBase& ray, CRayCastResult& result) const;
+    bool RayCast(const C3DVector& start, const C3DVector& end, CRayCastResult& result) const;
 
+    // [SECTION] Component list and look-ups
+
+    // Now: attaches, activates when in a world, recomputes bounds and tells the other components and the listeners.
+    // Later: queues it for the end of the next update pass.
+    void AddObjectComponent(CObjectComponentBase& component, bool now);
+    // Deactivates at once; now erases the entry, later leaves it to the next update sweep.
+    void RemoveObjectComponent(CObjectComponentBase& component, bool now);
+    // Tells the listeners and erases the entry; neither deactivates nor touches anything else.
+    void InternalRemoveObjectComponent(CObjectComponentBase& component);
+
+    // The first component of the class or one registered beneath it; components pending removal count.
+    CObjectComponentBase* GetObjectComponent(const CClass& objectClass) const;
+    bool GetObjectComponent(CObjectComponentBase** out, const CClass& objectClass) const;
+    // The component at index when it is of the class; null otherwise and for an index past the end.
+    CObjectComponentBase* GetObjectComponent(unsigned int index, const CClass& objectClass) const;
+    bool HasObjectComponent(const CClass& objectClass) const { return GetObjectComponent(objectClass) != nullptr; }
+    CObjectComponentBase* GetObjectComponentByName(const CIndexedString& name) const;
+    bool GetObjectComponentByName(CObjectComponentBase** out, const CIndexedString& name) const;
+    // Appends, without clearing out first.
+    void GetComponentsOfType(std::vector<CObjectComponentBase*>& out, const CClass& objectClass) const;
+    // By the dynamic type; components pending removal are left out.
+    template <class T>
+    void GetComponentsOfType(std::vector<T*>& out) const;
+    // Every component that is not pending removal.
+    void GetAllComponents(std::vector<CObjectComponentBase*>& out) const;
+    unsigned int GetNumComponents() const { return static_cast<unsigned int>(Components.size()); }
+
+    // A new object made from the template's prototype, naming the template as its own; null without a template or
+    // when the prototype is no world object. It is in no world yet; the caller owns it.
+    static CWorldObjectBase* CreateWorldObjectFromTemplate(const CResourceObject_ObjectTemplate* objectTemplate);
+
+    static void AddWorldObjectChangeListener(CWorldObjectChangeListener& listener);
+    static void RemoveWorldObjectChangeListener(CWorldObjectChangeListener& listener);
+
+    // Class-wide; the list does not own its listeners.
+    static std::vector<CWorldObjectChangeListener*> WorldObjectListeners;
+
+protected:
+    // The update walk, the sweep of removed components and the deferred attaches.
+    void UpdateObjectComponents(float dt);
+    // One "object" child of the element: an existing component re-read or a new one attached.
+    void ReadObjectComponentFromXML(const CXmlElement& element);
+    // Calls fn on every component, by index and re-reading the list after each call, so a component that attaches
+    // another at once does not break the walk; null entries (and pending removals unless asked) are passed over.
+    template <class F>
+    void ForEachComponent(bool includePendingRemoval, F fn);
+
+    std::vector<CSmartPointer<CObjectComponentBase>> Components;
+    std::vector<CSmartPointer<CObjectComponentBase>> PendingComponents;
+    C3DVector Position;
+    CQuaternion Rotation;
+    bool Transient = false;
+    bool ToBeDeleted = false;
+    bool DisableBoundsCalculation = false;
+    C3DBox Bounds;
+    CString PropertyPath;
+    float RemainingLifetime = -1.0f;
+    float Lifetime = -1.0f;
+    CWorld* World = nullptr;
+
+public:
     // The number the level writer gives the object while it saves a world, -1 otherwise. While it is set, references
     // to the object are written by this number instead of by name.
     int Id = -1;
-
-protected:
-    C3DBox Bounds;
 };
+
+DECLARE_OBJECT_CLASS_RECORD(CWorldObjectBase)
+
+// Set by the update pass and the XML reader for inspection in a debugger; nothing reads them.
+extern CObjectComponentBase* GLastUpdatedComponent;
+extern CWorldObjectBase* GLastReadObject;
+extern CObjectComponentBase* GLastReadComponent;
+
+#include "framework/core/ObjectComponentBase.h"
+
+template <class T>
+void CWorldObjectBase::GetComponentsOfType(std::vector<T*>& out) const
+{
+    for (const CSmartPointer<CObjectComponentBase>& entry : Components)
+    {
+        if (!entry || entry->IsPendingRemoval())
+            continue;
+        if (T* typed = dynamic_cast<T*>(entry.Get()))
+            out.push_back(typed);
+    }
+}
+
+template <class F>
+void CWorldObjectBase::ForEachComponent(bool includePendingRemoval, F fn)
+{
+    for (size_t i = 0; i < Components.size(); ++i)
+    {
+        CObjectComponentBase* component = Components[i].Get();
+        if (!component || (!includePendingRemoval && component->IsPendingRemoval()))
+            continue;
+        fn(*component);
+    }
+}

@@ -1,0 +1,3 @@
+#include "framework/core/WorldObject.h"
+
+IMPLEMENT_OBJECT_CLASS(CWorldObject, &Class_CWorldObjectBase)
