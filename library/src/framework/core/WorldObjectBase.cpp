@@ -450,6 +450,10 @@ void CWorldObjectBase::ReadFromXML(const CXmlElement& element)
         {
             DisableBoundsCalculation = child->getBoolAttribute("DisableBoundsCalculation", DisableBoundsCalculation);
         }
+        else if (child->hasTagName("Properties"))
+        {
+            CXmlUtil::ReadPropertyMap(*child, Properties);
+        }
     }
     CalculateBounds();
 }
@@ -528,5 +532,7 @@ void CWorldObjectBase::WriteToXML(CXmlElement& element, bool full) const
             element.addChildElement(entry->CreateObjectXMLElement(CString("object"), full));
     }
 
-    element.addChildElement(new CXmlElement(CString("Properties")));
+    auto* properties = new CXmlElement(CString("Properties"));
+    CXmlUtil::WritePropertyMap(*properties, Properties);
+    element.addChildElement(properties);
 }
