@@ -216,6 +216,20 @@ TEST_F(WorldObjectXmlTest, ReadsTheTemplateFirstAndChangesTheComponentItMade)
     // The point box at the position read.
     EXPECT_TRUE(object->GetBounds().Valid);
     EXPECT_EQ(object->GetBounds().Min.X, 1.0f);
+
+    // Made from the template: a copy of the prototype that keeps only its differences when written.
+    CSmartPointer<CWorldObjectBase> made(CWorldObjectBase::CreateWorldObjectFromTemplate(objectTemplate.Get()));
+    ASSERT_TRUE(made);
+    EXPECT_EQ(made->GetTemplate(), objectTemplate.Get());
+    EXPECT_EQ(made->GetWorld(), nullptr);
+    ASSERT_NE(PartNamed(*made, "Lamp"), nullptr);
+    EXPECT_EQ(PartNamed(*made, "Lamp")->Value, 1);
+    EXPECT_NE(PartNamed(*made, "Lamp"), lamp);
+    EXPECT_EQ(CWorldObjectBase::CreateWorldObjectFromTemplate(nullptr), nullptr);
+    auto* stranger = new CTestXmlStranger(CIndexedString(CString("Stranger"), CIndexedString::NoNumber));
+    CSmartPointer<CResourceObject_ObjectTemplate> notAWorldObject(
+        new CResourceObject_ObjectTemplate("objects/stranger.obx", *stranger, nullptr));
+    EXPECT_EQ(CWorldObjectBase::CreateWorldObjectFromTemplate(notAWorldObject.Get()), nullptr);
 }
 
 TEST_F(WorldObjectXmlTest, ComponentElementsThatAreNoComponentsAreSkipped)

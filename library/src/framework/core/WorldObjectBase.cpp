@@ -10,6 +10,7 @@
 #include "Platform/Platform_Blackberry/PlatformServices.h"
 #include "framework/core/ClassManager.h"
 #include "framework/core/LogOutput.h"
+#include "framework/core/ResourceObject_ObjectTemplate.h"
 #include "framework/core/WorldObjectChangeListener.h"
 #include "framework/io/XmlElement.h"
 #include "framework/io/XmlUtil.h"
@@ -399,6 +400,17 @@ void CWorldObjectBase::GetAllComponents(std::vector<CObjectComponentBase*>& out)
         if (entry && !entry->IsPendingRemoval())
             out.push_back(entry.Get());
     }
+}
+
+CWorldObjectBase* CWorldObjectBase::CreateWorldObjectFromTemplate(const CResourceObject_ObjectTemplate* objectTemplate)
+{
+    if (!objectTemplate || !dynamic_cast<CWorldObjectBase*>(objectTemplate->TemplateObject.Get()))
+        return nullptr;
+    CObjectBase* instance = objectTemplate->CreateObjectInstance(nullptr);
+    auto* object = dynamic_cast<CWorldObjectBase*>(instance);
+    if (!object)
+        delete instance;
+    return object;
 }
 
 void CWorldObjectBase::AddWorldObjectChangeListener(CWorldObjectChangeListener& listener)
