@@ -2,7 +2,9 @@
 #include "framework/core/MessageBase.h"
 #include "framework/core/Message_Activate.h"
 #include "framework/core/Message_Order.h"
+#include "framework/core/PropertyTree.h"
 #include "framework/core/WorldObjectChangeListener.h"
+#include "framework/game/GameFramework.h"
 #include "framework/core/ClassManager.h"
 #include "framework/math/EulerRotation.h"
 #include "framework/math/MathDefines.h"
@@ -279,6 +281,26 @@ TEST_F(WorldObjectTest, DeferredAttachIsInvisibleUntilTheNextUpdate)
     Object->Update(0.0f);
     EXPECT_EQ(Object->GetObjectComponent(Class_CTestRecorder), &later);
     EXPECT_FALSE(later.IsActive()); // the object is in no world
+}
+
+TEST_F(WorldObjectTest, ActivatePublishesTheObjectAndActivatesEveryComponentEachTime)
+{
+    new CGameFramework;
+    Object->SetPropertyPath("level.crate");
+    CTestRecorder& leaving = Attach("Leaving");
+    leaving.SetPendingRemoval(true);
+    Attach("Kept");
+    Events.clear();
+    Object->Activate();
+    CGameFramework::Game->GetGameProperties().SetProperty(CString("level.crate"), CProperty_Int(0));
+    Object->Activate();
+    const auto* published = dynamic_cast<CProperty_ObjectReference*>(
+        CGameFramework::Game->GetGameProperties().GetProperty(CString("level.crate"), PropertyType_Object));
+    const bool publishedObject = published && published->GetObject() == Object.Get();
+    CGameFramework::Game = nullptr;
+    EXPECT_TRUE(publishedObject);
+    EXPECT_EQ(Events, (std::vector<std::string>{"activate Leaving listed", "activate Kept listed",
+                                                "activate Leaving listed", "activate Kept listed"}));
 }
 
 // [SECTION] Attaching, removing and looking up

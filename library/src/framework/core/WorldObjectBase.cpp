@@ -10,8 +10,10 @@
 #include "Platform/Platform_Blackberry/PlatformServices.h"
 #include "framework/core/ClassManager.h"
 #include "framework/core/LogOutput.h"
+#include "framework/core/PropertyTree.h"
 #include "framework/core/ResourceObject_ObjectTemplate.h"
 #include "framework/core/WorldObjectChangeListener.h"
+#include "framework/game/GameFramework.h"
 #include "framework/io/XmlElement.h"
 #include "framework/io/XmlUtil.h"
 #include "framework/math/EulerRotation.h"
@@ -219,6 +221,11 @@ void CWorldObjectBase::OnRemoveFromWorld()
 
 void CWorldObjectBase::Activate()
 {
+    if (!PropertyPath.empty() && CGameFramework::Game)
+    {
+        const CProperty_ObjectReference self(this);
+        CGameFramework::Game->GetGameProperties().SetProperty(PropertyPath, self);
+    }
     ForEachComponent(true, [](CObjectComponentBase& component) { component.OnOwnerActivated(); });
 }
 
