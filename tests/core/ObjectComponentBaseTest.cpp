@@ -1,5 +1,6 @@
 #include "framework/core/ObjectComponentBase.h"
 #include "framework/core/ClassManager.h"
+#include "framework/core/World.h"
 #include "framework/core/WorldObject.h"
 #include "framework/math/Box.h"
 #include "framework/math/Quaternion.h"
@@ -23,9 +24,6 @@ public:
     int Activations = 0;
     int Deactivations = 0;
 };
-
-// Stands in for a world: the component code only asks whether the owner has one.
-CWorld* const SomeWorld = reinterpret_cast<CWorld*>(static_cast<uintptr_t>(0x1000));
 } // namespace
 
 TEST(ObjectComponentBase, ActivateCallsTheHookEveryTimeAndSetsTheFlag)
@@ -44,18 +42,19 @@ TEST(ObjectComponentBase, ActivateCallsTheHookEveryTimeAndSetsTheFlag)
 
 TEST(ObjectComponentBase, ActivationFollowsTheOwnersWorld)
 {
+    CSmartPointer<CWorld> world(new CWorld);
     CSmartPointer<CWorldObject> object(new CWorldObject(Class_CWorldObject.GetUniqueObjectName()));
     CSmartPointer<CCountingComponent> component(new CCountingComponent);
     // Not in a world: stays inactive until the owner is activated.
     object->AddObjectComponent(*component, true);
     EXPECT_EQ(component->GetOwner(), object.Get());
     EXPECT_FALSE(component->IsActive());
-    object->SetOwner(SomeWorld);
+    object->SetOwner(world.Get());
     object->Activate();
     object->Activate();
     EXPECT_TRUE(component->IsActive());
     EXPECT_EQ(component->Activations, 2);
-    EXPECT_EQ(component->GetWorld(), SomeWorld);
+    EXPECT_EQ(component->GetWorld(), world.Get());
 
     const std::string log = CaptureStdoutOf([&] { object->OnRemoveFromWorld(); });
     EXPECT_EQ(log, "");
@@ -75,8 +74,9 @@ TEST(ObjectComponentBase, WithoutOwnerGetWorldIsNullAndRemoveFromOwnerDoesNothin
 
 TEST(ObjectComponentBase, RemoveFromOwnerDeactivatesAndKeepsTheOwner)
 {
+    CSmartPointer<CWorld> world(new CWorld);
     CSmartPointer<CWorldObject> object(new CWorldObject(Class_CWorldObject.GetUniqueObjectName()));
-    object->SetOwner(SomeWorld);
+    object->SetOwner(world.Get());
     CSmartPointer<CCountingComponent> component(new CCountingComponent);
     object->AddObjectComponent(*component, true);
     EXPECT_TRUE(component->IsActive());

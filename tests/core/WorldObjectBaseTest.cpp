@@ -1,3 +1,4 @@
+#include "framework/core/World.h"
 #include "framework/core/WorldObject.h"
 #include "framework/core/MessageBase.h"
 #include "framework/core/Message_Activate.h"
@@ -27,9 +28,6 @@ std::string NameOf(const CObjectBase& object)
 {
     return object.GetName().GetString().c_str();
 }
-
-// Stands in for a world: nothing here dereferences it.
-CWorld* const SomeWorld = reinterpret_cast<CWorld*>(static_cast<uintptr_t>(0x1000));
 } // namespace
 
 // Records every call of its owner into Events; reads and writes a "value" attribute.
@@ -119,6 +117,7 @@ protected:
         return *component;
     }
 
+    CSmartPointer<CWorld> TheWorld{new CWorld};
     CSmartPointer<CWorldObject> Object{new CWorldObject(Class_CWorldObject.GetUniqueObjectName())};
 };
 
@@ -220,7 +219,7 @@ TEST_F(WorldObjectTest, DisabledBoundsStayAndRemovingDoesNotShrink)
 
 TEST_F(WorldObjectTest, LifetimeCountsDownAndMarksTheObjectOnTheThirdFrame)
 {
-    Object->SetOwner(SomeWorld);
+    Object->SetOwner(TheWorld.Get());
     Object->SetLifetime(0.25f);
     Object->Update(0.1f);
     EXPECT_NEAR(Object->GetLifetime(), 0.15f, 1e-6f);
@@ -229,7 +228,7 @@ TEST_F(WorldObjectTest, LifetimeCountsDownAndMarksTheObjectOnTheThirdFrame)
     EXPECT_FALSE(Object->IsToBeDeleted());
     Object->Update(0.1f);
     EXPECT_TRUE(Object->IsToBeDeleted());
-    EXPECT_EQ(Object->GetWorld(), SomeWorld);
+    EXPECT_EQ(Object->GetWorld(), TheWorld.Get());
 
     for (float lifetime : {0.0f, -1.0f})
     {
@@ -251,7 +250,7 @@ TEST_F(WorldObjectTest, SetToBeDeletedWithoutAWorldReportsAndKeepsTheMark)
 
 TEST_F(WorldObjectTest, UpdateReachesImmediateAttachesAndDefersTheRest)
 {
-    Object->SetOwner(SomeWorld);
+    Object->SetOwner(TheWorld.Get());
     CTestRecorder& first = Attach("First");
     first.OnUpdate = [&] {
         first.OnUpdate = nullptr;
@@ -320,7 +319,7 @@ TEST_F(WorldObjectTest, AttachingInAWorldActivatesBeforeListingAndTellsTheEarlie
     } listener;
     CWorldObjectBase::AddWorldObjectChangeListener(listener);
     CWorldObjectBase::AddWorldObjectChangeListener(listener);
-    Object->SetOwner(SomeWorld);
+    Object->SetOwner(TheWorld.Get());
     Attach("A");
     Attach("B");
     Events.clear();
@@ -337,7 +336,7 @@ TEST_F(WorldObjectTest, AttachingInAWorldActivatesBeforeListingAndTellsTheEarlie
 
 TEST_F(WorldObjectTest, DeferredRemovalDeactivatesAtOnceAndStaysFoundUntilTheSweep)
 {
-    Object->SetOwner(SomeWorld);
+    Object->SetOwner(TheWorld.Get());
     CSmartPointer<CTestRecorder> kept(&Attach("Kept"));
     Object->RemoveObjectComponent(*kept, false);
     EXPECT_FALSE(kept->IsActive());
@@ -380,7 +379,7 @@ TEST_F(WorldObjectTest, LookUpsGoByRegisteredClassAndName)
 TEST_F(WorldObjectTest, ImmediateRemovalOfTheLastHolderDestroysTheComponent)
 {
     CWeakPointer<CTestRecorder> watch(&Attach("A"));
-    Object->SetOwner(SomeWorld);
+    Object->SetOwner(TheWorld.Get());
     Object->Activate();
     Events.clear();
     Object->RemoveObjectComponent(*watch, true);
