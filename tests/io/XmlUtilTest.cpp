@@ -4,6 +4,10 @@
 #include <string>
 
 #include "framework/core/Property.h"
+#include "framework/core/ResourceObject.h"
+#include "framework/io/File.h"
+#include "support/TempWorkingFolder.h"
+#include "framework/core/World.h"
 #include "framework/core/WorldObjectBase.h"
 #include "framework/game/GameFramework.h"
 #include "framework/io/XmlElement.h"
@@ -326,4 +330,72 @@ TEST(XmlUtilReference, ReadingAnIdWaitsForTheFixUpAndPropertiesStayEmpty)
     EXPECT_EQ(p->GetType(), PropertyType_Object);
     EXPECT_EQ(static_cast<CProperty_ObjectReference&>(*p).GetObject(), nullptr);
     EXPECT_TRUE(pending.empty());
+}
+
+TEST(XmlUtilProperty, ResourcePropertyTravelsAsItsFilePath)
+{
+    CTempWorkingFolder folder;
+    CFile file(CString("resources/materials/red.mat"));
+    CSmartPointer<CResourceObject> red = new CResourceObject(CResourceObject::GetResourceNameForFile(file));
+    red->SetFileSource(file);
+    CResourceObject::ResourceManager.RegisterResource(*red);
+
+    CProperty_Resource p;
+    p.SetValue(CString("resources/materials/red.mat"));
+    EXPECT_EQ(p.GetResource(), red.Get());
+    EXPECT_EQ(std::string(p.ToString().c_str()), "resources/materials/red.mat");
+    std::unique_ptr<CProperty> copy(CProperty::Clone(p));
+    EXPECT_TRUE(*copy == p);
+
+    CXmlElement written(CString("e"));
+    CXmlUtil::WriteXMLProperty(written, p, false, CString());
+    EXPECT_EQ(Attr(written, "type"), "resource");
+    EXPECT_EQ(Attr(written, "value"), "resources/materials/red.mat");
+    std::unique_ptr<CProperty> created(CXmlUtil::ReadXMLProperty(written, true));
+    ASSERT_NE(created, nullptr);
+    EXPECT_EQ(static_cast<CProperty_Resource&>(*created).GetResource(), red.Get());
+    CProperty_Resource filled;
+    CXmlUtil::ReadXMLProperty(written, filled);
+    EXPECT_EQ(filled.GetResource(), red.Get());
+
+    CXmlElement none(CString("e"));
+    CXmlUtil::WriteXMLProperty(none, CProperty_Resource(), false, CString());
+    CXmlElement expected(CString("e"));
+    expected.setAttribute(CString("value"), CFile::NonExistant);
+    EXPECT_EQ(Attr(none, "value"), Attr(expected, "value"));
+
+    std::unique_ptr<CProperty> empty(CXmlUtil::ReadXMLProperty(Element({{"type", "resource"}, {"value", ""}}), false));
+    ASSERT_NE(empty, nullptr);
+    EXPECT_EQ(static_cast<CProperty_Resource&>(*empty).GetResource(), nullptr);
+    EXPECT_EQ(std::string(empty->ToString().c_str()), "");
+
+    CResourceObject::ResourceManager.UnregisterResource(*red);
+}
+
+TEST(XmlUtilReference, NamesResolveInTheCurrentWorld)
+{
+    CXmlElement door3 = Element({{"type", "object"}, {"reference_name", "door_3"}});
+    new CGameFramework;
+    CSmartPointer<CWorld> world = new CWorld;
+    CWorldObjectBase* door = new CWorldObjectBase(CIndexedString(CString("door"), 3));
+    world->AddObject(*door);
+    world->AddObject(*new CWorldObjectBase(CIndexedString(CString("door"), 4)));
+
+    // No current world yet: nothing.
+    EXPECT_EQ(CXmlUtil::ReadObjectReference<CWorldObjectBase>(door3).Get(), nullptr);
+    CGameFramework::Game->SetCurrentWorld(world);
+    CSerializableSmartPointer<CWorldObjectBase> found = CXmlUtil::ReadObjectReference<CWorldObjectBase>(door3);
+    EXPECT_EQ(found.Get(), door);
+    EXPECT_EQ(found.GetObjectId(), -1);
+    EXPECT_EQ(CXmlUtil::ReadObjectReference<CWorldObjectBase>(Element({{"reference_name", "door_9"}})).Get(),
+              nullptr);
+
+    std::unique_ptr<CProperty> p(CXmlUtil::ReadXMLProperty(door3, false));
+    ASSERT_NE(p, nullptr);
+    EXPECT_EQ(static_cast<CProperty_ObjectReference&>(*p).GetObject(), door);
+    EXPECT_EQ(std::string(p->ToString().c_str()), "door_3");
+
+    CGameFramework::Game = nullptr;
+    world = nullptr;
+    EXPECT_EQ(static_cast<CProperty_ObjectReference&>(*p).GetObject(), nullptr);
 }

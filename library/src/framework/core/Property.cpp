@@ -1,6 +1,8 @@
 #include "framework/core/Property.h"
 
 #include "framework/core/ObjectBase.h"
+#include "framework/core/ResourceObject.h"
+#include "framework/io/File.h"
 
 #include <climits>
 #include <cmath>
@@ -79,6 +81,8 @@ CProperty* CProperty::Create(EPropertyType type)
         return new CProperty_Vector();
     case PropertyType_Object:
         return new CProperty_ObjectReference();
+    case PropertyType_Resource:
+        return new CProperty_Resource();
     default:
         return nullptr;
     }
@@ -181,6 +185,36 @@ void CProperty_ObjectReference::SetObject(CObjectBase* object)
     Object = object;
     Object.SetPendingFixup(false);
 }
+
+CProperty_Resource::CProperty_Resource() = default;
+
+CProperty_Resource::~CProperty_Resource() = default;
+
+void CProperty_Resource::SetValue(CProperty const& other)
+{
+    if (other.GetType() == PropertyType_Resource)
+        Resource = static_cast<CProperty_Resource const&>(other).GetResource();
+}
+
+void CProperty_Resource::SetValue(CString const& text)
+{
+    Resource = text.empty() ? nullptr
+                            : CResourceObject::ResourceManager.GetResource(CFile(text), Class_CResourceObject, true);
+}
+
+CString CProperty_Resource::ToString() const
+{
+    CResourceObject* resource = Resource.Get();
+    return resource ? resource->GetFileSource().GetRelativePathName(false) : CString();
+}
+
+bool CProperty_Resource::operator==(CProperty const& other) const
+{
+    return other.GetType() == PropertyType_Resource &&
+           static_cast<CProperty_Resource const&>(other).GetResource() == GetResource();
+}
+
+void CProperty_Resource::SetResource(CResourceObject* resource) { Resource = resource; }
 
 // ---------------------------------------------------------------------------------------------------------------------
 // [SECTION] CManagedPropertyArray

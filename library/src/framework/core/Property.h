@@ -17,6 +17,7 @@
 #include <vector>
 
 class CObjectBase;
+class CResourceObject;
 
 // ---------------------------------------------------------------------------------------------------------------------
 // [SECTION] EPropertyType and its name table
@@ -233,6 +234,35 @@ public:
 
 private:
     CSerializableSmartPointer<CObjectBase> Object;
+};
+
+// A resource, kept alive while the property holds it.
+class CProperty_Resource : public CProperty
+{
+public:
+    static constexpr EPropertyType StaticType = PropertyType_Resource;
+
+    CProperty_Resource();
+    CProperty_Resource(CProperty_Resource const&) = delete;
+    ~CProperty_Resource() override;
+
+    using CProperty::operator=;
+    void SetValue(CProperty const& other) override;
+    // The text is a file path: the property then holds what the resource manager gives for it (reloading allowed),
+    // or none.
+    void SetValue(CString const& text) override;
+    EPropertyType GetType() const override { return PropertyType_Resource; }
+    CString const& GetTypeName() const override { return CEnumClass_EPropertyType::GetString(PropertyType_Resource); }
+    // The resource's file relative to the working folder, or the empty text.
+    CString ToString() const override;
+    // The same resource.
+    bool operator==(CProperty const& other) const override;
+
+    CResourceObject* GetResource() const { return Resource.Get(); }
+    void SetResource(CResourceObject* resource);
+
+private:
+    CSmartPointer<CResourceObject> Resource;
 };
 
 // ---------------------------------------------------------------------------------------------------------------------

@@ -2,7 +2,11 @@
 
 #include "framework/core/Property.h"
 #include "framework/core/PropertyUtil.h"
+#include "framework/core/ResourceObject.h"
+#include "framework/core/World.h"
 #include "framework/core/WorldObjectBase.h"
+#include "framework/game/GameFramework.h"
+#include "framework/io/File.h"
 #include "framework/io/XmlElement.h"
 
 #include <cmath>
@@ -309,6 +313,12 @@ void CXmlUtil::WriteXMLProperty(CXmlElement& element, CProperty const& property,
     case PropertyType_Vector:
         WriteXML3DVector(target, static_cast<CProperty_Vector const&>(property).GetValue(), false, CString());
         break;
+    case PropertyType_Resource:
+    {
+        CResourceObject* resource = static_cast<CProperty_Resource const&>(property).GetResource();
+        target.setAttribute(value, resource ? resource->GetFileSource() : CFile::NonExistant);
+        break;
+    }
     case PropertyType_Object:
         WriteObjectReference(
             target, dynamic_cast<CWorldObjectBase*>(static_cast<CProperty_ObjectReference const&>(property).GetObject()),
@@ -372,6 +382,10 @@ void CXmlUtil::ReadXMLProperty(CXmlElement const& element, CProperty& property)
         static_cast<CProperty_Vector&>(property).Set(v);
         break;
     }
+    case PropertyType_Resource:
+        // The raw path: macros never apply to it.
+        property.SetValue(element.getStringAttribute("value", CString::EmptyString));
+        break;
     case PropertyType_Object:
         // A reference by id cannot be resolved here: the property stays empty rather than wait for a fix-up.
         static_cast<CProperty_ObjectReference&>(property).SetObject(
@@ -433,7 +447,18 @@ CXmlUtil::ReadObjectReference<CWorldObjectBase>(CXmlElement const& element)
         reference.SetObjectId(id);
         reference.SetPendingFixup(true);
     }
-    // A "reference_name" is looked up in the game's current world; the framework holds no world yet, and without
-    // one a name refers to nothing.
+    else if (element.hasAttribute("reference_name"))
+    {
+        CGameFramework* game = CGameFramework::Game.Get();
+        CWorld* world = game ? game->GetCurrentWorld() : nullptr;
+        if (world)
+        {
+            CString base;
+            unsigned int number = CIndexedString::NoNumber;
+            CIndexedString::GetBaseAndNumber(element.getStringAttribute("reference_name", CString::EmptyString), base,
+                                             number);
+            reference = world->GetObjectByName(CIndexedString(base, number));
+        }
+    }
     return reference;
 }
