@@ -14,6 +14,8 @@ public:
     virtual CString GetValueName(int value) const = 0;
     virtual int GetValueFromName(CString const& name) const = 0;
     virtual int GetMaxValue() const = 0;
+    // The enumeration's own name (a script table of its values is named after it); empty when it has none.
+    virtual CString GetEnumName() const { return CString(); }
 
     int Value;
 };

@@ -4,7 +4,7 @@
 
 int GMemoryUsed = 0;
 
-void* CMemoryManager::Realloc(void* block, unsigned int size)
+void* CMemoryManager::Realloc(void* block, size_t size)
 {
     return std::realloc(block, size);
 }

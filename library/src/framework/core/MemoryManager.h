@@ -1,6 +1,8 @@
 #pragma once
 // The one entry through which raw blocks grow (the script allocator, resizable vertex and index buffers).
 
+#include <cstddef>
+
 // Bytes in use; printed by the framework while it loads the game description. Nothing maintains it.
 extern int GMemoryUsed;
 
@@ -8,5 +10,5 @@ class CMemoryManager
 {
 public:
     // Exactly the C library's realloc: null allocates, otherwise resizes (possibly moving); null on failure.
-    static void* Realloc(void* block, unsigned int size);
+    static void* Realloc(void* block, size_t size);
 };

@@ -1,0 +1,1284 @@
+#include "framework/core/Script.h"
+
+#include "Platform/Platform_Blackberry/PlatformServices.h"
+#include "framework/core/EnumBase.h"
+#include "framework/core/LogOutput.h"
+#include "framework/core/MemoryManager.h"
+#include "framework/core/ResourceObject_Script.h"
+#include "framework/core/ScriptObject.h"
+
+#include <lua.hpp>
+
+#include <algorithm>
+#include <cfloat>
+#include <charconv>
+#include <cinttypes>
+#include <climits>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+// [SECTION] Numbers
+// [SECTION] Field-name tables
+// [SECTION] Opening and running
+// [SECTION] Natives and the bridge
+// [SECTION] Arguments
+// [SECTION] Results
+// [SECTION] Globals and tables
+// [SECTION] Calling Lua
+// [SECTION] Timers and delayed calls
+// [SECTION] Diagnostics
+// [SECTION] Framework functions
+
+// ---------------------------------------------------------------------------------------------------------------------
+// [SECTION] Numbers
+// ---------------------------------------------------------------------------------------------------------------------
+
+double FloatToLuaNumber(float value)
+{
+    if (!std::isfinite(value))
+        return value;
+    char text[32];
+    std::to_chars_result written = std::to_chars(text, text + sizeof(text), value);
+    if (written.ec != std::errc())
+        return value;
+    float back = 0.0f;
+    double number = 0.0;
+    if (std::from_chars(text, written.ptr, back).ec != std::errc() || back != value ||
+        std::from_chars(text, written.ptr, number).ec != std::errc())
+        return value;
+    return number;
+}
+
+namespace
+{
+// Lua numbers are doubles here: clamp before narrowing, so a script's 1e300 or nan never reaches an undefined
+// conversion.
+int NumberToInt(double number)
+{
+    if (std::isnan(number))
+        return 0;
+    if (number >= static_cast<double>(INT_MAX))
+        return INT_MAX;
+    if (number <= static_cast<double>(INT_MIN))
+        return INT_MIN;
+    return static_cast<int>(number);
+}
+
+float NumberToFloat(double number)
+{
+    if (number > static_cast<double>(FLT_MAX))
+        return INFINITY;
+    if (number < -static_cast<double>(FLT_MAX))
+        return -INFINITY;
+    return static_cast<float>(number);
+}
+
+bool IsWholeNumber(double number)
+{
+    return number - std::trunc(number) == 0.0;
+}
+
+// A number as Lua itself would print it, without converting the value on the stack.
+CString NumberText(double number)
+{
+    char text[LUAI_MAXNUMBER2STR];
+    std::snprintf(text, sizeof(text), LUA_NUMBER_FMT, number);
+    return CString(text);
+}
+
+int TimerFunc_NextID = 1;
+
+void CutName(char (&out)[CScript::MaxFunctionNameLength + 1], char const* name)
+{
+    std::strncpy(out, name ? name : "", CScript::MaxFunctionNameLength);
+    out[CScript::MaxFunctionNameLength] = 0;
+}
+
+// The name tables compare every name but the last; a text that matches none gives the last value.
+template <typename E, unsigned int N>
+E EnumFromString(CString const (&names)[N], CString const& text)
+{
+    for (unsigned int i = 0; i + 1 < N; ++i)
+        if (names[i].length() == text.length() && names[i].compare(text, true) == 0)
+            return static_cast<E>(i);
+    return static_cast<E>(N - 1);
+}
+
+CString Narrow(CWString const& text)
+{
+    CString narrow;
+    for (unsigned int i = 0; i < text.length(); ++i)
+        narrow += static_cast<char>(text[i] & 0xFF);
+    return narrow;
+}
+}
+
+// While a C++ entry point runs Lua, natives it reaches see their own thread; afterwards the previous one is back,
+// also when a Lua error skipped a native's own restore.
+class CCallStateScope
+{
+public:
+    CCallStateScope(CScript& script, lua_State* state) : Script(script), Previous(script.CallState)
+    {
+        Script.CallState = state;
+    }
+    ~CCallStateScope() { Script.CallState = Previous; }
+    CCallStateScope(const CCallStateScope&) = delete;
+    CCallStateScope& operator=(const CCallStateScope&) = delete;
+
+private:
+    CScript& Script;
+    lua_State* Previous;
+};
+
+// ---------------------------------------------------------------------------------------------------------------------
+// [SECTION] Field-name tables
+// ---------------------------------------------------------------------------------------------------------------------
+
+namespace
+{
+CString const ScriptTimerAttribNames[CEnumClass_EScriptTimerAttrib::NumValues] = {"Delta", "LastTime", "FuncName",
+                                                                                  "Repeat"};
+CString const ScriptDelayFuncAttribNames[CEnumClass_EScriptDelayFuncAttrib::NumValues] = {"When", "FuncName"};
+}
+
+CString const& CEnumClass_EScriptTimerAttrib::GetString(EScriptTimerAttrib value)
+{
+    return ScriptTimerAttribNames[static_cast<unsigned int>(value) % NumValues];
+}
+
+EScriptTimerAttrib CEnumClass_EScriptTimerAttrib::GetEnumFromString(CString const& text)
+{
+    return EnumFromString<EScriptTimerAttrib>(ScriptTimerAttribNames, text);
+}
+
+EScriptTimerAttrib CEnumClass_EScriptTimerAttrib::GetEnumFromString(CWString const& text)
+{
+    return GetEnumFromString(Narrow(text));
+}
+
+CString const& CEnumClass_EScriptDelayFuncAttrib::GetString(EScriptDelayFuncAttrib value)
+{
+    return ScriptDelayFuncAttribNames[static_cast<unsigned int>(value) % NumValues];
+}
+
+EScriptDelayFuncAttrib CEnumClass_EScriptDelayFuncAttrib::GetEnumFromString(CString const& text)
+{
+    return EnumFromString<EScriptDelayFuncAttrib>(ScriptDelayFuncAttribNames, text);
+}
+
+EScriptDelayFuncAttrib CEnumClass_EScriptDelayFuncAttrib::GetEnumFromString(CWString const& text)
+{
+    return GetEnumFromString(Narrow(text));
+}
+
+// ---------------------------------------------------------------------------------------------------------------------
+// [SECTION] Opening and running
+// ---------------------------------------------------------------------------------------------------------------------
+
+CScript::CScript() = default;
+
+CScript::~CScript()
+{
+    Close();
+    for (ScriptDelayFunc& call : DelayFuncs)
+        call.Release();
+    Owner = nullptr;
+}
+
+void CScript::Close()
+{
+    if (!LuaState)
+        return;
+    lua_State* state = LuaState;
+    LuaState = nullptr;
+    CallState = nullptr;
+    lua_close(state);
+}
+
+bool CScript::Open(ScriptRegisterer* registerer, void* instance, CFile const& file, CString const& name)
+{
+    if (!file.Exists())
+    {
+        CLogOutput::OutputString(CString("ERROR: Can't find .lua Loading '") + file.GetRelativePathName(false) +
+                                 "'\n");
+        return false;
+    }
+    File = CFile(file);
+    FileTime = file.GetFileModifiedTime();
+    CResourceObject* found = CResourceObject::ResourceManager.GetResource(file, Class_CResourceObject_Script, true);
+    if (!found || !found->GetClass().IsA(Class_CResourceObject_Script))
+    {
+        CLogOutput::OutputString(CString("ERROR: Can't open '") + file.GetRelativePathName(false) + "'\n");
+        return false;
+    }
+    CResourceObject_Script* resource = static_cast<CResourceObject_Script*>(found);
+    if (resource->GetFileModifiedTime() != FileTime)
+        resource->ForceReload();
+    return Open(registerer, instance, *resource, name);
+}
+
+bool CScript::ReportLoadFailure(int status, CResourceObject_Script const& resource)
+{
+    char const* message = lua_tostring(LuaState, -1);
+    CLogOutput::OutputString(CString("ERROR: ") + CString(status) + " Loading lua '" +
+                             resource.GetFileSource().GetRelativePathName(false) + "' :\r\n -->" +
+                             (message ? message : "?") + "\n");
+    Close();
+    return false;
+}
+
+bool CScript::Open(ScriptRegisterer* registerer, void* instance, CResourceObject_Script const& resource,
+                   CString const& name)
+{
+    ScriptName = name;
+    Close();
+    LuaState = lua_newstate(luaAlloc, nullptr);
+    if (!LuaState)
+    {
+        CLogOutput::OutputString(CString("ERROR: no memory for a Lua state Loading '") + name + "'\n");
+        return false;
+    }
+    CCallStateScope scope(*this, nullptr);
+    lua_State* state = LuaState;
+    lua_pushlightuserdata(state, this);
+    lua_setfield(state, LUA_GLOBALSINDEX, "QelScriptWrapper");
+
+    // "/" rather than "\": the only separator this host resolves.
+    SearchFolders = {"./", "./resources/game/", "./resources/scripts/"};
+
+    RegisterFunctions();
+    if (registerer)
+        registerer->RegisterFunctions(instance, this);
+    luaL_openlibs(state);
+    lua_pushcfunction(state, luaB_print);
+    lua_setfield(state, LUA_GLOBALSINDEX, "print");
+
+    CString path;
+    for (CString const& folder : SearchFolders)
+    {
+        if (!path.empty())
+            path += ";";
+        path += folder + "?.lua";
+    }
+    lua_getfield(state, LUA_GLOBALSINDEX, "package");
+    if (lua_istable(state, -1))
+    {
+        lua_pushstring(state, path.c_str());
+        lua_setfield(state, -2, "path");
+    }
+    lua_pop(state, 1);
+
+    RegisterGlobals();
+    if (registerer)
+        registerer->RegisterGlobals(instance, this);
+
+    int status = 0;
+    {
+        CThreadCriticalSection::CScopedLock hold(resource.GetLock());
+        char const* text = resource.GetText();
+        status = luaL_loadbuffer(state, text ? text : "", text ? resource.GetSize() : 0, ScriptName.c_str());
+    }
+    if (status != 0)
+        return ReportLoadFailure(status, resource);
+    status = lua_pcall(state, 0, 0, 0);
+    if (status != 0)
+        return ReportLoadFailure(status, resource);
+    HasUpdate = DoesFunctionExist("Update");
+    return true;
+}
+
+bool CScript::LoadString(char const* text)
+{
+    if (!LuaState || !text)
+        return false;
+    CCallStateScope scope(*this, nullptr);
+    int top = lua_gettop(LuaState);
+    char const* failure = nullptr;
+    int status = luaL_loadbuffer(LuaState, text, std::strlen(text), ScriptName.c_str());
+    if (status != 0)
+        failure = " LoadString() loadbuffer failed '";
+    else if ((status = lua_pcall(LuaState, 0, 0, 0)) != 0)
+        failure = " LoadString() pcall failed '";
+    if (failure)
+    {
+        char const* message = lua_tostring(LuaState, -1);
+        CString shortMessage = message ? CString(message, static_cast<unsigned int>(std::min<size_t>(
+                                                              std::strlen(message), 256)))
+                                       : CString("?");
+        CLogOutput::OutputString(CString("ERROR: ") + CString(status) + failure + text + "'  :\r\n -->" +
+                                 shortMessage + "\n");
+    }
+    lua_settop(LuaState, top);
+    return failure == nullptr;
+}
+
+void CScript::SetInstance(void const* instance, CString (*describe)(void*))
+{
+    Instance = const_cast<void*>(instance);
+    DescribeInstanceFunction = describe;
+}
+
+bool CScript::DoesFunctionExist(CString const& name) const
+{
+    if (!LuaState)
+        return false;
+    PushRawGlobal(name.c_str());
+    bool exists = lua_isfunction(ActiveState(), -1);
+    lua_pop(ActiveState(), 1);
+    return exists;
+}
+
+bool CScript::IsStale() const
+{
+    return File.GetFileModifiedTime() > FileTime;
+}
+
+CScript* CScript::GetScript(lua_State* state)
+{
+    if (!state)
+        return nullptr;
+    lua_pushstring(state, "QelScriptWrapper");
+    lua_rawget(state, LUA_GLOBALSINDEX);
+    void* script = lua_islightuserdata(state, -1) ? lua_touserdata(state, -1) : nullptr;
+    lua_pop(state, 1);
+    return static_cast<CScript*>(script);
+}
+
+void CScript::PushRawGlobal(char const* name) const
+{
+    lua_State* state = ActiveState();
+    lua_pushstring(state, name);
+    lua_rawget(state, LUA_GLOBALSINDEX);
+}
+
+CString CScript::GetScriptInstanceDesc() const
+{
+    char address[32];
+    std::snprintf(address, sizeof(address), "%016" PRIXPTR, reinterpret_cast<uintptr_t>(this));
+    return ScriptName + ":" + address;
+}
+
+CString CScript::DescribeInstance() const
+{
+    return DescribeInstanceFunction ? DescribeInstanceFunction(Instance) : ScriptName;
+}
+
+// ---------------------------------------------------------------------------------------------------------------------
+// [SECTION] Natives and the bridge
+// ---------------------------------------------------------------------------------------------------------------------
+
+int luaNativeCallback(lua_State* state)
+{
+    ScriptNativeFunction native =
+        reinterpret_cast<ScriptNativeFunction>(lua_touserdata(state, lua_upvalueindex(1)));
+    CScript* script = CScript::GetScript(state);
+    if (!native || !script)
+        return 0;
+    lua_State* previous = script->CallState;
+    script->CallState = state;
+    int results = native(script);
+    script->CallState = previous;
+    return results;
+}
+
+int luaB_print(lua_State* state)
+{
+    int count = lua_gettop(state);
+    lua_pushstring(state, "tostring");
+    lua_rawget(state, LUA_GLOBALSINDEX);
+    for (int i = 1; i <= count; ++i)
+    {
+        lua_pushvalue(state, -1);
+        lua_pushvalue(state, i);
+        lua_call(state, 1, 1);
+        size_t length = 0;
+        char const* text = lua_type(state, -1) == LUA_TSTRING ? lua_tolstring(state, -1, &length) : nullptr;
+        if (text)
+            CLogOutput::OutputString(CString(text, static_cast<unsigned int>(length)));
+        lua_pop(state, 1);
+    }
+    CLogOutput::OutputString(CString("\r\n"));
+    return 0;
+}
+
+void* luaAlloc(void*, void* block, size_t, size_t newSize)
+{
+    if (newSize == 0)
+    {
+        std::free(block);
+        return nullptr;
+    }
+    return CMemoryManager::Realloc(block, newSize);
+}
+
+void CScript::RegisterFunctions()
+{
+    CScriptObject::RegisterFunctions(this);
+    Register(FrameworkLuaFuncInfo);
+}
+
+void CScript::RegisterScriptFunction(ScriptNativeFunction function, char const* name)
+{
+    if (!LuaState || !function || !name)
+        return;
+    lua_State* state = ActiveState();
+    lua_pushstring(state, name);
+    lua_pushlightuserdata(state, reinterpret_cast<void*>(function));
+    lua_pushcclosure(state, luaNativeCallback, 1);
+    lua_rawset(state, LUA_GLOBALSINDEX);
+}
+
+void CScript::Register(ScriptFuncInfo const* table)
+{
+    for (; table && table->Function && table->Name; ++table)
+        RegisterScriptFunction(table->Function, table->Name);
+}
+
+void CScript::RegisterScriptMethod(ScriptNativeFunction function, char const* name)
+{
+    if (!LuaState || !function || !name)
+        return;
+    lua_State* state = ActiveState();
+    if (!lua_istable(state, -1))
+        return;
+    lua_pushstring(state, name);
+    lua_pushlightuserdata(state, reinterpret_cast<void*>(function));
+    lua_pushcclosure(state, luaNativeCallback, 1);
+    lua_rawset(state, -3);
+}
+
+void CScript::RegisterScriptObjectMethods(ScriptFuncInfo const* table)
+{
+    if (!LuaState)
+        return;
+    lua_State* state = ActiveState();
+    luaL_getmetatable(state, CScriptObject::MetatableName);
+    for (; table && table->Function && table->Name; ++table)
+        RegisterScriptMethod(table->Function, table->Name);
+    lua_pop(state, 1);
+}
+
+// ---------------------------------------------------------------------------------------------------------------------
+// [SECTION] Arguments
+// ---------------------------------------------------------------------------------------------------------------------
+
+int CScript::GetNumArguments() const
+{
+    return LuaState ? lua_gettop(ActiveState()) : 0;
+}
+
+bool CScript::IsArgumentPresent(int index, bool optional) const
+{
+    if (index >= 0 && index < GetNumArguments())
+        return true;
+    if (!optional)
+        CLogOutput::Printf("lua error - argument index out of bounds\n");
+    return false;
+}
+
+CString CScript::GetStringArgument(int index, bool optional, CString const& defaultValue) const
+{
+    if (!IsArgumentPresent(index, optional))
+        return defaultValue;
+    lua_State* state = ActiveState();
+    switch (lua_type(state, index + 1))
+    {
+    case LUA_TSTRING:
+    {
+        size_t length = 0;
+        char const* text = lua_tolstring(state, index + 1, &length);
+        return CString(text, static_cast<unsigned int>(length));
+    }
+    case LUA_TNUMBER:
+        // Formatted here: lua_tolstring would turn the argument itself into a string for every later getter.
+        return NumberText(lua_tonumber(state, index + 1));
+    default:
+        CLogOutput::Printf("Lua error retrieving 'string' parameter at index %d\n", index);
+        return defaultValue;
+    }
+}
+
+bool CScript::GetBoolArgument(int index, bool optional, bool defaultValue) const
+{
+    if (!IsArgumentPresent(index, optional))
+        return defaultValue;
+    if (lua_type(ActiveState(), index + 1) != LUA_TBOOLEAN)
+    {
+        CLogOutput::Printf("Lua error retrieving 'bool' parameter at index %d\n", index);
+        return defaultValue;
+    }
+    return lua_toboolean(ActiveState(), index + 1) != 0;
+}
+
+int CScript::GetIntArgument(int index, bool optional, int defaultValue) const
+{
+    if (!IsArgumentPresent(index, optional))
+        return defaultValue;
+    if (!lua_isnumber(ActiveState(), index + 1))
+    {
+        CLogOutput::Printf("Lua error retrieving 'int' parameter at index %d\n", index);
+        return defaultValue;
+    }
+    return NumberToInt(lua_tonumber(ActiveState(), index + 1));
+}
+
+float CScript::GetFloatArgument(int index, bool optional, float defaultValue) const
+{
+    if (!IsArgumentPresent(index, optional))
+        return defaultValue;
+    if (!lua_isnumber(ActiveState(), index + 1))
+    {
+        CLogOutput::Printf("Lua error retrieving 'float' parameter at index %d\n", index);
+        return defaultValue;
+    }
+    return NumberToFloat(lua_tonumber(ActiveState(), index + 1));
+}
+
+CObjectBase* CScript::GetObjectArgument(int index, CClass const& type, bool optional, CObjectBase* defaultValue) const
+{
+    if (!IsArgumentPresent(index, optional))
+        return defaultValue;
+    lua_State* state = ActiveState();
+    switch (lua_type(state, index + 1))
+    {
+    case LUA_TUSERDATA:
+    {
+        // Only our own userdata holds a script object: a file handle or another library's value gives the default.
+        CScriptObject* scriptObject = CScriptObject::FromStack(state, index + 1);
+        CObjectBase* object = scriptObject ? scriptObject->GetObject() : nullptr;
+        return object && object->GetClass().IsA(type) ? object : defaultValue;
+    }
+    case LUA_TLIGHTUSERDATA:
+        return defaultValue;
+    default:
+        if (!optional)
+        {
+            CLogOutput::Printf("Lua error retrieving 'userdata' parameter for world object at index %d\n", index);
+            PrintScriptState();
+        }
+        return defaultValue;
+    }
+}
+
+C3DVector CScript::GetVectorArgument(int index, bool, C3DVector const&) const
+{
+    float components[3] = {0.0f, 0.0f, 0.0f};
+    int count = GetNumArguments();
+    for (int i = 0; i < 3; ++i)
+    {
+        int position = index + i;
+        if (position >= 0 && position < count && lua_isnumber(ActiveState(), position + 1))
+            components[i] = NumberToFloat(lua_tonumber(ActiveState(), position + 1));
+    }
+    return C3DVector(components[0], components[1], components[2]);
+}
+
+EPropertyType CScript::GetArgumentType(int index) const
+{
+    if (index < 0 || index >= GetNumArguments())
+        return PropertyType_Null;
+    lua_State* state = ActiveState();
+    switch (lua_type(state, index + 1))
+    {
+    case LUA_TBOOLEAN:
+        return PropertyType_Bool;
+    case LUA_TNUMBER:
+        return IsWholeNumber(lua_tonumber(state, index + 1)) ? PropertyType_Int : PropertyType_Float;
+    case LUA_TSTRING:
+        return PropertyType_String;
+    case LUA_TUSERDATA:
+        return PropertyType_Object;
+    default:
+        return PropertyType_Null;
+    }
+}
+
+CProperty* CScript::GetArgumentAsProperty(int index) const
+{
+    switch (GetArgumentType(index))
+    {
+    case PropertyType_String:
+        return new CProperty_String(GetStringArgument(index, false, CString::EmptyString));
+    case PropertyType_Bool:
+        return new CProperty_Bool(GetBoolArgument(index, false, false));
+    case PropertyType_Int:
+        return new CProperty_Int(GetIntArgument(index, false, 0));
+    case PropertyType_Float:
+        return new CProperty_Float(GetFloatArgument(index, false, 0.0f));
+    default:
+        return nullptr;
+    }
+}
+
+void CScript::GetAllArguments(CManagedPropertyArray& out, int first, int) const
+{
+    for (int i = std::max(first, 0); i < GetNumArguments(); ++i)
+        out.push_back(GetArgumentAsProperty(i));
+}
+
+// ---------------------------------------------------------------------------------------------------------------------
+// [SECTION] Results
+// ---------------------------------------------------------------------------------------------------------------------
+
+int CScript::Push(bool value)
+{
+    if (!LuaState)
+        return 0;
+    lua_pushboolean(ActiveState(), value);
+    return 1;
+}
+
+int CScript::Push(int value)
+{
+    if (!LuaState)
+        return 0;
+    lua_pushnumber(ActiveState(), static_cast<lua_Number>(value));
+    return 1;
+}
+
+int CScript::Push(float value)
+{
+    if (!LuaState)
+        return 0;
+    lua_pushnumber(ActiveState(), FloatToLuaNumber(value));
+    return 1;
+}
+
+int CScript::Push(C2DVector const& value)
+{
+    return Push(value.X) + Push(value.Y);
+}
+
+int CScript::Push(C3DVector const& value)
+{
+    return Push(value.X) + Push(value.Y) + Push(value.Z);
+}
+
+int CScript::Push(C4DVector const& value)
+{
+    return Push(value.X) + Push(value.Y) + Push(value.Z) + Push(value.W);
+}
+
+int CScript::Push(CString const& value)
+{
+    if (!LuaState)
+        return 0;
+    lua_pushstring(ActiveState(), value.c_str());
+    return 1;
+}
+
+int CScript::Push(CObjectBase* object)
+{
+    if (!LuaState)
+        return 0;
+    return object ? NewScriptObject(object) : PushNil();
+}
+
+int CScript::PushNil()
+{
+    if (!LuaState)
+        return 0;
+    lua_pushnil(ActiveState());
+    return 1;
+}
+
+int CScript::Push(CProperty const& property)
+{
+    switch (property.GetType())
+    {
+    case PropertyType_String:
+        return Push(static_cast<CProperty_String const&>(property).GetValue());
+    case PropertyType_Bool:
+        return Push(static_cast<CProperty_Bool const&>(property).GetValue());
+    case PropertyType_Int:
+        return Push(static_cast<CProperty_Int const&>(property).GetValue());
+    case PropertyType_Float:
+        return Push(static_cast<CProperty_Float const&>(property).GetValue());
+    case PropertyType_Vector:
+        return Push(static_cast<CProperty_Vector const&>(property).GetValue());
+    default:
+        return 0;
+    }
+}
+
+int CScript::NewScriptObject(CObjectBase* object)
+{
+    if (!LuaState)
+        return 0;
+    CScriptObject::PushNew(ActiveState(), object);
+    return 1;
+}
+
+// ---------------------------------------------------------------------------------------------------------------------
+// [SECTION] Globals and tables
+// ---------------------------------------------------------------------------------------------------------------------
+
+namespace
+{
+// Sets the global to the value on top of the stack and pops it; raw, so a script's strict _G cannot raise here.
+void SetRawGlobal(lua_State* state, char const* name)
+{
+    lua_pushstring(state, name);
+    lua_insert(state, -2);
+    lua_rawset(state, LUA_GLOBALSINDEX);
+}
+}
+
+void CScript::SetGlobal(char const* name, CObjectBase* object)
+{
+    if (!LuaState || !name)
+        return;
+    Push(object);
+    SetRawGlobal(ActiveState(), name);
+}
+
+void CScript::SetGlobal(char const* name, char const* text)
+{
+    if (!LuaState || !name)
+        return;
+    lua_pushstring(ActiveState(), text ? text : "");
+    SetRawGlobal(ActiveState(), name);
+}
+
+void CScript::SetGlobal(CString const& name, CString const& text)
+{
+    SetGlobal(name.c_str(), text.c_str());
+}
+
+void CScript::CreateTable(char const* name, std::vector<CString> const& texts)
+{
+    if (!LuaState || !name)
+        return;
+    lua_State* state = ActiveState();
+    lua_newtable(state);
+    for (size_t i = 0; i < texts.size(); ++i)
+    {
+        lua_pushstring(state, texts[i].c_str());
+        lua_pushnumber(state, static_cast<lua_Number>(i));
+        lua_rawset(state, -3);
+    }
+    SetRawGlobal(state, name);
+}
+
+void CScript::CreateTable(char const* name, char const* (*nameOf)(int))
+{
+    std::vector<CString> texts;
+    for (int i = 0; nameOf && nameOf(i); ++i)
+        texts.emplace_back(nameOf(i));
+    CreateTable(name, texts);
+}
+
+void CScript::CreateTable(EnumBase const& enumeration)
+{
+    std::vector<CString> texts;
+    for (int i = 0; i <= enumeration.GetMaxValue(); ++i)
+    {
+        CString valueName = enumeration.GetValueName(i);
+        if (valueName.empty())
+            break;
+        texts.push_back(valueName);
+    }
+    CreateTable(enumeration.GetEnumName().c_str(), texts);
+}
+
+// ---------------------------------------------------------------------------------------------------------------------
+// [SECTION] Calling Lua
+// ---------------------------------------------------------------------------------------------------------------------
+
+bool CScript::CallFunction(CString const& name, CManagedPropertyArray const& args, ReturnValue* result,
+                           EPropertyType& type)
+{
+    if (!LuaState)
+        return false;
+    CCallStateScope scope(*this, nullptr);
+    lua_State* state = LuaState;
+    int top = lua_gettop(state);
+    PushRawGlobal(name.c_str());
+    if (!lua_isfunction(state, -1))
+    {
+        lua_settop(state, top);
+        return false;
+    }
+    int count = 0;
+    for (CProperty const* property : args)
+        if (property)
+            count += Push(*property);
+    if (lua_pcall(state, count, LUA_MULTRET, 0) != 0)
+    {
+        char const* message = lua_tostring(state, -1);
+        CLogOutput::OutputString(CString("ERROR: ") + DescribeInstance() + " : func:'" + name + "' w/" +
+                                 CString(static_cast<int>(args.size())) + " args: " + (message ? message : "?") +
+                                 " \n");
+        lua_settop(state, top);
+        return false;
+    }
+    while (lua_gettop(state) > top)
+    {
+        type = GetFunctionCallReturnValue(result, -1);
+        lua_pop(state, 1);
+    }
+    return true;
+}
+
+EPropertyType CScript::GetFunctionCallReturnValue(ReturnValue* result, int stackIndex)
+{
+    if (!LuaState)
+        return PropertyType_Null;
+    lua_State* state = ActiveState();
+    switch (lua_type(state, stackIndex))
+    {
+    case LUA_TNUMBER:
+    {
+        double number = lua_tonumber(state, stackIndex);
+        if (IsWholeNumber(number))
+        {
+            if (result)
+                result->Int = NumberToInt(number);
+            return PropertyType_Int;
+        }
+        if (result)
+            result->Float = NumberToFloat(number);
+        return PropertyType_Float;
+    }
+    case LUA_TSTRING:
+        if (result)
+        {
+            size_t length = 0;
+            char const* text = lua_tolstring(state, stackIndex, &length);
+            result->String = CString(text, static_cast<unsigned int>(length));
+        }
+        return PropertyType_String;
+    case LUA_TBOOLEAN:
+        if (result)
+            result->Bool = lua_toboolean(state, stackIndex) != 0;
+        return PropertyType_Bool;
+    default:
+        return PropertyType_Null;
+    }
+}
+
+bool CScript::CallVoidFunction(CString const& name, CManagedPropertyArray const& args)
+{
+    EPropertyType type = PropertyType_Null;
+    return CallFunction(name, args, nullptr, type);
+}
+
+bool CScript::CallBoolFunction(CString const& name, CManagedPropertyArray const& args)
+{
+    ReturnValue value;
+    EPropertyType type = PropertyType_Null;
+    return CallFunction(name, args, &value, type) && type == PropertyType_Bool && value.Bool;
+}
+
+int CScript::CallIntFunction(CString const& name, CManagedPropertyArray const& args)
+{
+    ReturnValue value;
+    EPropertyType type = PropertyType_Null;
+    return CallFunction(name, args, &value, type) && type == PropertyType_Int ? value.Int : 0;
+}
+
+float CScript::CallFloatFunction(CString const& name, CManagedPropertyArray const& args)
+{
+    ReturnValue value;
+    EPropertyType type = PropertyType_Null;
+    return CallFunction(name, args, &value, type) && type == PropertyType_Float ? value.Float : 0.0f;
+}
+
+CString CScript::CallStringFunction(CString const& name, CManagedPropertyArray const& args)
+{
+    ReturnValue value;
+    EPropertyType type = PropertyType_Null;
+    return CallFunction(name, args, &value, type) && type == PropertyType_String ? value.String : CString();
+}
+
+// ---------------------------------------------------------------------------------------------------------------------
+// [SECTION] Timers and delayed calls
+// ---------------------------------------------------------------------------------------------------------------------
+
+void CScript::AddTimer(float delta, char const* name, bool repeat, float* lastTime)
+{
+    char cut[MaxFunctionNameLength + 1];
+    CutName(cut, name);
+    ScriptTimerFunc* match = nullptr;
+    for (ScriptTimerFunc& timer : Timers)
+        if ((!timer.Instance || timer.Instance == Instance) && std::strcmp(timer.FuncName, cut) == 0)
+        {
+            match = &timer;
+            break;
+        }
+    double armedAt = lastTime ? *lastTime : Clock;
+    if (delta >= 0.0f)
+    {
+        if (match)
+        {
+            match->Repeat = repeat;
+            match->Finished = false;
+            match->Delta = delta;
+            match->LastTime = armedAt;
+            return;
+        }
+        if (!LuaState)
+            return;
+        PushRawGlobal(name ? name : "");
+        bool isFunction = lua_isfunction(ActiveState(), -1);
+        lua_pop(ActiveState(), 1);
+        if (!isFunction)
+            return;
+        ScriptTimerFunc timer;
+        timer.Id = TimerFunc_NextID++;
+        timer.Delta = delta;
+        timer.LastTime = armedAt;
+        std::memcpy(timer.FuncName, cut, sizeof(cut));
+        timer.Repeat = repeat;
+        timer.Instance = Instance;
+        Timers.push_back(timer);
+    }
+    else if (delta < 0.0f && match)
+        match->Finished = true;
+}
+
+void CScript::DelayFunction(float delay, char const* name)
+{
+    char cut[MaxFunctionNameLength + 1];
+    CutName(cut, name);
+    if (delay < 0.0f)
+    {
+        for (ScriptDelayFunc& call : DelayFuncs)
+            if ((!call.Instance || call.Instance == Instance) && std::strcmp(call.FuncName, cut) == 0)
+                call.Finished = true;
+        return;
+    }
+    if (!LuaState)
+        return;
+    lua_State* state = ActiveState();
+    PushRawGlobal(name ? name : "");
+    bool isFunction = lua_isfunction(state, -1);
+    lua_pop(state, 1);
+    if (!isFunction)
+    {
+        lua_settop(state, 0);
+        return;
+    }
+    DelayFuncs.emplace_back();
+    ScriptDelayFunc& call = DelayFuncs.back();
+    call.Id = TimerFunc_NextID++;
+    call.When = static_cast<double>(delay + Clock);
+    std::memcpy(call.FuncName, cut, sizeof(cut));
+    call.Instance = Instance;
+
+    auto store = [&](int position) {
+        DelayArgument argument;
+        argument.LuaType = lua_type(state, position);
+        if (argument.LuaType == LUA_TNUMBER)
+            argument.Number = lua_tonumber(state, position);
+        else if (argument.LuaType == LUA_TBOOLEAN)
+            argument.Bool = lua_toboolean(state, position) != 0;
+        else if (argument.LuaType == LUA_TSTRING)
+        {
+            size_t length = 0;
+            char const* text = lua_tolstring(state, position, &length);
+            argument.Text = CString(text, static_cast<unsigned int>(length));
+        }
+        call.Arguments.push_back(argument);
+    };
+    int count = lua_gettop(state);
+    if (count > 3)
+        CLogOutput::Printf("library/src/framework/core/Script(1331) : Warning Msg: LUA too many args to "
+                           "DelayFunction\n");
+    else if (count == 3 && lua_istable(state, 3))
+    {
+        lua_pushnil(state);
+        while (lua_next(state, 3))
+        {
+            store(lua_gettop(state));
+            lua_pop(state, 1);
+        }
+    }
+    else if (count == 3)
+        store(3);
+    lua_settop(state, 0);
+}
+
+void CScript::ScriptDelayFunc::PushArgs(CScript* script, int& count) const
+{
+    if (!script || !script->LuaState)
+        return;
+    for (DelayArgument const& argument : Arguments)
+    {
+        switch (argument.LuaType)
+        {
+        case LUA_TNUMBER:
+            lua_pushnumber(script->ActiveState(), argument.Number);
+            break;
+        case LUA_TSTRING:
+            lua_pushlstring(script->ActiveState(), argument.Text.c_str(), argument.Text.length());
+            break;
+        case LUA_TBOOLEAN:
+            lua_pushboolean(script->ActiveState(), argument.Bool);
+            break;
+        default:
+            continue;
+        }
+        ++count;
+    }
+}
+
+void CScript::ScriptDelayFunc::Release()
+{
+    Arguments.clear();
+    Arguments.shrink_to_fit();
+}
+
+void CScript::SweepFinished()
+{
+    for (size_t i = 0; i < Timers.size();)
+    {
+        if (!Timers[i].Finished)
+        {
+            ++i;
+            continue;
+        }
+        if (i + 1 != Timers.size())
+            Timers[i] = Timers.back();
+        Timers.pop_back();
+    }
+    for (size_t i = 0; i < DelayFuncs.size();)
+    {
+        if (!DelayFuncs[i].Finished)
+        {
+            ++i;
+            continue;
+        }
+        DelayFuncs[i].Release();
+        if (i + 1 != DelayFuncs.size())
+            DelayFuncs[i] = std::move(DelayFuncs.back());
+        DelayFuncs.pop_back();
+    }
+}
+
+void CScript::Update(float dt)
+{
+    Clock += dt;
+    if (HasUpdate)
+    {
+        CManagedPropertyArray args;
+        args.push_back(new CProperty_Float(dt));
+        CallVoidFunction("Update", args);
+    }
+    SweepFinished();
+    UpdateByInstance(Clock, nullptr);
+    SweepFinished();
+}
+
+void CScript::UpdateByInstance(float now, void* instance)
+{
+    CCallStateScope scope(*this, nullptr);
+    // Entries that the called functions append are visited in the same pass: the sizes are read at every step, and
+    // no reference into a list is held across a call.
+    char name[MaxFunctionNameLength + 1];
+    for (size_t i = 0; i < Timers.size(); ++i)
+    {
+        ScriptTimerFunc& timer = Timers[i];
+        if ((instance && instance != timer.Instance) || timer.Finished || !LuaState)
+            continue;
+        if (static_cast<double>(now) < timer.LastTime + timer.Delta)
+            continue;
+        lua_State* state = LuaState;
+        int top = lua_gettop(state);
+        PushRawGlobal(timer.FuncName);
+        lua_pushnumber(state, FloatToLuaNumber(now));
+        timer.LastTime = now;
+        if (!timer.Repeat)
+            timer.Finished = true;
+        std::memcpy(name, timer.FuncName, sizeof(name));
+        if (lua_pcall(state, 1, 1, 0) != 0)
+        {
+            char const* message = lua_tostring(state, -1);
+            CLogOutput::Printf("LUAERR:Update(%s) Timer\n  %s\n  %s\n", name, DescribeInstance().c_str(),
+                               message ? message : "?");
+        }
+        if (LuaState)
+            lua_settop(LuaState, top);
+    }
+    for (size_t i = 0; i < DelayFuncs.size(); ++i)
+    {
+        ScriptDelayFunc& call = DelayFuncs[i];
+        if (call.Finished || (instance && instance != call.Instance))
+            continue;
+        if (call.When > static_cast<double>(now))
+            continue;
+        call.Finished = true;
+        if (!LuaState)
+            continue;
+        lua_State* state = LuaState;
+        int top = lua_gettop(state);
+        PushRawGlobal(call.FuncName);
+        int count = 0;
+        call.PushArgs(this, count);
+        std::memcpy(name, call.FuncName, sizeof(name));
+        if (lua_pcall(state, count, 1, 0) != 0)
+        {
+            char const* message = lua_tostring(state, -1);
+            CLogOutput::Printf("LUAERR:Update(%s) DelayFunc\n %s\n %s\n", name, DescribeInstance().c_str(),
+                               message ? message : "?");
+        }
+        if (LuaState)
+            lua_settop(LuaState, top);
+    }
+}
+
+// ---------------------------------------------------------------------------------------------------------------------
+// [SECTION] Diagnostics
+// ---------------------------------------------------------------------------------------------------------------------
+
+void CScript::PrintScriptState() const
+{
+    CLogOutput::Printf("Stack:\n");
+    if (!LuaState)
+        return;
+    lua_State* state = ActiveState();
+    int count = lua_gettop(state);
+    for (int i = 1; i <= count; ++i)
+    {
+        int position = i - 1;
+        switch (lua_type(state, i))
+        {
+        case LUA_TNIL:
+            CLogOutput::Printf("%d:NIL\n", position);
+            break;
+        case LUA_TBOOLEAN:
+            CLogOutput::Printf("%d:Bool -> %s\n", position, lua_toboolean(state, i) ? "true" : "false");
+            break;
+        case LUA_TLIGHTUSERDATA:
+            CLogOutput::Printf("%d:LIghtUserData\n", position);
+            break;
+        case LUA_TNUMBER:
+            CLogOutput::Printf("%d:Number -> %f\n", position, lua_tonumber(state, i));
+            break;
+        case LUA_TSTRING:
+            CLogOutput::Printf("%d:String -> %s\n", position, lua_tostring(state, i));
+            break;
+        case LUA_TTABLE:
+            CLogOutput::Printf("%d:Table\n", position);
+            break;
+        case LUA_TFUNCTION:
+            CLogOutput::Printf("%d:Function\n", position);
+            break;
+        case LUA_TUSERDATA:
+            CLogOutput::Printf("%d:UserData\n", position);
+            break;
+        case LUA_TTHREAD:
+            CLogOutput::Printf("%d:Tread\n", position);
+            break;
+        default:
+            break;
+        }
+    }
+}
+
+// ---------------------------------------------------------------------------------------------------------------------
+// [SECTION] Framework functions
+// ---------------------------------------------------------------------------------------------------------------------
+
+int CScript::OnGetProperty()
+{
+    return 0;
+}
+
+int CScript::OnSetProperty()
+{
+    return 0;
+}
+
+namespace
+{
+int luaIsNil(CScript* script)
+{
+    return script->Push(script->GetObjectArgument(0, Class_CObjectBase, true, nullptr) == nullptr);
+}
+
+int luaIsValid(CScript* script)
+{
+    return script->Push(script->GetObjectArgument(0, Class_CObjectBase, true, nullptr) != nullptr);
+}
+
+int luaSetTimer(CScript* script)
+{
+    float delta = script->GetFloatArgument(0, false, 0.0f);
+    CString name = script->GetStringArgument(1, false, CString::EmptyString);
+    bool repeat = script->GetBoolArgument(2, false, false);
+    script->AddTimer(delta, name.c_str(), repeat, nullptr);
+    return 0;
+}
+
+int luaDelayFunction(CScript* script)
+{
+    float delay = script->GetFloatArgument(0, false, 0.0f);
+    CString name = script->GetStringArgument(1, false, CString::EmptyString);
+    script->DelayFunction(delay, name.c_str());
+    return 0;
+}
+
+int luaGetProperty(CScript* script)
+{
+    return script->OnGetProperty();
+}
+
+int luaSetProperty(CScript* script)
+{
+    return script->OnSetProperty();
+}
+
+int luaDumpNamespace(CScript*)
+{
+    return 0;
+}
+
+int luaExec(CScript*)
+{
+    return 0;
+}
+
+int luaListCommands(CScript* script)
+{
+    if (!script->GetLuaState())
+        return 0;
+    lua_State* state = script->ActiveState();
+    std::vector<CString> names;
+    lua_pushnil(state);
+    while (lua_next(state, LUA_GLOBALSINDEX))
+    {
+        if (lua_isfunction(state, -1))
+        {
+            int keyType = lua_type(state, -2);
+            if (keyType != LUA_TSTRING)
+                RQWarning(false, "keyType==LUA_TSTRING", "library/src/framework/core/Script", 1832, "Assert!");
+            else
+            {
+                char const* key = lua_tostring(state, -2);
+                if (key[0] >= 'A' && key[0] <= 'Z')
+                    names.emplace_back(key);
+            }
+        }
+        lua_pop(state, 1);
+    }
+    std::sort(names.begin(), names.end());
+    for (CString const& name : names)
+        CLogOutput::OutputString(name + "\n");
+    return 0;
+}
+}
+
+ScriptFuncInfo const FrameworkLuaFuncInfo[] = {{luaIsNil, "IsNil"},
+                                               {luaIsValid, "IsValid"},
+                                               {luaSetTimer, "SetTimer"},
+                                               {luaDelayFunction, "DelayFunction"},
+                                               {luaGetProperty, "GetProperty"},
+                                               {luaSetProperty, "SetProperty"},
+                                               {luaDumpNamespace, "DumpNamespace"},
+                                               {luaExec, "Exec"},
+                                               {luaListCommands, "ListCommands"},
+                                               {nullptr, nullptr}};

@@ -1,0 +1,38 @@
+#pragma once
+// How a Lua script holds an engine object: a full userdata with the metatable "HVKScriptObject", one per push. It
+// does not keep its object alive unless the script calls SetOwned, and it reads null once the object is deleted.
+
+#include "framework/core/ObjectBase.h"
+#include "framework/core/SharedObject.h"
+
+struct lua_State;
+class CScript;
+
+class CScriptObject
+{
+public:
+    explicit CScriptObject(CObjectBase* object) : Object(object) {}
+    // Lets go of ownership first (which may delete the object), then of the weak reference.
+    ~CScriptObject() { OwnerReference = nullptr; }
+
+    CScriptObject(const CScriptObject&) = delete;
+    CScriptObject& operator=(const CScriptObject&) = delete;
+
+    CObjectBase* GetObject() { return Object.Get(); }
+    const CObjectBase* GetObject() const { return Object.Get(); }
+    // Shares ownership of the current object from now on; the flag is not consulted.
+    void SetOwned(bool owned);
+
+    // Creates the metatable in the script's Lua state.
+    static void RegisterFunctions(CScript* script);
+    // The script object at that stack position, or null when the value is not a userdata with the metatable.
+    static CScriptObject* FromStack(lua_State* state, int position);
+    // A new userdata holding a script object for the object, with the metatable, on top of the stack.
+    static void PushNew(lua_State* state, CObjectBase* object);
+
+    static const char* const MetatableName;
+
+private:
+    CWeakPointer<CObjectBase> Object;
+    CSmartPointer<CObjectBase> OwnerReference;
+};
