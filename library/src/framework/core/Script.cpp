@@ -37,7 +37,8 @@
 
 double FloatToLuaNumber(float value)
 {
-    if (!std::isfinite(value))
+    // Whole numbers (and infinities, nan) widen to the same text.
+    if (!std::isfinite(value) || value == std::trunc(value))
         return value;
     char text[32];
     std::to_chars_result written = std::to_chars(text, text + sizeof(text), value);
@@ -1064,9 +1065,11 @@ void CScript::Update(float dt)
     Clock += dt;
     if (HasUpdate)
     {
-        CManagedPropertyArray args;
-        args.push_back(new CProperty_Float(dt));
-        CallVoidFunction("Update", args);
+        // One argument array for the life of the script: a frame allocates nothing to call "Update".
+        if (UpdateArguments.empty())
+            UpdateArguments.push_back(new CProperty_Float(dt));
+        static_cast<CProperty_Float*>(UpdateArguments[0])->Set(dt);
+        CallVoidFunction("Update", UpdateArguments);
     }
     SweepFinished();
     UpdateByInstance(Clock, nullptr);

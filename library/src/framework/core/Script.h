@@ -273,6 +273,7 @@ private:
     std::vector<ScriptTimerFunc> Timers;
     std::vector<ScriptDelayFunc> DelayFuncs;
     CString (*DescribeInstanceFunction)(void*) = nullptr;
+    CManagedPropertyArray UpdateArguments;
     CFile File;
     unsigned long long FileTime = 0;
 };

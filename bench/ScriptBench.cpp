@@ -1,0 +1,74 @@
+// What a scripted owner pays each frame: the script's Update (clock, "Update" called with the step, timers checked)
+// and an event call by name with one argument, against the same call made with the bare Lua API.
+#include "framework/core/ResourceObject_Script.h"
+#include "framework/core/Script.h"
+
+#include <benchmark/benchmark.h>
+#include <lua.hpp>
+
+#include <cstring>
+
+namespace
+{
+const char ScriptText[] = "total = 0\n"
+                          "function Update(dt) total = total + dt end\n"
+                          "function OnEvent(x) total = total + x end\n"
+                          "function Tick(now) end\n";
+
+void OpenBenchScript(CScript& script, bool withTimers)
+{
+    static CResourceObject_Script resource("bench.lua");
+    resource.SetText(const_cast<char*>(ScriptText), sizeof(ScriptText) - 1, false);
+    script.Open(nullptr, nullptr, resource, "bench.lua");
+    if (withTimers)
+        for (int i = 0; i < 8; ++i)
+            script.LoadString("SetTimer(1000, 'Tick', true)");
+}
+
+void ScriptUpdate(benchmark::State& state)
+{
+    CScript script;
+    OpenBenchScript(script, true);
+    for (auto _ : state)
+        script.Update(0.016f);
+}
+BENCHMARK(ScriptUpdate);
+
+void CallFunctionByName(benchmark::State& state)
+{
+    CScript script;
+    OpenBenchScript(script, false);
+    CManagedPropertyArray args;
+    args.push_back(new CProperty_Float(0.5f));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(script.CallVoidFunction("OnEvent", args));
+}
+BENCHMARK(CallFunctionByName);
+
+void BareLuaCall(benchmark::State& state)
+{
+    lua_State* lua = luaL_newstate();
+    luaL_openlibs(lua);
+    luaL_dostring(lua, ScriptText);
+    for (auto _ : state)
+    {
+        lua_getglobal(lua, "OnEvent");
+        lua_pushnumber(lua, 0.5);
+        benchmark::DoNotOptimize(lua_pcall(lua, 1, LUA_MULTRET, 0));
+        lua_settop(lua, 0);
+    }
+    lua_close(lua);
+}
+BENCHMARK(BareLuaCall);
+
+void FloatToShortestNumber(benchmark::State& state)
+{
+    float value = 0.1f;
+    for (auto _ : state)
+    {
+        benchmark::DoNotOptimize(FloatToLuaNumber(value));
+        value += 0.37f;
+    }
+}
+BENCHMARK(FloatToShortestNumber);
+}
