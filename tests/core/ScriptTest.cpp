@@ -422,6 +422,14 @@ TEST_F(ScriptFixture, DelayFunction_PassesTableValueOrNothing)
     EXPECT_EQ(Script.CallStringFunction("Show", CManagedPropertyArray()), CString("1|two|true,7,"));
 }
 
+TEST_F(ScriptFixture, DelayFunction_PassesMoreValuesThanACallsFreeStack)
+{
+    ASSERT_TRUE(OpenText(Script, "function Count(...) n = select('#', ...) last = select(n, ...) end"));
+    Run(Script, "local t = {} for i = 1, 300 do t[i] = i end DelayFunction(0, 'Count', t)");
+    Script.Update(0.0f);
+    EXPECT_EQ(Get(Script, "n .. ',' .. last"), "300,300");
+}
+
 TEST_F(ScriptFixture, DelayFunction_CancelsAndRunsInTheSamePassFromATimer)
 {
     ASSERT_TRUE(OpenText(Script, std::string(TimerScript) +

@@ -624,9 +624,15 @@ void CScript::GetAllArguments(CManagedPropertyArray& out, int first, int) const
 // [SECTION] Results
 // ---------------------------------------------------------------------------------------------------------------------
 
+// Lua gives a call only a few free slots; a push beyond them would write past the stack.
+bool CScript::HasStackRoom(int slots) const
+{
+    return LuaState && lua_checkstack(ActiveState(), slots) != 0;
+}
+
 int CScript::Push(bool value)
 {
-    if (!LuaState)
+    if (!HasStackRoom(1))
         return 0;
     lua_pushboolean(ActiveState(), value);
     return 1;
@@ -634,7 +640,7 @@ int CScript::Push(bool value)
 
 int CScript::Push(int value)
 {
-    if (!LuaState)
+    if (!HasStackRoom(1))
         return 0;
     lua_pushnumber(ActiveState(), static_cast<lua_Number>(value));
     return 1;
@@ -642,7 +648,7 @@ int CScript::Push(int value)
 
 int CScript::Push(float value)
 {
-    if (!LuaState)
+    if (!HasStackRoom(1))
         return 0;
     lua_pushnumber(ActiveState(), FloatToLuaNumber(value));
     return 1;
@@ -665,7 +671,7 @@ int CScript::Push(C4DVector const& value)
 
 int CScript::Push(CString const& value)
 {
-    if (!LuaState)
+    if (!HasStackRoom(1))
         return 0;
     lua_pushstring(ActiveState(), value.c_str());
     return 1;
@@ -680,7 +686,7 @@ int CScript::Push(CObjectBase* object)
 
 int CScript::PushNil()
 {
-    if (!LuaState)
+    if (!HasStackRoom(1))
         return 0;
     lua_pushnil(ActiveState());
     return 1;
@@ -707,7 +713,7 @@ int CScript::Push(CProperty const& property)
 
 int CScript::NewScriptObject(CObjectBase* object)
 {
-    if (!LuaState)
+    if (!HasStackRoom(2))
         return 0;
     CScriptObject::PushNew(ActiveState(), object);
     return 1;
@@ -1005,7 +1011,9 @@ void CScript::DelayFunction(float delay, char const* name)
 
 void CScript::ScriptDelayFunc::PushArgs(CScript* script, int& count) const
 {
-    if (!script || !script->LuaState)
+    // A table's worth of arguments can be longer than the stack a call is given.
+    if (!script || Arguments.size() >= LUAI_MAXCSTACK ||
+        !script->HasStackRoom(static_cast<int>(Arguments.size()) + 1))
         return;
     for (DelayArgument const& argument : Arguments)
     {

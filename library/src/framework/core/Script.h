@@ -260,6 +260,7 @@ private:
     // Pushes the global of that name without consulting metamethods.
     void PushRawGlobal(char const* name) const;
     bool IsArgumentPresent(int index, bool optional) const;
+    bool HasStackRoom(int slots) const;
     CString DescribeInstance() const;
     void SweepFinished();
 
