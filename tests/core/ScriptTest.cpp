@@ -1,7 +1,9 @@
 #include "framework/core/Script.h"
 
 #include "framework/core/LogOutput.h"
+#include "framework/core/PropertyTree.h"
 #include "framework/core/ResourceObject_Script.h"
+#include "framework/game/GameFramework.h"
 
 #include "support/StdoutCapture.h"
 #include "support/TempWorkingFolder.h"
@@ -490,6 +492,41 @@ TEST_F(ScriptFixture, ListCommands_ListsCapitalisedFunctionsSorted)
     std::string out = CaptureStdoutOf([&] { Run(Script, "ListCommands()"); });
     EXPECT_EQ(out, "DelayFunction\nDumpNamespace\nExec\nGet\nGetProperty\nIsNil\nIsValid\nListCommands\n"
                    "SetProperty\nSetTimer\nStart\n");
+}
+
+TEST_F(ScriptFixture, Properties_ReadAndWriteTheGamePropertyTree)
+{
+    struct CGameScope
+    {
+        CGameScope() { new CGameFramework; }
+        ~CGameScope() { CGameFramework::Game = nullptr; }
+    } game;
+    CPropertyTree& tree = CGameFramework::Game->GetGameProperties();
+    tree.SetProperty(CString("player.cash"), CProperty_Int(1200));
+    tree.SetProperty(CString("player.spot"), CProperty_Vector(C3DVector(1, 2.5f, 3)));
+    tree.SetProperty(CString("player.index"), CProperty_String(CString("two")));
+    tree.SetProperty(CString("player.key"), CProperty_String(CString("game.two")));
+    ASSERT_TRUE(OpenText(Script, ""));
+
+    EXPECT_EQ(Get(Script, "GetProperty('player.cash')"), "1200");
+    EXPECT_EQ(Get(Script, "select('#', GetProperty('player.spot')) .. ':' .. table.concat({GetProperty('player.spot')}, ',')"),
+              "3:1,2.5,3");
+    EXPECT_EQ(Get(Script, "select('#', GetProperty('player.missing'))"), "0");
+
+    Run(Script, "SetProperty('game.whole', 3) SetProperty('game.part', 3.5) SetProperty('game.flag', true)"
+                "SetProperty('game.text', 'has @(player.index)') SetProperty('game.whole', nil)"
+                "SetProperty('@(player.key)', 2)");
+    ASSERT_NE(tree.GetProperty(CString("game.whole"), PropertyType_Int), nullptr);
+    EXPECT_EQ(static_cast<CProperty_Int*>(tree.GetProperty(CString("game.whole"), PropertyType_Int))->GetValue(), 3);
+    ASSERT_NE(tree.GetProperty(CString("game.part"), PropertyType_Float), nullptr);
+    EXPECT_EQ(static_cast<CProperty_Float*>(tree.GetProperty(CString("game.part"), PropertyType_Float))->GetValue(),
+              3.5f);
+    EXPECT_EQ(Get(Script, "GetProperty('game.flag')"), "true");
+    EXPECT_EQ(Get(Script, "GetProperty('game.text')"), "has two");
+    EXPECT_EQ(Get(Script, "GetProperty('game.two')"), "2");
+
+    std::string out = CaptureStdoutOf([&] { Run(Script, "GetProperty()"); });
+    EXPECT_EQ(out, "lua error - argument index out of bounds\n");
 }
 
 // [SECTION] Script objects

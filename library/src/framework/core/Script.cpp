@@ -4,8 +4,11 @@
 #include "framework/core/EnumBase.h"
 #include "framework/core/LogOutput.h"
 #include "framework/core/MemoryManager.h"
+#include "framework/core/PropertyTree.h"
+#include "framework/core/PropertyUtil.h"
 #include "framework/core/ResourceObject_Script.h"
 #include "framework/core/ScriptObject.h"
+#include "framework/game/GameFramework.h"
 
 #include <lua.hpp>
 
@@ -1196,11 +1199,33 @@ void CScript::PrintScriptState() const
 
 int CScript::OnGetProperty()
 {
-    return 0;
+    CString path = CPropertyUtil::ProcessMacros(GetStringArgument(0, false, CString::EmptyString));
+    CGameFramework* game = CGameFramework::Game.Get();
+    CProperty* property = game ? game->GetGameProperties().GetProperty(path, PropertyType_Null) : nullptr;
+    return property ? Push(*property) : 0;
 }
 
 int CScript::OnSetProperty()
 {
+    CString path = CPropertyUtil::ProcessMacros(GetStringArgument(0, false, CString::EmptyString));
+    CGameFramework* game = CGameFramework::Game.Get();
+    CProperty* value = nullptr;
+    switch (GetArgumentType(1))
+    {
+    case PropertyType_String:
+        value = new CProperty_String(CPropertyUtil::ProcessMacros(GetStringArgument(1, false, CString::EmptyString)));
+        break;
+    case PropertyType_Bool:
+    case PropertyType_Int:
+    case PropertyType_Float:
+        value = GetArgumentAsProperty(1);
+        break;
+    default:
+        break;
+    }
+    if (value && game)
+        game->GetGameProperties().SetProperty(path, *value);
+    delete value;
     return 0;
 }
 
