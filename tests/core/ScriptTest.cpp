@@ -569,6 +569,32 @@ TEST_F(ScriptFixture, ScriptObjects_CompareByObjectAndReadNilOnceDeleted)
     EXPECT_NE(out.find("HVKScriptObject expected, got number"), std::string::npos) << out;
 }
 
+TEST_F(ScriptFixture, ScriptObjects_TravelAsObjectReferenceProperties)
+{
+    struct CGameScope
+    {
+        CGameScope() { new CGameFramework; }
+        ~CGameScope() { CGameFramework::Game = nullptr; }
+    } game;
+    CObjectRegisterer registerer;
+    ASSERT_TRUE(OpenText(Script, "function Name(o) return IsValid(o) and 'valid' or 'nil' end", &registerer));
+    CSmartPointer<CObjectBase> object(new CObjectBase(CIndexedString(CString("door"), CIndexedString::NoNumber)));
+    Pushed = object;
+    Run(Script, "SetProperty('game.door', PushObject())");
+    Pushed = nullptr;
+    EXPECT_EQ(Get(Script, "IsValid(GetProperty('game.door'))"), "true");
+    CProperty* stored = CGameFramework::Game->GetGameProperties().GetProperty(CString("game.door"), PropertyType_Object);
+    ASSERT_NE(stored, nullptr);
+    EXPECT_EQ(static_cast<CProperty_ObjectReference*>(stored)->GetObject(), object.Get());
+
+    CManagedPropertyArray args;
+    args.push_back(new CProperty_ObjectReference(object));
+    EXPECT_EQ(Script.CallStringFunction("Name", args), CString("valid"));
+    object = nullptr;
+    EXPECT_EQ(Script.CallStringFunction("Name", args), CString("nil"));
+    EXPECT_EQ(Get(Script, "select('#', GetProperty('game.door'))"), "1");
+}
+
 TEST_F(ScriptFixture, ScriptObjects_SetOwnedKeepsTheObjectUntilCollected)
 {
     CObjectRegisterer registerer;

@@ -612,6 +612,8 @@ CProperty* CScript::GetArgumentAsProperty(int index) const
         return new CProperty_Int(GetIntArgument(index, false, 0));
     case PropertyType_Float:
         return new CProperty_Float(GetFloatArgument(index, false, 0.0f));
+    case PropertyType_Object:
+        return new CProperty_ObjectReference(GetObjectArgument(index, Class_CObjectBase, false, nullptr));
     default:
         return nullptr;
     }
@@ -709,6 +711,8 @@ int CScript::Push(CProperty const& property)
         return Push(static_cast<CProperty_Float const&>(property).GetValue());
     case PropertyType_Vector:
         return Push(static_cast<CProperty_Vector const&>(property).GetValue());
+    case PropertyType_Object:
+        return Push(static_cast<CProperty_ObjectReference const&>(property).GetObject());
     default:
         return 0;
     }
@@ -1219,6 +1223,9 @@ int CScript::OnSetProperty()
     case PropertyType_Int:
     case PropertyType_Float:
         value = GetArgumentAsProperty(1);
+        break;
+    case PropertyType_Object:
+        value = new CProperty_ObjectReference(GetObjectArgument(1, Class_CObjectBase, true, nullptr));
         break;
     default:
         break;
