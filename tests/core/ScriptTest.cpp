@@ -3,6 +3,7 @@
 #include "framework/core/LogOutput.h"
 #include "framework/core/PropertyTree.h"
 #include "framework/core/ResourceObject_Script.h"
+#include "framework/core/WorldObject.h"
 #include "framework/game/GameFramework.h"
 
 #include "support/StdoutCapture.h"
@@ -66,6 +67,13 @@ int luaProbe(CScript* script)
     LastProbe.Int = script->GetIntArgument(0, true, -99);
     LastProbe.Float = script->GetFloatArgument(0, true, -99.0f);
     LastProbe.Object = script->GetObjectArgument(0, Class_CObjectBase, true, nullptr);
+    return 0;
+}
+
+CWorldObjectBase* LastWorldObject = nullptr;
+int luaProbeWorldObject(CScript* script)
+{
+    LastWorldObject = script->GetWorldObjectArgument(0, false, nullptr);
     return 0;
 }
 
@@ -538,7 +546,8 @@ int luaPushObject(CScript* script)
 {
     return script->Push(Pushed);
 }
-ScriptFuncInfo const ObjectFunctions[] = {{luaPushObject, "PushObject"}, {luaProbe, "Probe"}, {nullptr, nullptr}};
+ScriptFuncInfo const ObjectFunctions[] = {
+    {luaPushObject, "PushObject"}, {luaProbe, "Probe"}, {luaProbeWorldObject, "ProbeWorldObject"}, {nullptr, nullptr}};
 class CObjectRegisterer : public ScriptRegisterer
 {
 public:
@@ -567,6 +576,23 @@ TEST_F(ScriptFixture, ScriptObjects_CompareByObjectAndReadNilOnceDeleted)
     // A number where a metatable function wants a script object is a Lua error, reported by the caller.
     std::string out = CaptureStdoutOf([&] { EXPECT_FALSE(Script.LoadString("local eq = getmetatable(a).__eq eq(5, a)")); });
     EXPECT_NE(out.find("HVKScriptObject expected, got number"), std::string::npos) << out;
+}
+
+TEST_F(ScriptFixture, ScriptObjects_WorldObjectArgumentsMustBeWorldObjects)
+{
+    CObjectRegisterer registerer;
+    ASSERT_TRUE(OpenText(Script, "", &registerer));
+    CSmartPointer<CObjectBase> plain(new CObjectBase(CIndexedString(CString("plain"), CIndexedString::NoNumber)));
+    CSmartPointer<CWorldObject> crate(new CWorldObject(CIndexedString(CString("crate"), CIndexedString::NoNumber)));
+    Pushed = crate.Get();
+    Run(Script, "ProbeWorldObject(PushObject())");
+    EXPECT_EQ(LastWorldObject, crate.Get());
+    Pushed = plain.Get();
+    Run(Script, "ProbeWorldObject(PushObject())");
+    EXPECT_EQ(LastWorldObject, nullptr);
+    Pushed = nullptr;
+    std::string out = CaptureStdoutOf([&] { Run(Script, "ProbeWorldObject(3)"); });
+    EXPECT_EQ(out, "Lua error retrieving 'userdata' parameter for world object at index 0\nStack:\n0:Number -> 3.000000\n");
 }
 
 TEST_F(ScriptFixture, ScriptObjects_TravelAsObjectReferenceProperties)

@@ -8,6 +8,7 @@
 #include "framework/core/PropertyUtil.h"
 #include "framework/core/ResourceObject_Script.h"
 #include "framework/core/ScriptObject.h"
+#include "framework/core/WorldObjectBase.h"
 #include "framework/game/GameFramework.h"
 
 #include <lua.hpp>
@@ -565,6 +566,11 @@ CObjectBase* CScript::GetObjectArgument(int index, CClass const& type, bool opti
         }
         return defaultValue;
     }
+}
+
+CWorldObjectBase* CScript::GetWorldObjectArgument(int index, bool optional, CWorldObjectBase* defaultValue) const
+{
+    return static_cast<CWorldObjectBase*>(GetObjectArgument(index, Class_CWorldObjectBase, optional, defaultValue));
 }
 
 C3DVector CScript::GetVectorArgument(int index, bool, C3DVector const&) const

@@ -195,6 +195,7 @@ public:
     int GetIntArgument(int index, bool optional, int defaultValue) const;
     float GetFloatArgument(int index, bool optional, float defaultValue) const;
     CObjectBase* GetObjectArgument(int index, CClass const& type, bool optional, CObjectBase* defaultValue) const;
+    CWorldObjectBase* GetWorldObjectArgument(int index, bool optional, CWorldObjectBase* defaultValue) const;
     // The numbers at index and the two after it; a missing or non-numeric one reads 0.
     C3DVector GetVectorArgument(int index, bool optional, C3DVector const& defaultValue) const;
     EPropertyType GetArgumentType(int index) const;
