@@ -692,3 +692,39 @@ TEST(ScriptFunctionNames, DeclarationsAtLineStartsGiveTheirFirstNamePiece)
     std::vector<CString> none;
     EXPECT_EQ(ParseScriptFunctionNames(CFile("missing.lua"), none), 0);
 }
+
+// [SECTION] The demo game's scripts
+
+TEST(DemoScripts, LogOnLoadActivationBeginPlayAndFromTheirTimers)
+{
+    struct Case
+    {
+        const char* File;
+        const char* Expected;
+    } const cases[] = {
+        {"game.lua", "hollowpinestorm: application script loaded\r\nhollowpinestorm: world activated\r\n"
+                     "hollowpinestorm: play begins\r\nhollowpinestorm: heartbeat at 1\r\n"
+                     "hollowpinestorm: heartbeat at 2\r\n"},
+        {"clearing.lua", "clearing: level script loaded\r\nclearing: clearing activated\r\nclearing: play begins\r\n"
+                         "clearing: the wind rises at 2\r\n"},
+    };
+    for (const Case& c : cases)
+    {
+        std::vector<uint8_t> bytes = CTempWorkingFolder::ReadFile(std::string(TEST_DATA_DIR) +
+                                                                  "/../../resources/hollowpinestorm/scripts/" + c.File);
+        ASSERT_FALSE(bytes.empty()) << c.File;
+        CResourceObject_Script resource(c.File);
+        resource.SetText(reinterpret_cast<char*>(bytes.data()), static_cast<unsigned int>(bytes.size()), false);
+        CScript script;
+        std::string out = CaptureStdoutOf([&] {
+            ASSERT_TRUE(script.Open(nullptr, nullptr, resource, c.File));
+            CManagedPropertyArray level;
+            level.AddString("clearing");
+            script.CallVoidFunction("OnWorldActivate", level);
+            script.CallVoidFunction("OnBeginPlay", CManagedPropertyArray());
+            for (int i = 0; i < 4; ++i)
+                script.Update(0.5f);
+        });
+        EXPECT_EQ(out, c.Expected) << c.File;
+    }
+}
