@@ -1,76 +1,324 @@
 #include "framework/core/World.h"
 
+#include "framework/core/WorldChangeListener.h"
 #include "framework/game/GameFramework.h"
+#include "framework/io/CryptoEncoder.h"
+#include "framework/io/XmlDocument.h"
 #include "framework/io/XmlElement.h"
 #include "support/StdoutCapture.h"
+#include "support/TempWorkingFolder.h"
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <functional>
 #include <memory>
+#include <string>
+#include <vector>
 
-// A world object class of the tests' own.
+namespace
+{
+std::vector<std::string>* Events = nullptr;
+void Record(const std::string& event)
+{
+    if (Events)
+        Events->push_back(event);
+}
+} // namespace
+
+// A world object of the tests' own that records what happens to it and can run a hook during its update.
 class CTestLevelObject : public CWorldObjectBase
 {
 public:
     DECLARE_OBJECT_CLASS()
     explicit CTestLevelObject(const CIndexedString& name) : CWorldObjectBase(name) {}
+    ~CTestLevelObject() override { Record("destroy " + Tag); }
+    void Update(float dt) override
+    {
+        Record("update " + Tag);
+        if (OnUpdate)
+            OnUpdate();
+        CWorldObjectBase::Update(dt);
+    }
+    void Activate() override { Record("activate " + Tag); }
+    void OnBeginPlay() override { Record("beginplay " + Tag); }
+    void OnRemoveFromWorld() override { Record("leave " + Tag); }
+
+    std::string Tag;
+    std::function<void()> OnUpdate;
 };
 DECLARE_OBJECT_CLASS_RECORD(CTestLevelObject)
-IMPLEMENT_OBJECT_CLASS(CTestLevelObject, &Class_CObjectBase)
+IMPLEMENT_OBJECT_CLASS(CTestLevelObject, &Class_CWorldObjectBase)
 
 namespace
 {
-void AddObject(CXmlElement& world, const char* className, const char* name, const char* id)
+class CRecordingListener : public CWorldChangeListener
 {
-    auto* object = new CXmlElement(CString("object"));
-    object->setAttribute("class", className);
-    object->setAttribute("name", name);
-    if (id)
-        object->setAttribute("id", id);
-    world.addChildElement(object);
+public:
+    void OnObjectAddedToWorld(CWorld&, CWorldObjectBase& o) override { Record("added " + Tag(o)); }
+    void OnObjectRemovedFromWorld(CWorld&, CWorldObjectBase& o) override { Record("removed " + Tag(o)); }
+    void OnWorldDestroy(CWorld&) override { Record("world destroy"); }
+    void OnWorldPreActivate(CWorld&) override { Record("pre activate"); }
+    void OnWorldPostActivate(CWorld&) override { Record("post activate"); }
+
+private:
+    static std::string Tag(CWorldObjectBase& o) { return static_cast<CTestLevelObject&>(o).Tag; }
+};
+
+class WorldFixture : public testing::Test
+{
+protected:
+    void SetUp() override { Events = &Log; }
+    void TearDown() override { Events = nullptr; }
+
+    CTestLevelObject* Make(const char* tag)
+    {
+        auto* object = new CTestLevelObject(CIndexedString(CString(tag), CIndexedString::NoNumber));
+        object->Tag = tag;
+        return object;
+    }
+    size_t IndexOf(const CWorld& world, const CWorldObjectBase* object) const
+    {
+        const auto& objects = world.GetObjects();
+        for (size_t i = 0; i < objects.size(); ++i)
+            if (objects[i].Get() == object)
+                return i;
+        return objects.size();
+    }
+
+    std::vector<std::string> Log;
+};
+
+std::unique_ptr<CXmlElement> Parse(const char* text)
+{
+    const CCryptoEncoder plain;
+    CXmlDocument document{CString(text), plain};
+    return std::unique_ptr<CXmlElement>(document.getDocumentElement(false));
+}
+
+bool Has(const std::string& log, const char* text)
+{
+    return log.find(text) != std::string::npos;
 }
 } // namespace
 
-TEST(World, ReadsObjectsFindsThemByNameAndResolvesReferencesById)
-{
-    CXmlElement level(CString("world"));
-    AddObject(level, "CTestLevelObject", "Crate_1", "0");
-    AddObject(level, "CTestLevelObject", "Barrel", nullptr);
-    AddObject(level, "CTestLevelObject", "Crate_2", "3");
-    AddObject(level, "CObjectBase", "NotAWorldObject", nullptr);
-    AddObject(level, "CTestLevelObject", "Far", "2000000000");
+using World = WorldFixture;
 
-    CSerializableSmartPointer<CWorldObjectBase> first, third, beyond;
-    first.SetObjectId(0);
-    first.SetPendingFixup(true);
-    third.SetObjectId(3);
-    third.SetPendingFixup(true);
-    beyond.SetObjectId(7);
-    beyond.SetPendingFixup(true);
+TEST_F(World, ReadsObjectsAndResolvesReferencesByIdAfterTheWholeFile)
+{
+    auto level = Parse("<world ExpectedGml='levels/night.gml'>"
+                       "<object class='CTestLevelObject' id='0' name='Crate'/>"
+                       "<object class='CNoSuchClass' id='1'/>"
+                       "<object class='CObjectBase'/>"
+                       "<object class='CTestLevelObject' id='3'/>"
+                       "<object class='CTestLevelObject' id='3'/>"
+                       "<object class='CTestLevelObject' id='-5'/>"
+                       "<object class='CTestLevelObject' id='2000000000'/>"
+                       "<object class='CTestLevelObject' id='1048576'/>"
+                       "</world>");
+    // Waiting before the file is read: a forward reference, a gap, a repeated id and one beyond the table.
+    CSerializableSmartPointer<CWorldObjectBase> first, gap, third, beyond;
+    const std::pair<CSerializableSmartPointer<CWorldObjectBase>*, int> refs[] = {
+        {&first, 0}, {&gap, 1}, {&third, 3}, {&beyond, 7}};
+    for (const auto& ref : refs)
+    {
+        ref.first->SetObjectId(ref.second);
+        ref.first->SetPendingFixup(true);
+    }
 
     CWorld world;
-    const std::string log = CaptureStdoutOf([&] { world.ReadFromXML(level); });
-    EXPECT_NE(log.find("ERROR: 'CObjectBase' is not a world object"), std::string::npos) << log;
-    EXPECT_NE(log.find("WARNING: object id 2000000000 out of range"), std::string::npos) << log;
-    ASSERT_EQ(world.GetObjects().size(), 4u);
+    const std::string log = CaptureStdoutOf([&] { world.InitFromXml(*level); });
+    EXPECT_TRUE(Has(log, "'CNoSuchClass' not found")) << log;
+    EXPECT_TRUE(Has(log, "ERROR: 'CObjectBase' is not a world object")) << log;
+    EXPECT_TRUE(Has(log, "WARNING: object id 3 of a 'CTestLevelObject' repeats an earlier one")) << log;
+    EXPECT_TRUE(Has(log, "WARNING: object id -5 of a 'CTestLevelObject' out of range")) << log;
+    EXPECT_TRUE(Has(log, "WARNING: object id 2000000000 of a 'CTestLevelObject' out of range")) << log;
+    EXPECT_TRUE(Has(log, "WARNING: object id 1048576 of a 'CTestLevelObject' out of range")) << log;
 
-    CWorldObjectBase* crate1 = world.GetObjectByName(CIndexedString("Crate", 1));
-    CWorldObjectBase* crate2 = world.GetObjectByName(CIndexedString("Crate", 2));
-    ASSERT_NE(crate1, nullptr);
-    ASSERT_NE(crate2, nullptr);
-    EXPECT_EQ(crate1->Id, 0);
-    EXPECT_EQ(crate2->Id, 3);
-    EXPECT_EQ(world.GetObjectByName(CIndexedString("Barrel", CIndexedString::NoNumber))->Id, -1);
-    EXPECT_EQ(world.GetObjectByName(CIndexedString("Crate", 3)), nullptr);
+    // Objects with bad ids are still added.
+    const auto& objects = world.GetObjects();
+    ASSERT_EQ(objects.size(), 6u);
+    EXPECT_EQ(world.GetExpectedGml(), CString("levels/night.gml"));
+    // "name" is not applied: the object keeps its factory name.
+    EXPECT_EQ(world.GetObjectByName(CIndexedString("Crate", CIndexedString::NoNumber)), nullptr);
+    EXPECT_EQ(std::string(objects[0]->GetName().GetString().c_str()).rfind("CTestLevelObject_", 0), 0u);
+    for (const auto& object : objects)
+    {
+        EXPECT_EQ(object->GetOwner(), &world);
+        EXPECT_EQ(object->GetId(), -1);
+    }
 
-    EXPECT_EQ(first.Get(), crate1);
-    EXPECT_EQ(third.Get(), crate2);
+    EXPECT_EQ(first.Get(), objects[0].Get());
     EXPECT_EQ(first.GetObjectId(), -1);
-    EXPECT_EQ(beyond.Get(), nullptr); // beyond the table
+    EXPECT_EQ(gap.Get(), nullptr);
+    EXPECT_EQ(third.Get(), objects[1].Get()); // the first of the two id 3 objects
+    EXPECT_EQ(beyond.Get(), nullptr);
+    EXPECT_EQ(beyond.GetObjectId(), 7);
     EXPECT_TRUE(CSerializableSmartPointer<CWorldObjectBase>::GetPendingFixupList().empty());
 }
 
-TEST(World, FrameworkForgetsItsCurrentWorldWhenTheWorldGoes)
+TEST_F(World, LoadWorldGivesAnEmptyWorldForBadFiles)
+{
+    CTempWorkingFolder folder;
+    const struct
+    {
+        const char* file;
+        const char* text; // null: no file at all
+        const char* firstLine;
+    } cases[] = {
+        {"missing.xml", nullptr, "ERROR: Can't load level xml: "},
+        {"level.xml", "<level><object class='CTestLevelObject'/></level>",
+         "ERROR: missing 'world' tagname. No world element in level xml."},
+        {"truncated.xml", "<world><object class='CTestLevel", "XML Error: "},
+    };
+    for (const auto& c : cases)
+    {
+        if (c.text)
+            std::ofstream(c.file) << c.text;
+        CWorld* world = nullptr;
+        const std::string log = CaptureStdoutOf([&] { world = CWorld::LoadWorld(CFile(c.file)); });
+        ASSERT_NE(world, nullptr) << c.file;
+        EXPECT_TRUE(world->GetObjects().empty()) << c.file;
+        const size_t first = log.find(c.firstLine);
+        const size_t last = log.find(std::string("ERROR: Can't load level xml: ") +
+                                     CFile(c.file).GetFullPathName().c_str() + "\n");
+        EXPECT_NE(first, std::string::npos) << c.file << ": " << log;
+        EXPECT_NE(last, std::string::npos) << c.file << ": " << log;
+        EXPECT_LE(first, last) << c.file;
+        delete world;
+    }
+
+    std::ofstream("upper.xml") << "<WORLD><object class='CTestLevelObject'/></WORLD>";
+    CWorld* world = CWorld::LoadWorld(CFile("upper.xml"));
+    EXPECT_EQ(world->GetObjects().size(), 1u);
+    EXPECT_NE(world->GetSpatialPartitioner(), nullptr);
+    delete world;
+}
+
+TEST_F(World, WritesNonTransientObjectsNumberedFromZero)
+{
+    CWorld world;
+    CTestLevelObject* a = Make("a");
+    CTestLevelObject* t = Make("t");
+    CTestLevelObject* b = Make("b");
+    t->SetTransient(true);
+    world.AddObject(*a, false);
+    world.AddObject(*t, false);
+    world.AddObject(*b, false);
+
+    CXmlElement element(CString("world"));
+    world.WriteToXML(element, true);
+    std::vector<CString> ids;
+    for (CXmlElement* child = element.getFirstChild(); child; child = child->getNextElement())
+        ids.push_back(child->getStringAttribute("id", CString("none")));
+    EXPECT_EQ(ids, (std::vector<CString>{"0", "1"}));
+    EXPECT_EQ(element.getStringAttribute("class", CString()), CString("CWorld"));
+    EXPECT_TRUE(element.hasAttribute("ExpectedGml"));
+    EXPECT_TRUE(element.hasAttribute("ScriptName"));
+    for (CWorldObjectBase* object : {static_cast<CWorldObjectBase*>(a), static_cast<CWorldObjectBase*>(t),
+                                     static_cast<CWorldObjectBase*>(b)})
+        EXPECT_EQ(object->GetId(), -1);
+
+    CXmlElement bare(CString("world"));
+    world.WriteToXML(bare, true, false);
+    EXPECT_EQ(bare.getFirstChild(), nullptr);
+}
+
+TEST_F(World, FreedSlotsAreReusedLastInFirstOut)
+{
+    CWorld world;
+    CRecordingListener listener;
+    world.AddWorldChangeListener(listener);
+    std::vector<CTestLevelObject*> objects;
+    for (const char* tag : {"0", "1", "2", "3"})
+    {
+        objects.push_back(Make(tag));
+        world.AddObject(*objects.back(), false);
+    }
+    world.RemoveObject(*objects[1], true, false);
+    world.RemoveObject(*objects[3], true, false);
+    EXPECT_EQ(world.GetObjects().size(), 4u);
+    CTestLevelObject* a = Make("A");
+    CTestLevelObject* b = Make("B");
+    world.AddObject(*a, false);
+    world.AddObject(*b, false);
+    EXPECT_EQ(IndexOf(world, a), 3u);
+    EXPECT_EQ(IndexOf(world, b), 1u);
+    EXPECT_EQ(Log, (std::vector<std::string>{"added 0", "added 1", "added 2", "added 3", "leave 1", "removed 1",
+                                             "destroy 1", "leave 3", "removed 3", "destroy 3", "added A",
+                                             "added B"}));
+    world.RemoveWorldChangeListener(listener);
+}
+
+TEST_F(World, UpdateRunsAppendedObjectsAndDefersRemovals)
+{
+    CWorld world;
+    CRecordingListener listener;
+    world.AddWorldChangeListener(listener);
+    CTestLevelObject* first = Make("first");
+    CTestLevelObject* later = Make("later");
+    world.AddObject(*first, false);
+    world.AddObject(*later, false);
+    CTestLevelObject* spawned = Make("spawned");
+    first->OnUpdate = [&] {
+        world.AddObject(*spawned, false);
+        world.RemoveObject(*later, true, true);
+        first->OnUpdate = nullptr;
+    };
+    Log.clear();
+    world.Update(0.25f);
+    EXPECT_EQ(Log, (std::vector<std::string>{"update first", "added spawned", "update later", "update spawned",
+                                             "leave later", "removed later", "destroy later"}));
+    EXPECT_DOUBLE_EQ(world.WorldTime, 0.25);
+    world.RemoveWorldChangeListener(listener);
+}
+
+TEST_F(World, ObjectsMarkedForDeletionLeaveAtOnceAndAreDestroyedAfterThePass)
+{
+    CWorld world;
+    CRecordingListener listener;
+    world.AddWorldChangeListener(listener);
+    CTestLevelObject* spark = Make("spark");
+    CTestLevelObject* self = Make("self");
+    CTestLevelObject* after = Make("after");
+    spark->SetLifetime(0.1f);
+    world.AddObject(*spark, false);
+    world.AddObject(*self, false);
+    world.AddObject(*after, false);
+    CSmartPointer<CWorldObjectBase> scriptHold(spark);
+    // Removing itself at once must not end its life in the middle of its own update.
+    self->OnUpdate = [&] {
+        world.RemoveObject(*self, false, false);
+        self->Tag = "self (still alive)";
+    };
+    Log.clear();
+    world.Update(0.2f);
+    EXPECT_EQ(Log, (std::vector<std::string>{"update spark", "removed spark", "update self", "removed self",
+                                             "destroy self (still alive)", "update after", "leave spark",
+                                             "destroy spark"}));
+    EXPECT_EQ(scriptHold.Get(), nullptr);
+    world.RemoveWorldChangeListener(listener);
+}
+
+TEST_F(World, ActivationBeginPlayAndDestructionRunInOrder)
+{
+    auto* world = new CWorld;
+    CRecordingListener listener;
+    world->AddWorldChangeListener(listener);
+    world->AddObject(*Make("a"), false);
+    world->AddObject(*Make("b"), false);
+    world->Activate();
+    // No object has bounds: a valid box of no size at the origin.
+    EXPECT_TRUE(world->GetObjectsBounds().Valid);
+    EXPECT_EQ(world->GetObjectsBounds().Size.X, 0.0f);
+    world->OnBeginPlay();
+    delete world;
+    EXPECT_EQ(Log, (std::vector<std::string>{"added a", "added b", "pre activate", "activate a", "activate b",
+                                             "post activate", "beginplay a", "beginplay b", "world destroy",
+                                             "leave a", "destroy a", "leave b", "destroy b"}));
+}
+
+TEST_F(World, FrameworkForgetsItsCurrentWorldWhenTheWorldGoes)
 {
     new CGameFramework; // held by CGameFramework::Game
     CGameFramework& game = *CGameFramework::Game;

@@ -2,31 +2,146 @@
 
 #include "framework/core/ClassManager.h"
 #include "framework/core/LogOutput.h"
+#include "framework/core/ObjectReferenceStack.h"
+#include "framework/core/WorldChangeListener.h"
+#include "framework/datastructures/ObjectGridPartition.h"
+#include "framework/io/CryptoEncoder.h"
+#include "framework/io/XmlDocument.h"
 #include "framework/io/XmlElement.h"
 
+#include <algorithm>
+#include <memory>
+
+// [SECTION] CWorld
+// [SECTION] Level files
+// [SECTION] Objects, update and activation
+
 IMPLEMENT_OBJECT_CLASS_RECORD(CWorld, &Class_CObjectBase, return new CWorld();)
+
+// ---------------------------------------------------------------------------------------------------------------------
+// [SECTION] CWorld
+// ---------------------------------------------------------------------------------------------------------------------
 
 CWorld::CWorld() : CObjectBase(Class_CObjectBase.GetUniqueObjectName())
 {
 }
 
-CWorld::~CWorld() = default;
-
-void CWorld::AddObject(CWorldObjectBase& object)
+CWorld::~CWorld()
 {
-    Objects.emplace_back(&object);
+    PreDestroy();
+    ForEachListener([this](CWorldChangeListener& listener) { listener.OnWorldDestroy(*this); });
+    DeleteAllObjects();
+    delete SpatialPartition;
+    SpatialPartition = nullptr;
 }
 
-CWorldObjectBase* CWorld::GetObjectByName(const CIndexedString& name) const
+template <class Call>
+void CWorld::ForEachListener(Call call)
 {
-    for (const CSmartPointer<CWorldObjectBase>& object : Objects)
-        if (object && object->GetName() == name)
-            return object.Get();
-    return nullptr;
+    // By index with the count read again: a listener may remove itself while it is told.
+    for (size_t i = 0; i < ChangeListeners.size(); ++i)
+        call(*ChangeListeners[i]);
 }
+
+void CWorld::AddWorldChangeListener(CWorldChangeListener& listener)
+{
+    if (std::find(ChangeListeners.begin(), ChangeListeners.end(), &listener) == ChangeListeners.end())
+        ChangeListeners.push_back(&listener);
+}
+
+void CWorld::RemoveWorldChangeListener(CWorldChangeListener& listener)
+{
+    auto found = std::find(ChangeListeners.begin(), ChangeListeners.end(), &listener);
+    if (found != ChangeListeners.end())
+        ChangeListeners.erase(found);
+}
+
+// ---------------------------------------------------------------------------------------------------------------------
+// [SECTION] Level files
+// ---------------------------------------------------------------------------------------------------------------------
+
+CWorld* CWorld::LoadWorld(const CFile& file)
+{
+    // Plain XML: no key, no scrambling. The root element outlives the document.
+    std::unique_ptr<CXmlElement> root;
+    {
+        CXmlDocument document(file, CCryptoEncoder());
+        root.reset(document.getDocumentElement(false));
+    }
+    CWorld* world = new CWorld();
+    bool loaded = false;
+    if (root)
+    {
+        world->SetFileSource(file);
+        loaded = world->InitFromXml(*root);
+    }
+    if (!loaded)
+        CLogOutput::OutputString(CString("ERROR: Can't load level xml: ") + file.GetFullPathName() + "\n");
+    return world;
+}
+
+bool CWorld::InitFromXml(const CXmlElement& root)
+{
+    if (!root.hasTagName("world"))
+    {
+        RQEditorWarningPrintf("ERROR: missing 'world' tagname. No world element in level xml.");
+        return false;
+    }
+    PreLoadInit();
+    ReadFromXML(root);
+    PostSerialize();
+    return true;
+}
+
+void CWorld::PreLoadInit()
+{
+    if (!SpatialPartition)
+        CreateDefaultSpatialPartitioner();
+}
+
+void CWorld::CreateDefaultSpatialPartitioner()
+{
+    delete SpatialPartition;
+    // 20 by 20 cells of 1000 units: -10000 to 10000 on X and Y; what lies outside goes to the border cells.
+    SpatialPartition = new CObjectGridPartition2D<CWorldObjectBase>(C2DVector(-10000.0f, -10000.0f), 20000.0f,
+                                                                   20000.0f, 1000.0f);
+}
+
+namespace
+{
+// Enters the object under its id from the file. Ids the writer would never produce are reported: the first object
+// of an id keeps it, and ids out of range are not entered at all (a hand-edited id must not size the table).
+void EnterObjectId(std::vector<CWorldObjectBase*>& byId, int id, CWorldObjectBase& object, const CString& className)
+{
+    if (id == -1)
+        return;
+    if (id < -1 || id >= CWorld::MaxObjectId)
+    {
+        CLogOutput::OutputString(CString::Printf("WARNING: object id %d of a '%s' out of range, it gets none\n", id,
+                                                 className.c_str()));
+        return;
+    }
+    const size_t index = static_cast<size_t>(id);
+    if (index < byId.size())
+    {
+        if (byId[index])
+        {
+            CLogOutput::OutputString(CString::Printf("WARNING: object id %d of a '%s' repeats an earlier one, the "
+                                                     "first keeps it\n", id, className.c_str()));
+            return;
+        }
+        byId[index] = &object; // a gap left by an earlier, higher id
+        return;
+    }
+    byId.resize(index, nullptr);
+    byId.push_back(&object);
+}
+} // namespace
 
 void CWorld::ReadFromXML(const CXmlElement& element)
 {
+    ExpectedGml = element.getStringAttribute("ExpectedGml", CString::EmptyString);
+
     std::vector<CWorldObjectBase*> byId;
     for (CXmlElement* child = element.getFirstChild(); child; child = child->getNextElement())
     {
@@ -42,23 +157,16 @@ void CWorld::ReadFromXML(const CXmlElement& element)
             delete created;
             continue;
         }
-        AddObject(*object);
+        EnterObjectId(byId, child->getIntAttribute("id", -1), *object, className);
+        // Level objects keep the names their factories (or templates) give them.
+        child->removeAttribute("name");
         object->ReadFromXML(*child);
-        const int id = child->getIntAttribute("id", -1);
-        if (id == -1)
-            continue;
-        if (id < 0 || id > MaxObjectId)
-        {
-            CLogOutput::OutputString(CString::Printf("WARNING: object id %d out of range, the object gets none\n", id));
-            continue;
-        }
-        object->Id = id;
-        if (byId.size() <= static_cast<size_t>(id))
-            byId.resize(static_cast<size_t>(id) + 1, nullptr);
-        byId[static_cast<size_t>(id)] = object;
+        InternalAddObject(*object, false);
+        // Now that it has a world.
+        object->SetPosition(object->GetPosition());
     }
 
-    // Pointers leave the set as they are resolved, so walk a copy.
+    // A copy: pointers leave the set as they are resolved.
     auto& pending = CSerializableSmartPointer<CWorldObjectBase>::GetPendingFixupList();
     const std::vector<CSerializableSmartPointer<CWorldObjectBase>*> waiting(pending.begin(), pending.end());
     for (CSerializableSmartPointer<CWorldObjectBase>* reference : waiting)
@@ -68,4 +176,176 @@ void CWorld::ReadFromXML(const CXmlElement& element)
             *reference = CSerializableSmartPointer<CWorldObjectBase>(byId[static_cast<size_t>(id)]);
     }
     pending.clear();
+}
+
+void CWorld::PostSerialize()
+{
+    for (size_t i = 0; i < Objects.size(); ++i)
+        if (CWorldObjectBase* object = Objects[i].Get())
+            object->PostSerialize();
+}
+
+void CWorld::WriteToXML(CXmlElement& element, bool full) const
+{
+    WriteToXML(element, full, true);
+}
+
+void CWorld::WriteToXML(CXmlElement& element, bool full, bool writeObjects) const
+{
+    CObjectBase::WriteToXML(element, full);
+    element.setAttribute("ExpectedGml", ExpectedGml);
+    element.setAttribute("ScriptName", CString::EmptyString);
+    if (writeObjects)
+    {
+        // Numbered without gaps in the order they are written, which is what the reader's id table expects.
+        int next = 0;
+        for (const CSmartPointer<CWorldObjectBase>& object : Objects)
+            if (object && !object->IsTransient())
+                object->SetId(next++);
+        for (const CSmartPointer<CWorldObjectBase>& object : Objects)
+            if (object && !object->IsTransient())
+                element.addChildElement(object->CreateObjectXMLElement("object", full));
+    }
+    for (const CSmartPointer<CWorldObjectBase>& object : Objects)
+        if (object)
+            object->SetId(-1);
+}
+
+void CWorld::CalculateBounds()
+{
+    bool any = false;
+    C3DVector minimum, maximum;
+    for (const CSmartPointer<CWorldObjectBase>& object : Objects)
+        if (object)
+            MergeBoundsBox(object->GetBounds(), any, minimum, maximum);
+    if (any)
+    {
+        Bounds = C3DBox(minimum, maximum);
+        return;
+    }
+    // Nothing with bounds: a valid box of no size at the origin.
+    Bounds = C3DBox(C3DVector(), C3DVector());
+    Bounds.BoundingRadius = 0.0f;
+}
+
+// ---------------------------------------------------------------------------------------------------------------------
+// [SECTION] Objects, update and activation
+// ---------------------------------------------------------------------------------------------------------------------
+
+void CWorld::InternalAddObject(CWorldObjectBase& object, bool activate)
+{
+    object.SetOwner(this);
+    if (!FreeSlots.empty())
+    {
+        const int slot = FreeSlots.back();
+        FreeSlots.pop_back();
+        Objects[static_cast<size_t>(slot)] = &object;
+    }
+    else
+    {
+        Objects.emplace_back(&object);
+    }
+    if (activate)
+    {
+        object.Activate();
+        object.OnBeginPlay();
+    }
+}
+
+void CWorld::AddObject(CWorldObjectBase& object, bool activate)
+{
+    InternalAddObject(object, activate);
+    ForEachListener([this, &object](CWorldChangeListener& listener) { listener.OnObjectAddedToWorld(*this, object); });
+}
+
+void CWorld::RemoveObject(CWorldObjectBase& object, bool notifyObject, bool deferred)
+{
+    if (deferred)
+    {
+        PendingRemovals.emplace_back(&object);
+        return;
+    }
+    for (size_t i = 0; i < Objects.size(); ++i)
+    {
+        if (Objects[i].Get() != &object)
+            continue;
+        if (notifyObject)
+            object.OnRemoveFromWorld();
+        object.SetOwner(nullptr);
+        // Held until the listeners have heard of it.
+        const CSmartPointer<CWorldObjectBase> hold(&object);
+        Objects[i] = nullptr;
+        FreeSlots.push_back(static_cast<int>(i));
+        ForEachListener(
+            [this, &object](CWorldChangeListener& listener) { listener.OnObjectRemovedFromWorld(*this, object); });
+        return;
+    }
+}
+
+void CWorld::ProcessObjectsToBeDeleted()
+{
+    for (size_t i = ObjectsToDelete.size(); i-- > 0;)
+    {
+        CWorldObjectBase* object = ObjectsToDelete[i].Get();
+        if (!object)
+            continue;
+        object->OnRemoveFromWorld();
+        if (ObjectsToDelete[i].Get() == object)
+            DestroyObject(object);
+    }
+    ObjectsToDelete.clear();
+}
+
+void CWorld::DeleteAllObjects()
+{
+    for (size_t i = 0; i < Objects.size(); ++i)
+    {
+        CWorldObjectBase* object = Objects[i].Get();
+        if (!object)
+            continue;
+        object->OnRemoveFromWorld();
+        // Deleting empties the entry too: every pointer to a shared object is reset when it goes.
+        DestroyObject(object);
+    }
+    Objects.clear();
+    FreeSlots.clear();
+}
+
+CWorldObjectBase* CWorld::GetObjectByName(const CIndexedString& name) const
+{
+    for (const CSmartPointer<CWorldObjectBase>& object : Objects)
+        if (object && object->GetName() == name)
+            return object.Get();
+    return nullptr;
+}
+
+void CWorld::Update(float dt)
+{
+    WorldTime += static_cast<double>(dt);
+    UpdateObjects(dt);
+    for (size_t i = 0; i < PendingRemovals.size(); ++i)
+        if (CWorldObjectBase* object = PendingRemovals[i].Get())
+            RemoveObject(*object, true, false);
+    PendingRemovals.clear();
+}
+
+void CWorld::Activate()
+{
+    ForEachListener([this](CWorldChangeListener& listener) { listener.OnWorldPreActivate(*this); });
+    for (size_t i = 0; i < Objects.size(); ++i)
+        if (CWorldObjectBase* object = Objects[i].Get())
+            object->Activate();
+    CalculateBounds();
+    ForEachListener([this](CWorldChangeListener& listener) { listener.OnWorldPostActivate(*this); });
+}
+
+void CWorld::OnBeginPlay()
+{
+    for (size_t i = 0; i < Objects.size(); ++i)
+        if (CWorldObjectBase* object = Objects[i].Get())
+            object->OnBeginPlay();
+}
+
+void CWorld::PreDestroy()
+{
 }

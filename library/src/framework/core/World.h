@@ -1,36 +1,115 @@
 #pragma once
-// One level: the world objects that play together. So far the object list, lookup by name and reading a level's
-// objects with the fix-up of references given by id.
+// One level: the world objects that play together, the file it came from and a spatial index for its objects. The
+// world reads and writes the level file format (root "world", one "object" child per world object), activates its
+// objects, updates them frame by frame and destroys them at safe points; its change listeners follow along.
+//
+// [SECTION] CWorld
+// [SECTION] Level files
+// [SECTION] Objects, update and activation
 
 #include "framework/core/ObjectBase.h"
 #include "framework/core/WorldObjectBase.h"
+#include "framework/core/WorldObjectContainer.h"
+#include "framework/datastructures/ObjectSpatialPartitionBase.h"
+#include "framework/io/File.h"
 
 #include <vector>
 
-class CWorld : public CObjectBase
+class CGameFramework;
+class CWorldChangeListener;
+
+// [SECTION] CWorld
+
+class CWorld : public CObjectBase, public CWorldObjectContainer
 {
 public:
     DECLARE_OBJECT_CLASS()
 
     // Named with the object base's next unique name.
     CWorld();
+    // Listeners hear of it first, then every object is removed and destroyed.
     ~CWorld() override;
 
-    // Creates the "object" children by class, lets each read its element and sets its Id from "id"; then
-    // resolves every reference waiting for an id and empties the pending set.
+    CWorld(const CWorld&) = delete;
+    CWorld& operator=(const CWorld&) = delete;
+
+    // [SECTION] Level files
+
+    // Reads a level file; never null. A file that cannot be read gives an empty world.
+    static CWorld* LoadWorld(const CFile& file);
+    // Reads the world from the root element of a level document; false when the root is not "world".
+    bool InitFromXml(const CXmlElement& root);
+    // Creates the default spatial partition when there is none.
+    void PreLoadInit();
+    // The world's attributes and its "object" children; references by id are resolved once all are read.
     void ReadFromXML(const CXmlElement& element) override;
+    // Every object's PostSerialize, in list order.
+    void PostSerialize() override;
+    void WriteToXML(CXmlElement& element, bool full) const override;
+    // Numbers the non-transient objects from 0 while they are written; every Id is -1 again afterwards.
+    void WriteToXML(CXmlElement& element, bool full, bool writeObjects) const;
 
-    // The world holds the object from now on.
-    void AddObject(CWorldObjectBase& object);
-    // The object whose name (base and number) is the given one, or null.
-    CWorldObjectBase* GetObjectByName(const CIndexedString& name) const;
-    const std::vector<CSmartPointer<CWorldObjectBase> >& GetObjects() const { return Objects; }
+    void SetFileSource(const CFile& file) { FileSource = file; }
+    const CFile& GetFileSource() const { return FileSource; }
+    const CString& GetExpectedGml() const { return ExpectedGml; }
 
-    // Ids from a level file above this are refused rather than sizing the id table after them.
+    void CalculateBounds();
+    void CreateDefaultSpatialPartitioner();
+    // The world owns the partition from now on; one held before is left alone.
+    void SetSpatialPartitioner(CObjectSpatialPartitionBase<CWorldObjectBase>* partition) { SpatialPartition = partition; }
+    CObjectSpatialPartitionBase<CWorldObjectBase>* GetSpatialPartitioner() const { return SpatialPartition; }
+
+    void SetGame(CGameFramework* game) { Game = game; }
+    CGameFramework* GetGame() const { return Game; }
+
+    // Ids in a level file at or above this are refused rather than sizing the id table after them.
     static const int MaxObjectId = 1 << 20;
 
+    // [SECTION] Objects, update and activation
+
+    // The container's own plain append stays reachable.
+    using CWorldObjectContainer::AddObject;
+    using CWorldObjectContainer::RemoveObject;
+
+    // Adds the object (activated and begun when asked), then tells the listeners.
+    void AddObject(CWorldObjectBase& object, bool activate);
+    // Adds without telling anyone: the object takes the last freed slot or a new entry at the end.
+    void InternalAddObject(CWorldObjectBase& object, bool activate);
+    // Deferred: at the end of the next update. Otherwise at once, leaving an empty entry whose index is reused.
+    void RemoveObject(CWorldObjectBase& object, bool notifyObject, bool deferred);
+    // Tells each queued object it leaves the world, then destroys it outright.
+    void ProcessObjectsToBeDeleted() override;
+    // Destroys every object; nobody is told but the objects themselves.
+    void DeleteAllObjects();
+    // The object first in list order whose name (base and number) is the given one, or null.
+    CWorldObjectBase* GetObjectByName(const CIndexedString& name) const;
+
+    // World time, the objects' update, then the deferred removals.
+    virtual void Update(float dt);
+    // Listeners before, every object, the bounds, listeners after. Nothing records it: activating again repeats it.
+    void Activate();
+    // Every object's OnBeginPlay, in list order.
+    void OnBeginPlay();
+    void PreDestroy();
+
+    // Listeners are not owned; one already registered is not added twice.
+    void AddWorldChangeListener(CWorldChangeListener& listener);
+    void RemoveWorldChangeListener(CWorldChangeListener& listener);
+
+    // The world's running time: the sum of its update steps.
+    double WorldTime = 0.0;
+
 private:
-    std::vector<CSmartPointer<CWorldObjectBase> > Objects;
+    template <class Call>
+    void ForEachListener(Call call);
+
+    CObjectSpatialPartitionBase<CWorldObjectBase>* SpatialPartition = nullptr;
+    std::vector<CSmartPointer<CWorldObjectBase> > PendingRemovals;
+    CGameFramework* Game = nullptr;
+    CString ExpectedGml;
+    std::vector<int> FreeSlots;
+    std::vector<CWorldChangeListener*> ChangeListeners;
+    CFile FileSource;
 };
 
 DECLARE_OBJECT_CLASS_RECORD(CWorld)

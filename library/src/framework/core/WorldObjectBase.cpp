@@ -1,5 +1,7 @@
 #include "framework/core/WorldObjectBase.h"
 
+#include "framework/core/World.h"
+
 // [SECTION] Construction and class record
 // [SECTION] Transform and bounds
 // [SECTION] Update, activation and removal
@@ -209,7 +211,10 @@ void CWorldObjectBase::SetToBeDeleted()
         ReportNoWorld(626);
         return;
     }
-    // The world's object container takes the object out and queues it for deletion once worlds hold objects.
+    // Queued first, so the queue holds the object while the world lets go of it; listeners hear of the removal now.
+    CWorld* world = World;
+    world->SetObjectToBeDeleted(*this);
+    world->RemoveObject(*this, false, false);
 }
 
 void CWorldObjectBase::OnRemoveFromWorld()

@@ -1,0 +1,45 @@
+#pragma once
+// An ordered list of world objects with holes, the queue of objects to destroy at the end of the next object update
+// and the box around all of their bounds. Entries are emptied, never erased, so indices stay stable during a walk.
+
+#include "framework/core/SharedObject.h"
+#include "framework/core/WorldObjectBase.h"
+#include "framework/math/Box.h"
+
+#include <vector>
+
+class CWorldObjectContainer
+{
+public:
+    CWorldObjectContainer();
+    virtual ~CWorldObjectContainer();
+
+    // Appends an entry; sets no owner and reuses no slot.
+    virtual void AddObject(CWorldObjectBase& object);
+    // Clears the owner of the first entry holding the object and empties that entry.
+    virtual void RemoveObject(CWorldObjectBase& object);
+    // Updates every object by index (objects appended meanwhile included), gathers the bounds box, then destroys the
+    // queued objects.
+    virtual void UpdateObjects(float dt);
+    // Destroys the queued objects outright, last queued first.
+    virtual void ProcessObjectsToBeDeleted();
+
+    // Queues without a test for duplicates; the second entry is null by the time it is reached.
+    void SetObjectToBeDeleted(CWorldObjectBase& object);
+
+    const std::vector<CSmartPointer<CWorldObjectBase> >& GetObjects() const { return Objects; }
+    const C3DBox& GetObjectsBounds() const { return Bounds; }
+
+protected:
+    // Destroys the object outright: every pointer to it becomes null, whoever holds it.
+    static void DestroyObject(CWorldObjectBase* object);
+    // Sets Bounds from the merged box, or marks it as holding nothing.
+    void SetMergedBounds(bool any, const C3DVector& minimum, const C3DVector& maximum);
+
+    std::vector<CSmartPointer<CWorldObjectBase> > Objects;
+    std::vector<CSmartPointer<CWorldObjectBase> > ObjectsToDelete;
+    C3DBox Bounds;
+};
+
+// Widens [minimum, maximum] by the box; the first box merged gives both corners.
+void MergeBoundsBox(const C3DBox& box, bool& any, C3DVector& minimum, C3DVector& maximum);
