@@ -1,0 +1,34 @@
+// The demo game's first level, read from the source tree: it must stay loadable as the engine grows.
+#include "framework/core/World.h"
+#include "support/StdoutCapture.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+TEST(DemoLevel, LoadsItsObjectsAndItsSparksBurnOut)
+{
+    const CFile level(CString(TEST_DATA_DIR) + "/../../resources/hollowpinestorm/levels/clearing.xml");
+    CWorld* world = nullptr;
+    const std::string log = CaptureStdoutOf([&] { world = CWorld::LoadWorld(level); });
+    ASSERT_NE(world, nullptr);
+    EXPECT_EQ(log.find("Can't load level xml"), std::string::npos) << log;
+    EXPECT_EQ(log.find("XML Error"), std::string::npos) << log;
+
+    auto count = [world] {
+        size_t n = 0;
+        for (const auto& object : world->GetObjects())
+            n += object ? 1 : 0;
+        return n;
+    };
+    EXPECT_EQ(count(), 6u);
+    world->Activate();
+    world->OnBeginPlay();
+    // Two sparks have lifetimes of 1 and 2.5 seconds.
+    CaptureStdoutOf([&] {
+        for (int frame = 0; frame < 30; ++frame)
+            world->Update(0.1f);
+    });
+    EXPECT_EQ(count(), 4u);
+    delete world;
+}
