@@ -3,6 +3,7 @@
 #include "framework/core/ClassManager.h"
 #include "framework/core/LogOutput.h"
 #include "framework/core/ObjectReferenceStack.h"
+#include "framework/core/Script.h"
 #include "framework/core/WorldChangeListener.h"
 #include "framework/datastructures/ObjectGridPartition.h"
 #include "framework/io/CryptoEncoder.h"
@@ -31,6 +32,8 @@ CWorld::~CWorld()
     PreDestroy();
     ForEachListener([this](CWorldChangeListener& listener) { listener.OnWorldDestroy(*this); });
     DeleteAllObjects();
+    delete Script;
+    Script = nullptr;
     delete SpatialPartition;
     SpatialPartition = nullptr;
 }
@@ -41,6 +44,27 @@ void CWorld::ForEachListener(Call call)
     // By index with the count read again: a listener may remove itself while it is told.
     for (size_t i = 0; i < ChangeListeners.size(); ++i)
         call(*ChangeListeners[i]);
+}
+
+void CWorld::CallScript(const char* function, CManagedPropertyArray const& args)
+{
+    if (Script)
+        Script->CallVoidFunction(CString(function), args);
+}
+
+void CWorld::CallScriptWithLevelName(const char* function)
+{
+    CManagedPropertyArray args;
+    args.AddString(FileSource.GetFileName());
+    CallScript(function, args);
+}
+
+void CWorld::SetScript(const CFile& file)
+{
+    if (!Script)
+        Script = new CScript();
+    ScriptFile = file;
+    Script->Open(nullptr, this, file, CString("LevelScript"));
 }
 
 void CWorld::AddWorldChangeListener(CWorldChangeListener& listener)
@@ -140,6 +164,19 @@ void EnterObjectId(std::vector<CWorldObjectBase*>& byId, int id, CWorldObjectBas
 
 void CWorld::ReadFromXML(const CXmlElement& element)
 {
+    // The script runs its top-level code before any object of the file exists.
+    CString scriptName = element.getStringAttribute("ScriptName", CString::EmptyString);
+    if (scriptName.empty())
+        scriptName = element.getStringAttribute("Script", CString::EmptyString);
+    if (!scriptName.empty())
+    {
+        SetScript(CFile(scriptName));
+    }
+    else
+    {
+        delete Script;
+        Script = nullptr;
+    }
     ExpectedGml = element.getStringAttribute("ExpectedGml", CString::EmptyString);
 
     std::vector<CWorldObjectBase*> byId;
@@ -194,7 +231,7 @@ void CWorld::WriteToXML(CXmlElement& element, bool full, bool writeObjects) cons
 {
     CObjectBase::WriteToXML(element, full);
     element.setAttribute("ExpectedGml", ExpectedGml);
-    element.setAttribute("ScriptName", CString::EmptyString);
+    element.setAttribute("ScriptName", Script ? ScriptFile.GetRelativePathName(false) : CString::EmptyString);
     if (writeObjects)
     {
         // Numbered without gaps in the order they are written, which is what the reader's id table expects.
@@ -256,6 +293,9 @@ void CWorld::AddObject(CWorldObjectBase& object, bool activate)
 {
     InternalAddObject(object, activate);
     ForEachListener([this, &object](CWorldChangeListener& listener) { listener.OnObjectAddedToWorld(*this, object); });
+    CManagedPropertyArray args;
+    args.AddObject(&object);
+    CallScript("OnObjectAddedToWorld", args);
 }
 
 void CWorld::RemoveObject(CWorldObjectBase& object, bool notifyObject, bool deferred)
@@ -278,6 +318,9 @@ void CWorld::RemoveObject(CWorldObjectBase& object, bool notifyObject, bool defe
         FreeSlots.push_back(static_cast<int>(i));
         ForEachListener(
             [this, &object](CWorldChangeListener& listener) { listener.OnObjectRemovedFromWorld(*this, object); });
+        CManagedPropertyArray args;
+        args.AddObject(&object);
+        CallScript("OnObjectRemovedFromWorld", args);
         return;
     }
 }
@@ -309,6 +352,8 @@ void CWorld::DeleteAllObjects()
     }
     Objects.clear();
     FreeSlots.clear();
+    delete Script;
+    Script = nullptr;
 }
 
 CWorldObjectBase* CWorld::GetObjectByName(const CIndexedString& name) const
@@ -322,6 +367,8 @@ CWorldObjectBase* CWorld::GetObjectByName(const CIndexedString& name) const
 void CWorld::Update(float dt)
 {
     WorldTime += static_cast<double>(dt);
+    if (Script)
+        Script->Update(dt);
     UpdateObjects(dt);
     for (size_t i = 0; i < PendingRemovals.size(); ++i)
         if (CWorldObjectBase* object = PendingRemovals[i].Get())
@@ -336,11 +383,14 @@ void CWorld::Activate()
         if (CWorldObjectBase* object = Objects[i].Get())
             object->Activate();
     CalculateBounds();
+    CallScriptWithLevelName("OnWorldActivate");
     ForEachListener([this](CWorldChangeListener& listener) { listener.OnWorldPostActivate(*this); });
+    CallScriptWithLevelName("OnPostWorldActivate");
 }
 
 void CWorld::OnBeginPlay()
 {
+    CallScript("OnBeginPlay", CManagedPropertyArray());
     for (size_t i = 0; i < Objects.size(); ++i)
         if (CWorldObjectBase* object = Objects[i].Get())
             object->OnBeginPlay();
@@ -348,4 +398,5 @@ void CWorld::OnBeginPlay()
 
 void CWorld::PreDestroy()
 {
+    CallScript("OnPreWorldDestroy", CManagedPropertyArray());
 }

@@ -8,6 +8,7 @@
 // [SECTION] Objects, update and activation
 
 #include "framework/core/ObjectBase.h"
+#include "framework/core/Property.h"
 #include "framework/core/WorldObjectBase.h"
 #include "framework/core/WorldObjectContainer.h"
 #include "framework/datastructures/ObjectSpatialPartitionBase.h"
@@ -16,6 +17,7 @@
 #include <vector>
 
 class CGameFramework;
+class CScript;
 class CWorldChangeListener;
 
 // [SECTION] CWorld
@@ -58,6 +60,10 @@ public:
     // The world owns the partition from now on; one held before is left alone.
     void SetSpatialPartitioner(CObjectSpatialPartitionBase<CWorldObjectBase>* partition) { SpatialPartition = partition; }
     CObjectSpatialPartitionBase<CWorldObjectBase>* GetSpatialPartitioner() const { return SpatialPartition; }
+
+    // Opens the file as the world script "LevelScript", replacing one that was open.
+    void SetScript(const CFile& file);
+    CScript* GetScript() const { return Script; }
 
     void SetGame(CGameFramework* game) { Game = game; }
     CGameFramework* GetGame() const { return Game; }
@@ -102,10 +108,17 @@ public:
 private:
     template <class Call>
     void ForEachListener(Call call);
+    // Calls the world script's function when there is a script; a function it does not define is skipped.
+    void CallScript(const char* function, CManagedPropertyArray const& args);
+    // The level name the script events get: the file's name without folder and extension.
+    void CallScriptWithLevelName(const char* function);
 
     CObjectSpatialPartitionBase<CWorldObjectBase>* SpatialPartition = nullptr;
     std::vector<CSmartPointer<CWorldObjectBase> > PendingRemovals;
     CGameFramework* Game = nullptr;
+    CScript* Script = nullptr;
+    // The file the world script was opened from, written back as "ScriptName".
+    CFile ScriptFile;
     CString ExpectedGml;
     std::vector<int> FreeSlots;
     std::vector<CWorldChangeListener*> ChangeListeners;
