@@ -219,7 +219,7 @@ TEST_F(WorldObjectTest, DisabledBoundsStayAndRemovingDoesNotShrink)
 
 TEST_F(WorldObjectTest, LifetimeCountsDownAndMarksTheObjectOnTheThirdFrame)
 {
-    Object->SetOwner(TheWorld.Get());
+    TheWorld->AddObject(*Object, false);
     Object->SetLifetime(0.25f);
     Object->Update(0.1f);
     EXPECT_NEAR(Object->GetLifetime(), 0.15f, 1e-6f);
@@ -229,6 +229,7 @@ TEST_F(WorldObjectTest, LifetimeCountsDownAndMarksTheObjectOnTheThirdFrame)
     Object->Update(0.1f);
     EXPECT_TRUE(Object->IsToBeDeleted());
     EXPECT_EQ(Object->GetWorld(), TheWorld.Get());
+    EXPECT_EQ(TheWorld->GetObjectByName(Object->GetName()), nullptr);
 
     for (float lifetime : {0.0f, -1.0f})
     {

@@ -215,6 +215,8 @@ void CWorldObjectBase::SetToBeDeleted()
     CWorld* world = World;
     world->SetObjectToBeDeleted(*this);
     world->RemoveObject(*this, false, false);
+    // The removal cleared it; the object keeps reporting its world until the deletion pass is done with it.
+    World = world;
 }
 
 void CWorldObjectBase::OnRemoveFromWorld()
