@@ -1,12 +1,8 @@
-// Program entry: hands the platform entry the compiled-in game description. Until the framework arrives it only
-// starts, logs and exits.
-#include "Platform/Platform_Blackberry/PlatformServices.h"
-#include "framework/core/LogOutput.h"
+// Program entry: the process's own arguments are not used; the platform entry gets the compiled-in game description.
+#include "Platform/Platform_Blackberry/PlatformMain.h"
 
-int main(int, char**)
+int main(int, char** argv)
 {
-    TimeInit();
-    CLogOutput::Printf("hollowpine: starting with %s\n", "resources/hollowpinestorm/hollowpinestorm.gml");
-    CPlatformServices::Shutdown();
-    return 0;
+    const char* arguments[2] = {argv[0], "resources/hollowpinestorm/hollowpinestorm.gml"};
+    return bb_main(2, arguments);
 }

@@ -45,3 +45,25 @@ TEST(GameComponent, CachedResourcesAreHeldInOrderAndWrittenBack)
     rock = nullptr;
     EXPECT_EQ(cached[0].Get(), held);
 }
+
+TEST(GameComponent, ShutdownRequestReleasesTheCachedResources)
+{
+    CTempWorkingFolder folder;
+    CGameComponent component(Class_CGameComponent.GetUniqueObjectName());
+    component.AddCachedResource(nullptr);
+    EXPECT_TRUE(component.GetCachedResources().empty());
+
+    // Held only by the component, the resource dies with the request; one held elsewhere survives it.
+    CWeakPointer<CResourceObject> alone(new CResourceObject("alone"));
+    CSmartPointer<CResourceObject> shared(new CResourceObject("shared"));
+    component.AddCachedResource(alone.Get());
+    component.AddCachedResource(shared.Get());
+    component.AddCachedResource(shared.Get());
+    EXPECT_EQ(component.GetCachedResources().size(), 3u);
+    ASSERT_NE(alone.Get(), nullptr);
+
+    component.OnAppShutdownRequested();
+    EXPECT_TRUE(component.GetCachedResources().empty());
+    EXPECT_EQ(alone.Get(), nullptr);
+    EXPECT_NE(shared.Get(), nullptr);
+}

@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 int GMemoryUsed = 0;
+int GMemAllocationsCounter = 0;
 
 void* CMemoryManager::Realloc(void* block, size_t size)
 {

@@ -5,6 +5,8 @@
 
 // Bytes in use; printed by the framework while it loads the game description. Nothing maintains it.
 extern int GMemoryUsed;
+// Allocations counted since the frame statistics were last shown.
+extern int GMemAllocationsCounter;
 
 class CMemoryManager
 {

@@ -41,6 +41,59 @@ void CGameComponent::Update(float)
 {
 }
 
+void CGameComponent::PostWorldUpdate(float)
+{
+}
+
+void CGameComponent::SetOwner(CGameFramework* owner)
+{
+    Owner = owner;
+}
+
+CGameFramework* CGameComponent::GetOwner()
+{
+    return Owner;
+}
+
+void CGameComponent::PreWorldActivate(CWorld&)
+{
+}
+
+void CGameComponent::PostWorldActivate(CWorld&)
+{
+}
+
+void CGameComponent::OnBeginPlay()
+{
+}
+
+void CGameComponent::OnWorldDestroy(CWorld&)
+{
+}
+
+void CGameComponent::OnAppShutdownRequested()
+{
+    CThreadCriticalSection::CScopedLock lock(CachedResourcesLock, L"library/src/framework/game/GameComponent", __LINE__);
+    CachedResources.clear();
+}
+
+void CGameComponent::AddCachedResource(CResourceObject* resource)
+{
+    if (!resource)
+        return;
+    CachedResourcesLock.Enter(L"library/src/framework/game/GameComponent", 76);
+    CachedResources.emplace_back(resource);
+    CachedResourcesLock.Exit();
+}
+
+void CGameComponent::RegisterScriptFunctions(void*, CScript*) const
+{
+}
+
+void CGameComponent::RegisterScriptGlobals(void*, CScript*) const
+{
+}
+
 void CGameComponent::PostGmlSerialize()
 {
 }

@@ -1,17 +1,643 @@
 #include "framework/game/GameFramework.h"
 
-#include "framework/core/World.h"
+#include "Platform/Platform_Blackberry/Platform.h"
+#include "Platform/Platform_Blackberry/PlatformServices.h"
+#include "Platform/opengles/ClientRenderer.h"
+#include "Platform/opengles/RenderTarget.h"
+#include "framework/audio/GameComponent_AudioSystem.h"
+#include "framework/components/GameComponents/GameComponent_AnimationSystem.h"
+#include "framework/components/GameComponents/GameComponent_Cursor.h"
+#include "framework/components/GameComponents/GameComponent_OnlinePlatform.h"
+#include "framework/components/GameComponents/GameComponent_PerformanceProfiler.h"
+#include "framework/components/GameComponents/GameComponent_PlayerManager.h"
+#include "framework/components/GameComponents/GameComponent_Script.h"
+#include "framework/components/GameComponents/GameComponent_ViewManager.h"
+#include "framework/components/GameComponents/GameComponent_WorldManager.h"
+#include "framework/components/GameComponents/ScopeTimer.h"
+#include "framework/core/Crc.h"
+#include "framework/core/MemoryManager.h"
+#include "framework/core/Property.h"
+#include "framework/core/ResourceObject.h"
+#include "framework/game/GameFrameworkView.h"
+#include "framework/graphics/DebugRender.h"
+#include "framework/graphics/ResourceObject_FlipbookTextureInstance.h"
+#include "framework/graphics/ResourceObject_Texture.h"
+#include "framework/graphics/SceneGraph.h"
+#include "framework/input/GameInput.h"
+#include "framework/io/GameComponent_FileIOManager.h"
+#include "framework/network/GameComponent_Network.h"
+#include "framework/physics/GameComponent_PhysicsSystem_Simple.h"
+#include "framework/threads/Thread.h"
+#include "framework/UI/UIManager.h"
+
+#include <atomic>
+#include <cmath>
+
+// [SECTION] Globals
+// [SECTION] Construction and teardown
+// [SECTION] Components and fan-outs
+// [SECTION] Scene-graph lookup and game views
+// [SECTION] Frame
+// [SECTION] Screen capture
+
+// ---------------------------------------------------------------------------------------------------------------------
+// [SECTION] Globals
+// ---------------------------------------------------------------------------------------------------------------------
 
 CSmartPointer<CGameFramework> CGameFramework::Game;
+CGameFramework::CSceneGraphLookup CGameFramework::SceneGraphManager;
+CThreadCriticalSection ScreenCaptureCritSec;
+int GRenderedFrameCount = 0;
+bool GRenderHack = false;
 
-CGameFramework::CGameFramework()
+namespace
 {
+const char* const SourceFile = "library/src/framework/game/GameFramework";
+const wchar_t* const SourceFileW = L"library/src/framework/game/GameFramework";
+
+// The writer is asked to stop through its record rather than CThread::Exit, so that it only ends once the queue is
+// empty: the thread loop leaves as soon as an exit request is seen, whatever is still queued.
+const float CaptureInterval = 1.0f / 15.0f;
+const unsigned int CaptureQueueReserve = 900;
+} // namespace
+
+struct CGameFramework::CCaptureWriterData
+{
+    int NextFrame = 0;
+    std::vector<CResourceObject_Texture*>* Queue = nullptr;
+    std::atomic<bool> StopRequested{false};
+};
+
+// ---------------------------------------------------------------------------------------------------------------------
+// [SECTION] Construction and teardown
+// ---------------------------------------------------------------------------------------------------------------------
+
+namespace
+{
+// Views may add or remove views while they are told: walk a copy.
+template <class Call>
+void ForEachView(const std::set<CGameFrameworkView*>& views, int line, Call call)
+{
+    for (CGameFrameworkView* view : std::set<CGameFrameworkView*>(views))
+    {
+        RQWarning(view != nullptr, "view", SourceFile, line, "view");
+        if (view)
+            call(*view);
+    }
+}
+} // namespace
+
+namespace
+{
+template <class T>
+T* AddBuiltInComponent(CGameFramework& framework, const char* name)
+{
+    T* component = new T(CIndexedString(name, CIndexedString::NoNumber));
+    framework.AddGameComponent(*component, CGameComponent::eScopeGame);
+    return component;
+}
+} // namespace
+
+CGameFramework::CGameFramework() : AppScript(new CScript())
+{
+    Crc::Init();
     Game = this;
+    CFile::ValidateAppDirectories();
+
+    GameWorldSceneGraph = new CSceneGraph();
+    GameWorldSceneGraph->SetName("GameWorld");
+    SceneGraphManager.RegisterSceneGraph(this, *GameWorldSceneGraph);
+
+    FileIOManager = AddBuiltInComponent<CGameComponent_FileIOManager>(*this, "FileIOManager");
+    RQWarning(FileIOManager.Get() != nullptr, "FileIOManager.Get()", SourceFile, 106, "FileIOManager.Get()");
+    GameInput = AddBuiltInComponent<CGameInput>(*this, "GameInputSystem");
+    Profiler = AddBuiltInComponent<CGameComponent_PerformanceProfiler>(*this, "ProfilerComponent");
+    UIManager = AddBuiltInComponent<CUIManager>(*this, "UIManager");
+    AddBuiltInComponent<CGameComponent_AnimationSystem>(*this, "AnimationComponent");
+    PlayerManager = AddBuiltInComponent<CGameComponent_PlayerManager>(*this, "PlayerManagerGameComponent");
+    ScriptSystem = AddBuiltInComponent<CGameComponent_Script>(*this, "ScriptingSystem");
+    ViewManager = AddBuiltInComponent<CGameComponent_ViewManager>(*this, "ViewManagerGameComponent");
+    AudioSystem = AddBuiltInComponent<CGameComponent_AudioSystem>(*this, "AudioSystemGameComponent");
+    AddBuiltInComponent<CGameComponent_OnlinePlatform>(*this, "OnlineComponent");
+    NetworkSystem = AddBuiltInComponent<CGameComponent_Network>(*this, "NetworkComponent");
+    WorldManager = AddBuiltInComponent<CGameComponent_WorldManager>(*this, "WorldManager");
+    PhysicsSystem = AddBuiltInComponent<CGameComponent_PhysicsSystem_Simple>(*this, "PhysicsSystemComponent");
+    Cursor = AddBuiltInComponent<CGameComponent_Cursor>(*this, "Cursor");
+
+    PlayerManager->CreateNewPlayer("DefaultPlayer", true);
+    RunningTime = 0.0;
+    GameTime = 0.0;
+
+    GameProperties.SetProperty("game.locale", CProperty_String(CPlatform::GetDeviceLocale()));
+    GameProperties.SetProperty("platform.name", CProperty_String(CPlatform::GetPlatformName()));
+    GameProperties.SetProperty("platform.os.name", CProperty_String(CPlatform::GetOSName()));
+    GameProperties.SetProperty("platform.os.version", CProperty_Int(CPlatform::GetOSAPILevel()));
+    GameProperties.SetProperty("platform.device.manufacturer", CProperty_String(CPlatform::GetDeviceManufacturer()));
+    GameProperties.SetProperty("platform.device.model", CProperty_String(CPlatform::GetDeviceModel()));
 }
 
-CGameFramework::~CGameFramework() = default;
+CGameFramework::~CGameFramework()
+{
+    // Its destruction tells the framework while every component is still there.
+    delete CurrentWorld.Get();
+
+    ForEachView(GameViews, 181, [](CGameFrameworkView& view) { view.OnFrameworkDestroyed(); });
+
+    for (size_t i = GameComponents.size(); i-- > 0;)
+    {
+        if (i >= GameComponents.size())
+            continue;
+        CGameComponent* component = GameComponents[i].Get();
+        if (!component)
+            continue;
+        component->SetOwner(nullptr);
+        // Deleting resets every pointer to it: the list entry and the named field.
+        delete component;
+    }
+    GameComponents.clear();
+    GameInput = nullptr;
+
+    // The entry would otherwise outlive the scene graph it names.
+    SceneGraphManager.UnregisterSceneGraph(this);
+    delete GameWorldSceneGraph;
+    GameWorldSceneGraph = nullptr;
+
+    delete AppScript;
+    AppScript = nullptr;
+
+    // The writer finishes every queued frame before the queue goes.
+    StopCaptureWriter();
+    ClearCaptureQueue();
+}
+
+void CGameFramework::Init(const CString& gml)
+{
+    RequestedGml = CFile(gml);
+    GameGml = RequestedGml;
+    CString drive, folder, name, extension;
+    GameGml.SplitPath(drive, folder, name, extension);
+    CFile::SetGameDirectory(CFile(drive + folder));
+    GameTime = 0.0;
+}
 
 void CGameFramework::SetCurrentWorld(CWorld* world)
 {
     CurrentWorld = world;
+}
+
+void CGameFramework::BeginPlay()
+{
+    NotifyBeginPlay();
+}
+
+// ---------------------------------------------------------------------------------------------------------------------
+// [SECTION] Components and fan-outs
+// ---------------------------------------------------------------------------------------------------------------------
+
+void CGameFramework::AddGameComponent(CGameComponent& component, CGameComponent::eScope scope)
+{
+    for (const CSmartPointer<CGameComponent>& entry : GameComponents)
+        if (entry.Get() == &component)
+            return;
+    GameComponents.emplace_back(&component);
+    component.SetOwner(this);
+    component.Scope = scope;
+}
+
+void CGameFramework::DestroyLevelComponents()
+{
+    size_t i = 0;
+    while (i < GameComponents.size())
+    {
+        CGameComponent* component = GameComponents[i].Get();
+        if (component && component->Scope != CGameComponent::eScopeLevel)
+        {
+            ++i;
+            continue;
+        }
+        // Deleting nulls the entry; the last entry then fills the hole and is examined next.
+        delete component;
+        GameComponents[i] = GameComponents.back();
+        GameComponents.pop_back();
+    }
+}
+
+namespace
+{
+template <class Visit>
+bool FindComponents(const std::vector<CSmartPointer<CGameComponent> >& components, const CClass& type, Visit visit)
+{
+    for (const CSmartPointer<CGameComponent>& entry : components)
+        if (entry && entry->GetClass().IsA(type) && visit(entry.Get()))
+            return true;
+    return false;
+}
+} // namespace
+
+bool CGameFramework::GetGameComponent(CGameComponent** out, const CClass& type) const
+{
+    *out = nullptr;
+    return FindComponents(GameComponents, type, [out](CGameComponent* component) {
+        *out = component;
+        return true;
+    });
+}
+
+bool CGameFramework::GetGameComponentByName(CGameComponent** out, const CClass& type, const CString& name) const
+{
+    *out = nullptr;
+    const CIndexedString wanted(name, CIndexedString::NoNumber);
+    return FindComponents(GameComponents, type, [out, &wanted](CGameComponent* component) {
+        if (!(component->GetName() == wanted))
+            return false;
+        *out = component;
+        return true;
+    });
+}
+
+void CGameFramework::GetGameComponentsOfType(std::vector<CGameComponent*>& out, const CClass& type) const
+{
+    FindComponents(GameComponents, type, [&out](CGameComponent* component) {
+        out.push_back(component);
+        return false;
+    });
+}
+
+bool CGameFramework::HasGameComponent(const CClass& type) const
+{
+    return FindComponents(GameComponents, type, [](CGameComponent*) { return true; });
+}
+
+void CGameFramework::SetPhysicsSystem(CGameComponent_PhysicsSystem* physics)
+{
+    PhysicsSystem = physics;
+}
+
+CInputManager& CGameFramework::GetInputManager()
+{
+    RQWarning(GameInput != nullptr, "Input", SourceFile, 231, "Input");
+    return CGameInput::InputManager;
+}
+
+C2DVector CGameFramework::GetCursorPos(unsigned int index) const
+{
+    if (!Cursor)
+        return C2DVector();
+    if (!Cursor->ArePositionsValid())
+        Cursor->UpdateCursorPosition();
+    return Cursor->GetCursorPos(index);
+}
+
+void CGameFramework::ShowCursor(bool show)
+{
+    CGameComponent* cursor = nullptr;
+    if (GetGameComponent(&cursor, Class_CGameComponent_Cursor))
+        static_cast<CGameComponent_Cursor*>(cursor)->Show(show);
+}
+
+CUIManager* CGameFramework::StaticGetUIManager()
+{
+    return Game ? Game->UIManager.Get() : nullptr;
+}
+
+CGameComponent_PlayerManager* CGameFramework::StaticGetPlayerManager()
+{
+    return Game ? Game->PlayerManager.Get() : nullptr;
+}
+
+namespace
+{
+// Re-reads the length at each step, so a component added during the walk is reached in the same walk.
+template <class Call>
+void ForEachComponent(const std::vector<CSmartPointer<CGameComponent> >& components, Call call)
+{
+    for (size_t i = 0; i < components.size(); ++i)
+        if (CGameComponent* component = components[i].Get())
+            call(*component);
+}
+} // namespace
+
+void CGameFramework::RegisterFunctions(void* instance, CScript* script) const
+{
+    ForEachComponent(GameComponents, [&](CGameComponent& c) { c.RegisterScriptFunctions(instance, script); });
+}
+
+void CGameFramework::RegisterGlobals(void* instance, CScript* script) const
+{
+    ForEachComponent(GameComponents, [&](CGameComponent& c) { c.RegisterScriptGlobals(instance, script); });
+}
+
+void CGameFramework::NotifyPreWorldActivate(CWorld& world)
+{
+    ForEachComponent(GameComponents, [&](CGameComponent& c) { c.PreWorldActivate(world); });
+}
+
+void CGameFramework::NotifyPostWorldActivate(CWorld& world)
+{
+    ForEachComponent(GameComponents, [&](CGameComponent& c) { c.PostWorldActivate(world); });
+}
+
+void CGameFramework::OnAppShutdownRequested()
+{
+    ForEachComponent(GameComponents, [](CGameComponent& c) { c.OnAppShutdownRequested(); });
+}
+
+void CGameFramework::PostParseGml()
+{
+    ForEachComponent(GameComponents, [](CGameComponent& c) { c.PostGmlSerialize(); });
+}
+
+void CGameFramework::NotifyWorldDestroy(CWorld& world)
+{
+    ForEachComponent(GameComponents, [&](CGameComponent& c) { c.OnWorldDestroy(world); });
+    ForEachView(GameViews, 1159, [](CGameFrameworkView& view) { view.OnWorldDestroy(); });
+}
+
+void CGameFramework::NotifyWorldInit(CWorld&)
+{
+    ForEachView(GameViews, 1070, [](CGameFrameworkView& view) { view.OnWorldInit(); });
+}
+
+void CGameFramework::OnWorldDestroy(CWorld& world)
+{
+    NotifyWorldDestroy(world);
+    SceneGraphManager.UnregisterSceneGraph(&world);
+}
+
+void CGameFramework::NotifyBeginPlay()
+{
+    ForEachComponent(GameComponents, [](CGameComponent& c) { c.OnBeginPlay(); });
+}
+
+// ---------------------------------------------------------------------------------------------------------------------
+// [SECTION] Scene-graph lookup and game views
+// ---------------------------------------------------------------------------------------------------------------------
+
+void CGameFramework::CSceneGraphLookup::RegisterSceneGraph(const CSceneGraphHandle& handle, CSceneGraph& sceneGraph)
+{
+    SceneGraphs[handle] = &sceneGraph;
+}
+
+void CGameFramework::CSceneGraphLookup::UnregisterSceneGraph(const CSceneGraphHandle& handle)
+{
+    SceneGraphs.erase(handle);
+}
+
+CSceneGraph* CGameFramework::CSceneGraphLookup::GetSceneGraph(const CSceneGraphHandle& handle) const
+{
+    auto found = SceneGraphs.find(handle);
+    return found == SceneGraphs.end() ? nullptr : found->second;
+}
+
+CSceneGraph* CGameFramework::CSceneGraphLookup::GetSceneGraphByName(const CString& name) const
+{
+    for (const auto& entry : SceneGraphs)
+        if (entry.second && entry.second->GetName() == name)
+            return entry.second;
+    return nullptr;
+}
+
+void CGameFramework::AddGameView(CGameFrameworkView& view)
+{
+    GameViews.insert(&view);
+}
+
+void CGameFramework::RemoveGameView(CGameFrameworkView& view)
+{
+    GameViews.erase(&view);
+}
+
+// ---------------------------------------------------------------------------------------------------------------------
+// [SECTION] Frame
+// ---------------------------------------------------------------------------------------------------------------------
+
+void CGameFramework::Update(float dt)
+{
+    SCOPE_TIMER(L"GameFramework::Update");
+
+    // Time is lost rather than caught up after a stall; a step that is not a number is treated as a stall.
+    if (!(dt < 0.1f))
+        dt = 0.1f;
+    FrameTime = dt;
+    RunningTime += dt;
+    GameTime += dt;
+
+    if (Cursor)
+        Cursor->InvalidateCursorPos();
+    if (GameInput)
+        GameInput->UpdateInput();
+
+    UpdateGameComponents(dt);
+    if (!IsPaused() && AppScript)
+        AppScript->Update(dt);
+    CResourceObject_FlipbookTextureInstance::FlipBookMgr.Update(dt);
+    if (CurrentWorld && !IsPaused())
+    {
+        SCOPE_TIMER(L"World::Update");
+        CurrentWorld->Update(dt);
+    }
+    PostUpdateGameComponents(dt);
+
+    ++FrameCount;
+    GRenderedFrameCount = FrameCount;
+
+    if (ShowFrameStats)
+    {
+        CDebugRender::DrawText(CString::Printf("FPS: %3.1f Tris: %d DrwCl: %d", 1.0 / dt, Triangles, DrawCalls),
+                               CColor(1.0f, 1.0f, 1.0f, 1.0f), nullptr);
+        GMemAllocationsCounter = 0;
+    }
+
+    if (TargetFrameRate > 0.0f)
+    {
+        const float rest = 1.0f / TargetFrameRate - FrameTime;
+        if (rest > 0.0f)
+            CPlatformServices::Sleep(static_cast<unsigned int>(rest * 1000.0f));
+    }
+}
+
+namespace
+{
+template <class Call>
+void RunComponentPass(const std::vector<CSmartPointer<CGameComponent> >& components, bool paused, Call call)
+{
+    // Components added during the pass wait for the next frame.
+    const size_t count = components.size();
+    for (size_t i = 0; i < count && i < components.size(); ++i)
+    {
+        CGameComponent* component = components[i].Get();
+        if (!component || !component->Enabled)
+            continue;
+        if (paused && !component->UpdateWhenPaused())
+            continue;
+        call(*component);
+    }
+}
+} // namespace
+
+void CGameFramework::UpdateGameComponents(float dt)
+{
+    SCOPE_TIMER(L"GameFramework::UpdateGameComponents");
+    RunComponentPass(GameComponents, IsPaused(), [dt](CGameComponent& c) { c.Update(dt); });
+}
+
+void CGameFramework::PostUpdateGameComponents(float dt)
+{
+    SCOPE_TIMER(L"GameFramework::PostUpdateGameComponents");
+    RunComponentPass(GameComponents, IsPaused(), [dt](CGameComponent& c) { c.PostWorldUpdate(dt); });
+}
+
+void CGameFramework::Render()
+{
+    SCOPE_TIMER(L"CGameFramework::Render");
+
+    ++CSceneGraph::RenderedFrameCount;
+    CClientRenderer::ResetRenderStats();
+
+    if (ViewManager)
+    {
+        for (unsigned int i = 0; i < ViewManager->GetNumViewports(); ++i)
+        {
+            if (CViewport* viewport = ViewManager->GetViewport(i))
+            {
+                GRenderHack = (i == 1);
+                viewport->Render(RenderFlag);
+            }
+        }
+        if (CaptureEnabled && ViewManager->GetNumViewports() > 0)
+        {
+            CaptureTimer += FrameTime;
+            if (CaptureTimer > CaptureInterval)
+            {
+                CaptureScreen();
+                CaptureTimer = 0.0f;
+            }
+        }
+    }
+
+    const unsigned int* stats = CClientRenderer::GetRenderStats();
+    DrawCalls = static_cast<int>(stats[0]);
+    Triangles = static_cast<int>(stats[1]);
+}
+
+// ---------------------------------------------------------------------------------------------------------------------
+// [SECTION] Screen capture
+// ---------------------------------------------------------------------------------------------------------------------
+
+void CGameFramework::CaptureScreen()
+{
+    CResourceObject_Texture* texture = new CResourceObject_Texture("ScreenCapture");
+    if (CViewport* viewport = ViewManager->GetViewport(0))
+        if (CRenderTarget* target = viewport->GetRenderTarget())
+            target->CopyToTexture(*texture);
+    CThreadCriticalSection::CScopedLock lock(ScreenCaptureCritSec, SourceFileW, 868);
+    CaptureQueue.push_back(texture);
+}
+
+unsigned long WriteScreenCapturesUpdateFunction(CThread& thread, void* data)
+{
+    CGameFramework::CCaptureWriterData& writer = *static_cast<CGameFramework::CCaptureWriterData*>(data);
+    CResourceObject_Texture* texture = nullptr;
+    int frame = 0;
+    for (;;)
+    {
+        {
+            CThreadCriticalSection::CScopedLock lock(ScreenCaptureCritSec, SourceFileW, 760);
+            if (static_cast<size_t>(writer.NextFrame) < writer.Queue->size())
+            {
+                frame = writer.NextFrame;
+                texture = (*writer.Queue)[frame];
+                break;
+            }
+        }
+        // Nothing queued: end once asked to, else look again shortly.
+        if (writer.StopRequested)
+        {
+            thread.Exit();
+            return 0;
+        }
+        CPlatformServices::Sleep(5);
+    }
+
+    if (texture)
+    {
+        // The image comes back from the device bottom row first.
+        texture->FlipVertically();
+        const CString path =
+            CFile::GetUserDataDirectory().GetFullPathName() + CString::Printf("/capture/frame_%05d.png", frame);
+        texture->WriteToFile(CFile(path));
+        delete texture;
+    }
+
+    CThreadCriticalSection::CScopedLock lock(ScreenCaptureCritSec, SourceFileW, 789);
+    (*writer.Queue)[frame] = nullptr;
+    ++writer.NextFrame;
+    return 0;
+}
+
+void CGameFramework::StopCaptureWriter()
+{
+    if (!CaptureThread)
+        return;
+    CaptureWriterData->StopRequested = true;
+    CaptureThread->WaitForExit();
+    delete CaptureThread;
+    CaptureThread = nullptr;
+    delete CaptureWriterData;
+    CaptureWriterData = nullptr;
+}
+
+void CGameFramework::ClearCaptureQueue()
+{
+    CThreadCriticalSection::CScopedLock lock(ScreenCaptureCritSec, SourceFileW, __LINE__);
+    for (CResourceObject_Texture* texture : CaptureQueue)
+        delete texture;
+    CaptureQueue.clear();
+}
+
+void CGameFramework::EnableScreenCapture(bool enable)
+{
+    if (!enable)
+    {
+        if (CaptureWriterData)
+            CaptureWriterData->StopRequested = true;
+        CaptureEnabled = false;
+        return;
+    }
+
+    // A writer still draining the previous capture owns the queue until it has finished.
+    StopCaptureWriter();
+    ClearCaptureQueue();
+    {
+        CThreadCriticalSection::CScopedLock lock(ScreenCaptureCritSec, SourceFileW, __LINE__);
+        CaptureQueue.reserve(CaptureQueueReserve);
+    }
+    CFile(CFile::GetUserDataDirectory().GetFullPathName() + "/capture/frame_00000.png").ValidatePath();
+
+    CaptureTimer = 0.0f;
+    ShowFrameStats = false;
+    if (Cursor)
+        Cursor->Show(false);
+
+    CaptureWriterData = new CCaptureWriterData();
+    CaptureWriterData->Queue = &CaptureQueue;
+    CaptureThread = new CThread("capturescreens", WriteScreenCapturesUpdateFunction, CaptureWriterData, 16000);
+    CaptureThread->Resume();
+    CaptureEnabled = true;
+}
+
+bool CGameFramework::WaitForScreenCaptures(double timeoutSeconds) const
+{
+    const double deadline = TimeGetSeconds() + timeoutSeconds;
+    for (;;)
+    {
+        {
+            CThreadCriticalSection::CScopedLock lock(ScreenCaptureCritSec, SourceFileW, __LINE__);
+            if (!CaptureWriterData || static_cast<size_t>(CaptureWriterData->NextFrame) >= CaptureQueue.size())
+                return true;
+        }
+        if (TimeGetSeconds() > deadline)
+            return false;
+        CPlatformServices::Sleep(1);
+    }
 }

@@ -1,38 +1,239 @@
 #pragma once
-// The one running game.
+// The one running game. It owns the game components (in update order), the world scene graph "GameWorld", the
+// application script and the screen-capture queue, runs the frame's update and render passes, and is reached by the
+// rest of the engine through CGameFramework::Game.
+//
+// [SECTION] Scene-graph lookup
+// [SECTION] CGameFramework
 
+#include "Platform/Platform_Blackberry/ThreadCriticalSection.h"
 #include "Platform/Platform_Blackberry/ThreadManager.h"
 #include "framework/core/PropertyTree.h"
+#include "framework/core/Script.h"
 #include "framework/core/SharedObject.h"
+#include "framework/core/World.h"
+#include "framework/core/WorldChangeListener.h"
+#include "framework/game/GameComponent.h"
+#include "framework/game/Interface_Pausable.h"
+#include "framework/io/File.h"
+#include "framework/math/Vector.h"
 
-class CWorld;
+#include <cstdint>
+#include <map>
+#include <set>
+#include <vector>
 
-class CGameFramework : public CSharedObject
+class CGameComponent_AudioSystem;
+class CGameComponent_Cursor;
+class CGameComponent_FileIOManager;
+class CGameComponent_Network;
+class CGameComponent_PerformanceProfiler;
+class CGameComponent_PhysicsSystem;
+class CGameComponent_PlayerManager;
+class CGameComponent_Script;
+class CGameComponent_ViewManager;
+class CGameComponent_WorldManager;
+class CGameFrameworkView;
+class CGameInput;
+class CInputManager;
+class CResourceObject_Texture;
+class CSceneGraph;
+class CThread;
+class CUIManager;
+
+// Updated frames so far (the framework's frame counter).
+extern int GRenderedFrameCount;
+// True while the second viewport is drawn, and after it until the next render pass.
+extern bool GRenderHack;
+// Guards the capture queue and the writer's next frame number.
+extern CThreadCriticalSection ScreenCaptureCritSec;
+
+// [SECTION] Scene-graph lookup
+
+// An owner of a scene graph (a world, the framework, a widget), compared by address.
+class CSceneGraphHandle
 {
 public:
-    // Publishes the new framework as the one game.
+    CSceneGraphHandle(const void* owner) : Owner(owner) {}
+    bool operator<(const CSceneGraphHandle& other) const
+    {
+        return reinterpret_cast<uintptr_t>(Owner) < reinterpret_cast<uintptr_t>(other.Owner);
+    }
+    const void* GetOwner() const { return Owner; }
+
+private:
+    const void* Owner;
+};
+
+// [SECTION] CGameFramework
+
+class CGameFramework : public CSharedObject,
+                       public ScriptRegisterer,
+                       public CWorldChangeListener,
+                       public CInterface_Pausable
+{
+public:
+    // The table from an owner to the scene graph that draws its drawables. It owns no scene graph.
+    class CSceneGraphLookup
+    {
+    public:
+        // An existing entry for the handle gets the new scene graph.
+        void RegisterSceneGraph(const CSceneGraphHandle& handle, CSceneGraph& sceneGraph);
+        void UnregisterSceneGraph(const CSceneGraphHandle& handle);
+        CSceneGraph* GetSceneGraph(const CSceneGraphHandle& handle) const;
+        // The first, in handle order, whose name equals the text exactly.
+        CSceneGraph* GetSceneGraphByName(const CString& name) const;
+
+    private:
+        std::map<CSceneGraphHandle, CSceneGraph*> SceneGraphs;
+    };
+
+    struct CGmlInfo
+    {
+        CString InitialLevel;
+        CString InitialUIScreen;
+    };
+
+    // Creates the fourteen built-in components, the player "DefaultPlayer" and the platform properties, and publishes
+    // the new framework as the one game.
     CGameFramework();
+    // Deletes the current world, then frees the components last to first, the scene graph, the script and what
+    // capture left.
     ~CGameFramework() override;
 
     CGameFramework(const CGameFramework&) = delete;
     CGameFramework& operator=(const CGameFramework&) = delete;
 
+    virtual CString ClassName() const { return "CGameFramework"; }
+    virtual void CustomOnCreate() {}
+    virtual void PreWorldInit() {}
+    virtual void PostWorldInit() {}
+    // Every game component hears of it.
+    virtual void OnAppShutdownRequested();
+    virtual CFile GetDefaultWorldFile() const { return CFile("Resources/levels/testlevel/world.txt"); }
+    // Every game component registers its script functions or globals.
+    void RegisterFunctions(void* instance, CScript* script) const override;
+    void RegisterGlobals(void* instance, CScript* script) const override;
+    virtual void CustomInit() {}
+    // The dying world's components and views hear of it, and its scene-graph entry goes.
+    void OnWorldDestroy(CWorld& world) override;
+
+    // Sets the game folder to the game file's folder; time since Init starts at 0.
+    void Init(const CString& gml);
+    // Play begins: every component's OnBeginPlay.
+    void BeginPlay();
+
+    // [SECTION] Components
+    // Appends the component (once), makes this framework its owner and sets its scope.
+    void AddGameComponent(CGameComponent& component, CGameComponent::eScope scope);
+    // Deletes every level-scope component; the last entry fills each hole, so the order changes.
+    void DestroyLevelComponents();
+    bool GetGameComponent(CGameComponent** out, const CClass& type) const;
+    bool GetGameComponentByName(CGameComponent** out, const CClass& type, const CString& name) const;
+    void GetGameComponentsOfType(std::vector<CGameComponent*>& out, const CClass& type) const;
+    bool HasGameComponent(const CClass& type) const;
+    void SetPhysicsSystem(CGameComponent_PhysicsSystem* physics);
+    CInputManager& GetInputManager();
+    C2DVector GetCursorPos(unsigned int index) const;
+    void ShowCursor(bool show);
+    static CUIManager* StaticGetUIManager();
+    static CGameComponent_PlayerManager* StaticGetPlayerManager();
+    void PostSerialize() {}
+
+    // Fan-outs to every component in list order; a component added during the walk is reached in the same walk.
+    void NotifyPreWorldActivate(CWorld& world);
+    void NotifyPostWorldActivate(CWorld& world);
+    void NotifyWorldDestroy(CWorld& world);
+    // The end of a world's activation: every game view hears of it.
+    void NotifyWorldInit(CWorld& world);
+    void NotifyBeginPlay();
+    void PostParseGml();
+
+    // [SECTION] Game views
+    void AddGameView(CGameFrameworkView& view);
+    void RemoveGameView(CGameFrameworkView& view);
+
+    // [SECTION] Frame
+    // One update pass: clamps the step to 0.1 s, updates input, components, script, flip-books, then post-updates.
+    void Update(float dt);
+    void UpdateGameComponents(float dt);
+    void PostUpdateGameComponents(float dt);
+    // Renders the view manager's viewports, takes a screen capture when due and collects the render statistics.
+    void Render();
+
+    // [SECTION] Screen capture
+    // On: frames are queued every 1/15 s of frame time and written as capture/frame_NNNNN.png by "capturescreens".
+    // Off: the writer finishes what is queued, then ends.
+    void EnableScreenCapture(bool enable);
+    // Blocks until the writer has written everything queued so far; false if it did not within the time.
+    bool WaitForScreenCaptures(double timeoutSeconds) const;
+
     // The one game framework; null before one exists and after it is gone.
     static CSmartPointer<CGameFramework> Game;
+    static CSceneGraphLookup SceneGraphManager;
 
     // The game's shared blackboard of typed values (settings, progress, values passed between components).
     CPropertyTree& GetGameProperties() { return GameProperties; }
 
-    // The world being played, or null; the framework does not keep it alive.
-    CWorld* GetCurrentWorld() const { return CurrentWorld.Get(); }
-    void SetCurrentWorld(CWorld* world);
-
 private:
     // Declared before the thread manager, so it outlives the worker threads that expand macros.
     CPropertyTree GameProperties;
-    CWeakPointer<CWorld> CurrentWorld;
 
 public:
-    // Worker threads made through the framework; destroying the framework stops them.
+    // The world being played, or null; the framework does not keep it alive.
+    CWorld* GetCurrentWorld() const { return CurrentWorld.Get(); }
+    void SetCurrentWorld(CWorld* world);
     CThreadManager ThreadManager;
+    CGameInput* GameInput = nullptr;
+    CSceneGraph* GameWorldSceneGraph = nullptr;
+    bool HasFocus = false;
+    bool ShowFrameStats = false;
+    float FrameTime = 0.0f;
+    float TargetFrameRate = -1.0f;
+    int FrameCount = 0;
+    CString GameName = "unknown_game";
+    CFile DefaultGml;
+    CFile RequestedGml;
+    CFile GameGml;
+    CFile WorldGml;
+    std::vector<CString> LevelList;
+    bool RenderFlag = false;
+    CScript* AppScript = nullptr;
+    std::vector<CSmartPointer<CGameComponent> > GameComponents;
+    std::set<CGameFrameworkView*> GameViews;
+    CSmartPointer<CGameComponent_ViewManager> ViewManager;
+    CSmartPointer<CUIManager> UIManager;
+    CSmartPointer<CGameComponent_PhysicsSystem> PhysicsSystem;
+    CSmartPointer<CGameComponent_PerformanceProfiler> Profiler;
+    CSmartPointer<CGameComponent_FileIOManager> FileIOManager;
+    CSmartPointer<CGameComponent_PlayerManager> PlayerManager;
+    CSmartPointer<CGameComponent_Script> ScriptSystem;
+    CSmartPointer<CGameComponent_AudioSystem> AudioSystem;
+    CSmartPointer<CGameComponent_Network> NetworkSystem;
+    CSmartPointer<CGameComponent_Cursor> Cursor;
+    CSmartPointer<CGameComponent_WorldManager> WorldManager;
+    double RunningTime = 0.0;
+    double GameTime = 0.0;
+    CGmlInfo GmlInfo;
+    float CaptureTimer = 0.0f;
+    bool CaptureEnabled = false;
+    // Guarded by ScreenCaptureCritSec: the writer reads and clears entries while the render pass appends.
+    std::vector<CResourceObject_Texture*> CaptureQueue;
+    CThread* CaptureThread = nullptr;
+    int DrawCalls = 0;
+    int Triangles = 0;
+
+private:
+    struct CCaptureWriterData;
+    friend unsigned long WriteScreenCapturesUpdateFunction(CThread& thread, void* data);
+
+    void CaptureScreen();
+    void StopCaptureWriter();
+    void ClearCaptureQueue();
+
+    CCaptureWriterData* CaptureWriterData = nullptr;
+    CWeakPointer<CWorld> CurrentWorld;
 };
+
+// The writer thread's update function; data is the writer's record.
+unsigned long WriteScreenCapturesUpdateFunction(CThread& thread, void* data);

@@ -1,0 +1,17 @@
+#pragma once
+// What the portable code may know of the device. Every answer is a constant of the build.
+
+#include "framework/core/BaseString.h"
+
+class CPlatform
+{
+public:
+    static CString GetDeviceLocale() { return "en"; }
+    static CString GetDeviceManufacturer() { return "RIM"; }
+    static CString GetDeviceModel() { return "Playbook"; }
+    static CString GetOSName() { return "blackberry"; }
+    static CString GetPlatformName() { return "blackberry"; }
+    static int GetOSAPILevel() { return 0; }
+    // Asks the running application to shut down; nothing when there is none.
+    static void ExitApp();
+};

@@ -1,0 +1,5 @@
+#include "Platform/opengles/RenderTarget.h"
+
+void CRenderTarget::CopyToTexture(CResourceObject_Texture&) const
+{
+}

@@ -1,0 +1,39 @@
+#pragma once
+// Times the span from its construction to its destruction and hands it to the framework's profiler under its name.
+// Costs two pointer tests and three flag tests when it records nothing.
+//
+// Entries are keyed by the name's address, so each timing site keeps its name in one string for the whole run:
+//   SCOPE_TIMER(L"CGameFramework::Render")
+
+#include "framework/core/BaseString.h"
+
+#include <cstdint>
+
+class CScopeTimer
+{
+public:
+    // With print the span is always recorded and logged at the end ("SCOPE TIMER: <name> took <ms>milliseconds");
+    // without it only while profiling is on and not paused. Nothing without a framework or a profiler.
+    CScopeTimer(const CString& name, bool print);
+    virtual ~CScopeTimer();
+
+    CScopeTimer(const CScopeTimer&) = delete;
+    CScopeTimer& operator=(const CScopeTimer&) = delete;
+
+    // Microseconds of the wall clock.
+    static uint64_t GetMicroseconds();
+
+private:
+    uint64_t StartTime = 0;
+    bool Print;
+    const void* Entry = nullptr;
+    const CString* Name = nullptr;
+};
+
+#define SCOPE_TIMER_JOIN2(a, b) a##b
+#define SCOPE_TIMER_JOIN(a, b) SCOPE_TIMER_JOIN2(a, b)
+// The site's name is built once, from a wide literal, on the first pass.
+#define SCOPE_TIMER_PRINT(wideName, print)                                                                             \
+    static const CString SCOPE_TIMER_JOIN(ScopeTimerName_, __LINE__)(wideName);                                        \
+    CScopeTimer SCOPE_TIMER_JOIN(ScopeTimer_, __LINE__)(SCOPE_TIMER_JOIN(ScopeTimerName_, __LINE__), print)
+#define SCOPE_TIMER(wideName) SCOPE_TIMER_PRINT(wideName, false)

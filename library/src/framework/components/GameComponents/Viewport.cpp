@@ -1,0 +1,10 @@
+#include "framework/components/GameComponents/Viewport.h"
+
+void CViewport::Render(bool)
+{
+}
+
+CRenderTarget* CViewport::GetRenderTarget() const
+{
+    return nullptr;
+}

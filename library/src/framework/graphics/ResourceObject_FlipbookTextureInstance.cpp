@@ -1,0 +1,3 @@
+#include "framework/graphics/ResourceObject_FlipbookTextureInstance.h"
+
+CFlipBookMgr CResourceObject_FlipbookTextureInstance::FlipBookMgr;

@@ -1,0 +1,3 @@
+#include "framework/graphics/SceneGraph.h"
+
+int CSceneGraph::RenderedFrameCount = 0;
