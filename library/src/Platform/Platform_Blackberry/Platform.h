@@ -14,4 +14,6 @@ public:
     static int GetOSAPILevel() { return 0; }
     // Asks the running application to shut down; nothing when there is none.
     static void ExitApp();
+    // Logs the classes of CPlatformClassHolder::Storage; registers nothing.
+    static void RegisterClasses();
 };

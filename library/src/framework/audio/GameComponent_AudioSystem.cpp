@@ -1,6 +1,6 @@
 #include "framework/audio/GameComponent_AudioSystem.h"
 
-IMPLEMENT_OBJECT_CLASS(CGameComponent_AudioSystem, &Class_CGameComponent)
+// The class record is built by the central registration unit.
 
 CGameComponent_AudioSystem::CGameComponent_AudioSystem(const CIndexedString&) : CGameComponent(CIndexedString("AudioSystem", CIndexedString::NoNumber))
 {

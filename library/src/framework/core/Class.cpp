@@ -53,7 +53,13 @@ void CClass::GetBaseClasses(std::vector<const CClass*>& out) const
 
 CIndexedString CClass::GetUniqueObjectName()
 {
-    CIndexedString name(Name, static_cast<unsigned int>(InstanceCounter));
-    ++InstanceCounter;
-    return name;
+    return CIndexedString(Name, static_cast<unsigned int>(InstanceCounter.fetch_add(1)));
+}
+
+void CClass::RaiseInstanceCounter(int atLeast)
+{
+    int current = InstanceCounter.load();
+    while (current < atLeast && !InstanceCounter.compare_exchange_weak(current, atLeast))
+    {
+    }
 }

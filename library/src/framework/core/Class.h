@@ -5,6 +5,7 @@
 #include "framework/core/BaseString.h"
 #include "framework/core/IndexedString.h"
 
+#include <atomic>
 #include <vector>
 
 class CClassManager;
@@ -36,15 +37,18 @@ public:
     FactoryFunction GetFactory() const { return Factory; }
     const CClass* GetParent() const { return Parent; }
     CClass* GetNext() const { return Next; }
-    int GetInstanceCounter() const { return InstanceCounter; }
-    void SetInstanceCounter(int counter) { InstanceCounter = counter; }
+    int GetInstanceCounter() const { return InstanceCounter.load(); }
+    void SetInstanceCounter(int counter) { InstanceCounter.store(counter); }
+    // Moves the counter up to the value unless it is there already.
+    void RaiseInstanceCounter(int atLeast);
 
     static CClassManager* ClassManager;
 
 private:
     FactoryFunction Factory;
     CString Name;
-    int InstanceCounter = 0;
+    // Objects are created by name on the loader thread too.
+    std::atomic<int> InstanceCounter{0};
     const CClass* Parent;
     CClass* Next;
 };

@@ -164,8 +164,7 @@ void CObjectBase::ReadFromXML(const CXmlElement& element)
     if (named && GetClass().IsA(*named))
     {
         const int next = static_cast<int>(number + 1u);
-        if (named->GetInstanceCounter() < next)
-            named->SetInstanceCounter(next);
+        named->RaiseInstanceCounter(next);
     }
 }
 

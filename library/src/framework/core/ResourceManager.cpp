@@ -2,8 +2,12 @@
 
 #include "Platform/Platform_Blackberry/PlatformServices.h"
 #include "framework/core/LogOutput.h"
+#include "framework/core/ObjectComponentBase.h"
 #include "framework/core/ObjectConverterBase.h"
 #include "framework/core/ResourceObject.h"
+#include "framework/io/FileReaders/FileReader.h"
+
+#include <algorithm>
 
 namespace
 {
@@ -20,6 +24,9 @@ CResourceManager::CResourceManager() = default;
 CResourceManager::~CResourceManager()
 {
     RegisteredResources.clear();
+    for (CFileReader* reader : RegisteredFileReaders)
+        delete reader;
+    RegisteredFileReaders.clear();
     for (CObjectConverterBase* converter : RegisteredResourceConverters)
         delete converter;
     RegisteredResourceConverters.clear();
@@ -89,15 +96,83 @@ CResourceObject* CResourceManager::GetConvertableRegisteredResource(const CStrin
 
 CResourceObject* CResourceManager::LoadResource(const CFile& file)
 {
-    if (!file.Exists())
+    CFile cooked;
+    const CFile& source = GetCookedFileFromMapping(cooked, file) ? cooked : file;
+    if (!source.Exists())
     {
         CLogOutput::OutputString(CString("WARNING: CResourceManager::LoadResource() '") + file.GetFullPathName() +
                                  "' doesn't exist\n");
         return nullptr;
     }
-    // File readers come with the resource file formats; until one is registered nothing can be read.
-    CLogOutput::OutputString(CString("WARNING: no file reader for ") + file.GetFullPathName() + "\n");
-    return nullptr;
+    CFileReader* reader = GetCompatibleFileReader(source);
+    if (!reader)
+    {
+        CLogOutput::OutputString(CString("WARNING: no file reader for ") + file.GetFullPathName() + "\n");
+        return nullptr;
+    }
+    CLogOutput::OutputString(CString("CResourceManager::LoadResource : ") + source.GetRelativePathName(false) + "\n");
+    CResourceObject* resource = reader->ReadFile(source);
+    if (resource)
+    {
+        resource->SetFileSource(source);
+        RQAssert(reader->CanOutputClass(resource->GetClass()),
+                 "file_reader->CanOutputClass(loaded_resource->GetClass())", "library/src/framework/core/ResourceManager",
+                 287,
+                 "Filereader produced unexpected resource type - please make sure this type is delcared using "
+                 "AddOutputClass() in the filereader constructor\n");
+    }
+    return resource;
+}
+
+bool CResourceManager::GetCookedFileFromMapping(CFile& cooked, const CFile& file) const
+{
+    const CFile::EPathFormat format = file.GetPathFormat();
+    if (format != CFile::PathFormat_Relative && format != CFile::PathFormat_Game)
+        return false;
+    CString drive, folder, name, extension;
+    file.SplitPath(drive, folder, name, extension);
+    const auto mapped = CookedFileMapping.find(CIndexedString(extension.to_upper(), CIndexedString::NoNumber));
+    if (mapped == CookedFileMapping.end())
+        return false;
+    static const char Marker[] = "/RESOURCES/";
+    const unsigned int markerLength = sizeof(Marker) - 1;
+    const CString upperFolder = folder.to_upper();
+    for (unsigned int i = 0; i + markerLength <= upperFolder.length(); ++i)
+    {
+        if (upperFolder.substr(i, markerLength) != Marker)
+            continue;
+        const CString newFolder = folder.substr(0, i + 1) + CFile::GetCookedResourceDirectory().to_lower() +
+                                  folder.substr(i + markerLength - 1);
+        cooked = CFile(drive + newFolder + name + mapped->second.GetString().to_lower());
+        if (cooked.Exists())
+            return true;
+        cooked = CFile(CString());
+        return false;
+    }
+    return false;
+}
+
+CString CResourceManager::GetResourceNameForFile(const CFile& file)
+{
+    return CResourceObject::GetResourceNameForFile(file);
+}
+
+void CResourceManager::GetRegisteredResources(std::vector<CResourceObject*>& out, const CString& resourceName,
+                                              const CClass& requiredClass) const
+{
+    CThreadCriticalSection::CScopedLock hold(ResourceCriticalSection, SourceFile, __LINE__);
+    for (const CWeakPointer<CResourceObject>& slot : RegisteredResources)
+        if (slot && slot->GetClass().IsA(requiredClass) && SameResourceName(slot->GetResourceName(), resourceName))
+            out.push_back(slot.Get());
+}
+
+int CResourceManager::GetResourcesOfType(std::vector<CResourceObject*>& out, const CClass& requiredClass) const
+{
+    CThreadCriticalSection::CScopedLock hold(ResourceCriticalSection, SourceFile, __LINE__);
+    for (const CWeakPointer<CResourceObject>& slot : RegisteredResources)
+        if (slot && slot->GetClass().IsA(requiredClass))
+            out.push_back(slot.Get());
+    return static_cast<int>(out.size());
 }
 
 void CResourceManager::RegisterResource(CResourceObject& resource)
@@ -143,6 +218,109 @@ void CResourceManager::UnregisterResource(CResourceObject& resource)
             return;
         }
     }
+}
+
+void CResourceManager::DeleteResources()
+{
+    CThreadCriticalSection::CScopedLock hold(ResourceCriticalSection, SourceFile, __LINE__);
+    for (CWeakPointer<CResourceObject>& slot : RegisteredResources)
+    {
+        CResourceObject* resource = slot.Get();
+        if (!resource)
+            continue;
+        slot = nullptr;
+        // Every smart and weak pointer to it becomes null.
+        delete resource;
+    }
+    RegisteredResources.clear();
+}
+
+void CResourceManager::ReloadAllChangedResources()
+{
+    // Weak: a temporary smart pointer would delete a resource that nothing else holds.
+    std::vector<CWeakPointer<CResourceObject> > changed;
+    for (const CWeakPointer<CResourceObject>& slot : RegisteredResources)
+        if (slot && slot->GetFileSource().GetFileModifiedTime() > slot->GetFileModifiedTime())
+            changed.emplace_back(slot.Get());
+    if (changed.empty())
+    {
+        CLogOutput::OutputString("Not reimporting unchanged files\n");
+        return;
+    }
+    std::vector<CWeakPointer<CObjectComponentBase> > deactivated;
+    {
+        CThreadCriticalSection::CScopedLock hold(GlobalObjectListCriticalSection, SourceFile, __LINE__);
+        for (CObjectBase* object = CObjectBase::GlobalObjectList; object; object = object->GetNextObject())
+        {
+            if (!object->GetClass().IsA(Class_CObjectComponentBase))
+                continue;
+            // The registered class vouches only for the registered parent; check the real type before the cast.
+            auto* component = dynamic_cast<CObjectComponentBase*>(object);
+            if (component && component->IsActive())
+                deactivated.emplace_back(component);
+        }
+    }
+    for (CWeakPointer<CObjectComponentBase>& component : deactivated)
+        component->Activate(false);
+    for (CWeakPointer<CResourceObject>& resource : changed)
+        if (resource)
+            resource->ForceReload();
+    for (auto component = deactivated.rbegin(); component != deactivated.rend(); ++component)
+        if (*component)
+            (*component)->Activate(true);
+}
+
+void CResourceManager::RegisterFileReader(CFileReader& reader)
+{
+    if (std::find(RegisteredFileReaders.begin(), RegisteredFileReaders.end(), &reader) == RegisteredFileReaders.end())
+        RegisteredFileReaders.push_back(&reader);
+}
+
+CFileReader* CResourceManager::GetCompatibleFileReader(const CFile& file) const
+{
+    const CString extension = file.GetFileNameExtension();
+    for (CFileReader* reader : RegisteredFileReaders)
+        if (reader && reader->CanReadFormat(extension))
+            return reader;
+    return nullptr;
+}
+
+CFileReader* CResourceManager::GetCompatibleFileWriter(const CFile& file) const
+{
+    const CString extension = file.GetFileNameExtension();
+    for (CFileReader* reader : RegisteredFileReaders)
+        if (reader && reader->CanWriteFormat(extension))
+            return reader;
+    return nullptr;
+}
+
+bool CResourceManager::CanProduceResourceFromFile(const CClass& requiredClass, const CFile& file) const
+{
+    const CString extension = file.GetFileNameExtension();
+    for (CFileReader* reader : RegisteredFileReaders)
+    {
+        if (!reader || !reader->CanReadFormat(extension))
+            continue;
+        if (reader->CanOutputClass(requiredClass))
+            return true;
+        for (const CClass* output : reader->GetOutputClasses())
+            if (GetResourceConverter(*output, requiredClass))
+                return true;
+    }
+    return false;
+}
+
+bool CResourceManager::ExportResource(CResourceObject* resource, const CFile& file) const
+{
+    CFileReader* writer = GetCompatibleFileWriter(file);
+    return writer && writer->WriteFile(resource, file);
+}
+
+void CResourceManager::GetRegisteredFileExtensions(std::vector<CString>& out) const
+{
+    for (CFileReader* reader : RegisteredFileReaders)
+        if (reader)
+            out.insert(out.end(), reader->GetReadFormats().begin(), reader->GetReadFormats().end());
 }
 
 void CResourceManager::RegisterResourceConverter(CObjectConverterBase& converter)

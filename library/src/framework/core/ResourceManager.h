@@ -1,15 +1,20 @@
 #pragma once
-// The one place through which resources are found, converted and shared. The registry holds resources weakly: a
-// resource lives as long as something holds a smart pointer to it. Converters are owned.
+// The one place through which resources are found, loaded, converted and shared. The registry holds resources weakly:
+// a resource lives as long as something holds a smart pointer to it. Readers and converters are owned; both lists are
+// filled at start-up and then only read, without the lock.
 
 #include "Platform/Platform_Blackberry/ThreadCriticalSection.h"
 #include "framework/core/BaseString.h"
 #include "framework/core/SharedObject.h"
 
+#include "framework/core/IndexedString.h"
+
+#include <map>
 #include <vector>
 
 class CClass;
 class CFile;
+class CFileReader;
 class CObjectConverterBase;
 class CResourceObject;
 
@@ -17,7 +22,7 @@ class CResourceManager
 {
 public:
     CResourceManager();
-    // Frees every converter; resources are not touched.
+    // Frees every reader and converter; resources are not touched.
     virtual ~CResourceManager();
 
     CResourceManager(const CResourceManager&) = delete;
@@ -29,13 +34,38 @@ public:
     CResourceObject* GetResource(const CFile& file, const CClass& requiredClass, bool reload);
     CResourceObject* GetRegisteredResource(const CString& resourceName, const CClass& requiredClass) const;
     CResourceObject* GetConvertableRegisteredResource(const CString& resourceName, const CClass& targetClass) const;
+    // Appends every registered resource of the name whose class fits, in registry order.
+    void GetRegisteredResources(std::vector<CResourceObject*>& out, const CString& resourceName,
+                                const CClass& requiredClass) const;
+    // Appends every registered resource whose class fits; returns the size of out afterwards.
+    int GetResourcesOfType(std::vector<CResourceObject*>& out, const CClass& requiredClass) const;
     // A newly read resource, not registered; null when the file is missing or nothing reads it.
     CResourceObject* LoadResource(const CFile& file);
+    // True when a cooked counterpart of a working- or game-relative file exists; cooked is then that file.
+    bool GetCookedFileFromMapping(CFile& cooked, const CFile& file) const;
+    static CString GetResourceNameForFile(const CFile& file);
 
     // A resource whose name (or, failing that, the same object) is registered already under a fitting class is not
     // registered again.
     void RegisterResource(CResourceObject& resource);
     void UnregisterResource(CResourceObject& resource);
+    // Deletes every live registered resource outright, whoever holds it, and empties the registry.
+    void DeleteResources();
+    // Reads again every resource whose file is newer than when it was read, with object components switched off
+    // meanwhile.
+    void ReloadAllChangedResources();
+
+    // The manager takes ownership; a reader that is in the list already is not added again.
+    void RegisterFileReader(CFileReader& reader);
+    // The first reader (or writer) of the file's extension, any letter case; null when there is none.
+    CFileReader* GetCompatibleFileReader(const CFile& file) const;
+    CFileReader* GetCompatibleFileWriter(const CFile& file) const;
+    // Whether a reader of the file's extension yields the class, directly or through a converter.
+    bool CanProduceResourceFromFile(const CClass& requiredClass, const CFile& file) const;
+    // The writer's result; false when no reader writes the extension.
+    bool ExportResource(CResourceObject* resource, const CFile& file) const;
+    // Appends each reader's read extensions, reader by reader.
+    void GetRegisteredFileExtensions(std::vector<CString>& out) const;
 
     // The manager takes ownership; a converter that is in the list already is not added again.
     void RegisterResourceConverter(CObjectConverterBase& converter);
@@ -46,7 +76,10 @@ public:
 
 private:
     std::vector<CWeakPointer<CResourceObject> > RegisteredResources;
+    std::vector<CFileReader*> RegisteredFileReaders;
     std::vector<CObjectConverterBase*> RegisteredResourceConverters;
+    // From an upper-case extension with its dot to the extension of the cooked counterpart; nothing fills it here.
+    std::map<CIndexedString, CIndexedString> CookedFileMapping;
     bool ReloadOnGetEnabled = true;
     mutable CThreadCriticalSection ResourceCriticalSection;
 };

@@ -58,6 +58,11 @@ void CResourceObject::ForceReload()
                                        GetClass().GetName().c_str());
 }
 
+bool CResourceObject::WriteToFile(const CFile& /*file*/) const
+{
+    return false;
+}
+
 void SetResourceName(CResourceObject* resource, const CString& name)
 {
     if (resource)

@@ -31,6 +31,8 @@ public:
     virtual bool NeedsReload() const;
     // Reading a resource again is up to the classes that can.
     virtual void ForceReload();
+    // Writes the resource in its own format; false for classes that have none.
+    virtual bool WriteToFile(const CFile& file) const;
 
     // The one resource manager of the program.
     static CResourceManager ResourceManager;

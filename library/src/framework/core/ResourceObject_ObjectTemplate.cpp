@@ -1,6 +1,7 @@
 #include "framework/core/ResourceObject_ObjectTemplate.h"
 
 #include "Platform/Platform_Blackberry/PlatformServices.h"
+#include "framework/io/FileReaders/FileReader_ObjectTemplate.h"
 #include "framework/io/XmlElement.h"
 
 IMPLEMENT_OBJECT_CLASS_RECORD(CResourceObject_ObjectTemplate, &Class_CResourceObject,
@@ -17,6 +18,13 @@ CResourceObject_ObjectTemplate::CResourceObject_ObjectTemplate(const CString& re
                                                                CXmlElement* element)
     : CResourceObject(resourceName), TemplateObject(&object), TemplateXmlElement(element)
 {
+}
+
+CResourceObject_ObjectTemplate::CResourceObject_ObjectTemplate(const CString& resourceName)
+    : CResourceObject(resourceName)
+{
+    RQWarning(false, "0", "library/src/framework/core/ResourceObject_ObjectTemplate", 15, "Assert!");
+    RQDebugBreak();
 }
 
 CResourceObject_ObjectTemplate::~CResourceObject_ObjectTemplate()
@@ -43,4 +51,41 @@ void CResourceObject_ObjectTemplate::GetDebugText(std::vector<CString>& lines) c
     CResourceObject::GetDebugText(lines);
     if (TemplateObject)
         lines.push_back(TemplateObject->GetClass().GetName() + " template: " + TemplateObject->GetName().GetString());
+}
+
+void CResourceObject_ObjectTemplate::SetObject(CObjectBase& object)
+{
+    if (TemplateObject.Get() == &object)
+        return;
+    delete TemplateXmlElement;
+    TemplateXmlElement = nullptr;
+    TemplateObject = &object;
+    TemplateXmlElement = new CXmlElement(CString("TemplateXml"));
+    object.WriteToXML(*TemplateXmlElement, false);
+}
+
+void CResourceObject_ObjectTemplate::ForceReload()
+{
+    CResourceObject* loaded = ResourceManager.LoadResource(GetFileSource());
+    if (!loaded)
+        return;
+    auto* fresh = dynamic_cast<CResourceObject_ObjectTemplate*>(loaded);
+    if (!fresh || !fresh->TemplateObject || !fresh->TemplateXmlElement)
+    {
+        delete loaded;
+        return;
+    }
+    delete TemplateXmlElement;
+    TemplateXmlElement = fresh->TemplateXmlElement;
+    fresh->TemplateXmlElement = nullptr;
+    // The element taken over stays; SetObject would rebuild it.
+    if (CObjectBase* instance = fresh->CreateObjectInstance(nullptr))
+        TemplateObject = instance;
+    // Deletes the fresh prototype; the new prototype's reference to the fresh template becomes null.
+    delete fresh;
+}
+
+bool CResourceObject_ObjectTemplate::WriteToFile(const CFile& file) const
+{
+    return CFileReader_ObjectTemplate::WriteFile(file, *this);
 }

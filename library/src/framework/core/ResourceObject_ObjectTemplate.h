@@ -13,6 +13,8 @@ public:
 
     // Takes over the element, which may be null.
     CResourceObject_ObjectTemplate(const CString& resourceName, CObjectBase& object, CXmlElement* element);
+    // A template without prototype or element; reported, since nothing should make one.
+    explicit CResourceObject_ObjectTemplate(const CString& resourceName);
     // Deletes the prototype outright, whoever else holds it, then the element.
     ~CResourceObject_ObjectTemplate() override;
 
@@ -23,7 +25,14 @@ public:
     // prototype is not of the class (a null class accepts any). The caller owns the result.
     CObjectBase* CreateObjectInstance(const CClass* requiredClass) const;
 
+    // Makes the object the prototype and rebuilds the element ("TemplateXml") from it; the current prototype is kept
+    // as it is.
+    void SetObject(CObjectBase& object);
+
     void GetDebugText(std::vector<CString>& lines) const override;
+    // Takes over the content of the file read again; objects made earlier keep theirs.
+    void ForceReload() override;
+    bool WriteToFile(const CFile& file) const override;
 
     CSmartPointer<CObjectBase> TemplateObject;
     CXmlElement* TemplateXmlElement = nullptr;

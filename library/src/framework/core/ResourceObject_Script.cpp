@@ -3,6 +3,7 @@
 #include "Platform/Platform_Blackberry/PlatformServices.h"
 #include "framework/core/LogOutput.h"
 #include "framework/io/FileByteStream.h"
+#include "framework/io/FileReaders/FileReader_LuaScript.h"
 
 #include <cstring>
 
@@ -127,4 +128,9 @@ int TestCallback(CScript*)
 {
     CLogOutput::OutputString(CString("BADABOOM!\n"));
     return 0;
+}
+
+bool CResourceObject_Script::WriteToFile(const CFile& file) const
+{
+    return CFileReader_LuaScript::WriteFile(file, *this);
 }

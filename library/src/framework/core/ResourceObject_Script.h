@@ -37,6 +37,8 @@ public:
 
     // Loads the file afresh through the resource manager and takes its text; a failed load changes nothing.
     void ForceReload() override;
+    // Writes the text unchanged through the Lua script reader's writer.
+    bool WriteToFile(const CFile& file) const override;
 
 private:
     mutable CThreadCriticalSection Lock;

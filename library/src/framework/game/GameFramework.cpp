@@ -43,6 +43,7 @@
 // ---------------------------------------------------------------------------------------------------------------------
 // [SECTION] Globals
 // ---------------------------------------------------------------------------------------------------------------------
+#include "framework/core/World.h"
 
 CSmartPointer<CGameFramework> CGameFramework::Game;
 CGameFramework::CSceneGraphLookup CGameFramework::SceneGraphManager;
@@ -101,6 +102,7 @@ T* AddBuiltInComponent(CGameFramework& framework, const char* name)
 CGameFramework::CGameFramework() : AppScript(new CScript())
 {
     Crc::Init();
+    RegisterClasses();
     Game = this;
     CFile::ValidateAppDirectories();
 
@@ -168,6 +170,9 @@ CGameFramework::~CGameFramework()
     // The writer finishes every queued frame before the queue goes.
     StopCaptureWriter();
     ClearCaptureQueue();
+
+    // Resources still alive go with the framework; their holders read null afterwards.
+    CResourceObject::ResourceManager.DeleteResources();
 }
 
 void CGameFramework::Init(const CString& gml)

@@ -183,6 +183,13 @@ public:
     // The world being played, or null; the framework does not keep it alive.
     CWorld* GetCurrentWorld() const { return CurrentWorld.Get(); }
     void SetCurrentWorld(CWorld* world);
+    // The default file readers and resource converters, then the log of the held classes. Every class record is
+    // built and registered at static initialisation already.
+    static void RegisterClasses();
+    static void RegisterDefaultFileReaders();
+    static void RegisterDefaultResourceConverters();
+
+    // Worker threads made through the framework; destroying the framework stops them.
     CThreadManager ThreadManager;
     CGameInput* GameInput = nullptr;
     CSceneGraph* GameWorldSceneGraph = nullptr;

@@ -7,8 +7,7 @@
 #include <algorithm>
 #include <cstdio>
 
-IMPLEMENT_OBJECT_CLASS_RECORD(CResourceObject_Texture, &Class_CResourceObject,
-                              return new CResourceObject_Texture(CString::EmptyString);)
+// The class record is built by the central registration unit.
 
 CResourceObject_Texture::CResourceObject_Texture(const CString& name) : CResourceObject(name)
 {

@@ -2,7 +2,7 @@
 
 #include "framework/game/GameFramework.h"
 
-IMPLEMENT_OBJECT_CLASS(CGameInput, &Class_CGameComponent)
+// The class record is built by the central registration unit.
 
 CInputManager CGameInput::InputManager;
 

@@ -195,7 +195,7 @@ namespace
 const wchar_t* const SourceFile = L"library/src/framework/io/GameComponent_FileIOManager";
 }
 
-IMPLEMENT_OBJECT_CLASS(CGameComponent_FileIOManager, &Class_CGameComponent)
+// The class record is built by the central registration unit (core/RegisterClasses.cpp).
 
 CGameComponent_FileIOManager::CGameComponent_FileIOManager(const CIndexedString& name) : CGameComponent(name)
 {

@@ -1,6 +1,6 @@
 #include "framework/physics/GameComponent_PhysicsSystem.h"
 
-IMPLEMENT_ABSTRACT_OBJECT_CLASS(CGameComponent_PhysicsSystem, &Class_CGameComponent)
+// The class record is built by the central registration unit.
 
 CGameComponent_PhysicsSystem::CGameComponent_PhysicsSystem(const CIndexedString& name) : CGameComponent(name)
 {

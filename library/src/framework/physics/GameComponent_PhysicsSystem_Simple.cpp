@@ -1,6 +1,6 @@
 #include "framework/physics/GameComponent_PhysicsSystem_Simple.h"
 
-IMPLEMENT_OBJECT_CLASS(CGameComponent_PhysicsSystem_Simple, &Class_CGameComponent_PhysicsSystem)
+// The class record is built by the central registration unit.
 
 CGameComponent_PhysicsSystem_Simple::CGameComponent_PhysicsSystem_Simple(const CIndexedString& name) : CGameComponent_PhysicsSystem(name)
 {

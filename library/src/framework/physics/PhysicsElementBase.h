@@ -10,6 +10,8 @@ class CRayCastResult;
 class CPhysicsElementBase : public CObjectBase
 {
 public:
+    DECLARE_OBJECT_CLASS()
+
     explicit CPhysicsElementBase(CIndexedString const& name) : CObjectBase(name) {}
 
     // The element's own world-space bounds.
@@ -20,3 +22,5 @@ public:
 protected:
     C3DBox WorldBounds;
 };
+
+DECLARE_OBJECT_CLASS_RECORD(CPhysicsElementBase)

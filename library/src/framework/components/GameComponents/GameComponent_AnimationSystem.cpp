@@ -1,6 +1,6 @@
 #include "framework/components/GameComponents/GameComponent_AnimationSystem.h"
 
-IMPLEMENT_OBJECT_CLASS(CGameComponent_AnimationSystem, &Class_CGameComponent)
+// The class record is built by the central registration unit.
 
 CGameComponent_AnimationSystem::CGameComponent_AnimationSystem(const CIndexedString& name) : CGameComponent(name)
 {

@@ -1,6 +1,6 @@
 #include "framework/components/GameComponents/GameComponent_Cursor.h"
 
-IMPLEMENT_OBJECT_CLASS(CGameComponent_Cursor, &Class_CGameComponent)
+// The class record is built by the central registration unit.
 
 CGameComponent_Cursor::CGameComponent_Cursor(const CIndexedString& name) : CGameComponent(name)
 {

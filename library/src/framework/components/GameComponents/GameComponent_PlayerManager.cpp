@@ -1,6 +1,6 @@
 #include "framework/components/GameComponents/GameComponent_PlayerManager.h"
 
-IMPLEMENT_OBJECT_CLASS(CGameComponent_PlayerManager, &Class_CGameComponent)
+// The class record is built by the central registration unit.
 
 CGameComponent_PlayerManager::CGameComponent_PlayerManager(const CIndexedString&)
     : CGameComponent(CIndexedString("Players", CIndexedString::NoNumber))

@@ -1,6 +1,6 @@
 #include "framework/components/GameComponents/GameComponent_Script.h"
 
-IMPLEMENT_OBJECT_CLASS(CGameComponent_Script, &Class_CGameComponent)
+// The class record is built by the central registration unit.
 
 CGameComponent_Script::CGameComponent_Script(const CIndexedString& name) : CGameComponent(name)
 {

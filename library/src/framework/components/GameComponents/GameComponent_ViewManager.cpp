@@ -1,6 +1,6 @@
 #include "framework/components/GameComponents/GameComponent_ViewManager.h"
 
-IMPLEMENT_OBJECT_CLASS(CGameComponent_ViewManager, &Class_CGameComponent)
+// The class record is built by the central registration unit.
 
 CGameComponent_ViewManager::CGameComponent_ViewManager(const CIndexedString& name) : CGameComponent(name)
 {

@@ -1,6 +1,6 @@
 #include "framework/components/GameComponents/GameComponent_WorldManager.h"
 
-IMPLEMENT_OBJECT_CLASS(CGameComponent_WorldManager, &Class_CGameComponent)
+// The class record is built by the central registration unit.
 
 CGameComponent_WorldManager::CGameComponent_WorldManager(const CIndexedString&) : CGameComponent(CIndexedString("WorldMgr", CIndexedString::NoNumber))
 {

@@ -1,0 +1,3 @@
+#include "framework/AI/goals/AIArrivalTestModifier_WheeledVehicle.h"
+
+IMPLEMENT_OBJECT_CLASS(CAIArrivalTestModifier_WheeledVehicle, &Class_CObjectBase)

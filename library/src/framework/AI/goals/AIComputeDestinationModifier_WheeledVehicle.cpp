@@ -1,0 +1,3 @@
+#include "framework/AI/goals/AIComputeDestinationModifier_WheeledVehicle.h"
+
+IMPLEMENT_OBJECT_CLASS(CAIComputeDestinationModifier_WheeledVehicle, &Class_CObjectBase)

@@ -1,0 +1,3 @@
+#include "framework/AI/goals/AIGoalEvaluator_GotoPlayerLastKnownLocation.h"
+
+IMPLEMENT_OBJECT_CLASS(CAIGoalEvaluator_GotoPlayerLastKnownLocation, &Class_CAIGoalEvaluatorBase)

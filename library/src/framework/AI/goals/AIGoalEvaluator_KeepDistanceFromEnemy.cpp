@@ -1,0 +1,3 @@
+#include "framework/AI/goals/AIGoalEvaluator_KeepDistanceFromEnemy.h"
+
+IMPLEMENT_OBJECT_CLASS(CAIGoalEvaluator_KeepDistanceFromEnemy, &Class_CAIGoalEvaluatorBase)

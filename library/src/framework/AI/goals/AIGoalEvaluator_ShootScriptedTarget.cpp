@@ -1,0 +1,3 @@
+#include "framework/AI/goals/AIGoalEvaluator_ShootScriptedTarget.h"
+
+IMPLEMENT_OBJECT_CLASS(CAIGoalEvaluator_ShootScriptedTarget, &Class_CAIGoalEvaluatorBase)

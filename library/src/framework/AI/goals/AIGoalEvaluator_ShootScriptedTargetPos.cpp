@@ -1,0 +1,3 @@
+#include "framework/AI/goals/AIGoalEvaluator_ShootScriptedTargetPos.h"
+
+IMPLEMENT_OBJECT_CLASS(CAIGoalEvaluator_ShootScriptedTargetPos, &Class_CAIGoalEvaluatorBase)

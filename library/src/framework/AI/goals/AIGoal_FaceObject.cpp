@@ -1,0 +1,3 @@
+#include "framework/AI/goals/AIGoal_FaceObject.h"
+
+IMPLEMENT_OBJECT_CLASS(CAIGoal_FaceObject, &Class_CAIGoalBase)

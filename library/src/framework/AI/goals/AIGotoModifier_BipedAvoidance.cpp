@@ -1,0 +1,3 @@
+#include "framework/AI/goals/AIGotoModifier_BipedAvoidance.h"
+
+IMPLEMENT_OBJECT_CLASS(CAIGotoModifier_BipedAvoidance, &Class_CObjectBase)

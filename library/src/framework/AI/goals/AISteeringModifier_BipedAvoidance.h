@@ -1,0 +1,14 @@
+#pragma once
+// Registered and creatable by name already; what the class does comes with its subsystem.
+
+#include "framework/core/ObjectBase.h"
+
+class CAISteeringModifier_BipedAvoidance : public CObjectBase
+{
+public:
+    DECLARE_OBJECT_CLASS()
+
+    explicit CAISteeringModifier_BipedAvoidance(const CIndexedString& name) : CObjectBase(name) {}
+};
+
+DECLARE_OBJECT_CLASS_RECORD(CAISteeringModifier_BipedAvoidance)

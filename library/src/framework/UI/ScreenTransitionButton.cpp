@@ -1,0 +1,3 @@
+#include "framework/UI/ScreenTransitionButton.h"
+
+IMPLEMENT_OBJECT_CLASS(CScreenTransitionButton, &Class_CUIWidget)

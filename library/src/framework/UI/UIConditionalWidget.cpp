@@ -1,0 +1,3 @@
+#include "framework/UI/UIConditionalWidget.h"
+
+IMPLEMENT_OBJECT_CLASS(CUIConditionalWidget, &Class_CUIWidget)

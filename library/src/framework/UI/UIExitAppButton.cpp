@@ -1,0 +1,3 @@
+#include "framework/UI/UIExitAppButton.h"
+
+IMPLEMENT_OBJECT_CLASS(CUIExitAppButton, &Class_CUIWidget)

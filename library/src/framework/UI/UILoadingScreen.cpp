@@ -1,0 +1,3 @@
+#include "framework/UI/UILoadingScreen.h"
+
+IMPLEMENT_OBJECT_CLASS(CUILoadingScreen, &Class_CUIScreen)

@@ -1,0 +1,3 @@
+#include "framework/UI/UIMeshView.h"
+
+IMPLEMENT_OBJECT_CLASS(CUIMeshView, &Class_CUIWidget)

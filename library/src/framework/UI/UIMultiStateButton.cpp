@@ -1,0 +1,3 @@
+#include "framework/UI/UIMultiStateButton.h"
+
+IMPLEMENT_OBJECT_CLASS(CUIMultiStateButton, &Class_CUIWidget)

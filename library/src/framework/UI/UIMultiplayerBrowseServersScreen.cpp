@@ -1,0 +1,3 @@
+#include "framework/UI/UIMultiplayerBrowseServersScreen.h"
+
+IMPLEMENT_OBJECT_CLASS(CUIMultiplayerBrowseServersScreen, &Class_CUIScreen)

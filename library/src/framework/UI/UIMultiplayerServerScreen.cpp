@@ -1,0 +1,3 @@
+#include "framework/UI/UIMultiplayerServerScreen.h"
+
+IMPLEMENT_OBJECT_CLASS(CUIMultiplayerServerScreen, &Class_CUIScreen)

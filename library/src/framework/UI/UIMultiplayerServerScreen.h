@@ -1,0 +1,14 @@
+#pragma once
+// Registered and creatable by name already; what the class does comes with its subsystem.
+
+#include "framework/UI/UIScreen.h"
+
+class CUIMultiplayerServerScreen : public CUIScreen
+{
+public:
+    DECLARE_OBJECT_CLASS()
+
+    explicit CUIMultiplayerServerScreen(const CIndexedString& name) : CUIScreen(name) {}
+};
+
+DECLARE_OBJECT_CLASS_RECORD(CUIMultiplayerServerScreen)

@@ -1,0 +1,3 @@
+#include "framework/UI/UIPaintCanvas.h"
+
+IMPLEMENT_OBJECT_CLASS(CUIPaintCanvas, &Class_CUIWidget)

@@ -1,0 +1,3 @@
+#include "framework/UI/UIPlayerList.h"
+
+IMPLEMENT_OBJECT_CLASS(CUIPlayerList, &Class_CUIWidget)

@@ -1,0 +1,14 @@
+#pragma once
+// Registered and creatable by name already; what the class does comes with its subsystem.
+
+#include "framework/UI/UIWidget.h"
+
+class CUIPlayerList : public CUIWidget
+{
+public:
+    DECLARE_OBJECT_CLASS()
+
+    explicit CUIPlayerList(const CIndexedString& name) : CUIWidget(name) {}
+};
+
+DECLARE_OBJECT_CLASS_RECORD(CUIPlayerList)

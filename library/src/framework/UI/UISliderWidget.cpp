@@ -1,0 +1,3 @@
+#include "framework/UI/UISliderWidget.h"
+
+IMPLEMENT_OBJECT_CLASS(CUISliderWidget, &Class_CUIWidget)

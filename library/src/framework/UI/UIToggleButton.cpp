@@ -1,0 +1,3 @@
+#include "framework/UI/UIToggleButton.h"
+
+IMPLEMENT_OBJECT_CLASS(CUIToggleButton, &Class_CUIMultiStateButton)

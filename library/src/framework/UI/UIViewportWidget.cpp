@@ -1,0 +1,3 @@
+#include "framework/UI/UIViewportWidget.h"
+
+IMPLEMENT_OBJECT_CLASS(CUIViewportWidget, &Class_CUIWidget)

@@ -1,0 +1,3 @@
+#include "framework/UI/UIWidgetComponent.h"
+
+IMPLEMENT_OBJECT_CLASS(CUIWidgetComponent, &Class_CObjectBase)

@@ -1,0 +1,3 @@
+#include "framework/UI/UIWidgetComponent_Blink.h"
+
+IMPLEMENT_OBJECT_CLASS(CUIWidgetComponent_Blink, &Class_CUIWidgetComponent)

@@ -1,0 +1,3 @@
+#include "framework/UI/UIWidgetComponent_DisconnectMultiplayer.h"
+
+IMPLEMENT_OBJECT_CLASS(CUIWidgetComponent_DisconnectMultiplayer, &Class_CUIWidgetComponent)

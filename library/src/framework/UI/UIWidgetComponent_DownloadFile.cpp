@@ -1,0 +1,3 @@
+#include "framework/UI/UIWidgetComponent_DownloadFile.h"
+
+IMPLEMENT_OBJECT_CLASS(CUIWidgetComponent_DownloadFile, &Class_CUIWidgetComponent)

@@ -1,0 +1,3 @@
+#include "framework/UI/UIWidgetComponent_EnableFromProperty.h"
+
+IMPLEMENT_OBJECT_CLASS(CUIWidgetComponent_EnableFromProperty, &Class_CUIWidgetComponent)

@@ -1,0 +1,3 @@
+#include "framework/UI/UIWidgetComponent_EnableFromScript.h"
+
+IMPLEMENT_OBJECT_CLASS(CUIWidgetComponent_EnableFromScript, &Class_CUIWidgetComponent)

@@ -1,0 +1,3 @@
+#include "framework/UI/UIWidgetComponent_HighlightOnPress.h"
+
+IMPLEMENT_OBJECT_CLASS(CUIWidgetComponent_HighlightOnPress, &Class_CUIWidgetComponent)

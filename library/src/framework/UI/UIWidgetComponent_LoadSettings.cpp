@@ -1,0 +1,3 @@
+#include "framework/UI/UIWidgetComponent_LoadSettings.h"
+
+IMPLEMENT_OBJECT_CLASS(CUIWidgetComponent_LoadSettings, &Class_CUIWidgetComponent)

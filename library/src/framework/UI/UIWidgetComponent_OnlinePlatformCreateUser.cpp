@@ -1,0 +1,3 @@
+#include "framework/UI/UIWidgetComponent_OnlinePlatformCreateUser.h"
+
+IMPLEMENT_OBJECT_CLASS(CUIWidgetComponent_OnlinePlatformCreateUser, &Class_CUIWidgetComponent)

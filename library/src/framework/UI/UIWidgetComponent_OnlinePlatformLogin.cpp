@@ -1,0 +1,3 @@
+#include "framework/UI/UIWidgetComponent_OnlinePlatformLogin.h"
+
+IMPLEMENT_OBJECT_CLASS(CUIWidgetComponent_OnlinePlatformLogin, &Class_CUIWidgetComponent)

@@ -1,0 +1,3 @@
+#include "framework/UI/UIWidgetComponent_OnlinePlatformShowDashboard.h"
+
+IMPLEMENT_OBJECT_CLASS(CUIWidgetComponent_OnlinePlatformShowDashboard, &Class_CUIWidgetComponent)

@@ -1,0 +1,3 @@
+#include "framework/UI/UIWidgetComponent_OnlinePlatformSubmitScore.h"
+
+IMPLEMENT_OBJECT_CLASS(CUIWidgetComponent_OnlinePlatformSubmitScore, &Class_CUIWidgetComponent)

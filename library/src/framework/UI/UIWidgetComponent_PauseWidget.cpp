@@ -1,0 +1,3 @@
+#include "framework/UI/UIWidgetComponent_PauseWidget.h"
+
+IMPLEMENT_OBJECT_CLASS(CUIWidgetComponent_PauseWidget, &Class_CUIWidgetComponent)

@@ -1,0 +1,3 @@
+#include "framework/UI/UIWidgetComponent_PlayMusic.h"
+
+IMPLEMENT_OBJECT_CLASS(CUIWidgetComponent_PlayMusic, &Class_CUIWidgetComponent)

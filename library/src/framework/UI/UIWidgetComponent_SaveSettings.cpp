@@ -1,0 +1,3 @@
+#include "framework/UI/UIWidgetComponent_SaveSettings.h"
+
+IMPLEMENT_OBJECT_CLASS(CUIWidgetComponent_SaveSettings, &Class_CUIWidgetComponent)

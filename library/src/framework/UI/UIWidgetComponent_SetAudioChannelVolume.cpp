@@ -1,0 +1,3 @@
+#include "framework/UI/UIWidgetComponent_SetAudioChannelVolume.h"
+
+IMPLEMENT_OBJECT_CLASS(CUIWidgetComponent_SetAudioChannelVolume, &Class_CUIWidgetComponent)

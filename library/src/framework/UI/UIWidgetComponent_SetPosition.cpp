@@ -1,0 +1,3 @@
+#include "framework/UI/UIWidgetComponent_SetPosition.h"
+
+IMPLEMENT_OBJECT_CLASS(CUIWidgetComponent_SetPosition, &Class_CUIWidgetComponent)

@@ -1,0 +1,3 @@
+#include "framework/UI/UIWidgetComponent_SetProperty.h"
+
+IMPLEMENT_OBJECT_CLASS(CUIWidgetComponent_SetProperty, &Class_CUIWidgetComponent)

@@ -1,0 +1,3 @@
+#include "framework/UI/UIWidgetComponent_SetPropertyFromTextBox.h"
+
+IMPLEMENT_OBJECT_CLASS(CUIWidgetComponent_SetPropertyFromTextBox, &Class_CUIWidgetComponent)

@@ -1,0 +1,3 @@
+#include "framework/UI/UIWidgetComponent_ShareSocialNetworkMessage.h"
+
+IMPLEMENT_OBJECT_CLASS(CUIWidgetComponent_ShareSocialNetworkMessage, &Class_CUIWidgetComponent)

@@ -1,0 +1,3 @@
+#include "framework/UI/UIWidgetComponent_ShowOnOnlineRequestSuccess.h"
+
+IMPLEMENT_OBJECT_CLASS(CUIWidgetComponent_ShowOnOnlineRequestSuccess, &Class_CUIWidgetComponent)

@@ -1,0 +1,3 @@
+#include "framework/UI/UIWidgetComponent_ShowScreen.h"
+
+IMPLEMENT_OBJECT_CLASS(CUIWidgetComponent_ShowScreen, &Class_CUIWidgetComponent)

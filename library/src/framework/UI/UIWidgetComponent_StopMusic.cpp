@@ -1,0 +1,3 @@
+#include "framework/UI/UIWidgetComponent_StopMusic.h"
+
+IMPLEMENT_OBJECT_CLASS(CUIWidgetComponent_StopMusic, &Class_CUIWidgetComponent)

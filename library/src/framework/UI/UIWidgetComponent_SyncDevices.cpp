@@ -1,0 +1,3 @@
+#include "framework/UI/UIWidgetComponent_SyncDevices.h"
+
+IMPLEMENT_OBJECT_CLASS(CUIWidgetComponent_SyncDevices, &Class_CUIWidgetComponent)

@@ -1,0 +1,3 @@
+#include "framework/UI/UIWidgetComponent_ZoomTransition.h"
+
+IMPLEMENT_OBJECT_CLASS(CUIWidgetComponent_ZoomTransition, &Class_CUIWidgetComponent)

@@ -1,0 +1,3 @@
+#include "framework/UI/UIWidgetLayout.h"
+
+IMPLEMENT_OBJECT_CLASS(CUIWidgetLayout, &Class_CUIWidget)

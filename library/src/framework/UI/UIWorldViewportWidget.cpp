@@ -1,0 +1,3 @@
+#include "framework/UI/UIWorldViewportWidget.h"
+
+IMPLEMENT_OBJECT_CLASS(CUIWorldViewportWidget, &Class_CUIViewportWidget)

@@ -1,0 +1,3 @@
+#include "framework/audio/AudioFilterChain.h"
+
+IMPLEMENT_OBJECT_CLASS(CAudioFilterChain, &Class_CObjectBase)

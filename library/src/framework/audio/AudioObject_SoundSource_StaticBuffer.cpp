@@ -1,0 +1,3 @@
+#include "framework/audio/AudioObject_SoundSource_StaticBuffer.h"
+
+IMPLEMENT_OBJECT_CLASS(CAudioObject_SoundSource_StaticBuffer, &Class_CAudioObject_SoundSource_Buffer)

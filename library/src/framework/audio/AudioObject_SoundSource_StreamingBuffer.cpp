@@ -1,0 +1,3 @@
+#include "framework/audio/AudioObject_SoundSource_StreamingBuffer.h"
+
+IMPLEMENT_OBJECT_CLASS(CAudioObject_SoundSource_StreamingBuffer, &Class_CAudioObject_SoundSource_Buffer)

@@ -1,0 +1,3 @@
+#include "framework/audio/AudioSamplerPlaybackNode_KeyRanges.h"
+
+IMPLEMENT_OBJECT_CLASS(CAudioSamplerPlaybackNode_KeyRanges, &Class_CObjectBase)

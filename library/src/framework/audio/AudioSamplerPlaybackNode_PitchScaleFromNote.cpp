@@ -1,0 +1,3 @@
+#include "framework/audio/AudioSamplerPlaybackNode_PitchScaleFromNote.h"
+
+IMPLEMENT_OBJECT_CLASS(CAudioSamplerPlaybackNode_PitchScaleFromNote, &Class_CObjectBase)

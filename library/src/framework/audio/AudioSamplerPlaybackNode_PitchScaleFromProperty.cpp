@@ -1,0 +1,3 @@
+#include "framework/audio/AudioSamplerPlaybackNode_PitchScaleFromProperty.h"
+
+IMPLEMENT_OBJECT_CLASS(CAudioSamplerPlaybackNode_PitchScaleFromProperty, &Class_CObjectBase)

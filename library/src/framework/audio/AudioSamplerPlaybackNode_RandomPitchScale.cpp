@@ -1,0 +1,3 @@
+#include "framework/audio/AudioSamplerPlaybackNode_RandomPitchScale.h"
+
+IMPLEMENT_OBJECT_CLASS(CAudioSamplerPlaybackNode_RandomPitchScale, &Class_CObjectBase)

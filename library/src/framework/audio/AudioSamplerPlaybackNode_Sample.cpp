@@ -1,0 +1,3 @@
+#include "framework/audio/AudioSamplerPlaybackNode_Sample.h"
+
+IMPLEMENT_OBJECT_CLASS(CAudioSamplerPlaybackNode_Sample, &Class_CObjectBase)

@@ -1,0 +1,3 @@
+#include "framework/audio/AudioSamplerPlaybackNode_SelectByProperty.h"
+
+IMPLEMENT_OBJECT_CLASS(CAudioSamplerPlaybackNode_SelectByProperty, &Class_CObjectBase)

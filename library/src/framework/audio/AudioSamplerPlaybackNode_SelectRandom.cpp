@@ -1,0 +1,3 @@
+#include "framework/audio/AudioSamplerPlaybackNode_SelectRandom.h"
+
+IMPLEMENT_OBJECT_CLASS(CAudioSamplerPlaybackNode_SelectRandom, &Class_CObjectBase)

@@ -1,0 +1,3 @@
+#include "framework/audio/AudioSamplerPlaybackNode_VolumeFromVelocity.h"
+
+IMPLEMENT_OBJECT_CLASS(CAudioSamplerPlaybackNode_VolumeFromVelocity, &Class_CObjectBase)

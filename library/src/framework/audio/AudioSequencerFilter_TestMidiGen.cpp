@@ -1,0 +1,3 @@
+#include "framework/audio/AudioSequencerFilter_TestMidiGen.h"
+
+IMPLEMENT_OBJECT_CLASS(CAudioSequencerFilter_TestMidiGen, &Class_CObjectBase)

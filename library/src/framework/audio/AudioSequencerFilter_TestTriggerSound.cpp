@@ -1,0 +1,3 @@
+#include "framework/audio/AudioSequencerFilter_TestTriggerSound.h"
+
+IMPLEMENT_OBJECT_CLASS(CAudioSequencerFilter_TestTriggerSound, &Class_CObjectBase)

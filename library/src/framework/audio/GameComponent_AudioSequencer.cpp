@@ -1,0 +1,3 @@
+#include "framework/audio/GameComponent_AudioSequencer.h"
+
+IMPLEMENT_OBJECT_CLASS(CGameComponent_AudioSequencer, &Class_CGameComponent)

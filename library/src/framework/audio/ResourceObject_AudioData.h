@@ -1,0 +1,14 @@
+#pragma once
+// Registered and creatable by name already; what the class does comes with its subsystem.
+
+#include "framework/audio/ResourceObject_AudioDataBase.h"
+
+class CResourceObject_AudioData : public CResourceObject_AudioDataBase
+{
+public:
+    DECLARE_OBJECT_CLASS()
+
+    explicit CResourceObject_AudioData(const CString& resourceName) : CResourceObject_AudioDataBase(resourceName) {}
+};
+
+DECLARE_OBJECT_CLASS_RECORD(CResourceObject_AudioData)

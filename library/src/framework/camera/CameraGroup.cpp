@@ -1,0 +1,3 @@
+#include "framework/camera/CameraGroup.h"
+
+IMPLEMENT_OBJECT_CLASS(CCameraGroup, &Class_CWorldObject)

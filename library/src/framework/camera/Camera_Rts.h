@@ -1,0 +1,14 @@
+#pragma once
+// Registered and creatable by name already; what the class does comes with its subsystem.
+
+#include "framework/camera/PlayerCamera.h"
+
+class CCamera_Rts : public CPlayerCamera
+{
+public:
+    DECLARE_OBJECT_CLASS()
+
+    explicit CCamera_Rts(const CIndexedString& name) : CPlayerCamera(name) {}
+};
+
+DECLARE_OBJECT_CLASS_RECORD(CCamera_Rts)

@@ -1,0 +1,3 @@
+#include "framework/components/ObjectComponent_Billboard.h"
+
+IMPLEMENT_OBJECT_CLASS(CObjectComponent_Billboard, &Class_CObjectComponent_GraphicShape)

@@ -1,0 +1,3 @@
+#include "framework/components/ObjectComponent_BlobShadow.h"
+
+IMPLEMENT_OBJECT_CLASS(CObjectComponent_BlobShadow, &Class_CObjectComponentBase)

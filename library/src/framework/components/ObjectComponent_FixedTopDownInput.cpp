@@ -1,0 +1,3 @@
+#include "framework/components/ObjectComponent_FixedTopDownInput.h"
+
+IMPLEMENT_OBJECT_CLASS(CObjectComponent_FixedTopDownInput, &Class_CObjectComponentBase)

@@ -1,0 +1,3 @@
+#include "framework/components/ObjectComponent_GlobalClipPlane.h"
+
+IMPLEMENT_OBJECT_CLASS(CObjectComponent_GlobalClipPlane, &Class_CObjectComponentBase)

@@ -1,0 +1,3 @@
+#include "framework/components/ObjectComponent_Icon.h"
+
+IMPLEMENT_OBJECT_CLASS(CObjectComponent_Icon, &Class_CObjectComponent_GraphicShape)

@@ -1,0 +1,3 @@
+#include "framework/components/ObjectComponent_LensBlob.h"
+
+IMPLEMENT_OBJECT_CLASS(CObjectComponent_LensBlob, &Class_CObjectComponentBase)

@@ -1,0 +1,3 @@
+#include "framework/components/ObjectComponent_MiniMapObject.h"
+
+IMPLEMENT_OBJECT_CLASS(CObjectComponent_MiniMapObject, &Class_CObjectComponentBase)

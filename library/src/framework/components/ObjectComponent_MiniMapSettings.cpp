@@ -1,0 +1,3 @@
+#include "framework/components/ObjectComponent_MiniMapSettings.h"
+
+IMPLEMENT_OBJECT_CLASS(CObjectComponent_MiniMapSettings, &Class_CObjectComponentBase)

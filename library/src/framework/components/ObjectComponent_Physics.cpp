@@ -1,0 +1,3 @@
+#include "framework/components/ObjectComponent_Physics.h"
+
+IMPLEMENT_OBJECT_CLASS(CObjectComponent_Physics, &Class_CObjectComponentBase)

@@ -1,0 +1,3 @@
+#include "framework/components/ObjectComponent_ProceduralColor.h"
+
+IMPLEMENT_OBJECT_CLASS(CObjectComponent_ProceduralColor, &Class_CObjectComponentBase)

@@ -1,0 +1,3 @@
+#include "framework/components/ObjectComponent_ProceduralMotion.h"
+
+IMPLEMENT_OBJECT_CLASS(CObjectComponent_ProceduralMotion, &Class_CObjectComponentBase)

@@ -1,0 +1,3 @@
+#include "framework/components/ObjectComponent_ProjectedMeshShadow.h"
+
+IMPLEMENT_OBJECT_CLASS(CObjectComponent_ProjectedMeshShadow, &Class_CObjectComponentBase)

@@ -1,0 +1,3 @@
+#include "framework/components/ObjectComponent_ProjectilePhysics.h"
+
+IMPLEMENT_OBJECT_CLASS(CObjectComponent_ProjectilePhysics, &Class_CObjectComponent_Physics)

@@ -1,0 +1,3 @@
+#include "framework/components/ObjectComponent_ProjectileStreamWeapon.h"
+
+IMPLEMENT_OBJECT_CLASS(CObjectComponent_ProjectileStreamWeapon, &Class_CObjectComponent_Weapon)

@@ -1,0 +1,3 @@
+#include "framework/components/ObjectComponent_ProjectileWeapon.h"
+
+IMPLEMENT_OBJECT_CLASS(CObjectComponent_ProjectileWeapon, &Class_CObjectComponent_Weapon)

@@ -1,0 +1,14 @@
+#pragma once
+// Registered and creatable by name already; what the class does comes with its subsystem.
+
+#include "framework/components/ObjectComponent_GraphicShape.h"
+
+class CObjectComponent_Terrain : public CObjectComponent_GraphicShape
+{
+public:
+    DECLARE_OBJECT_CLASS()
+
+    explicit CObjectComponent_Terrain(const CIndexedString& name) : CObjectComponent_GraphicShape(name) {}
+};
+
+DECLARE_OBJECT_CLASS_RECORD(CObjectComponent_Terrain)

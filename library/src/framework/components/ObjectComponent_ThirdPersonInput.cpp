@@ -1,0 +1,3 @@
+#include "framework/components/ObjectComponent_ThirdPersonInput.h"
+
+IMPLEMENT_OBJECT_CLASS(CObjectComponent_ThirdPersonInput, &Class_CObjectComponentBase)

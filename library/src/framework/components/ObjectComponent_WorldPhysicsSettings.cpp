@@ -1,0 +1,3 @@
+#include "framework/components/ObjectComponent_WorldPhysicsSettings.h"
+
+IMPLEMENT_OBJECT_CLASS(CObjectComponent_WorldPhysicsSettings, &Class_CObjectComponentBase)

@@ -1,0 +1,30 @@
+#pragma once
+// A list node naming a class whose record its own source file builds. The registration log walks the lists; a holder
+// neither builds nor registers anything. The engine's list is CClassHolder::Storage; the game and the platform layer
+// keep lists of their own with the same nodes.
+
+class CClass;
+
+class CClassHolder
+{
+public:
+    // Pushes the node at the head of the engine's list.
+    explicit CClassHolder(CClass& heldClass) : CClassHolder(heldClass, Storage) {}
+    // Pushes the node at the head of the given list.
+    CClassHolder(CClass& heldClass, CClassHolder*& list) : Next(list), HeldClass(&heldClass) { list = this; }
+
+    CClassHolder(const CClassHolder&) = delete;
+    CClassHolder& operator=(const CClassHolder&) = delete;
+
+    // One line "<owner> Registered class (<n>):<name>" per node from the head, n counting from 0.
+    static void LogClasses(const CClassHolder* head, const char* owner);
+
+    CClassHolder* Next;
+    CClass* HeldClass;
+
+    // Zero-initialised before any static initialiser runs, so nodes may push from any unit.
+    static CClassHolder* Storage;
+};
+
+// The game's walk over its own list; the game defines it.
+void AppRegisterClasses();

@@ -1,0 +1,14 @@
+#pragma once
+// Registered and creatable by name already; what the class does comes with its subsystem.
+
+#include "framework/core/MessageBase.h"
+
+class CMessage_PlayerInteraction : public CMessageBase
+{
+public:
+    DECLARE_OBJECT_CLASS()
+
+    explicit CMessage_PlayerInteraction(const CIndexedString& name) : CMessageBase(name) {}
+};
+
+DECLARE_OBJECT_CLASS_RECORD(CMessage_PlayerInteraction)

@@ -1,0 +1,14 @@
+#pragma once
+// Registered and creatable by name already; what the class does comes with its subsystem.
+
+#include "framework/core/ObjectBase.h"
+
+class CAnimationBlendTree : public CObjectBase
+{
+public:
+    DECLARE_OBJECT_CLASS()
+
+    explicit CAnimationBlendTree(const CIndexedString& name) : CObjectBase(name) {}
+};
+
+DECLARE_OBJECT_CLASS_RECORD(CAnimationBlendTree)

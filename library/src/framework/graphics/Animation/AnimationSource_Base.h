@@ -1,0 +1,14 @@
+#pragma once
+// Registered and creatable by name already; what the class does comes with its subsystem.
+
+#include "framework/core/ObjectBase.h"
+
+class CAnimationSource_Base : public CObjectBase
+{
+public:
+    DECLARE_OBJECT_CLASS()
+
+    explicit CAnimationSource_Base(const CIndexedString& name) : CObjectBase(name) {}
+};
+
+DECLARE_OBJECT_CLASS_RECORD(CAnimationSource_Base)

@@ -1,0 +1,3 @@
+#include "framework/graphics/Animation/AnimationSource_IKControl.h"
+
+IMPLEMENT_OBJECT_CLASS(CAnimationSource_IKControl, &Class_CAnimationSource_SkeletalControl)

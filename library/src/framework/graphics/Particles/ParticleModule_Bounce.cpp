@@ -1,0 +1,3 @@
+#include "framework/graphics/Particles/ParticleModule_Bounce.h"
+
+IMPLEMENT_OBJECT_CLASS(CParticleModule_Bounce, &Class_CParticleModuleBase)

@@ -1,0 +1,3 @@
+#include "framework/graphics/Particles/ParticleModule_ColorOverLifeSimple.h"
+
+IMPLEMENT_OBJECT_CLASS(CParticleModule_ColorOverLifeSimple, &Class_CParticleModuleBase)

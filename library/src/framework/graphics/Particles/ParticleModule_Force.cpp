@@ -1,0 +1,3 @@
+#include "framework/graphics/Particles/ParticleModule_Force.h"
+
+IMPLEMENT_OBJECT_CLASS(CParticleModule_Force, &Class_CParticleModuleBase)

@@ -1,0 +1,14 @@
+#pragma once
+// Registered and creatable by name already; what the class does comes with its subsystem.
+
+#include "framework/graphics/Particles/ParticleModuleBase.h"
+
+class CParticleModule_InitialVelocity : public CParticleModuleBase
+{
+public:
+    DECLARE_OBJECT_CLASS()
+
+    explicit CParticleModule_InitialVelocity(const CIndexedString& name) : CParticleModuleBase(name) {}
+};
+
+DECLARE_OBJECT_CLASS_RECORD(CParticleModule_InitialVelocity)

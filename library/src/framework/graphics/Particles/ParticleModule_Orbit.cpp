@@ -1,0 +1,3 @@
+#include "framework/graphics/Particles/ParticleModule_Orbit.h"
+
+IMPLEMENT_OBJECT_CLASS(CParticleModule_Orbit, &Class_CParticleModuleBase)

@@ -1,0 +1,3 @@
+#include "framework/graphics/Particles/ParticleModule_RotationByVelocity.h"
+
+IMPLEMENT_OBJECT_CLASS(CParticleModule_RotationByVelocity, &Class_CParticleModuleBase)

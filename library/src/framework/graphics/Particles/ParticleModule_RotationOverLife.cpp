@@ -1,0 +1,3 @@
+#include "framework/graphics/Particles/ParticleModule_RotationOverLife.h"
+
+IMPLEMENT_OBJECT_CLASS(CParticleModule_RotationOverLife, &Class_CParticleModuleBase)

@@ -1,0 +1,3 @@
+#include "framework/graphics/Particles/ParticleModule_RotationRateOverLife.h"
+
+IMPLEMENT_OBJECT_CLASS(CParticleModule_RotationRateOverLife, &Class_CParticleModuleBase)

@@ -1,0 +1,3 @@
+#include "framework/graphics/PixelShaderTechnique_Programmable.h"
+
+IMPLEMENT_OBJECT_CLASS(CPixelShaderTechnique_Programmable, &Class_CShaderTechnique)

@@ -1,0 +1,14 @@
+#pragma once
+// Registered and creatable by name already; what the class does comes with its subsystem.
+
+#include "framework/graphics/ResourceObject_SkeletalMeshBase.h"
+
+class CResourceObject_SkeletalMesh : public CResourceObject_SkeletalMeshBase
+{
+public:
+    DECLARE_OBJECT_CLASS()
+
+    explicit CResourceObject_SkeletalMesh(const CString& resourceName) : CResourceObject_SkeletalMeshBase(resourceName) {}
+};
+
+DECLARE_OBJECT_CLASS_RECORD(CResourceObject_SkeletalMesh)

@@ -1,0 +1,3 @@
+#include "framework/input/GameplayUserAction_DoInteraction.h"
+
+IMPLEMENT_OBJECT_CLASS(CGameplayUserAction_DoInteraction, &Class_CGameplayUserAction)

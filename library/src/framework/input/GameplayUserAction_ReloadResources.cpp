@@ -1,0 +1,3 @@
+#include "framework/input/GameplayUserAction_ReloadResources.h"
+
+IMPLEMENT_OBJECT_CLASS(CGameplayUserAction_ReloadResources, &Class_CGameplayUserAction)

@@ -1,0 +1,3 @@
+#include "framework/input/GameplayUserAction_StartInteraction.h"
+
+IMPLEMENT_OBJECT_CLASS(CGameplayUserAction_StartInteraction, &Class_CGameplayUserAction)

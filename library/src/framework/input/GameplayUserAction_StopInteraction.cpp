@@ -1,0 +1,3 @@
+#include "framework/input/GameplayUserAction_StopInteraction.h"
+
+IMPLEMENT_OBJECT_CLASS(CGameplayUserAction_StopInteraction, &Class_CGameplayUserAction)

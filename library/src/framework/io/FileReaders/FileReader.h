@@ -1,0 +1,51 @@
+#pragma once
+// Base of every resource file reader: the extensions it reads and writes and the resource classes it produces. The
+// resource manager picks a reader by the file's extension and owns the registered readers.
+
+#include "framework/core/BaseString.h"
+
+#include <vector>
+
+class CClass;
+class CFile;
+class CResourceObject;
+
+class CFileReader
+{
+public:
+    CFileReader() = default;
+    virtual ~CFileReader() = default;
+
+    CFileReader(const CFileReader&) = delete;
+    CFileReader& operator=(const CFileReader&) = delete;
+
+    // A new, unregistered resource owned by the caller, or null.
+    virtual CResourceObject* ReadFile(const CFile& file) const = 0;
+    // Writes nothing; only the mesh readers write through here.
+    virtual bool WriteFile(CResourceObject* resource, const CFile& file) const;
+
+    // An extension equal to one listed already (ASCII case ignored) is not added again.
+    void AddSupportedReadFormat(const CString& extension);
+    void AddSupportedWriteFormat(const CString& extension);
+    // The same record is not added twice.
+    void AddOutputClass(const CClass& outputClass);
+
+    bool CanReadFormat(const CString& extension) const;
+    bool CanWriteFormat(const CString& extension) const;
+    // True when an output class is the class or descends from it by registered parents.
+    bool CanOutputClass(const CClass& requiredClass) const;
+
+    const std::vector<CString>& GetReadFormats() const { return ReadFormats; }
+    const std::vector<CString>& GetWriteFormats() const { return WriteFormats; }
+    const std::vector<const CClass*>& GetOutputClasses() const { return OutputClasses; }
+
+    // Same length and equal after folding ASCII letters; no other byte is folded.
+    static bool SameExtension(const CString& a, const CString& b);
+    // The whole file in one read. False when it cannot be opened; when not every byte arrives the bytes stay empty.
+    static bool ReadWholeFile(const CFile& file, std::vector<unsigned char>& bytes);
+
+private:
+    std::vector<CString> ReadFormats;
+    std::vector<CString> WriteFormats;
+    std::vector<const CClass*> OutputClasses;
+};

@@ -1,0 +1,15 @@
+#include "framework/io/FileReaders/FileReader_Heightmap.h"
+
+#include "framework/graphics/ResourceObject_Heightmap.h"
+
+CFileReader_Heightmap::CFileReader_Heightmap()
+{
+    AddSupportedReadFormat("hmp");
+    AddSupportedWriteFormat("hmp");
+    AddOutputClass(Class_CResourceObject_Heightmap);
+}
+
+CResourceObject* CFileReader_Heightmap::ReadFile(const CFile& /*file*/) const
+{
+    return nullptr;
+}

@@ -1,0 +1,17 @@
+#include "framework/io/FileReaders/FileReader_Material.h"
+
+#include "framework/UI/UIMaterial.h"
+#include "framework/graphics/ResourceObject_Material.h"
+
+CFileReader_Material::CFileReader_Material()
+{
+    AddSupportedReadFormat("mat");
+    AddSupportedWriteFormat("mat");
+    AddOutputClass(Class_CResourceObject_Material);
+    AddOutputClass(Class_CUIMaterial);
+}
+
+CResourceObject* CFileReader_Material::ReadFile(const CFile& /*file*/) const
+{
+    return nullptr;
+}
