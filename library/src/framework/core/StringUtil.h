@@ -15,4 +15,16 @@ public:
     // Splits at commas; a double-quoted field keeps its commas; empty fields give no element. The list ends up
     // holding exactly the fields found.
     static void ParseCsv(char const* text, std::vector<CString>& fields);
+
+    // The value of a hexadecimal digit in either letter case; -1 for any other character.
+    static int HexDigitValue(char c)
+    {
+        if (c >= '0' && c <= '9')
+            return c - '0';
+        if (c >= 'a' && c <= 'f')
+            return c - 'a' + 10;
+        if (c >= 'A' && c <= 'F')
+            return c - 'A' + 10;
+        return -1;
+    }
 };

@@ -1,5 +1,7 @@
 #include "framework/io/IPRequest.h"
 
+#include "framework/core/StringUtil.h"
+
 #include "Platform/Platform_Blackberry/PlatformNetworking.h"
 #include "Platform/Platform_Blackberry/PlatformString.h"
 #include "framework/core/LogOutput.h"
@@ -26,17 +28,6 @@ unsigned int const PieceSize = 1024;
 // A chunk-size line (digits, extensions, line end) longer than this is not a chunk-size line.
 unsigned int const MaxChunkLine = 256;
 char const* const InitialLineError = "error reading http response initial line\n";
-
-int HexValue(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
 
 CString ErrorText(int error)
 {
@@ -321,9 +312,9 @@ void CIPRequest::CBodyDecoder::ParseChunkSize()
         i = 2;
     unsigned long long size = 0;
     size_t digits = 0;
-    for (; i < end && HexValue(Line[i]) >= 0; ++i, ++digits)
+    for (; i < end && CStringUtil::HexDigitValue(Line[i]) >= 0; ++i, ++digits)
     {
-        size = size * 16 + static_cast<unsigned long long>(HexValue(Line[i]));
+        size = size * 16 + static_cast<unsigned long long>(CStringUtil::HexDigitValue(Line[i]));
         if (size > 0xFFFFFFFFull)
             return Fail("error reading http chunked body: chunk size too large\n");
     }

@@ -7,6 +7,8 @@
 
 #include "framework/io/XmlDocument.h"
 
+#include "framework/core/StringUtil.h"
+
 #include <cstring>
 
 #include "framework/core/LogOutput.h"
@@ -116,16 +118,6 @@ struct CPredefinedEntity
 CPredefinedEntity const PredefinedEntities[] = {
     {"amp;", 4, '&'}, {"quot;", 5, '"'}, {"apos;", 5, '\''}, {"lt;", 3, '<'}, {"gt;", 3, '>'}};
 
-int HexValue(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
 } // namespace
 
 bool CXmlDocument::isXmlIdentifierChar_Slow(char c)
@@ -671,7 +663,7 @@ bool CXmlDocument::readEntity(std::string& out, std::string& namedExpansion)
                 Position = q + 1;
                 break;
             }
-            int digit = hex ? HexValue(*q) : int(static_cast<unsigned char>(*q)) - '0';
+            int digit = hex ? CStringUtil::HexDigitValue(*q) : int(static_cast<unsigned char>(*q)) - '0';
             if ((hex && (digit < 0 || digits == 8)) || (!hex && digits == 12))
             {
                 setLastError("illegal escape sequence", true);
@@ -897,7 +889,7 @@ CString CXmlDocument::expandEntity(CString const& name)
             unsigned value = 0;
             for (; digits < end; ++digits)
             {
-                int digit = HexValue(*digits);
+                int digit = CStringUtil::HexDigitValue(*digits);
                 if (digit < 0)
                 {
                     value = 0;
