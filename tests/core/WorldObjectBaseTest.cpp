@@ -423,3 +423,29 @@ TEST_F(WorldObjectTest, DebugTextListsNamePlaceAndComponents)
     EXPECT_EQ(lines[1], "Pos( 1.00000, 2.00000, 3.00000 ), Rot( 0.00000, 0.00000, 0.00000, 1.00000 )");
     EXPECT_EQ(lines[2], "Name: A");
 }
+
+#include "framework/components/ObjectComponent_Health.h"
+#include "framework/components/ObjectComponent_Script.h"
+
+TEST_F(WorldObjectTest, CachedComponentsNameTheLatestOfTheirKindUntilRemoved)
+{
+    auto create = [](const char* className) {
+        return dynamic_cast<CObjectComponentBase*>(CClass::GetClassManager()->CreateClassFromName(className));
+    };
+    CObjectComponentBase* firstScript = create("CObjectComponent_Script");
+    CObjectComponentBase* secondScript = create("CObjectComponent_Script");
+    CObjectComponentBase* health = create("CObjectComponent_Health");
+    ASSERT_TRUE(firstScript && secondScript && health);
+    Object->AddObjectComponent(*firstScript, true);
+    Object->AddObjectComponent(*health, true);
+    EXPECT_EQ(Object->GetScriptComponent(), firstScript);
+    EXPECT_EQ(Object->GetHealthComponent(), health);
+    EXPECT_EQ(Object->GetActionManagerComponent(), nullptr);
+    Object->AddObjectComponent(*secondScript, true);
+    EXPECT_EQ(Object->GetScriptComponent(), secondScript);
+
+    Object->RemoveObjectComponent(*secondScript, false);
+    EXPECT_EQ(Object->GetScriptComponent(), nullptr);
+    Object->RemoveObjectComponent(*health, true); // the last holder: destroyed
+    EXPECT_EQ(Object->GetHealthComponent(), nullptr);
+}

@@ -2,6 +2,7 @@
 // Registered and creatable by name already; what the class does comes with its subsystem.
 
 #include "framework/core/MessageBase.h"
+#include "framework/core/WorldObjectBase.h"
 
 class CMessage_SetTarget : public CMessageBase
 {
@@ -9,6 +10,9 @@ public:
     DECLARE_OBJECT_CLASS()
 
     explicit CMessage_SetTarget(const CIndexedString& name) : CMessageBase(name) {}
+
+    // The object the receiver should go after.
+    CSmartPointer<CWorldObjectBase> Target;
 };
 
 DECLARE_OBJECT_CLASS_RECORD(CMessage_SetTarget)

@@ -10,6 +10,9 @@
 // [SECTION] XML form
 
 #include "Platform/Platform_Blackberry/PlatformServices.h"
+#include "framework/components/ObjectComponent_ActionManager.h"
+#include "framework/components/ObjectComponent_Health.h"
+#include "framework/components/ObjectComponent_Script.h"
 #include "framework/core/ClassManager.h"
 #include "framework/core/LogOutput.h"
 #include "framework/core/PropertyTree.h"
@@ -308,6 +311,18 @@ void CWorldObjectBase::AddObjectComponent(CObjectComponentBase& component, bool 
     Components.emplace_back(&component);
     CalculateBounds();
 
+    // By the registered class; the cast keeps a class registered beneath one it does not derive from out.
+    const CClass& componentClass = component.GetClass();
+    if (componentClass.IsA(Class_CObjectComponent_ActionManager))
+        if (auto* typed = dynamic_cast<CObjectComponent_ActionManager*>(&component))
+            ActionManagerComponent = typed;
+    if (componentClass.IsA(Class_CObjectComponent_Script))
+        if (auto* typed = dynamic_cast<CObjectComponent_Script*>(&component))
+            ScriptComponent = typed;
+    if (componentClass.IsA(Class_CObjectComponent_Health))
+        if (auto* typed = dynamic_cast<CObjectComponent_Health*>(&component))
+            HealthComponent = typed;
+
     const size_t before = Components.size() - 1;
     for (size_t i = 0; i < before && i < Components.size(); ++i)
     {
@@ -320,6 +335,12 @@ void CWorldObjectBase::AddObjectComponent(CObjectComponentBase& component, bool 
 
 void CWorldObjectBase::RemoveObjectComponent(CObjectComponentBase& component, bool now)
 {
+    if (ActionManagerComponent.Get() == &component)
+        ActionManagerComponent = nullptr;
+    if (ScriptComponent.Get() == &component)
+        ScriptComponent = nullptr;
+    if (HealthComponent.Get() == &component)
+        HealthComponent = nullptr;
     auto found = std::find_if(Components.begin(), Components.end(),
                               [&component](const CSmartPointer<CObjectComponentBase>& entry) {
                                   return entry.Get() == &component;
@@ -356,6 +377,21 @@ void CWorldObjectBase::InternalRemoveObjectComponent(CObjectComponentBase& compo
     auto found = std::find_if(Components.begin(), Components.end(), isComponent);
     if (found != Components.end())
         Components.erase(found);
+}
+
+CObjectComponent_Script* CWorldObjectBase::GetScriptComponent() const
+{
+    return ScriptComponent.Get();
+}
+
+CObjectComponent_ActionManager* CWorldObjectBase::GetActionManagerComponent() const
+{
+    return ActionManagerComponent.Get();
+}
+
+CObjectComponent_Health* CWorldObjectBase::GetHealthComponent() const
+{
+    return HealthComponent.Get();
 }
 
 CObjectComponentBase* CWorldObjectBase::GetObjectComponent(const CClass& objectClass) const

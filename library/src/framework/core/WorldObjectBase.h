@@ -19,6 +19,9 @@
 #include <vector>
 
 class CObjectComponentBase;
+class CObjectComponent_ActionManager;
+class CObjectComponent_Health;
+class CObjectComponent_Script;
 class CPhysicsRayBase;
 class CRayCastResult;
 class CResourceObject_ObjectTemplate;
@@ -127,6 +130,10 @@ public:
     void GetComponentsOfType(std::vector<T*>& out) const;
     // Every component that is not pending removal.
     void GetAllComponents(std::vector<CObjectComponentBase*>& out) const;
+    // The most recently attached component of each kind, kept at hand; null when there is none.
+    CObjectComponent_Script* GetScriptComponent() const;
+    CObjectComponent_ActionManager* GetActionManagerComponent() const;
+    CObjectComponent_Health* GetHealthComponent() const;
     unsigned int GetNumComponents() const { return static_cast<unsigned int>(Components.size()); }
 
     // A new object made from the template's prototype, naming the template as its own; null without a template or
@@ -160,6 +167,9 @@ protected:
     CString PropertyPath;
     float RemainingLifetime = -1.0f;
     float Lifetime = -1.0f;
+    CWeakPointer<CObjectComponent_Script> ScriptComponent;
+    CWeakPointer<CObjectComponent_ActionManager> ActionManagerComponent;
+    CWeakPointer<CObjectComponent_Health> HealthComponent;
     CWorld* World = nullptr;
 
 public:
