@@ -1,5 +1,5 @@
 #pragma once
-// Registered and creatable by name already; what the class does comes with its subsystem.
+// Tells the receiver whom to go after.
 
 #include "framework/core/MessageBase.h"
 #include "framework/core/WorldObjectBase.h"
