@@ -9,6 +9,7 @@
 #include "framework/core/ResourceObject_Script.h"
 #include "framework/core/ScriptObject.h"
 #include "framework/core/WorldObjectBase.h"
+#include "framework/components/GameComponents/ScopeTimer.h"
 #include "framework/game/GameFramework.h"
 
 #include <lua.hpp>
@@ -1083,6 +1084,7 @@ void CScript::SweepFinished()
 
 void CScript::Update(float dt)
 {
+    SCOPE_TIMER(L"\"Script::Update\"");
     Clock += dt;
     if (HasUpdate)
     {

@@ -1,9 +1,17 @@
 #include "framework/game/AppScriptRegisterer.h"
 
-void CAppScriptRegisterer::RegisterFunctions(void*, CScript*) const {}
+#include "framework/game/GameFramework.h"
 
-void CAppScriptRegisterer::RegisterGlobals(void*, CScript* script) const
+void CAppScriptRegisterer::RegisterFunctions(void* instance, CScript* script) const
+{
+    if (Framework)
+        Framework->RegisterFunctions(instance, script);
+}
+
+void CAppScriptRegisterer::RegisterGlobals(void* instance, CScript* script) const
 {
     if (script)
         script->SetGlobal("Self", "Game");
+    if (Framework)
+        Framework->RegisterGlobals(instance, script);
 }

@@ -1,5 +1,6 @@
 #pragma once
-// Opens the application script, the Lua script the game description names: its global "Self" is the text "Game".
+// Opens the application script, the Lua script the game description names: its global "Self" is the text "Game",
+// and every game component adds its functions and globals through the framework.
 
 #include "framework/core/Script.h"
 
