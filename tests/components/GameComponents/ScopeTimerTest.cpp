@@ -122,6 +122,6 @@ TEST_F(ScopeTimerTest, FrameworkPassesAreTimedUnderTheirNames)
     Profiler->EnableProfiling(true);
     Game->Update(0.02f);
     Game->Render();
-    // Four sites: the update, its two component passes and the render.
-    EXPECT_EQ(Profiler->GetNumProfileEntries(), 4u);
+    // Five sites: the update, its two component passes, the application script's update and the render.
+    EXPECT_EQ(Profiler->GetNumProfileEntries(), 5u);
 }
