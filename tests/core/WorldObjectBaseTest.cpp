@@ -449,3 +449,106 @@ TEST_F(WorldObjectTest, CachedComponentsNameTheLatestOfTheirKindUntilRemoved)
     Object->RemoveObjectComponent(*health, true); // the last holder: destroyed
     EXPECT_EQ(Object->GetHealthComponent(), nullptr);
 }
+
+#include "framework/components/GameComponents/GameComponent_PerformanceProfiler.h"
+#include "framework/components/ObjectComponent_GraphicShapeBase.h"
+#include "framework/components/ObjectComponent_Physics.h"
+#include "framework/physics/PhysicsRay_Line3D.h"
+#include "framework/physics/RayCastResult.h"
+#include "support/TempWorkingFolder.h"
+
+namespace
+{
+// Hits at a fixed fraction, or misses when the fraction is 1; counts its casts.
+class CTestPhysics : public CObjectComponent_Physics
+{
+public:
+    CTestPhysics(float fraction, bool isDefault = true)
+        : CObjectComponent_Physics(Class_CObjectComponent_Physics.GetUniqueObjectName()), Fraction(fraction)
+    {
+        SetIsDefault(isDefault);
+    }
+    bool RayCast(CPhysicsRayBase&, CRayCastResult& result) const override
+    {
+        ++Casts;
+        if (Fraction >= 1.0f)
+            return false;
+        result.HitTime = Fraction;
+        return true;
+    }
+    float Fraction;
+    mutable int Casts = 0;
+};
+} // namespace
+
+TEST_F(WorldObjectTest, OnlyDefaultPhysicsComponentsAreCached)
+{
+    auto* first = new CTestPhysics(1.0f);
+    auto* extra = new CTestPhysics(1.0f, false);
+    Object->AddObjectComponent(*first, true);
+    Object->AddObjectComponent(*extra, true);
+    EXPECT_EQ(Object->GetPhysicsComponent(), first);
+
+    Object->RemoveObjectComponent(*extra, true);
+    EXPECT_EQ(Object->GetPhysicsComponent(), first);
+    Object->RemoveObjectComponent(*first, false);
+    EXPECT_EQ(Object->GetPhysicsComponent(), nullptr);
+}
+
+TEST_F(WorldObjectTest, RayCastStopsAtTheFirstHitAndKeepsTheNearestResult)
+{
+    auto* miss = new CTestPhysics(1.0f);
+    auto* near = new CTestPhysics(0.25f);
+    auto* nearer = new CTestPhysics(0.1f);
+    Object->AddObjectComponent(*miss, true);
+    Object->AddObjectComponent(*near, true);
+    Object->AddObjectComponent(*nearer, true);
+
+    CRayCastResult result;
+    EXPECT_TRUE(Object->RayCast(C3DVector(0, 0, 10), C3DVector(0, 0, -10), result));
+    EXPECT_FLOAT_EQ(result.HitTime, 0.25f);
+    EXPECT_EQ(miss->Casts + near->Casts + nearer->Casts, 2); // the third is not cast after a hit
+
+    // A result already nearer than this object's hit stays.
+    CRayCastResult closer;
+    closer.HitTime = 0.05f;
+    CPhysicsRay_Line3D ray(C3DVector(0, 0, 10), C3DVector(0, 0, -10));
+    EXPECT_TRUE(Object->RayCast(ray, closer));
+    EXPECT_FLOAT_EQ(closer.HitTime, 0.05f);
+
+    CSmartPointer<CWorldObject> bare(new CWorldObject(Class_CWorldObject.GetUniqueObjectName()));
+    CRayCastResult none;
+    EXPECT_FALSE(bare->RayCast(ray, none));
+    EXPECT_FLOAT_EQ(none.HitTime, 1.0f);
+}
+
+TEST_F(WorldObjectTest, SetVisibleReachesEveryGraphicShape)
+{
+    auto* shape = new CObjectComponent_GraphicShapeBase(Class_CObjectComponent_GraphicShapeBase.GetUniqueObjectName());
+    auto* pending = new CObjectComponent_GraphicShapeBase(Class_CObjectComponent_GraphicShapeBase.GetUniqueObjectName());
+    Attach("plain");
+    Object->AddObjectComponent(*shape, true);
+    Object->AddObjectComponent(*pending, true);
+    Object->RemoveObjectComponent(*pending, false);
+    Object->SetVisible(false);
+    EXPECT_FALSE(shape->IsVisible());
+    EXPECT_FALSE(pending->IsVisible());
+    Object->SetVisible(true);
+    EXPECT_TRUE(shape->IsVisible());
+}
+
+TEST(WorldObjectProfiling, EachComponentUpdateIsTimedUnderItsClassName)
+{
+    CTempWorkingFolder folder;
+    CGameFramework* game = nullptr;
+    CaptureStdoutOf([&] { game = new CGameFramework(); });
+    {
+        CSmartPointer<CWorldObject> object(new CWorldObject(Class_CWorldObject.GetUniqueObjectName()));
+        object->AddObjectComponent(*new CTestRecorder(Class_CTestRecorder.GetUniqueObjectName()), true);
+        game->Profiler->EnableProfiling(true);
+        object->Update(0.1f);
+        EXPECT_EQ(game->Profiler->GetTimings(Class_CTestRecorder.GetName()).size(), 1u);
+        Events.clear();
+    }
+    CaptureStdoutOf([&] { delete game; });
+}

@@ -1,5 +1,6 @@
 #pragma once
-// Registered and creatable by name already; what the class does comes with its subsystem.
+// The base of components that draw a shape. Shown or hidden as a whole through SetVisible; the graphics objects it
+// shows come with the scene graph.
 
 #include "framework/core/ObjectComponentBase.h"
 
@@ -9,6 +10,12 @@ public:
     DECLARE_OBJECT_CLASS()
 
     explicit CObjectComponent_GraphicShapeBase(const CIndexedString& name) : CObjectComponentBase(name) {}
+
+    virtual void SetVisible(bool visible) { Visible = visible; }
+    bool IsVisible() const { return Visible; }
+
+private:
+    bool Visible = true;
 };
 
 DECLARE_OBJECT_CLASS_RECORD(CObjectComponent_GraphicShapeBase)

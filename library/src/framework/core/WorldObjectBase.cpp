@@ -10,8 +10,11 @@
 // [SECTION] XML form
 
 #include "Platform/Platform_Blackberry/PlatformServices.h"
+#include "framework/components/GameComponents/ScopeTimer.h"
+#include "framework/components/ObjectComponent_GraphicShapeBase.h"
 #include "framework/components/ObjectComponent_ActionManager.h"
 #include "framework/components/ObjectComponent_Health.h"
+#include "framework/components/ObjectComponent_Physics.h"
 #include "framework/components/ObjectComponent_Script.h"
 #include "framework/core/ClassManager.h"
 #include "framework/core/LogOutput.h"
@@ -164,6 +167,8 @@ void CWorldObjectBase::UpdateObjectComponents(float dt)
     ForEachComponent(false, [dt](CObjectComponentBase& component) {
         if (!component.ShouldUpdate(dt))
             return;
+        // The class name lives as long as its record, so it can key the profiler's entries.
+        CScopeTimer timer(component.GetClass().GetName(), false);
         GLastUpdatedComponent = &component;
         component.Update(dt);
     });
@@ -249,9 +254,12 @@ void CWorldObjectBase::PostSerialize()
     ForEachComponent(true, [](CObjectComponentBase& component) { component.PostSerialize(); });
 }
 
-void CWorldObjectBase::SetVisible(bool)
+void CWorldObjectBase::SetVisible(bool visible)
 {
-    // No component of this build draws anything, so there is nothing to show or hide.
+    ForEachComponent(true, [visible](CObjectComponentBase& component) {
+        if (auto* shape = dynamic_cast<CObjectComponent_GraphicShapeBase*>(&component))
+            shape->SetVisible(visible);
+    });
 }
 
 CScript* CWorldObjectBase::GetScript() const
@@ -285,10 +293,22 @@ void CWorldObjectBase::GetDebugText(std::vector<CString>& lines) const
     }
 }
 
-bool CWorldObjectBase::RayCast(CPhysicsRayBase&, CRayCastResult&) const
+bool CWorldObjectBase::RayCast(CPhysicsRayBase& ray, CRayCastResult& result) const
 {
-    // No physics component exists in this build, and an object is only hit through one.
-    return false;
+    // Only the first hitting component is cast; result keeps the nearest of what it had and that hit.
+    bool hit = false;
+    for (size_t i = 0; i < Components.size(); ++i)
+    {
+        auto* physics = dynamic_cast<CObjectComponent_Physics*>(Components[i].Get());
+        if (!physics)
+            continue;
+        CRayCastResult local;
+        if (!hit && physics->RayCast(ray, local))
+            hit = true;
+        if (local.HitTime < result.HitTime)
+            result = local;
+    }
+    return hit;
 }
 
 bool CWorldObjectBase::RayCast(const C3DVector& start, const C3DVector& end, CRayCastResult& result) const
@@ -313,6 +333,10 @@ void CWorldObjectBase::AddObjectComponent(CObjectComponentBase& component, bool 
 
     // By the registered class; the cast keeps a class registered beneath one it does not derive from out.
     const CClass& componentClass = component.GetClass();
+    if (componentClass.IsA(Class_CObjectComponent_Physics))
+        if (auto* typed = dynamic_cast<CObjectComponent_Physics*>(&component))
+            if (typed->GetIsDefault())
+                PhysicsComponent = typed;
     if (componentClass.IsA(Class_CObjectComponent_ActionManager))
         if (auto* typed = dynamic_cast<CObjectComponent_ActionManager*>(&component))
             ActionManagerComponent = typed;
@@ -335,6 +359,8 @@ void CWorldObjectBase::AddObjectComponent(CObjectComponentBase& component, bool 
 
 void CWorldObjectBase::RemoveObjectComponent(CObjectComponentBase& component, bool now)
 {
+    if (PhysicsComponent.Get() == &component && PhysicsComponent->GetIsDefault())
+        PhysicsComponent = nullptr;
     if (ActionManagerComponent.Get() == &component)
         ActionManagerComponent = nullptr;
     if (ScriptComponent.Get() == &component)
@@ -382,6 +408,11 @@ void CWorldObjectBase::InternalRemoveObjectComponent(CObjectComponentBase& compo
 CObjectComponent_Script* CWorldObjectBase::GetScriptComponent() const
 {
     return ScriptComponent.Get();
+}
+
+CObjectComponent_Physics* CWorldObjectBase::GetPhysicsComponent() const
+{
+    return PhysicsComponent.Get();
 }
 
 CObjectComponent_ActionManager* CWorldObjectBase::GetActionManagerComponent() const

@@ -21,6 +21,7 @@
 class CObjectComponentBase;
 class CObjectComponent_ActionManager;
 class CObjectComponent_Health;
+class CObjectComponent_Physics;
 class CObjectComponent_Script;
 class CPhysicsRayBase;
 class CRayCastResult;
@@ -132,6 +133,7 @@ public:
     void GetAllComponents(std::vector<CObjectComponentBase*>& out) const;
     // The most recently attached component of each kind, kept at hand; null when there is none.
     CObjectComponent_Script* GetScriptComponent() const;
+    CObjectComponent_Physics* GetPhysicsComponent() const;
     CObjectComponent_ActionManager* GetActionManagerComponent() const;
     CObjectComponent_Health* GetHealthComponent() const;
     unsigned int GetNumComponents() const { return static_cast<unsigned int>(Components.size()); }
@@ -167,6 +169,7 @@ protected:
     CString PropertyPath;
     float RemainingLifetime = -1.0f;
     float Lifetime = -1.0f;
+    CWeakPointer<CObjectComponent_Physics> PhysicsComponent;
     CWeakPointer<CObjectComponent_Script> ScriptComponent;
     CWeakPointer<CObjectComponent_ActionManager> ActionManagerComponent;
     CWeakPointer<CObjectComponent_Health> HealthComponent;
