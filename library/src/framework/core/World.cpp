@@ -1,5 +1,6 @@
 #include "framework/core/World.h"
 
+#include "framework/components/GameComponents/ScopeTimer.h"
 #include "framework/core/ClassManager.h"
 #include "framework/core/LogOutput.h"
 #include "framework/core/ObjectReferenceStack.h"
@@ -86,9 +87,11 @@ void CWorld::RemoveWorldChangeListener(CWorldChangeListener& listener)
 
 CWorld* CWorld::LoadWorld(const CFile& file)
 {
+    SCOPE_TIMER_PRINT(L"CGameFramework::LoadWorld", true);
     // Plain XML: no key, no scrambling. The root element outlives the document.
     std::unique_ptr<CXmlElement> root;
     {
+        SCOPE_TIMER_PRINT(L"CWorld::LoadWorldXml", true);
         CXmlDocument document(file, CCryptoEncoder());
         root.reset(document.getDocumentElement(false));
     }
@@ -106,6 +109,7 @@ CWorld* CWorld::LoadWorld(const CFile& file)
 
 bool CWorld::InitFromXml(const CXmlElement& root)
 {
+    SCOPE_TIMER_PRINT(L"CWorld::InitFromXml", true);
     if (!root.hasTagName("world"))
     {
         RQEditorWarningPrintf("ERROR: missing 'world' tagname. No world element in level xml.");

@@ -231,7 +231,7 @@ void QELApplication::InitializeStandalone(const CString& gml)
     Framework = new CGameFramework();
     if (!Framework)
         RQWarning(false, "Game", SourceFile, 261, "Game");
-    Framework->Init(gml);
+    Framework->Init(CFile(gml));
 }
 
 // [SECTION] Frames and shut-down

@@ -14,7 +14,10 @@
 #include "framework/components/GameComponents/GameComponent_ViewManager.h"
 #include "framework/components/GameComponents/GameComponent_WorldManager.h"
 #include "framework/components/GameComponents/ScopeTimer.h"
+#include "framework/core/ClassManager.h"
 #include "framework/core/Crc.h"
+#include "framework/core/LogOutput.h"
+#include "framework/core/ObjectReferenceStack.h"
 #include "framework/core/MemoryManager.h"
 #include "framework/core/Property.h"
 #include "framework/core/ResourceObject.h"
@@ -29,12 +32,26 @@
 #include "framework/physics/GameComponent_PhysicsSystem_Simple.h"
 #include "framework/threads/Thread.h"
 #include "framework/UI/UIManager.h"
+#include "framework/UI/UIScreen.h"
+#include "framework/core/ResourceObject_ObjectTemplate.h"
+#include "framework/game/AppScriptRegisterer.h"
+#include "framework/game/Application.h"
+#include "framework/graphics/GraphicsObject_DebugText.h"
+#include "framework/graphics/ResourceObject_Font.h"
+#include "framework/io/CryptoEncoder.h"
+#include "framework/io/XmlDocument.h"
+#include "framework/io/XmlElement.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <memory>
+#include <strings.h>
 
 // [SECTION] Globals
 // [SECTION] Construction and teardown
+// [SECTION] Start-up and world activation
+// [SECTION] Game description (.gml)
 // [SECTION] Components and fan-outs
 // [SECTION] Scene-graph lookup and game views
 // [SECTION] Frame
@@ -166,6 +183,8 @@ CGameFramework::~CGameFramework()
 
     delete AppScript;
     AppScript = nullptr;
+    delete GameInfoXml;
+    GameInfoXml = nullptr;
 
     // The writer finishes every queued frame before the queue goes.
     StopCaptureWriter();
@@ -173,16 +192,6 @@ CGameFramework::~CGameFramework()
 
     // Resources still alive go with the framework; their holders read null afterwards.
     CResourceObject::ResourceManager.DeleteResources();
-}
-
-void CGameFramework::Init(const CString& gml)
-{
-    RequestedGml = CFile(gml);
-    GameGml = RequestedGml;
-    CString drive, folder, name, extension;
-    GameGml.SplitPath(drive, folder, name, extension);
-    CFile::SetGameDirectory(CFile(drive + folder));
-    GameTime = 0.0;
 }
 
 void CGameFramework::SetCurrentWorld(CWorld* world)
@@ -193,6 +202,359 @@ void CGameFramework::SetCurrentWorld(CWorld* world)
 void CGameFramework::BeginPlay()
 {
     NotifyBeginPlay();
+}
+
+void CGameFramework::OnCreate(const CString& name)
+{
+    DefaultGml = CFile("resources/game/default.gml");
+    RequestedGml = name.empty() ? DefaultGml : CFile(name);
+    GameGml = RequestedGml;
+    CustomOnCreate();
+}
+
+// ---------------------------------------------------------------------------------------------------------------------
+// [SECTION] Start-up and world activation
+// ---------------------------------------------------------------------------------------------------------------------
+
+void CGameFramework::Init(const CFile& gml)
+{
+    SetGameGml(gml);
+    InitDefaultFont();
+
+    if (!GmlInfo.InitialUIScreen.empty())
+    {
+        CResourceObject* found = CResourceObject::ResourceManager.GetResource(
+            CFile(GmlInfo.InitialUIScreen), Class_CResourceObject_ObjectTemplate, true);
+        auto* screenTemplate = dynamic_cast<CResourceObject_ObjectTemplate*>(found);
+        // A template of another class is no screen: ignored without a word.
+        if (screenTemplate && screenTemplate->TemplateObject &&
+            screenTemplate->TemplateObject->GetClass().IsA(Class_CUIScreen))
+        {
+            CObjectBase* instance = screenTemplate->CreateObjectInstance(nullptr);
+            auto* screen = dynamic_cast<CUIScreen*>(instance);
+            if (screen && UIManager)
+                UIManager->ShowScreen(*screen, CString(), -1, false);
+            else
+                delete instance;
+        }
+    }
+
+    CustomInit();
+    // A level that cannot be read still gives a world, an empty one, which is activated like any other.
+    ActivateWorld(CWorld::LoadWorld(CFile(GmlInfo.InitialLevel)));
+    GameTime = 0.0;
+}
+
+void CGameFramework::InitDefaultFont()
+{
+    CResourceObject* found =
+        CResourceObject::ResourceManager.GetResource(CFile("resources/fonts/Terminal_12.abc"), Class_CResourceObject_Font, true);
+    auto* font = dynamic_cast<CResourceObject_Font*>(found);
+    if (font && GameWorldSceneGraph && GameWorldSceneGraph->GetDebugText())
+        GameWorldSceneGraph->GetDebugText()->SetFontResource(font);
+}
+
+void CGameFramework::ActivateWorld(CWorld* world)
+{
+    CWorld* current = CurrentWorld.Get();
+    if (current != world)
+    {
+        if (current)
+        {
+            // Closing may destroy it; the weak pointer then reads null by itself.
+            if (WorldManager)
+                WorldManager->CloseWorld(*current);
+            else
+                delete current;
+        }
+        CurrentWorld = world;
+        if (!world)
+            return;
+    }
+    else if (!world)
+    {
+        return;
+    }
+
+    world->AddWorldChangeListener(*this);
+    world->SetGame(this);
+    SceneGraphManager.RegisterSceneGraph(world, *GameWorldSceneGraph);
+    // The world tells us before and after its objects activate; we hand that on to the components.
+    world->Activate();
+    NotifyWorldInit(*world);
+    if (AppScript)
+        AppScript->CallVoidFunction("OnWorldActivate", CManagedPropertyArray());
+    // The application begins play through the framework; without one (tools, tests) play begins directly.
+    if (QELApplication::GlobalApplication)
+        QELApplication::GlobalApplication->NotifyWorldInit();
+    else
+        BeginPlay();
+}
+
+bool CGameFramework::LoadWorld(CWorld& world, CXmlElement& element)
+{
+    SCOPE_TIMER_PRINT(L"CGameFramework::LoadWorld", true);
+    if (!element.hasTagName("world"))
+    {
+        RQEditorWarningPrintf("ERROR: missing 'world' tagname. No world element in level xml.");
+        return false;
+    }
+
+    const CString expected = element.getStringAttribute("ExpectedGml", CString::EmptyString);
+    if (expected.empty())
+    {
+        SetWorldGml(CFile::NonExistant);
+    }
+    else if (strncasecmp(expected.c_str(), "resources", 9) == 0)
+    {
+        SetWorldGml(CFile(expected));
+    }
+    else
+    {
+        CString drive, folder, name, extension;
+        GameGml.SplitPath(drive, folder, name, extension);
+        CFile gml(drive + folder + expected);
+        if (!gml.Exists())
+            gml = CFile(CString("resources/game/") + expected);
+        SetWorldGml(gml);
+    }
+
+    world.PreLoadInit();
+    world.ReadFromXML(element);
+    world.PostSerialize();
+    return true;
+}
+
+bool CGameFramework::LoadWorld(CWorld& world, CFile file)
+{
+    SCOPE_TIMER_PRINT(L"CGameFramework::LoadWorld", true);
+    std::unique_ptr<CXmlElement> root;
+    {
+        SCOPE_TIMER_PRINT(L"CGameFramework::LoadWorldXml", true);
+        CXmlDocument document(file, CCryptoEncoder());
+        root.reset(document.getDocumentElement(false));
+    }
+    bool loaded = false;
+    if (root)
+    {
+        world.SetFileSource(file);
+        loaded = LoadWorld(world, *root);
+    }
+    if (!loaded)
+        CLogOutput::OutputString(CString("ERROR: Can't load level xml: ") + file.GetFullPathName());
+    return loaded;
+}
+
+// ---------------------------------------------------------------------------------------------------------------------
+// [SECTION] Game description (.gml)
+// ---------------------------------------------------------------------------------------------------------------------
+
+namespace
+{
+bool SamePathIgnoringCase(const CFile& a, const CFile& b)
+{
+    return strcasecmp(a.GetFullPathName().c_str(), b.GetFullPathName().c_str()) == 0;
+}
+
+// Profiling entries are keyed by the name's address, so every name a game description times is kept for the run.
+const CString& LastingTimerName(const CString& name)
+{
+    static std::set<CString> names;
+    return *names.insert(name).first;
+}
+} // namespace
+
+CXmlElement* CGameFramework::ParseGml(const CFile& file, CGameComponent::eScope scope)
+{
+    if (!file.Exists())
+        return nullptr;
+    SCOPE_TIMER_PRINT(L"CGameFramework::ParseGml", true);
+    std::unique_ptr<CXmlElement> root;
+    {
+        CXmlDocument document(file, CCryptoEncoder());
+        root.reset(document.getDocumentElement(false));
+    }
+    // The root's name is matched exactly, unlike the names below it.
+    if (root && root->getTagName() == "Game")
+        ReadFromXML(*root, scope);
+    else
+        CLogOutput::OutputString(CString("WARN: failed to parse '") + file.GetFullPathName() + "'!\n");
+    PostParseGml();
+    return root.release();
+}
+
+void CGameFramework::ReadFromXML(CXmlElement& root, CGameComponent::eScope scope)
+{
+    GameName = root.getStringAttribute("name", CString("unknown_game"));
+    const CString script = root.getStringAttribute("Script", CString::EmptyString);
+    GmlInfo.InitialLevel = root.getStringAttribute("initialLevel", CString::EmptyString);
+    GmlInfo.InitialUIScreen = root.getStringAttribute("initialUIScreen", CString::EmptyString);
+    if (!script.empty())
+    {
+        // The one application script is reused: a later description's script loads into it.
+        CAppScriptRegisterer registerer(this);
+        AppScriptFile = CFile(script);
+        AppScript->Open(&registerer, nullptr, AppScriptFile, CString("AppScript"));
+    }
+
+    std::vector<const CClass*> classes;
+    for (CXmlElement* child = root.getFirstChild(); child; child = child->getNextElement())
+        if (!child->isTextElement())
+            ParseGameInfoXmlElement(*child, scope, classes);
+    DestroyLevelComponentsExcept(classes);
+}
+
+void CGameFramework::ParseGameInfoXmlElement(CXmlElement& element, CGameComponent::eScope scope,
+                                             std::vector<const CClass*>& classes)
+{
+    if (element.hasTagName("GameComponent"))
+    {
+        const CString className = element.getStringAttribute("class", CString::EmptyString);
+        CScopeTimer timer(LastingTimerName(className), true);
+        // The registry reports a name it does not know.
+        const CClass* type = CClass::GetClassManager()->GetClassFromName(className);
+        if (!type)
+            return;
+
+        CGameComponent* component = nullptr;
+        if (!GetGameComponent(&component, *type))
+        {
+            CObjectBase* created = CClass::GetClassManager()->CreateClassFromName(className);
+            component = dynamic_cast<CGameComponent*>(created);
+            if (!component)
+            {
+                delete created;
+                CLogOutput::OutputString(CString("WARNING: GameComponent class '") + className +
+                                         "' is not a game component, skipped\n");
+                return;
+            }
+        }
+        classes.push_back(type);
+        component->ReadFromXML(element);
+        // One that is already there keeps its place and its scope.
+        if (!component->GetOwner())
+            AddGameComponent(*component, scope);
+        CLogOutput::OutputString(CString("Memory used after ") + className + " loaded = " +
+                                 CString::Printf("%d", GMemoryUsed) + "bytes\n");
+        return;
+    }
+
+    if (element.hasTagName("Renderer"))
+    {
+        for (CXmlElement* graph = element.getFirstChild(); graph; graph = graph->getNextElement())
+        {
+            if (graph->isTextElement() || !graph->hasTagName("SceneGraph"))
+                continue;
+            const CString graphName = graph->getStringAttribute("name", CString::EmptyString);
+            CSceneGraph* sceneGraph = SceneGraphManager.GetSceneGraphByName(graphName);
+            if (!sceneGraph)
+                continue;
+            for (CXmlElement* group = graph->getFirstChild(); group; group = group->getNextElement())
+            {
+                if (group->isTextElement() || !group->hasTagName("RenderGroup"))
+                    continue;
+                const CString groupName = group->getStringAttribute("name", CString::EmptyString);
+                const CIndexedString indexed(groupName, CIndexedString::NoNumber);
+                CRenderPriorityGroup* opaque = sceneGraph->GetPriorityGroup(indexed, true);
+                CRenderPriorityGroup* other = sceneGraph->GetPriorityGroup(indexed, false);
+                if (!other)
+                {
+                    CLogOutput::OutputString(CString("WARNING: scene graph '") + graphName +
+                                             "' has no render group '" + groupName + "', skipped\n");
+                    continue;
+                }
+                // The non-opaque variant's settings are the defaults; both variants get the result.
+                const ESortAxis axis = CEnumClass_ESortAxis::GetEnumFromString(
+                    group->getStringAttribute("sort_axis", CEnumClass_ESortAxis::GetString(other->SortAxis)));
+                const bool worldSpaceSort = group->getBoolAttribute("world_space_sort", other->WorldSpaceSort);
+                for (CRenderPriorityGroup* target : {other, opaque})
+                {
+                    target->SortAxis = axis;
+                    target->WorldSpaceSort = worldSpaceSort;
+                }
+            }
+        }
+        return;
+    }
+
+    if (element.hasTagName("LevelList"))
+    {
+        LevelList.clear();
+        // Matched exactly here: the child must be "Level" and its first attribute "file".
+        for (CXmlElement* level = element.getFirstChild(); level; level = level->getNextElement())
+            if (level->getTagName() == "Level" && level->getNumAttributes() > 0 &&
+                level->getAttributeName(0) == "file")
+                LevelList.push_back(level->getAttributeValue(0));
+    }
+}
+
+void CGameFramework::SetGameGml(const CFile& file)
+{
+    if (SamePathIgnoringCase(file, GameGml))
+        return;
+    GameGml = file;
+    CFile::ValidateAppDirectories();
+    LoadGameInfo();
+}
+
+void CGameFramework::LoadGameInfo()
+{
+    delete GameInfoXml;
+    GameInfoXml = nullptr;
+    CString drive, folder, name, extension;
+    GameGml.SplitPath(drive, folder, name, extension);
+    CFile::SetGameDirectory(CFile(drive + folder));
+    GameInfoXml = ParseGml(GameGml, CGameComponent::eScopeGame);
+}
+
+void CGameFramework::SetWorldGml(const CFile& file)
+{
+    const CFile previous = WorldGml;
+    WorldGml = file;
+    if (file == CFile::NonExistant || SamePathIgnoringCase(file, GameGml) || SamePathIgnoringCase(file, previous))
+        return;
+    delete ParseGml(file, CGameComponent::eScopeLevel);
+}
+
+void CGameFramework::SetScript(const CFile& file)
+{
+    delete AppScript;
+    AppScript = new CScript();
+    CAppScriptRegisterer registerer(this);
+    AppScriptFile = file;
+    AppScript->Open(&registerer, nullptr, file, CString("AppScript"));
+}
+
+void CGameFramework::WriteToXML(CXmlElement& element, bool) const
+{
+    element.setAttribute("InitialLevel", GmlInfo.InitialLevel);
+    element.setAttribute("InitialUIScreen", GmlInfo.InitialUIScreen);
+    element.setAttribute("Script", AppScriptFile.GetRelativePathName(false));
+    if (AppScript)
+        AppScript->WriteToXML(element, false);
+    auto* levels = new CXmlElement(CString("LevelList"));
+    for (const CString& level : LevelList)
+    {
+        auto* entry = new CXmlElement(CString("Level"));
+        entry->setAttribute("file", level);
+        levels->addChildElement(entry);
+    }
+    element.addChildElement(levels);
+    WriteGameComponentsToXML(element);
+}
+
+void CGameFramework::WriteGameComponentsToXML(CXmlElement& element) const
+{
+    for (const CSmartPointer<CGameComponent>& component : GameComponents)
+    {
+        if (!component)
+            continue;
+        auto* child = new CXmlElement(CString("GameComponent"));
+        child->setAttribute("class", component->GetClass().GetName());
+        child->setAttribute("name", component->GetName().GetString());
+        element.addChildElement(child);
+        component->WriteToXML(*child, false);
+    }
 }
 
 // ---------------------------------------------------------------------------------------------------------------------
@@ -211,11 +573,17 @@ void CGameFramework::AddGameComponent(CGameComponent& component, CGameComponent:
 
 void CGameFramework::DestroyLevelComponents()
 {
+    DestroyLevelComponentsExcept(std::vector<const CClass*>());
+}
+
+void CGameFramework::DestroyLevelComponentsExcept(const std::vector<const CClass*>& keep)
+{
     size_t i = 0;
     while (i < GameComponents.size())
     {
         CGameComponent* component = GameComponents[i].Get();
-        if (component && component->Scope != CGameComponent::eScopeLevel)
+        if (component && (component->Scope != CGameComponent::eScopeLevel ||
+                          std::find(keep.begin(), keep.end(), &component->GetClass()) != keep.end()))
         {
             ++i;
             continue;
@@ -354,6 +722,12 @@ void CGameFramework::PostParseGml()
 
 void CGameFramework::NotifyWorldDestroy(CWorld& world)
 {
+    if (AppScript)
+    {
+        CManagedPropertyArray args;
+        args.AddString(world.GetFileSource().GetRelativePathName(false));
+        AppScript->CallVoidFunction("GetSummary", args);
+    }
     ForEachComponent(GameComponents, [&](CGameComponent& c) { c.OnWorldDestroy(world); });
     ForEachView(GameViews, 1159, [](CGameFrameworkView& view) { view.OnWorldDestroy(); });
 }
@@ -372,6 +746,20 @@ void CGameFramework::OnWorldDestroy(CWorld& world)
 void CGameFramework::NotifyBeginPlay()
 {
     ForEachComponent(GameComponents, [](CGameComponent& c) { c.OnBeginPlay(); });
+    if (CurrentWorld)
+        CurrentWorld->OnBeginPlay();
+    if (AppScript)
+        AppScript->CallVoidFunction("OnBeginPlay", CManagedPropertyArray());
+}
+
+void CGameFramework::OnWorldPreActivate(CWorld& world)
+{
+    NotifyPreWorldActivate(world);
+}
+
+void CGameFramework::OnWorldPostActivate(CWorld& world)
+{
+    NotifyPostWorldActivate(world);
 }
 
 // ---------------------------------------------------------------------------------------------------------------------

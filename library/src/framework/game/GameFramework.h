@@ -40,6 +40,7 @@ class CResourceObject_Texture;
 class CSceneGraph;
 class CThread;
 class CUIManager;
+class CXmlElement;
 
 // Updated frames so far (the framework's frame counter).
 extern int GRenderedFrameCount;
@@ -105,29 +106,64 @@ public:
     CGameFramework& operator=(const CGameFramework&) = delete;
 
     virtual CString ClassName() const { return "CGameFramework"; }
+    // Sets the description files before Init: the named one, or the default description when the name is empty.
+    void OnCreate(const CString& name);
     virtual void CustomOnCreate() {}
     virtual void PreWorldInit() {}
     virtual void PostWorldInit() {}
     // Every game component hears of it.
     virtual void OnAppShutdownRequested();
     virtual CFile GetDefaultWorldFile() const { return CFile("Resources/levels/testlevel/world.txt"); }
+    // Gives the default font to the world scene graph's debug text, when both exist.
+    virtual void InitDefaultFont();
     // Every game component registers its script functions or globals.
     void RegisterFunctions(void* instance, CScript* script) const override;
     void RegisterGlobals(void* instance, CScript* script) const override;
     virtual void CustomInit() {}
     // The dying world's components and views hear of it, and its scene-graph entry goes.
     void OnWorldDestroy(CWorld& world) override;
+    void OnWorldPreActivate(CWorld& world) override;
+    void OnWorldPostActivate(CWorld& world) override;
 
-    // Sets the game folder to the game file's folder; time since Init starts at 0.
-    void Init(const CString& gml);
-    // Play begins: every component's OnBeginPlay.
+    // Start-up: the game description, the default font, the initial UI screen, the game's own init, then the initial
+    // level is loaded and activated. Game time starts at 0.
+    void Init(const CFile& gml);
+    // Makes the world current (closing another current one through the world manager), activates it and begins play.
+    // The current world again is activated again; null leaves no world.
+    void ActivateWorld(CWorld* world);
+    // Play begins: every component's OnBeginPlay, the world's, then the application script's "OnBeginPlay".
     void BeginPlay();
+
+    // [SECTION] Game description (.gml)
+    // Reads a description at the scope and returns its root element, which the caller owns; null for a missing file.
+    CXmlElement* ParseGml(const CFile& file, CGameComponent::eScope scope);
+    // Applies a root element "Game".
+    void ReadFromXML(CXmlElement& root, CGameComponent::eScope scope);
+    // Applies one child of "Game" and collects the component classes it names.
+    virtual void ParseGameInfoXmlElement(CXmlElement& element, CGameComponent::eScope scope,
+                                         std::vector<const CClass*>& classes);
+    // The game description; nothing happens when it is the one applied already (letter case aside).
+    void SetGameGml(const CFile& file);
+    void LoadGameInfo();
+    // A world description: its components are configured or created at level scope, level components it does not
+    // name are removed. The "no file" marker, the game description and the one applied last do nothing.
+    void SetWorldGml(const CFile& file);
+    // Replaces the application script by the file's.
+    void SetScript(const CFile& file);
+    void WriteToXML(CXmlElement& element, bool full) const;
+    void WriteGameComponentsToXML(CXmlElement& element) const;
+
+    // World loaders for derived games; the engine itself loads with CWorld::LoadWorld.
+    bool LoadWorld(CWorld& world, CXmlElement& element);
+    bool LoadWorld(CWorld& world, CFile file);
 
     // [SECTION] Components
     // Appends the component (once), makes this framework its owner and sets its scope.
     void AddGameComponent(CGameComponent& component, CGameComponent::eScope scope);
     // Deletes every level-scope component; the last entry fills each hole, so the order changes.
     void DestroyLevelComponents();
+    // The same, sparing those whose class is exactly one of the given ones.
+    void DestroyLevelComponentsExcept(const std::vector<const CClass*>& keep);
     bool GetGameComponent(CGameComponent** out, const CClass& type) const;
     bool GetGameComponentByName(CGameComponent** out, const CClass& type, const CString& name) const;
     void GetGameComponentsOfType(std::vector<CGameComponent*>& out, const CClass& type) const;
@@ -206,6 +242,10 @@ public:
     std::vector<CString> LevelList;
     bool RenderFlag = false;
     CScript* AppScript = nullptr;
+    // The file the application script was last opened from.
+    CFile AppScriptFile;
+    // The game description's root element, kept until the next one is read.
+    CXmlElement* GameInfoXml = nullptr;
     std::vector<CSmartPointer<CGameComponent> > GameComponents;
     std::set<CGameFrameworkView*> GameViews;
     CSmartPointer<CGameComponent_ViewManager> ViewManager;

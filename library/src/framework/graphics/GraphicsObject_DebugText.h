@@ -1,7 +1,8 @@
 #pragma once
-// Registered and creatable by name already; what the class does comes with its subsystem.
+// The drawable that shows a scene graph's lines of debug text.
 
 #include "framework/graphics/GraphicsObjectBase.h"
+#include "framework/graphics/ResourceObject_Font.h"
 
 class CGraphicsObject_DebugText : public CGraphicsObjectBase
 {
@@ -9,6 +10,13 @@ public:
     DECLARE_OBJECT_CLASS()
 
     explicit CGraphicsObject_DebugText(const CIndexedString& name) : CGraphicsObjectBase(name) {}
+
+    // The font its text is drawn with; held as long as the drawable lives.
+    void SetFontResource(CResourceObject_Font* font) { Font = font; }
+    CResourceObject_Font* GetFontResource() const { return Font.Get(); }
+
+private:
+    CSmartPointer<CResourceObject_Font> Font;
 };
 
 DECLARE_OBJECT_CLASS_RECORD(CGraphicsObject_DebugText)

@@ -3,12 +3,20 @@
 // can find them.
 
 #include "framework/core/BaseString.h"
+#include "framework/core/IndexedString.h"
+#include "framework/core/SharedObject.h"
+#include "framework/graphics/RenderPriorityGroup.h"
+
+#include <vector>
+
+class CGraphicsObject_DebugText;
 
 class CSceneGraph
 {
 public:
-    CSceneGraph() = default;
-    virtual ~CSceneGraph() = default;
+    // The thirteen priority groups in drawing order, and the debug-text drawable.
+    CSceneGraph();
+    virtual ~CSceneGraph();
 
     CSceneGraph(const CSceneGraph&) = delete;
     CSceneGraph& operator=(const CSceneGraph&) = delete;
@@ -16,9 +24,17 @@ public:
     const CString& GetName() const { return Name; }
     void SetName(const CString& name) { Name = name; }
 
+    // The group of that name whose opaque flag matches; else the first of that name; else null.
+    CRenderPriorityGroup* GetPriorityGroup(const CIndexedString& name, bool opaque) const;
+    const std::vector<CRenderPriorityGroup*>& GetPriorityGroups() const { return PriorityGroups; }
+
+    CGraphicsObject_DebugText* GetDebugText() const { return DebugText.Get(); }
+
     // Render passes so far; drawables compare against it to know whether they were drawn last frame.
     static int RenderedFrameCount;
 
 private:
     CString Name;
+    std::vector<CRenderPriorityGroup*> PriorityGroups;
+    CSmartPointer<CGraphicsObject_DebugText> DebugText;
 };
