@@ -6,6 +6,7 @@
 #include "framework/core/ObjectReferenceStack.h"
 #include "framework/core/Script.h"
 #include "framework/core/WorldChangeListener.h"
+#include "framework/core/WorldScriptRegisterer.h"
 #include "framework/datastructures/ObjectGridPartition.h"
 #include "framework/io/CryptoEncoder.h"
 #include "framework/io/XmlDocument.h"
@@ -65,7 +66,8 @@ void CWorld::SetScript(const CFile& file)
     if (!Script)
         Script = new CScript();
     ScriptFile = file;
-    Script->Open(nullptr, this, file, CString("LevelScript"));
+    CWorldScriptRegisterer registerer(this);
+    Script->Open(&registerer, this, file, CString("LevelScript"));
 }
 
 void CWorld::AddWorldChangeListener(CWorldChangeListener& listener)

@@ -64,6 +64,10 @@ public:
     // Opens the file as the world script "LevelScript", replacing one that was open.
     void SetScript(const CFile& file);
     CScript* GetScript() const { return Script; }
+    // The world's Lua functions, for every script of the system; the world is not used.
+    static void RegisterScriptFunctions(CScript* script, CWorld* world);
+    // The world has no globals of its own.
+    static void RegisterScriptGlobals(CScript* script, CWorld* world);
 
     void SetGame(CGameFramework* game) { Game = game; }
     CGameFramework* GetGame() const { return Game; }

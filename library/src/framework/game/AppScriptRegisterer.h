@@ -1,6 +1,6 @@
 #pragma once
-// Opens the application script, the Lua script the game description names: its global "Self" is the text "Game",
-// and every game component adds its functions and globals through the framework.
+// Opens the application script, the Lua script the game description names: it gets the world functions, the global
+// "Self" holding the text "Game", and whatever every game component adds through the framework.
 
 #include "framework/core/Script.h"
 
