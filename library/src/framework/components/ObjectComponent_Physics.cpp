@@ -17,6 +17,7 @@ void CObjectComponent_Physics::ReadFromXML(const CXmlElement& element)
         {
             if (PhysicsElement)
                 PhysicsElement->SetFlag(CPhysicsElementBase::Flag_Blocking, child->getBoolAttribute("blocking", true));
+            IsDefault = child->getBoolAttribute("IsDefault", IsDefault);
             Static = child->getBoolAttribute("Static", Static);
         }
         else if (child->hasTagName("PhysicsGroup"))

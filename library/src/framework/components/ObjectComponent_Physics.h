@@ -18,7 +18,8 @@ public:
     explicit CObjectComponent_Physics(const CIndexedString& name) : CObjectComponentBase(name) {}
     ~CObjectComponent_Physics() override;
 
-    // "Flags" ("blocking", "Static"; the blocking bit only when there is an element) and "PhysicsGroup" ("name").
+    // "Flags" ("blocking", "IsDefault", "Static"; the blocking bit only when there is an element) and "PhysicsGroup"
+    // ("name").
     void ReadFromXML(const CXmlElement& element) override;
 
     // When set, the owner takes the latest such component as its physics component.
