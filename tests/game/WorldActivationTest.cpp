@@ -231,3 +231,21 @@ TEST_F(WorldActivation, FrameworkLoaderAppliesTheLevelsWorldDescription)
         EXPECT_EQ(log.find(line + "\n"), std::string::npos) << log;
     }
 }
+
+TEST_F(WorldActivation, DescriptionNamedBeforeInitIsNotReadByInit)
+{
+    const std::string log = CaptureStdoutOf([&] {
+        Game = new CGameFramework();
+        Game->OnCreate("game/game.gml");
+        Game->Init(CFile("game/game.gml"));
+    });
+    // Nothing of the description ran, so the level to load has an empty name.
+    EXPECT_EQ(log.find("app: loaded"), std::string::npos) << log;
+    EXPECT_NE(log.find("ERROR: Can't load level xml: "), std::string::npos) << log;
+    ASSERT_NE(Game->GetCurrentWorld(), nullptr);
+    EXPECT_EQ(ObjectCount(), 0u);
+
+    // Without a name the default description is named.
+    CaptureStdoutOf([&] { Game->OnCreate(""); });
+    EXPECT_EQ(Game->GameGml, CFile("resources/game/default.gml"));
+}

@@ -13,3 +13,7 @@ function OnBeginPlay()
     print("hollowpinestorm: play begins")
     SetTimer(1, "OnHeartbeat", true)
 end
+
+function GetSummary(level)
+    print("hollowpinestorm: summary of " .. level)
+end
