@@ -1,5 +1,6 @@
 #pragma once
-// Registered and creatable by name already; what the class does comes with its subsystem.
+// The group that data files hold: the group base with its XML form ("MoveChildren" and a "Children" list of "Child"
+// references).
 
 #include "framework/worldobjects/WorldObject_GroupBase.h"
 
@@ -9,6 +10,11 @@ public:
     DECLARE_OBJECT_CLASS()
 
     explicit CWorldObject_Group(const CIndexedString& name) : CWorldObject_GroupBase(name) {}
+
+    void WriteToXML(CXmlElement& element, bool full) const override;
+    void ReadFromXML(const CXmlElement& element) override;
+    // Only recomputes the bounds, once the level's references are fixed up; the components are not told.
+    void PostSerialize() override;
 };
 
 DECLARE_OBJECT_CLASS_RECORD(CWorldObject_Group)
