@@ -1,5 +1,9 @@
 #include "framework/graphics/DebugRender.h"
 
+#include "framework/graphics/GraphicsObject_Debug.h"
+
+#include <algorithm>
+#include <cmath>
 #include <cstddef>
 
 namespace
@@ -30,4 +34,44 @@ const std::vector<CDebugRender::CTextLine>& CDebugRender::GetDefaultTextLines()
 void CDebugRender::ClearDefaultTextLines()
 {
     DefaultTextLines().clear();
+}
+
+CGraphicsObject_Debug* CDebugRender::DefaultDebugRenderer = nullptr;
+
+void CDebugRender::DrawLine(const C3DVector& start, const C3DVector& end, const CColor& startColor,
+                            const CColor& endColor, bool, CGraphicsObject_Debug* target)
+{
+    if (!target)
+        target = DefaultDebugRenderer;
+    if (target)
+        target->AddLine(start, end, startColor, endColor);
+}
+
+void CDebugRender::DrawLine(const C3DVector& start, const C3DVector& end, const CColor& color, bool depthTest,
+                            CGraphicsObject_Debug* target)
+{
+    DrawLine(start, end, color, color, depthTest, target);
+}
+
+void CDebugRender::DrawSpline(const CSplineBase<C3DVector>& spline, float step, const CColor& color, bool depthTest,
+                              CGraphicsObject_Debug* target)
+{
+    // Written so that NaN takes the smallest step.
+    step = step >= 0.000001f ? std::min(step, 1.0f) : 0.000001f;
+    const unsigned int count = spline.GetNumPoints();
+    for (unsigned int segment = 0; segment + 1 < count; ++segment)
+    {
+        C3DVector previous, tangent;
+        if (!spline.Evaluate(0.0f, segment, previous, tangent))
+            continue;
+        const unsigned int steps = static_cast<unsigned int>(std::ceil(1.0f / step));
+        for (unsigned int i = 1; i <= steps; ++i)
+        {
+            C3DVector point;
+            if (!spline.Evaluate(std::min(1.0f, static_cast<float>(i) * step), segment, point, tangent))
+                break;
+            DrawLine(previous, point, color, depthTest, target);
+            previous = point;
+        }
+    }
 }

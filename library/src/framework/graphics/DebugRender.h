@@ -1,11 +1,15 @@
 #pragma once
-// Debug drawing queued for the current frame.
+// Debug drawing queued for the current frame: text on the default text queue, lines and splines on a debug drawable
+// (the default one when none is given).
 
 #include "framework/core/BaseString.h"
 #include "framework/math/Color.h"
+#include "framework/math/Spline.h"
+#include "framework/math/Vector.h"
 
 #include <vector>
 
+class CGraphicsObject_Debug;
 class CGraphicsObject_DebugText;
 
 class CDebugRender
@@ -23,4 +27,15 @@ public:
     static const std::vector<CTextLine>& GetDefaultTextLines();
     // Called once the frame's text has been drawn.
     static void ClearDefaultTextLines();
+
+    static void DrawLine(const C3DVector& start, const C3DVector& end, const CColor& startColor, const CColor& endColor,
+                         bool depthTest, CGraphicsObject_Debug* target);
+    static void DrawLine(const C3DVector& start, const C3DVector& end, const CColor& color, bool depthTest,
+                         CGraphicsObject_Debug* target);
+    // Every segment as a chain of lines between points at parameter steps of step (clamped to 0.000001 .. 1).
+    static void DrawSpline(const CSplineBase<C3DVector>& spline, float step, const CColor& color, bool depthTest,
+                           CGraphicsObject_Debug* target);
+
+    // Used when a line call names no drawable; with none set such calls draw nothing.
+    static CGraphicsObject_Debug* DefaultDebugRenderer;
 };

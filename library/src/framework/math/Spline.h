@@ -38,6 +38,20 @@ private:
     std::vector<T> Points;
 };
 
+// Each segment is the parabola through its start, its end and the next point (the previous one for the last segment),
+// so the curve passes through every point; two points give a straight line.
+template <typename T> class CQuadraticSpline : public CSplineBase<T>
+{
+public:
+    explicit CQuadraticSpline(std::vector<T> const& points) : Points(points) {}
+
+    bool Evaluate(float t, unsigned int segment, T& point, T& tangent) const override;
+    unsigned int GetNumPoints() const override { return static_cast<unsigned int>(Points.size()); }
+
+private:
+    std::vector<T> Points;
+};
+
 template <typename T>
 bool CSplineBase<T>::CalculatePoints(float step, unsigned int segment, std::vector<T>& points,
                                      std::vector<T>& tangents) const
@@ -93,4 +107,24 @@ template <typename T> bool CLinearSpline<T>::Evaluate(float t, unsigned int segm
         return true;
     }
     return false;
+}
+
+template <typename T> bool CQuadraticSpline<T>::Evaluate(float t, unsigned int segment, T& point, T& tangent) const
+{
+    size_t const count = Points.size();
+    if (count < 2 || segment >= count - 1 || !(t >= 0.0f && t <= 1.0f))
+        return false;
+    if (count == 2)
+        return CLinearSpline<T>(Points).Evaluate(t, segment, point, tangent);
+    // Three points a, b, c at parameters 0, 1, 2 of the local parabola; u is where t falls on it.
+    unsigned int const first = segment + 2 < count ? segment : segment - 1;
+    float const u = t + static_cast<float>(segment - first);
+    T const& a = Points[first];
+    T const& b = Points[first + 1];
+    T const& c = Points[first + 2];
+    point = a * (0.5f * (u - 1.0f) * (u - 2.0f)) + b * (-u * (u - 2.0f)) + c * (0.5f * u * (u - 1.0f));
+    T const d = a * (u - 1.5f) + b * (2.0f - 2.0f * u) + c * (u - 0.5f);
+    float const lengthSquared = d | d;
+    tangent = lengthSquared < 1e-8f ? T() : d * (1.0f / std::sqrt(lengthSquared));
+    return true;
 }
