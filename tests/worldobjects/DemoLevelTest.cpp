@@ -1,3 +1,4 @@
+#include "framework/components/ObjectComponent_PathNode.h"
 #include "framework/core/World.h"
 #include "framework/game/GameFramework.h"
 #include "framework/io/CryptoEncoder.h"
@@ -37,7 +38,7 @@ TEST(DemoLevel, LoadsItsGroupPrefabAndClosedPathPlacedAndWritesThemBack)
     ASSERT_NE(level, nullptr);
 
     CWorld world;
-    CaptureStdoutOf([&] { world.ReadFromXML(*level); });
+    CaptureStdoutOf([&] { world.InitFromXml(*level); });
     auto* group = FirstOf<CWorldObject_Group>(world);
     auto* prefab = FirstOf<CWorldObject_Prefab>(world);
     auto* path = FirstOf<CWorldObject_Path>(world);
@@ -58,11 +59,32 @@ TEST(DemoLevel, LoadsItsGroupPrefabAndClosedPathPlacedAndWritesThemBack)
     path->GetPathPoints(points);
     EXPECT_EQ(points.size(), 3u);
 
-    CXmlElement groupOut(CString("object")), prefabOut(CString("object")), pathOut(CString("object"));
-    group->WriteToXML(groupOut, true);
-    prefab->WriteToXML(prefabOut, true);
-    path->WriteToXML(pathOut, true);
-    EXPECT_EQ(groupOut.getChildByName(CString("Children"))->getNumChildElements(), 2);
-    EXPECT_EQ(prefabOut.getChildByName(CString("children"))->getNumChildElements(), 3);
-    EXPECT_EQ(pathOut.getChildByName(CString("Style"))->getStringAttribute("open", CString()), CString("false"));
+    CaptureStdoutOf([&] { world.Activate(); });
+    EXPECT_EQ(prefab->GetChild(1)->GetWorld(), &world);
+    std::vector<CObjectComponent_PathNode*> nodeComponents;
+    path->GetPathNode(2)->GetComponentsOfType(nodeComponents);
+    ASSERT_EQ(nodeComponents.size(), 1u);
+    EXPECT_EQ(nodeComponents[0]->GetPathObject(), path);
+
+    // The level written back and read again gives the same three, the prefab's children only inside the prefab.
+    CXmlElement saved(CString("world"));
+    world.WriteToXML(saved, true);
+    CWorld reread;
+    CaptureStdoutOf([&] { reread.InitFromXml(saved); });
+    size_t objects = 0;
+    for (const CSmartPointer<CWorldObjectBase>& object : reread.GetObjects())
+        objects += object ? 1 : 0;
+    EXPECT_EQ(objects, 12u);
+    auto* groupAgain = FirstOf<CWorldObject_Group>(reread);
+    auto* prefabAgain = FirstOf<CWorldObject_Prefab>(reread);
+    auto* pathAgain = FirstOf<CWorldObject_Path>(reread);
+    ASSERT_TRUE(groupAgain && prefabAgain && pathAgain);
+    ASSERT_EQ(groupAgain->GetNumChildren(), 2u);
+    EXPECT_EQ(groupAgain->GetChild(0)->GetPosition(), group->GetChild(0)->GetPosition());
+    ASSERT_EQ(prefabAgain->GetNumChildren(), 3u);
+    EXPECT_NEAR(prefabAgain->GetChild(1)->GetPosition().Y, log.Y, 1e-3f);
+    EXPECT_EQ(pathAgain->GetStyle(), CWorldObject_Path::StyleClosed);
+    pathAgain->GetPathPoints(points);
+    ASSERT_EQ(points.size(), 3u);
+    EXPECT_EQ(points[2], path->GetPathNode(2)->GetPosition());
 }

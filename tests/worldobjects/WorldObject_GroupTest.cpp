@@ -20,6 +20,13 @@ CWorldObject* MakeObject(const char* name, const C3DVector& position = C3DVector
     return object;
 }
 
+struct CVisibilityRecorder : CWorldObject
+{
+    std::vector<bool> Calls;
+    explicit CVisibilityRecorder(const char* name) : CWorldObject(CIndexedString(CString(name), CIndexedString::NoNumber)) {}
+    void SetVisible(bool visible) override { Calls.push_back(visible); }
+};
+
 struct CCountingListener : CGroupObjectListener
 {
     int Calls = 0;
@@ -172,4 +179,16 @@ TEST(WorldObjectGroup, XmlFormReadsChildrenByIdOrNameAndWritesThemBack)
 
     delete world;
     CGameFramework::Game = nullptr;
+}
+
+TEST(WorldObjectGroup, ShowingOrHidingReachesEveryChildThatExists)
+{
+    std::unique_ptr<CVisibilityRecorder> a(new CVisibilityRecorder("A"));
+    CWorldObject_Group group(CIndexedString("Group", CIndexedString::NoNumber));
+    group.AddChild(*a, -1);
+    group.AddChild(*new CVisibilityRecorder("Gone"), -1);
+    delete group.GetChild(1);
+    group.AddChild(*a, -1);
+    group.SetVisible(false);
+    EXPECT_EQ(a->Calls, (std::vector<bool>{false, false}));
 }

@@ -1,6 +1,7 @@
 #include "framework/worldobjects/WorldObject_Path.h"
 
 #include "framework/components/ObjectComponent_PathNode.h"
+#include "framework/core/World.h"
 #include "framework/graphics/GraphicsObject_Debug.h"
 #include "framework/io/CryptoEncoder.h"
 #include "framework/io/XmlDocument.h"
@@ -183,4 +184,25 @@ TEST_F(PathWithNodes, DebugRenderDrawsThreeLinesPerSegmentAndTheCurve)
         EXPECT_EQ(grounded, c.Lines / 3 * 2);
         EXPECT_GE(curved, 10u * (c.DropC ? 1 : 2));
     }
+}
+
+TEST(WorldObjectPath, ANodeThatLeavesTheWorldLeavesThePathAndListenersHear)
+{
+    CWorld world;
+    auto* a = new CWorldObject(Named("A"));
+    auto* b = new CWorldObject(Named("B"));
+    auto* path = new CWorldObject_Path(Named("Path"));
+    for (CWorldObjectBase* object : {static_cast<CWorldObjectBase*>(a), static_cast<CWorldObjectBase*>(b),
+                                     static_cast<CWorldObjectBase*>(path)})
+        world.AddObject(*object, false);
+    path->AddPathNode(*a);
+    path->AddPathNode(*b);
+    CCountingListener listener;
+    path->RegisterPathListener(listener);
+
+    world.RemoveObject(*a, true, false);
+    ASSERT_EQ(path->GetNumPathNodes(), 1u);
+    EXPECT_EQ(path->GetPathNode(0), b);
+    EXPECT_EQ(listener.Calls, 1);
+    path->UnregisterPathListener(listener);
 }

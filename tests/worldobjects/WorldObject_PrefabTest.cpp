@@ -1,11 +1,16 @@
 #include "framework/worldobjects/WorldObject_Prefab.h"
 
+#include "framework/core/ObjectComponentBase.h"
+#include "framework/core/ResourceObject.h"
+#include "framework/core/ResourceObject_ObjectTemplate.h"
+#include "framework/core/World.h"
 #include "framework/io/CryptoEncoder.h"
 #include "framework/io/XmlDocument.h"
 #include "framework/io/XmlElement.h"
 #include "framework/math/EulerRotation.h"
 #include "framework/math/MathDefines.h"
 #include "support/StdoutCapture.h"
+#include "support/TempWorkingFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -37,6 +42,41 @@ void ExpectNear(const CQuaternion& actual, const CQuaternion& expected)
 CIndexedString Named(const char* name)
 {
     return CIndexedString(CString(name), CIndexedString::NoNumber);
+}
+
+struct CActivationCounter : CObjectComponentBase
+{
+    int Activations = 0;
+    explicit CActivationCounter(const CIndexedString& name) : CObjectComponentBase(name) {}
+    void OnOwnerActivated() override
+    {
+        ++Activations;
+        CObjectComponentBase::OnOwnerActivated();
+    }
+};
+
+size_t ObjectsIn(const CWorld& world)
+{
+    size_t count = 0;
+    for (const CSmartPointer<CWorldObjectBase>& object : world.GetObjects())
+        count += object ? 1 : 0;
+    return count;
+}
+
+const char* const TwoChildren = "<object class='CWorldObject_Prefab'><Position x='3' y='0' z='0'/><children>"
+                                "<object class='CWorldObject'/>"
+                                "<object class='CWorldObject' index='1'><OwnerPositionOffset x='0' y='1' z='0'/></object>"
+                                "</children></object>";
+
+// A prefab read from TwoChildren and added to the world, not yet activated; weak pointers to its two children.
+CWorldObject_Prefab* AddReadPrefab(CWorld& world, std::vector<CWeakPointer<CWorldObjectBase>>& children)
+{
+    auto* prefab = new CWorldObject_Prefab(Named("Prefab"));
+    prefab->ReadFromXML(*Parse(TwoChildren));
+    world.AddObject(*prefab, false);
+    for (unsigned int i = 0; i < prefab->GetNumChildren(); ++i)
+        children.emplace_back(prefab->GetChild(i));
+    return prefab;
 }
 } // namespace
 
@@ -176,4 +216,116 @@ TEST(WorldObjectPrefab, SkipsBadEntriesAndFreesWhatItCannotUse)
             EXPECT_NE(prefab.GetChild(3), nullptr);
         }
     }
+}
+
+TEST(WorldObjectPrefab, ChildrenJoinTheWorldWithItsActivationOnceAndAreSavedOnlyInsideIt)
+{
+    CWorld world;
+    std::vector<CWeakPointer<CWorldObjectBase>> children;
+    CWorldObject_Prefab* prefab = AddReadPrefab(world, children);
+    ASSERT_EQ(children.size(), 2u);
+    auto* counter = new CActivationCounter(Named("Counter"));
+    children[1]->AddObjectComponent(*counter, true);
+    EXPECT_EQ(children[0]->GetWorld(), nullptr);
+    EXPECT_EQ(ObjectsIn(world), 1u);
+
+    world.Activate();
+    EXPECT_EQ(ObjectsIn(world), 3u);
+    for (const CWeakPointer<CWorldObjectBase>& child : children)
+    {
+        EXPECT_EQ(child->GetWorld(), &world);
+        EXPECT_TRUE(child->IsTransient());
+    }
+    ExpectNear(children[1]->GetPosition(), C3DVector(3, 1, 0));
+    // Joined during the world's walk: activated as it joined, not a second time by the walk.
+    EXPECT_EQ(counter->Activations, 1);
+
+    world.Activate(); // activating again adds nothing twice
+    EXPECT_EQ(ObjectsIn(world), 3u);
+
+    CXmlElement saved(CString("world"));
+    world.WriteToXML(saved, true);
+    ASSERT_EQ(saved.getNumChildElements(), 1);
+    const CXmlElement* list = saved.getFirstChild()->getChildByName(CString("children"));
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(list->getNumChildElements(), 2);
+    EXPECT_EQ(prefab->GetWorld(), &world);
+}
+
+TEST(WorldObjectPrefab, ChildrenLeaveTheWorldWithThePrefab)
+{
+    // Taken out at once with notification, or marked for deletion and destroyed by the world's deletion pass.
+    for (const bool markForDeletion : {false, true})
+    {
+        CWorld world;
+        std::vector<CWeakPointer<CWorldObjectBase>> children;
+        CWeakPointer<CWorldObject_Prefab> prefab(AddReadPrefab(world, children));
+        world.Activate();
+        ASSERT_EQ(ObjectsIn(world), 3u);
+        if (markForDeletion)
+        {
+            prefab->SetToBeDeleted();
+            world.Update(0.0f);
+        }
+        else
+        {
+            world.RemoveObject(*prefab, true, false);
+        }
+        EXPECT_EQ(ObjectsIn(world), 0u) << markForDeletion;
+        EXPECT_EQ(prefab.Get(), nullptr);
+        EXPECT_EQ(children[0].Get(), nullptr);
+        EXPECT_EQ(children[1].Get(), nullptr);
+    }
+}
+
+TEST(WorldObjectPrefab, HoldsItsChildrenOnlyUntilAWorldTakesThem)
+{
+    // Never in a world: activation adds nothing anywhere and the prefab frees its children.
+    std::vector<CWeakPointer<CWorldObjectBase>> loose;
+    {
+        CWorldObject_Prefab prefab(Named("Loose"));
+        prefab.ReadFromXML(*Parse(TwoChildren));
+        loose.emplace_back(prefab.GetChild(0));
+        prefab.Activate();
+        EXPECT_EQ(prefab.GetChild(0)->GetWorld(), nullptr);
+    }
+    EXPECT_EQ(loose[0].Get(), nullptr);
+
+    // Once the world holds them they outlive a prefab that leaves without telling them.
+    CWorld world;
+    std::vector<CWeakPointer<CWorldObjectBase>> children;
+    CWeakPointer<CWorldObject_Prefab> prefab(AddReadPrefab(world, children));
+    world.Activate();
+    world.RemoveObject(*prefab, false, false);
+    EXPECT_EQ(prefab.Get(), nullptr);
+    ASSERT_NE(children[0].Get(), nullptr);
+    EXPECT_EQ(children[0]->GetWorld(), &world);
+    EXPECT_EQ(ObjectsIn(world), 2u);
+}
+
+TEST(WorldObjectPrefab, ATemplatesChildrenAreAmendedByTheLevelElement)
+{
+    CTempWorkingFolder folder;
+    std::unique_ptr<CXmlElement> templateElement = Parse(
+        "<object class='CWorldObject_Prefab'><children>"
+        "<object class='CWorldObject'><OwnerPositionOffset x='1' y='0' z='0'/></object>"
+        "<object class='CWorldObject' index='1'><OwnerPositionOffset x='0' y='1' z='0'/></object>"
+        "</children></object>");
+    auto* prototype = new CWorldObject_Prefab(Named("CampfirePrototype"));
+    prototype->ReadFromXML(*templateElement);
+    CSmartPointer<CResourceObject_ObjectTemplate> campfire(
+        new CResourceObject_ObjectTemplate("objects/campfire.obx", *prototype, templateElement.release()));
+    CResourceObject::ResourceManager.RegisterResource(*campfire);
+
+    std::unique_ptr<CXmlElement> level = Parse(
+        "<object class='CWorldObject_Prefab' template='resources/objects/campfire.obx'><Position x='5' y='0' z='0'/>"
+        "<children><object index='1'><OwnerPositionOffset x='0' y='3' z='0'/></object></children></object>");
+    CWorldObject_Prefab prefab(Named("Campfire"));
+    prefab.ReadFromXML(*level);
+    EXPECT_EQ(prefab.GetTemplate(), campfire.Get());
+    ASSERT_EQ(prefab.GetNumChildren(), 2u);
+    ASSERT_NE(prefab.GetChild(0), nullptr);
+    ASSERT_NE(prefab.GetChild(1), nullptr);
+    ExpectNear(prefab.GetChild(0)->GetPosition(), C3DVector(6, 0, 0)); // the template's offset
+    ExpectNear(prefab.GetChild(1)->GetPosition(), C3DVector(5, 3, 0)); // the level's amendment
 }

@@ -275,18 +275,33 @@ void CWorld::CalculateBounds()
 // [SECTION] Objects, update and activation
 // ---------------------------------------------------------------------------------------------------------------------
 
+void CWorld::AddObject(CWorldObjectBase& object)
+{
+    CThreadCriticalSection::CScopedLock lock(ObjectListLock);
+    CWorldObjectContainer::AddObject(object);
+}
+
+void CWorld::RemoveObject(CWorldObjectBase& object)
+{
+    CThreadCriticalSection::CScopedLock lock(ObjectListLock);
+    CWorldObjectContainer::RemoveObject(object);
+}
+
 void CWorld::InternalAddObject(CWorldObjectBase& object, bool activate)
 {
     object.SetOwner(this);
-    if (!FreeSlots.empty())
     {
-        const int slot = FreeSlots.back();
-        FreeSlots.pop_back();
-        Objects[static_cast<size_t>(slot)] = &object;
-    }
-    else
-    {
-        Objects.emplace_back(&object);
+        CThreadCriticalSection::CScopedLock lock(ObjectListLock);
+        if (!FreeSlots.empty())
+        {
+            const int slot = FreeSlots.back();
+            FreeSlots.pop_back();
+            Objects[static_cast<size_t>(slot)] = &object;
+        }
+        else
+        {
+            Objects.emplace_back(&object);
+        }
     }
     if (activate)
     {
@@ -318,10 +333,13 @@ void CWorld::RemoveObject(CWorldObjectBase& object, bool notifyObject, bool defe
         if (notifyObject)
             object.OnRemoveFromWorld();
         object.SetOwner(nullptr);
-        // Held until the listeners have heard of it.
+        // Held until the listeners have heard of it; destroyed, if at all, once it is out of the list.
         const CSmartPointer<CWorldObjectBase> hold(&object);
-        Objects[i] = nullptr;
-        FreeSlots.push_back(static_cast<int>(i));
+        {
+            CThreadCriticalSection::CScopedLock lock(ObjectListLock);
+            Objects[i] = nullptr;
+            FreeSlots.push_back(static_cast<int>(i));
+        }
         ForEachListener(
             [this, &object](CWorldChangeListener& listener) { listener.OnObjectRemovedFromWorld(*this, object); });
         CManagedPropertyArray args;
@@ -339,8 +357,11 @@ void CWorld::ProcessObjectsToBeDeleted()
         if (!object)
             continue;
         object->OnRemoveFromWorld();
-        if (ObjectsToDelete[i].Get() == object)
-            DestroyObject(object);
+        if (ObjectsToDelete[i].Get() != object)
+            continue;
+        // It may still be in the list when it was queued without being removed.
+        CThreadCriticalSection::CScopedLock lock(ObjectListLock);
+        DestroyObject(object);
     }
     ObjectsToDelete.clear();
 }
@@ -354,8 +375,10 @@ void CWorld::DeleteAllObjects()
             continue;
         object->OnRemoveFromWorld();
         // Deleting empties the entry too: every pointer to a shared object is reset when it goes.
+        CThreadCriticalSection::CScopedLock lock(ObjectListLock);
         DestroyObject(object);
     }
+    CThreadCriticalSection::CScopedLock lock(ObjectListLock);
     Objects.clear();
     FreeSlots.clear();
     delete Script;
@@ -364,10 +387,18 @@ void CWorld::DeleteAllObjects()
 
 CWorldObjectBase* CWorld::GetObjectByName(const CIndexedString& name) const
 {
+    CThreadCriticalSection::CScopedLock lock(ObjectListLock);
     for (const CSmartPointer<CWorldObjectBase>& object : Objects)
         if (object && object->GetName() == name)
             return object.Get();
     return nullptr;
+}
+
+void CWorld::GetObjectReferenceByName(const CIndexedString& name,
+                                      CSerializableSmartPointer<CWorldObjectBase>& target) const
+{
+    CThreadCriticalSection::CScopedLock lock(ObjectListLock);
+    target = CSerializableSmartPointer<CWorldObjectBase>(GetObjectByName(name));
 }
 
 void CWorld::Update(float dt)
@@ -385,9 +416,15 @@ void CWorld::Update(float dt)
 void CWorld::Activate()
 {
     ForEachListener([this](CWorldChangeListener& listener) { listener.OnWorldPreActivate(*this); });
-    for (size_t i = 0; i < Objects.size(); ++i)
-        if (CWorldObjectBase* object = Objects[i].Get())
+    // The objects present when the walk starts, each only while it still holds its slot: one that joins meanwhile
+    // (appended or in a freed slot) was activated as it joined, one removed meanwhile is passed over.
+    const std::vector<CWeakPointer<CWorldObjectBase>> present(Objects.begin(), Objects.end());
+    for (size_t i = 0; i < present.size(); ++i)
+    {
+        CWorldObjectBase* object = present[i].Get();
+        if (object && i < Objects.size() && Objects[i].Get() == object)
             object->Activate();
+    }
     CalculateBounds();
     CallScriptWithLevelName("OnWorldActivate");
     ForEachListener([this](CWorldChangeListener& listener) { listener.OnWorldPostActivate(*this); });

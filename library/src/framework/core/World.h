@@ -13,6 +13,7 @@
 #include "framework/core/WorldObjectContainer.h"
 #include "framework/datastructures/ObjectSpatialPartitionBase.h"
 #include "framework/io/File.h"
+#include "Platform/Platform_Blackberry/ThreadCriticalSection.h"
 
 #include <vector>
 
@@ -77,9 +78,9 @@ public:
 
     // [SECTION] Objects, update and activation
 
-    // The container's own plain append stays reachable.
-    using CWorldObjectContainer::AddObject;
-    using CWorldObjectContainer::RemoveObject;
+    // The container's plain append and removal, under the object-list lock.
+    void AddObject(CWorldObjectBase& object) override;
+    void RemoveObject(CWorldObjectBase& object) override;
 
     // Adds the object (activated and begun when asked), then tells the listeners.
     void AddObject(CWorldObjectBase& object, bool activate);
@@ -93,10 +94,14 @@ public:
     void DeleteAllObjects();
     // The object first in list order whose name (base and number) is the given one, or null.
     CWorldObjectBase* GetObjectByName(const CIndexedString& name) const;
+    // The same look-up into a reference, safe on a thread that reads a level while the main thread runs this world:
+    // the reference is set under the object-list lock, so the object cannot go between being found and being held.
+    void GetObjectReferenceByName(const CIndexedString& name, CSerializableSmartPointer<CWorldObjectBase>& target) const;
 
     // World time, the objects' update, then the deferred removals.
     virtual void Update(float dt);
     // Listeners before, every object, the bounds, listeners after. Nothing records it: activating again repeats it.
+    // Objects that join during the walk (a prefab's children) were activated as they joined and are not again.
     void Activate();
     // Every object's OnBeginPlay, in list order.
     void OnBeginPlay();
@@ -127,6 +132,9 @@ private:
     std::vector<int> FreeSlots;
     std::vector<CWorldChangeListener*> ChangeListeners;
     CFile FileSource;
+    // Taken by every change of the object list and while an object in the list is destroyed, and by the look-up by
+    // name that a loader thread makes; readers on the main thread need not take it.
+    mutable CThreadCriticalSection ObjectListLock;
 };
 
 DECLARE_OBJECT_CLASS_RECORD(CWorld)

@@ -436,29 +436,36 @@ void CXmlUtil::WriteObjectReference(CXmlElement& element, CWorldObjectBase* obje
         target.setAttribute(CString("reference_name"), object ? object->GetName().GetString() : CString());
 }
 
+void CXmlUtil::ReadObjectReference(CXmlElement const& element, CSerializableSmartPointer<CWorldObjectBase>& target)
+{
+    target.SetPendingFixup(false);
+    target = CSerializableSmartPointer<CWorldObjectBase>();
+    const int id = element.getIntAttribute("reference_id", -1);
+    if (id != -1)
+    {
+        target.SetObjectId(id);
+        target.SetPendingFixup(true);
+        return;
+    }
+    if (!element.hasAttribute("reference_name"))
+        return;
+    // Read on the loader thread too: the current world is only replaced once loading is over, and the world sets the
+    // reference under its object-list lock, which the main thread takes for every change of that list.
+    CGameFramework* game = CGameFramework::Game.Get();
+    CWorld* world = game ? game->GetCurrentWorld() : nullptr;
+    if (!world)
+        return;
+    CString base;
+    unsigned int number = CIndexedString::NoNumber;
+    CIndexedString::GetBaseAndNumber(element.getStringAttribute("reference_name", CString::EmptyString), base, number);
+    world->GetObjectReferenceByName(CIndexedString(base, number), target);
+}
+
 template <>
 CSerializableSmartPointer<CWorldObjectBase>
 CXmlUtil::ReadObjectReference<CWorldObjectBase>(CXmlElement const& element)
 {
     CSerializableSmartPointer<CWorldObjectBase> reference;
-    int id = element.getIntAttribute("reference_id", -1);
-    if (id != -1)
-    {
-        reference.SetObjectId(id);
-        reference.SetPendingFixup(true);
-    }
-    else if (element.hasAttribute("reference_name"))
-    {
-        CGameFramework* game = CGameFramework::Game.Get();
-        CWorld* world = game ? game->GetCurrentWorld() : nullptr;
-        if (world)
-        {
-            CString base;
-            unsigned int number = CIndexedString::NoNumber;
-            CIndexedString::GetBaseAndNumber(element.getStringAttribute("reference_name", CString::EmptyString), base,
-                                             number);
-            reference = world->GetObjectByName(CIndexedString(base, number));
-        }
-    }
+    ReadObjectReference(element, reference);
     return reference;
 }

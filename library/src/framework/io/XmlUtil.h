@@ -89,6 +89,10 @@ public:
     // T = CWorldObjectBase.
     template <class T>
     static CSerializableSmartPointer<T> ReadObjectReference(CXmlElement const& element);
+    // The same into a pointer the caller holds. A reference by name is set while the world's object list is locked,
+    // so this form is the one to use on the loader thread: copying a returned pointer would take hold of the object
+    // again after the lock is gone.
+    static void ReadObjectReference(CXmlElement const& element, CSerializableSmartPointer<CWorldObjectBase>& target);
 };
 
 template <>

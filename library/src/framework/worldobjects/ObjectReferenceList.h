@@ -12,12 +12,15 @@ namespace ObjectReferenceList
 {
 using CEntries = std::vector<CSerializableSmartPointer<CWorldObjectBase>>;
 
-// Entry index becomes the reference the element gives (growing the list to reach it).
-inline void ReadEntry(CEntries& entries, size_t index, const CXmlElement& element)
+// Entry i becomes the reference element i gives. The list grows once, before any look-up, so that no reference found
+// by name is copied afterwards: a level may be read on the loader thread while the main thread runs the world that
+// name look-ups search, and a copy would take hold of the object again outside the world's lock.
+inline void ReadEntries(CEntries& entries, const std::vector<const CXmlElement*>& elements)
 {
-    if (entries.size() <= index)
-        entries.resize(index + 1);
-    entries[index] = CXmlUtil::ReadObjectReference<CWorldObjectBase>(element);
+    if (entries.size() < elements.size())
+        entries.resize(elements.size());
+    for (size_t i = 0; i < elements.size(); ++i)
+        CXmlUtil::ReadObjectReference(*elements[i], entries[i]);
 }
 
 // One new element per entry whose object exists; empty entries are left out.

@@ -18,13 +18,11 @@ void CWorldObject_Group::ReadFromXML(const CXmlElement& element)
     const CXmlElement* list = element.getChildByName(CString("Children"));
     if (!list)
         list = &element;
-    size_t index = 0;
+    std::vector<const CXmlElement*> references;
     for (const CXmlElement* child = list->getFirstChild(); child; child = child->getNextElement())
-    {
-        if (child->isTextElement() || !child->hasTagName("Child"))
-            continue;
-        ObjectReferenceList::ReadEntry(Children, index++, *child);
-    }
+        if (!child->isTextElement() && child->hasTagName("Child"))
+            references.push_back(child);
+    ObjectReferenceList::ReadEntries(Children, references);
 }
 
 void CWorldObject_Group::PostSerialize()

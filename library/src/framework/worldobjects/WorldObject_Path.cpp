@@ -18,16 +18,17 @@ void CWorldObject_Path::WriteToXML(CXmlElement& element, bool full) const
 void CWorldObject_Path::ReadFromXML(const CXmlElement& element)
 {
     CWorldObject::ReadFromXML(element);
-    size_t index = 0;
+    std::vector<const CXmlElement*> references;
     for (const CXmlElement* child = element.getFirstChild(); child; child = child->getNextElement())
     {
         if (child->isTextElement())
             continue;
         if (child->hasTagName("PathNode"))
-            ObjectReferenceList::ReadEntry(PathNodes, index++, *child);
+            references.push_back(child);
         else if (child->hasTagName("Style"))
             Style = child->getBoolAttribute("open", false) ? StyleOpen : StyleClosed;
     }
+    ObjectReferenceList::ReadEntries(PathNodes, references);
 }
 
 void CWorldObject_Path::Activate()

@@ -2,6 +2,7 @@
 
 #include "framework/core/ClassManager.h"
 #include "framework/core/LogOutput.h"
+#include "framework/core/World.h"
 #include "framework/io/XmlElement.h"
 #include "framework/io/XmlUtil.h"
 
@@ -64,6 +65,46 @@ void CWorldObject_Prefab::SetPosition(const C3DVector& position)
         child->SetPosition(origin + turned);
         child->SetRotation(q * ChildRotations[i]);
     }
+}
+
+void CWorldObject_Prefab::ReleaseHold(const CWorldObjectBase& child)
+{
+    for (size_t i = 0; i < HeldChildren.size(); ++i)
+    {
+        if (HeldChildren[i].Get() != &child)
+            continue;
+        HeldChildren.erase(HeldChildren.begin() + static_cast<std::ptrdiff_t>(i));
+        return;
+    }
+}
+
+void CWorldObject_Prefab::Activate()
+{
+    CWorldObject_GroupBase::Activate();
+    CWorld* world = GetWorld();
+    if (!world)
+        return;
+    // By index with the count read again: a child's activation may change the group.
+    for (size_t i = 0; i < Children.size(); ++i)
+    {
+        CWorldObjectBase* child = Children[i].Get();
+        // A child already in a world stays where it is, so activating the prefab again adds nothing twice.
+        if (!child || child->GetWorld())
+            continue;
+        world->AddObject(*child, true);
+        ReleaseHold(*child);
+    }
+}
+
+void CWorldObject_Prefab::OnRemoveFromWorld()
+{
+    CWorldObject_GroupBase::OnRemoveFromWorld();
+    CWorld* world = GetWorld();
+    if (!world)
+        return;
+    for (size_t i = 0; i < Children.size(); ++i)
+        if (CWorldObjectBase* child = Children[i].Get())
+            world->RemoveObject(*child, true, false);
 }
 
 void CWorldObject_Prefab::ReadChildElement(CXmlElement& element, size_t index)

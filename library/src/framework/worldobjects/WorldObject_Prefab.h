@@ -20,6 +20,11 @@ public:
     void ReadFromXML(const CXmlElement& element) override;
     // The group's move, then every child placed at its offset turned by the prefab's rotation.
     void SetPosition(const C3DVector& position) override;
+    // The object's activation, then every child that is in no world yet joins the prefab's world, activated; the world
+    // holds it from then on.
+    void Activate() override;
+    // The object's own step, then every child leaves the prefab's world at once (normally destroying it).
+    void OnRemoveFromWorld() override;
 
     // Both lists grow together to reach the index; the child moves at the next SetPosition.
     void SetChildOffset(unsigned int index, const C3DVector& offset);
@@ -43,6 +48,9 @@ protected:
     std::vector<CQuaternion> ChildRotations;
     // Children created while reading, held until a world takes them.
     std::vector<CSmartPointer<CWorldObjectBase>> HeldChildren;
+
+private:
+    void ReleaseHold(const CWorldObjectBase& child);
 };
 
 DECLARE_OBJECT_CLASS_RECORD(CWorldObject_Prefab)
