@@ -3,7 +3,10 @@
 #include "framework/core/LogOutput.h"
 #include "framework/core/PropertyTree.h"
 #include "framework/core/ResourceObject_Script.h"
+#include "framework/core/World.h"
 #include "framework/core/WorldObject.h"
+#include "framework/core/WorldScriptRegisterer.h"
+#include "framework/game/AppScriptRegisterer.h"
 #include "framework/game/GameFramework.h"
 
 #include "support/StdoutCapture.h"
@@ -182,6 +185,22 @@ TEST_F(ScriptFixture, OpenFile_RunsTheRegisteredResourceAndTracksTheFileTime)
     std::string out = CaptureStdoutOf([&] { EXPECT_FALSE(Script.Open(nullptr, nullptr, CFile("scripts/other.lua"), "o")); });
     EXPECT_NE(out.find("ERROR: Can't open 'scripts/other.lua'\n"), std::string::npos) << out;
     EXPECT_TRUE(Script.LoadString("assert(y == 7)"));
+}
+
+TEST_F(ScriptFixture, OpenFile_SyntaxErrorNamesTheFileAndDropsTheState)
+{
+    struct CGameScope // its file readers read the .lua file
+    {
+        CGameScope() { new CGameFramework; }
+        ~CGameScope() { CGameFramework::Game = nullptr; }
+    } game;
+    CTempWorkingFolder folder;
+    folder.WriteFile("scripts/bad.lua", "function (");
+    ASSERT_TRUE(OpenText(Script, "x = 5"));
+    std::string out = CaptureStdoutOf([&] { EXPECT_FALSE(Script.Open(nullptr, nullptr, CFile("scripts/bad.lua"), "bad")); });
+    EXPECT_NE(out.find("ERROR: 3 Loading lua 'scripts/bad.lua' :\r\n -->[string \"bad\"]:1:"), std::string::npos)
+        << out;
+    EXPECT_FALSE(Script.IsOpen());
 }
 
 TEST_F(ScriptFixture, LoadString_ReportsLoadAndRunFailuresAndKeepsTheState)
@@ -697,16 +716,30 @@ TEST(ScriptFunctionNames, DeclarationsAtLineStartsGiveTheirFirstNamePiece)
 
 TEST(DemoScripts, LogOnLoadActivationBeginPlayAndFromTheirTimers)
 {
+    // Opened as the game opens them, with the demo level as the current world.
+    struct CGameScope
+    {
+        CGameScope() { new CGameFramework; }
+        ~CGameScope() { CGameFramework::Game = nullptr; }
+    } game;
+    CSmartPointer<CWorld> world(new CWorld);
+    world->SetFileSource(CFile("resources/hollowpinestorm/levels/clearing.xml"));
+    CGameFramework::Game->SetCurrentWorld(world.Get());
+    CAppScriptRegisterer app(CGameFramework::Game.Get());
+    CWorldScriptRegisterer level(world.Get());
     struct Case
     {
         const char* File;
+        ScriptRegisterer* Registerer;
         const char* Expected;
     } const cases[] = {
-        {"game.lua", "hollowpinestorm: application script loaded\r\nhollowpinestorm: world activated\r\n"
-                     "hollowpinestorm: play begins\r\nhollowpinestorm: heartbeat at 1\r\n"
-                     "hollowpinestorm: heartbeat at 2\r\n"},
-        {"clearing.lua", "clearing: level script loaded\r\nclearing: clearing activated\r\nclearing: play begins\r\n"
-                         "clearing: the wind rises at 2\r\n"},
+        {"game.lua", &app,
+         "hollowpinestorm: application script loaded\r\nhollowpinestorm: world activated\r\n"
+         "hollowpinestorm: play begins\r\nhollowpinestorm: heartbeat at 1\r\nhollowpinestorm: heartbeat at 2\r\n"},
+        {"clearing.lua", &level,
+         "clearing: level script loaded as clearing\r\nclearing: clearing activated\r\n"
+         "clearing: play begins in resources/hollowpinestorm/levels/clearing.xml\r\n"
+         "clearing: the wind rises at 2\r\n"},
     };
     for (const Case& c : cases)
     {
@@ -717,10 +750,10 @@ TEST(DemoScripts, LogOnLoadActivationBeginPlayAndFromTheirTimers)
         resource.SetText(reinterpret_cast<char*>(bytes.data()), static_cast<unsigned int>(bytes.size()), false);
         CScript script;
         std::string out = CaptureStdoutOf([&] {
-            ASSERT_TRUE(script.Open(nullptr, nullptr, resource, c.File));
-            CManagedPropertyArray level;
-            level.AddString("clearing");
-            script.CallVoidFunction("OnWorldActivate", level);
+            ASSERT_TRUE(script.Open(c.Registerer, nullptr, resource, c.File));
+            CManagedPropertyArray levelName;
+            levelName.AddString("clearing");
+            script.CallVoidFunction("OnWorldActivate", levelName);
             script.CallVoidFunction("OnBeginPlay", CManagedPropertyArray());
             for (int i = 0; i < 4; ++i)
                 script.Update(0.5f);

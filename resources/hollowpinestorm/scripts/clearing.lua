@@ -1,5 +1,6 @@
 -- The level script of the clearing.
-print("clearing: level script loaded")
+-- Self is the level name.
+print("clearing: level script loaded as " .. Self)
 
 function OnWindRises(now)
     print("clearing: the wind rises at " .. now)
@@ -10,7 +11,7 @@ function OnWorldActivate(levelName)
 end
 
 function OnBeginPlay()
-    print("clearing: play begins")
+    print("clearing: play begins in " .. (GetWorldFileName() or "no current world"))
     SetTimer(2, "OnWindRises", true)
 end
 
