@@ -4,6 +4,7 @@
 #include "framework/core/ResourceObject.h"
 #include "framework/core/ResourceObject_ObjectTemplate.h"
 #include "framework/core/World.h"
+#include "framework/core/WorldChangeListener.h"
 #include "framework/io/CryptoEncoder.h"
 #include "framework/io/XmlDocument.h"
 #include "framework/io/XmlElement.h"
@@ -328,4 +329,31 @@ TEST(WorldObjectPrefab, ATemplatesChildrenAreAmendedByTheLevelElement)
     ASSERT_NE(prefab.GetChild(1), nullptr);
     ExpectNear(prefab.GetChild(0)->GetPosition(), C3DVector(6, 0, 0)); // the template's offset
     ExpectNear(prefab.GetChild(1)->GetPosition(), C3DVector(5, 3, 0)); // the level's amendment
+}
+
+TEST(WorldObjectPrefab, ChildrenTakenDownWithTheWholeWorldAreAnnouncedToNobody)
+{
+    struct CRemovalCounter : CWorldChangeListener
+    {
+        int Removals = 0;
+        void OnObjectRemovedFromWorld(CWorld&, CWorldObjectBase&) override { ++Removals; }
+    };
+    // Removing the prefab announces it and its two children; deleting every object announces none.
+    for (const bool wholeWorld : {false, true})
+    {
+        auto* world = new CWorld;
+        std::vector<CWeakPointer<CWorldObjectBase>> children;
+        CWorldObject_Prefab* prefab = AddReadPrefab(*world, children);
+        world->Activate();
+        CRemovalCounter counter;
+        world->AddWorldChangeListener(counter);
+        if (wholeWorld)
+            world->DeleteAllObjects();
+        else
+            world->RemoveObject(*prefab, true, false);
+        EXPECT_EQ(counter.Removals, wholeWorld ? 0 : 3);
+        EXPECT_EQ(children[1].Get(), nullptr);
+        world->RemoveWorldChangeListener(counter);
+        delete world;
+    }
 }

@@ -18,3 +18,7 @@ end
 function OnObjectRemovedFromWorld(object)
     print("clearing: an object left the world")
 end
+
+function OnObjectAddedToWorld(object)
+    print("clearing: an object joined the world")
+end

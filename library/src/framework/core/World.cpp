@@ -340,6 +340,10 @@ void CWorld::RemoveObject(CWorldObjectBase& object, bool notifyObject, bool defe
             Objects[i] = nullptr;
             FreeSlots.push_back(static_cast<int>(i));
         }
+        // An object that takes others with it while every object is being deleted (a prefab its children) tells
+        // nobody either.
+        if (DeletingAllObjects)
+            return;
         ForEachListener(
             [this, &object](CWorldChangeListener& listener) { listener.OnObjectRemovedFromWorld(*this, object); });
         CManagedPropertyArray args;
@@ -368,6 +372,7 @@ void CWorld::ProcessObjectsToBeDeleted()
 
 void CWorld::DeleteAllObjects()
 {
+    DeletingAllObjects = true;
     for (size_t i = 0; i < Objects.size(); ++i)
     {
         CWorldObjectBase* object = Objects[i].Get();
@@ -381,6 +386,7 @@ void CWorld::DeleteAllObjects()
     CThreadCriticalSection::CScopedLock lock(ObjectListLock);
     Objects.clear();
     FreeSlots.clear();
+    DeletingAllObjects = false;
     delete Script;
     Script = nullptr;
 }

@@ -90,7 +90,7 @@ public:
     void RemoveObject(CWorldObjectBase& object, bool notifyObject, bool deferred);
     // Tells each queued object it leaves the world, then destroys it outright.
     void ProcessObjectsToBeDeleted() override;
-    // Destroys every object; nobody is told but the objects themselves.
+    // Destroys every object; nobody is told but the objects themselves, also of objects that others remove meanwhile.
     void DeleteAllObjects();
     // The object first in list order whose name (base and number) is the given one, or null.
     CWorldObjectBase* GetObjectByName(const CIndexedString& name) const;
@@ -135,6 +135,7 @@ private:
     // Taken by every change of the object list and while an object in the list is destroyed, and by the look-up by
     // name that a loader thread makes; readers on the main thread need not take it.
     mutable CThreadCriticalSection ObjectListLock;
+    bool DeletingAllObjects = false;
 };
 
 DECLARE_OBJECT_CLASS_RECORD(CWorld)
