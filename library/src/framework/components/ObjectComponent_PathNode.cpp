@@ -1,5 +1,7 @@
 #include "framework/components/ObjectComponent_PathNode.h"
 
+#include "framework/io/XmlElement.h"
+#include "framework/io/XmlUtil.h"
 #include "framework/worldobjects/WorldObject_Path.h"
 
 void CObjectComponent_PathNode::SetPathObject(CWorldObject_Path* path)
@@ -9,7 +11,21 @@ void CObjectComponent_PathNode::SetPathObject(CWorldObject_Path* path)
 
 CWorldObject_Path* CObjectComponent_PathNode::GetPathObject() const
 {
-    return static_cast<CWorldObject_Path*>(PathObject.Get());
+    // Read from a file, the reference may name any object.
+    return dynamic_cast<CWorldObject_Path*>(PathObject.Get());
+}
+
+void CObjectComponent_PathNode::WriteToXML(CXmlElement& element, bool full) const
+{
+    CObjectComponentBase::WriteToXML(element, full);
+    CXmlUtil::WriteObjectReference(element, PathObject.Get(), true, CString("PathObject"));
+}
+
+void CObjectComponent_PathNode::ReadFromXML(const CXmlElement& element)
+{
+    CObjectComponentBase::ReadFromXML(element);
+    if (const CXmlElement* path = element.getChildByName(CString("PathObject")))
+        CXmlUtil::ReadObjectReference(*path, PathObject);
 }
 
 void CObjectComponent_PathNode::OnOwnerMove()

@@ -16,7 +16,12 @@ public:
     explicit CObjectComponent_PathNode(const CIndexedString& name) : CObjectComponentBase(name) { SetTransient(true); }
 
     void SetPathObject(CWorldObject_Path* path);
+    // Null when the reference is empty or names an object that is no path.
     CWorldObject_Path* GetPathObject() const;
+
+    // The path object as a "PathObject" reference element.
+    void WriteToXML(CXmlElement& element, bool full) const override;
+    void ReadFromXML(const CXmlElement& element) override;
 
     void OnOwnerMove() override;
     void OnOwnerRemovedFromWorld() override;
