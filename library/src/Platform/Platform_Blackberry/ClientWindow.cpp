@@ -1,5 +1,9 @@
 #include "Platform/Platform_Blackberry/ClientWindow.h"
 
+#include <algorithm>
+#include <chrono>
+#include <thread>
+
 namespace
 {
 class CClientWindow_Headless : public CClientWindow
@@ -9,7 +13,17 @@ public:
     void SetFullscreen() override {}
     void CenterWindow(int, int) override {}
     void SetDesiredAspectRatio(float) override {}
-    void SwapBuffers() override {}
+    // No display paces a headless run, so presenting keeps the device's 60 Hz refresh: game time then passes as it
+    // would on screen, instead of a few microseconds a frame.
+    void SwapBuffers() override
+    {
+        using Clock = std::chrono::steady_clock;
+        const Clock::time_point now = Clock::now();
+        if (NextPresent > now)
+            std::this_thread::sleep_until(NextPresent);
+        // A late frame starts a new cadence rather than rushing to catch up.
+        NextPresent = std::max(NextPresent, now) + std::chrono::microseconds(16667);
+    }
     void SetSwapInterval(int) override {}
     void SystemRequestedShutdown() override { QuitRequested = true; }
     bool Update() override { return QuitRequested; }
@@ -20,6 +34,7 @@ public:
 
 private:
     bool QuitRequested = false;
+    std::chrono::steady_clock::time_point NextPresent;
 };
 
 CClientWindow* CreateHeadlessWindow(bool)

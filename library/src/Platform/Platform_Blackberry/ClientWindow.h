@@ -1,6 +1,7 @@
 #pragma once
 // The client window the application draws into. Until the device window exists, CreateClientWindow gives a headless
-// window that does nothing: it never loses focus, presents nothing and ends the loop once shut-down is requested.
+// window that draws nothing: it never loses focus, presents at 60 frames a second and ends the loop once shut-down
+// is requested.
 
 #include "framework/core/BaseString.h"
 #include "framework/core/SharedObject.h"
