@@ -48,12 +48,14 @@ CIndexedString Named(const char* name)
 struct CActivationCounter : CObjectComponentBase
 {
     int Activations = 0;
+    int BeginPlays = 0;
     explicit CActivationCounter(const CIndexedString& name) : CObjectComponentBase(name) {}
     void OnOwnerActivated() override
     {
         ++Activations;
         CObjectComponentBase::OnOwnerActivated();
     }
+    void OnBeginPlay() override { ++BeginPlays; }
 };
 
 size_t ObjectsIn(const CWorld& world)
@@ -238,15 +240,29 @@ TEST(WorldObjectPrefab, ChildrenJoinTheWorldWithItsActivationOnceAndAreSavedOnly
         EXPECT_TRUE(child->IsTransient());
     }
     ExpectNear(children[1]->GetPosition(), C3DVector(3, 1, 0));
-    // Joined during the world's walk: activated as it joined, not a second time by the walk.
+    // Joined during the world's walk: activated as it joined, not a second time by the walk; it begins play with
+    // the world.
     EXPECT_EQ(counter->Activations, 1);
+    EXPECT_EQ(counter->BeginPlays, 0);
+    world.OnBeginPlay();
+    EXPECT_EQ(counter->BeginPlays, 1);
 
     world.Activate(); // activating again adds nothing twice
     EXPECT_EQ(ObjectsIn(world), 3u);
 
+    // A prefab that joins a world at play has its children begin play as they join.
+    std::vector<CWeakPointer<CWorldObjectBase>> late;
+    CWorldObject_Prefab* latePrefab = AddReadPrefab(world, late);
+    auto* lateCounter = new CActivationCounter(Named("LateCounter"));
+    late[0]->AddObjectComponent(*lateCounter, true);
+    latePrefab->Activate();
+    EXPECT_EQ(lateCounter->Activations, 1);
+    EXPECT_EQ(lateCounter->BeginPlays, 1);
+    EXPECT_EQ(ObjectsIn(world), 6u);
+
     CXmlElement saved(CString("world"));
     world.WriteToXML(saved, true);
-    ASSERT_EQ(saved.getNumChildElements(), 1);
+    ASSERT_EQ(saved.getNumChildElements(), 2);
     const CXmlElement* list = saved.getFirstChild()->getChildByName(CString("children"));
     ASSERT_NE(list, nullptr);
     EXPECT_EQ(list->getNumChildElements(), 2);

@@ -41,6 +41,20 @@ CWorld::~CWorld()
 }
 
 template <class Call>
+void CWorld::ForEachObjectPresent(Call call)
+{
+    // Each object present when the walk starts, only while it still holds its slot: one that joins meanwhile
+    // (appended or in a freed slot) was handled as it joined, one removed meanwhile is passed over.
+    const std::vector<CWeakPointer<CWorldObjectBase>> present(Objects.begin(), Objects.end());
+    for (size_t i = 0; i < present.size(); ++i)
+    {
+        CWorldObjectBase* object = present[i].Get();
+        if (object && i < Objects.size() && Objects[i].Get() == object)
+            call(*object);
+    }
+}
+
+template <class Call>
 void CWorld::ForEachListener(Call call)
 {
     // By index with the count read again: a listener may remove itself while it is told.
@@ -306,7 +320,9 @@ void CWorld::InternalAddObject(CWorldObjectBase& object, bool activate)
     if (activate)
     {
         object.Activate();
-        object.OnBeginPlay();
+        // Before play begins the world's own OnBeginPlay reaches it; beginning it now would begin it twice.
+        if (PlayBegun)
+            object.OnBeginPlay();
     }
 }
 
@@ -422,15 +438,7 @@ void CWorld::Update(float dt)
 void CWorld::Activate()
 {
     ForEachListener([this](CWorldChangeListener& listener) { listener.OnWorldPreActivate(*this); });
-    // The objects present when the walk starts, each only while it still holds its slot: one that joins meanwhile
-    // (appended or in a freed slot) was activated as it joined, one removed meanwhile is passed over.
-    const std::vector<CWeakPointer<CWorldObjectBase>> present(Objects.begin(), Objects.end());
-    for (size_t i = 0; i < present.size(); ++i)
-    {
-        CWorldObjectBase* object = present[i].Get();
-        if (object && i < Objects.size() && Objects[i].Get() == object)
-            object->Activate();
-    }
+    ForEachObjectPresent([](CWorldObjectBase& object) { object.Activate(); });
     CalculateBounds();
     CallScriptWithLevelName("OnWorldActivate");
     ForEachListener([this](CWorldChangeListener& listener) { listener.OnWorldPostActivate(*this); });
@@ -439,10 +447,10 @@ void CWorld::Activate()
 
 void CWorld::OnBeginPlay()
 {
+    // From here on objects that join with activation begin play as they join.
+    PlayBegun = true;
     CallScript("OnBeginPlay", CManagedPropertyArray());
-    for (size_t i = 0; i < Objects.size(); ++i)
-        if (CWorldObjectBase* object = Objects[i].Get())
-            object->OnBeginPlay();
+    ForEachObjectPresent([](CWorldObjectBase& object) { object.OnBeginPlay(); });
 }
 
 void CWorld::PreDestroy()

@@ -82,9 +82,10 @@ public:
     void AddObject(CWorldObjectBase& object) override;
     void RemoveObject(CWorldObjectBase& object) override;
 
-    // Adds the object (activated and begun when asked), then tells the listeners.
+    // Adds the object (activated when asked, and begun as InternalAddObject says), then tells the listeners.
     void AddObject(CWorldObjectBase& object, bool activate);
-    // Adds without telling anyone: the object takes the last freed slot or a new entry at the end.
+    // Adds without telling anyone: the object takes the last freed slot or a new entry at the end. Activated when asked,
+    // and then also begun once the world's play has begun (before that, the world's OnBeginPlay begins it).
     void InternalAddObject(CWorldObjectBase& object, bool activate);
     // Deferred: at the end of the next update. Otherwise at once, leaving an empty entry whose index is reused.
     void RemoveObject(CWorldObjectBase& object, bool notifyObject, bool deferred);
@@ -103,7 +104,7 @@ public:
     // Listeners before, every object, the bounds, listeners after. Nothing records it: activating again repeats it.
     // Objects that join during the walk (a prefab's children) were activated as they joined and are not again.
     void Activate();
-    // Every object's OnBeginPlay, in list order.
+    // Every object's OnBeginPlay, in list order; objects that join meanwhile begin as they join.
     void OnBeginPlay();
     void PreDestroy();
 
@@ -117,6 +118,8 @@ public:
 private:
     template <class Call>
     void ForEachListener(Call call);
+    template <class Call>
+    void ForEachObjectPresent(Call call);
     // Calls the world script's function when there is a script; a function it does not define is skipped.
     void CallScript(const char* function, CManagedPropertyArray const& args);
     // The level name the script events get: the file's name without folder and extension.
@@ -136,6 +139,7 @@ private:
     // name that a loader thread makes; readers on the main thread need not take it.
     mutable CThreadCriticalSection ObjectListLock;
     bool DeletingAllObjects = false;
+    bool PlayBegun = false;
 };
 
 DECLARE_OBJECT_CLASS_RECORD(CWorld)
