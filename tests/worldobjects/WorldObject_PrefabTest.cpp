@@ -323,9 +323,14 @@ TEST(WorldObjectPrefab, HoldsItsChildrenOnlyUntilAWorldTakesThem)
 TEST(WorldObjectPrefab, ATemplatesChildrenAreAmendedByTheLevelElement)
 {
     CTempWorkingFolder folder;
+    auto* stonePrototype = new CWorldObject(Named("StonePrototype"));
+    CSmartPointer<CResourceObject_ObjectTemplate> stone(new CResourceObject_ObjectTemplate(
+        "objects/stone.obx", *stonePrototype, stonePrototype->CreateObjectXMLElement("object", true)));
+    CResourceObject::ResourceManager.RegisterResource(*stone);
     std::unique_ptr<CXmlElement> templateElement = Parse(
         "<object class='CWorldObject_Prefab'><children>"
-        "<object class='CWorldObject'><OwnerPositionOffset x='1' y='0' z='0'/></object>"
+        "<object class='CWorldObject' template='resources/objects/stone.obx'>"
+        "<OwnerPositionOffset x='1' y='0' z='0'/></object>"
         "<object class='CWorldObject' index='1'><OwnerPositionOffset x='0' y='1' z='0'/></object>"
         "</children></object>");
     auto* prototype = new CWorldObject_Prefab(Named("CampfirePrototype"));
@@ -345,6 +350,14 @@ TEST(WorldObjectPrefab, ATemplatesChildrenAreAmendedByTheLevelElement)
     ASSERT_NE(prefab.GetChild(1), nullptr);
     ExpectNear(prefab.GetChild(0)->GetPosition(), C3DVector(6, 0, 0)); // the template's offset
     ExpectNear(prefab.GetChild(1)->GetPosition(), C3DVector(5, 3, 0)); // the level's amendment
+    EXPECT_EQ(prefab.GetChild(0)->GetTemplate(), stone.Get());
+
+    // The prefab's template brings the children's templates back, so its written children name none.
+    CXmlElement written(CString("object"));
+    prefab.WriteToXML(written, false);
+    const CXmlElement* first = written.getChildByName(CString("children"))->getFirstChild();
+    ASSERT_NE(first, nullptr);
+    EXPECT_FALSE(first->hasAttribute(CString("template")));
 }
 
 TEST(WorldObjectPrefab, ChildrenTakenDownWithTheWholeWorldAreAnnouncedToNobody)
