@@ -1,14 +1,100 @@
 #pragma once
-// Registered and creatable by name already; what the class does comes with its subsystem.
+// Gives one world object its own Lua script. The script comes from a .lua resource named in the element or from Lua
+// source written inside the element; it is opened with the world-object registerer, so it sees its owner as "Self".
+// The component turns world activation, begin play, deactivation, messages and (through the event handler) physics,
+// pathing and interaction events into calls of Lua functions by name, and advances the script's clock every frame.
+//
+// The static script* functions are the methods every script object answers ("GetPosition", "SendMessage", ...);
+// RegisterScriptFunctions stores them in the script-object metatable of a Lua state.
 
+#include "framework/components/ScriptEventHandler.h"
 #include "framework/core/ObjectComponentBase.h"
+#include "framework/core/SharedObject.h"
 
-class CObjectComponent_Script : public CObjectComponentBase
+#include <vector>
+
+class CObjectComponent_Physics;
+class CResourceObject_Script;
+class CScript;
+
+class CObjectComponent_Script : public CObjectComponentBase, public CScriptEventHandler
 {
 public:
     DECLARE_OBJECT_CLASS()
 
-    explicit CObjectComponent_Script(const CIndexedString& name) : CObjectComponentBase(name) {}
+    explicit CObjectComponent_Script(const CIndexedString& name);
+    // Withdraws the handler from the physics components it registered with, then closes the script.
+    ~CObjectComponent_Script() override;
+
+    CObjectComponent_Script(const CObjectComponent_Script&) = delete;
+    CObjectComponent_Script& operator=(const CObjectComponent_Script&) = delete;
+
+    void WriteToXML(CXmlElement& element, bool full) const override;
+    // Reads "ScriptName", "ScriptTag" and inline source (which wins), then opens the script.
+    void ReadFromXML(const CXmlElement& element) override;
+    void PostSerialize() override {}
+    void GetDebugText(std::vector<CString>& lines) const override;
+    // Passes the message's name to the script's "HandleMessage"; never reports the message handled.
+    bool HandleMessage(const CMessageBase& message) override;
+    void Update(float dt) override;
+    void OnComponentAddedToOwner(CObjectComponentBase& added) override;
+    // Sets "World", calls "OnWorldActivate" and listens to the owner's physics component.
+    void OnActivate() override;
+    void OnDeactivate() override;
+    void OnBeginPlay() override;
+    // The owner attaches the component first, so GetOwner is valid while the element is read.
+    bool AttachBeforeReadFromXML() override { return true; }
+
+    bool IsScriptFunctionPresent(char const* name) const;
+    CScript* GetScript() const { return Script; }
+    const CString& GetScriptTag() const { return ScriptTag; }
+    CResourceObject_Script* GetScriptResource() const { return ScriptResource.Get(); }
+
+    // The script-object methods, into the metatable of the script's Lua state.
+    static void RegisterScriptFunctions(CScript* script);
+
+    // [SECTION] Script-object methods (argument 0 is the object the method is called on)
+    static int scriptGetOwner(CScript* script);
+    static int scriptGetObjectName(CScript* script);
+    static int scriptGetPosition(CScript* script);
+    static int scriptSetPosition(CScript* script);
+    static int scriptMovePosition(CScript* script);
+    static int scriptGetVelocity(CScript* script);
+    static int scriptSetVelocity(CScript* script);
+    static int scriptApplyForce(CScript* script);
+    static int scriptGetFacing(CScript* script);
+    static int scriptGetWorld(CScript* script);
+    static int scriptResetPhysics(CScript* script);
+    static int scriptDestroy(CScript* script);
+    static int scriptDestroyScript(CScript* script);
+    static int scriptDistance(CScript* script);
+    static int scriptDistance2(CScript* script);
+    static int scriptSetObjectProperty(CScript* script);
+    static int scriptGetObjectProperty(CScript* script);
+    static int scriptSendMessage(CScript* script);
+    static int scriptHasObjectComponent(CScript* script);
+    static int scriptIsA(CScript* script);
+    static int scriptGetTemplateName(CScript* script);
+    static int scriptAddToGroup(CScript* script);
+    static int scriptGetGroupChild(CScript* script);
+    static int scriptIsObjectInGroup(CScript* script);
+    static int scriptCleanGroup(CScript* script);
+    static int scriptGetObjectComponent(CScript* script);
+    static int scriptGetObjectComponentByName(CScript* script);
+    static int scriptSpawnObject(CScript* script);
+    static int scriptCallScriptFunction(CScript* script);
+    static int scriptWriteObjectXmlToString(CScript* script);
+    static int scriptReadObjectXmlFromString(CScript* script);
+
+private:
+    // Registers the handler with the physics component once and remembers it for the destructor.
+    void ListenTo(CObjectComponent_Physics& physics);
+
+    CScript* Script;
+    CString ScriptTag;
+    CSmartPointer<CResourceObject_Script> ScriptResource;
+    // Where the handler is registered; a physics component that dies first simply drops out.
+    std::vector<CWeakPointer<CObjectComponent_Physics>> ListenedPhysics;
 };
 
 DECLARE_OBJECT_CLASS_RECORD(CObjectComponent_Script)

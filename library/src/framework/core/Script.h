@@ -171,6 +171,8 @@ public:
     // True when the file the script was opened from has changed since.
     bool IsStale() const;
     bool IsOpen() const { return LuaState != nullptr; }
+    // True while one of the script's natives runs: its Lua state is on the call stack and must not be closed.
+    bool IsInNativeCall() const { return CallState != nullptr; }
     bool HasUpdateFunction() const { return HasUpdate; }
     static CScript* GetScript(lua_State* state);
     lua_State* GetLuaState() const { return LuaState; }

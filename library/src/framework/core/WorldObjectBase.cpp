@@ -264,7 +264,8 @@ void CWorldObjectBase::SetVisible(bool visible)
 
 CScript* CWorldObjectBase::GetScript() const
 {
-    return nullptr;
+    CObjectComponent_Script* component = ScriptComponent.Get();
+    return component ? component->GetScript() : nullptr;
 }
 
 // [SECTION] Messages, debug text and ray casts

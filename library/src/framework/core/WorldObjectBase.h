@@ -26,6 +26,7 @@ class CObjectComponent_Script;
 class CPhysicsRayBase;
 class CRayCastResult;
 class CResourceObject_ObjectTemplate;
+class CScript;
 class CWorld;
 class CWorldObjectChangeListener;
 
@@ -141,6 +142,12 @@ public:
     // A new object made from the template's prototype, naming the template as its own; null without a template or
     // when the prototype is no world object. It is in no world yet; the caller owns it.
     static CWorldObjectBase* CreateWorldObjectFromTemplate(const CResourceObject_ObjectTemplate* objectTemplate);
+
+    // The global functions every script gets (the object is not used).
+    static void RegisterScriptFunctions(CScript* script, CWorldObjectBase* object);
+    // "Self" and "SelfName" (with an instance only), the script-object methods, "MessageType" and
+    // "WorldObjectIterator".
+    static void RegisterScriptGlobals(CScript* script, CWorldObjectBase* instance);
 
     static void AddWorldObjectChangeListener(CWorldObjectChangeListener& listener);
     static void RemoveWorldObjectChangeListener(CWorldObjectChangeListener& listener);

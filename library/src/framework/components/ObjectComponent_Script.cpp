@@ -1,0 +1,566 @@
+#include "framework/components/ObjectComponent_Script.h"
+
+// [SECTION] Construction
+// [SECTION] XML form
+// [SECTION] Events
+// [SECTION] Method registration
+// [SECTION] Transform and physics methods
+// [SECTION] Lifetime, property and message methods
+// [SECTION] Component, template, spawning and XML methods
+
+#include "framework/components/BasicScriptRegisterer.h"
+#include "framework/components/ObjectComponent_Physics.h"
+#include "framework/components/ObjectComponent_SimplePhysics.h"
+#include "framework/components/WorldObjectScriptRegisterer.h"
+#include "framework/core/ClassManager.h"
+#include "framework/core/Interface_Scriptable.h"
+#include "framework/core/LogOutput.h"
+#include "framework/core/MessageBase.h"
+#include "framework/core/PropertyOwner.h"
+#include "framework/core/ResourceObject_ObjectTemplate.h"
+#include "framework/core/ResourceObject_Script.h"
+#include "framework/core/Script.h"
+#include "framework/core/World.h"
+#include "framework/game/GameFramework.h"
+#include "framework/io/XmlDocument.h"
+#include "framework/io/XmlElement.h"
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+
+// [SECTION] Construction
+
+CObjectComponent_Script::CObjectComponent_Script(const CIndexedString& name)
+    : CObjectComponentBase(name), Script(new CScript())
+{
+    Script->Owner = this;
+    SetHandlerScript(Script);
+}
+
+CObjectComponent_Script::~CObjectComponent_Script()
+{
+    // The physics components hold the handler as a plain pointer.
+    for (CWeakPointer<CObjectComponent_Physics>& physics : ListenedPhysics)
+        if (CObjectComponent_Physics* listened = physics.Get())
+            listened->UnregisterEventListener(*this);
+    SetHandlerScript(nullptr);
+    delete Script;
+    Script = nullptr;
+}
+
+void CObjectComponent_Script::ListenTo(CObjectComponent_Physics& physics)
+{
+    physics.RegisterEventListener(*this);
+    for (const CWeakPointer<CObjectComponent_Physics>& known : ListenedPhysics)
+        if (known.Get() == &physics)
+            return;
+    ListenedPhysics.emplace_back(&physics);
+}
+
+// [SECTION] XML form
+
+void CObjectComponent_Script::ReadFromXML(const CXmlElement& element)
+{
+    CObjectBase::ReadFromXML(element);
+    const CString scriptName = element.getStringAttribute("ScriptName", CString::EmptyString);
+    ScriptTag = element.getStringAttribute("ScriptTag", CString::EmptyString);
+    const CString& inlineText = element.getFirstSubText();
+
+    if (!inlineText.empty())
+    {
+        // A file-less resource of our own, never registered with the resource manager.
+        CSmartPointer<CResourceObject_Script> resource(
+            new CResourceObject_Script(GetName().GetString() + "_Script"));
+        resource->SetText(const_cast<char*>(inlineText.c_str()), inlineText.length(), false);
+        ScriptResource = resource;
+    }
+    else if (!scriptName.empty())
+    {
+        CResourceObject* found =
+            CResourceObject::ResourceManager.GetResource(CFile(scriptName), Class_CResourceObject_Script, true);
+        ScriptResource = found && found->GetClass().IsA(Class_CResourceObject_Script)
+                             ? static_cast<CResourceObject_Script*>(found)
+                             : nullptr;
+    }
+
+    CWorldObjectBase* owner = GetOwner();
+    Script->SetInstance(owner, nullptr);
+    Script->Owner = this;
+
+    CResourceObject_Script* resource = ScriptResource.Get();
+    if (!resource || resource->GetSize() == 0)
+        return;
+    if (Script->IsInNativeCall())
+    {
+        // Reopening would close the Lua state that is running the call that got us here.
+        CLogOutput::OutputString(CString("WARNING: script '") + GetName().GetString() +
+                                 "' is running and is not reopened\n");
+        return;
+    }
+    CWorldObjectScriptRegisterer registerer(owner);
+    // A failed open leaves no Lua state, and the table then marks every event absent.
+    Script->Open(&registerer, owner, *resource, ScriptTag);
+    CheckForScriptEventHandlers();
+}
+
+void CObjectComponent_Script::WriteToXML(CXmlElement& element, bool full) const
+{
+    CObjectBase::WriteToXML(element, full);
+    const CResourceObject_Script* resource = ScriptResource.Get();
+    element.setAttribute("ScriptName",
+                         resource ? resource->GetFileSource().GetRelativePathName(false) : CString::EmptyString);
+    element.setAttribute("ScriptTag", ScriptTag);
+    if (!resource)
+        return;
+    const CString& path = resource->GetFileSource().GetFullPathName();
+    const CString& none = CFile::NonExistant.GetFullPathName();
+    if (path.length() != none.length() || path.compare(none, true) != 0)
+        return;
+    // Written inline: a script without a file exists only in this element.
+    CThreadCriticalSection::CScopedLock hold(resource->GetLock());
+    const char* text = resource->GetText();
+    element.addTextElement(text ? CString(text, resource->GetSize()) : CString());
+}
+
+void CObjectComponent_Script::GetDebugText(std::vector<CString>& lines) const
+{
+    // The script is opened from resources only, so its own file names no file.
+    lines.push_back(CString("Script:") + ScriptTag + " '" + CFile::NonExistant.GetDebugLine() + "'");
+}
+
+// [SECTION] Events
+
+bool CObjectComponent_Script::IsScriptFunctionPresent(char const* name) const
+{
+    return name && Script && Script->DoesFunctionExist(CString(name));
+}
+
+void CObjectComponent_Script::Update(float dt)
+{
+    Script->Update(dt);
+}
+
+bool CObjectComponent_Script::HandleMessage(const CMessageBase& message)
+{
+    if (!IsScriptEventHandlerPresent(EScriptEventHandler_HandleMessage))
+        return false;
+    CManagedPropertyArray args;
+    args.AddString(message.GetName().GetString());
+    Script->CallVoidFunction(CString("HandleMessage"), args);
+    return false;
+}
+
+void CObjectComponent_Script::OnComponentAddedToOwner(CObjectComponentBase& added)
+{
+    if (auto* physics = dynamic_cast<CObjectComponent_Physics*>(&added))
+        ListenTo(*physics);
+}
+
+void CObjectComponent_Script::OnActivate()
+{
+    CWorld* world = CGameFramework::Game ? CGameFramework::Game->GetCurrentWorld() : nullptr;
+    Script->SetGlobal("World", world);
+    if (IsScriptEventHandlerPresent(EScriptEventHandler_OnWorldActivate))
+        Script->CallVoidFunction(CString("OnWorldActivate"), CManagedPropertyArray());
+    CWorldObjectBase* owner = GetOwner();
+    if (!owner)
+        return;
+    if (auto* physics = dynamic_cast<CObjectComponent_Physics*>(owner->GetObjectComponent(Class_CObjectComponent_Physics)))
+        ListenTo(*physics);
+}
+
+void CObjectComponent_Script::OnBeginPlay()
+{
+    if (IsScriptEventHandlerPresent(EScriptEventHandler_OnBeginPlay))
+        Script->CallVoidFunction(CString("OnBeginPlay"), CManagedPropertyArray());
+}
+
+void CObjectComponent_Script::OnDeactivate()
+{
+    if (IsScriptEventHandlerPresent(EScriptEventHandler_OnDeactivate))
+        Script->CallVoidFunction(CString("OnDeactivate"), CManagedPropertyArray());
+}
+
+// [SECTION] Method registration
+
+namespace
+{
+// In the order scripts have always seen them.
+const ScriptFuncInfo ScriptObjectMethods[] = {
+    {CObjectComponent_Script::scriptGetOwner, "GetOwner"},
+    {CObjectComponent_Script::scriptGetObjectName, "GetName"},
+    {CObjectComponent_Script::scriptGetPosition, "GetPosition"},
+    {CObjectComponent_Script::scriptSetPosition, "SetPosition"},
+    {CObjectComponent_Script::scriptMovePosition, "MovePosition"},
+    {CObjectComponent_Script::scriptGetVelocity, "GetVelocity"},
+    {CObjectComponent_Script::scriptSetVelocity, "SetVelocity"},
+    {CObjectComponent_Script::scriptApplyForce, "ApplyForce"},
+    {CObjectComponent_Script::scriptGetFacing, "GetFacing"},
+    {CObjectComponent_Script::scriptGetWorld, "GetWorld"},
+    {CObjectComponent_Script::scriptResetPhysics, "ResetPhysics"},
+    {CObjectComponent_Script::scriptDestroy, "Destroy"},
+    {CObjectComponent_Script::scriptDestroyScript, "DestroyScript"},
+    {CObjectComponent_Script::scriptDistance, "Distance"},
+    {CObjectComponent_Script::scriptDistance2, "Distance2"},
+    {CObjectComponent_Script::scriptSetObjectProperty, "SetObjectProperty"},
+    {CObjectComponent_Script::scriptGetObjectProperty, "GetObjectProperty"},
+    {CObjectComponent_Script::scriptSendMessage, "SendMessage"},
+    {CObjectComponent_Script::scriptHasObjectComponent, "HasObjectComponent"},
+    {CObjectComponent_Script::scriptIsA, "IsA"},
+    {CObjectComponent_Script::scriptGetTemplateName, "GetTemplateName"},
+    {CObjectComponent_Script::scriptGetObjectComponent, "GetObjectComponent"},
+    {CObjectComponent_Script::scriptGetObjectComponentByName, "GetObjectComponentByName"},
+    {CObjectComponent_Script::scriptSpawnObject, "SpawnObject"},
+    {CObjectComponent_Script::scriptCallScriptFunction, "CallScriptFunction"},
+    {CObjectComponent_Script::scriptWriteObjectXmlToString, "WriteXmlToString"},
+    {CObjectComponent_Script::scriptReadObjectXmlFromString, "ReadXmlFromString"},
+    {nullptr, nullptr}};
+
+CWorld* CurrentWorld()
+{
+    return CGameFramework::Game ? CGameFramework::Game->GetCurrentWorld() : nullptr;
+}
+
+// The world object the method is called on (argument 0), or null.
+CWorldObjectBase* SelfObject(CScript* script)
+{
+    return script->GetWorldObjectArgument(0, false, nullptr);
+}
+
+CObjectComponent_Physics* PhysicsOf(CWorldObjectBase* object)
+{
+    return object ? dynamic_cast<CObjectComponent_Physics*>(object->GetObjectComponent(Class_CObjectComponent_Physics))
+                  : nullptr;
+}
+
+// x, y from arguments 1 and 2, z from the optional argument 3.
+C3DVector ReadXYZ(CScript* script, const C3DVector& defaults)
+{
+    return C3DVector(script->GetFloatArgument(1, false, defaults.X), script->GetFloatArgument(2, false, defaults.Y),
+                     script->GetFloatArgument(3, true, defaults.Z));
+}
+
+// Null without a class of that name; the class manager reports the name.
+const CClass* ClassNamed(CScript* script, int index)
+{
+    const CString name = script->GetStringArgument(index, false, CString::EmptyString);
+    return CClass::GetClassManager()->GetClassFromName(name);
+}
+
+// The record registered under the name among those the base's list holds, without any report.
+const CClass* FindRecord(const CClass* base, const CString& name)
+{
+    std::vector<const CClass*> records;
+    CClass::GetClassManager()->GetClasses(base, records, true);
+    for (const CClass* record : records)
+        if (record->GetName() == name)
+            return record;
+    return nullptr;
+}
+} // namespace
+
+void CObjectComponent_Script::RegisterScriptFunctions(CScript* script)
+{
+    if (script)
+        script->RegisterScriptObjectMethods(ScriptObjectMethods);
+}
+
+// [SECTION] Transform and physics methods
+
+int CObjectComponent_Script::scriptGetOwner(CScript* script)
+{
+    auto* component =
+        static_cast<CObjectComponentBase*>(script->GetObjectArgument(0, Class_CObjectComponentBase, false, nullptr));
+    return component ? script->Push(static_cast<CObjectBase*>(component->GetOwner())) : 0;
+}
+
+int CObjectComponent_Script::scriptGetObjectName(CScript* script)
+{
+    CObjectBase* object = script->GetObjectArgument(0, Class_CObjectBase, false, nullptr);
+    return object ? script->Push(object->GetName().GetBaseString()) : 0;
+}
+
+int CObjectComponent_Script::scriptGetPosition(CScript* script)
+{
+    CWorldObjectBase* object = SelfObject(script);
+    if (!object)
+        return 0;
+    const bool centre = script->GetBoolArgument(1, true, false);
+    return script->Push(centre ? object->GetBounds().Centre : object->GetPosition());
+}
+
+int CObjectComponent_Script::scriptSetPosition(CScript* script)
+{
+    CWorldObjectBase* object = SelfObject(script);
+    if (object)
+        object->SetPosition(ReadXYZ(script, object->GetPosition()));
+    return 0;
+}
+
+int CObjectComponent_Script::scriptMovePosition(CScript* script)
+{
+    CWorldObjectBase* object = SelfObject(script);
+    CObjectComponent_Physics* physics = PhysicsOf(object);
+    if (physics)
+        physics->SetMoveTarget(ReadXYZ(script, object->GetPosition()));
+    return 0;
+}
+
+int CObjectComponent_Script::scriptGetVelocity(CScript* script)
+{
+    CObjectComponent_Physics* physics = PhysicsOf(SelfObject(script));
+    return physics ? script->Push(physics->GetMeasuredVelocity()) : 0;
+}
+
+int CObjectComponent_Script::scriptSetVelocity(CScript* script)
+{
+    CObjectComponent_Physics* physics = PhysicsOf(SelfObject(script));
+    // A velocity's z has no meaning of its own to default to: 0.
+    if (physics)
+        physics->SetVelocity(ReadXYZ(script, C3DVector::ZeroVector));
+    return 0;
+}
+
+int CObjectComponent_Script::scriptApplyForce(CScript* script)
+{
+    auto* simple = dynamic_cast<CObjectComponent_SimplePhysics*>(PhysicsOf(SelfObject(script)));
+    if (simple)
+        simple->ApplyInstanateousForce(ReadXYZ(script, C3DVector::ZeroVector));
+    return 0;
+}
+
+int CObjectComponent_Script::scriptGetFacing(CScript* script)
+{
+    CWorldObjectBase* object = SelfObject(script);
+    if (!object)
+        return 0;
+    if (script->GetBoolArgument(1, true, false))
+    {
+        CObjectComponent_Physics* physics = PhysicsOf(object);
+        if (physics && !physics->GetVelocity().IsZero())
+        {
+            const C3DVector& velocity = physics->GetVelocity();
+            const float lengthSquared = velocity.GetMagnitudeSquared();
+            return script->Push(lengthSquared < 1e-8f ? C3DVector::ZeroVector
+                                                      : velocity / velocity.GetMagnitude());
+        }
+    }
+    return script->Push(object->GetRotation().RotateVector(C3DVector(1.0f, 0.0f, 0.0f)));
+}
+
+int CObjectComponent_Script::scriptGetWorld(CScript* script)
+{
+    CWorldObjectBase* object = SelfObject(script);
+    return object ? script->Push(static_cast<CObjectBase*>(object->GetWorld())) : 0;
+}
+
+int CObjectComponent_Script::scriptResetPhysics(CScript* script)
+{
+    if (CObjectComponent_Physics* physics = PhysicsOf(SelfObject(script)))
+        physics->ResetPhysics();
+    return 0;
+}
+
+namespace
+{
+// Distance or squared distance between the positions of the object and another world object.
+int PushDistance(CScript* script, bool squared)
+{
+    CWorldObjectBase* object = SelfObject(script);
+    CWorldObjectBase* other = script->GetWorldObjectArgument(1, false, nullptr);
+    if (!object || !other)
+        return 0;
+    const float distanceSquared = (other->GetPosition() - object->GetPosition()).GetMagnitudeSquared();
+    return script->Push(squared ? distanceSquared : std::sqrt(distanceSquared));
+}
+} // namespace
+
+int CObjectComponent_Script::scriptDistance(CScript* script)
+{
+    return PushDistance(script, false);
+}
+
+int CObjectComponent_Script::scriptDistance2(CScript* script)
+{
+    return PushDistance(script, true);
+}
+
+// [SECTION] Lifetime, property and message methods
+
+int CObjectComponent_Script::scriptDestroy(CScript* script)
+{
+    CWorldObjectBase* object = SelfObject(script);
+    CWorld* world = CurrentWorld();
+    // Only what the world holds is the world's to destroy: an object elsewhere (a prototype, another world's) is
+    // left alone.
+    if (object && world && object->GetWorld() == world)
+        world->SetObjectToBeDeleted(*object);
+    return 0;
+}
+
+int CObjectComponent_Script::scriptDestroyScript(CScript* script)
+{
+    CWorldObjectBase* object = SelfObject(script);
+    CObjectComponentBase* component = object ? object->GetObjectComponent(Class_CObjectComponent_Script) : nullptr;
+    // Deferred: the script that asks may be the one that goes.
+    if (component)
+        object->RemoveObjectComponent(*component, false);
+    return 0;
+}
+
+int CObjectComponent_Script::scriptSetObjectProperty(CScript* script)
+{
+    auto* owner = dynamic_cast<CPropertyOwner*>(script->GetObjectArgument(0, Class_CObjectBase, false, nullptr));
+    if (!owner)
+        return 0;
+    const CIndexedString name(script->GetStringArgument(1, false, CString::EmptyString), CIndexedString::NoNumber);
+    std::unique_ptr<CProperty> value;
+    switch (script->GetArgumentType(2))
+    {
+    case PropertyType_String:
+        value.reset(new CProperty_String(script->GetStringArgument(2, false, CString::EmptyString)));
+        break;
+    case PropertyType_Bool:
+        value.reset(new CProperty_Bool(script->GetBoolArgument(2, false, false)));
+        break;
+    case PropertyType_Int:
+        value.reset(new CProperty_Int(script->GetIntArgument(2, false, 0)));
+        break;
+    case PropertyType_Float:
+        value.reset(new CProperty_Float(script->GetFloatArgument(2, false, 0.0f)));
+        break;
+    case PropertyType_Object:
+        value.reset(new CProperty_ObjectReference(script->GetObjectArgument(2, Class_CObjectBase, true, nullptr)));
+        break;
+    default:
+        value.reset(new CProperty_ObjectReference(nullptr));
+        break;
+    }
+    owner->GetProperties().SetProperty(name, value.get());
+    return 0;
+}
+
+int CObjectComponent_Script::scriptGetObjectProperty(CScript* script)
+{
+    auto* owner = dynamic_cast<CPropertyOwner*>(script->GetObjectArgument(0, Class_CObjectBase, false, nullptr));
+    if (!owner)
+        return 0;
+    const CIndexedString name(script->GetStringArgument(1, false, CString::EmptyString), CIndexedString::NoNumber);
+    const CProperty* property = owner->GetProperties().GetProperty(name);
+    return property ? script->Push(*property) : 0;
+}
+
+int CObjectComponent_Script::scriptSendMessage(CScript* script)
+{
+    CWorldObjectBase* object = SelfObject(script);
+    if (!object)
+        return 0;
+    const CString className = script->GetStringArgument(1, false, CString::EmptyString);
+    const CString target = script->GetStringArgument(2, true, CString::EmptyString);
+    // The record decides before anything is made, so a class that is no message is never created.
+    if (!FindRecord(&Class_CMessageBase, className))
+    {
+        // An unknown name still gets the class manager's own report; a known non-message class is silent.
+        if (!FindRecord(nullptr, className))
+            CClass::GetClassManager()->CreateClassFromName(className);
+        return 0;
+    }
+    std::unique_ptr<CObjectBase> created(CClass::GetClassManager()->CreateClassFromName(className));
+    auto* message = dynamic_cast<CMessageBase*>(created.get());
+    if (!message)
+        return 0;
+    message->TargetComponent = target;
+    object->HandleMessage(*message);
+    return 0;
+}
+
+// [SECTION] Component, template, spawning and XML methods
+
+int CObjectComponent_Script::scriptHasObjectComponent(CScript* script)
+{
+    CWorldObjectBase* object = SelfObject(script);
+    if (!object)
+        return 0;
+    const CClass* type = ClassNamed(script, 1);
+    return script->Push(type != nullptr && object->HasObjectComponent(*type));
+}
+
+int CObjectComponent_Script::scriptIsA(CScript* script)
+{
+    CObjectBase* object = script->GetObjectArgument(0, Class_CObjectBase, false, nullptr);
+    if (!object)
+        return 0;
+    const CClass* type = ClassNamed(script, 1);
+    return script->Push(type != nullptr && object->GetClass().IsA(*type));
+}
+
+int CObjectComponent_Script::scriptGetTemplateName(CScript* script)
+{
+    CObjectBase* object = script->GetObjectArgument(0, Class_CObjectBase, false, nullptr);
+    return object ? script->Push(object->GetTemplateName()) : 0;
+}
+
+int CObjectComponent_Script::scriptGetObjectComponent(CScript* script)
+{
+    CWorldObjectBase* object = SelfObject(script);
+    const CClass* type = object ? ClassNamed(script, 1) : nullptr;
+    return type ? script->Push(static_cast<CObjectBase*>(object->GetObjectComponent(*type))) : 0;
+}
+
+int CObjectComponent_Script::scriptGetObjectComponentByName(CScript* script)
+{
+    CWorldObjectBase* object = SelfObject(script);
+    if (!object)
+        return 0;
+    const CIndexedString name(script->GetStringArgument(1, false, CString::EmptyString), CIndexedString::NoNumber);
+    return script->Push(static_cast<CObjectBase*>(object->GetObjectComponentByName(name)));
+}
+
+int CObjectComponent_Script::scriptSpawnObject(CScript* script)
+{
+    auto* world = static_cast<CWorld*>(script->GetObjectArgument(0, Class_CWorld, false, nullptr));
+    if (!world)
+        return 0;
+    return SpawnFromScriptArguments(script, 1, *world);
+}
+
+int CObjectComponent_Script::scriptCallScriptFunction(CScript* script)
+{
+    auto* scriptable =
+        dynamic_cast<CInterface_Scriptable*>(script->GetObjectArgument(0, Class_CObjectBase, false, nullptr));
+    CScript* target = scriptable ? scriptable->GetScript() : nullptr;
+    if (!target)
+        return 0;
+    const CString function = script->GetStringArgument(1, false, CString::EmptyString);
+    CManagedPropertyArray args;
+    script->GetAllArguments(args, 2, 0);
+    return script->Push(target->CallBoolFunction(function, args));
+}
+
+int CObjectComponent_Script::scriptWriteObjectXmlToString(CScript* script)
+{
+    CObjectBase* object = script->GetObjectArgument(0, Class_CObjectBase, false, nullptr);
+    if (!object)
+        return 0;
+    CString text;
+    {
+        CXmlElement element(CString("object"));
+        object->WriteToXML(element, false);
+        element.writeToString(text, CString::EmptyString, CCryptoEncoder(), CString("UTF-8"));
+    }
+    return script->Push(text);
+}
+
+int CObjectComponent_Script::scriptReadObjectXmlFromString(CScript* script)
+{
+    CObjectBase* object = script->GetObjectArgument(0, Class_CObjectBase, false, nullptr);
+    if (!object)
+        return 0;
+    const CString text = script->GetStringArgument(1, false, CString::EmptyString);
+    CXmlDocument document(text, CCryptoEncoder());
+    std::unique_ptr<CXmlElement> root(document.getDocumentElement(false));
+    if (root)
+        object->ReadFromXML(*root);
+    return 0;
+}

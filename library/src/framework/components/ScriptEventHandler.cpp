@@ -1,0 +1,147 @@
+#include "framework/components/ScriptEventHandler.h"
+
+#include "Platform/Platform_Blackberry/PlatformServices.h"
+#include "framework/components/ObjectComponent_Physics.h"
+#include "framework/components/ObjectComponent_PathPlanner.h"
+#include "framework/core/Property.h"
+#include "framework/core/Script.h"
+#include "framework/core/WorldObjectBase.h"
+
+namespace
+{
+const char* const SourceFile = "library/src/framework/components/ObjectComponent_Script";
+
+const CString EventTexts[CEnumClass_EScriptEventHandler::NumValues] = {
+    "OnWorldActivate", "OnDeactivate", "OnBeginPlay", "OnPhysicsCollision",
+    "PlayerInteraction", "HandleMessage", "OnTouch", "OnTouchEnd"};
+
+void Report(const char* expression, int line)
+{
+    RQWarning(false, expression, SourceFile, line, "Assert!");
+    RQDebugBreak();
+}
+
+CString Narrow(CWString const& text)
+{
+    CString narrow;
+    for (unsigned int i = 0; i < text.length(); ++i)
+        narrow += static_cast<char>(text[i] & 0xFF);
+    return narrow;
+}
+} // namespace
+
+// [SECTION] Event names
+
+CString const& CEnumClass_EScriptEventHandler::GetString(EScriptEventHandler value)
+{
+    const unsigned int index = static_cast<unsigned int>(value);
+    return index < NumValues ? EventTexts[index] : CString::EmptyString;
+}
+
+EScriptEventHandler CEnumClass_EScriptEventHandler::GetEnumFromString(CString const& text)
+{
+    for (unsigned int i = 0; i + 1 < NumValues; ++i)
+        if (EventTexts[i].length() == text.length() && EventTexts[i].compare(text, true) == 0)
+            return static_cast<EScriptEventHandler>(i);
+    return static_cast<EScriptEventHandler>(NumValues - 1);
+}
+
+EScriptEventHandler CEnumClass_EScriptEventHandler::GetEnumFromString(CWString const& text)
+{
+    return GetEnumFromString(Narrow(text));
+}
+
+// [SECTION] Handler
+
+const char* const CScriptEventHandler::PlayerInteractionFunction = "OnPlayerInteraction";
+
+bool CScriptEventHandler::CheckHandlerScript() const
+{
+    if (HandlerScript)
+        return true;
+    Report("HandlerScript", 35);
+    return false;
+}
+
+void CScriptEventHandler::CheckForScriptEventHandlers()
+{
+    PresenceTable.assign(CEnumClass_EScriptEventHandler::NumValues, false);
+    if (!CheckHandlerScript())
+        return;
+    for (unsigned int i = 0; i < CEnumClass_EScriptEventHandler::NumValues; ++i)
+    {
+        // The player-interaction flag is detected under the name the event calls, so defining that one name is
+        // enough to receive it.
+        const CString name = i == EScriptEventHandler_PlayerInteraction
+                                 ? CString(PlayerInteractionFunction)
+                                 : EventTexts[i];
+        PresenceTable[i] = HandlerScript->DoesFunctionExist(name);
+    }
+}
+
+bool CScriptEventHandler::IsScriptEventHandlerPresent(EScriptEventHandler event) const
+{
+    const size_t index = static_cast<size_t>(event);
+    return index < PresenceTable.size() && PresenceTable[index];
+}
+
+void CScriptEventHandler::CallPhysicsEvent(EScriptEventHandler event, CObjectComponent_Physics& listened,
+                                           CObjectComponent_Physics& other, bool withComponents)
+{
+    if (!CheckHandlerScript() || !IsScriptEventHandlerPresent(event))
+        return;
+    CWorldObjectBase* otherOwner = other.GetOwner();
+    CWorldObjectBase* listenedOwner = listened.GetOwner();
+    if (!otherOwner)
+        Report("other_component.GetOwner()", 60);
+    if (!listenedOwner)
+        Report("listened_component.GetOwner()", 61);
+    CManagedPropertyArray args;
+    args.AddObject(listenedOwner);
+    args.AddObject(otherOwner);
+    if (withComponents)
+    {
+        args.AddObject(&listened);
+        args.AddObject(&other);
+    }
+    HandlerScript->CallVoidFunction(EventTexts[event], args);
+}
+
+void CScriptEventHandler::OnPhysicsCollision(CObjectComponent_Physics& listened, CObjectComponent_Physics& other)
+{
+    CallPhysicsEvent(EScriptEventHandler_OnPhysicsCollision, listened, other, false);
+}
+
+void CScriptEventHandler::OnTouch(CObjectComponent_Physics& listened, CObjectComponent_Physics& other)
+{
+    CallPhysicsEvent(EScriptEventHandler_OnTouch, listened, other, true);
+}
+
+void CScriptEventHandler::OnTouchEnd(CObjectComponent_Physics& listened, CObjectComponent_Physics& other)
+{
+    CallPhysicsEvent(EScriptEventHandler_OnTouchEnd, listened, other, false);
+}
+
+void CScriptEventHandler::OnPlayerInteraction(CWorldObjectBase& interactor)
+{
+    if (!CheckHandlerScript() || !IsScriptEventHandlerPresent(EScriptEventHandler_PlayerInteraction))
+        return;
+    CManagedPropertyArray args;
+    args.AddObject(&interactor);
+    HandlerScript->CallVoidFunction(CString(PlayerInteractionFunction), args);
+}
+
+void CScriptEventHandler::OnPathingFailed(CObjectComponent_PathPlanner* planner, C3DVector const& start,
+                                          C3DVector const& goal, bool noStartNode, bool noGoalNode, bool flag)
+{
+    if (!CheckHandlerScript())
+        return;
+    CManagedPropertyArray args;
+    args.AddObject(planner ? planner->GetOwner() : nullptr);
+    args.push_back(new CProperty_Vector(start));
+    args.push_back(new CProperty_Vector(goal));
+    args.push_back(new CProperty_Bool(noStartNode));
+    args.push_back(new CProperty_Bool(noGoalNode));
+    args.push_back(new CProperty_Bool(flag));
+    HandlerScript->CallVoidFunction(CString("OnPathingFailed"), args);
+}
