@@ -301,7 +301,7 @@ int CObjectComponent_Script::scriptSetPosition(CScript* script)
 int CObjectComponent_Script::scriptMovePosition(CScript* script)
 {
     CWorldObjectBase* object = SelfObject(script);
-    CObjectComponent_Physics* physics = PhysicsOf(object);
+    CObjectComponent_Physics* physics = object ? object->GetPhysicsComponent() : nullptr;
     if (physics)
         physics->SetMoveTarget(ReadXYZ(script, object->GetPosition()));
     return 0;
