@@ -56,7 +56,7 @@ std::vector<float> Numbers(const std::string& text)
 TEST_F(BasicScriptFixture, GlobalsAreThoseOfAnObjectScriptWithoutSelf)
 {
     for (const Case& c : {Case{"tostring(Self) .. tostring(SelfName)", "nilnil"}, Case{"type(WorldObjectIterator)", "function"},
-                          Case{"MessageType.CMessage_Activate", "0"}, Case{"type(Spawn), type(Rotate)", "function,function"}})
+                          Case{"MessageType.CMessage_Activate", "0"}, Case{"type(Spawn), type(Rotate), type(LevelExample)", "function,function,function"}})
         EXPECT_EQ(E(c.Expression), c.Expected) << c.Expression;
 }
 

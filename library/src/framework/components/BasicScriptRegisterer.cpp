@@ -52,20 +52,22 @@ bool HasAtLeast(CScript* script, int count)
 
 // [SECTION] Registerer
 
-void RegisterCommonScriptFunctions(void* instance, CScript* script, CWorld*)
+void RegisterCommonScriptFunctions(void* instance, CScript* script, CWorld* world)
 {
     if (!script)
         return;
     script->Register(ObjectLuaFuncs);
+    CWorld::RegisterScriptFunctions(script, world);
     if (CGameFramework::Game)
         CGameFramework::Game->RegisterFunctions(instance, script);
 }
 
-void RegisterCommonScriptGlobals(void* instance, CScript* script, CWorldObjectBase* object, CWorld*)
+void RegisterCommonScriptGlobals(void* instance, CScript* script, CWorldObjectBase* object, CWorld* world)
 {
     if (!script)
         return;
     CWorldObjectBase::RegisterScriptGlobals(script, object);
+    CWorld::RegisterScriptGlobals(script, world);
     if (CGameFramework::Game)
         CGameFramework::Game->RegisterGlobals(instance, script);
 }
