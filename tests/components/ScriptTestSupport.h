@@ -24,6 +24,7 @@ protected:
         new CGameFramework; // held by CGameFramework::Game
         TheWorld = new CWorld;
         CGameFramework::Game->SetCurrentWorld(TheWorld);
+        TheWorld->OnBeginPlay(); // objects added from now on begin play as they join
     }
     void TearDown() override
     {
