@@ -1,6 +1,11 @@
 // The global functions every script gets, through a script opened with the basic registerer (no "Self").
 
 #include "framework/components/BasicScriptRegisterer.h"
+#include "framework/components/GameComponents/GameComponent_ViewManager.h"
+#include "framework/components/ObjectComponent_ParticleSystem.h"
+#include "framework/graphics/DebugRender.h"
+#include "framework/graphics/GraphicsObject_Debug.h"
+#include "framework/graphics/Particles/ResourceObject_ParticleSystem.h"
 #include "framework/core/ResourceObject_Script.h"
 
 #include "ScriptTestSupport.h"
@@ -152,4 +157,57 @@ TEST_F(BasicScriptFixture, SpawnAndCreateObjectAddToTheCurrentWorld)
     CGameFramework::Game->SetCurrentWorld(nullptr);
     EXPECT_EQ(E("Spawn('crate.obx', 1, 2), CreateObject('CWorldObject', 1, 2)"), "");
     CGameFramework::Game->SetCurrentWorld(TheWorld);
+}
+
+TEST_F(BasicScriptFixture, DebugLinesGoToTheDefaultDebugDrawableInYellowToBlue)
+{
+    CGraphicsObject_Debug lines(CIndexedString(CString("Lines"), CIndexedString::NoNumber));
+    CDebugRender::DefaultDebugRenderer = &lines;
+    E("DrawDebugLine(0, 1, 2, 3, 4, 5)");
+    E("DrawDebugLine(0, 1, 2, 3, 4)");
+    CDebugRender::DefaultDebugRenderer = nullptr;
+    ASSERT_EQ(lines.GetLines().size(), 1u);
+    EXPECT_EQ(lines.GetLines()[0].Start, C3DVector(0, 1, 2));
+    EXPECT_EQ(lines.GetLines()[0].End, C3DVector(3, 4, 5));
+    EXPECT_EQ(lines.GetLines()[0].StartColor, CColor(1, 1, 0, 1));
+    EXPECT_EQ(lines.GetLines()[0].EndColor, CColor(0, 0, 1, 1));
+}
+
+TEST_F(BasicScriptFixture, CreateParticlesPlacesASystemAndItsPriorityGroup)
+{
+    auto* system = new CResourceObject_ParticleSystem(CResourceObject::GetResourceNameForFile(CFile("sparks.ptx")));
+    CResourceObject::ResourceManager.RegisterResource(*system);
+    CaptureStdoutOf([&] {
+        EXPECT_EQ(E("CreateParticles('missing.ptx', 1, 2)"), "");
+        EXPECT_EQ(E("CreateParticles('sparks.ptx', 1)"), "");
+    });
+    ASSERT_TRUE(Script.LoadString("Sparks = CreateParticles('sparks.ptx', 1, 2, 3, 'PRIORITY_GROUP_WORLD')"));
+    EXPECT_EQ(E("Sparks:GetPosition()"), "1,2,3");
+    CObjectBase* found = nullptr;
+    for (const auto& entry : TheWorld->GetObjects())
+        if (entry)
+            found = entry->GetObjectComponent(Class_CObjectComponent_ParticleSystem);
+    auto* component = dynamic_cast<CObjectComponent_ParticleSystem*>(found);
+    ASSERT_NE(component, nullptr);
+    EXPECT_EQ(component->GetParticleSystem(), system);
+    EXPECT_EQ(component->GetPriorityGroup(), CString("PRIORITY_GROUP_WORLD"));
+    CResourceObject::ResourceManager.UnregisterResource(*system);
+}
+
+TEST_F(BasicScriptFixture, ScreenAndWorldTransformsGoThroughTheNamedViewport)
+{
+    CGameComponent* found = nullptr;
+    ASSERT_TRUE(CGameFramework::Game->GetGameComponent(&found, Class_CGameComponent_ViewManager));
+    auto* views = static_cast<CGameComponent_ViewManager*>(found);
+    auto* viewport = new CViewport;
+    viewport->SetName("Main");
+    // World to clip: moved by (1, 2, 0), then halved.
+    viewport->GetClientView().SetViewMatrix(CMatrix4::TranslationMatrix(C3DVector(1, 2, 0)));
+    viewport->GetClientView().SetProjectionMatrix(CMatrix4::ScaleMatrix(C3DVector(0.5f, 0.5f, 0.5f)));
+    views->AddViewport(viewport);
+    for (const Case& c : {Case{"TransformWorldToScreen(1, 2, 4, 'Main')", "1,2,2"},
+                          Case{"TransformScreenToWorld(1, 2, 'Main')", "1,2,0"},
+                          Case{"TransformScreenToWorld(1, 2, 'Other')", ""},
+                          Case{"TransformWorldToScreen(1, 2, 'Main')", ""}})
+        EXPECT_EQ(E(c.Expression), c.Expected) << c.Expression;
 }

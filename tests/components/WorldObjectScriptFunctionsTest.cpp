@@ -7,6 +7,7 @@
 #include "framework/core/ClassManager.h"
 #include "framework/core/Message_Activate.h"
 #include "framework/math/Quaternion.h"
+#include "framework/worldobjects/WorldObject_Group.h"
 
 #include "ScriptTestSupport.h"
 #include "support/StdoutCapture.h"
@@ -296,4 +297,29 @@ TEST_F(WorldObjectScript, IteratorSkipsEmptySlotsAndSurvivesChangesToTheWorld)
     // Without a current world nothing is yielded.
     EXPECT_EQ(Eval(script, "WorldObjectIterator()()"), "");
     CGameFramework::Game->SetCurrentWorld(TheWorld);
+}
+
+TEST_F(WorldObjectScript, GroupMethodsWorkOnGroupsOnly)
+{
+    auto* group = new CWorldObject_Group(CIndexedString(CString("Lanterns"), CIndexedString::NoNumber));
+    TheWorld->AddObject(*group, true);
+    CWorldObject* keeper = MakeScripted("Keeper", "Loaded = true");
+    CWorldObject* a = MakeScripted("A", "Loaded = true");
+    CWorldObject* b = MakeScripted("B", "Loaded = true");
+    CScript* script = keeper->GetScript();
+    script->SetGlobal("Group", group);
+    script->SetGlobal("A", a);
+    script->SetGlobal("B", b);
+    ExpectAll(keeper, {{"Group:AddToGroup(A)", ""},
+                       {"Group:AddToGroup(B, 0)", ""},
+                       {"Group:GetGroupChild(0):GetName(), Group:GetGroupChild(1):GetName()", "B,A"},
+                       {"Group:GetGroupChild(2)", ""},
+                       {"Group:GetGroupChild(-1)", ""},
+                       {"Group:IsObjectInGroup(A), Group:IsObjectInGroup(Self)", "true,false"},
+                       // Not a group: nothing happens, nothing is answered.
+                       {"Self:AddToGroup(A)", ""},
+                       {"Self:IsObjectInGroup(A)", ""},
+                       {"Self:GetGroupChild(0)", ""}});
+    TheWorld->RemoveObject(*a, true, false); // the last holder lets go: A is gone
+    ExpectAll(keeper, {{"Group:CleanGroup()", ""}, {"Group:GetGroupChild(0):GetName()", "B"}, {"Group:GetGroupChild(1)", ""}});
 }

@@ -6,11 +6,16 @@
 // [SECTION] Text
 // [SECTION] Screen and world
 
+#include "framework/components/GameComponents/GameComponent_ViewManager.h"
+#include "framework/components/ObjectComponent_ParticleSystem.h"
 #include "framework/core/ClassManager.h"
 #include "framework/core/ResourceObject_ObjectTemplate.h"
 #include "framework/core/World.h"
 #include "framework/core/WorldObjectBase.h"
 #include "framework/game/GameFramework.h"
+#include "framework/graphics/DebugRender.h"
+#include "framework/graphics/Particles/ParticleUtil.h"
+#include "framework/graphics/Particles/ResourceObject_ParticleSystem.h"
 #include "framework/io/Crypto.h"
 
 #include <cmath>
@@ -47,6 +52,13 @@ bool HasExactly(CScript* script, int count)
 bool HasAtLeast(CScript* script, int count)
 {
     return script->GetNumArguments() >= count;
+}
+
+// x and y at first and after it, then an optional z (0).
+C3DVector PositionArgument(CScript* script, int first)
+{
+    return C3DVector(script->GetFloatArgument(first, false, 0.0f), script->GetFloatArgument(first + 1, false, 0.0f),
+                     script->GetFloatArgument(first + 2, true, 0.0f));
 }
 } // namespace
 
@@ -87,9 +99,7 @@ void CBasicScriptRegisterer::RegisterGlobals(void* instance, CScript* script) co
 int SpawnFromScriptArguments(CScript* script, int first, CWorld& world)
 {
     const CString path = script->GetStringArgument(first, false, CString::EmptyString);
-    const C3DVector position(script->GetFloatArgument(first + 1, false, 0.0f),
-                             script->GetFloatArgument(first + 2, false, 0.0f),
-                             script->GetFloatArgument(first + 3, true, 0.0f));
+    const C3DVector position = PositionArgument(script, first + 1);
     const bool activate = script->GetBoolArgument(first + 4, true, true);
     const bool transient = script->GetBoolArgument(first + 5, true, true);
     CResourceObject* found =
@@ -116,8 +126,7 @@ int luaCreateObject(CScript* script)
     if (!HasAtLeast(script, 3) || !world)
         return 0;
     const CString className = script->GetStringArgument(0, false, CString::EmptyString);
-    const C3DVector position(script->GetFloatArgument(1, false, 0.0f), script->GetFloatArgument(2, false, 0.0f),
-                             script->GetFloatArgument(3, true, 0.0f));
+    const C3DVector position = PositionArgument(script, 1);
     const bool transient = script->GetBoolArgument(4, true, true);
     if (!CClass::GetClassManager()->GetClassFromName(className))
         return 0;
@@ -130,6 +139,38 @@ int luaCreateObject(CScript* script)
     object->SetTransient(transient);
     world->AddObject(*object, true);
     return script->Push(static_cast<CObjectBase*>(object));
+}
+
+int luaCreateParticles(CScript* script)
+{
+    CWorld* world = CurrentWorld();
+    if (!HasAtLeast(script, 3) || !world)
+        return 0;
+    const CString path = script->GetStringArgument(0, false, CString::EmptyString);
+    const C3DVector position = PositionArgument(script, 1);
+    const CString group = script->GetStringArgument(4, true, CString::EmptyString);
+    auto* system = dynamic_cast<CResourceObject_ParticleSystem*>(
+        CResourceObject::ResourceManager.GetResource(CFile(path), Class_CResourceObject_ParticleSystem, true));
+    CWorldObjectBase* object = system ? CParticleUtil::CreateParticleSystemWorldObject(*system) : nullptr;
+    if (!object)
+        return 0;
+    object->SetPosition(position);
+    world->AddObject(*object, true);
+    if (!group.empty())
+        if (auto* component = dynamic_cast<CObjectComponent_ParticleSystem*>(
+                object->GetObjectComponent(Class_CObjectComponent_ParticleSystem)))
+            component->SetPriorityGroup(group);
+    return script->Push(static_cast<CObjectBase*>(object));
+}
+
+int luaDrawDebugLine(CScript* script)
+{
+    if (!HasExactly(script, 6))
+        return 0;
+    const C3DVector start = script->GetVectorArgument(0, false, C3DVector::ZeroVector);
+    const C3DVector end = script->GetVectorArgument(3, false, C3DVector::ZeroVector);
+    CDebugRender::DrawLine(start, end, CColor(1.0f, 1.0f, 0.0f, 1.0f), CColor(0.0f, 0.0f, 1.0f, 1.0f), false, nullptr);
+    return 0;
 }
 
 // [SECTION] Vectors
@@ -208,7 +249,43 @@ int scriptDecodeBase64(CScript* script)
     return PushCoded(script, CCrypto::Base64Decode);
 }
 
-int luaCreateParticles(CScript*) { return 0; }
-int luaDrawDebugLine(CScript*) { return 0; }
-int scriptTransformScreenToWorld(CScript*) { return 0; }
-int scriptTransformWorldToScreen(CScript*) { return 0; }
+// [SECTION] Screen and world
+
+namespace
+{
+// The framework's view manager's viewport of that name, or null.
+const CViewport* ViewportNamed(const CString& name)
+{
+    CGameComponent* found = nullptr;
+    if (!CGameFramework::Game || !CGameFramework::Game->GetGameComponent(&found, Class_CGameComponent_ViewManager))
+        return nullptr;
+    auto* views = dynamic_cast<CGameComponent_ViewManager*>(found);
+    return views ? views->GetViewportByName(name) : nullptr;
+}
+} // namespace
+
+int scriptTransformScreenToWorld(CScript* script)
+{
+    if (!HasAtLeast(script, 3))
+        return 0;
+    const C3DVector clip(script->GetFloatArgument(0, false, 0.0f), script->GetFloatArgument(1, false, 0.0f), 0.0f);
+    const CViewport* viewport = ViewportNamed(script->GetStringArgument(2, false, CString::EmptyString));
+    if (!viewport)
+        return 0;
+    C3DVector world;
+    viewport->GetClientView().TransformClipToWorld(world, clip);
+    return script->Push(world);
+}
+
+int scriptTransformWorldToScreen(CScript* script)
+{
+    if (!HasAtLeast(script, 4))
+        return 0;
+    const C3DVector world = script->GetVectorArgument(0, false, C3DVector::ZeroVector);
+    const CViewport* viewport = ViewportNamed(script->GetStringArgument(3, false, CString::EmptyString));
+    if (!viewport)
+        return 0;
+    C3DVector clip;
+    viewport->GetClientView().TransformWorldToClip(clip, world);
+    return script->Push(clip);
+}

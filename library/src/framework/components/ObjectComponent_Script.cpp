@@ -24,6 +24,7 @@
 #include "framework/game/GameFramework.h"
 #include "framework/io/XmlDocument.h"
 #include "framework/io/XmlElement.h"
+#include "framework/worldobjects/WorldObject_GroupBase.h"
 
 #include <algorithm>
 #include <cmath>
@@ -209,6 +210,10 @@ const ScriptFuncInfo ScriptObjectMethods[] = {
     {CObjectComponent_Script::scriptHasObjectComponent, "HasObjectComponent"},
     {CObjectComponent_Script::scriptIsA, "IsA"},
     {CObjectComponent_Script::scriptGetTemplateName, "GetTemplateName"},
+    {CObjectComponent_Script::scriptAddToGroup, "AddToGroup"},
+    {CObjectComponent_Script::scriptGetGroupChild, "GetGroupChild"},
+    {CObjectComponent_Script::scriptIsObjectInGroup, "IsObjectInGroup"},
+    {CObjectComponent_Script::scriptCleanGroup, "CleanGroup"},
     {CObjectComponent_Script::scriptGetObjectComponent, "GetObjectComponent"},
     {CObjectComponent_Script::scriptGetObjectComponentByName, "GetObjectComponentByName"},
     {CObjectComponent_Script::scriptSpawnObject, "SpawnObject"},
@@ -499,6 +504,49 @@ int CObjectComponent_Script::scriptGetTemplateName(CScript* script)
 {
     CObjectBase* object = script->GetObjectArgument(0, Class_CObjectBase, false, nullptr);
     return object ? script->Push(object->GetTemplateName()) : 0;
+}
+
+namespace
+{
+// The group the method is called on: an object of a group class, or null.
+CWorldObject_GroupBase* SelfGroup(CScript* script)
+{
+    return static_cast<CWorldObject_GroupBase*>(
+        script->GetObjectArgument(0, Class_CWorldObject_GroupBase, false, nullptr));
+}
+} // namespace
+
+int CObjectComponent_Script::scriptAddToGroup(CScript* script)
+{
+    CWorldObject_GroupBase* group = SelfGroup(script);
+    CWorldObjectBase* child = group ? script->GetWorldObjectArgument(1, false, nullptr) : nullptr;
+    if (child)
+        group->AddChild(*child, script->GetIntArgument(2, true, -1));
+    return 0;
+}
+
+int CObjectComponent_Script::scriptGetGroupChild(CScript* script)
+{
+    CWorldObject_GroupBase* group = SelfGroup(script);
+    if (!group)
+        return 0;
+    const int index = script->GetIntArgument(1, false, -1);
+    CWorldObjectBase* child = index >= 0 ? group->GetChild(static_cast<unsigned int>(index)) : nullptr;
+    return child ? script->Push(static_cast<CObjectBase*>(child)) : 0;
+}
+
+int CObjectComponent_Script::scriptIsObjectInGroup(CScript* script)
+{
+    CWorldObject_GroupBase* group = SelfGroup(script);
+    CWorldObjectBase* object = group ? script->GetWorldObjectArgument(1, false, nullptr) : nullptr;
+    return object ? script->Push(group->IsObjectInGroup(*object)) : 0;
+}
+
+int CObjectComponent_Script::scriptCleanGroup(CScript* script)
+{
+    if (CWorldObject_GroupBase* group = SelfGroup(script))
+        group->CleanupChildren();
+    return 0;
 }
 
 int CObjectComponent_Script::scriptGetObjectComponent(CScript* script)

@@ -19,6 +19,14 @@ public:
     {
         return index < Viewports.size() ? Viewports[index].Get() : nullptr;
     }
+    // The first viewport of that name, or null.
+    CViewport* GetViewportByName(const CString& name) const
+    {
+        for (const CSmartPointer<CViewport>& viewport : Viewports)
+            if (viewport && viewport->GetName() == name)
+                return viewport.Get();
+        return nullptr;
+    }
     // Appends a viewport (null keeps an empty slot); the manager holds it.
     void AddViewport(CViewport* viewport) { Viewports.emplace_back(viewport); }
 

@@ -1,0 +1,27 @@
+#include "framework/components/GameComponents/ClientView.h"
+
+namespace
+{
+// (p, 1) times the matrix, divided by the resulting w unless that is 0.
+C3DVector TransformProjective(CMatrix4 const& m, C3DVector const& p)
+{
+    float out[4];
+    for (int j = 0; j < 4; ++j)
+        out[j] = p.X * m.M[0][j] + p.Y * m.M[1][j] + p.Z * m.M[2][j] + m.M[3][j];
+    if (out[3] == 0.0f)
+        return C3DVector(out[0], out[1], out[2]);
+    return C3DVector(out[0] / out[3], out[1] / out[3], out[2] / out[3]);
+}
+} // namespace
+
+void CClientView::TransformWorldToClip(C3DVector& out, C3DVector const& world) const
+{
+    out = TransformProjective(ViewMatrix * ProjectionMatrix, world);
+}
+
+void CClientView::TransformClipToWorld(C3DVector& out, C3DVector const& clip) const
+{
+    CMatrix4 inverse;
+    (ViewMatrix * ProjectionMatrix).Inverse(inverse);
+    out = TransformProjective(inverse, clip);
+}

@@ -1,0 +1,13 @@
+#include "framework/graphics/Particles/ParticleUtil.h"
+
+#include "framework/components/ObjectComponent_ParticleSystem.h"
+#include "framework/core/WorldObject.h"
+
+CWorldObjectBase* CParticleUtil::CreateParticleSystemWorldObject(CResourceObject_ParticleSystem& system)
+{
+    auto* object = new CWorldObject(Class_CWorldObject.GetUniqueObjectName());
+    auto* component = new CObjectComponent_ParticleSystem(Class_CObjectComponent_ParticleSystem.GetUniqueObjectName());
+    component->SetParticleSystem(&system);
+    object->AddObjectComponent(*component, true);
+    return object;
+}

@@ -1,0 +1,14 @@
+-- The ranger's cabin: every few seconds the ranger walks out and lights the lanterns within reach.
+print("ranger: at home in " .. SelfName)
+
+function OnBeginPlay()
+    SetTimer(3, "OnRound", true)
+end
+
+function OnRound()
+    for object in WorldObjectIterator() do
+        if object ~= Self and string.find(object:GetTemplateName(), "lantern", 1, true) and Self:Distance(object) < 6 then
+            object:SendMessage("CMessage_Activate")
+        end
+    end
+end

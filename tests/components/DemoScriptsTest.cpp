@@ -1,0 +1,40 @@
+// The demo level's scripted objects, run from the source tree: the ranger lights the lanterns nearby and they bob.
+
+#include "framework/core/World.h"
+#include "framework/game/GameFramework.h"
+#include "support/StdoutCapture.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+TEST(DemoScripts, TheRangerLightsTheLanternsAndTheyBob)
+{
+    new CGameFramework; // held by CGameFramework::Game
+    const CFile level(CString(TEST_DATA_DIR) + "/../../resources/hollowpinestorm/levels/clearing.xml");
+    CWorld* world = nullptr;
+    std::string log = CaptureStdoutOf([&] { world = CWorld::LoadWorld(level); });
+    ASSERT_NE(world, nullptr);
+    CGameFramework::Game->SetCurrentWorld(world);
+    std::vector<CWeakPointer<CWorldObjectBase>> lanterns;
+    for (const auto& object : world->GetObjects())
+        if (object && object->GetTemplate() && object->GetScript())
+            lanterns.emplace_back(object.Get());
+    ASSERT_EQ(lanterns.size(), 2u) << log;
+    const float startZ = lanterns[0]->GetPosition().Z;
+
+    log += CaptureStdoutOf([&] {
+        world->Activate();
+        world->OnBeginPlay();
+        for (int frame = 0; frame < 31; ++frame)
+            world->Update(0.1f);
+    });
+    EXPECT_NE(log.find("ranger: at home in "), std::string::npos) << log;
+    for (const char* x : {"4", "-4"})
+        EXPECT_NE(log.find(std::string("lantern: the one at x ") + x + " lit by CMessage_Activate_"), std::string::npos)
+            << log;
+    EXPECT_NE(lanterns[0]->GetPosition().Z, startZ);
+    EXPECT_EQ(log.find("ERROR"), std::string::npos) << log;
+    delete world;
+    CGameFramework::Game = nullptr;
+}
