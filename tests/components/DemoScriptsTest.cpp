@@ -8,10 +8,32 @@
 
 #include <string>
 
+#include <unistd.h>
+
+namespace
+{
+// The level names its scripts and templates from the source tree's root, as the game does from its own folder.
+class CSourceRootScope
+{
+public:
+    CSourceRootScope()
+    {
+        char buffer[4096];
+        Previous = getcwd(buffer, sizeof(buffer)) ? buffer : ".";
+        EXPECT_EQ(chdir(TEST_DATA_DIR "/../.."), 0);
+    }
+    ~CSourceRootScope() { EXPECT_EQ(chdir(Previous.c_str()), 0); }
+
+private:
+    std::string Previous;
+};
+} // namespace
+
 TEST(DemoScripts, TheRangerLightsTheLanternsAndTheyBob)
 {
+    CSourceRootScope root;
     new CGameFramework; // held by CGameFramework::Game
-    const CFile level(CString(TEST_DATA_DIR) + "/../../resources/hollowpinestorm/levels/clearing.xml");
+    const CFile level(CString("resources/hollowpinestorm/levels/clearing.xml"));
     CWorld* world = nullptr;
     std::string log = CaptureStdoutOf([&] { world = CWorld::LoadWorld(level); });
     ASSERT_NE(world, nullptr);
