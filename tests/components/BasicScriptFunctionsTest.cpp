@@ -211,3 +211,27 @@ TEST_F(BasicScriptFixture, ScreenAndWorldTransformsGoThroughTheNamedViewport)
                           Case{"TransformWorldToScreen(1, 2, 'Main')", ""}})
         EXPECT_EQ(E(c.Expression), c.Expected) << c.Expression;
 }
+
+TEST_F(BasicScriptFixture, EveryFunctionSurvivesNilAndWrongTypes)
+{
+    CaptureStdoutOf([&] {
+        ASSERT_TRUE(Script.LoadString(R"lua(
+          local names = {'Spawn', 'CreateObject', 'CreateParticles', 'DrawDebugLine', 'Normalise', 'Length', 'Distance',
+                         'Distance2', 'Rotate', 'EncodeBase64', 'DecodeBase64', 'TransformScreenToWorld',
+                         'TransformWorldToScreen'}
+          local odd = {nil, 5, 'text', {}, true, print, WorldObjectIterator()}
+          for _, name in ipairs(names) do
+            local f = _G[name]
+            f()
+            for i = 1, table.maxn(odd) do
+              for j = 1, table.maxn(odd) do
+                local a, b = odd[i], odd[j]
+                f(a, b, a)
+                f(a, b, a, b, a, b, a)
+              end
+            end
+          end
+        )lua"));
+    });
+    EXPECT_EQ(E("Opened"), "true");
+}

@@ -252,8 +252,9 @@ TEST_F(WorldObjectScript, EveryMethodSurvivesNilWrongTypesAndMissingArguments)
             if type(method) == 'function' and name ~= '__gc' and name ~= 'SetOwned' and name:sub(1, 2) ~= '__'
                and name ~= 'Destroy' then
               method()
-              for _, a in ipairs(odd) do
-                for _, b in ipairs(odd) do
+              for i = 1, table.maxn(odd) do
+                for j = 1, table.maxn(odd) do
+                  local a, b = odd[i], odd[j]
                   pcall(method, a, b)
                   pcall(method, Self, a, b, a, b)
                 end
