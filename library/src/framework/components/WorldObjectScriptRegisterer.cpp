@@ -10,6 +10,7 @@
 
 #include <lua.hpp>
 
+#include <mutex>
 #include <new>
 
 std::vector<CString> MessageClassNames;
@@ -109,13 +110,14 @@ void CWorldObjectBase::RegisterScriptGlobals(CScript* script, CWorldObjectBase* 
     }
     CObjectComponent_Script::RegisterScriptFunctions(script);
 
-    if (MessageClassNames.empty())
-    {
+    // Once for the run; a level loading on its loader thread may open the first script.
+    static std::once_flag filled;
+    std::call_once(filled, [] {
         std::vector<const CClass*> records;
         CClass::GetClassManager()->GetClasses(&Class_CMessageBase, records, false);
         for (const CClass* record : records)
             MessageClassNames.push_back(record->GetName());
-    }
+    });
     script->CreateTable("MessageType", MessageClassNames);
 
     lua_State* state = script->ActiveState();
