@@ -71,15 +71,20 @@ using WorldScript = WorldScriptFixture;
 TEST_F(WorldScript, LevelScriptSelfIsTheLevelNameBesideTheWorldAndComponentFunctions)
 {
     Game->AddGameComponent(*new CScriptRegisteringComponent, CGameComponent::eScopeGame);
-    Folder.WriteFile("levels/level01.lua", "function Show()\n"
+    // The world-object functions and globals come too: Spawn, MessageType and the script-object methods.
+    Folder.WriteFile("levels/level01.lua", "function Show(o)\n"
                                            "  return type(Self) .. ':' .. Self .. ':' .. type(LevelExample) .. ':' ..\n"
-                                           "         FromComponent() .. ':' .. Extra\n"
+                                           "         FromComponent() .. ':' .. Extra .. ':' .. type(Spawn) .. ':' ..\n"
+                                           "         type(MessageType) .. ':' .. o:GetName()\n"
                                            "end\n");
     Folder.WriteFile("levels/level01.xml", "<world ScriptName=\"levels/level01.lua\"/>");
     CSmartPointer<CWorld> world(CWorld::LoadWorld(CFile("levels/level01.xml")));
     ASSERT_NE(world->GetScript(), nullptr);
-    EXPECT_EQ(world->GetScript()->CallStringFunction("Show", CManagedPropertyArray()),
-              CString("string:level01:function:component:yes"));
+    CSmartPointer<CWorldObject> lamp(new CWorldObject(CIndexedString(CString("lamp"), CIndexedString::NoNumber)));
+    CManagedPropertyArray args;
+    args.AddObject(lamp.Get());
+    EXPECT_EQ(world->GetScript()->CallStringFunction("Show", args),
+              CString("string:level01:function:component:yes:function:table:lamp"));
 
     // Without a world there is no Self, and the world functions are there all the same.
     CWorldScriptRegisterer none(nullptr);
@@ -94,7 +99,8 @@ TEST_F(WorldScript, ApplicationScriptGetsTheWorldFunctionsWithOrWithoutAWorld)
     CAppScriptRegisterer app(Game.Get());
     CScript script;
     ASSERT_TRUE(Open(script, "", app));
-    EXPECT_EQ(Get(script, "Self, type(GetWorldFileName), type(CloseUIScreen)"), "3:Game,function,function");
+    EXPECT_EQ(Get(script, "Self, type(GetWorldFileName), type(CloseUIScreen), type(Spawn), type(MessageType)"),
+              "5:Game,function,function,function,table");
     EXPECT_EQ(Get(script, "GetWorldFileName()"), "0:");
 
     CSmartPointer<CWorld> world(new CWorld);

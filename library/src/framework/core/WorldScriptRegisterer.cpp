@@ -180,6 +180,7 @@ void CWorld::RegisterScriptGlobals(CScript*, CWorld*)
 
 void CWorldScriptRegisterer::RegisterFunctions(void* instance, CScript* script) const
 {
+    CWorldObjectBase::RegisterScriptFunctions(script, nullptr);
     CWorld::RegisterScriptFunctions(script, World);
     if (CGameFramework::Game)
         CGameFramework::Game->RegisterFunctions(instance, script);
@@ -187,6 +188,8 @@ void CWorldScriptRegisterer::RegisterFunctions(void* instance, CScript* script) 
 
 void CWorldScriptRegisterer::RegisterGlobals(void* instance, CScript* script) const
 {
+    // No object is bound, so this sets no "Self".
+    CWorldObjectBase::RegisterScriptGlobals(script, nullptr);
     if (World && script)
         script->SetGlobal(CString("Self"), World->GetFileSource().GetFileName());
     if (CGameFramework::Game)

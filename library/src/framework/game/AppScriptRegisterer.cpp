@@ -13,6 +13,7 @@ CWorld* CurrentWorldOf(const CGameFramework* framework)
 
 void CAppScriptRegisterer::RegisterFunctions(void* instance, CScript* script) const
 {
+    CWorldObjectBase::RegisterScriptFunctions(script, nullptr);
     CWorld::RegisterScriptFunctions(script, CurrentWorldOf(Framework));
     if (Framework)
         Framework->RegisterFunctions(instance, script);
@@ -20,6 +21,8 @@ void CAppScriptRegisterer::RegisterFunctions(void* instance, CScript* script) co
 
 void CAppScriptRegisterer::RegisterGlobals(void* instance, CScript* script) const
 {
+    // No object is bound, so this sets no "Self".
+    CWorldObjectBase::RegisterScriptGlobals(script, nullptr);
     CWorld::RegisterScriptGlobals(script, CurrentWorldOf(Framework));
     if (script)
         script->SetGlobal("Self", "Game");
