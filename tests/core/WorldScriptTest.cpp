@@ -282,3 +282,34 @@ TEST_F(WorldScript, RayCastTakesTheFirstStaticHitThatBlocksOrIsInTheGroup)
     script.SetGlobal("Unknown", unknown.Get());
     EXPECT_EQ(Get(script, "Unknown:RayCast(0,0,10, 0,0,-10, 0.5)"), "0:");
 }
+
+TEST_F(WorldScript, FunctionsTakeNilAndWrongTypesQuietlyWithoutChangingTheWorld)
+{
+    CWorldScriptRegisterer registerer(nullptr);
+    CScript script;
+    ASSERT_TRUE(Open(script, "", registerer));
+    CSmartPointer<CWorld> world(new CWorld);
+    CGameComponent* found = nullptr;
+    ASSERT_TRUE(Game->GetGameComponent(&found, Class_CGameComponent_PhysicsSystem));
+    found->PreWorldActivate(*world);
+    Game->SetCurrentWorld(world.Get());
+    script.SetGlobal("W", world.Get());
+    CaptureStdoutOf([&] {
+        ASSERT_TRUE(script.LoadString(R"lua(
+          local odd = {nil, 5, -1e300, 0/0, 'text', {}, true, W, print, io.stdout}
+          for _, name in ipairs({'RayCast', 'AddObject'}) do
+            local method = getmetatable(W)[name] or getmetatable(W).__index[name]
+            for i = 1, table.maxn(odd) do
+              for j = 1, table.maxn(odd) do
+                method(odd[i], odd[j])
+                method(W, odd[i], odd[j], odd[i], odd[j], odd[i], odd[j], odd[i], odd[j], odd[i])
+              end
+            end
+          end
+          for _, name in ipairs({'LevelExample', 'GetWorldMin', 'GetWorldMax', 'GetWorldFileName', 'CloseUIScreen'}) do
+            for i = 1, table.maxn(odd) do _G[name](odd[i], odd[i]) end
+          end
+        )lua"));
+    });
+    EXPECT_TRUE(world->GetObjects().empty());
+}
