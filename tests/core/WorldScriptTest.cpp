@@ -51,6 +51,17 @@ protected:
         Resource.SetText(const_cast<char*>(full.data()), static_cast<unsigned int>(full.size()), false);
         return script.Open(&registerer, nullptr, Resource, "test.lua");
     }
+    // A world the physics system has made a collision world for, as activation does.
+    CPhysicsWorldBase* GiveCollisionWorld(CWorld& world)
+    {
+        CGameComponent* found = nullptr;
+        Game->GetGameComponent(&found, Class_CGameComponent_PhysicsSystem);
+        auto* physics = static_cast<CGameComponent_PhysicsSystem*>(found);
+        if (!physics)
+            return nullptr;
+        physics->PreWorldActivate(world);
+        return physics->GetWorld(world);
+    }
     static std::string Get(CScript& script, const char* expression)
     {
         CManagedPropertyArray args;
@@ -211,10 +222,7 @@ TEST_F(WorldScript, RayCastTakesTheFirstStaticHitThatBlocksOrIsInTheGroup)
     CScript script;
     ASSERT_TRUE(Open(script, "", registerer));
     CSmartPointer<CWorld> world(new CWorld);
-    CGameComponent* found = nullptr;
-    ASSERT_TRUE(Game->GetGameComponent(&found, Class_CGameComponent_PhysicsSystem));
-    found->PreWorldActivate(*world);
-    CPhysicsWorldBase* physicsWorld = static_cast<CGameComponent_PhysicsSystem*>(found)->GetWorld(*world);
+    CPhysicsWorldBase* physicsWorld = GiveCollisionWorld(*world);
     ASSERT_NE(physicsWorld, nullptr);
 
     // Two floors under the ray from (0, 0, 10) to (0, 0, -10): the upper one's top at 0, the lower one's at -2. A
@@ -289,9 +297,7 @@ TEST_F(WorldScript, FunctionsTakeNilAndWrongTypesQuietlyWithoutChangingTheWorld)
     CScript script;
     ASSERT_TRUE(Open(script, "", registerer));
     CSmartPointer<CWorld> world(new CWorld);
-    CGameComponent* found = nullptr;
-    ASSERT_TRUE(Game->GetGameComponent(&found, Class_CGameComponent_PhysicsSystem));
-    found->PreWorldActivate(*world);
+    ASSERT_NE(GiveCollisionWorld(*world), nullptr);
     Game->SetCurrentWorld(world.Get());
     script.SetGlobal("W", world.Get());
     CaptureStdoutOf([&] {
