@@ -1,7 +1,12 @@
 #pragma once
-// Registered and creatable by name already; what the class does comes with its subsystem.
+// Registered and creatable by name already; the brain's thinking comes with its subsystem. Its named properties and
+// the evaluator switches that scripts reach are here already.
 
+#include "framework/core/IndexedString.h"
 #include "framework/core/ObjectComponentBase.h"
+#include "framework/core/Property.h"
+
+#include <map>
 
 class CObjectComponent_AIBrain : public CObjectComponentBase
 {
@@ -9,6 +14,21 @@ public:
     DECLARE_OBJECT_CLASS()
 
     explicit CObjectComponent_AIBrain(const CIndexedString& name) : CObjectComponentBase(name) {}
+
+    CManagedPropertyMap<CIndexedString>& GetProperties() { return Properties; }
+    const CManagedPropertyMap<CIndexedString>& GetProperties() const { return Properties; }
+
+    void EnableEvaluator(unsigned int index, bool enable) { EvaluatorEnabled[index] = enable; }
+    // Evaluators are enabled until switched off.
+    bool IsEvaluatorEnabled(unsigned int index) const
+    {
+        auto found = EvaluatorEnabled.find(index);
+        return found == EvaluatorEnabled.end() || found->second;
+    }
+
+private:
+    CManagedPropertyMap<CIndexedString> Properties;
+    std::map<unsigned int, bool> EvaluatorEnabled;
 };
 
 DECLARE_OBJECT_CLASS_RECORD(CObjectComponent_AIBrain)

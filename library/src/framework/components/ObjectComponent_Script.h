@@ -48,6 +48,7 @@ public:
     bool IsScriptFunctionPresent(char const* name) const;
     CScript* GetScript() const { return Script; }
     const CString& GetScriptTag() const { return ScriptTag; }
+    void SetScriptTag(const CString& tag) { ScriptTag = tag; }
     CResourceObject_Script* GetScriptResource() const { return ScriptResource.Get(); }
 
     // The script-object methods, into the metatable of the script's Lua state.
@@ -85,6 +86,40 @@ public:
     static int scriptCallScriptFunction(CScript* script);
     static int scriptWriteObjectXmlToString(CScript* script);
     static int scriptReadObjectXmlFromString(CScript* script);
+
+    // World-object methods that reach gameplay components (AI brains, triggers, inventory, weapons, health,
+    // interaction, perception, followers, path planners, animation, lights, shaders). Argument 0 is the object the
+    // method is called on; a missing object or component does nothing and returns no value.
+    static int scriptSetAiProperty(CScript* script);
+    static int scriptGetAIProperty(CScript* script);
+    static int scriptEnableAiEvaluator(CScript* script);
+    static int scriptTrigger(CScript* script);
+    static int scriptGetWeaponAmmo(CScript* script);
+    static int scriptHasObjectInInventory(CScript* script);
+    static int scriptRemoveObjectFromInventory(CScript* script);
+    static int scriptCountObjectsInInventory(CScript* script);
+    static int scriptGetInventoryItemInfo(CScript* script);
+    static int scriptEquipInventoryItem(CScript* script);
+    static int scriptAddInventoryItem(CScript* script);
+    static int scriptIsInventoryItemEquipable(CScript* script);
+    static int scriptIsInventoryObject(CScript* script);
+    static int scriptGetAvailableInteractions(CScript* script);
+    static int scriptGetInteractionInfo(CScript* script);
+    static int scriptSetInteractable(CScript* script);
+    static int scriptGetPerceivedEnemies(CScript* script);
+    static int scriptDoInteraction(CScript* script);
+    static int scriptGetCurrency(CScript* script);
+    static int scriptAddCurrency(CScript* script);
+    static int scriptGetHealth(CScript* script);
+    static int scriptSetHealth(CScript* script);
+    static int scriptPlayAnimation(CScript* script);
+    static int scriptSetAnimationParameter(CScript* script);
+    static int scriptAddFollower(CScript* script);
+    static int scriptRemoveFollower(CScript* script);
+    static int scriptSetLightParams(CScript* script);
+    static int scriptSetShaderVariable(CScript* script);
+    static int scriptRegisterPathingListener(CScript* script);
+    static int scriptUnregisterPathingListener(CScript* script);
 
 private:
     // Registers the handler with the physics component once and remembers it for the destructor.

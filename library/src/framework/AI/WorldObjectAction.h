@@ -1,0 +1,32 @@
+#pragma once
+// An action a world object performs through its action manager (play an animation, use a door, ...). The manager
+// queues actions, activates the first and lets go of finished or cancelled ones.
+
+#include "framework/core/SharedObject.h"
+
+class CWorldObjectBase;
+
+class CWorldObjectAction : public CSharedObject
+{
+public:
+    explicit CWorldObjectAction(CWorldObjectBase& object, int priority = 0) : Object(&object), Priority(priority) {}
+    ~CWorldObjectAction() override = default;
+
+    CWorldObjectAction(const CWorldObjectAction&) = delete;
+    CWorldObjectAction& operator=(const CWorldObjectAction&) = delete;
+
+    virtual void Activate() { Active = true; }
+    virtual void Cancel() { Cancelled = true; }
+    bool IsActive() const { return Active; }
+    bool IsCancelled() const { return Cancelled; }
+    int GetPriority() const { return Priority; }
+    CWorldObjectBase* GetObject() const { return Object.Get(); }
+
+protected:
+    CWeakPointer<CWorldObjectBase> Object;
+
+private:
+    int Priority;
+    bool Active = false;
+    bool Cancelled = false;
+};

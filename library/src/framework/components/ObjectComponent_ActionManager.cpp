@@ -1,0 +1,51 @@
+#include "framework/components/ObjectComponent_ActionManager.h"
+
+#include "framework/core/WorldObjectBase.h"
+#include "framework/graphics/Animation/Interface_SimpleAnimationPlayer.h"
+
+// The class record is built by the central registration unit.
+
+CObjectComponent_ActionManager::CObjectComponent_ActionManager(const CIndexedString& name) : CObjectComponentBase(name)
+{
+}
+
+CObjectComponent_ActionManager::~CObjectComponent_ActionManager()
+{
+    // Emptied before the members go, so an action's destructor can still reach the manager.
+    std::vector<CSmartPointer<CWorldObjectAction>> queue;
+    queue.swap(Queue);
+    queue.clear();
+}
+
+CInterface_SimpleAnimationPlayer* CObjectComponent_ActionManager::GetAnimationPlayer() const
+{
+    CWorldObjectBase* owner = GetOwner();
+    if (!owner)
+        return nullptr;
+    std::vector<CObjectComponentBase*> components;
+    owner->GetAllComponents(components);
+    for (CObjectComponentBase* component : components)
+        if (auto* player = dynamic_cast<CInterface_SimpleAnimationPlayer*>(component))
+            return player;
+    return nullptr;
+}
+
+void CObjectComponent_ActionManager::QueueAction(CWorldObjectAction& action, bool clearLowerPriority)
+{
+    CSmartPointer<CWorldObjectAction> held(&action);
+    // Cancelled actions are let go of first, so they neither block nor outrank the new one.
+    std::vector<CSmartPointer<CWorldObjectAction>> kept;
+    for (const CSmartPointer<CWorldObjectAction>& queued : Queue)
+        if (queued && !queued->IsCancelled())
+            kept.push_back(queued);
+    kept.swap(Queue);
+    kept.clear();
+    if (clearLowerPriority && !Queue.empty() && Queue.front() && Queue.front()->GetPriority() < action.GetPriority())
+    {
+        std::vector<CSmartPointer<CWorldObjectAction>> dropped;
+        dropped.swap(Queue);
+    }
+    Queue.push_back(held);
+    if (Queue.size() == 1)
+        action.Activate();
+}

@@ -1,0 +1,21 @@
+#pragma once
+// Told of the events of the animation sequences it listens to.
+
+#include "framework/core/IndexedString.h"
+
+class CAnimationSequenceBase;
+
+class CAnimationSequenceEventListener
+{
+public:
+    virtual ~CAnimationSequenceEventListener() = default;
+    // The sequence reached its custom-event time.
+    virtual void OnAnimationSequenceCustomEvent(CAnimationSequenceBase* sequence, float time)
+    {
+        (void)sequence, (void)time;
+    }
+    virtual void OnAnimationSequenceNoteEvent(CAnimationSequenceBase* sequence, const CIndexedString& note, float time)
+    {
+        (void)sequence, (void)note, (void)time;
+    }
+};
