@@ -52,6 +52,8 @@ TEST(DemoScripts, TheRangerLightsTheLanternsAndTheyBob)
             world->Update(0.1f);
     });
     EXPECT_NE(log.find("ranger: at home in "), std::string::npos) << log;
+    // The game's clock stands still while only the world updates.
+    EXPECT_NE(log.find("ranger: round at game time 0.0, found by tag true, health 100"), std::string::npos) << log;
     for (const char* x : {"4", "-4"})
         EXPECT_NE(log.find(std::string("lantern: the one at x ") + x + " lit by CMessage_Activate_"), std::string::npos)
             << log;

@@ -6,6 +6,9 @@ function OnBeginPlay()
 end
 
 function OnRound()
+    local found = GetWorldObject("ranger") == Self
+    print(string.format("ranger: round at game time %.1f, found by tag %s, health %d", GetGameTime(), tostring(found),
+                        Self:GetHealth()))
     for object in WorldObjectIterator() do
         if object ~= Self and string.find(object:GetTemplateName(), "lantern", 1, true) and Self:Distance(object) < 6 then
             object:SendMessage("CMessage_Activate")
