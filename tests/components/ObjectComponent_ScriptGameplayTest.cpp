@@ -22,6 +22,7 @@
 #include "framework/core/Message_Activate.h"
 #include "framework/core/ResourceObject_Script.h"
 #include "framework/core/WorldObject.h"
+#include "framework/graphics/ResourceObject_Material.h"
 #include "framework/game/GameFramework.h"
 #include "framework/graphics/Animation/Interface_SimpleAnimationPlayer.h"
 #include "framework/io/XmlDocument.h"
@@ -304,8 +305,11 @@ TEST_F(ScriptGameplayTest, Trigger_FiresTheFirstOrTheNamedMessageTrigger)
     {
         const char* Code;
         size_t Received;
-    } const cases[] = {{"Lever:Trigger()", 1}, {"Lever:Trigger(0, 'Second')", 3}, {"Lever:Trigger(0, 'NotATrigger')", 3},
-                       {"Lever:Trigger(0, 'Nothing')", 3}, {"Door:Trigger()", 3}};
+    } const cases[] = {{"Lever:Trigger()", 1},
+                       {"Lever:Trigger(0, 'Second')", 3},
+                       {"Lever:Trigger(0, 'NotATrigger')", 3},
+                       {"Lever:Trigger(0, 'Nothing')", 3},
+                       {"Door:Trigger()", 3}};
     for (const Case& c : cases)
     {
         Run(c.Code);
@@ -405,6 +409,25 @@ TEST_F(ScriptGameplayTest, Currency_AddsClampedAndTellsThePlayer)
             }
         }
     }
+}
+
+TEST_F(ScriptGameplayTest, InventoryItem_FieldsFromItsElementAndTheIconPath)
+{
+    CWorldObject& torch = Object("Torch");
+    auto& item = Attach<CObjectComponent_InventoryItem>(torch, "Item");
+    std::unique_ptr<CXmlElement> element(
+        CXmlDocument(CString("<object EquipSlot='Hand'><Properties InventoryName='Torch'/>"
+                             "<Description text='Burns for an hour'/></object>"),
+                     CCryptoEncoder())
+            .getDocumentElement(false));
+    ASSERT_NE(element, nullptr);
+    item.ReadFromXML(*element);
+    CSmartPointer<CResourceObject_Material> icon(new CResourceObject_Material("icons/torch.mat"));
+    icon->SetFileSource(CFile(CString("resources/icons/torch.mat")));
+    item.InventoryIcon = icon.Get();
+    EXPECT_EQ(Run("return Torch:GetInventoryItemInfo()"),
+              "Torch,Burns for an hour,resources/icons/torch.mat,Torch,Hand");
+    EXPECT_EQ(Run("return Torch:IsInventoryItemEquipable()"), "true");
 }
 
 TEST_F(ScriptGameplayTest, WeaponAmmoAndHealth)
@@ -624,7 +647,8 @@ TEST_F(ScriptGameplayTest, MissingComponentsGiveNothingSilently)
     Object("Bare");
     Object("Other");
     const char* const calls[] = {
-        "Bare:EnableAIEvaluator(0, true, '')", "Bare:Trigger()", "Bare:GetWeaponAmmo()", "Bare:HasObjectInInventory('A')",
+        "Bare:EnableAIEvaluator(0, true, '')", "Bare:Trigger()", "Bare:GetWeaponAmmo()",
+        "Bare:HasObjectInInventory('A')",
         "Bare:RemoveObjectFromInventory('A')", "Bare:CountObjectsInInventory('A')", "Bare:GetInventoryItemInfo()",
         "Bare:EquipInventoryItem(0)", "Bare:AddInventoryItem(Other)", "Bare:IsInventoryItemEquipable()",
         "Bare:IsInventoryObject('A')", "Bare:GetAvailableInteractions()", "Bare:GetInteractionInfo()",
