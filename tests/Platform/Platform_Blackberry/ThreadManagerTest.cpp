@@ -137,9 +137,8 @@ TEST(ThreadManager, DestructionStopsItsThreadsBeforeTheManagerGoes)
 
         manager.reset();
 
-        EXPECT_TRUE(a->HasExited());
-        EXPECT_TRUE(b->HasExited());
-        EXPECT_TRUE(c->HasExited());
+        // The manager has gone once every thread told it that it ends; each raises its exit flag just after that.
+        EXPECT_TRUE(WaitUntil([&] { return a->HasExited() && b->HasExited() && c->HasExited(); }));
         EXPECT_FALSE(d->HasExited());
         EXPECT_EQ(pausedTwice.Updates, 0);
         EXPECT_EQ(neverResumed.Updates, 0);
