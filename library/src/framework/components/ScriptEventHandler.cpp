@@ -3,6 +3,7 @@
 #include "Platform/Platform_Blackberry/PlatformServices.h"
 #include "framework/components/ObjectComponent_Physics.h"
 #include "framework/components/ObjectComponent_PathPlanner.h"
+#include "framework/core/EnumText.h"
 #include "framework/core/Property.h"
 #include "framework/core/Script.h"
 #include "framework/core/WorldObjectBase.h"
@@ -20,14 +21,6 @@ void Report(const char* expression, int line)
     RQWarning(false, expression, SourceFile, line, "Assert!");
     RQDebugBreak();
 }
-
-CString Narrow(CWString const& text)
-{
-    CString narrow;
-    for (unsigned int i = 0; i < text.length(); ++i)
-        narrow += static_cast<char>(text[i] & 0xFF);
-    return narrow;
-}
 } // namespace
 
 // [SECTION] Event names
@@ -40,15 +33,12 @@ CString const& CEnumClass_EScriptEventHandler::GetString(EScriptEventHandler val
 
 EScriptEventHandler CEnumClass_EScriptEventHandler::GetEnumFromString(CString const& text)
 {
-    for (unsigned int i = 0; i + 1 < NumValues; ++i)
-        if (EventTexts[i].length() == text.length() && EventTexts[i].compare(text, true) == 0)
-            return static_cast<EScriptEventHandler>(i);
-    return static_cast<EScriptEventHandler>(NumValues - 1);
+    return EnumFromNames<EScriptEventHandler>(EventTexts, text);
 }
 
 EScriptEventHandler CEnumClass_EScriptEventHandler::GetEnumFromString(CWString const& text)
 {
-    return GetEnumFromString(Narrow(text));
+    return GetEnumFromString(NarrowLowBytes(text));
 }
 
 // [SECTION] Handler

@@ -2,6 +2,7 @@
 
 #include "Platform/Platform_Blackberry/PlatformServices.h"
 #include "framework/core/ClassManager.h"
+#include "framework/core/EnumText.h"
 #include "framework/core/LogOutput.h"
 #include "framework/core/ResourceManager.h"
 #include "framework/core/ResourceObject_ObjectTemplate.h"
@@ -308,21 +309,10 @@ const CString& CEnumClass_EComparison::GetString(EComparison value)
 
 EComparison CEnumClass_EComparison::GetEnumFromString(const CString& text)
 {
-    // The last name is never compared: whatever matches none of the others is the last value.
-    for (unsigned int i = 0; i + 1 < NumValues; ++i)
-    {
-        const CString& name = CEnumClass_EComparison_Strings[i];
-        if (name.length() == text.length() && name.compare(text, true) == 0)
-            return static_cast<EComparison>(i);
-    }
-    return LessThanOrEquals;
+    return EnumFromNames<EComparison>(CEnumClass_EComparison_Strings, text);
 }
 
 EComparison CEnumClass_EComparison::GetEnumFromString(const CWString& text)
 {
-    std::string narrow;
-    narrow.reserve(text.length());
-    for (unsigned int i = 0; i < text.length(); ++i)
-        narrow += static_cast<char>(text[i] & 0xFF);
-    return GetEnumFromString(CString(narrow.c_str(), static_cast<unsigned int>(narrow.size())));
+    return GetEnumFromString(NarrowLowBytes(text));
 }

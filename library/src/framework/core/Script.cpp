@@ -2,6 +2,7 @@
 
 #include "Platform/Platform_Blackberry/PlatformServices.h"
 #include "framework/core/EnumBase.h"
+#include "framework/core/EnumText.h"
 #include "framework/core/LogOutput.h"
 #include "framework/core/MemoryManager.h"
 #include "framework/core/PropertyTree.h"
@@ -102,23 +103,6 @@ void CutName(char (&out)[CScript::MaxFunctionNameLength + 1], char const* name)
     out[CScript::MaxFunctionNameLength] = 0;
 }
 
-// The name tables compare every name but the last; a text that matches none gives the last value.
-template <typename E, unsigned int N>
-E EnumFromString(CString const (&names)[N], CString const& text)
-{
-    for (unsigned int i = 0; i + 1 < N; ++i)
-        if (names[i].length() == text.length() && names[i].compare(text, true) == 0)
-            return static_cast<E>(i);
-    return static_cast<E>(N - 1);
-}
-
-CString Narrow(CWString const& text)
-{
-    CString narrow;
-    for (unsigned int i = 0; i < text.length(); ++i)
-        narrow += static_cast<char>(text[i] & 0xFF);
-    return narrow;
-}
 }
 
 // While a C++ entry point runs Lua, natives it reaches see their own thread; afterwards the previous one is back,
@@ -157,12 +141,12 @@ CString const& CEnumClass_EScriptTimerAttrib::GetString(EScriptTimerAttrib value
 
 EScriptTimerAttrib CEnumClass_EScriptTimerAttrib::GetEnumFromString(CString const& text)
 {
-    return EnumFromString<EScriptTimerAttrib>(ScriptTimerAttribNames, text);
+    return EnumFromNames<EScriptTimerAttrib>(ScriptTimerAttribNames, text);
 }
 
 EScriptTimerAttrib CEnumClass_EScriptTimerAttrib::GetEnumFromString(CWString const& text)
 {
-    return GetEnumFromString(Narrow(text));
+    return GetEnumFromString(NarrowLowBytes(text));
 }
 
 CString const& CEnumClass_EScriptDelayFuncAttrib::GetString(EScriptDelayFuncAttrib value)
@@ -172,12 +156,12 @@ CString const& CEnumClass_EScriptDelayFuncAttrib::GetString(EScriptDelayFuncAttr
 
 EScriptDelayFuncAttrib CEnumClass_EScriptDelayFuncAttrib::GetEnumFromString(CString const& text)
 {
-    return EnumFromString<EScriptDelayFuncAttrib>(ScriptDelayFuncAttribNames, text);
+    return EnumFromNames<EScriptDelayFuncAttrib>(ScriptDelayFuncAttribNames, text);
 }
 
 EScriptDelayFuncAttrib CEnumClass_EScriptDelayFuncAttrib::GetEnumFromString(CWString const& text)
 {
-    return GetEnumFromString(Narrow(text));
+    return GetEnumFromString(NarrowLowBytes(text));
 }
 
 // ---------------------------------------------------------------------------------------------------------------------

@@ -1,0 +1,23 @@
+#pragma once
+// The look-ups behind the enumeration classes' GetEnumFromString: a table of names, every name but the last compared
+// ignoring ASCII case, and a text that matches none gives the last value.
+
+#include "framework/core/BaseString.h"
+
+template <typename E, unsigned int N>
+E EnumFromNames(CString const (&names)[N], CString const& text)
+{
+    for (unsigned int i = 0; i + 1 < N; ++i)
+        if (names[i].length() == text.length() && names[i].compare(text, true) == 0)
+            return static_cast<E>(i);
+    return static_cast<E>(N - 1);
+}
+
+// A wide text by the low 8 bits of each character, as the wide forms of those look-ups compare it.
+inline CString NarrowLowBytes(CWString const& text)
+{
+    CString narrow;
+    for (unsigned int i = 0; i < text.length(); ++i)
+        narrow += static_cast<char>(text[i] & 0xFF);
+    return narrow;
+}
