@@ -12,3 +12,12 @@ std::string CaptureStdoutOf(Action action)
     action();
     return testing::internal::GetCapturedStdout();
 }
+
+// How many reports ("Assert!") the output holds.
+inline size_t CountReports(const std::string& output)
+{
+    size_t count = 0;
+    for (size_t at = output.find("Assert!"); at != std::string::npos; at = output.find("Assert!", at + 1))
+        ++count;
+    return count;
+}

@@ -13,14 +13,6 @@ namespace
 {
 using RS = CClientRenderStateManager;
 
-size_t CountReports(const std::string& output)
-{
-    size_t count = 0;
-    for (size_t at = output.find("Assert!"); at != std::string::npos; at = output.find("Assert!", at + 1))
-        ++count;
-    return count;
-}
-
 GLint GetInt(GLenum name)
 {
     GLint value = -1;
