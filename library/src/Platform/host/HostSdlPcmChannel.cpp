@@ -80,6 +80,8 @@ int CHostSdlPcmChannel::SetParams(const CHostPcmChannelParams& params)
         return -EIO;
     }
     Params = params;
+    Ring.assign(static_cast<size_t>(params.MaxFragments), std::vector<short>(static_cast<size_t>(params.FragmentSize / 2)));
+    Lengths.assign(Ring.size(), 0);
     SDL_PauseAudioDevice(Device, 0);
     return 0;
 }
@@ -89,7 +91,8 @@ int CHostSdlPcmChannel::Prepare()
     std::lock_guard<std::mutex> lock(Lock);
     if (!Device)
         return -EBADF;
-    Queue.clear();
+    Head = 0;
+    Count = 0;
     FrontOffset = 0;
     State = HostPcmStatus_Prepared;
     Room.notify_all();
@@ -115,22 +118,25 @@ int CHostSdlPcmChannel::Write(const void* data, int bytes)
 {
     if (bytes <= 0)
         return 0;
-    const size_t samples = static_cast<size_t>(bytes) / 2;
     std::unique_lock<std::mutex> lock(Lock);
     Room.wait(lock, [this] {
-        return Woken || (State != HostPcmStatus_Prepared && State != HostPcmStatus_Running) ||
-               Queue.size() < static_cast<size_t>(Params.MaxFragments);
+        return Woken || (State != HostPcmStatus_Prepared && State != HostPcmStatus_Running) || Count < Ring.size();
     });
     if (Woken)
         return 0;
     if (State != HostPcmStatus_Prepared && State != HostPcmStatus_Running)
         return -EPIPE;
-    std::vector<short> fragment(static_cast<const short*>(data), static_cast<const short*>(data) + samples);
+    // The slot is not played before Count covers it, and there is one writer: it is filled without the lock.
+    const size_t slot = (Head + Count) % Ring.size();
+    std::vector<short>& fragment = Ring[slot];
+    const size_t samples = std::min(static_cast<size_t>(bytes) / 2, fragment.size());
     lock.unlock();
-    CHostMusicPlayer::Get().MixInto(fragment.data(), static_cast<int>(fragment.size()), Params.Rate);
+    std::memcpy(fragment.data(), data, samples * 2);
+    CHostMusicPlayer::Get().MixInto(fragment.data(), static_cast<int>(samples), Params.Rate);
     lock.lock();
-    Queue.push_back(std::move(fragment));
-    if (State == HostPcmStatus_Prepared && Queue.size() >= static_cast<size_t>(Params.MaxFragments))
+    Lengths[slot] = samples;
+    ++Count;
+    if (State == HostPcmStatus_Prepared && Count == Ring.size())
         State = HostPcmStatus_Running;
     return static_cast<int>(samples * 2);
 }
@@ -164,21 +170,22 @@ void CHostSdlPcmChannel::Fill(unsigned char* stream, int length)
     size_t wanted = static_cast<size_t>(length) / 2;
     while (wanted > 0)
     {
-        if (Queue.empty())
+        if (Count == 0)
         {
             // The channel stops on an under-run until it is prepared again.
             State = HostPcmStatus_Underrun;
             break;
         }
-        const std::vector<short>& front = Queue.front();
-        const size_t take = std::min(wanted, front.size() - FrontOffset);
+        const std::vector<short>& front = Ring[Head];
+        const size_t take = std::min(wanted, Lengths[Head] - FrontOffset);
         std::memcpy(out, front.data() + FrontOffset, take * 2);
         out += take;
         wanted -= take;
         FrontOffset += take;
-        if (FrontOffset == front.size())
+        if (FrontOffset == Lengths[Head])
         {
-            Queue.pop_front();
+            Head = (Head + 1) % Ring.size();
+            --Count;
             FrontOffset = 0;
         }
     }

@@ -6,7 +6,6 @@
 #include "Platform/host/HostPcmChannel.h"
 
 #include <condition_variable>
-#include <deque>
 #include <mutex>
 #include <vector>
 
@@ -36,8 +35,12 @@ private:
 
     std::mutex Lock;
     std::condition_variable Room;
-    std::deque<std::vector<short>> Queue;
-    size_t FrontOffset = 0;  // samples of the front fragment already played
+    // A ring of the negotiated number of fragments, allocated once: Count of them from Head wait to be played.
+    std::vector<std::vector<short>> Ring;
+    std::vector<size_t> Lengths;  // samples written into each
+    size_t Head = 0;
+    size_t Count = 0;
+    size_t FrontOffset = 0;  // samples of the head fragment already played
     int State = HostPcmStatus_NotReady;
     bool Woken = false;
     bool AudioStarted = false;
