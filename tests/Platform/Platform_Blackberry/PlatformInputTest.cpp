@@ -55,8 +55,14 @@ protected:
         return values;
     }
 
-    CInputControl_Key& Key(EGameInputControl value) { return dynamic_cast<CInputControl_Key&>(*Controls.GetControl(value)); }
-    float Value(EGameInputControl value) { return dynamic_cast<CInputControl_Float&>(*Controls.GetControl(value)).Value; }
+    CInputControl_Key& Key(EGameInputControl value)
+    {
+        return dynamic_cast<CInputControl_Key&>(*Controls.GetControl(value));
+    }
+    float Value(EGameInputControl value)
+    {
+        return dynamic_cast<CInputControl_Float&>(*Controls.GetControl(value)).Value;
+    }
 
     CControlMap Controls;
     std::list<CInputEvent> Events;

@@ -26,7 +26,9 @@ TEST(PlatformMain, PackedMusicIsCopiedIntoTheUserDataFolderKeepingFilesThere)
     writer.Add("resources/startup/old.mp3", "packed tune", EWadEntryMode::Stored);
     writer.Add("resources/startup/notes.txt", "no music", EWadEntryMode::Stored);
     folder.WriteFile("startup.wad", writer.Build());
-    CaptureStdoutOf([] { ASSERT_TRUE(CGameComponent_FileIOManager::RegisterPackageFile(CFile("startup.wad"), false)); });
+    bool mounted = false;
+    CaptureStdoutOf([&] { mounted = CGameComponent_FileIOManager::RegisterPackageFile(CFile("startup.wad"), false); });
+    ASSERT_TRUE(mounted);
     folder.WriteFile("home/resources/startup/old.mp3", std::string("tune already there"));
 
     CaptureStdoutOf([] { ExtractMusicFiles(); });

@@ -80,7 +80,8 @@ int CHostSdlPcmChannel::SetParams(const CHostPcmChannelParams& params)
         return -EIO;
     }
     Params = params;
-    Ring.assign(static_cast<size_t>(params.MaxFragments), std::vector<short>(static_cast<size_t>(params.FragmentSize / 2)));
+    const std::vector<short> fragment(static_cast<size_t>(params.FragmentSize / 2));
+    Ring.assign(static_cast<size_t>(params.MaxFragments), fragment);
     Lengths.assign(Ring.size(), 0);
     SDL_PauseAudioDevice(Device, 0);
     return 0;
