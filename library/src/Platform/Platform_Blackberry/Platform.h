@@ -9,9 +9,16 @@ public:
     static CString GetDeviceLocale() { return "en"; }
     static CString GetDeviceManufacturer() { return "RIM"; }
     static CString GetDeviceModel() { return "Playbook"; }
+    static CString GetDeviceID() { return "playbook"; }
     static CString GetOSName() { return "blackberry"; }
     static CString GetPlatformName() { return "blackberry"; }
     static int GetOSAPILevel() { return 0; }
+    // Dots per inch.
+    static int GetScreenDPI() { return 169; }
+    static int GetCPURating() { return 5; }
+    static bool IsLittleEndian() { return true; }
+    // A touch screen starts with the game cursor hidden.
+    static bool IsGameCursorVisibleByDefault() { return false; }
     // Asks the running application to shut down; nothing when there is none.
     static void ExitApp();
     // Logs the classes of CPlatformClassHolder::Storage; registers nothing.

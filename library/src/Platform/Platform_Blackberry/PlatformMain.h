@@ -2,6 +2,58 @@
 // The platform entry: builds the application from the arguments, initialises it and runs frames until it is asked to
 // quit. A headless run ends by itself: with HOLLOWPINE_EXIT_AFTER_FRAMES=N in the environment the entry asks the
 // application to shut down after N frames, as the navigator's exit event would.
+//
+// Between frames the entry drains the platform's events into the input state below, which the platform input turns
+// into game controls at the start of the next frame. Main thread only.
+
+#include "framework/core/BaseString.h"
+
+#include <vector>
+
+class CHostEventScript;
+
+// One finger (or the pointer, id 0) as the last event left it.
+struct CTouchSlot
+{
+    int X = 0;
+    int Y = 0;
+    bool Down = false;
+    int TouchId = 0;
+    bool InUse = false;  // claimed once, never given back
+};
+
+class CTouchInputTracker
+{
+public:
+    static const int SlotCount = 4;
+
+    CTouchInputTracker() : Slots(SlotCount) {}
+
+    // The slot of that touch id, claiming a free one for a new id; null when all four hold other ids.
+    CTouchSlot* FindSlot(int touchId);
+
+    std::vector<CTouchSlot> Slots;
+};
+
+extern CTouchInputTracker TouchTracker;
+// The characters typed since the last frame.
+extern CString AsciiInputBuffer;
+// Gesture counters: 2 when the gesture arrives, counted down once a frame by the platform input.
+extern int BackspacePressed;
+extern int MenuSwiped;
+extern int BackGestureSwiped;
+// Azimuth, pitch and roll in degrees, as the last orientation reading gave them.
+extern float SensorVector[3];
+// Files the event script asked the frame's picture to be captured into, oldest first; the loop takes them.
+extern std::vector<CString> PendingCaptures;
+
+// Copies the packed music files into the user data folder (files already there are kept), so the music player can
+// open them.
+void ExtractMusicFiles();
+// Starts the platform's event sources; returns whether the orientation sensor is present (only when the script tilts).
+bool RequestPlatformEvents(const CHostEventScript& script);
+// Moves every pending platform event into the input state; exit and window (in)activity are acted on at once.
+void DrainPlatformEvents(bool sensorPresent);
 
 // Returns 0.
 int bb_main(int argc, const char** argv);

@@ -1,5 +1,10 @@
 #pragma once
-// Polls the input devices and offers the frame's input events to its listeners in turn.
+// Holds the game's controls and polls the input each frame, keeping that frame's input events.
+
+#include "framework/input/ControlMap.h"
+#include "framework/input/InputEvent.h"
+
+#include <list>
 
 class CInputManager
 {
@@ -10,10 +15,15 @@ public:
     CInputManager(const CInputManager&) = delete;
     CInputManager& operator=(const CInputManager&) = delete;
 
-    // Polls every input device once.
-    void PollDevices() { ++PollCount; }
+    // One poll: the frame's events start empty and the platform input fills controls and events.
+    void PollDevices();
     unsigned int GetPollCount() const { return PollCount; }
+
+    CControlMap& GetControlMap() { return Controls; }
+    const std::list<CInputEvent>& GetEvents() const { return Events; }
 
 private:
     unsigned int PollCount = 0;
+    CControlMap Controls;
+    std::list<CInputEvent> Events;
 };

@@ -1,0 +1,93 @@
+#pragma once
+// The platform face of sound: voices and PCM buffers of the software mixer for sound effects, and the music player
+// for music files, which the entry copies into the user data folder at start-up. Music stops on suspend and starts
+// again from its beginning on resume.
+
+#include "framework/core/BaseString.h"
+
+#include <list>
+#include <vector>
+
+class CAudioBufferHandle;
+class CAudioMixer;
+class CAudioSourceHandle;
+class CFile;
+
+// The platform mixer, made with the audio client's instance; null before.
+extern CAudioMixer* GAudioMixer;
+
+class CClientAudioSystem
+{
+public:
+    // Streamed sources are fed through this object on other platforms; the list stays empty here.
+    struct CStreamingAudioSource
+    {
+    };
+
+    // The one instance, made on first use.
+    static CClientAudioSystem* Get();
+    // Deletes the instance (its mixer and thread go with it); the next Get makes a new one.
+    static void Destroy();
+
+    ~CClientAudioSystem();
+
+    CAudioSourceHandle* CreateAudioSource();
+    void DeleteAudioSource(CAudioSourceHandle& source);
+    CAudioBufferHandle* CreateAudioBuffer();
+    // Frees the handle, not the samples it points to.
+    void DeleteAudioBuffer(CAudioBufferHandle& buffer);
+    void InitBuffer(const CAudioBufferHandle& buffer, unsigned char* data, unsigned int size, unsigned int,
+                    float rate, unsigned int channels) const;
+    void SetAudioBufferForSource(const CAudioSourceHandle& source, const CAudioBufferHandle& buffer) const;
+    // Only a source with a buffer plays.
+    void PlaySource(const CAudioSourceHandle& source, bool loop, float pitch);
+    void StopSource(const CAudioSourceHandle& source);
+    void PauseSource(const CAudioSourceHandle& source);
+    void SetSourceVolume(const CAudioSourceHandle& source, float volume) const;
+    void SetSourcePitchScale(const CAudioSourceHandle& source, float pitch) const;
+
+    // No 3D placement and no streaming of sources here.
+    void SetAudioFileForSource(const CAudioSourceHandle&, const CFile&) {}
+    void SetSourceAsStreaming(const CAudioSourceHandle&, std::vector<CAudioBufferHandle*>&,
+                              bool (*)(const CAudioBufferHandle&, void*), void*)
+    {
+    }
+    void ProcessStreamingAudio() {}
+    void ProcessStreamingAudio(const CAudioSourceHandle&) {}
+    void SetSourcePosition(const CAudioSourceHandle&, float, float, float) {}
+    void SetSourceVelocity(const CAudioSourceHandle&, float, float, float) {}
+    void RewindSource(const CAudioSourceHandle&) {}
+    void SetSourceLooping(const CAudioSourceHandle&, bool) {}
+    void SetSourceRelativePositionMode(const CAudioSourceHandle&, bool) {}
+    void SetListenerPosition(float, float, float) {}
+    void SetListenerVelocity(float, float, float) {}
+    void SetListenerGain(float) {}
+    void OSPlayFile(const CFile&) {}
+
+    bool SupportsHardwareStreaming() const { return true; }
+    bool UseOSFilePlayback() const { return false; }
+    // The player is not asked.
+    bool IsFilePlaying(const CFile&) { return true; }
+    bool GetHardwareStreamingMeterData(float&, float&) const { return false; }
+    CString GetStreamingFileExtension() const { return "swav"; }
+
+    // Plays the music file from the user data folder, always repeating; the loop flag is kept for resume.
+    void PlayFileWithHardwareStreaming(const CFile& file, bool loop);
+    void StopHardwareStreaming();
+    // 0 or less is silent, 1 full.
+    void SetHardwareStreamingVolume(float volume);
+    void OnAppSuspend();
+    void OnAppResume();
+
+    // Logs "<function>: error <code> (<name>)" for a music player error.
+    static void ReportMediaError(const char* function, int code);
+    // The player's error name, "bad error code" for one outside the table.
+    static const char* GetMediaErrorName(int code);
+
+private:
+    CClientAudioSystem();
+    // Stops at the first failing step; a missing file stops silently.
+    void StartMusic(const CFile& file);
+
+    std::list<CStreamingAudioSource> StreamingSources;
+};

@@ -1,0 +1,125 @@
+#include "Platform/Platform_Blackberry/PlatformInput.h"
+
+#include "Platform/Platform_Blackberry/PlatformMain.h"
+#include "framework/input/InputControl_AsciiBuffer.h"
+#include "framework/input/InputControl_Float.h"
+#include "framework/input/InputControl_Key.h"
+
+#include <cstddef>
+#include <deque>
+
+namespace
+{
+const float Pi = 3.1415927f;
+const size_t RollSmoothing = 3;
+
+CPlatformInput::SViewport FullScreen()
+{
+    return {0.0f, 0.0f, 1023.0f, 599.0f};
+}
+
+CPlatformInput::ViewportFunction Viewport = FullScreen;
+
+// The last three frames' roll readings in radians.
+std::deque<float>& RollSmoother()
+{
+    static std::deque<float> values;
+    return values;
+}
+
+template <typename T>
+T* Control(CControlMap& controls, int value)
+{
+    return dynamic_cast<T*>(controls.GetControl(static_cast<EGameInputControl>(value)));
+}
+
+void SetFloat(CControlMap& controls, int value, float number)
+{
+    if (CInputControl_Float* control = Control<CInputControl_Float>(controls, value))
+        control->Value = number;
+}
+
+void UpdateKey(CControlMap& controls, int value, bool down, std::list<CInputEvent>& events)
+{
+    CInputControl_Key* key = Control<CInputControl_Key>(controls, value);
+    if (!key)
+        return;
+    key->UpdateKeyState(down);
+    if (key->GetKeyPressed() || key->GetKeyReleased() || key->GetRepeat())
+        events.emplace_back(key, static_cast<EGameInputControl>(value));
+}
+
+void CountDownGesture(CControlMap& controls, int& counter, int value, std::list<CInputEvent>& events)
+{
+    if (counter <= 0)
+        return;
+    UpdateKey(controls, value, counter == 2, events);
+    --counter;
+}
+} // namespace
+
+bool CPlatformInput::GetInput(CControlMap& controls, std::list<CInputEvent>& events)
+{
+    const SViewport viewport = Viewport();
+    const float width = viewport.Right - viewport.Left;
+    const float height = viewport.Bottom - viewport.Top;
+
+    SetFloat(controls, EGameInputControl_Controller_Orientation_Pitch, SensorVector[1] * Pi / 180.0f);
+    SetFloat(controls, EGameInputControl_Controller_Orientation_Yaw, SensorVector[0] * Pi / 180.0f);
+    std::deque<float>& roll = RollSmoother();
+    if (roll.size() == RollSmoothing)
+        roll.pop_front();
+    roll.push_back(SensorVector[2] * Pi / 180.0f);
+    float sum = 0.0f;
+    for (float value : roll)
+        sum += value;
+    SetFloat(controls, EGameInputControl_Controller_Orientation_Roll, sum / static_cast<float>(roll.size()));
+
+    for (int i = 0; i < CTouchInputTracker::SlotCount; ++i)
+    {
+        const CTouchSlot& slot = TouchTracker.Slots[static_cast<size_t>(i)];
+        if (!slot.InUse)
+            continue;
+        SetFloat(controls, EGameInputControl_Cursor1_XAxis + i, (static_cast<float>(slot.X) - viewport.Left) / width);
+        SetFloat(controls, EGameInputControl_Cursor1_YAxis + i, (static_cast<float>(slot.Y) - viewport.Top) / height);
+        UpdateKey(controls, EGameInputControl_Key_Mouse1_Left + i, slot.Down, events);
+    }
+
+    if (CInputControl_AsciiBuffer* text = Control<CInputControl_AsciiBuffer>(controls,
+                                                                             EGameInputControl_Keyboard_AsciiInput))
+    {
+        text->Text = AsciiInputBuffer;
+        if (!AsciiInputBuffer.empty())
+            events.emplace_back(text, EGameInputControl_Keyboard_AsciiInput);
+    }
+    AsciiInputBuffer = CString();
+
+    CountDownGesture(controls, MenuSwiped, EGameInputControl_Controller_Button_Start, events);
+    CountDownGesture(controls, BackGestureSwiped, EGameInputControl_Key_BackTick, events);
+    CountDownGesture(controls, BackspacePressed, EGameInputControl_Key_Back, events);
+    return true;
+}
+
+void CPlatformInput::BeginTextInput()
+{
+}
+
+void CPlatformInput::EndTextInput()
+{
+}
+
+CPlatformInput::ViewportFunction CPlatformInput::SetViewportSource(ViewportFunction source)
+{
+    ViewportFunction old = Viewport;
+    Viewport = source ? source : FullScreen;
+    return old;
+}
+
+void CPlatformInput::ResetRollSmoothing()
+{
+    RollSmoother().clear();
+}
+
+void InitAndroidKeyMap()
+{
+}

@@ -1,0 +1,91 @@
+#pragma once
+// The one queue of platform events: the desktop's events (through SDL) and the event script's lines become events of
+// the device's kinds, which the entry drains between frames. Main thread only.
+
+#include "framework/core/BaseString.h"
+
+union SDL_Event;
+
+enum EHostEventDomain
+{
+    HostEventDomain_Screen = 1,
+    HostEventDomain_Navigator = 2,
+    HostEventDomain_Sensor = 3,
+    HostEventDomain_Capture = 4  // a request to capture the frame's picture into a PNG file
+};
+
+// Screen event types.
+enum
+{
+    HostScreenEvent_Pointer = 6,
+    HostScreenEvent_Keyboard = 7,
+    HostScreenEvent_TouchDown = 100,
+    HostScreenEvent_TouchMove = 101,
+    HostScreenEvent_TouchRelease = 102
+};
+
+// Navigator event codes.
+enum
+{
+    HostNavigatorEvent_Exit = 2,
+    HostNavigatorEvent_SwipeDown = 4,
+    HostNavigatorEvent_Back = 9,
+    HostNavigatorEvent_WindowActive = 10,
+    HostNavigatorEvent_WindowInactive = 11
+};
+
+enum
+{
+    HostSensorEvent_AzimuthPitchRoll = 3,
+    HostKeyFlag_Down = 1,
+    HostKeySymbol_Backspace = 0xF008,
+    HostPointerButton_Left = 1
+};
+
+struct CHostEvent
+{
+    EHostEventDomain Domain = HostEventDomain_Screen;
+    int Code = 0;
+    int TouchId = 0;
+    int X = 0;
+    int Y = 0;
+    int Buttons = 0;
+    int KeyFlags = 0;
+    int KeySymbol = 0;
+    float Azimuth = 0.0f;
+    float Pitch = 0.0f;
+    float Roll = 0.0f;
+    CString FileName;
+
+    static CHostEvent Touch(int code, int id, int x, int y);
+    static CHostEvent Pointer(int x, int y, int buttons);
+    static CHostEvent KeyDown(int symbol);
+    static CHostEvent Navigator(int code);
+    static CHostEvent Tilt(float azimuth, float pitch, float roll);
+    static CHostEvent Capture(const CString& fileName);
+};
+
+class CHostEventQueue
+{
+public:
+    static void Push(const CHostEvent& event);
+    // False when the queue is empty.
+    static bool Pop(CHostEvent& event);
+    static void Clear();
+
+    // Starts SDL's event subsystem (it composes with the video and audio subsystems); false when SDL refuses.
+    static bool StartSystemEvents();
+    // Ends it and forgets the fingers in contact.
+    static void StopSystemEvents();
+    // Moves every pending SDL event into the queue as device events; nothing before StartSystemEvents.
+    static void PumpSystemEvents();
+    // One SDL event into the queue; events without a device meaning are dropped.
+    static void Translate(const SDL_Event& event);
+    // Decodes one UTF-8 character of typed text and moves past it; a broken sequence gives U+FFFD and moves on one
+    // byte. The text must not be at its end.
+    static unsigned int NextCodePoint(const unsigned char*& text, const unsigned char* end);
+
+    // The size fingers are scaled to when their window cannot be found.
+    static const int DefaultScreenWidth = 1024;
+    static const int DefaultScreenHeight = 600;
+};

@@ -1,0 +1,217 @@
+#include "Platform/host/HostEventScript.h"
+
+#include "framework/core/LogOutput.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+const char* const CHostEventScript::EnvironmentVariable = "HOLLOWPINE_EVENT_SCRIPT";
+
+namespace
+{
+bool IsBlank(char c)
+{
+    return c == ' ' || c == '\t' || c == '\r';
+}
+
+// Splits at blanks; the position after each word is kept so "text" can take the rest of the line.
+std::vector<std::pair<std::string, size_t>> Words(const std::string& line)
+{
+    std::vector<std::pair<std::string, size_t>> words;
+    size_t i = 0;
+    while (i < line.size())
+    {
+        while (i < line.size() && IsBlank(line[i]))
+            ++i;
+        const size_t start = i;
+        while (i < line.size() && !IsBlank(line[i]))
+            ++i;
+        if (i > start)
+            words.emplace_back(line.substr(start, i - start), i);
+    }
+    return words;
+}
+
+bool ToLong(const std::string& word, long& value)
+{
+    errno = 0;
+    char* end = nullptr;
+    value = std::strtol(word.c_str(), &end, 10);
+    return errno == 0 && end != word.c_str() && *end == '\0';
+}
+
+bool ToInt(const std::string& word, int& value)
+{
+    long wide = 0;
+    if (!ToLong(word, wide) || wide < -2147483647L || wide > 2147483647L)
+        return false;
+    value = static_cast<int>(wide);
+    return true;
+}
+
+bool ToFloat(const std::string& word, float& value)
+{
+    errno = 0;
+    char* end = nullptr;
+    value = std::strtof(word.c_str(), &end);
+    return errno == 0 && end != word.c_str() && *end == '\0' && std::isfinite(value);
+}
+
+} // namespace
+
+void CHostEventScript::Parse(const CString& text)
+{
+    Lines.clear();
+    Next = 0;
+    Tilts = false;
+    const std::string all(text.c_str(), text.length());
+    size_t start = 0;
+    int lineNumber = 0;
+    while (start <= all.size())
+    {
+        size_t end = all.find('\n', start);
+        if (end == std::string::npos)
+            end = all.size();
+        ++lineNumber;
+        ParseLine(CString(all.c_str() + start, static_cast<unsigned int>(end - start)), lineNumber);
+        start = end + 1;
+    }
+    std::stable_sort(Lines.begin(), Lines.end(), [](const SLine& a, const SLine& b) { return a.Frame < b.Frame; });
+}
+
+bool CHostEventScript::ParseLine(const CString& lineText, int lineNumber)
+{
+    const std::string line(lineText.c_str(), lineText.length());
+    const auto words = Words(line);
+    if (words.empty() || words[0].first[0] == '#')
+        return true;
+
+    auto fail = [&](const char* why) {
+        CLogOutput::Printf("WARNING: event script line %d: %s: '%s'\n", lineNumber, why, lineText.c_str());
+        return false;
+    };
+
+    long frame = 0;
+    if (!ToLong(words[0].first, frame) || frame < 1)
+        return fail("the frame is not a number from 1");
+    if (words.size() < 2)
+        return fail("no command");
+    const std::string& command = words[1].first;
+    const size_t arguments = words.size() - 2;
+    CHostEvent event;
+
+    if (command == "touch")
+    {
+        int id = 0;
+        int x = 0;
+        int y = 0;
+        if (arguments != 4)
+            return fail("touch takes down, move or up, an id and a position");
+        const std::string& phase = words[2].first;
+        const int code = phase == "down" ? HostScreenEvent_TouchDown
+                         : phase == "move" ? HostScreenEvent_TouchMove
+                         : phase == "up"   ? HostScreenEvent_TouchRelease
+                                           : 0;
+        if (code == 0)
+            return fail("touch takes down, move or up");
+        if (!ToInt(words[3].first, id) || !ToInt(words[4].first, x) || !ToInt(words[5].first, y))
+            return fail("touch takes whole numbers");
+        event = CHostEvent::Touch(code, id, x, y);
+    }
+    else if (command == "tilt")
+    {
+        float azimuth = 0.0f;
+        float pitch = 0.0f;
+        float roll = 0.0f;
+        if (arguments != 3 || !ToFloat(words[2].first, azimuth) || !ToFloat(words[3].first, pitch) ||
+            !ToFloat(words[4].first, roll))
+            return fail("tilt takes azimuth, pitch and roll in degrees");
+        event = CHostEvent::Tilt(azimuth, pitch, roll);
+        Tilts = true;
+    }
+    else if (command == "text")
+    {
+        if (arguments == 0)
+            return fail("text takes characters");
+        // Everything after the one blank that follows the command, blanks included.
+        size_t i = words[1].second + 1;
+        const std::string typed = line.substr(std::min(i, line.size()));
+        size_t end = typed.size();
+        while (end > 0 && typed[end - 1] == '\r')
+            --end;
+        const unsigned char* next = reinterpret_cast<const unsigned char*>(typed.data());
+        const unsigned char* last = next + end;
+        while (next < last)
+            Lines.push_back({frame, CHostEvent::KeyDown(static_cast<int>(CHostEventQueue::NextCodePoint(next, last)))});
+        return true;
+    }
+    else if (command == "capture")
+    {
+        if (arguments != 1)
+            return fail("capture takes one file name");
+        event = CHostEvent::Capture(CString(words[2].first.c_str()));
+    }
+    else
+    {
+        static const struct
+        {
+            const char* Name;
+            int Code;
+        } navigator[] = {{"back", HostNavigatorEvent_Back},
+                         {"swipe-down", HostNavigatorEvent_SwipeDown},
+                         {"inactive", HostNavigatorEvent_WindowInactive},
+                         {"active", HostNavigatorEvent_WindowActive},
+                         {"exit", HostNavigatorEvent_Exit}};
+        int code = 0;
+        for (const auto& entry : navigator)
+            if (command == entry.Name)
+                code = entry.Code;
+        if (code == 0)
+            return fail("unknown command");
+        if (arguments != 0)
+            return fail("the command takes no arguments");
+        event = CHostEvent::Navigator(code);
+    }
+    Lines.push_back({frame, event});
+    return true;
+}
+
+bool CHostEventScript::Load(const CString& path)
+{
+    FILE* file = std::fopen(path.c_str(), "rb");
+    if (!file)
+    {
+        CLogOutput::Printf("WARNING: cannot read the event script '%s'\n", path.c_str());
+        Parse(CString());
+        return false;
+    }
+    std::string text;
+    char block[4096];
+    size_t got = 0;
+    while ((got = std::fread(block, 1, sizeof(block), file)) > 0)
+        text.append(block, got);
+    std::fclose(file);
+    Parse(CString(text.c_str(), static_cast<unsigned int>(text.size())));
+    return true;
+}
+
+bool CHostEventScript::LoadFromEnvironment()
+{
+    const char* path = std::getenv(EnvironmentVariable);
+    if (!path || !*path)
+    {
+        Parse(CString());
+        return true;
+    }
+    return Load(CString(path));
+}
+
+void CHostEventScript::QueueFrame(long frame)
+{
+    while (Next < Lines.size() && Lines[Next].Frame <= frame)
+        CHostEventQueue::Push(Lines[Next++].Event);
+}

@@ -1,0 +1,73 @@
+// The entry's start-up services: music files copied out of the packages, the event sources with the orientation
+// sensor, and the game input's poll reaching the platform input.
+
+#include "Platform/Platform_Blackberry/PlatformMain.h"
+#include "Platform/host/HostEventQueue.h"
+#include "Platform/host/HostEventScript.h"
+#include "WadWriter.h"
+#include "framework/core/IndexedString.h"
+#include "framework/input/GameInput.h"
+#include "framework/input/InputControlBase.h"
+#include "framework/io/GameComponent_FileIOManager.h"
+#include "support/LogLines.h"
+#include "support/StdoutCapture.h"
+#include "support/TempWorkingFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+TEST(PlatformMain, PackedMusicIsCopiedIntoTheUserDataFolderKeepingFilesThere)
+{
+    CTempWorkingFolder folder;
+    CWadWriter writer;
+    writer.Add("resources/startup/new.mp3", "new tune", EWadEntryMode::Compressed);
+    writer.Add("resources/startup/old.mp3", "packed tune", EWadEntryMode::Stored);
+    writer.Add("resources/startup/notes.txt", "no music", EWadEntryMode::Stored);
+    folder.WriteFile("startup.wad", writer.Build());
+    bool mounted = false;
+    CaptureStdoutOf([&] { mounted = CGameComponent_FileIOManager::RegisterPackageFile(CFile("startup.wad"), false); });
+    ASSERT_TRUE(mounted);
+    folder.WriteFile("home/resources/startup/old.mp3", std::string("tune already there"));
+
+    CaptureStdoutOf([] { ExtractMusicFiles(); });
+    const auto text = [](const std::string& path) {
+        const std::vector<uint8_t> bytes = CTempWorkingFolder::ReadFile(path);
+        return std::string(bytes.begin(), bytes.end());
+    };
+    EXPECT_EQ(text(folder.Home() + "/resources/startup/new.mp3"), "new tune");
+    EXPECT_EQ(text(folder.Home() + "/resources/startup/old.mp3"), "tune already there");
+    EXPECT_TRUE(CTempWorkingFolder::ReadFile(folder.Home() + "/resources/startup/notes.txt").empty());
+}
+
+TEST(PlatformMain, TheSensorExistsOnlyForAScriptThatTilts)
+{
+    CHostEventScript script;
+    script.Parse("1 back\n");
+    CLogLines log;
+    EXPECT_FALSE(RequestPlatformEvents(script));
+    EXPECT_EQ(log.Text, "");
+    script.Parse("1 back\n5 tilt 0 0 30\n");
+    EXPECT_TRUE(RequestPlatformEvents(script));
+    EXPECT_EQ(log.Text, "Has SENSOR_TYPE_AZIMUTH_PITCH_ROLL sensor\n");
+    CHostEventQueue::StopSystemEvents();
+}
+
+TEST(PlatformMain, TheGameInputsPollReadsThePlatformInput)
+{
+    CGameInput input(CIndexedString(CString("GameInputSystem"), CIndexedString::NoNumber));
+    CHostEventQueue::Clear();
+    CHostEventQueue::Push(CHostEvent::Navigator(HostNavigatorEvent_Back));
+    DrainPlatformEvents(false);
+    CGameInput::InputManager.PollDevices();
+    const std::list<CInputEvent>& events = CGameInput::InputManager.GetEvents();
+    ASSERT_EQ(events.size(), 1u);
+    EXPECT_EQ(events.front().Value, EGameInputControl_Key_BackTick);
+    EXPECT_EQ(events.front().Control->GetName(), "EGameInputControl_Key_BackTick");
+    EXPECT_TRUE(events.front().Control->GetKeyPressed());
+    CGameInput::InputManager.PollDevices();
+    EXPECT_TRUE(CGameInput::InputManager.GetEvents().front().Control->GetKeyReleased());
+    CGameInput::InputManager.PollDevices();
+    EXPECT_TRUE(CGameInput::InputManager.GetEvents().empty());
+}

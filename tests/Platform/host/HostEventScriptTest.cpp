@@ -1,0 +1,143 @@
+// The event script: its lines become device events queued before their frame's drain.
+
+#include "Platform/host/HostEventScript.h"
+#include "support/LogLines.h"
+#include "support/TempWorkingFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <vector>
+
+namespace
+{
+std::vector<CHostEvent> Frame(CHostEventScript& script, long frame)
+{
+    CHostEventQueue::Clear();
+    script.QueueFrame(frame);
+    std::vector<CHostEvent> events;
+    CHostEvent event;
+    while (CHostEventQueue::Pop(event))
+        events.push_back(event);
+    return events;
+}
+} // namespace
+
+TEST(HostEventScript, EveryCommandQueuesItsEventBeforeItsFrame)
+{
+    CHostEventScript script;
+    CLogLines log;
+    script.Parse("# a comment\n"
+                 "\n"
+                 "2 touch down 1 512 300\r\n"
+                 "1 tilt 10 -20.5 90\n"
+                 "2 touch move 1 -4 7\n"
+                 "2 touch up 1 0 0\n"
+                 "3 text a b\xE2\x98\xBA\n"
+                 "3 back\n"
+                 "3 swipe-down\n"
+                 "4 inactive\n"
+                 "4 active\n"
+                 "5 capture frames/five.png\n"
+                 "6 exit");
+    EXPECT_EQ(log.Text, "");
+    EXPECT_TRUE(script.HasTilt());
+
+    std::vector<CHostEvent> events = Frame(script, 1);
+    ASSERT_EQ(events.size(), 1u);
+    EXPECT_EQ(events[0].Domain, HostEventDomain_Sensor);
+    EXPECT_EQ(events[0].Code, HostSensorEvent_AzimuthPitchRoll);
+    EXPECT_EQ(events[0].Azimuth, 10.0f);
+    EXPECT_EQ(events[0].Pitch, -20.5f);
+    EXPECT_EQ(events[0].Roll, 90.0f);
+
+    events = Frame(script, 2);
+    ASSERT_EQ(events.size(), 3u);
+    const int codes[] = {HostScreenEvent_TouchDown, HostScreenEvent_TouchMove, HostScreenEvent_TouchRelease};
+    const int xs[] = {512, -4, 0};
+    for (size_t i = 0; i < 3; ++i)
+    {
+        EXPECT_EQ(events[i].Domain, HostEventDomain_Screen);
+        EXPECT_EQ(events[i].Code, codes[i]);
+        EXPECT_EQ(events[i].TouchId, 1);
+        EXPECT_EQ(events[i].X, xs[i]);
+    }
+    EXPECT_EQ(events[0].Y, 300);
+
+    events = Frame(script, 3);
+    std::vector<int> symbols;
+    std::vector<int> navigator;
+    for (const CHostEvent& e : events)
+        (e.Domain == HostEventDomain_Screen ? symbols : navigator)
+            .push_back(e.Domain == HostEventDomain_Screen ? e.KeySymbol : e.Code);
+    EXPECT_EQ(symbols, (std::vector<int>{'a', ' ', 'b', 0x263A}));
+    EXPECT_EQ(navigator, (std::vector<int>{HostNavigatorEvent_Back, HostNavigatorEvent_SwipeDown}));
+
+    events = Frame(script, 4);
+    ASSERT_EQ(events.size(), 2u);
+    EXPECT_EQ(events[0].Code, HostNavigatorEvent_WindowInactive);
+    EXPECT_EQ(events[1].Code, HostNavigatorEvent_WindowActive);
+
+    events = Frame(script, 5);
+    ASSERT_EQ(events.size(), 1u);
+    EXPECT_EQ(events[0].Domain, HostEventDomain_Capture);
+    EXPECT_EQ(events[0].FileName, "frames/five.png");
+
+    events = Frame(script, 6);
+    ASSERT_EQ(events.size(), 1u);
+    EXPECT_EQ(events[0].Domain, HostEventDomain_Navigator);
+    EXPECT_EQ(events[0].Code, HostNavigatorEvent_Exit);
+    EXPECT_TRUE(Frame(script, 7).empty());
+}
+
+TEST(HostEventScript, AFrameThatWasSkippedIsQueuedWithTheNext)
+{
+    CHostEventScript script;
+    script.Parse("2 back\n3 exit\n");
+    EXPECT_FALSE(script.HasTilt());
+    EXPECT_TRUE(Frame(script, 1).empty());
+    EXPECT_EQ(Frame(script, 5).size(), 2u);
+    EXPECT_TRUE(Frame(script, 5).empty());
+}
+
+TEST(HostEventScript, LinesThatCannotBeReadAreReportedAndSkipped)
+{
+    const char* lines[] = {
+        "x back", "0 back", "-3 back", "99999999999999999999 back", "4", "4 jump", "4 back now",
+        "4 touch down 1 2", "4 touch press 1 2 3", "4 touch down 1 2 y", "4 touch down 1 2 3000000000",
+        "4 tilt 1 2", "4 tilt 1 2 nan", "4 tilt 1 2 1e999", "4 text", "4 capture", "4 capture a.png b.png",
+    };
+    for (const char* line : lines)
+    {
+        CHostEventScript script;
+        CLogLines log;
+        script.Parse(CString("1 exit\n") + line + "\n2 back");
+        EXPECT_EQ(log.Text.rfind("WARNING: event script line 2: ", 0), 0u) << line << ": " << log.Text;
+        EXPECT_NE(log.Text.find(std::string("'") + line + "'\n"), std::string::npos) << log.Text;
+        EXPECT_FALSE(script.HasTilt()) << line;
+        EXPECT_EQ(Frame(script, 1).size(), 1u) << line;
+        EXPECT_EQ(Frame(script, 2).size(), 1u) << line;
+        EXPECT_TRUE(Frame(script, 10).empty()) << line;
+    }
+}
+
+TEST(HostEventScript, TheEnvironmentNamesTheFile)
+{
+    CTempWorkingFolder folder;
+    const std::string path = folder.WriteFile("events.txt", std::string("3 exit\n"));
+    CHostEventScript script;
+    unsetenv(CHostEventScript::EnvironmentVariable);
+    EXPECT_TRUE(script.LoadFromEnvironment());
+    EXPECT_TRUE(script.IsEmpty());
+
+    setenv(CHostEventScript::EnvironmentVariable, path.c_str(), 1);
+    EXPECT_TRUE(script.LoadFromEnvironment());
+    EXPECT_EQ(Frame(script, 3).size(), 1u);
+
+    CLogLines log;
+    setenv(CHostEventScript::EnvironmentVariable, "absent.txt", 1);
+    EXPECT_FALSE(script.LoadFromEnvironment());
+    EXPECT_TRUE(script.IsEmpty());
+    EXPECT_EQ(log.Text, "WARNING: cannot read the event script 'absent.txt'\n");
+    unsetenv(CHostEventScript::EnvironmentVariable);
+}

@@ -1,0 +1,23 @@
+// libFuzzer target for the event script reader: any bytes, read as a script, must give events or warnings without a
+// sanitizer finding, and every frame's events must come out of the queue.
+// Build and run with tests/fuzz/run.sh SECONDS EventScript (clang with -fsanitize=fuzzer).
+
+#include <cstddef>
+#include <cstdint>
+
+#include "Platform/host/HostEventScript.h"
+
+extern "C" int LLVMFuzzerTestOneInput(uint8_t const* data, size_t size)
+{
+    CHostEventScript script;
+    script.Parse(CString(reinterpret_cast<char const*>(data), unsigned(size)));
+    CHostEventQueue::Clear();
+    for (long frame = 0; frame < 8; ++frame)
+        script.QueueFrame(frame);
+    script.QueueFrame(2147483647L);
+    CHostEvent event;
+    while (CHostEventQueue::Pop(event))
+    {
+    }
+    return 0;
+}
