@@ -10,7 +10,7 @@
 #include <memory>
 #include <thread>
 
-TEST(WorldLookupThread, ReferencesByNameAreTakenSafelyWhileTheMainThreadChangesTheList)
+TEST(ThreadWorldLookup, ReferencesByNameAreTakenSafelyWhileTheMainThreadChangesTheList)
 {
     CWorld world;
     const CIndexedString target(CString("Target"), 7);

@@ -234,9 +234,11 @@ TEST_F(PackageTest, PackageRead_BadZlibStreamGivesNoDataAndOneError)
     };
     const std::string folder = Folder.Path();
     const SCase cases[] = {
-        {"resources/corrupt.txt", "Zlib uncompress error: Z_DATA_ERROR (corrupt data)\n"},
+        {"resources/corrupt.txt", "Zlib uncompress error: Z_DATA_ERROR (corrupt data)\nZlib uncompress error: could not "
+                                  "unpack " + folder + "/resources/corrupt.txt\n"},
         {"resources/short.txt", "Zlib uncompress error: " + folder + "/resources/short.txt unpacked to 300 of 400 bytes\n"},
-        {"resources/long.txt", "Zlib uncompress error: Z_BUF_ERROR (buffer too small)\n"},
+        {"resources/long.txt", "Zlib uncompress error: Z_BUF_ERROR (buffer too small)\nZlib uncompress error: could not "
+                               "unpack " + folder + "/resources/long.txt\n"},
     };
     for (const SCase& c : cases)
     {
@@ -418,6 +420,28 @@ TEST_F(PackageTest, PackageTable_ExtractFilesWritesMissingFilesOnly)
     const std::vector<uint8_t> b = CTempWorkingFolder::ReadFile(music + "b.mp3");
     EXPECT_EQ(std::string(b.begin(), b.end()), "tune b");
     EXPECT_FALSE(std::filesystem::exists(music + "c.ogg"));
+}
+
+TEST_F(PackageTest, PackageTable_ExtractFilesSkipsNamesThatLeaveTheFolder)
+{
+    CWadWriter writer;
+    for (const char* name : {"../escaped.mp3", "resources/../../up.mp3", "resources/..hidden/in.mp3"})
+        writer.Add(name, name, EWadEntryMode::Stored);
+    ASSERT_TRUE(Mount("escape.wad", writer.Build()));
+
+    testing::internal::CaptureStdout();
+    CFile::GetPackageManager()->ExtractFiles(CFile::GetUserDataDirectory(), "mp3");
+    const std::string log = testing::internal::GetCapturedStdout();
+    const std::string home = Folder.Home();
+    EXPECT_NE(log.find("ERROR: packed file ../escaped.mp3 would be extracted outside " + home), std::string::npos)
+        << log;
+    EXPECT_NE(log.find("ERROR: packed file resources/../../up.mp3 would be extracted outside"), std::string::npos)
+        << log;
+    EXPECT_NE(log.find("Extracting file: resources/..hidden/in.mp3\n"), std::string::npos) << log;
+    EXPECT_FALSE(std::filesystem::exists(home + "/../escaped.mp3"));
+    EXPECT_FALSE(std::filesystem::exists(home + "/../up.mp3"));
+    EXPECT_FALSE(std::filesystem::exists(Folder.Path() + "/up.mp3"));
+    EXPECT_TRUE(std::filesystem::exists(home + "/resources/..hidden/in.mp3"));
 }
 
 TEST_F(PackageTest, PackageTable_DumpListsOffsetsAndSizes)
