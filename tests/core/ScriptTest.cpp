@@ -188,10 +188,12 @@ TEST_F(ScriptFixture, OpenFile_RunsTheRegisteredResourceAndTracksTheFileTime)
     EXPECT_FALSE(Script.IsStale());
     CResourceObject::ResourceManager.UnregisterResource(resource);
 
-    // Without a registered resource and with no reader for the file, nothing opens and the state stays.
-    folder.WriteFile("scripts/other.lua", "z = 1");
-    std::string out = CaptureStdoutOf([&] { EXPECT_FALSE(Script.Open(nullptr, nullptr, CFile("scripts/other.lua"), "o")); });
-    EXPECT_NE(out.find("ERROR: Can't open 'scripts/other.lua'\n"), std::string::npos) << out;
+    // Without a registered resource and with no reader for the file, nothing opens and the state stays. No reader
+    // takes this extension, whatever readers earlier tests of the process registered.
+    folder.WriteFile("scripts/other.notlua", "z = 1");
+    std::string out =
+        CaptureStdoutOf([&] { EXPECT_FALSE(Script.Open(nullptr, nullptr, CFile("scripts/other.notlua"), "o")); });
+    EXPECT_NE(out.find("ERROR: Can't open 'scripts/other.notlua'\n"), std::string::npos) << out;
     EXPECT_TRUE(Script.LoadString("assert(y == 7)"));
 }
 

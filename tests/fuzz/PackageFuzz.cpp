@@ -8,6 +8,7 @@
 
 #include "framework/io/File.h"
 #include "framework/io/GameComponent_FileIOManager.h"
+#include "framework/io/PackageManager.h"
 
 #include <unistd.h>
 
@@ -20,7 +21,7 @@ namespace
 {
 // Bounds what one input may cost: entries looked at, bytes read from one entry, package depth.
 unsigned int const MaxEntries = 64;
-unsigned int const MaxRead = 1u << 22;
+unsigned int const MaxRead = 1u << 20;
 int const MaxDepth = 2;
 
 unsigned int U32(std::vector<uint8_t> const& bytes, size_t at)
@@ -85,8 +86,9 @@ void ReadPackage(std::vector<uint8_t> const& bytes, int depth)
     for (CString const& name : DeclaredNames(bytes))
     {
         CFile const entry(name);
-        // Only what resolves inside this input's folder: anything else could meet another input's records.
-        if (!entry.IsInSubfolderOf(here))
+        // Only what the mount registered under this input's folder: a name outside it could meet another input's
+        // records, and a name that was refused would be read from the disk.
+        if (!entry.IsInSubfolderOf(here) || !CFile::GetPackageManager()->GetFile(entry))
             continue;
         std::vector<uint8_t> const content = ReadEntry(entry);
         if (depth < MaxDepth && entry.GetFileNameExtension().compare(CString("wad"), true) == 0 &&

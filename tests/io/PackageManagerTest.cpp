@@ -424,24 +424,25 @@ TEST_F(PackageTest, PackageTable_ExtractFilesWritesMissingFilesOnly)
 
 TEST_F(PackageTest, PackageTable_ExtractFilesSkipsNamesThatLeaveTheFolder)
 {
+    // An extension of its own: the package table is the process's, and other tests' entries stay in it.
     CWadWriter writer;
-    for (const char* name : {"../escaped.mp3", "resources/../../up.mp3", "resources/..hidden/in.mp3"})
+    for (const char* name : {"../escaped.tune", "resources/../../up.tune", "resources/..hidden/in.tune"})
         writer.Add(name, name, EWadEntryMode::Stored);
     ASSERT_TRUE(Mount("escape.wad", writer.Build()));
 
     testing::internal::CaptureStdout();
-    CFile::GetPackageManager()->ExtractFiles(CFile::GetUserDataDirectory(), "mp3");
+    CFile::GetPackageManager()->ExtractFiles(CFile::GetUserDataDirectory(), "tune");
     const std::string log = testing::internal::GetCapturedStdout();
     const std::string home = Folder.Home();
-    EXPECT_NE(log.find("ERROR: packed file ../escaped.mp3 would be extracted outside " + home), std::string::npos)
+    EXPECT_NE(log.find("ERROR: packed file ../escaped.tune would be extracted outside " + home), std::string::npos)
         << log;
-    EXPECT_NE(log.find("ERROR: packed file resources/../../up.mp3 would be extracted outside"), std::string::npos)
+    EXPECT_NE(log.find("ERROR: packed file resources/../../up.tune would be extracted outside"), std::string::npos)
         << log;
-    EXPECT_NE(log.find("Extracting file: resources/..hidden/in.mp3\n"), std::string::npos) << log;
-    EXPECT_FALSE(std::filesystem::exists(home + "/../escaped.mp3"));
-    EXPECT_FALSE(std::filesystem::exists(home + "/../up.mp3"));
-    EXPECT_FALSE(std::filesystem::exists(Folder.Path() + "/up.mp3"));
-    EXPECT_TRUE(std::filesystem::exists(home + "/resources/..hidden/in.mp3"));
+    EXPECT_NE(log.find("Extracting file: resources/..hidden/in.tune\n"), std::string::npos) << log;
+    EXPECT_FALSE(std::filesystem::exists(home + "/../escaped.tune"));
+    EXPECT_FALSE(std::filesystem::exists(home + "/../up.tune"));
+    EXPECT_FALSE(std::filesystem::exists(Folder.Path() + "/up.tune"));
+    EXPECT_TRUE(std::filesystem::exists(home + "/resources/..hidden/in.tune"));
 }
 
 TEST_F(PackageTest, PackageTable_DumpListsOffsetsAndSizes)
