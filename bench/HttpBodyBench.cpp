@@ -5,12 +5,21 @@
 
 #include <benchmark/benchmark.h>
 
+#include <malloc.h>
+
 #include <cstdio>
 #include <string>
 #include <vector>
 
 namespace
 {
+// Freed blocks stay in the heap: otherwise every iteration maps fresh pages for its 16 MiB, and on a virtual machine
+// their first-touch faults swamp the copying that is measured.
+int const KeepBlocksInTheHeap = [] {
+    mallopt(M_TRIM_THRESHOLD, 256 << 20);
+    return mallopt(M_MMAP_THRESHOLD, 32 << 20);
+}();
+
 unsigned int const Piece = 1024;
 unsigned int const ChunkSize = 16 * 1024;
 
