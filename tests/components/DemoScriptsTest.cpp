@@ -3,6 +3,7 @@
 #include "framework/core/World.h"
 #include "framework/game/GameFramework.h"
 #include "support/StdoutCapture.h"
+#include "support/TempWorkingFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -31,8 +32,9 @@ private:
 
 TEST(DemoScripts, TheRangerLightsTheLanternsAndTheyBob)
 {
+    CTempWorkingFolder folder; // HOME; the game reads from the source tree
     CSourceRootScope root;
-    new CGameFramework; // held by CGameFramework::Game
+    NewTestFramework(); // held by CGameFramework::Game
     const CFile level(CString("resources/hollowpinestorm/levels/clearing.xml"));
     CWorld* world = nullptr;
     std::string log = CaptureStdoutOf([&] { world = CWorld::LoadWorld(level); });

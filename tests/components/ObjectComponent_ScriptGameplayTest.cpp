@@ -151,7 +151,7 @@ class ScriptGameplayTest : public testing::Test
 protected:
     void SetUp() override
     {
-        CaptureStdoutOf([&] { Game = new CGameFramework(); });
+        CaptureStdoutOf([&] { Game = NewTestFramework(); });
         Resource.reset(new CResourceObject_Script("gameplay.lua"));
         Resource->SetText(const_cast<char*>(ScriptText), sizeof(ScriptText) - 1, false);
         CMethodsRegisterer registerer;

@@ -11,6 +11,7 @@
 #include "framework/io/XmlDocument.h"
 #include "framework/io/XmlElement.h"
 
+#include "support/TempWorkingFolder.h"
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -21,7 +22,7 @@ class ScriptWorldFixture : public testing::Test
 protected:
     void SetUp() override
     {
-        new CGameFramework; // held by CGameFramework::Game
+        NewTestFramework(); // held by CGameFramework::Game
         TheWorld = new CWorld;
         CGameFramework::Game->SetCurrentWorld(TheWorld);
         TheWorld->OnBeginPlay(); // objects added from now on begin play as they join
@@ -94,5 +95,6 @@ public:
     }
 
 protected:
+    CTempWorkingFolder Home; // the framework's folders go here
     CWorld* TheWorld = nullptr;
 };

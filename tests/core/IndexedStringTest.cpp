@@ -128,7 +128,7 @@ TEST(IndexedString, SetsOrderByFirstInterningWithTheEmptyNameLast)
                                                "IdxOrderApple", ""}));
 }
 
-TEST(IndexedString, BaseTextsStayPutWhileTheTableGrows)
+TEST(ThreadIndexedString, BaseTextsStayPutWhileTheTableGrows)
 {
     CIndexedString kept(CString("IdxKept"), CIndexedString::NoNumber);
     CString const* address = &kept.GetBaseString();

@@ -7,7 +7,7 @@
 
 #include <thread>
 
-TEST(ObjectReferenceStack, EntriesTakeOrInheritTheTemplateAndGoWithTheirScope)
+TEST(ThreadObjectReferenceStack, EntriesTakeOrInheritTheTemplateAndGoWithTheirScope)
 {
     CObjectBase crate(CIndexedString("crate", 2));
     CObjectBase wheel(CIndexedString("wheel", 1));

@@ -51,8 +51,10 @@ void ReadTree(CPropertyTree& tree, char const* text)
 class PropertyMacros : public ::testing::Test
 {
 protected:
-    void SetUp() override { new CGameFramework; }
+    void SetUp() override { NewTestFramework(); }
     void TearDown() override { CGameFramework::Game = nullptr; }
+
+    CTempWorkingFolder Folder;
 
     CPropertyTree& Tree() { return CGameFramework::Game->GetGameProperties(); }
     void Set(char const* path, CProperty const& value) { Tree().SetProperty(CString(path), value); }

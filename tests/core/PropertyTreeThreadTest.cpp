@@ -12,12 +12,14 @@
 #include "framework/io/XmlDocument.h"
 #include "framework/io/XmlElement.h"
 #include "support/WaitUntil.h"
+#include "support/TempWorkingFolder.h"
 
 // The loading screen expands macros on its own thread while the main thread sets properties and reads settings files
 // that replace them with properties of another type. Run under ThreadSanitizer by scripts/run-tests.
 TEST(ThreadPropertyTree, MacrosOnAWorkerSeeWholeValuesWhileTheMainThreadReplacesThem)
 {
-    new CGameFramework;
+    CTempWorkingFolder folder;
+    NewTestFramework();
     CPropertyTree& tree = CGameFramework::Game->GetGameProperties();
     tree.SetProperty(CString("player.cash"), CProperty_Int(0));
 

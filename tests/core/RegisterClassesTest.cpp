@@ -7,6 +7,7 @@
 #include "framework/core/ObjectBase.h"
 #include "framework/game/GameFramework.h"
 #include "support/StdoutCapture.h"
+#include "support/TempWorkingFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -321,7 +322,8 @@ TEST(RegisterClasses, FixedNamesStillAdvanceTheCounter)
 
 TEST(RegisterClasses, FrameworkLogsTheHeldClassesInOrder)
 {
-    const std::vector<std::string> lines = Lines(CaptureStdoutOf([] { delete new CGameFramework; }));
+    CTempWorkingFolder folder;
+    const std::vector<std::string> lines = Lines(CaptureStdoutOf([] { delete NewTestFramework(); }));
     std::vector<std::string> framework;
     for (const std::string& line : lines)
         if (line.rfind("CGameFramework Registered class (", 0) == 0)

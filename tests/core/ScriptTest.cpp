@@ -23,6 +23,14 @@
 namespace
 {
 // Opens scripts from text through a script resource, and reads Lua values back as text.
+// A framework for a test's length (its file readers read .lua files), in a temporary folder of its own.
+struct CGameScope
+{
+    CGameScope() { NewTestFramework(); }
+    ~CGameScope() { CGameFramework::Game = nullptr; }
+    CTempWorkingFolder Folder;
+};
+
 class ScriptFixture : public testing::Test
 {
 protected:
@@ -180,20 +188,18 @@ TEST_F(ScriptFixture, OpenFile_RunsTheRegisteredResourceAndTracksTheFileTime)
     EXPECT_FALSE(Script.IsStale());
     CResourceObject::ResourceManager.UnregisterResource(resource);
 
-    // Without a registered resource and with no reader for the file, nothing opens and the state stays.
-    folder.WriteFile("scripts/other.lua", "z = 1");
-    std::string out = CaptureStdoutOf([&] { EXPECT_FALSE(Script.Open(nullptr, nullptr, CFile("scripts/other.lua"), "o")); });
-    EXPECT_NE(out.find("ERROR: Can't open 'scripts/other.lua'\n"), std::string::npos) << out;
+    // Without a registered resource and with no reader for the file, nothing opens and the state stays. No reader
+    // takes this extension, whatever readers earlier tests of the process registered.
+    folder.WriteFile("scripts/other.notlua", "z = 1");
+    std::string out =
+        CaptureStdoutOf([&] { EXPECT_FALSE(Script.Open(nullptr, nullptr, CFile("scripts/other.notlua"), "o")); });
+    EXPECT_NE(out.find("ERROR: Can't open 'scripts/other.notlua'\n"), std::string::npos) << out;
     EXPECT_TRUE(Script.LoadString("assert(y == 7)"));
 }
 
 TEST_F(ScriptFixture, OpenFile_SyntaxErrorNamesTheFileAndDropsTheState)
 {
-    struct CGameScope // its file readers read the .lua file
-    {
-        CGameScope() { new CGameFramework; }
-        ~CGameScope() { CGameFramework::Game = nullptr; }
-    } game;
+    CGameScope game;
     CTempWorkingFolder folder;
     folder.WriteFile("scripts/bad.lua", "function (");
     ASSERT_TRUE(OpenText(Script, "x = 5"));
@@ -523,11 +529,7 @@ TEST_F(ScriptFixture, ListCommands_ListsCapitalisedFunctionsSorted)
 
 TEST_F(ScriptFixture, Properties_ReadAndWriteTheGamePropertyTree)
 {
-    struct CGameScope
-    {
-        CGameScope() { new CGameFramework; }
-        ~CGameScope() { CGameFramework::Game = nullptr; }
-    } game;
+    CGameScope game;
     CPropertyTree& tree = CGameFramework::Game->GetGameProperties();
     tree.SetProperty(CString("player.cash"), CProperty_Int(1200));
     tree.SetProperty(CString("player.spot"), CProperty_Vector(C3DVector(1, 2.5f, 3)));
@@ -616,11 +618,7 @@ TEST_F(ScriptFixture, ScriptObjects_WorldObjectArgumentsMustBeWorldObjects)
 
 TEST_F(ScriptFixture, ScriptObjects_TravelAsObjectReferenceProperties)
 {
-    struct CGameScope
-    {
-        CGameScope() { new CGameFramework; }
-        ~CGameScope() { CGameFramework::Game = nullptr; }
-    } game;
+    CGameScope game;
     CObjectRegisterer registerer;
     ASSERT_TRUE(OpenText(Script, "function Name(o) return IsValid(o) and 'valid' or 'nil' end", &registerer));
     CSmartPointer<CObjectBase> object(new CObjectBase(CIndexedString(CString("door"), CIndexedString::NoNumber)));
@@ -717,11 +715,7 @@ TEST(ScriptFunctionNames, DeclarationsAtLineStartsGiveTheirFirstNamePiece)
 TEST(DemoScripts, LogOnLoadActivationBeginPlayAndFromTheirTimers)
 {
     // Opened as the game opens them, with the demo level as the current world.
-    struct CGameScope
-    {
-        CGameScope() { new CGameFramework; }
-        ~CGameScope() { CGameFramework::Game = nullptr; }
-    } game;
+    CGameScope game;
     CSmartPointer<CWorld> world(new CWorld);
     world->SetFileSource(CFile("resources/hollowpinestorm/levels/clearing.xml"));
     CGameFramework::Game->SetCurrentWorld(world.Get());

@@ -64,7 +64,7 @@ TEST(StringUtil, TokensLongerThanAnyFixedBufferAreKeptWhole)
     EXPECT_EQ(list[1].length(), 10000u);
 }
 
-TEST(StringUtil, TokeniseRunsOnSeveralThreadsAtOnce)
+TEST(ThreadStringUtil, TokeniseRunsOnSeveralThreadsAtOnce)
 {
     std::vector<std::thread> threads;
     std::vector<int> failures(4, 0);

@@ -10,22 +10,21 @@
 #include <memory>
 #include <thread>
 
-TEST(WorldLookupThread, ReferencesByNameAreTakenSafelyWhileTheMainThreadChangesTheList)
+TEST(ThreadWorldLookup, ReferencesByNameAreTakenSafelyWhileTheMainThreadChangesTheList)
 {
     CWorld world;
     const CIndexedString target(CString("Target"), 7);
     std::atomic<bool> started{false}, done{false};
-    // Every reference that found something is kept until the end: letting one go while its object may be dying on
-    // the other thread is not what is tested here.
+    // Every reference is kept, and first read, once the main thread is done: a reference's object may die on the main
+    // thread at any time, which resets the reference there without a lock, so reading or dropping one meanwhile is a
+    // race of the shared pointers themselves and not what is tested here. The count bounds the memory they take.
     std::deque<std::unique_ptr<CSerializableSmartPointer<CWorldObjectBase>>> found;
     std::thread loader([&] {
         started = true;
-        while (!done)
+        for (int lookups = 0; !done && lookups < 200000; ++lookups)
         {
-            auto reference = std::make_unique<CSerializableSmartPointer<CWorldObjectBase>>();
-            world.GetObjectReferenceByName(target, *reference);
-            if (reference->Get())
-                found.push_back(std::move(reference));
+            found.push_back(std::make_unique<CSerializableSmartPointer<CWorldObjectBase>>());
+            world.GetObjectReferenceByName(target, *found.back());
         }
     });
     ASSERT_TRUE(WaitUntil([&] { return started.load(); }));

@@ -11,6 +11,7 @@
 #include "framework/math/MathDefines.h"
 #include "framework/io/XmlElement.h"
 #include "support/StdoutCapture.h"
+#include "support/TempWorkingFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -285,7 +286,8 @@ TEST_F(WorldObjectTest, DeferredAttachIsInvisibleUntilTheNextUpdate)
 
 TEST_F(WorldObjectTest, ActivatePublishesTheObjectAndActivatesEveryComponentEachTime)
 {
-    new CGameFramework;
+    CTempWorkingFolder folder;
+    NewTestFramework();
     Object->SetPropertyPath("level.crate");
     CTestRecorder& leaving = Attach("Leaving");
     leaving.SetPendingRemoval(true);
@@ -455,7 +457,6 @@ TEST_F(WorldObjectTest, CachedComponentsNameTheLatestOfTheirKindUntilRemoved)
 #include "framework/components/ObjectComponent_Physics.h"
 #include "framework/physics/PhysicsRay_Line3D.h"
 #include "framework/physics/RayCastResult.h"
-#include "support/TempWorkingFolder.h"
 
 namespace
 {
@@ -541,7 +542,7 @@ TEST(WorldObjectProfiling, EachComponentUpdateIsTimedUnderItsClassName)
 {
     CTempWorkingFolder folder;
     CGameFramework* game = nullptr;
-    CaptureStdoutOf([&] { game = new CGameFramework(); });
+    CaptureStdoutOf([&] { game = NewTestFramework(); });
     {
         CSmartPointer<CWorldObject> object(new CWorldObject(Class_CWorldObject.GetUniqueObjectName()));
         object->AddObjectComponent(*new CTestRecorder(Class_CTestRecorder.GetUniqueObjectName()), true);

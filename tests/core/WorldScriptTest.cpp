@@ -31,7 +31,7 @@ namespace
 class WorldScriptFixture : public testing::Test
 {
 protected:
-    WorldScriptFixture() : Game(new CGameFramework) {}
+    WorldScriptFixture() : Game(NewTestFramework()) {}
     ~WorldScriptFixture() override
     {
         Game = nullptr;

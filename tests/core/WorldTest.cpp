@@ -320,7 +320,8 @@ TEST_F(World, ActivationBeginPlayAndDestructionRunInOrder)
 
 TEST_F(World, FrameworkForgetsItsCurrentWorldWhenTheWorldGoes)
 {
-    new CGameFramework; // held by CGameFramework::Game
+    CTempWorkingFolder folder;
+    NewTestFramework(); // held by CGameFramework::Game
     CGameFramework& game = *CGameFramework::Game;
     EXPECT_EQ(game.GetCurrentWorld(), nullptr);
     auto* world = new CWorld;

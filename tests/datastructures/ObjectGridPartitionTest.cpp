@@ -279,7 +279,7 @@ TEST(ObjectGridPartition, AFullResultsPadCutsTheAnswersShortWithAWarning)
         grid->RemoveElement(*handle);
 }
 
-TEST(ObjectGridPartition, GridsOnDifferentThreadsHashIndependently)
+TEST(ThreadObjectGridPartition, GridsOnDifferentThreadsHashIndependently)
 {
     auto hashMany = [](int offset, bool& ok) {
         auto grid = DefaultGrid();

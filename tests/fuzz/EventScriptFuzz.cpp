@@ -1,13 +1,11 @@
-// libFuzzer target for the event script reader: any bytes, read as a script, must give events or warnings without a
-// sanitizer finding, and every frame's events must come out of the queue.
-// Build and run with tests/fuzz/run.sh SECONDS EventScript (clang with -fsanitize=fuzzer).
+// The event script: any bytes, read as a script, must give events or warnings, and every frame's events must come out
+// of the queue.
 
-#include <cstddef>
-#include <cstdint>
+#include "fuzz/FuzzTargets.h"
 
 #include "Platform/host/HostEventScript.h"
 
-extern "C" int LLVMFuzzerTestOneInput(uint8_t const* data, size_t size)
+int FuzzEventScript(uint8_t const* data, size_t size)
 {
     CHostEventScript script;
     script.Parse(CString(reinterpret_cast<char const*>(data), unsigned(size)));

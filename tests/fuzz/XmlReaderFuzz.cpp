@@ -1,16 +1,15 @@
-// libFuzzer target for the XML reader: any bytes, parsed as a document text, must give a tree or null without a
-// sanitizer finding; a tree must also survive writing, copying and a second parse of what was written.
-// Build and run with tests/fuzz/run.sh (clang with -fsanitize=fuzzer).
+// The XML reader: any bytes, parsed as a document text, must give a tree or null; a tree must also survive writing,
+// copying and a second parse of what was written.
 
-#include <cstddef>
-#include <cstdint>
-#include <memory>
+#include "fuzz/FuzzTargets.h"
 
 #include "framework/io/CryptoEncoder.h"
 #include "framework/io/XmlDocument.h"
 #include "framework/io/XmlElement.h"
 
-extern "C" int LLVMFuzzerTestOneInput(uint8_t const* data, size_t size)
+#include <memory>
+
+int FuzzXmlReader(uint8_t const* data, size_t size)
 {
     CXmlDocument document(CString(reinterpret_cast<char const*>(data), unsigned(size)), CCryptoEncoder());
     std::unique_ptr<CXmlElement> root(document.getDocumentElement(false));

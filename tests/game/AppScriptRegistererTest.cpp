@@ -5,6 +5,7 @@
 #include "framework/game/GameFramework.h"
 
 #include "support/ScriptRegisteringComponent.h"
+#include "support/TempWorkingFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -21,7 +22,8 @@ TEST(AppScriptRegisterer, SelfIsTheTextGame)
 
 TEST(AppScriptRegisterer, GameComponentsAddTheirFunctionsAndGlobalsWhenTheScriptOpens)
 {
-    CSmartPointer<CGameFramework> game(new CGameFramework);
+    CTempWorkingFolder folder;
+    CSmartPointer<CGameFramework> game(NewTestFramework());
     CResourceObject_Script resource("game.lua");
     const char text[] = "function Show() return type(FromComponent) == 'function' and FromComponent() .. Extra .. Self "
                         "or 'none' end";

@@ -145,6 +145,11 @@ TEST(Application, StartUp_WindowSizeAspectAndTitle)
         {"-16x10 -16x9", {"SetDesiredAspectRatio 1.7777778"}, 1},
         {"-16X10", {"SetDesiredAspectRatio 1.6000000"}, 1},
         {"-windowtitle=Race", {"SetTitle Race", "SetSwapInterval 0"}, 0},
+        // Sizes beyond any screen are held to 16384 before the other side is derived; tiny ones keep a side of 1.
+        {"-resy=2000000000", {"CenterWindow 29127x16384"}, 0},
+        {"-resx=99999999999999999999", {"CenterWindow 16384x9216"}, 0},
+        {"-resx=1", {"CenterWindow 1x1"}, 0},
+        {"-resx=-2000000000 -resy=-5", {"SetFullscreen"}, 0},
     };
     for (const Case& c : cases)
     {

@@ -22,7 +22,7 @@ class GameDescription : public testing::Test
 protected:
     void SetUp() override
     {
-        CaptureStdoutOf([&] { Game = new CGameFramework(); });
+        CaptureStdoutOf([&] { Game = NewTestFramework(); });
     }
     void TearDown() override
     {

@@ -38,7 +38,7 @@ class GameFrameworkTest : public testing::Test
 protected:
     void SetUp() override
     {
-        CaptureStdoutOf([&] { Game = new CGameFramework(); });
+        CaptureStdoutOf([&] { Game = NewTestFramework(); });
     }
     void TearDown() override
     {

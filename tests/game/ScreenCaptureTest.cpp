@@ -58,12 +58,12 @@ std::vector<unsigned char> DecodePng(const std::string& path)
     return pixels;
 }
 
-class ScreenCaptureTest : public testing::Test
+class ThreadScreenCapture : public testing::Test
 {
 protected:
     void SetUp() override
     {
-        CaptureStdoutOf([&] { Game = new CGameFramework(); });
+        CaptureStdoutOf([&] { Game = NewTestFramework(); });
         Game->ViewManager->AddViewport(new CTestViewport(new CFixedRenderTarget(Width, Height, DeviceImage())));
     }
     void TearDown() override { DeleteGame(); }
@@ -104,7 +104,7 @@ protected:
 };
 } // namespace
 
-TEST_F(ScreenCaptureTest, WritesFlippedPngFramesNumberedFromZero)
+TEST_F(ThreadScreenCapture, WritesFlippedPngFramesNumberedFromZero)
 {
     Game->ShowFrameStats = true;
     Game->Cursor->Show(true);
@@ -133,7 +133,7 @@ TEST_F(ScreenCaptureTest, WritesFlippedPngFramesNumberedFromZero)
     EXPECT_EQ(Game->CaptureQueue[0], nullptr);
 }
 
-TEST_F(ScreenCaptureTest, TimerIsStrictlyAboveAFifteenthAndRunsWhilePaused)
+TEST_F(ThreadScreenCapture, TimerIsStrictlyAboveAFifteenthAndRunsWhilePaused)
 {
     Game->EnableScreenCapture(true);
     EXPECT_EQ(RunFrames(1, 1.0f / 15.0f), 0u);
@@ -154,7 +154,7 @@ TEST_F(ScreenCaptureTest, TimerIsStrictlyAboveAFifteenthAndRunsWhilePaused)
     Game->ViewManager = own;
 }
 
-TEST_F(ScreenCaptureTest, SwitchingOffOrDestroyingTheFrameworkStillWritesEveryQueuedFrame)
+TEST_F(ThreadScreenCapture, SwitchingOffOrDestroyingTheFrameworkStillWritesEveryQueuedFrame)
 {
     Game->EnableScreenCapture(true);
     EXPECT_EQ(RunFrames(10, 0.1f), 10u);
@@ -166,7 +166,7 @@ TEST_F(ScreenCaptureTest, SwitchingOffOrDestroyingTheFrameworkStillWritesEveryQu
         EXPECT_EQ(DecodePng(Frame(frame)).size(), Width * Height * 4) << frame;
 }
 
-TEST_F(ScreenCaptureTest, SwitchingOnAgainWaitsForTheOldWriterAndNumbersFromZero)
+TEST_F(ThreadScreenCapture, SwitchingOnAgainWaitsForTheOldWriterAndNumbersFromZero)
 {
     Game->EnableScreenCapture(false); // never on: nothing to stop
     Game->EnableScreenCapture(true);

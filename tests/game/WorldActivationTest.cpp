@@ -51,7 +51,7 @@ protected:
     std::string Start(const char* gml)
     {
         return CaptureStdoutOf([&] {
-            Game = new CInitLoggingFramework();
+            Game = NewTestFramework<CInitLoggingFramework>();
             Game->AddGameView(View);
             Game->Init(CFile(gml));
         });
@@ -188,7 +188,7 @@ TEST_F(WorldActivation, FrameworkLoaderAppliesTheLevelsWorldDescription)
     Folder.WriteFile("game/wrong.xml", "<level/>");
     Folder.WriteFile("game/empty.gml", "<Game/>");
     CaptureStdoutOf([&] {
-        Game = new CGameFramework();
+        Game = NewTestFramework();
         Game->SetGameGml(CFile("game/empty.gml"));
     });
     auto count = [this](const CClass& type) {
@@ -235,7 +235,7 @@ TEST_F(WorldActivation, FrameworkLoaderAppliesTheLevelsWorldDescription)
 TEST_F(WorldActivation, DescriptionNamedBeforeInitIsNotReadByInit)
 {
     const std::string log = CaptureStdoutOf([&] {
-        Game = new CGameFramework();
+        Game = NewTestFramework();
         Game->OnCreate("game/game.gml");
         Game->Init(CFile("game/game.gml"));
     });

@@ -60,7 +60,9 @@ TEST_F(FileByteStreamTest, ReadByteStream_HandsOverTheWholeContent)
     CByteStream stream(CByteStream::BS_Mode_ReadWrite, nullptr, 0);
     testing::internal::CaptureStdout();
     EXPECT_FALSE(broken.GetReadByteStream(stream));
-    EXPECT_EQ(testing::internal::GetCapturedStdout(), "Zlib uncompress error: Z_DATA_ERROR (corrupt data)\n");
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), std::string("Zlib uncompress error: Z_DATA_ERROR (corrupt data)\n"
+                                                                  "Zlib uncompress error: could not unpack ") +
+                                                          CFile("broken.txt").GetFullPathName().c_str() + "\n");
     EXPECT_EQ(stream.ByteStreamSize, 0u);
     broken.Close();
 

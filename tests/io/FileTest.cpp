@@ -318,7 +318,12 @@ TEST_F(FileTest, OpenState_ExistsCopiesAndDeletes)
     EXPECT_TRUE(folder.IsDirectory());
 }
 
-TEST_F(FileTest, OpenState_WebFilesAreFetchedWhole)
+// The web tests run a local server thread, so ThreadSanitizer runs them too.
+class ThreadFileTest : public FileTest
+{
+};
+
+TEST_F(ThreadFileTest, OpenState_WebFilesAreFetchedWhole)
 {
     const std::string body("web\0content", 11);
     CLocalHttpServer server([&body](int socket, const std::string&, int) {
@@ -348,7 +353,7 @@ TEST_F(FileTest, OpenState_WebFilesAreFetchedWhole)
     EXPECT_EQ(CTempWorkingFolder::ReadFile(Wd + "/copy.bin"), std::vector<uint8_t>(body.begin(), body.end()));
 }
 
-TEST_F(FileTest, OpenState_FailedWebFetchLeavesTheFileClosed)
+TEST_F(ThreadFileTest, OpenState_FailedWebFetchLeavesTheFileClosed)
 {
     int port = 0;
     {

@@ -80,7 +80,7 @@ CLocalHttpServer::Handler Answer(std::string const& response)
 }
 } // namespace
 
-TEST(HTTPTaskBase, SuccessRunsOnComthreadOnceAndDeletingTheTaskReleasesTheThread)
+TEST(ThreadHTTPTaskBase, SuccessRunsOnComthreadOnceAndDeletingTheTaskReleasesTheThread)
 {
     CLocalHttpServer server(Answer("HTTP/1.1 200 OK\r\nContent-Length: 3\r\n\r\nyes"));
     CRecordingTask::Outcome outcome;
@@ -103,7 +103,7 @@ TEST(HTTPTaskBase, SuccessRunsOnComthreadOnceAndDeletingTheTaskReleasesTheThread
     EXPECT_NE(log.find("CHTTPTaskBase::OnSuccess"), std::string::npos);
 }
 
-TEST(HTTPTaskBase, FailureIsReportedOnceAndPostDataIsSent)
+TEST(ThreadHTTPTaskBase, FailureIsReportedOnceAndPostDataIsSent)
 {
     CLocalHttpServer server(Answer("HTTP/1.1 500 Broken\r\n\r\n"));
     CRecordingTask::Outcome outcome;
@@ -123,7 +123,7 @@ TEST(HTTPTaskBase, FailureIsReportedOnceAndPostDataIsSent)
     EXPECT_NE(server.GetRequests()[0].find("Content-Length: 3\r\n\r\nabc"), std::string::npos);
 }
 
-TEST(HTTPTaskBase, TaskDeletedInItsOwnCallbackLeavesItsThreadToBeReleasedElsewhere)
+TEST(ThreadHTTPTaskBase, TaskDeletedInItsOwnCallbackLeavesItsThreadToBeReleasedElsewhere)
 {
     CLocalHttpServer server(Answer("HTTP/1.1 200 OK\r\nContent-Length: 2\r\n\r\nok"));
     CRecordingTask::Outcome outcome;

@@ -66,6 +66,19 @@ CLocalHttpServer::Handler Trickle(std::string const& response)
     };
 }
 
+// Binds the socket to a free loopback port and returns its address; the port is 0 when binding failed.
+sockaddr_in BindLoopback(int socket)
+{
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    if (bind(socket, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
+        getsockname(socket, reinterpret_cast<sockaddr*>(&address), &length) != 0)
+        address.sin_port = 0;
+    return address;
+}
+
 bool Contains(std::string const& text, std::string const& part)
 {
     return text.find(part) != std::string::npos;
@@ -164,6 +177,7 @@ TEST(IPRequest, MalformedChunksFailWithALogLine)
         {"1g\r\nabc\r\n", "chunk size unreadable"},
         {"3\r\nabcXY0\r\n\r\n", "chunk not closed by a line end"},
         {"123456789\r\n", "chunk size too large"},
+        {"10000001\r\n", "body too large"},
         {"3;" + std::string(300, 'a'), "chunk-size line too long"},
     };
     for (Case const& c : cases)
@@ -180,7 +194,7 @@ TEST(IPRequest, MalformedChunksFailWithALogLine)
     }
 }
 
-TEST(IPRequest, GetSendsExactlyTheRequestAndReadsALengthBody)
+TEST(ThreadIPRequest, GetSendsExactlyTheRequestAndReadsALengthBody)
 {
     CLocalHttpServer server(Answer("HTTP/1.1 200 OK\r\nContent-Length: 2\r\n\r\nok"));
     std::string url = server.Url("/list");
@@ -197,7 +211,7 @@ TEST(IPRequest, GetSendsExactlyTheRequestAndReadsALengthBody)
         << result.log;
 }
 
-TEST(IPRequest, PostSendsTheLengthAndThenTheBody)
+TEST(ThreadIPRequest, PostSendsTheLengthAndThenTheBody)
 {
     CLocalHttpServer server(Answer("HTTP/1.1 201 Created\r\nContent-Length: 4\r\n\r\ndone"));
     std::string url = server.Url("/score");
@@ -211,7 +225,7 @@ TEST(IPRequest, PostSendsTheLengthAndThenTheBody)
     EXPECT_TRUE(Contains(result.log, "Sending post data: 5 bytes\n"));
 }
 
-TEST(IPRequest, AnswersInOneBytePiecesAndLongHeadersStillParse)
+TEST(ThreadIPRequest, AnswersInOneBytePiecesAndLongHeadersStillParse)
 {
     std::string body(3000, 'q');
     std::string longField = "X-Padding: " + std::string(3000, 'p') + "\r\n";
@@ -239,7 +253,7 @@ TEST(IPRequest, AnswersInOneBytePiecesAndLongHeadersStillParse)
     }
 }
 
-TEST(IPRequest, StatusDecidesTheOutcome)
+TEST(ThreadIPRequest, StatusDecidesTheOutcome)
 {
     struct Case
     {
@@ -269,7 +283,7 @@ TEST(IPRequest, StatusDecidesTheOutcome)
     EXPECT_FALSE(Contains(result.log, "IPRequest returned"));
 }
 
-TEST(IPRequest, IncompleteOrBrokenAnswersFail)
+TEST(ThreadIPRequest, IncompleteOrBrokenAnswersFail)
 {
     struct Case
     {
@@ -285,6 +299,13 @@ TEST(IPRequest, IncompleteOrBrokenAnswersFail)
          "ab" + Zeros},
         {"HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n3\r\nabc\r\n", "http body incomplete", "abc" + Zeros},
         {"HTTP/1.1 200 OK\r\nContent-Length: -3\r\n\r\nabc", "error reading http content length\n", Zeros},
+        // Bodies beyond 256 MiB are refused before anything is held for them.
+        {"HTTP/1.1 200 OK\r\nContent-Length: 268435457\r\n\r\nabc",
+         "error reading http body: content length too large\n", Zeros},
+        {"HTTP/1.1 200 OK\r\nContent-Length: 99999999999999\r\n\r\nabc",
+         "error reading http body: content length too large\n", Zeros},
+        {"HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n3\r\nabc\r\n10000000\r\nxyz",
+         "error reading http chunked body: body too large\n", "abc" + Zeros},
         {"HTTP/1.1 200 OK\r\nContent-Length: 2\r\n", "error reading http response initial line\n", ""},
         {"SPDY 200\r\n\r\n", "error reading http response initial line\n", ""},
     };
@@ -298,7 +319,7 @@ TEST(IPRequest, IncompleteOrBrokenAnswersFail)
     }
 }
 
-TEST(IPRequest, RedirectIsFollowedAndALoopEndsAfterFive)
+TEST(ThreadIPRequest, RedirectIsFollowedAndALoopEndsAfterFive)
 {
     // "/start" sends the client on to "/final"; "/loop" sends it back to itself.
     CLocalHttpServer server([](int socket, std::string const& request, int) {
@@ -323,7 +344,7 @@ TEST(IPRequest, RedirectIsFollowedAndALoopEndsAfterFive)
     EXPECT_TRUE(Contains(result.log, "Too many redirects (5)\n"));
 }
 
-TEST(IPRequest, DataCallbackReceivesTheBodyAndOutOnlyTheZeros)
+TEST(ThreadIPRequest, DataCallbackReceivesTheBodyAndOutOnlyTheZeros)
 {
     CLocalHttpServer server(Trickle("HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n4\r\nwxyz\r\n0\r\n\r\n"));
     std::string received;
@@ -342,7 +363,7 @@ TEST(IPRequest, DataCallbackReceivesTheBodyAndOutOnlyTheZeros)
     EXPECT_EQ(Contents(out), Zeros);
 }
 
-TEST(IPRequest, SilentServerTimesOut)
+TEST(ThreadIPRequest, SilentServerTimesOut)
 {
     CLocalHttpServer server([](int socket, std::string const&, int) { CLocalHttpServer::WaitForClose(socket); });
     Exchange result = Fetch(server.Url("/slow"), EIPRequestType_Get, "", 200);
@@ -350,16 +371,34 @@ TEST(IPRequest, SilentServerTimesOut)
     EXPECT_TRUE(Contains(result.log, "Recv error - probably timedout\n"));
 }
 
+TEST(IPRequest, ConnectThatIsNeverAnsweredTimesOut)
+{
+    // A listener that never accepts, with its queue already full: the next handshake is dropped unanswered.
+    int listener = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address = BindLoopback(listener);
+    ASSERT_NE(address.sin_port, 0);
+    ASSERT_EQ(listen(listener, 0), 0);
+    int queued = socket(AF_INET, SOCK_STREAM, 0);
+    ASSERT_EQ(connect(queued, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+
+    std::string const url = "http://127.0.0.1:" + std::to_string(ntohs(address.sin_port)) + "/";
+    testing::internal::CaptureStdout();
+    {
+        CIPRequest request(CString(url.c_str()), EIPRequestType_Get, 200);
+        EXPECT_EQ(request.Socket, -1);
+    }
+    std::string const log = testing::internal::GetCapturedStdout();
+    EXPECT_TRUE(Contains(log, "Connection failed: Connection timed out")) << log;
+    close(queued);
+    close(listener);
+}
+
 TEST(IPRequest, RefusedConnectionFailsAtSending)
 {
     // A port that was free a moment ago: nothing listens there.
     int probe = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof address;
-    ASSERT_EQ(bind(probe, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
-    getsockname(probe, reinterpret_cast<sockaddr*>(&address), &length);
+    sockaddr_in address = BindLoopback(probe);
+    ASSERT_NE(address.sin_port, 0);
     close(probe);
 
     Exchange result = Fetch("http://127.0.0.1:" + std::to_string(ntohs(address.sin_port)) + "/");

@@ -234,9 +234,11 @@ TEST_F(PackageTest, PackageRead_BadZlibStreamGivesNoDataAndOneError)
     };
     const std::string folder = Folder.Path();
     const SCase cases[] = {
-        {"resources/corrupt.txt", "Zlib uncompress error: Z_DATA_ERROR (corrupt data)\n"},
+        {"resources/corrupt.txt", "Zlib uncompress error: Z_DATA_ERROR (corrupt data)\nZlib uncompress error: could not "
+                                  "unpack " + folder + "/resources/corrupt.txt\n"},
         {"resources/short.txt", "Zlib uncompress error: " + folder + "/resources/short.txt unpacked to 300 of 400 bytes\n"},
-        {"resources/long.txt", "Zlib uncompress error: Z_BUF_ERROR (buffer too small)\n"},
+        {"resources/long.txt", "Zlib uncompress error: Z_BUF_ERROR (buffer too small)\nZlib uncompress error: could not "
+                               "unpack " + folder + "/resources/long.txt\n"},
     };
     for (const SCase& c : cases)
     {
@@ -418,6 +420,29 @@ TEST_F(PackageTest, PackageTable_ExtractFilesWritesMissingFilesOnly)
     const std::vector<uint8_t> b = CTempWorkingFolder::ReadFile(music + "b.mp3");
     EXPECT_EQ(std::string(b.begin(), b.end()), "tune b");
     EXPECT_FALSE(std::filesystem::exists(music + "c.ogg"));
+}
+
+TEST_F(PackageTest, PackageTable_ExtractFilesSkipsNamesThatLeaveTheFolder)
+{
+    // An extension of its own: the package table is the process's, and other tests' entries stay in it.
+    CWadWriter writer;
+    for (const char* name : {"../escaped.tune", "resources/../../up.tune", "resources/..hidden/in.tune"})
+        writer.Add(name, name, EWadEntryMode::Stored);
+    ASSERT_TRUE(Mount("escape.wad", writer.Build()));
+
+    testing::internal::CaptureStdout();
+    CFile::GetPackageManager()->ExtractFiles(CFile::GetUserDataDirectory(), "tune");
+    const std::string log = testing::internal::GetCapturedStdout();
+    const std::string home = Folder.Home();
+    EXPECT_NE(log.find("ERROR: packed file ../escaped.tune would be extracted outside " + home), std::string::npos)
+        << log;
+    EXPECT_NE(log.find("ERROR: packed file resources/../../up.tune would be extracted outside"), std::string::npos)
+        << log;
+    EXPECT_NE(log.find("Extracting file: resources/..hidden/in.tune\n"), std::string::npos) << log;
+    EXPECT_FALSE(std::filesystem::exists(home + "/../escaped.tune"));
+    EXPECT_FALSE(std::filesystem::exists(home + "/../up.tune"));
+    EXPECT_FALSE(std::filesystem::exists(Folder.Path() + "/up.tune"));
+    EXPECT_TRUE(std::filesystem::exists(home + "/resources/..hidden/in.tune"));
 }
 
 TEST_F(PackageTest, PackageTable_DumpListsOffsetsAndSizes)

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <memory>
 #include <random>
 #include <string>
@@ -281,11 +283,15 @@ TEST(XmlDocument, SurvivesTruncatedAndCorruptedInput)
         ASSERT_NE(root, nullptr);
         EXPECT_EQ(root->getNumChildElements(), 5);
     }
-    for (size_t length = 0; length <= fixture.size(); ++length)
-    {
-        CXmlDocument document(CString(fixture.data(), unsigned(length)), CCryptoEncoder());
+    // Every cut in a buffer of exactly its length, so that a read past the end is a sanitizer finding.
+    auto parseExact = [](const char* text, size_t length) {
+        std::unique_ptr<char[]> exact(new char[length ? length : 1]);
+        std::copy(text, text + length, exact.get());
+        CXmlDocument document(CString(exact.get(), unsigned(length)), CCryptoEncoder());
         delete document.getDocumentElement(false);
-    }
+    };
+    for (size_t length = 0; length <= fixture.size(); ++length)
+        parseExact(fixture.data(), length);
     std::mt19937 random(7);
     for (int round = 0; round < 3000; ++round)
     {
@@ -293,9 +299,7 @@ TEST(XmlDocument, SurvivesTruncatedAndCorruptedInput)
         int flips = 1 + int(random() % 4);
         for (int i = 0; i < flips; ++i)
             corrupted[random() % corrupted.size()] = char(random() % 256);
-        size_t length = random() % (corrupted.size() + 1);
-        CXmlDocument document(CString(corrupted.data(), unsigned(length)), CCryptoEncoder());
-        delete document.getDocumentElement(false);
+        parseExact(corrupted.data(), random() % (corrupted.size() + 1));
     }
     testing::internal::GetCapturedStdout();
 }

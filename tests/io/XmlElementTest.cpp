@@ -479,7 +479,7 @@ TEST(XmlElement, FindsElementsAndBuildsPaths)
     EXPECT_EQ(constWorld.FindElementWithAttributeValue(CString("NAME"), CString("crate")), crate);
 }
 
-TEST(XmlElement, TreesMoveBetweenThreads)
+TEST(ThreadXmlElement, TreesMoveBetweenThreads)
 {
     // Elements and attribute nodes come from per-thread pools; a tree built on one thread is freed on another.
     std::unique_ptr<CXmlElement> built;

@@ -210,7 +210,8 @@ TEST(XmlUtilProperty, CreatingReaderMakesTheKindTheTypeNames)
 
 TEST(XmlUtilProperty, CreatingReaderExpandsMacrosOnlyWhenAsked)
 {
-    new CGameFramework;
+    CTempWorkingFolder folder;
+    NewTestFramework();
     CGameFramework::Game->GetGameProperties().SetProperty(CString("player.cash"), CProperty_Int(1500));
     CXmlElement e = Element({{"type", "string"}, {"value", "Cash: @(player.cash)"}});
     std::unique_ptr<CProperty> expanded(CXmlUtil::ReadXMLProperty(e, true));
@@ -375,7 +376,8 @@ TEST(XmlUtilProperty, ResourcePropertyTravelsAsItsFilePath)
 TEST(XmlUtilReference, NamesResolveInTheCurrentWorld)
 {
     CXmlElement door3 = Element({{"type", "object"}, {"reference_name", "door_3"}});
-    new CGameFramework;
+    CTempWorkingFolder folder;
+    NewTestFramework();
     CSmartPointer<CWorld> world = new CWorld;
     CWorldObjectBase* door = new CWorldObjectBase(CIndexedString(CString("door"), 3));
     world->AddObject(*door);

@@ -100,7 +100,7 @@ TEST(MemScratchPad, AllocatorFeedsContainersAndThrowsWhenThePadIsFull)
     EXPECT_THROW(noPad.push_back(1), std::bad_alloc);
 }
 
-TEST(MemScratchPad, EveryThreadGetsAPadThatNoOtherThreadResets)
+TEST(ThreadMemScratchPad, EveryThreadGetsAPadThatNoOtherThreadResets)
 {
     EXPECT_EQ(CMemScratchPad::GetThreadScratchPad(), &CMemScratchPad::DefaultScratchPad);
     EXPECT_EQ(CMemScratchPad::DefaultScratchPad.GetSize(), 0x10000u);

@@ -10,6 +10,14 @@
 
 namespace fs = std::filesystem;
 
+int CTempWorkingFolder::Active = 0;
+
+void RequireTempWorkingFolder()
+{
+    if (!CTempWorkingFolder::IsActive())
+        throw std::logic_error("a test framework needs a temporary folder (CTempWorkingFolder) in place");
+}
+
 CTempWorkingFolder::CTempWorkingFolder()
 {
     char previous[4096];
@@ -29,10 +37,12 @@ CTempWorkingFolder::CTempWorkingFolder()
     if (chdir(Root.c_str()) != 0)
         throw std::runtime_error("chdir failed");
     setenv("HOME", HomeFolder.c_str(), 1);
+    ++Active;
 }
 
 CTempWorkingFolder::~CTempWorkingFolder()
 {
+    --Active;
     if (!PreviousFolder.empty() && chdir(PreviousFolder.c_str()) != 0)
         std::perror("chdir");
     if (HadHome)

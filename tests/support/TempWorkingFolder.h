@@ -21,6 +21,8 @@ public:
     std::string WriteFile(const std::string& relative, const std::vector<uint8_t>& bytes) const;
     std::string WriteFile(const std::string& relative, const std::string& text) const;
     static std::vector<uint8_t> ReadFile(const std::string& path);
+    // True while at least one temporary folder is in place.
+    static bool IsActive() { return Active > 0; }
 
 private:
     std::string Root;
@@ -28,4 +30,18 @@ private:
     std::string PreviousFolder;
     std::string PreviousHome;
     bool HadHome = false;
+    static int Active;
 };
+
+class CGameFramework;
+// Throws unless a temporary folder is in place.
+void RequireTempWorkingFolder();
+// The one way tests build a framework (published as CGameFramework::Game, which owns it). A framework makes folders
+// below HOME and the working folder as it starts, so it is only built while a temporary folder is in place; without
+// one this throws instead of writing to the real ones.
+template <class Framework = CGameFramework>
+Framework* NewTestFramework()
+{
+    RequireTempWorkingFolder();
+    return new Framework;
+}

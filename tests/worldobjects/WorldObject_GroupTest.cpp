@@ -6,6 +6,7 @@
 #include "framework/io/XmlDocument.h"
 #include "framework/io/XmlElement.h"
 
+#include "support/TempWorkingFolder.h"
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -132,7 +133,8 @@ TEST(WorldObjectGroup, BoundsKeepARemovedChildUntilRecomputed)
 
 TEST(WorldObjectGroup, XmlFormReadsChildrenByIdOrNameAndWritesThemBack)
 {
-    new CGameFramework; // held by CGameFramework::Game
+    CTempWorkingFolder folder;
+    NewTestFramework(); // held by CGameFramework::Game
     auto* world = new CWorld;
     CGameFramework::Game->SetCurrentWorld(world);
     CWorldObject* named = MakeObject("Lamp");

@@ -111,6 +111,16 @@ TEST_F(HostFileTest, Folders_CreateEveryMissingLevel)
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
 }
 
+TEST_F(HostFileTest, Folders_FailedCreationIsReported)
+{
+    Folder.WriteFile("plain", "a file, not a folder");
+    testing::internal::CaptureStdout();
+    CFile::CreateDirectory((Wd + "/plain/sub").c_str());
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "Creating folder " + Wd + "/plain/sub\nERROR: could not create folder " +
+                                                          Wd + "/plain/sub: Not a directory\n");
+    EXPECT_FALSE(CFile("plain/sub").IsDirectory());
+}
+
 TEST_F(HostFileTest, Folders_WorkingAndUserData)
 {
     EXPECT_EQ(std::string(CFile::GetWorkingDirectory().GetFullPathName().c_str()), Wd);

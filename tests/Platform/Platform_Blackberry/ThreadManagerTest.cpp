@@ -5,6 +5,7 @@
 #include "support/FailingThreadCreation.h"
 #include "support/StdoutCapture.h"
 #include "support/WaitUntil.h"
+#include "support/TempWorkingFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -88,13 +89,14 @@ TEST(ThreadManager, ExitAllThreadsAsksRunningThreadsToEndWithoutWaiting)
 
 TEST(ThreadManager, ManagedThreadFindsItselfAndItsPadThroughTheGame)
 {
+    CTempWorkingFolder folder;
     struct Seen
     {
         std::atomic<CThread*> Current{nullptr};
         std::atomic<CMemScratchPad*> Pad{nullptr};
     } seen;
     CaptureStdoutOf([&] {
-        new CGameFramework;
+        NewTestFramework();
         ASSERT_NE(CGameFramework::Game.Get(), nullptr);
         CSmartPointer<CThread> loader = CGameFramework::Game->ThreadManager.CreateThread(
             "loadingscreen",

@@ -25,7 +25,7 @@ class GameComponentScriptTest : public testing::Test
 protected:
     void SetUp() override
     {
-        CaptureStdoutOf([&] { Game = new CGameFramework(); });
+        CaptureStdoutOf([&] { Game = NewTestFramework(); });
     }
     void TearDown() override
     {

@@ -18,7 +18,7 @@ class ScopeTimerTest : public testing::Test
 protected:
     void SetUp() override
     {
-        CaptureStdoutOf([&] { Game = new CGameFramework(); });
+        CaptureStdoutOf([&] { Game = NewTestFramework(); });
         Profiler = Game->Profiler.Get();
     }
     void TearDown() override
@@ -97,7 +97,12 @@ TEST_F(ScopeTimerTest, TimingsNothingEmptiesAreBounded)
     EXPECT_EQ(timings.back().Start, limit + 9);
 }
 
-TEST_F(ScopeTimerTest, TimerSurvivesProfilingSwitchedFromAnotherThread)
+// Runs a loader thread, so ThreadSanitizer runs it too.
+class ThreadScopeTimer : public ScopeTimerTest
+{
+};
+
+TEST_F(ThreadScopeTimer, TimerSurvivesProfilingSwitchedFromAnotherThread)
 {
     // The loader thread times its scopes while the main thread switches profiling and so discards entries.
     Profiler->EnableProfiling(true);

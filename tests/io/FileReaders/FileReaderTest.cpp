@@ -47,7 +47,8 @@ CResourceManager& Manager()
     // The framework registers the defaults once per process; it need not outlive that (a framework left to static
     // destruction would outlive the scene-graph table it unregisters from).
     static const bool registered = [] {
-        delete new CGameFramework;
+        CTempWorkingFolder folder;
+        delete NewTestFramework();
         return true;
     }();
     (void)registered;

@@ -8,6 +8,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 
@@ -148,7 +149,8 @@ CFile CFile::CreateDirectory(const CString& path)
         if (stat(growing.c_str(), &info) != 0)
         {
             CLogOutput::Printf("Creating folder %s", growing.c_str());
-            mkdir(growing.c_str(), 0775);
+            if (mkdir(growing.c_str(), 0775) != 0 && errno != EEXIST)
+                CLogOutput::Printf("\nERROR: could not create folder %s: %s\n", growing.c_str(), std::strerror(errno));
         }
         growing += '/';
     }

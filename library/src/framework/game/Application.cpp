@@ -9,6 +9,7 @@
 #include "framework/io/GameComponent_FileIOManager.h"
 #include "framework/memory/MemScratchPad.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 
@@ -22,6 +23,16 @@ const char* const SourceFile = "library/src/framework/game/Application";
 CString LowerAscii(const CString& text)
 {
     return text.to_lower();
+}
+
+// A window side from the command line: zero or less means "not given"; anything else is kept between 1 and 16384, so
+// no size overflows when the other side is derived from it.
+int WindowSide(const CString& text)
+{
+    const long long value = std::strtoll(text.c_str(), nullptr, 10);
+    if (value <= 0)
+        return static_cast<int>(value < -1 ? -1 : value);
+    return static_cast<int>(value > 16384 ? 16384 : value);
 }
 
 CString Dashes()
@@ -44,9 +55,9 @@ QELApplication::QELApplication(const CString& commandLine, const CString& appNam
 
     ParseCommandLine(commandLine, CmdLineSwitches, CmdLineParams);
     if (const CString* value = GetCmdLineSwitchValue("resx"))
-        ResX = std::atoi(value->c_str());
+        ResX = WindowSide(*value);
     if (const CString* value = GetCmdLineSwitchValue("resy"))
-        ResY = std::atoi(value->c_str());
+        ResY = WindowSide(*value);
     Standalone = IsStandaloneSwitchPresent(CmdLineSwitches);
     if (const CString* value = GetCmdLineSwitchValue("windowtitle"))
         AppName = *value;
@@ -213,7 +224,7 @@ void QELApplication::InitializeStandalone(const CString& gml)
     if (ResX > 0 && ResY > 0)
         Window->CenterWindow(ResX, ResY);
     else if (ResX > 0)
-        Window->CenterWindow(ResX, ResX * 9 / 16);
+        Window->CenterWindow(ResX, std::max(1, ResX * 9 / 16));
     else if (ResY > 0)
         Window->CenterWindow(ResY * 16 / 9, ResY);
     else

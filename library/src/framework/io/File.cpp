@@ -561,6 +561,8 @@ bool CFile::CacheCompressedFile() const
             CLogOutput::Printf("Unknown file uncompress error form zlib\n");
             break;
         }
+        if (result != Z_OK)
+            CLogOutput::Printf("Zlib uncompress error: could not unpack %s\n", Text(Path));
     }
     delete[] stored;
 

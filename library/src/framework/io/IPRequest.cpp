@@ -7,8 +7,10 @@
 #include "framework/core/LogOutput.h"
 
 #include <arpa/inet.h>
+#include <fcntl.h>
 #include <netdb.h>
 #include <netinet/in.h>
+#include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -25,6 +27,7 @@
 namespace
 {
 unsigned int const PieceSize = 1024;
+size_t const ReserveStep = 16u * 1024u * 1024u;
 // A chunk-size line (digits, extensions, line end) longer than this is not a chunk-size line.
 unsigned int const MaxChunkLine = 256;
 char const* const InitialLineError = "error reading http response initial line\n";
@@ -65,11 +68,46 @@ int Receive(int socket, unsigned char* buffer, unsigned int size)
         return static_cast<int>(got);
     }
 }
+
+// Connects within timeout_ms: a blocking connect to a host that drops the handshake would wait for minutes.
+bool ConnectWithin(int socket, sockaddr const* address, socklen_t length, int timeout_ms)
+{
+    int flags = fcntl(socket, F_GETFL, 0);
+    if (flags < 0 || fcntl(socket, F_SETFL, flags | O_NONBLOCK) != 0)
+        return false;
+    int result = connect(socket, address, length);
+    if (result != 0 && errno == EINPROGRESS)
+    {
+        pollfd wait;
+        wait.fd = socket;
+        wait.events = POLLOUT;
+        wait.revents = 0;
+        int ready;
+        do
+            ready = poll(&wait, 1, timeout_ms < 1 ? 1 : timeout_ms);
+        while (ready < 0 && errno == EINTR);
+        if (ready == 0)
+        {
+            errno = ETIMEDOUT;
+            return false;
+        }
+        int error = 0;
+        socklen_t size = sizeof error;
+        if (ready < 0 || getsockopt(socket, SOL_SOCKET, SO_ERROR, &error, &size) != 0)
+            return false;
+        errno = error;
+        result = error == 0 ? 0 : -1;
+    }
+    if (result != 0)
+        return false;
+    // The exchange itself blocks, bounded by the receive time-out.
+    return fcntl(socket, F_SETFL, flags) == 0;
+}
 } // namespace
 
 // [SECTION] Addresses and connection
 
-CIPRequest::CIPRequest(CString const& url, EIPRequestType type)
+CIPRequest::CIPRequest(CString const& url, EIPRequestType type, int connect_timeout_ms)
     : Socket(-1), URL(url), RequestType(type), PostData(CByteStream::BS_Mode_ReadWrite, nullptr, 0)
 {
     CPlatformNetworking::Init();
@@ -106,7 +144,7 @@ CIPRequest::CIPRequest(CString const& url, EIPRequestType type)
             CLogOutput::Printf("Socket creation error %s", URL.c_str());
             continue;
         }
-        if (connect(candidate, address->ai_addr, sizeof(sockaddr_in)) == 0)
+        if (ConnectWithin(candidate, address->ai_addr, sizeof(sockaddr_in), connect_timeout_ms))
         {
             Socket = candidate;
             break;
@@ -224,14 +262,17 @@ timeval CIPRequest::ReceiveTimeout(int timeout_ms)
 // [SECTION] Body decoding
 
 CIPRequest::CBodyDecoder::CBodyDecoder(CByteStream& out, DataCallback on_data, void* user)
-    : Out(out), OnData(on_data), User(user), State(State_Done), Remaining(0)
+    : Out(out), OnData(on_data), User(user), State(State_Done), Remaining(0), Total(0)
 {
 }
 
 void CIPRequest::CBodyDecoder::StartLength(unsigned int length)
 {
+    if (length > MaxBodyBytes)
+        return Fail("error reading http body: content length too large\n");
     Remaining = length;
     State = length > 0 ? State_Length : State_Done;
+    Reserve(length);
 }
 
 void CIPRequest::CBodyDecoder::StartChunked()
@@ -248,6 +289,30 @@ void CIPRequest::CBodyDecoder::Consume(unsigned char* data, unsigned int size)
         data += used;
         size -= used;
     }
+    if (Finished())
+        Flush();
+}
+
+// The stream grows by a fixed step, so a body written to it piece by piece costs the square of its size: pieces are
+// gathered here and written once.
+void CIPRequest::CBodyDecoder::Flush()
+{
+    if (Pending.empty())
+        return;
+    Out.Write(Pending.data(), static_cast<unsigned int>(Pending.size()));
+    Pending.clear();
+    Pending.shrink_to_fit();
+}
+
+void CIPRequest::CBodyDecoder::Reserve(unsigned int more)
+{
+    if (OnData != nullptr)
+        return;
+    // A length is only a claim until the bytes arrive: at most ReserveStep is set aside ahead of them.
+    size_t needed = Pending.size() + (more < ReserveStep ? more : ReserveStep);
+    // Many small chunks must not each cost a copy of all before them.
+    if (needed > Pending.capacity())
+        Pending.reserve(needed > 2 * Pending.capacity() ? needed : 2 * Pending.capacity());
 }
 
 void CIPRequest::CBodyDecoder::Deliver(unsigned char* data, unsigned int size)
@@ -257,7 +322,7 @@ void CIPRequest::CBodyDecoder::Deliver(unsigned char* data, unsigned int size)
     if (OnData != nullptr)
         OnData(data, size, User);
     else
-        Out.WriteString(reinterpret_cast<char const*>(data), size);
+        Pending.insert(Pending.end(), data, data + size);
 }
 
 void CIPRequest::CBodyDecoder::Fail(char const* message)
@@ -322,10 +387,14 @@ void CIPRequest::CBodyDecoder::ParseChunkSize()
         ++i;
     if (digits == 0 || (i < end && Line[i] != ';'))
         return Fail("error reading http chunked body: chunk size unreadable\n");
+    if (size > MaxBodyBytes - Total)
+        return Fail("error reading http chunked body: body too large\n");
+    Total += static_cast<unsigned int>(size);
     Line.clear();
     Remaining = static_cast<unsigned int>(size);
     // The last chunk ends the body; trailers are not read.
     State = size == 0 ? State_Done : State_ChunkData;
+    Reserve(Remaining);
 }
 
 namespace
@@ -446,7 +515,7 @@ bool CIPRequest::Exchange(CByteStream& out, int timeout_ms, DataCallback on_data
             return false;
         }
         CString location = fields[CString("location")];
-        CIPRequest redirected(location, RequestType);
+        CIPRequest redirected(location, RequestType, timeout_ms);
         CLogOutput::OutputString("Redirect to " + location);
         return redirected.Exchange(out, timeout_ms, on_data, user, redirects + 1);
     }
@@ -479,6 +548,7 @@ bool CIPRequest::Exchange(CByteStream& out, int timeout_ms, DataCallback on_data
         {
             CLogOutput::OutputString(got == 0 ? "http body incomplete: connection closed\n"
                                               : "http body incomplete: receive failed or timed out\n");
+            body.Flush();
             return Finish(out, false);
         }
         body.Consume(piece, static_cast<unsigned int>(got));

@@ -7,6 +7,7 @@
 
 #include <map>
 #include <string>
+#include <vector>
 
 
 #include <sys/time.h>
@@ -22,8 +23,9 @@ class CIPRequest
 public:
     typedef void (*DataCallback)(unsigned char* data, unsigned int size, void* user);
 
-    // Failures are logged and leave Socket at -1; SendAndWait then fails.
-    CIPRequest(CString const& url, EIPRequestType type);
+    // Failures are logged and leave Socket at -1; SendAndWait then fails. A connect that takes longer than
+    // connect_timeout_ms fails.
+    CIPRequest(CString const& url, EIPRequestType type, int connect_timeout_ms = DefaultConnectTimeoutMs);
     virtual ~CIPRequest();
 
     // Copies the body of a POST to the start of PostData (a later call overwrites it and never shrinks it).
@@ -45,7 +47,8 @@ public:
     static timeval ReceiveTimeout(int timeout_ms);
 
     // Takes a body piece by piece, whatever the borders between pieces, and checks every length against the bytes
-    // that arrived. Delivers to the callback when there is one, else appends to out.
+    // that arrived. Delivers to the callback when there is one, else gathers the body and appends it to out once
+    // it is finished (or on Flush). A body longer than MaxBodyBytes fails.
     class CBodyDecoder
     {
     public:
@@ -63,6 +66,8 @@ public:
         void StartLength(unsigned int length);
         void StartChunked();
         void Consume(unsigned char* data, unsigned int size);
+        // Appends what was gathered to out: for a body cut short.
+        void Flush();
         bool Finished() const { return State == State_Done || State == State_Failed; }
         EState GetState() const { return State; }
 
@@ -71,17 +76,23 @@ public:
         void ParseChunkSize();
         void Deliver(unsigned char* data, unsigned int size);
         void Fail(char const* message);
+        void Reserve(unsigned int more);
 
         CByteStream& Out;
         DataCallback OnData;
         void* User;
         EState State;
         unsigned int Remaining;
+        unsigned int Total; // chunk bytes announced so far
         std::string Line;
+        std::vector<unsigned char> Pending;
     };
 
     // Redirects followed before a request gives up.
     static const int MaxRedirects = 5;
+    // A longer body fails instead of exhausting memory.
+    static const unsigned int MaxBodyBytes = 256u * 1024u * 1024u;
+    static const int DefaultConnectTimeoutMs = 5000;
     // The header block must end within this many bytes.
     static const unsigned int MaxHeaderBytes = 16384;
 

@@ -12,6 +12,25 @@ bool HasExtension(const CFile& file, const CString& extension)
     const CString own = file.GetFileNameExtension();
     return own.length() == extension.length() && own.compare(extension, true) == 0;
 }
+
+// A name from a package stays inside the folder it is extracted to: no leading "/" and no ".." component.
+bool StaysInside(const CString& relative)
+{
+    const char* text = relative.c_str();
+    const unsigned int length = relative.length();
+    if (length == 0 || text[0] == '/' || text[0] == '\\')
+        return false;
+    unsigned int start = 0;
+    for (unsigned int i = 0; i <= length; ++i)
+    {
+        if (i < length && text[i] != '/' && text[i] != '\\')
+            continue;
+        if (i - start == 2 && text[start] == '.' && text[start + 1] == '.')
+            return false;
+        start = i + 1;
+    }
+    return true;
+}
 }  // namespace
 
 const char CPackageManager::DecodeKey[] = "Tw8qLm2Zr6Xc1Vb9Nd4Hs7Kf0Gy3Jp5Ue8Wa2Ri6Qo!";
@@ -74,6 +93,12 @@ void CPackageManager::ExtractFiles(const CFile& folder, const CString& extension
         if (!HasExtension(entry.first, extension))
             continue;
         const CString relative = entry.first.GetRelativePathName(false);
+        if (!StaysInside(relative))
+        {
+            CLogOutput::Printf("ERROR: packed file %s would be extracted outside %s, skipped\n", relative.c_str(),
+                               folderPath.c_str());
+            continue;
+        }
         CFile target(folderPath + relative);
         target.ValidatePath();
         if (target.InternalExists())

@@ -9,6 +9,7 @@
 #include "framework/core/BaseString.h"
 #include "framework/game/GameComponent.h"
 
+#include <atomic>
 #include <cstdint>
 #include <map>
 #include <vector>
@@ -60,8 +61,9 @@ private:
     void ClearEntries();
 
     std::map<const CString*, CProfileEntry*> ProfileEntries;
-    bool Enabled = false;
-    bool Paused = false;
+    // Read by timers on the loader thread while the main thread switches them.
+    std::atomic<bool> Enabled{false};
+    std::atomic<bool> Paused{false};
     CThreadCriticalSection ProfileLock;
 };
 

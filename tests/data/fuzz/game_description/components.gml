@@ -1,0 +1,1 @@
+<Game name="g" initialLevel="fuzz/level.xml"><GameComponent class="CGameComponent_Cursor"/><GameComponent class="CGameComponent_Test" scope="level"/><LevelList><Level file="fuzz/game.gml"/></LevelList></Game>

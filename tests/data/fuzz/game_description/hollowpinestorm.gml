@@ -1,0 +1,17 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!-- Hollow Pine Storm: the demo game. The program always starts this file; it is read loose, before the package
+     beside it is mounted. Every later capability of the engine adds to it. -->
+<Game name="hollowpinestorm"
+      Script="resources/hollowpinestorm/scripts/game.lua"
+      initialLevel="resources/hollowpinestorm/levels/clearing.xml">
+  <!-- Configures the built-in cursor component; the rest stay as the framework made them. -->
+  <GameComponent class="CGameComponent_Cursor"/>
+  <Renderer>
+    <SceneGraph name="GameWorld">
+      <RenderGroup name="PRIORITY_GROUP_WORLD" world_space_sort="false"/>
+    </SceneGraph>
+  </Renderer>
+  <LevelList>
+    <Level file="resources/hollowpinestorm/levels/clearing.xml"/>
+  </LevelList>
+</Game>

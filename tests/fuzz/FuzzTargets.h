@@ -1,0 +1,43 @@
+#pragma once
+// The fuzz targets: one per reader of untrusted bytes. Each entry takes one input in a buffer of exactly its size
+// (nothing readable after it) and must come back without a sanitizer finding, whatever the bytes. libFuzzer drives
+// them through libfuzzer/FuzzerEntry.cpp (preset "fuzz"); FuzzReplayTest.cpp replays every saved input in
+// tests/data/fuzz/<name>/ in the ordinary test build.
+//
+// Every entry runs in the working folder it is given (HOME inside it) and writes only below it. The entries marked
+// NeedsFramework expect CGameFramework::Game to exist.
+
+#include <cstddef>
+#include <cstdint>
+
+typedef int (*FuzzEntry)(uint8_t const* data, size_t size);
+
+int FuzzXmlReader(uint8_t const* data, size_t size);
+int FuzzPackage(uint8_t const* data, size_t size);
+int FuzzGameDescription(uint8_t const* data, size_t size);
+int FuzzLevel(uint8_t const* data, size_t size);
+int FuzzObjectTemplate(uint8_t const* data, size_t size);
+int FuzzSettings(uint8_t const* data, size_t size);
+int FuzzHttpReply(uint8_t const* data, size_t size);
+int FuzzEventScript(uint8_t const* data, size_t size);
+
+struct SFuzzTarget
+{
+    char const* Name; // also the corpus folder's name
+    FuzzEntry Entry;
+    bool NeedsFramework;
+};
+
+SFuzzTarget const FuzzTargets[] = {
+    {"xml_reader", FuzzXmlReader, false},
+    {"package", FuzzPackage, false},
+    {"game_description", FuzzGameDescription, true},
+    {"level", FuzzLevel, true},
+    {"object_template", FuzzObjectTemplate, true},
+    {"settings", FuzzSettings, false},
+    {"http_reply", FuzzHttpReply, false},
+    {"event_script", FuzzEventScript, false},
+};
+
+// Writes the bytes to a file below the working folder (folders made as needed); false when it cannot.
+bool FuzzWriteFile(char const* relative, uint8_t const* data, size_t size);

@@ -1,0 +1,85 @@
+// The readers of game content that need a framework: the game description (.gml), a level file and an object
+// template (.obx). Each input is written to a file below the working folder and read from there, as the game would.
+
+#include "fuzz/FuzzTargets.h"
+
+#include "framework/core/ResourceObject_ObjectTemplate.h"
+#include "framework/core/World.h"
+#include "framework/core/WorldObjectBase.h"
+#include "framework/game/GameFramework.h"
+#include "framework/io/CryptoEncoder.h"
+#include "framework/io/FileReaders/FileReader_ObjectTemplate.h"
+#include "framework/io/XmlElement.h"
+
+#include <memory>
+
+namespace
+{
+// Writing must also survive what was read: the text is made and dropped.
+void WriteOut(CXmlElement const& element)
+{
+    CString text;
+    element.writeToString(text, CString(), CCryptoEncoder(), CString("UTF-8"));
+}
+} // namespace
+
+int FuzzGameDescription(uint8_t const* data, size_t size)
+{
+    CGameFramework* game = CGameFramework::Game;
+    if (!game || !FuzzWriteFile("fuzz/game.gml", data, size))
+        return 0;
+    // At game scope as the start-up reads it, then as a level's description, which replaces the level's components.
+    delete game->ParseGml(CFile("fuzz/game.gml"), CGameComponent::eScopeGame);
+    game->SetWorldGml(CFile("fuzz/game.gml"));
+    game->Update(1.0f / 30.0f);
+    CXmlElement written(CString("Game"));
+    game->WriteToXML(written, true);
+    WriteOut(written);
+    return 0;
+}
+
+int FuzzLevel(uint8_t const* data, size_t size)
+{
+    CGameFramework* game = CGameFramework::Game;
+    if (!game || !FuzzWriteFile("fuzz/level.xml", data, size))
+        return 0;
+    CWorld* world = new CWorld;
+    game->LoadWorld(*world, CFile("fuzz/level.xml"));
+    game->ActivateWorld(world);
+    for (int frame = 0; frame < 3; ++frame)
+        game->Update(1.0f / 30.0f);
+    // The update may have replaced or closed the world.
+    if (CWorld* current = game->GetCurrentWorld())
+    {
+        CXmlElement written(CString("world"));
+        current->WriteToXML(written, true);
+        WriteOut(written);
+    }
+    game->ActivateWorld(nullptr);
+    return 0;
+}
+
+int FuzzObjectTemplate(uint8_t const* data, size_t size)
+{
+    if (!CGameFramework::Game || !FuzzWriteFile("fuzz/object.obx", data, size))
+        return 0;
+    CFileReader_ObjectTemplate reader;
+    CSmartPointer<CResourceObject_ObjectTemplate> objectTemplate(
+        dynamic_cast<CResourceObject_ObjectTemplate*>(reader.ReadFile(CFile("fuzz/object.obx"))));
+    if (!objectTemplate)
+        return 0;
+    // An instance placed in a world and updated, then the template written and read back.
+    {
+        CWorld world;
+        std::unique_ptr<CObjectBase> instance(objectTemplate->CreateObjectInstance(nullptr));
+        if (CWorldObjectBase* object = dynamic_cast<CWorldObjectBase*>(instance.get()))
+        {
+            instance.release();
+            world.AddObject(*object, true);
+            world.Update(1.0f / 30.0f);
+        }
+    }
+    if (CFileReader_ObjectTemplate::WriteFile(CFile("fuzz/written.obx"), *objectTemplate))
+        CSmartPointer<CResourceObject>(reader.ReadFile(CFile("fuzz/written.obx")));
+    return 0;
+}
