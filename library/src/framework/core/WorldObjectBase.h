@@ -214,7 +214,8 @@ void CWorldObjectBase::ForEachComponent(bool includePendingRemoval, F fn)
 {
     for (size_t i = 0; i < Components.size(); ++i)
     {
-        CObjectComponentBase* component = Components[i].Get();
+        // Held for the call: a component removed from inside its own call goes when the call has returned.
+        const CSmartPointer<CObjectComponentBase> component = Components[i];
         if (!component || (!includePendingRemoval && component->IsPendingRemoval()))
             continue;
         fn(*component);

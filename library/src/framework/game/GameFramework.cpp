@@ -63,7 +63,7 @@
 #include "framework/core/World.h"
 
 CSmartPointer<CGameFramework> CGameFramework::Game;
-CGameFramework::CSceneGraphLookup CGameFramework::SceneGraphManager;
+CGameFramework::CSceneGraphLookup& CGameFramework::SceneGraphManager = *new CGameFramework::CSceneGraphLookup();
 CThreadCriticalSection ScreenCaptureCritSec;
 int GRenderedFrameCount = 0;
 bool GRenderHack = false;
@@ -181,7 +181,7 @@ CGameFramework::~CGameFramework()
     delete GameWorldSceneGraph;
     GameWorldSceneGraph = nullptr;
 
-    delete AppScript;
+    CScript::Destroy(AppScript);
     AppScript = nullptr;
     delete GameInfoXml;
     GameInfoXml = nullptr;
@@ -518,7 +518,7 @@ void CGameFramework::SetWorldGml(const CFile& file)
 
 void CGameFramework::SetScript(const CFile& file)
 {
-    delete AppScript;
+    CScript::Destroy(AppScript);
     AppScript = new CScript();
     CAppScriptRegisterer registerer(this);
     AppScriptFile = file;
