@@ -45,6 +45,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <cstdlib>
 #include <memory>
 #include <strings.h>
 
@@ -63,7 +64,7 @@
 #include "framework/core/World.h"
 
 CSmartPointer<CGameFramework> CGameFramework::Game;
-CGameFramework::CSceneGraphLookup& CGameFramework::SceneGraphManager = *new CGameFramework::CSceneGraphLookup();
+CGameFramework::CSceneGraphLookup CGameFramework::SceneGraphManager;
 CThreadCriticalSection ScreenCaptureCritSec;
 int GRenderedFrameCount = 0;
 bool GRenderHack = false;
@@ -116,8 +117,20 @@ T* AddBuiltInComponent(CGameFramework& framework, const char* name)
 }
 } // namespace
 
+namespace
+{
+void ReleaseGameAtExit()
+{
+    CGameFramework::Game = nullptr;
+}
+} // namespace
+
 CGameFramework::CGameFramework() : AppScript(new CScript())
 {
+    // A framework still held by Game at exit (tools and tests may leave one) goes first among the exit handlers:
+    // registered after every static of the engine was made, this runs before any of them is destroyed.
+    static const bool releasedAtExit = std::atexit(ReleaseGameAtExit) == 0;
+    (void)releasedAtExit;
     Crc::Init();
     RegisterClasses();
     Game = this;

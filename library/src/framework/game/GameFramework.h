@@ -206,8 +206,7 @@ public:
 
     // The one game framework; null before one exists and after it is gone.
     static CSmartPointer<CGameFramework> Game;
-    // Never destroyed: a framework still held by Game at exit unregisters from it, whichever static goes first.
-    static CSceneGraphLookup& SceneGraphManager;
+    static CSceneGraphLookup SceneGraphManager;
 
     // The game's shared blackboard of typed values (settings, progress, values passed between components).
     CPropertyTree& GetGameProperties() { return GameProperties; }
