@@ -190,10 +190,11 @@ public:
 
 DECLARE_OBJECT_CLASS_RECORD(CWorldObjectBase)
 
-// Set by the update pass and the XML reader for inspection in a debugger; nothing reads them.
-extern CObjectComponentBase* GLastUpdatedComponent;
-extern CWorldObjectBase* GLastReadObject;
-extern CObjectComponentBase* GLastReadComponent;
+// Set by the update pass and the XML reader for inspection in a debugger; nothing reads them. One set per thread:
+// levels are read on the loader thread too.
+extern thread_local CObjectComponentBase* GLastUpdatedComponent;
+extern thread_local CWorldObjectBase* GLastReadObject;
+extern thread_local CObjectComponentBase* GLastReadComponent;
 
 #include "framework/core/ObjectComponentBase.h"
 
