@@ -280,3 +280,29 @@ TEST_F(ScriptEventHandlerFixture, NothingIsCalledBeforeTheTableIsBuiltOrWithoutA
     EXPECT_NE(output.find("Assert!"), std::string::npos) << output;
     EXPECT_FALSE(orphan.IsScriptEventHandlerPresent(EScriptEventHandler_OnTouch));
 }
+
+namespace
+{
+CWorldObjectBase* DroppingObject = nullptr;
+
+// Removes the object's script component at once: its last holder lets go while the script's call runs.
+int luaRemoveOwnComponent(CScript*)
+{
+    if (CObjectComponentBase* component = DroppingObject->GetObjectComponent(Class_CObjectComponent_Script))
+        DroppingObject->RemoveObjectComponent(*component, true);
+    return 0;
+}
+} // namespace
+
+TEST_F(ScriptComponent, ComponentRemovedByItsOwnScriptCallLetsTheCallFinish)
+{
+    CWorldObject* object = MakeScripted("Dropper", "function Drop() RemoveOwnComponent() Dropped = 1 return 'finished' end");
+    CScript* script = object->GetScript();
+    ASSERT_NE(script, nullptr);
+    script->RegisterScriptFunction(luaRemoveOwnComponent, "RemoveOwnComponent");
+    DroppingObject = object;
+    EXPECT_EQ(script->CallStringFunction("Drop", CManagedPropertyArray()), CString("finished"));
+    DroppingObject = nullptr;
+    EXPECT_EQ(object->GetObjectComponent(Class_CObjectComponent_Script), nullptr);
+    EXPECT_EQ(object->GetScript(), nullptr);
+}

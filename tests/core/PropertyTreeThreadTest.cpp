@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <memory>
 #include <set>
 #include <string>
 #include <thread>
@@ -11,6 +12,8 @@
 #include "framework/io/CryptoEncoder.h"
 #include "framework/io/XmlDocument.h"
 #include "framework/io/XmlElement.h"
+#include "framework/io/File.h"
+#include "support/TempWorkingFolder.h"
 #include "support/WaitUntil.h"
 #include "support/TempWorkingFolder.h"
 
@@ -68,4 +71,55 @@ TEST(ThreadPropertyTree, MacrosOnAWorkerSeeWholeValuesWhileTheMainThreadReplaces
                      text == "Cash: 1500" || text.find_first_not_of("0123456789", 6) == std::string::npos;
         EXPECT_TRUE(whole) << text;
     }
+}
+
+// A worker keeps a property it was handed and reads copies while the main thread reads settings files that hold the
+// same path as another kind: the handed-out property stays readable, and the copies are whole values.
+TEST(ThreadPropertyTree, HandedOutPropertyStaysReadableWhileSettingsFilesOfOtherKindsAreRead)
+{
+    CTempWorkingFolder folder;
+    auto settings = [](const char* type, const char* value) {
+        return std::string("<Property><Property name=\"player\"><Property name=\"cash\" type=\"") + type +
+               "\" value=\"" + value + "\"/></Property></Property>";
+    };
+    const CFile asString(CString(folder.WriteFile("string.xml", settings("string", "plenty")).c_str()));
+    const CFile asFloat(CString(folder.WriteFile("float.xml", settings("float", "2.25")).c_str()));
+    const CFile asInt(CString(folder.WriteFile("int.xml", settings("int", "1500")).c_str()));
+
+    CPropertyTree tree;
+    CProperty* handedOut = tree.SetProperty(CString("player.cash"), CProperty_Int(7));
+    ASSERT_NE(handedOut, nullptr);
+
+    std::atomic<bool> stop(false);
+    std::atomic<int> reads(0);
+    std::set<std::string> copies;
+    std::string kept;
+    std::thread worker([&] {
+        while (!stop)
+        {
+            {
+                CThreadCriticalSection::CScopedLock hold(tree.GetLock());
+                kept = handedOut->ToString().c_str();
+            }
+            if (std::unique_ptr<CProperty> copy = tree.CopyProperty(CString("player.cash"), PropertyType_Null))
+                copies.insert(copy->ToString().c_str());
+            ++reads;
+        }
+    });
+    ASSERT_TRUE(WaitUntil([&] { return reads > 0; }));
+    for (int i = 0; i < 100; ++i)
+    {
+        tree.ReadFromFile(asString, false);
+        tree.ReadFromFile(asFloat, false);
+        tree.ReadFromFile(asInt, false);
+    }
+    const int before = reads;
+    EXPECT_TRUE(WaitUntil([&] { return reads > before; }));
+    stop = true;
+    worker.join();
+
+    EXPECT_EQ(kept, "7");
+    for (const std::string& text : copies)
+        EXPECT_TRUE(text == "7" || text == "plenty" || text.rfind("2.25", 0) == 0 || text == "1500") << text;
+    EXPECT_EQ(tree.CopyProperty(CString("player.cash"), PropertyType_Int)->ToString(), CString("1500"));
 }

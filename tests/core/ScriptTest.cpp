@@ -671,6 +671,93 @@ TEST_F(ScriptFixture, ScriptObjects_GcCalledByTheScriptIsSafeToRepeat)
 
 // [SECTION] Script resource and function-name scan
 
+// [SECTION] Lifetime while running
+
+namespace
+{
+// Tells when it goes.
+class CWatchedScript : public CScript
+{
+public:
+    explicit CWatchedScript(bool& gone) : Gone(gone) {}
+    ~CWatchedScript() override { Gone = true; }
+    bool& Gone;
+};
+
+bool GoneDuringTheNative = false;
+bool* WatchedGone = nullptr;
+
+int luaDestroySelf(CScript* script)
+{
+    CScript::Destroy(script);
+    GoneDuringTheNative = *WatchedGone;
+    return 0;
+}
+
+// A native that calls back into its own script: the inner call ends before the outer one.
+int luaCallInner(CScript* script)
+{
+    script->CallVoidFunction("Inner", CManagedPropertyArray());
+    return 0;
+}
+
+CResourceObject_Script* ReopenResource = nullptr;
+bool ReopenResult = true;
+
+int luaReopenSelf(CScript* script)
+{
+    ReopenResult = script->Open(nullptr, nullptr, *ReopenResource, "again");
+    return 0;
+}
+} // namespace
+
+TEST_F(ScriptFixture, Lifetime_DestroyedInsideItsOwnCallGoesWhenTheOutermostCallReturns)
+{
+    const struct
+    {
+        const char* name;
+        const char* text;
+    } cases[] = {
+        {"from its own native", "function Run() DestroySelf() Mark = 1 print('after') return Mark end"},
+        {"from a nested call", "function Inner() DestroySelf() end\n"
+                               "function Run() CallInner() Mark = 2 print('after') return Mark end"},
+    };
+    for (const auto& c : cases)
+    {
+        bool gone = false;
+        WatchedGone = &gone;
+        GoneDuringTheNative = true;
+        auto* script = new CWatchedScript(gone);
+        ASSERT_TRUE(OpenText(*script, c.text)) << c.name;
+        script->RegisterScriptFunction(luaDestroySelf, "DestroySelf");
+        script->RegisterScriptFunction(luaCallInner, "CallInner");
+        int result = 0;
+        const std::string log = CaptureStdoutOf([&] { result = script->CallIntFunction("Run", CManagedPropertyArray()); });
+        EXPECT_FALSE(GoneDuringTheNative) << c.name;
+        EXPECT_TRUE(gone) << c.name;
+        EXPECT_GT(result, 0) << c.name;
+        EXPECT_NE(log.find("after"), std::string::npos) << c.name;
+    }
+    WatchedGone = nullptr;
+}
+
+TEST_F(ScriptFixture, Lifetime_ReopenedFromItsOwnCallIsRefusedWithAWarningAndKeepsRunning)
+{
+    ASSERT_TRUE(OpenText(Script, "function Run() ReopenSelf() Mark = 'kept' return Mark end"));
+    Script.RegisterScriptFunction(luaReopenSelf, "ReopenSelf");
+    CResourceObject_Script other("other.lua");
+    other.SetText(const_cast<char*>("Mark = 'reopened'"), 17, false);
+    ReopenResource = &other;
+    std::string result;
+    const std::string log = CaptureStdoutOf([&] { result = Script.CallStringFunction("Run", CManagedPropertyArray()).c_str(); });
+    ReopenResource = nullptr;
+    EXPECT_FALSE(ReopenResult);
+    EXPECT_EQ(result, "kept");
+    EXPECT_NE(log.find("WARNING: script 'test.lua' is running and is not reopened\n"), std::string::npos) << log;
+    EXPECT_FALSE(Script.IsRunning());
+    EXPECT_EQ(Get(Script, "Mark"), "kept");
+}
+
 TEST(ScriptResource, CopiesAndSelfAssignmentKeepTheText)
 {
     CResourceObject_Script a("a.lua");

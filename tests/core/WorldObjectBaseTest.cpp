@@ -390,6 +390,24 @@ TEST_F(WorldObjectTest, ImmediateRemovalOfTheLastHolderDestroysTheComponent)
     EXPECT_FALSE(watch);
 }
 
+TEST_F(WorldObjectTest, ComponentRemovedInsideItsOwnUpdateLivesUntilTheUpdateReturns)
+{
+    CTestRecorder& self = Attach("A");
+    CWeakPointer<CTestRecorder> watch(&self);
+    Object->SetOwner(TheWorld.Get());
+    Object->Activate();
+    self.OnUpdate = [&] {
+        Object->RemoveObjectComponent(self, true);
+        self.Value = 7; // the update goes on after its removal
+        Events.push_back(watch ? "still there" : "gone");
+    };
+    Events.clear();
+    Object->Update(0.1f);
+    EXPECT_EQ(Events, (std::vector<std::string>{"update A", "deactivate A", "still there"}));
+    EXPECT_FALSE(watch);
+    EXPECT_EQ(Object->GetNumComponents(), 0u);
+}
+
 TEST_F(WorldObjectTest, DestroyingTheObjectDestroysComponentsHeldElsewhere)
 {
     CSmartPointer<CTestRecorder> elsewhere(&Attach("A"));

@@ -319,3 +319,44 @@ TEST_F(WorldScript, FunctionsTakeNilAndWrongTypesQuietlyWithoutChangingTheWorld)
     });
     EXPECT_TRUE(world->GetObjects().empty());
 }
+
+// [SECTION] A level script that reloads its own world
+
+TEST_F(WorldScript, LevelScriptReloadingItsOwnWorldFinishesItsCallOnTheScriptItStartedIn)
+{
+    Folder.WriteFile("levels/reload.lua", "print('reload: loaded')\n"
+                                          "function Reload(w, text)\n"
+                                          "  w:ReadXmlFromString(text)\n"
+                                          "  print('reload: call finished')\n"
+                                          "  return 'done'\n"
+                                          "end\n");
+    Folder.WriteFile("levels/reload.xml", "<world ScriptName=\"levels/reload.lua\"/>");
+    const struct
+    {
+        const char* level;
+        bool scripted;
+    } cases[] = {{"<world/>", false}, {"<world ScriptName='levels/reload.lua'/>", true}};
+    for (const auto& c : cases)
+    {
+        CSmartPointer<CWorld> world;
+        CaptureStdoutOf([&] { world = CWorld::LoadWorld(CFile("levels/reload.xml")); });
+        CScript* running = world->GetScript();
+        ASSERT_NE(running, nullptr);
+        CManagedPropertyArray args;
+        args.AddObject(world.Get());
+        args.AddString(c.level);
+        CString result;
+        const std::string log = CaptureStdoutOf([&] { result = running->CallStringFunction("Reload", args); });
+        EXPECT_EQ(result, CString("done")) << c.level;
+        EXPECT_NE(log.find("reload: call finished"), std::string::npos) << log;
+        if (c.scripted)
+        {
+            // The level has a fresh script of its own, opened while the old one still ran.
+            EXPECT_NE(log.find("reload: loaded"), std::string::npos) << log;
+            ASSERT_NE(world->GetScript(), nullptr);
+            EXPECT_TRUE(world->GetScript()->DoesFunctionExist("Reload"));
+        }
+        else
+            EXPECT_EQ(world->GetScript(), nullptr);
+    }
+}

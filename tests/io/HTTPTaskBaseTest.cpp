@@ -1,13 +1,16 @@
 #include "framework/io/HTTPTaskBase.h"
 
 #include "support/LocalHttpServer.h"
+#include "support/WaitUntil.h"
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -139,4 +142,70 @@ TEST(ThreadHTTPTaskBase, TaskDeletedInItsOwnCallbackLeavesItsThreadToBeReleasedE
     testing::internal::GetCapturedStdout();
     EXPECT_EQ(outcome.Thread.Get(), nullptr);
     EXPECT_EQ(outcome.Successes, 1);
+}
+
+namespace
+{
+// A task whose state goes before the base's: its destructor cancels first, as every derived task does, or leaves it
+// to the base.
+class CStatefulTask : public CHTTPTaskBase
+{
+public:
+    CStatefulTask(std::string const& url, bool cancelsFirst)
+        : CHTTPTaskBase(CString(url.c_str()), EIPRequestType_Get), CancelsFirst(cancelsFirst)
+    {
+    }
+    ~CStatefulTask() override
+    {
+        if (CancelsFirst)
+            Cancel();
+        Answers.clear();
+    }
+    void OnSuccess(CByteStream const& response) override
+    {
+        Answers.push_back(std::string(reinterpret_cast<char const*>(response.Data), response.GetSize()));
+    }
+
+    std::vector<std::string> Answers;
+    bool CancelsFirst;
+};
+} // namespace
+
+// The server answers only once the task has been cancelled, so the answer always arrives after the cancel.
+TEST(ThreadHTTPTask, TaskCancelledOrDeletedWhileItsRequestIsInFlightReportsNothing)
+{
+    for (bool const cancelsFirst : {true, false})
+    {
+        std::atomic<CHTTPTaskBase*> inFlight{nullptr};
+        CLocalHttpServer server([&](int socket, std::string const&, int) {
+            WaitUntil([&] { return inFlight.load() && inFlight.load()->IsCancelled(); });
+            CLocalHttpServer::Send(socket, "HTTP/1.1 200 OK\r\nContent-Length: 4\r\n\r\nlate");
+        });
+        testing::internal::CaptureStdout();
+        auto* task = new CStatefulTask(server.Url("/slow"), cancelsFirst);
+        inFlight = task;
+        task->Start();
+        ASSERT_TRUE(WaitUntil([&] { return server.GetRequests().size() == 1; }));
+        delete task;
+        std::string const log = testing::internal::GetCapturedStdout();
+        EXPECT_EQ(log.find("CHTTPTaskBase::OnSuccess"), std::string::npos) << log;
+    }
+}
+
+TEST(ThreadHTTPTask, OwnerCancelsAnInFlightRequestAndKeepsTheTask)
+{
+    std::atomic<CHTTPTaskBase*> inFlight{nullptr};
+    CLocalHttpServer server([&](int socket, std::string const&, int) {
+        WaitUntil([&] { return inFlight.load() && inFlight.load()->IsCancelled(); });
+        CLocalHttpServer::Send(socket, "HTTP/1.1 200 OK\r\nContent-Length: 4\r\n\r\nlate");
+    });
+    testing::internal::CaptureStdout();
+    CStatefulTask task(server.Url("/slow"), true);
+    inFlight = &task;
+    task.Start();
+    ASSERT_TRUE(WaitUntil([&] { return server.GetRequests().size() == 1; }));
+    task.Cancel();
+    EXPECT_EQ(task.Thread.Get(), nullptr); // the worker has ended
+    EXPECT_TRUE(task.Answers.empty());
+    testing::internal::GetCapturedStdout();
 }

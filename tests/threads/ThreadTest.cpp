@@ -24,6 +24,9 @@ struct CThreadInspector
         CThreadCriticalSection::CScopedLock hold(thread.Lock);
         return thread.Waiting;
     }
+    static CThreadCriticalSection& Lock(CThread& thread) { return thread.Lock; }
+    // Under Lock: the next time the flag is seen raised, the thread has been through its pause check again.
+    static void ForgetWaiting(CThread& thread) { thread.Waiting = false; }
 };
 
 namespace
@@ -131,6 +134,28 @@ TEST(Thread, TwoPausesNeedTwoResumes)
         EXPECT_EQ(CThreadInspector::PauseCount(*thread), 1);
         thread->Resume();
         EXPECT_TRUE(WaitUntil([&] { return work.Updates > updates; }));
+    });
+}
+
+TEST(Thread, QuickResumeAndPauseWhileItWakesRunsNoUpdate)
+{
+    Work work;
+    CaptureStdoutOf([&] {
+        CSmartPointer<CThread> thread = new CThread("quick", CountUpdates, &work, 16000);
+        ASSERT_TRUE(IsWaiting(*thread));
+        {
+            // Holding the thread's lock keeps it between its wake and its next look at the count.
+            CThreadCriticalSection::CScopedLock hold(CThreadInspector::Lock(*thread));
+            thread->Resume();
+            thread->Pause();
+            thread->Resume();
+            thread->Pause();
+            CThreadInspector::ForgetWaiting(*thread);
+        }
+        ASSERT_TRUE(IsWaiting(*thread));
+        EXPECT_EQ(work.Updates, 0);
+        thread->Resume();
+        EXPECT_TRUE(WaitUntil([&] { return work.Updates > 0; }));
     });
 }
 

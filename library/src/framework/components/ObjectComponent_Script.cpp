@@ -46,7 +46,7 @@ CObjectComponent_Script::~CObjectComponent_Script()
         if (CObjectComponent_Physics* listened = physics.Get())
             listened->UnregisterEventListener(*this);
     SetHandlerScript(nullptr);
-    delete Script;
+    CScript::Destroy(Script);
     Script = nullptr;
 }
 
@@ -92,7 +92,7 @@ void CObjectComponent_Script::ReadFromXML(const CXmlElement& element)
     CResourceObject_Script* resource = ScriptResource.Get();
     if (!resource || resource->GetSize() == 0)
         return;
-    if (Script->IsInNativeCall())
+    if (Script->IsRunning())
     {
         // Reopening would close the Lua state that is running the call that got us here.
         CLogOutput::OutputString(CString("WARNING: script '") + GetName().GetString() +

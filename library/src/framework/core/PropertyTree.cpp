@@ -34,6 +34,8 @@ CPropertyTreeNode::CPropertyTreeNode(CString const& name, CProperty* property)
 CPropertyTreeNode::~CPropertyTreeNode()
 {
     delete Property;
+    for (CProperty* replaced : Replaced)
+        delete replaced;
     for (auto& child : Children)
         delete child.second;
 }
@@ -96,9 +98,9 @@ CProperty* CPropertyTreeNode::SetProperty(std::vector<CString> const& path, CPro
 
 void CPropertyTreeNode::SetProperty(CProperty* property)
 {
-    // The node owns what it holds: dropping the pointer alone would leak the old property.
-    if (property != Property)
-        delete Property;
+    // Another thread may still be reading the old one through a pointer it was given: it goes with the node.
+    if (property != Property && Property)
+        Replaced.push_back(Property);
     Property = property;
 }
 
@@ -205,6 +207,14 @@ CProperty* CPropertyTree::GetProperty(std::vector<CString> const& path, EPropert
     if (!property || (type != PropertyType_Null && property->GetType() != type))
         return nullptr;
     return property;
+}
+
+std::unique_ptr<CProperty> CPropertyTree::CopyProperty(CString const& path, EPropertyType type) const
+{
+    std::vector<CString> const split = SplitPath(path);
+    CLock lock(Lock);
+    CProperty const* property = GetProperty(split, type);
+    return std::unique_ptr<CProperty>(property ? CProperty::Clone(*property) : nullptr);
 }
 
 CPropertyTreeNode* CPropertyTree::GetPropertyNode(CString const& path) const

@@ -3,10 +3,10 @@
 // paths ("settings.graphics.quality"). Parts of it are saved to and loaded from the settings file, the tree as nested
 // "Property" elements, optionally XOR-scrambled.
 //
-// Threads: every tree operation holds the tree's (recursive) lock. A property pointer handed out by GetProperty is
-// only safe to use without the lock on the thread that changes the tree (the main thread); any other thread holds
-// GetLock() from the look-up until it is done with the property, since a settings file read may replace it and
-// SetProperty may be assigning to it.
+// Threads: every tree operation holds the tree's (recursive) lock, values are changed in place under it, and a
+// property that a settings file replaces by one of another kind is kept until the tree goes: a pointer handed out by
+// GetProperty stays valid for the tree's life (it then no longer shows the tree's value). Any thread but the one that
+// changes the tree (the main thread) reads a held property under GetLock(), or takes a copy with CopyProperty.
 //
 // [SECTION] CPropertyTreeNode
 // [SECTION] CPropertyTree
@@ -16,6 +16,7 @@
 #include "Platform/Platform_Blackberry/ThreadCriticalSection.h"
 
 #include <map>
+#include <memory>
 #include <vector>
 
 class CFile;
@@ -60,7 +61,8 @@ public:
     // Walks path[start] onwards creating missing nodes and sets the last one's property; start equal to the path's
     // length sets this node's own. Null when start is beyond the path.
     CProperty* SetProperty(std::vector<CString> const& path, CProperty const& value, unsigned int start);
-    // Takes ownership of the property; the one held before is deleted.
+    // Takes ownership of the property; the one held before stays allocated until the node goes, so a pointer to it
+    // that was handed out stays readable.
     void SetProperty(CProperty* property);
 
     // Appends the names from the topmost ancestor down to this node, stopping below the first node named "root".
@@ -73,6 +75,7 @@ private:
     CProperty* Property;
     std::map<CString, CPropertyTreeNode*> Children;
     CPropertyTreeNode* Parent;
+    std::vector<CProperty*> Replaced;
 };
 
 // ---------------------------------------------------------------------------------------------------------------------
@@ -101,6 +104,8 @@ public:
     // differs. The tree keeps ownership.
     CProperty* GetProperty(CString const& path, EPropertyType type) const;
     CProperty* GetProperty(std::vector<CString> const& path, EPropertyType type) const;
+    // A copy of the property at the path, taken under the lock, for another thread; null as for GetProperty.
+    std::unique_ptr<CProperty> CopyProperty(CString const& path, EPropertyType type) const;
     CPropertyTreeNode* GetPropertyNode(CString const& path) const;
     CPropertyTreeNode* GetPropertyNode(std::vector<CString> const& path) const;
 

@@ -17,6 +17,35 @@ bool SameResourceName(const CString& a, const CString& b)
 {
     return a.length() == b.length() && a.compare(b, true) == 0;
 }
+
+bool Contains(const std::vector<CString>& names, const CString& name)
+{
+    return std::any_of(names.begin(), names.end(), [&name](const CString& other) { return SameResourceName(other, name); });
+}
+
+// The files this thread is loading, outermost first. A resource is registered only once it has been read, so a file
+// that names itself (directly or through others) would otherwise be loaded again and again until the stack runs out.
+// Each such file is reported once per outermost load.
+struct CFilesBeingLoaded
+{
+    std::vector<CString> Loading;
+    std::vector<CString> Reported;
+};
+thread_local CFilesBeingLoaded FilesBeingLoaded;
+
+class CLoadingScope
+{
+public:
+    explicit CLoadingScope(const CString& name) { FilesBeingLoaded.Loading.push_back(name); }
+    ~CLoadingScope()
+    {
+        FilesBeingLoaded.Loading.pop_back();
+        if (FilesBeingLoaded.Loading.empty())
+            FilesBeingLoaded.Reported.clear();
+    }
+    CLoadingScope(const CLoadingScope&) = delete;
+    CLoadingScope& operator=(const CLoadingScope&) = delete;
+};
 } // namespace
 
 CResourceManager::CResourceManager() = default;
@@ -53,6 +82,18 @@ CResourceObject* CResourceManager::GetResource(const CFile& file, const CClass& 
     if (GetRegisteredResource(resourceName, Class_CResourceObject))
         return nullptr;
 
+    if (Contains(FilesBeingLoaded.Loading, resourceName))
+    {
+        if (!Contains(FilesBeingLoaded.Reported, resourceName))
+        {
+            FilesBeingLoaded.Reported.push_back(resourceName);
+            CLogOutput::OutputString(CString("WARNING: '") + file.GetRelativePathName(false) +
+                                     "' is asked for while it is being loaded: it names itself and is not loaded "
+                                     "again\n");
+        }
+        return nullptr;
+    }
+    CLoadingScope loading(resourceName);
     CResourceObject* loaded = LoadResource(file);
     if (!loaded)
         return nullptr;

@@ -106,21 +106,31 @@ void CutName(char (&out)[CScript::MaxFunctionNameLength + 1], char const* name)
 }
 
 // While a C++ entry point runs Lua, natives it reaches see their own thread; afterwards the previous one is back,
-// also when a Lua error skipped a native's own restore.
+// also when a Lua error skipped a native's own restore. It also counts the call: the outermost one to end deletes a
+// script that was destroyed meanwhile, so it is the last thing its entry point does.
 class CCallStateScope
 {
 public:
-    CCallStateScope(CScript& script, lua_State* state) : Script(script), Previous(script.CallState)
+    CCallStateScope(CScript& script, lua_State* state)
+        : Script(script), Previous(script.CallState), PreviousDepth(script.CallDepth)
     {
         Script.CallState = state;
+        ++Script.CallDepth;
     }
-    ~CCallStateScope() { Script.CallState = Previous; }
+    ~CCallStateScope()
+    {
+        Script.CallState = Previous;
+        Script.CallDepth = PreviousDepth;
+        if (PreviousDepth == 0 && Script.DestroyWhenIdle)
+            delete &Script;
+    }
     CCallStateScope(const CCallStateScope&) = delete;
     CCallStateScope& operator=(const CCallStateScope&) = delete;
 
 private:
     CScript& Script;
     lua_State* Previous;
+    int PreviousDepth;
 };
 
 // ---------------------------------------------------------------------------------------------------------------------
@@ -170,8 +180,20 @@ EScriptDelayFuncAttrib CEnumClass_EScriptDelayFuncAttrib::GetEnumFromString(CWSt
 
 CScript::CScript() = default;
 
+void CScript::Destroy(CScript* script)
+{
+    if (!script)
+        return;
+    if (script->IsRunning())
+        script->DestroyWhenIdle = true;
+    else
+        delete script;
+}
+
 CScript::~CScript()
 {
+    if (IsRunning())
+        CLogOutput::OutputString(CString("ERROR: script '") + ScriptName + "' deleted while it runs\n");
     Close();
     for (ScriptDelayFunc& call : DelayFuncs)
         call.Release();
@@ -188,8 +210,18 @@ void CScript::Close()
     lua_close(state);
 }
 
+bool CScript::RefusedWhileRunning() const
+{
+    if (!IsRunning())
+        return false;
+    CLogOutput::OutputString(CString("WARNING: script '") + ScriptName + "' is running and is not reopened\n");
+    return true;
+}
+
 bool CScript::Open(ScriptRegisterer* registerer, void* instance, CFile const& file, CString const& name)
 {
+    if (RefusedWhileRunning())
+        return false;
     if (!file.Exists())
     {
         CLogOutput::OutputString(CString("ERROR: Can't find .lua Loading '") + file.GetRelativePathName(false) +
@@ -223,6 +255,8 @@ bool CScript::ReportLoadFailure(int status, CResourceObject_Script const& resour
 bool CScript::Open(ScriptRegisterer* registerer, void* instance, CResourceObject_Script const& resource,
                    CString const& name)
 {
+    if (RefusedWhileRunning())
+        return false;
     ScriptName = name;
     Close();
     LuaState = lua_newstate(luaAlloc, nullptr);
@@ -1068,6 +1102,7 @@ void CScript::SweepFinished()
 
 void CScript::Update(float dt)
 {
+    CCallStateScope scope(*this, nullptr);
     SCOPE_TIMER(L"\"Script::Update\"");
     Clock += dt;
     if (HasUpdate)

@@ -136,7 +136,11 @@ public:
     };
 
     CScript();
+    // Owners delete through Destroy: a script must not go while one of its calls is on the stack.
     virtual ~CScript();
+    // Deletes the script now, or, while one of its calls runs (a native it called deletes or reloads its owner),
+    // when the outermost of them returns. The caller lets go of the pointer either way.
+    static void Destroy(CScript* script);
 
     CScript(const CScript&) = delete;
     CScript& operator=(const CScript&) = delete;
@@ -146,7 +150,8 @@ public:
     // file changed) and opens that. A missing file leaves everything as it was.
     virtual bool Open(ScriptRegisterer* registerer, void* instance, CFile const& file, CString const& name);
     // A new Lua state with the natives, the standard libraries and the globals, then the resource's text run in it.
-    // A text that does not load or run leaves no Lua state.
+    // A text that does not load or run leaves no Lua state. Refused with a warning while the script runs: closing
+    // the state would pull it from under the running call.
     virtual bool Open(ScriptRegisterer* registerer, void* instance, CResourceObject_Script const& resource,
                       CString const& name);
     // Runs a text in the open state; the state stays open whatever happens.
@@ -173,6 +178,8 @@ public:
     bool IsOpen() const { return LuaState != nullptr; }
     // True while one of the script's natives runs: its Lua state is on the call stack and must not be closed.
     bool IsInNativeCall() const { return CallState != nullptr; }
+    // True while any call into the script (opening it, a function, its update) has not returned.
+    bool IsRunning() const { return CallDepth > 0; }
     bool HasUpdateFunction() const { return HasUpdate; }
     static CScript* GetScript(lua_State* state);
     lua_State* GetLuaState() const { return LuaState; }
@@ -259,6 +266,8 @@ private:
     friend class CCallStateScope;
 
     void Close();
+    // Reports and refuses an open while a call runs.
+    bool RefusedWhileRunning() const;
     bool ReportLoadFailure(int status, CResourceObject_Script const& resource);
     // Pushes the global of that name without consulting metamethods.
     void PushRawGlobal(char const* name) const;
@@ -270,6 +279,9 @@ private:
     std::vector<CString> SearchFolders;
     lua_State* LuaState = nullptr;
     lua_State* CallState = nullptr;
+    // Calls into the script that have not returned; Destroy waits for the count to drop to 0.
+    int CallDepth = 0;
+    bool DestroyWhenIdle = false;
     CString ScriptName;
     bool HasUpdate = false;
     void* Instance = nullptr;

@@ -205,24 +205,24 @@ public:
 // [SECTION] CSerializableSmartPointer<T>
 
 // A weak pointer that also carries the id under which its object is stored in a level file. References read as ids
-// wait in their type's pending set until the level reader resolves them.
+// wait in their type's pending set until the level reader resolves them. The set belongs to the thread: fix-ups
+// belong to the read that made them, and levels and templates are read on the loader thread too.
 template <class T>
 class CSerializableSmartPointer : public CWeakPointer<T>
 {
 public:
     using CPendingFixupList = std::set<CSerializableSmartPointer<T>*>;
 
-    // Every constructor touches the pending set first, so the set is built before (and destroyed after) any pointer
-    // that might enter it, static pointers included.
-    CSerializableSmartPointer() { GetPendingFixupList(); }
-    CSerializableSmartPointer(T* object) : CWeakPointer<T>(object) { GetPendingFixupList(); }
+    CSerializableSmartPointer() = default;
+    CSerializableSmartPointer(T* object) : CWeakPointer<T>(object) {}
     CSerializableSmartPointer(const CSerializableSmartPointer& other) : CWeakPointer<T>(other), ObjectId(other.ObjectId)
     {
         SetPendingFixup(true);
     }
     ~CSerializableSmartPointer() override
     {
-        GetPendingFixupList().erase(this);
+        if (CPendingFixupList* pending = ThreadPendingList())
+            pending->erase(this);
         ObjectId = -1;
     }
 
@@ -236,7 +236,7 @@ public:
         return *this;
     }
 
-    // true: joins the pending set (once); false: leaves it and forgets the id.
+    // true: joins the calling thread's pending set (once); false: leaves it and forgets the id.
     void SetPendingFixup(bool pending)
     {
         if (pending)
@@ -244,14 +244,21 @@ public:
             GetPendingFixupList().insert(this);
             return;
         }
-        GetPendingFixupList().erase(this);
+        if (CPendingFixupList* list = ThreadPendingList())
+            list->erase(this);
         ObjectId = -1;
     }
 
+    // The calling thread's pending set.
     static CPendingFixupList& GetPendingFixupList()
     {
-        static CPendingFixupList lookup;
-        return lookup;
+        CPendingFixupList*& list = ThreadPendingList();
+        if (!list)
+        {
+            list = new CPendingFixupList();
+            ThreadPendingListOwner();
+        }
+        return *list;
     }
 
     int GetObjectId() const { return ObjectId; }
@@ -261,5 +268,22 @@ public:
     bool IsSet() const { return ObjectId != -1 || this->Get() != nullptr; }
 
 private:
+    // A plain pointer lives as long as its thread, so a pointer that goes after the thread's set (a static one at
+    // exit) finds null instead of a destroyed set.
+    static CPendingFixupList*& ThreadPendingList()
+    {
+        static thread_local CPendingFixupList* list = nullptr;
+        return list;
+    }
+    struct CPendingListOwner
+    {
+        ~CPendingListOwner()
+        {
+            delete ThreadPendingList();
+            ThreadPendingList() = nullptr;
+        }
+    };
+    static void ThreadPendingListOwner() { static thread_local CPendingListOwner owner; }
+
     int ObjectId = -1;
 };

@@ -34,7 +34,7 @@ CWorld::~CWorld()
     PreDestroy();
     ForEachListener([this](CWorldChangeListener& listener) { listener.OnWorldDestroy(*this); });
     DeleteAllObjects();
-    delete Script;
+    CScript::Destroy(Script);
     Script = nullptr;
     delete SpatialPartition;
     SpatialPartition = nullptr;
@@ -77,6 +77,12 @@ void CWorld::CallScriptWithLevelName(const char* function)
 
 void CWorld::SetScript(const CFile& file)
 {
+    // A running script (its own call reloads the world) finishes that call on its old state; the level gets a new one.
+    if (Script && Script->IsRunning())
+    {
+        CScript::Destroy(Script);
+        Script = nullptr;
+    }
     if (!Script)
         Script = new CScript();
     ScriptFile = file;
@@ -194,7 +200,7 @@ void CWorld::ReadFromXML(const CXmlElement& element)
     }
     else
     {
-        delete Script;
+        CScript::Destroy(Script);
         Script = nullptr;
     }
     ExpectedGml = element.getStringAttribute("ExpectedGml", CString::EmptyString);
@@ -403,7 +409,7 @@ void CWorld::DeleteAllObjects()
     Objects.clear();
     FreeSlots.clear();
     DeletingAllObjects = false;
-    delete Script;
+    CScript::Destroy(Script);
     Script = nullptr;
 }
 

@@ -38,9 +38,9 @@
 IMPLEMENT_OBJECT_CLASS(CWorldObjectBase, &Class_CObjectBase)
 
 std::vector<CWorldObjectChangeListener*> CWorldObjectBase::WorldObjectListeners;
-CObjectComponentBase* GLastUpdatedComponent = nullptr;
-CWorldObjectBase* GLastReadObject = nullptr;
-CObjectComponentBase* GLastReadComponent = nullptr;
+thread_local CObjectComponentBase* GLastUpdatedComponent = nullptr;
+thread_local CWorldObjectBase* GLastReadObject = nullptr;
+thread_local CObjectComponentBase* GLastReadComponent = nullptr;
 
 namespace
 {

@@ -190,10 +190,11 @@ public:
 
 DECLARE_OBJECT_CLASS_RECORD(CWorldObjectBase)
 
-// Set by the update pass and the XML reader for inspection in a debugger; nothing reads them.
-extern CObjectComponentBase* GLastUpdatedComponent;
-extern CWorldObjectBase* GLastReadObject;
-extern CObjectComponentBase* GLastReadComponent;
+// Set by the update pass and the XML reader for inspection in a debugger; nothing reads them. One set per thread:
+// levels are read on the loader thread too.
+extern thread_local CObjectComponentBase* GLastUpdatedComponent;
+extern thread_local CWorldObjectBase* GLastReadObject;
+extern thread_local CObjectComponentBase* GLastReadComponent;
 
 #include "framework/core/ObjectComponentBase.h"
 
@@ -214,7 +215,8 @@ void CWorldObjectBase::ForEachComponent(bool includePendingRemoval, F fn)
 {
     for (size_t i = 0; i < Components.size(); ++i)
     {
-        CObjectComponentBase* component = Components[i].Get();
+        // Held for the call: a component removed from inside its own call goes when the call has returned.
+        const CSmartPointer<CObjectComponentBase> component = Components[i];
         if (!component || (!includePendingRemoval && component->IsPendingRemoval()))
             continue;
         fn(*component);

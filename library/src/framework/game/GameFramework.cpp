@@ -45,6 +45,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <cstdlib>
 #include <memory>
 #include <strings.h>
 
@@ -116,8 +117,20 @@ T* AddBuiltInComponent(CGameFramework& framework, const char* name)
 }
 } // namespace
 
+namespace
+{
+void ReleaseGameAtExit()
+{
+    CGameFramework::Game = nullptr;
+}
+} // namespace
+
 CGameFramework::CGameFramework() : AppScript(new CScript())
 {
+    // A framework still held by Game at exit (tools and tests may leave one) goes first among the exit handlers:
+    // registered after every static of the engine was made, this runs before any of them is destroyed.
+    static const bool releasedAtExit = std::atexit(ReleaseGameAtExit) == 0;
+    (void)releasedAtExit;
     Crc::Init();
     RegisterClasses();
     Game = this;
@@ -181,7 +194,7 @@ CGameFramework::~CGameFramework()
     delete GameWorldSceneGraph;
     GameWorldSceneGraph = nullptr;
 
-    delete AppScript;
+    CScript::Destroy(AppScript);
     AppScript = nullptr;
     delete GameInfoXml;
     GameInfoXml = nullptr;
@@ -518,7 +531,7 @@ void CGameFramework::SetWorldGml(const CFile& file)
 
 void CGameFramework::SetScript(const CFile& file)
 {
-    delete AppScript;
+    CScript::Destroy(AppScript);
     AppScript = new CScript();
     CAppScriptRegisterer registerer(this);
     AppScriptFile = file;

@@ -47,21 +47,42 @@ unsigned int const ScratchPadSize = 16000;
 int const RequestTimeoutMs = 5000;
 } // namespace
 
+struct CHTTPTaskBase::CCallbackState
+{
+    // Held while a callback runs, so Cancel on another thread waits for it to finish.
+    CThreadCriticalSection Lock;
+    bool Cancelled = false;
+};
+
 CHTTPTaskBase::CHTTPTaskBase(CString const& url, EIPRequestType type)
-    : UserData(nullptr), URL(url), RequestType(type), PostData(CByteStream::BS_Mode_ReadWrite, nullptr, 0)
+    : UserData(nullptr), URL(url), RequestType(type), PostData(CByteStream::BS_Mode_ReadWrite, nullptr, 0),
+      Callbacks(std::make_shared<CCallbackState>())
 {
 }
 
 CHTTPTaskBase::~CHTTPTaskBase()
 {
+    Cancel();
+    FinishedThreads().ReleaseAll();
+    operator delete(UserData);
+}
+
+void CHTTPTaskBase::Cancel()
+{
+    {
+        CThreadCriticalSection::CScopedLock hold(Callbacks->Lock);
+        Callbacks->Cancelled = true;
+    }
     if (Thread.Get() != nullptr && CThread::GetCallingThread() == Thread.Get())
         FinishedThreads().Park(Thread);
     else
-    {
-        Thread = nullptr;
-        FinishedThreads().ReleaseAll();
-    }
-    operator delete(UserData);
+        Thread = nullptr; // waits for the worker to end
+}
+
+bool CHTTPTaskBase::IsCancelled() const
+{
+    CThreadCriticalSection::CScopedLock hold(Callbacks->Lock);
+    return Callbacks->Cancelled;
 }
 
 void CHTTPTaskBase::OnSuccess(CByteStream const&)
@@ -96,14 +117,19 @@ void CHTTPTaskBase::Start()
 unsigned long CHTTPTaskBase::RequestThreadUpdate(CThread& thread, void* data)
 {
     CHTTPTaskBase* task = static_cast<CHTTPTaskBase*>(data);
+    // The task lives until this function returns unless its own callback deletes it: Cancel waits for the worker.
+    const std::shared_ptr<CCallbackState> callbacks = task->Callbacks;
     {
         CIPRequest request(task->URL, task->RequestType);
         if (task->RequestType == EIPRequestType_Post)
             request.SetPostData(task->PostData.GetWriteData(), task->PostData.GetSize());
         CByteStream response(CByteStream::BS_Mode_ReadWrite, nullptr, 0);
         bool ok = request.SendAndWait(response, RequestTimeoutMs, nullptr, nullptr);
-        // The task may be gone once its callback returns: nothing below touches it.
         thread.Exit();
+        CThreadCriticalSection::CScopedLock hold(callbacks->Lock);
+        if (callbacks->Cancelled)
+            return 0;
+        // The task may be gone once its callback returns: nothing below touches it.
         if (ok)
             task->OnSuccess(response);
         else

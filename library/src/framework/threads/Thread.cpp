@@ -57,8 +57,13 @@ void CThread::Resume()
     {
         CThreadCriticalSection::CScopedLock hold(Lock, SourceFile, __LINE__);
         --PauseCount;
+        // The flag drops with the signal: a quick Pause and Resume before the thread has woken must not signal it
+        // again, or the spare wake-up would let it run an update during a later pause.
         if (PauseCount == 0 && Waiting)
+        {
+            Waiting = false;
             WakeSemaphore.Signal();
+        }
         balanced = PauseCount >= 0;
     }
     if (!balanced)
@@ -146,8 +151,9 @@ unsigned long CThread::ThreadEntryFunction(void* argument)
         {
             CThreadCriticalSection::CScopedLock hold(thread.Lock, SourceFile, __LINE__);
             // Checking the count and raising the waiting flag is one locked step, so a Resume either finds the count
-            // already seen as 0 or finds the flag and signals. After one wake the thread goes on.
-            if (thread.PauseCount != 0)
+            // already seen as 0 or finds the flag and signals. A wake only says "look again": the thread may have
+            // been paused again before it got the lock back, and an exit request signals without the lock.
+            while (thread.PauseCount != 0 && !thread.ExitRequested)
             {
                 thread.Waiting = true;
                 thread.Lock.Exit();

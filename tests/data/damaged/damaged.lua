@@ -1,0 +1,1 @@
+function OnBeginPlay() print('damaged: play begins') end
