@@ -101,20 +101,21 @@ CTexture& DefaultTexture()
 }
 std::vector<CImageData> DefaultTextureImage;
 
+// The bytes the image list points into; a moved inner vector keeps its bytes where they were.
+std::vector<std::vector<unsigned char>> DefaultTextureBytes;
+
 void FreeDefaultTextureImage()
 {
-    for (CImageData& image : DefaultTextureImage)
-        delete[] image.Data;
     DefaultTextureImage.clear();
+    DefaultTextureBytes.clear();
 }
 
 // Appends one checker image and makes the texture from every image in the list.
 void InitDefaultTexture()
 {
-    const std::vector<unsigned char> checker = CClientRenderer::MakeDefaultTextureImage();
-    unsigned char* bytes = new unsigned char[checker.size()];
-    std::memcpy(bytes, checker.data(), checker.size());
-    DefaultTextureImage.push_back(CImageData(static_cast<unsigned int>(checker.size()), bytes));
+    DefaultTextureBytes.push_back(CClientRenderer::MakeDefaultTextureImage());
+    std::vector<unsigned char>& bytes = DefaultTextureBytes.back();
+    DefaultTextureImage.push_back(CImageData(static_cast<unsigned int>(bytes.size()), bytes.data()));
     DefaultTexture().InitTexture(16, 16, PF_RGB888, DefaultTextureImage, 0);
 }
 } // namespace
