@@ -177,6 +177,23 @@ TEST_F(ClientWindowTest, UnexpectedOrientationLeavesNoSurfaceAndNoWindow)
     EXPECT_EQ(made, nullptr);
 }
 
+TEST_F(ClientWindowTest, PresentDeletesNamesLetGoOfAwayFromTheContext)
+{
+    Open();
+    const unsigned int generation = CHostGLContext::GetCurrentGeneration();
+    GLuint name = 0;
+    GHostGL.GenTextures(1, &name);
+    GHostGL.BindTexture(GL_TEXTURE_2D, name);
+    // Let go of while another context is current: queued.
+    ASSERT_TRUE(GetWindow()->MakeCurrent());
+    CHostGLContext::ReleaseName(CHostGLContext::Name_Texture, generation, name);
+    ASSERT_EQ(CHostGLContext::GetQueuedNameCount(), 1u);
+    ASSERT_TRUE(Window->MakeActive());
+    Window->SwapBuffers();
+    EXPECT_EQ(CHostGLContext::GetQueuedNameCount(), 0u);
+    EXPECT_FALSE(GHostGL.IsTexture(name));
+}
+
 TEST_F(ClientWindowTest, QuitRequestEndsTheLoop)
 {
     Open();
