@@ -241,6 +241,30 @@ TEST(HostScreen, DisplaySizeReadsWidthByHeight)
     }
 }
 
+TEST(HostScreen, EnvironmentSetsTheDisplaySize)
+{
+    const char* saved = std::getenv("HOLLOWPINE_DISPLAY_SIZE");
+    const std::string restore = saved ? saved : "";
+    unsetenv("HOLLOWPINE_DISPLAY_SIZE");
+    EXPECT_EQ(CHostScreen::GetDisplay().Width, 1024);
+    EXPECT_EQ(CHostScreen::GetDisplay().Height, 600);
+
+    setenv("HOLLOWPINE_DISPLAY_SIZE", "800x480", 1);
+    const CHostDisplayDescription& display = CHostScreen::GetDisplay();
+    EXPECT_EQ(display.Width, 800);
+    EXPECT_EQ(display.ModeHeight, 480u);
+    EXPECT_EQ(display.BufferWidth, 800);
+
+    setenv("HOLLOWPINE_DISPLAY_SIZE", "wide", 1);
+    const std::string log = CaptureStdoutOf([] { EXPECT_EQ(CHostScreen::GetDisplay().Width, 1024); });
+    EXPECT_NE(log.find("WARNING: HOLLOWPINE_DISPLAY_SIZE is not WxH: 'wide'"), std::string::npos);
+
+    if (saved)
+        setenv("HOLLOWPINE_DISPLAY_SIZE", restore.c_str(), 1);
+    else
+        unsetenv("HOLLOWPINE_DISPLAY_SIZE");
+}
+
 TEST(EGLHelpers, ErrorCodesPrintTheirText)
 {
     struct Case
