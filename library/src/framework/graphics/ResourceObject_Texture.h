@@ -23,6 +23,10 @@ public:
     bool SetImage(unsigned int width, unsigned int height, unsigned int bitsPerPixel,
                   const std::vector<unsigned char>& data);
 
+    // After a new GL context: every texture resource uploads again on its next use. Texture resources hold no GL
+    // texture yet, so there is nothing to mark.
+    static void InvalidateAllTextures() {}
+
     // Mirrors the image's rows.
     void FlipVertically();
     // Writes the image by the file's extension ("png"); other extensions write nothing. Whether it wrote.
