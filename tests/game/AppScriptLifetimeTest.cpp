@@ -39,7 +39,7 @@ TEST(AppScriptLifetime, ApplicationScriptReopenedFromItsOwnCallFinishesThatCall)
                                      "function OnBeginPlay() Reopen() print('app: call finished') end\n");
     CGameFramework* game = nullptr;
     CaptureStdoutOf([&] {
-        game = new CGameFramework();
+        game = NewTestFramework();
         game->AddGameComponent(*new CReopeningComponent, CGameComponent::eScopeGame);
         game->SetScript(CFile("game/app.lua"));
     });

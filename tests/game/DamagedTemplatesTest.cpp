@@ -55,7 +55,7 @@ TEST(DamagedTemplates, TemplatesNamingThemselvesLoadOnceWithOneWarningAndPlayRun
                          std::string("<world>") + c.object + "<object class='CLoggingObject'/></world>");
         CGameFramework* game = nullptr;
         const std::string log = CaptureStdoutOf([&] {
-            game = new CGameFramework();
+            game = NewTestFramework();
             game->Init(CFile("game/game.gml"));
             for (int frame = 0; frame < 3; ++frame)
                 game->Update(0.05f);

@@ -17,7 +17,7 @@ TEST(FrameworkExitDeathTest, FrameworkStillHeldAtExitIsTornDownCleanly)
     GTEST_FLAG_SET(death_test_style, "fast");
     EXPECT_EXIT(
         {
-            new CGameFramework; // held by CGameFramework::Game only
+            NewTestFramework(); // held by CGameFramework::Game only
             std::fflush(stdout);
             std::exit(0);
         },
