@@ -6,6 +6,8 @@
       initialLevel="resources/hollowpinestorm/levels/clearing.xml">
   <!-- Configures the built-in cursor component; the rest stay as the framework made them. -->
   <GameComponent class="CGameComponent_Cursor"/>
+  <!-- Starts the renderer and builds a program from the built-in shaders on its first frame. -->
+  <GameComponent class="CGameComponent_RenderDemo"/>
   <Renderer>
     <SceneGraph name="GameWorld">
       <RenderGroup name="PRIORITY_GROUP_WORLD" world_space_sort="false"/>

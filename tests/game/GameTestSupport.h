@@ -87,14 +87,29 @@ public:
         snprintf(text, sizeof(text), "SetDesiredAspectRatio %.7f", ratio);
         Log.Calls.push_back(text);
     }
+    void SetViewport(int, int, int, int) override {}
+    CWindowViewport GetViewport() const override { return CWindowViewport(); }
+    float GetActualAspectRatio() const override { return 0.0f; }
     void SwapBuffers() override { ++Log.Swaps; }
-    void SetSwapInterval(int interval) override { Log.Calls.push_back("SetSwapInterval " + std::to_string(interval)); }
+    bool SetSwapInterval(int interval) override
+    {
+        Log.Calls.push_back("SetSwapInterval " + std::to_string(interval));
+        return false;
+    }
+    int GetSwapInterval() override { return 0; }
     void SystemRequestedShutdown() override { Quit = true; }
     bool Update() override { return Quit; }
     bool PollForWindowContextCreation() override { return false; }
     bool IsExclusiveFullscreen() const override { return Log.Exclusive; }
     bool HasFocus() const override { return Log.Focus; }
-    void MakeActive() override {}
+    bool MakeActive() override { return true; }
+    bool MakeInactive() override { return false; }
+    bool IsActive() const override { return true; }
+    bool RenderTargetsSupported() override { return false; }
+    bool SetPixelFormat(const PixelFormat&) override { return false; }
+    void UpdateWindowPosition(int, int, int, int, int) override {}
+    void Repaint() override {}
+    void* GetNativeHandle() const override { return nullptr; }
 
     // The window every CreateClientWindow call makes while a test runs; restores the platform's on destruction.
     struct CScopedFactory
@@ -138,6 +153,11 @@ public:
         std::copy(Pixels.begin(), Pixels.end(), level.Data);
         texture.SetImageData(level, Width, Height, PF_RGBA8888, true);
     }
+    void SwapBuffers() override {}
+    void GetSurfaceColorData(const C2DBounds&, std::vector<CColor>&) override {}
+    void GetSurfaceRenderIDData(const C2DBounds&, std::vector<unsigned int>&) override {}
+    bool Activate(ESurfaceType) const override { return true; }
+    void CopyFromTexture(CResourceObject_Texture&) override {}
 
     unsigned int Width;
     unsigned int Height;

@@ -136,6 +136,11 @@ bool CHostWindow::RecreateContext()
     return CreateContext();
 }
 
+bool CHostWindow::OpenVideo()
+{
+    return ::OpenVideo();
+}
+
 const char* CHostWindow::GetVideoDriverName()
 {
     const char* name = SDL_GetCurrentVideoDriver();

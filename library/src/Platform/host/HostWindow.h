@@ -33,6 +33,8 @@ public:
 
     // The video driver SDL runs on ("offscreen", "x11", ...).
     static const char* GetVideoDriverName();
+    // Opens SDL's video (once per process); false with a log line when no driver opens.
+    static bool OpenVideo();
 
     // RGBA bytes of a rectangle of the colour buffer in GL window coordinates (bottom row first).
     static std::vector<unsigned char> ReadPixels(int x, int y, int width, int height);

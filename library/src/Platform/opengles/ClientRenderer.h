@@ -1,11 +1,82 @@
 #pragma once
-// The static facade of the rendering device: what the framework calls of it once per frame and at teardown.
+// The static facade of the rendering device. Callers set the current state (view, world and bone matrices, lights,
+// scissor, clip planes, shader variables) here; it reaches GL only when a draw flushes it.
+//
+// [SECTION] Types
+// [SECTION] CClientRenderer
 
+#include "framework/core/BaseString.h"
+#include "framework/core/IndexedString.h"
+#include "framework/graphics/ImageData.h"
+#include "framework/math/Color.h"
+#include "framework/math/Matrix.h"
+#include "framework/math/Plane.h"
+#include "framework/math/Vector.h"
+
+#include <vector>
+
+class CClientView;
 class CTexture;
+
+// [SECTION] Types
+
+enum ETransformBasis
+{
+    TRANSFORMBASIS_World = 0,
+    TRANSFORMBASIS_CameraSpace = 1,
+    TRANSFORMBASIS_RotationOnly = 2,
+};
+
+enum ESkinningMode
+{
+    SKINNING_None = 0,
+};
+
+enum EAttenuationMode
+{
+    ATTENUATION_Constant = 0,
+    ATTENUATION_Linear = 1,
+    ATTENUATION_Quadratic = 2,
+};
+
+// One light slot.
+struct LightInfo
+{
+    bool InUse = false;
+    int Type = 1; // 1 directional, 2 point, 3 spot
+    EAttenuationMode AttenuationMode = ATTENUATION_Constant;
+    C3DVector Position;
+    C3DVector Direction;
+    float Range = 0.0f;
+    float Attenuation = 0.0f;
+    float ConeAngle = 0.0f;
+    float ConeExponent = 0.0f;
+    CColor Diffuse = CColor(0.0f, 0.0f, 0.0f, 0.0f);
+    CColor Specular = CColor(0.0f, 0.0f, 0.0f, 0.0f);
+};
+
+struct CUserClipPlane
+{
+    CPlane Plane = CPlane(0.0f, 0.0f, 0.0f, 0.0f);
+    bool Enabled = false;
+    bool Changed = false;
+};
+
+struct CShaderVariableData
+{
+    CIndexedString Name;
+    C4DVector Value;
+};
+
+// [SECTION] CClientRenderer
 
 class CClientRenderer
 {
 public:
+    static const int MaxLightSlots = 4;
+    static const int MaxBones = 128;
+    static const int MaxUserClipPlanes = 4;
+
     // Starts the device on the current context; a second call does nothing.
     static void CreateClientRenderer();
     // Releases the device objects before the window goes. Safe to call with no context, and more than once.
@@ -13,8 +84,89 @@ public:
     static bool IsClientRendererInitialized();
     // Forgets the GL bindings the draw path caches. Nothing before start-up.
     static void ResetRenderer();
+    // The window made a GL context current: everything the old one held is made again on next use.
+    static void NotifyContextCreated();
     // Called by a dying texture: no texture unit refers to it any more.
     static void NotifyTextureDestroyed(CTexture& texture);
+
+    static const CString& GetGPUVendorName();
+    static const CString& GetGPURendererName();
+    static const CString& GetGPUVersionName();
+    // "opengl": the platform name shader files tag their techniques with.
+    static const CString& GetShaderPlatform();
+    static int GetMaxLights();
+    // The checker texture for stages without a texture, and its image list.
+    static CTexture& GetDefaultTexture();
+    static const std::vector<CImageData>& GetDefaultTextureImage();
+    static int GetMaxTextureStages();
+    static int GetShaderModelMajor();
+    static int GetShaderModelMinor();
+    // True on a PowerVR GPU, whose depth bias runs the other way.
+    static bool GetFlipPolygonOffset();
+
+    // View and transforms.
+    static void SetClientView(CClientView* view);
+    static CClientView* GetClientView();
+    static void SetTransformBasis(ETransformBasis basis);
+    static ETransformBasis GetTransformBasis();
+    static void SetScreenRotation(int degrees);
+    static int GetScreenRotation();
+    static void SetWorldMatrix(const CMatrix4& matrix);
+    // For writing the world matrix in place.
+    static CMatrix4& SetWorldMatrix();
+    static const CMatrix4& GetWorldMatrix();
+    // Bones past the table are reported and ignored; the in-place forms then hand out a scratch matrix.
+    static void SetBoneMatrix(const CMatrix4& matrix, unsigned char bone);
+    static CMatrix4& SetBoneMatrix(unsigned char bone);
+    static const CMatrix4& GetBoneMatrix(unsigned char bone);
+    static unsigned long long GetBoneMatrixDirtyFlags();
+    static void SetSkinningMode(ESkinningMode mode);
+    static ESkinningMode GetSkinningMode();
+    // What the next matrix flush must send.
+    static bool IsClientViewDirty();
+    static bool IsWorldMatrixDirty();
+    static bool IsScissorDirty();
+
+    // Lights.
+    static int AddLight();
+    static void RemoveLight(int slot);
+    static void SetDirectionalLight(int slot, const C3DVector& direction, const CColor& diffuse, const CColor& specular);
+    static void SetPointLight(int slot, const C3DVector& position, float range, float attenuation,
+                              const CColor& diffuse, const CColor& specular);
+    static void SetSpotLight(int slot, const C3DVector& position, const C3DVector& direction, float range,
+                             float attenuation, float coneAngle, float coneExponent, const CColor& diffuse,
+                             const CColor& specular);
+    static void SetLightAttenuationMode(int slot, EAttenuationMode mode);
+    static void SetAmbientLight(const CColor& color);
+    static const std::vector<LightInfo>& GetLights();
+    static const LightInfo& GetAmbientLight();
+
+    // Scissor (GL window coordinates) and clip planes.
+    static void SetScissorBox(int x, int y, int width, int height);
+    static void EnableScissor(bool enable);
+    static bool IsScissorEnabled();
+    // x, y, width, height.
+    static const int* GetScissorBox();
+    static void SetUserClipPlane(unsigned int index, const CPlane& plane);
+    static void EnableUserClipPlane(unsigned int index, bool enable);
+    static const CUserClipPlane* GetUserClipPlane(unsigned int index);
+
+    // Object-id rendering, shader variables, statistics.
+    static void EnableIDRendering(bool enable);
+    static bool IsIDRendering();
+    static void SetRenderID(unsigned int id);
+    static unsigned int GetRenderID();
+    static void SetShaderLOD(unsigned int lod);
+    static unsigned int GetShaderLOD();
+    static void SetShaderVariable(CIndexedString name, const C4DVector& value);
+    static void ClearShaderVariables();
+    static const std::vector<CShaderVariableData>& GetShaderVariables();
+    static void SetRenderWireframe(bool wireframe);
+    static bool GetRenderWireframe();
+
+    // The texture each unit has bound for the next draw.
+    static void SetActiveTexture(unsigned int unit, CTexture* texture);
+    static CTexture* GetActiveTexture(unsigned int unit);
 
     // Zeroes the per-frame counters.
     static void ResetRenderStats();
@@ -22,4 +174,7 @@ public:
     static const unsigned int* GetRenderStats();
     // Called by the draw calls.
     static void AddRenderStats(unsigned int drawCalls, unsigned int primitives);
+
+    // The default texture's image: 16 x 16 RGB, a checker of 4 x 4 squares of grey 200 and 64.
+    static std::vector<unsigned char> MakeDefaultTextureImage();
 };

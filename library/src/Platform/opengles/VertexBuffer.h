@@ -169,8 +169,14 @@ public:
     }
     bool operator==(const TIterator& other) const { return Buffer == other.Buffer && Index == other.Index; }
     bool operator!=(const TIterator& other) const { return !(*this == other); }
-    // The vertex's bytes (no checks).
-    Byte* GetPtr() const { return Buffer->Memory + static_cast<size_t>(Index) * Buffer->Format.GetVertexSize(); }
+    // The vertex's bytes, not checked against the count; null without memory.
+    Byte* GetPtr() const
+    {
+        const int vertexSize = Buffer->Format.GetVertexSize();
+        if (Buffer->Memory == nullptr || vertexSize <= 0)
+            return nullptr;
+        return Buffer->Memory + static_cast<size_t>(Index) * static_cast<size_t>(vertexSize);
+    }
 
     Ref<C3DVector>& Position() const
     {

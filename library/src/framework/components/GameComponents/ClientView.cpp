@@ -25,3 +25,28 @@ void CClientView::TransformClipToWorld(C3DVector& out, C3DVector const& clip) co
     (ViewMatrix * ProjectionMatrix).Inverse(inverse);
     out = TransformProjective(inverse, clip);
 }
+
+void CClientView::SetViewportRect(float left, float top, float right, float bottom)
+{
+    Viewport[0] = left;
+    Viewport[1] = top;
+    Viewport[2] = right;
+    Viewport[3] = bottom;
+    ViewportDirty = true;
+}
+
+bool CClientView::CheckAndResetMatricesDirtyFlag(bool reset)
+{
+    const bool dirty = MatricesDirty;
+    if (reset)
+        MatricesDirty = false;
+    return dirty;
+}
+
+bool CClientView::CheckAndResetViewportDirtyFlag(bool reset)
+{
+    const bool dirty = ViewportDirty;
+    if (reset)
+        ViewportDirty = false;
+    return dirty;
+}
