@@ -365,8 +365,9 @@ TEST_F(TextureUploadTest, NewContextReloadsDroppedPixelsAndUploadsAgainOnNextUse
     ASSERT_TRUE(other->RecreateContext());
 
     CGLCallRecorder recorder;
-    const std::string output = CaptureStdoutOf([] { CResourceObject_Texture::InvalidateAllTextures(); });
-    EXPECT_EQ(output.find("Invalidating textures\n"), 0u);
+    // The renderer hears of the new context and invalidates every texture.
+    const std::string output = CaptureStdoutOf([] { CClientRenderer::NotifyContextCreated(); });
+    EXPECT_NE(output.find("Invalidating textures\n"), std::string::npos);
     EXPECT_NE(output.find("Invalidate forcing reload of " + path), std::string::npos);
     EXPECT_EQ(CTestTextureReader::Reads, 2);
     ASSERT_EQ(texture->GetNumMips(), 1u);
