@@ -192,6 +192,12 @@ TEST(TextureResource, DecompressPastTheLastLevelDoesNothing)
     ASSERT_NE(out.Data, nullptr);
     EXPECT_EQ(out.Size, 8u * 8u * 4u);
     delete[] out.Data;
+
+    // A level too short for its size (a huge one from a file) is reported before any buffer is made.
+    CImageData none;
+    auto huge = MakeTexture(1u << 20, 1u << 20, PF_PVRTC2_RGB, std::vector<unsigned char>(32, 0));
+    EXPECT_EQ(CountReports(CaptureStdoutOf([&] { huge->Decompress(none, 0); })), 1u);
+    EXPECT_EQ(none.Data, nullptr);
 }
 
 // [SECTION] Writing files
@@ -472,5 +478,13 @@ TEST_F(TextureUploadTest, PVRTCWithoutDriverSupportUploadsDecodedColours)
     GHostGL.BindFramebuffer(GL_FRAMEBUFFER, 0);
     GHostGL.DeleteFramebuffers(1, &framebuffer);
     EXPECT_EQ(std::vector<unsigned char>(pixel, pixel + 4), (std::vector<unsigned char>{255, 0, 0, 255}));
+
+    // A size its bytes cannot hold makes no pixels and sends nothing.
+    recorder.Clear();
+    CTexture huge;
+    const std::string output =
+        CaptureStdoutOf([&] { huge.InitTexture(1u << 20, 1u << 20, PF_PVRTC4_RGB, {CImageData(32, blocks.data())}, 0); });
+    EXPECT_EQ(CountReports(output), 1u);
+    EXPECT_EQ(recorder.Count("glTexImage2D"), 0u);
 }
 } // namespace

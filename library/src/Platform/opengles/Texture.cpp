@@ -145,9 +145,12 @@ void CTexture::UploadDecoded(EPixelFormat format, const std::vector<CImageData>&
         const unsigned int shift = static_cast<unsigned int>(std::min<size_t>(level, 31));
         const unsigned int w = std::max(1u, Width >> shift);
         const unsigned int h = std::max(1u, Height >> shift);
-        std::unique_ptr<unsigned char[]> pixels(new unsigned char[LevelBytes(w, h, 4)]);
+        // The pixels are only made for a level whose bytes can hold it: a size from a file is not trusted.
         if (levels[level].Data == nullptr ||
-            !PVRTDecompressPVRTC(levels[level].Data, levels[level].Size, twoBit, static_cast<int>(w),
+            levels[level].Size < PVRTCDataSize(twoBit, w, h))
+            break;
+        std::unique_ptr<unsigned char[]> pixels(new unsigned char[LevelBytes(w, h, 4)]);
+        if (!PVRTDecompressPVRTC(levels[level].Data, levels[level].Size, twoBit, static_cast<int>(w),
                                  static_cast<int>(h), pixels.get()))
             break;
         decoded.emplace_back(static_cast<unsigned int>(LevelBytes(w, h, 4)), pixels.get());

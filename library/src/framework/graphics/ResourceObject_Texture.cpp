@@ -299,6 +299,19 @@ void CResourceObject_Texture::Decompress(CImageData& out, unsigned int level)
 {
     if (level >= GetNumMips())
         return;
+    const EPixelFormat format = GetFormat();
+    const int twoBit = (format == PF_PVRTC2_RGB || format == PF_PVRTC2_RGBA) ? 1 : 0;
+    const std::vector<CImageData>& levels = GetImageData();
+    const unsigned int shift = std::min(level, 31u);
+    const unsigned int width = std::max(1u, GetWidth() >> shift);
+    const unsigned int height = std::max(1u, GetHeight() >> shift);
+    // Sizes come from files: the buffer (level 0's size) is only made when level 0 and this level hold their bytes.
+    if (IsPVRTC(format) &&
+        !RENDER_CHECK(levels[0].Data && levels[0].Size >= PVRTCDataSize(twoBit, GetWidth(), GetHeight()) &&
+                          levels[level].Data && levels[level].Size >= PVRTCDataSize(twoBit, width, height) &&
+                          GetWidth() <= 0x7FFFFFFFu && GetHeight() <= 0x7FFFFFFFu,
+                      "ImageData[level].Size >= PVRTCDataSize"))
+        return;
     const size_t needed = static_cast<size_t>(GetWidth()) * GetHeight() * 4;
     if (out.Data == nullptr || out.Size < needed)
     {
@@ -306,15 +319,10 @@ void CResourceObject_Texture::Decompress(CImageData& out, unsigned int level)
         out.Data = new unsigned char[needed ? needed : 1];
         out.Size = static_cast<unsigned int>(needed);
     }
-    const EPixelFormat format = GetFormat();
     if (!IsPVRTC(format))
         return;
-    const CImageData& source = GetImageData()[level];
-    const unsigned int shift = std::min(level, 31u);
-    const int width = static_cast<int>(std::max(1u, GetWidth() >> shift));
-    const int height = static_cast<int>(std::max(1u, GetHeight() >> shift));
-    const int twoBit = (format == PF_PVRTC2_RGB || format == PF_PVRTC2_RGBA) ? 1 : 0;
-    PVRTDecompressPVRTC(source.Data, source.Data ? source.Size : 0, twoBit, width, height, out.Data);
+    PVRTDecompressPVRTC(levels[level].Data, levels[level].Size, twoBit, static_cast<int>(width),
+                        static_cast<int>(height), out.Data);
 }
 
 void CResourceObject_Texture::NotifyImageDataChanged(unsigned int level)

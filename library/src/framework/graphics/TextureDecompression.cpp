@@ -36,6 +36,7 @@ uint32_t ReadBigEndian32(const unsigned char* p)
 
 const unsigned int PVRTCBlockBytes = 8;
 const int PVRTCBlockHeight = 4;
+const unsigned int PVRTCBlockRows = 4;
 
 // Block index of the block at (XPos, YPos) in Morton order: the bits of y and x interleaved (y lowest) up to the
 // smaller block count, the remaining high bits of the longer side above them. Both counts must be powers of two.
@@ -193,6 +194,13 @@ void InterpolateModulation(int gridWidth, int gridHeight, SModulation& m)
 }
 } // namespace
 
+unsigned long long PVRTCDataSize(int twoBitMode, unsigned int width, unsigned int height)
+{
+    const unsigned long long xBlocks = std::max(2u, width / (twoBitMode ? 8u : 4u));
+    const unsigned long long yBlocks = std::max(2u, height / PVRTCBlockRows);
+    return xBlocks * yBlocks * PVRTCBlockBytes;
+}
+
 bool PVRTDecompressPVRTC(const void* data, unsigned int dataSize, int twoBitMode, int width, int height,
                          unsigned char* out)
 {
@@ -208,7 +216,8 @@ bool PVRTDecompressPVRTC(const void* data, unsigned int dataSize, int twoBitMode
     const bool xPowerOf2 = RENDER_CHECK(util_number_is_power_2(xBlocks), "POWER_OF_2(XSize)");
     if (!yPowerOf2 || !xPowerOf2)
         return false;
-    const unsigned long long needed = static_cast<unsigned long long>(xBlocks) * yBlocks * PVRTCBlockBytes;
+    const unsigned long long needed =
+        PVRTCDataSize(twoBitMode, static_cast<unsigned int>(width), static_cast<unsigned int>(height));
     if (!RENDER_CHECK(needed <= dataSize, "CompressedSize >= NumXBlocks * NumYBlocks * 8"))
         return false;
 

@@ -6,6 +6,9 @@
 // True for a non-zero power of two.
 bool util_number_is_power_2(unsigned int value);
 
+// The bytes a PVRTC image of that size needs: its block grid (each side at least 2 blocks) x 8.
+unsigned long long PVRTCDataSize(int twoBitMode, unsigned int width, unsigned int height);
+
 // Decodes one PVRTC image of width x height pixels (each at least 1) into out, which holds width x height x 4 bytes.
 // twoBitMode 0 reads 4-bit data (4 x 4 pixel blocks), non-zero 2-bit data (8 x 4). The block grid is at least 2 x 2
 // blocks of 8 bytes and each side must be a power of two. False, with out untouched, when the data is refused.
