@@ -20,6 +20,7 @@ int FuzzObjectTemplate(uint8_t const* data, size_t size);
 int FuzzSettings(uint8_t const* data, size_t size);
 int FuzzHttpReply(uint8_t const* data, size_t size);
 int FuzzEventScript(uint8_t const* data, size_t size);
+int FuzzTextureDecoders(uint8_t const* data, size_t size);
 
 struct SFuzzTarget
 {
@@ -37,6 +38,7 @@ SFuzzTarget const FuzzTargets[] = {
     {"settings", FuzzSettings, false},
     {"http_reply", FuzzHttpReply, false},
     {"event_script", FuzzEventScript, false},
+    {"texture_decoders", FuzzTextureDecoders, false},
 };
 
 // Writes the bytes to a file below the working folder (folders made as needed); false when it cannot.

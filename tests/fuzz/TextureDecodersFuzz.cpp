@@ -3,14 +3,12 @@
 // passed in a buffer of exactly its size. The output holds exactly the image's pixels, so a read past the level or a
 // write past the image is a sanitizer finding.
 
-#include <cstddef>
-#include <cstdint>
-#include <cstring>
-#include <memory>
+#include "fuzz/FuzzTargets.h"
 
 #include "framework/graphics/TextureDecompression.h"
 
-int FuzzTextureDecoders(uint8_t const* data, size_t size);
+#include <cstring>
+#include <memory>
 
 int FuzzTextureDecoders(uint8_t const* data, size_t size)
 {
