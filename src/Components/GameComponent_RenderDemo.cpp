@@ -4,6 +4,8 @@
 #include "Platform/host/HostGL.h"
 #include "Platform/opengles/ClientRenderer.h"
 #include "Platform/opengles/ClientShader.h"
+#include "framework/graphics/PixelShaderTechnique_Programmable.h"
+#include "framework/graphics/ResourceObject_Material.h"
 
 IMPLEMENT_OBJECT_CLASS(CGameComponent_RenderDemo, &Class_CGameComponent)
 
@@ -28,4 +30,19 @@ void CGameComponent_RenderDemo::Update(float dt)
     CClientRenderer::CreateClientRenderer();
     Shader.reset(new CClientShader());
     Shader->Init("demo", std::vector<CShaderSource>());
+    BuildMaterialProgram();
+}
+
+const char* const CGameComponent_RenderDemo::MaterialFile = "resources/hollowpinestorm/materials/lantern.mat";
+
+void CGameComponent_RenderDemo::BuildMaterialProgram()
+{
+    Material = static_cast<CResourceObject_Material*>(
+        CResourceObject::ResourceManager.GetResource(CFile(MaterialFile), Class_CResourceObject_Material, true));
+    const CResourceObject_Shader* shader = Material ? Material->GetShaderResource(0) : nullptr;
+    const auto* technique = shader ? dynamic_cast<const CPixelShaderTechnique_Programmable*>(
+                                         shader->GetTechnique(SHADERTECHNIQUE_Default))
+                                   : nullptr;
+    if (technique)
+        technique->GetClientShader();
 }
