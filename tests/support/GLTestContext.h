@@ -3,7 +3,7 @@
 //
 // GLTest makes one 64 x 64 host window on first use and keeps it, current on the main thread, to the end of the
 // process; every GL test derives from it. CGLCallRecorder swaps the engine's GL table for recording entries while it
-// lives; every call still reaches the driver.
+// lives (one recorder at a time, main thread only); every call still reaches the driver.
 
 #include "Platform/host/HostGL.h"
 #include "Platform/host/HostWindow.h"
