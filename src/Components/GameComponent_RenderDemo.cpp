@@ -4,6 +4,7 @@
 #include "Platform/host/HostGL.h"
 #include "Platform/opengles/ClientRenderer.h"
 #include "Platform/opengles/ClientShader.h"
+#include "framework/core/LogOutput.h"
 #include "framework/graphics/PixelShaderTechnique_Programmable.h"
 #include "framework/graphics/ResourceObject_Material.h"
 
@@ -30,7 +31,41 @@ void CGameComponent_RenderDemo::Update(float dt)
     CClientRenderer::CreateClientRenderer();
     Shader.reset(new CClientShader());
     Shader->Init("demo", std::vector<CShaderSource>());
+    MakeTextureData();
     BuildMaterialProgram();
+}
+
+namespace
+{
+void LogDebugText(const CResourceObject& resource)
+{
+    std::vector<CString> lines;
+    resource.GetDebugText(lines);
+    for (const CString& line : lines)
+        CLogOutput::OutputString(CString("demo: ") + line + "\n");
+}
+} // namespace
+
+void CGameComponent_RenderDemo::MakeTextureData()
+{
+    const unsigned int side = 64;
+    Texture = new CResourceObject_Texture("demo_gradient", side, side, PF_RGBA8888);
+    for (unsigned int y = 0; y < side; ++y)
+        for (unsigned int x = 0; x < side; ++x)
+            Texture->SetPixel(x, y, CColor(x / float(side - 1), y / float(side - 1), 0.5f, 1.0f));
+    Heightmap = new CResourceObject_Heightmap("demo_heightmap", *Texture);
+    TileSheet = new CResourceObject_2DTileSheet("demo_tiles");
+    TileSheet->SetTexture(Texture.Get());
+    TileSheet->SetTileUVPixelSize(C2DIntVector(16, 16));
+    LogDebugText(*Texture);
+    LogDebugText(*Heightmap);
+    CLogOutput::Printf("demo: heightmap %u x %u, heights %.3f to %.3f, centre %.3f\n", Heightmap->GetWidth(),
+                       Heightmap->GetHeight(), Heightmap->GetMinHeight(), Heightmap->GetMaxHeight(),
+                       Heightmap->GetHeight(C3DVector(side / 2.0f, side / 2.0f, 0.0f)));
+    LogDebugText(*TileSheet);
+    CLogOutput::Printf("demo: tile sheet of %u tiles, tile 5 at (%.2f, %.2f)\n", TileSheet->GetTileCount(),
+                       TileSheet->GetTileUVPos(5).X, TileSheet->GetTileUVPos(5).Y);
+    Texture->GetClientTexture();
 }
 
 const char* const CGameComponent_RenderDemo::MaterialFile = "resources/hollowpinestorm/materials/lantern.mat";
