@@ -25,7 +25,7 @@ EFlipbookLoopMode CEnumClass_EFlipbookLoopMode::GetEnumFromString(const CWString
     return GetEnumFromString(NarrowLowBytes(text));
 }
 
-unsigned int CResourceObject_FlipbookTexture::InstanceCount = 0;
+std::atomic<unsigned int> CResourceObject_FlipbookTexture::InstanceCount{0};
 
 CResourceObject_FlipbookTexture::CResourceObject_FlipbookTexture() : CResourceObject_Texture(CString::EmptyString) {}
 
@@ -157,10 +157,8 @@ void CResourceObject_FlipbookTexture::Invalidate(int frame)
 
 CResourceObject_FlipbookTextureInstance* CResourceObject_FlipbookTexture::CreateInstance()
 {
-    const CString name = GetName().GetString() + CString::Printf("_%u", InstanceCount);
-    CResourceObject_FlipbookTextureInstance* instance = new CResourceObject_FlipbookTextureInstance(this, name);
-    ++InstanceCount;
-    return instance;
+    const CString name = GetName().GetString() + CString::Printf("_%u", InstanceCount.fetch_add(1));
+    return new CResourceObject_FlipbookTextureInstance(this, name);
 }
 
 void CResourceObject_FlipbookTexture::GetDebugText(std::vector<CString>& lines) const

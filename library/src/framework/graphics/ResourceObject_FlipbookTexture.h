@@ -5,6 +5,7 @@
 #include "framework/graphics/ResourceObject_Texture.h"
 #include "framework/math/Vector.h"
 
+#include <atomic>
 #include <vector>
 
 class CResourceObject_FlipbookTextureInstance;
@@ -95,8 +96,8 @@ public:
     bool AutoUpdate = false;
     EFlipbookLoopMode LoopMode = FLIPBOOK_Loop;
 
-    // Numbers the instances of every flip-book.
-    static unsigned int InstanceCount;
+    // Numbers the instances of every flip-book; instances are made on loader threads too.
+    static std::atomic<unsigned int> InstanceCount;
 
 private:
     const CResourceObject_Texture* FindPage(unsigned int frame) const;
