@@ -436,10 +436,15 @@ TEST_F(TextureUploadTest, ReloadOfAnEmptyTextureDoesNotRecurse)
     if (!reader)
         CResourceObject::ResourceManager.RegisterFileReader(*(reader = new CEmptyReader));
     reader->Reads = 0;
-    CResourceObject_Texture texture("e");
-    texture.SetFileSource(FileAt(Folder.WriteFile("e.empty26", "x")));
-    CaptureStdoutOf([&] { texture.Invalidate(); });
+    auto texture = MakeTexture(2, 2, PF_RGB888, Ramp(12), "e");
+    texture->SetFileSource(FileAt(Folder.WriteFile("e.empty26", "x")));
+    CaptureStdoutOf([&] { texture->GetClientTexture(); });
+    ASSERT_TRUE(texture->IsUploaded());
+    CaptureStdoutOf([&] { texture->Invalidate(); });
     EXPECT_EQ(reader->Reads, 1);
+    // Left as it was: still counted as uploaded, its device texture (of this live context) kept.
+    EXPECT_TRUE(texture->IsUploaded());
+    EXPECT_TRUE(texture->GetClientTexture()->HasGLTexture());
 }
 } // namespace
 

@@ -378,9 +378,12 @@ void CResourceObject_Texture::Invalidate()
             return;
         CLogOutput::OutputString(CString("Invalidate forcing reload of ") + GetFileSource().GetFullPathName() +
                                  CString("\n"));
+        const bool uploaded = Uploaded;
         ForceReload();
         if (GetNumMips() == 0)
         {
+            // Left as it was, even when an empty texture was assigned.
+            Uploaded = uploaded;
             // Its GL name belonged to the lost context: forgotten, so it draws with the default texture.
             if (!ClientTexture.HasGLTexture())
                 ClientTexture.DestroyTexture();
