@@ -5,6 +5,8 @@
 #include "Platform/opengles/ClientRenderer.h"
 #include "Platform/opengles/ClientShader.h"
 #include "framework/core/LogOutput.h"
+#include "framework/graphics/PixelShaderTechnique_Programmable.h"
+#include "framework/graphics/ResourceObject_Material.h"
 
 IMPLEMENT_OBJECT_CLASS(CGameComponent_RenderDemo, &Class_CGameComponent)
 
@@ -30,6 +32,7 @@ void CGameComponent_RenderDemo::Update(float dt)
     Shader.reset(new CClientShader());
     Shader->Init("demo", std::vector<CShaderSource>());
     MakeTextureData();
+    BuildMaterialProgram();
 }
 
 namespace
@@ -63,4 +66,18 @@ void CGameComponent_RenderDemo::MakeTextureData()
     CLogOutput::Printf("demo: tile sheet of %u tiles, tile 5 at (%.2f, %.2f)\n", TileSheet->GetTileCount(),
                        TileSheet->GetTileUVPos(5).X, TileSheet->GetTileUVPos(5).Y);
     Texture->GetClientTexture();
+}
+
+const char* const CGameComponent_RenderDemo::MaterialFile = "resources/hollowpinestorm/materials/lantern.mat";
+
+void CGameComponent_RenderDemo::BuildMaterialProgram()
+{
+    Material = static_cast<CResourceObject_Material*>(
+        CResourceObject::ResourceManager.GetResource(CFile(MaterialFile), Class_CResourceObject_Material, true));
+    const CResourceObject_Shader* shader = Material ? Material->GetShaderResource(0) : nullptr;
+    const auto* technique = shader ? dynamic_cast<const CPixelShaderTechnique_Programmable*>(
+                                         shader->GetTechnique(SHADERTECHNIQUE_Default))
+                                   : nullptr;
+    if (technique)
+        technique->GetClientShader();
 }
