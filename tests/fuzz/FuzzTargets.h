@@ -21,6 +21,7 @@ int FuzzSettings(uint8_t const* data, size_t size);
 int FuzzHttpReply(uint8_t const* data, size_t size);
 int FuzzEventScript(uint8_t const* data, size_t size);
 int FuzzTextureDecoders(uint8_t const* data, size_t size);
+int FuzzGraphicsFiles(uint8_t const* data, size_t size);
 
 struct SFuzzTarget
 {
@@ -39,6 +40,7 @@ SFuzzTarget const FuzzTargets[] = {
     {"http_reply", FuzzHttpReply, false},
     {"event_script", FuzzEventScript, false},
     {"texture_decoders", FuzzTextureDecoders, false},
+    {"graphics_files", FuzzGraphicsFiles, true},
 };
 
 // Writes the bytes to a file below the working folder (folders made as needed); false when it cannot.
