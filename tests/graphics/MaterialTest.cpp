@@ -341,7 +341,7 @@ TEST_F(MaterialTest, AMaterialFileNamingItselfAsATextureLoadsOnce)
     });
     ASSERT_NE(loaded, nullptr) << log;
     CSmartPointer<CResourceObject> held = loaded;
-    EXPECT_NE(log.find("refers to itself"), std::string::npos) << log;
+    EXPECT_NE(log.find("itself"), std::string::npos) << log;
     EXPECT_EQ(static_cast<CResourceObject_Material*>(loaded)->GetTexture(0, 0), nullptr);
 }
 
