@@ -1,12 +1,15 @@
 #pragma once
 // The demo's stand-in for the scene graph and its viewports: on its first update with a GL context it starts the
-// renderer and builds a program from the built-in shaders, so a run shows the device at work.
+// renderer and builds a program from the built-in shaders; after every update it clears the window's view and draws
+// into it, so a run shows the device at work.
 
 #include "framework/game/GameComponent.h"
 
 #include <memory>
 
 class CClientShader;
+class CClientView;
+class CVertexBuffer;
 
 class CGameComponent_RenderDemo : public CGameComponent
 {
@@ -17,12 +20,21 @@ public:
     ~CGameComponent_RenderDemo() override;
 
     void Update(float dt) override;
+    // Draws the frame, as the scene graph will once viewports exist: it runs before the framework renders and swaps.
+    void PostWorldUpdate(float dt) override;
 
     // The program, once built.
     const CClientShader* GetShader() const { return Shader.get(); }
+    // The view of the last frame drawn; null before the first.
+    const CClientView* GetView() const { return View.get(); }
 
 private:
+    void DrawFrame();
+
     std::unique_ptr<CClientShader> Shader;
+    std::unique_ptr<CClientView> View;
+    std::unique_ptr<CVertexBuffer> Quad;
+    float Time = 0.0f;
 };
 
 DECLARE_OBJECT_CLASS_RECORD(CGameComponent_RenderDemo)
