@@ -1,8 +1,11 @@
 #include "framework/game/Application.h"
 
 #include "Platform/Platform_Blackberry/PlatformMain.h"
+#include "Platform/opengles/ClientRenderer.h"
+#include "Platform/opengles/ClientShader.h"
 #include "framework/io/GameComponent_FileIOManager.h"
 #include "game/GameTestSupport.h"
+#include "support/GLTestContext.h"
 #include "support/LogLines.h"
 #include "support/StdoutCapture.h"
 #include "support/TempWorkingFolder.h"
@@ -269,6 +272,55 @@ TEST(Application, PlatformEntry_RunsNoFrameWhenTheWindowCannotOpen)
     EXPECT_FALSE(app->Standalone);
     EXPECT_FALSE(app->RunOnce());
     CaptureStdoutOf([&] { app->SystemRequestedShutdown(); });
+}
+
+// The platform's own window: its context reaches the renderer, and teardown lets the renderer and then the window go
+// before the framework, so nothing released later reaches GL.
+TEST(Application, StartUp_PlatformWindowGivesTheRendererItsContext)
+{
+    CTempWorkingFolder folder;
+    std::unique_ptr<QELApplication> app;
+    CaptureStdoutOf([&] {
+        app.reset(new QELApplication("game.gml", "Hollow"));
+        app->Initialize();
+    });
+    ASSERT_TRUE(app->Standalone);
+    ASSERT_NE(CHostGLContext::GetCurrentGeneration(), 0u);
+    CClientShader shader;
+    CaptureStdoutOf([&] {
+        EXPECT_TRUE(app->RunOnce());
+        CClientRenderer::CreateClientRenderer();
+        shader.Init("late", {});
+    });
+    ASSERT_NE(shader.GetHandle().Program, 0u);
+    CaptureStdoutOf([&] { app.reset(); });
+    EXPECT_FALSE(CClientRenderer::IsClientRendererInitialized());
+    EXPECT_EQ(CHostGLContext::GetCurrentGeneration(), 0u);
+
+    CGLCallRecorder recorder;
+    shader.Destroy();
+    CClientRenderer::ReleaseClientRenderer();
+    CClientRenderer::ResetRenderer();
+    EXPECT_TRUE(recorder.GetCalls().empty());
+}
+
+TEST(Application, StartUp_StopsWhenThePlatformWindowGetsNoContext)
+{
+    CTempWorkingFolder folder;
+    setenv("ORIENTATION", "45", 1);
+    std::unique_ptr<QELApplication> app;
+    testing::internal::CaptureStderr();
+    const std::string out = CaptureStdoutOf([&] {
+        app.reset(new QELApplication("game.gml", "Hollow"));
+        app->Initialize();
+    });
+    const std::string errors = testing::internal::GetCapturedStderr();
+    unsetenv("ORIENTATION");
+    EXPECT_NE(errors.find("Navigator returned an unexpected orientation angle."), std::string::npos);
+    EXPECT_NE(out.find("GameWindow"), std::string::npos);
+    EXPECT_FALSE(app->Standalone);
+    EXPECT_FALSE(app->RunOnce());
+    EXPECT_EQ(CHostGLContext::GetCurrentGeneration(), 0u);
 }
 
 TEST(Application, StartUp_AppliesTheLoggingSwitches)

@@ -177,6 +177,23 @@ TEST_F(ClientWindowTest, UnexpectedOrientationLeavesNoSurfaceAndNoWindow)
     EXPECT_EQ(made, nullptr);
 }
 
+TEST_F(ClientWindowTest, PresentDeletesNamesLetGoOfAwayFromTheContext)
+{
+    Open();
+    const unsigned int generation = CHostGLContext::GetCurrentGeneration();
+    GLuint name = 0;
+    GHostGL.GenTextures(1, &name);
+    GHostGL.BindTexture(GL_TEXTURE_2D, name);
+    // Let go of while another context is current: queued.
+    ASSERT_TRUE(GetWindow()->MakeCurrent());
+    CHostGLContext::ReleaseName(CHostGLContext::Name_Texture, generation, name);
+    ASSERT_EQ(CHostGLContext::GetQueuedNameCount(), 1u);
+    ASSERT_TRUE(Window->MakeActive());
+    Window->SwapBuffers();
+    EXPECT_EQ(CHostGLContext::GetQueuedNameCount(), 0u);
+    EXPECT_FALSE(GHostGL.IsTexture(name));
+}
+
 TEST_F(ClientWindowTest, QuitRequestEndsTheLoop)
 {
     Open();
@@ -222,6 +239,30 @@ TEST(HostScreen, DisplaySizeReadsWidthByHeight)
         EXPECT_EQ(width, c.Width) << c.Text;
         EXPECT_EQ(height, c.Height) << c.Text;
     }
+}
+
+TEST(HostScreen, EnvironmentSetsTheDisplaySize)
+{
+    const char* saved = std::getenv("HOLLOWPINE_DISPLAY_SIZE");
+    const std::string restore = saved ? saved : "";
+    unsetenv("HOLLOWPINE_DISPLAY_SIZE");
+    EXPECT_EQ(CHostScreen::GetDisplay().Width, 1024);
+    EXPECT_EQ(CHostScreen::GetDisplay().Height, 600);
+
+    setenv("HOLLOWPINE_DISPLAY_SIZE", "800x480", 1);
+    const CHostDisplayDescription& display = CHostScreen::GetDisplay();
+    EXPECT_EQ(display.Width, 800);
+    EXPECT_EQ(display.ModeHeight, 480u);
+    EXPECT_EQ(display.BufferWidth, 800);
+
+    setenv("HOLLOWPINE_DISPLAY_SIZE", "wide", 1);
+    const std::string log = CaptureStdoutOf([] { EXPECT_EQ(CHostScreen::GetDisplay().Width, 1024); });
+    EXPECT_NE(log.find("WARNING: HOLLOWPINE_DISPLAY_SIZE is not WxH: 'wide'"), std::string::npos);
+
+    if (saved)
+        setenv("HOLLOWPINE_DISPLAY_SIZE", restore.c_str(), 1);
+    else
+        unsetenv("HOLLOWPINE_DISPLAY_SIZE");
 }
 
 TEST(EGLHelpers, ErrorCodesPrintTheirText)

@@ -1,5 +1,6 @@
 #include "Platform/Platform_Blackberry/ClientWindow_OpenGLWindowed.h"
 
+#include "Platform/host/HostGL.h"
 #include "Platform/host/HostScreen.h"
 #include "Platform/host/HostWindow.h"
 #include "Platform/opengles/ClientRenderer.h"
@@ -205,6 +206,9 @@ float CClientWindow_OpenGLWindowed::GetActualAspectRatio() const
 
 void CClientWindow_OpenGLWindowed::SwapBuffers()
 {
+    // Names that objects let go of away from the context (a loader thread dropping a resource) are deleted here, once
+    // a frame, in the context they belong to.
+    CHostGLContext::DeleteQueuedNames();
     if (RenderTarget != nullptr)
         RenderTarget->SwapBuffers();
     if (Surface != nullptr)

@@ -50,7 +50,9 @@ const CHostDisplayDescription& CHostScreen::GetDisplay()
 {
     if (TestDisplay != nullptr)
         return *TestDisplay;
-    static const CHostDisplayDescription environment = ReadEnvironmentDisplay();
+    // Read at each window's making, so the environment of that moment counts.
+    static CHostDisplayDescription environment;
+    environment = ReadEnvironmentDisplay();
     return environment;
 }
 
