@@ -10,6 +10,8 @@
 #include "Platform/opengles/VertexBuffer.h"
 #include "framework/components/GameComponents/ClientView.h"
 #include "framework/game/Application.h"
+#include "framework/graphics/PixelShaderTechnique_Programmable.h"
+#include "framework/graphics/ResourceObject_Material.h"
 
 #include <cmath>
 #include <cstring>
@@ -58,6 +60,21 @@ void CGameComponent_RenderDemo::Update(float dt)
     CClientRenderer::CreateClientRenderer();
     Shader.reset(new CClientShader());
     Shader->Init("demo", std::vector<CShaderSource>());
+    BuildMaterialProgram();
+}
+
+const char* const CGameComponent_RenderDemo::MaterialFile = "resources/hollowpinestorm/materials/lantern.mat";
+
+void CGameComponent_RenderDemo::BuildMaterialProgram()
+{
+    Material = static_cast<CResourceObject_Material*>(
+        CResourceObject::ResourceManager.GetResource(CFile(MaterialFile), Class_CResourceObject_Material, true));
+    const CResourceObject_Shader* shader = Material ? Material->GetShaderResource(0) : nullptr;
+    const auto* technique = shader ? dynamic_cast<const CPixelShaderTechnique_Programmable*>(
+                                         shader->GetTechnique(SHADERTECHNIQUE_Default))
+                                   : nullptr;
+    if (technique)
+        technique->GetClientShader();
 }
 
 void CGameComponent_RenderDemo::PostWorldUpdate(float dt)

@@ -1,14 +1,16 @@
 #pragma once
 // The demo's stand-in for the scene graph and its viewports: on its first update with a GL context it starts the
-// renderer and builds a program from the built-in shaders; after every update it clears the window's view and draws
-// into it, so a run shows the device at work.
+// renderer and builds a program from the built-in shaders, then loads the demo's material and builds the program of
+// its shader; after every update it clears the window's view and draws into it, so a run shows the device at work.
 
+#include "framework/core/SharedObject.h"
 #include "framework/game/GameComponent.h"
 
 #include <memory>
 
 class CClientShader;
 class CClientView;
+class CResourceObject_Material;
 class CVertexBuffer;
 
 class CGameComponent_RenderDemo : public CGameComponent
@@ -28,10 +30,19 @@ public:
     // The view of the last frame drawn; null before the first.
     const CClientView* GetView() const { return View.get(); }
 
+    // The material, once loaded.
+    const CResourceObject_Material* GetMaterial() const { return Material.Get(); }
+
+    // The material the demo draws with.
+    static const char* const MaterialFile;
+
 private:
+    // Loads the material and builds its first pass's program.
+    void BuildMaterialProgram();
     void DrawFrame();
 
     std::unique_ptr<CClientShader> Shader;
+    CSmartPointer<CResourceObject_Material> Material;
     std::unique_ptr<CClientView> View;
     std::unique_ptr<CVertexBuffer> Quad;
     float Time = 0.0f;

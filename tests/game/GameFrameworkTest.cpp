@@ -231,7 +231,12 @@ TEST_F(GameFrameworkTest, Update_PausedDisabledAndPauseRequestedDuringThePass)
     CRecordingComponent* always = Add("Always", CGameComponent::eScopeGame, true);
     CRecordingComponent* disabled = Add("Disabled", CGameComponent::eScopeGame, true);
     disabled->Enabled = false;
-    const double flipBookBefore = CResourceObject_FlipbookTextureInstance::FlipBookMgr.GetTime();
+    // A playing flip-book instance advances every frame, also while paused.
+    CSmartPointer<CResourceObject_FlipbookTexture> flipbook = new CResourceObject_FlipbookTexture(CString("flip"));
+    flipbook->SetImageData(1, *new CResourceObject_Texture(CString("page")));
+    flipbook->AutoUpdate = true;
+    flipbook->Interval = 0.1f;
+    CSmartPointer<CResourceObject_FlipbookTextureInstance> instance = flipbook->CreateInstance();
 
     int requester = 0;
     Game->RequestPause(&requester);
@@ -243,7 +248,7 @@ TEST_F(GameFrameworkTest, Update_PausedDisabledAndPauseRequestedDuringThePass)
     EXPECT_TRUE(disabled->Updates.empty());
     EXPECT_TRUE(disabled->PostUpdates.empty());
     EXPECT_EQ(Game->AppScript->GetClock(), 0.0);
-    EXPECT_NEAR(CResourceObject_FlipbookTextureInstance::FlipBookMgr.GetTime() - flipBookBefore, 0.02, 1e-6);
+    EXPECT_EQ(instance->Frame, 1);
     EXPECT_EQ(Game->FrameCount, 1);
 
     Game->ReleasePause(&requester);

@@ -159,9 +159,10 @@ TEST(DefaultReaders, RegisteredInOrderWithTheirWriteFlagsAndOutputClasses)
 TEST(DefaultConverters, SourceClassMustMatchExactly)
 {
     Manager();
-    CResourceObject_Texture texture(CString("t.png"));
+    // The material becomes an owner of the texture, so the texture lives on the heap.
+    CSmartPointer<CResourceObject_Texture> texture = new CResourceObject_Texture(CString("t.png"));
     CResourceObject_DynamicTexture dynamic(CString("d.dtex"));
-    std::unique_ptr<CResourceObject> material(Manager().ConvertResource(texture, Class_CResourceObject_Material));
+    std::unique_ptr<CResourceObject> material(Manager().ConvertResource(*texture, Class_CResourceObject_Material));
     ASSERT_TRUE(material);
     EXPECT_EQ(&material->GetClass(), &Class_CResourceObject_Material);
     EXPECT_STREQ(material->GetResourceName().c_str(), "t.png");

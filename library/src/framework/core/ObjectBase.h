@@ -99,6 +99,17 @@ extern CThreadCriticalSection GlobalObjectListCriticalSection;
 
 DECLARE_OBJECT_CLASS_RECORD(CObjectBase)
 
+// A new object from the record's factory when it is a T; null (and nothing left behind) otherwise.
+template <class T>
+T* CreateObjectOfClass(const CClass& record)
+{
+    CObjectBase* made = record.GetFactory() ? record.GetFactory()() : nullptr;
+    T* typed = dynamic_cast<T*>(made);
+    if (!typed)
+        delete made;
+    return typed;
+}
+
 // [SECTION] EComparison and its name table
 
 enum EComparison

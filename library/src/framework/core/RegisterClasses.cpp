@@ -480,9 +480,7 @@ IMPLEMENT_OBJECT_CLASS_RECORD(CResourceObject_GraphicsObject, &Class_CResourceOb
                               made->SetName(Class_CResourceObject.GetUniqueObjectName());
                               return made;)
 IMPLEMENT_OBJECT_CLASS_RECORD(CResourceObject_Material, &Class_CResourceObject,
-                              CResourceObject_Material* made = new CResourceObject_Material(CString::EmptyString);
-                              made->SetName(Class_CResourceObject_Material.GetUniqueObjectName());
-                              return made;)
+                              return new CResourceObject_Material(Class_CResourceObject_Material.GetUniqueObjectName());)
 IMPLEMENT_OBJECT_CLASS_RECORD(CResourceObject_Shader, &Class_CResourceObject,
                               CResourceObject_Shader* made = new CResourceObject_Shader(CString::EmptyString);
                               made->SetName(Class_CResourceObject.GetUniqueObjectName());
@@ -545,7 +543,7 @@ IMPLEMENT_OBJECT_CLASS_RECORD(CResourceObject_DynamicTexture_2DVectorGraphicsSce
                               return made;)
 IMPLEMENT_OBJECT_CLASS_RECORD(CResourceObject_FlipbookTexture, &Class_CResourceObject_Texture,
                               return new CResourceObject_FlipbookTexture(CString::EmptyString);)
-IMPLEMENT_OBJECT_CLASS_RECORD(CResourceObject_FlipbookTextureInstance, &Class_CResourceObject_FlipbookTexture,
+IMPLEMENT_OBJECT_CLASS_RECORD(CResourceObject_FlipbookTextureInstance, &Class_CResourceObject_Texture,
                               CResourceObject_FlipbookTextureInstance* made = new CResourceObject_FlipbookTextureInstance(CString::EmptyString);
                               made->SetName(Class_CResourceObject.GetUniqueObjectName());
                               return made;)

@@ -1,3 +1,84 @@
 #include "framework/graphics/ResourceObject_FlipbookTextureInstance.h"
 
+#include <cstdlib>
+
 CFlipBookMgr CResourceObject_FlipbookTextureInstance::FlipBookMgr;
+
+CResourceObject_FlipbookTextureInstance::CResourceObject_FlipbookTextureInstance(
+    CResourceObject_FlipbookTexture* flipbook, const CString& resourceName)
+    : CResourceObject_Texture(resourceName), Flipbook(flipbook)
+{
+    if (flipbook)
+    {
+        Remaining = flipbook->Interval;
+        FrameDelay = flipbook->Interval;
+    }
+    FlipBookMgr.Register(this);
+}
+
+CResourceObject_FlipbookTextureInstance::CResourceObject_FlipbookTextureInstance(const CString& resourceName)
+    : CResourceObject_Texture(resourceName)
+{
+}
+
+void CResourceObject_FlipbookTextureInstance::SetFrame(int frame)
+{
+    if (frame == Frame)
+        return;
+    Frame = frame;
+    if (!Flipbook)
+        return;
+    const float interval = Flipbook->Interval;
+    float range = Flipbook->IntervalRange;
+    if (range > 0.0f && range < 2.0f * interval)
+        range *= static_cast<float>(std::rand() % 32767) / 32767.0f - 0.5f;
+    FrameDelay = interval + range;
+}
+
+namespace
+{
+// Seconds to an unsigned frame: negative values give 0, values past the range the largest.
+unsigned int FrameOfSeconds(double frames)
+{
+    if (!(frames > 0.0))
+        return 0;
+    if (frames >= 4294967295.0)
+        return 4294967295u;
+    return static_cast<unsigned int>(frames);
+}
+} // namespace
+
+void CResourceObject_FlipbookTextureInstance::SetTime(float seconds)
+{
+    if (!Flipbook)
+        return;
+    unsigned int frame = FrameOfSeconds(static_cast<double>(seconds) / Flipbook->Interval);
+    const unsigned int count = Flipbook->GetNumFrames();
+    if (count > 0 && frame > count - 1)
+        frame = count - 1;
+    SetFrame(static_cast<int>(frame));
+}
+
+void CResourceObject_FlipbookTextureInstance::SetPercentComplete(float fraction)
+{
+    const unsigned int count = Flipbook ? Flipbook->GetNumFrames() : 0;
+    unsigned int frame = 0;
+    if (count > 0)
+    {
+        frame = FrameOfSeconds(static_cast<double>(count) * fraction);
+        if (frame > count - 1)
+            frame = count - 1;
+    }
+    SetFrame(static_cast<int>(frame));
+}
+
+CResourceObject_Texture* CResourceObject_FlipbookTextureInstance::GetCurrentPage() const
+{
+    return Flipbook ? Flipbook->GetTexture(Frame) : nullptr;
+}
+
+void CResourceObject_FlipbookTextureInstance::GetDebugText(std::vector<CString>& lines) const
+{
+    CResourceObject::GetDebugText(lines);
+    lines.push_back(CString("FlipBook: ") + (Flipbook ? Flipbook->GetName().GetString() : CString()));
+}

@@ -1,6 +1,7 @@
 #include "framework/graphics/SceneGraph.h"
 
 #include "framework/graphics/GraphicsObject_DebugText.h"
+#include "framework/graphics/ResourceObject_Material.h"
 
 int CSceneGraph::RenderedFrameCount = 0;
 
@@ -45,4 +46,19 @@ CRenderPriorityGroup* CSceneGraph::GetPriorityGroup(const CIndexedString& name, 
             firstOfName = group;
     }
     return firstOfName;
+}
+
+CResourceObject_Material* CSceneGraph::GetDefaultMaterial()
+{
+    static CSmartPointer<CResourceObject_Material> material;
+    if (!material)
+    {
+        CSmartPointer<CResourceObject_Material> made = new CResourceObject_Material(CString("RendererDefaultMaterial"));
+        auto* shader = static_cast<CResourceObject_Shader*>(CResourceObject::ResourceManager.GetResource(
+            CFile("resources/shaders/default_lit_fogoff.shd"), Class_CResourceObject_Shader, true));
+        made->SetShaderResource(shader, 0);
+        CResourceObject::ResourceManager.RegisterResource(*made);
+        material = made;
+    }
+    return material.Get();
 }

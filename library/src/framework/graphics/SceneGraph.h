@@ -10,6 +10,7 @@
 #include <vector>
 
 class CGraphicsObject_DebugText;
+class CResourceObject_Material;
 
 class CSceneGraph
 {
@@ -29,6 +30,10 @@ public:
     const std::vector<CRenderPriorityGroup*>& GetPriorityGroups() const { return PriorityGroups; }
 
     CGraphicsObject_DebugText* GetDebugText() const { return DebugText.Get(); }
+
+    // The material drawn with where an atom has none: one pass of the new-pass values with the lit shader, made on
+    // first use and registered with the resource manager.
+    static CResourceObject_Material* GetDefaultMaterial();
 
     // Render passes so far; drawables compare against it to know whether they were drawn last frame.
     static int RenderedFrameCount;

@@ -1,9 +1,16 @@
 #include "framework/io/FileReaders/FileReader.h"
 
 #include "framework/core/Class.h"
+#include "framework/core/ClassManager.h"
+#include "framework/core/LogOutput.h"
+#include "framework/core/ResourceObject.h"
+#include "framework/io/CryptoEncoder.h"
 #include "framework/io/File.h"
+#include "framework/io/XmlDocument.h"
+#include "framework/io/XmlElement.h"
 
 #include <algorithm>
+#include <memory>
 
 namespace
 {
@@ -86,4 +93,80 @@ bool CFileReader::ReadWholeFile(const CFile& file, std::vector<unsigned char>& b
     }
     source.Close();
     return true;
+}
+
+CXmlElement* CFileReader::ReadObjectRoot(const CFile& file, const CString& errorPrefix)
+{
+    std::vector<unsigned char> bytes;
+    CXmlElement* root = nullptr;
+    CString error("Non-existent file");
+    if (ReadWholeFile(file, bytes))
+    {
+        const CString text(reinterpret_cast<const char*>(bytes.data()), static_cast<unsigned int>(bytes.size()));
+        CXmlDocument document(text, CCryptoEncoder());
+        root = document.getDocumentElement(false);
+        error = document.getLastParseError();
+    }
+    if (!root)
+    {
+        if (!errorPrefix.empty())
+            CLogOutput::OutputString(errorPrefix + error + " : " + file.GetRelativePathName(false) + "\n");
+        return nullptr;
+    }
+    if (!root->hasTagName("object"))
+    {
+        delete root;
+        return nullptr;
+    }
+    return root;
+}
+
+bool CFileReader::WriteXmlFile(const CFile& file, const CXmlElement& root)
+{
+    file.ValidatePath();
+    if (!file.Exists())
+    {
+        CFile create(file);
+        const bool created = create.Open(nullptr, CFile::OpenMode_Write);
+        create.Close();
+        if (!created)
+            return false;
+    }
+    return root.writeToFile(file, CString(), CCryptoEncoder(), "UTF-8");
+}
+
+CResourceObject* CFileReader::ReadXmlResource(const CFile& file, const CClass& requiredClass,
+                                              XmlResourceReadFunction read)
+{
+    // Files being read on this thread, outermost first.
+    static thread_local std::vector<CString> reading;
+    const CString& path = file.GetFullPathName();
+    for (const CString& open : reading)
+    {
+        if (open.length() == path.length() && open.compare(path, true) == 0)
+        {
+            CLogOutput::OutputString(CString("WARNING: ") + file.GetRelativePathName(false) +
+                                     " refers to itself while it is read\n");
+            return nullptr;
+        }
+    }
+    std::unique_ptr<CXmlElement> root(ReadObjectRoot(file, CString()));
+    const CString className = root ? root->getStringAttribute("class", CString::EmptyString) : CString();
+    CClass* record = root ? CClass::GetClassManager()->GetClassFromName(className) : nullptr;
+    CResourceObject* resource =
+        record && record->IsA(requiredClass) ? CreateObjectOfClass<CResourceObject>(*record) : nullptr;
+    if (!resource)
+    {
+        CLogOutput::OutputString(CString("WARNING: ") + file.GetRelativePathName(false) + " holds no " +
+                                 requiredClass.GetName() + "\n");
+        return nullptr;
+    }
+    SetResourceName(resource, CResourceObject::GetResourceNameForFile(file));
+    reading.push_back(path);
+    if (read)
+        read(*resource, *root);
+    else
+        resource->ReadFromXML(*root);
+    reading.pop_back();
+    return resource;
 }

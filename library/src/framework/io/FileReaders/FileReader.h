@@ -9,6 +9,7 @@
 class CClass;
 class CFile;
 class CResourceObject;
+class CXmlElement;
 
 class CFileReader
 {
@@ -43,6 +44,17 @@ public:
     static bool SameExtension(const CString& a, const CString& b);
     // The whole file in one read. False when it cannot be opened; when not every byte arrives the bytes stay empty.
     static bool ReadWholeFile(const CFile& file, std::vector<unsigned char>& bytes);
+    // The file's root element when it parses and its tag is "object"; else null, logging errorPrefix, the parser's
+    // message and the path when the file is missing or does not parse. The caller owns the result.
+    static CXmlElement* ReadObjectRoot(const CFile& file, const CString& errorPrefix);
+    // A new resource of the root's "class" when that class is the required one or descends from it, named after the
+    // file and read from the root by read (the object's ReadFromXML when null); else null with a warning. A file
+    // that is being read on this thread already (it names itself, directly or not) gives null with a warning.
+    typedef void (*XmlResourceReadFunction)(CResourceObject& resource, const CXmlElement& root);
+    static CResourceObject* ReadXmlResource(const CFile& file, const CClass& requiredClass,
+                                            XmlResourceReadFunction read = nullptr);
+    // Writes the element as the file's whole text, making the file's folders first. Whether it was written.
+    static bool WriteXmlFile(const CFile& file, const CXmlElement& root);
 
 private:
     std::vector<CString> ReadFormats;

@@ -2,6 +2,7 @@
 
 #include "framework/UI/UIMaterial.h"
 #include "framework/graphics/ResourceObject_Material.h"
+#include "framework/io/XmlElement.h"
 
 CFileReader_Material::CFileReader_Material()
 {
@@ -11,7 +12,14 @@ CFileReader_Material::CFileReader_Material()
     AddOutputClass(Class_CUIMaterial);
 }
 
-CResourceObject* CFileReader_Material::ReadFile(const CFile& /*file*/) const
+CResourceObject* CFileReader_Material::ReadFile(const CFile& file) const
 {
-    return nullptr;
+    return ReadXmlResource(file, Class_CResourceObject_Material);
+}
+
+bool CFileReader_Material::WriteFile(const CFile& file, const CResourceObject_Material& material)
+{
+    CXmlElement root(CString("object"));
+    material.WriteToXML(root, false);
+    return WriteXmlFile(file, root);
 }

@@ -19,29 +19,7 @@ CFileReader_ObjectTemplate::CFileReader_ObjectTemplate()
 
 CXmlElement* CFileReader_ObjectTemplate::ReadObjectRoot(const CFile& file, bool logErrors)
 {
-    std::vector<unsigned char> bytes;
-    CXmlElement* root = nullptr;
-    CString error("Non-existent file");
-    if (CFileReader::ReadWholeFile(file, bytes))
-    {
-        const CString text(reinterpret_cast<const char*>(bytes.data()), static_cast<unsigned int>(bytes.size()));
-        CXmlDocument document(text, CCryptoEncoder());
-        root = document.getDocumentElement(false);
-        error = document.getLastParseError();
-    }
-    if (!root)
-    {
-        if (logErrors)
-            CLogOutput::OutputString(CString("XML TEMPLATE ERR: ") + error + " : " + file.GetRelativePathName(false) +
-                                     "\n");
-        return nullptr;
-    }
-    if (!root->hasTagName("object"))
-    {
-        delete root;
-        return nullptr;
-    }
-    return root;
+    return CFileReader::ReadObjectRoot(file, logErrors ? CString("XML TEMPLATE ERR: ") : CString());
 }
 
 CResourceObject* CFileReader_ObjectTemplate::ReadFile(const CFile& file) const
@@ -63,17 +41,8 @@ bool CFileReader_ObjectTemplate::WriteFile(const CFile& file, const CResourceObj
 {
     if (!objectTemplate.TemplateObject)
         return false;
-    file.ValidatePath();
-    if (!file.Exists())
-    {
-        CFile create(file);
-        const bool created = create.Open(nullptr, CFile::OpenMode_Write);
-        create.Close();
-        if (!created)
-            return false;
-    }
     std::unique_ptr<CXmlElement> element(objectTemplate.TemplateObject->CreateObjectXMLElement("object", false));
-    return element && element->writeToFile(file, CString(), CCryptoEncoder(), "UTF-8");
+    return element && WriteXmlFile(file, *element);
 }
 
 CClass* CFileReader_ObjectTemplate::PeekTemplateClass(const CFile& file)

@@ -1,5 +1,5 @@
 #pragma once
-// Declares the "glsl" format; reading it comes with the format's own work and yields nothing until then.
+// Reads a "glsl" file whole into a raw-data resource.
 
 #include "framework/io/FileReaders/FileReader.h"
 
@@ -8,5 +8,6 @@ class CFileReader_RawData : public CFileReader
 public:
     CFileReader_RawData();
 
+    // Null when the file cannot be read.
     CResourceObject* ReadFile(const CFile& file) const override;
 };
