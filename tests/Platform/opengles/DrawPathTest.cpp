@@ -7,6 +7,9 @@
 #include "Platform/opengles/IndexBuffer.h"
 #include "Platform/opengles/VertexBuffer.h"
 #include "framework/components/GameComponents/ClientView.h"
+#include "framework/graphics/ResourceObject_Material.h"
+#include "framework/graphics/ResourceObject_Shader.h"
+#include "graphics/GraphicsTestSupport.h"
 #include "support/GLTestContext.h"
 #include "support/StdoutCapture.h"
 
@@ -19,11 +22,6 @@
 
 namespace
 {
-const char* const PlainVertexSource = "attribute vec3 InputPosition;\n"
-                                      "void main() { gl_Position = vec4(InputPosition, 1.0); }\n";
-const char* const FixedColourSource = "precision mediump float;\n"
-                                      "void main() { gl_FragColor = vec4(0.2, 0.4, 0.6, 1.0); }\n";
-
 // Two triangles covering clip space.
 const float QuadStrip[] = {-1, -1, 0, 1, -1, 0, -1, 1, 0, 1, 1, 0};
 
@@ -85,36 +83,128 @@ protected:
         CClientRenderer::ReleaseClientRenderer();
     }
 
-    // A program writing a fixed colour, made current outside any material.
-    void UseFixedColourProgram()
-    {
-        const std::vector<CShaderSource> sources = {
-            {PlainVertexSource, static_cast<unsigned int>(std::strlen(PlainVertexSource)), CShaderSource::VertexShader},
-            {FixedColourSource, static_cast<unsigned int>(std::strlen(FixedColourSource)),
-             CShaderSource::FragmentShader}};
-        Program.Init("fixed", sources);
-        ASSERT_TRUE(Program.IsInitialised());
-        Program.Activate();
-    }
-
     CClientView View;
-    CClientShader Program;
 };
 
-TEST_F(DrawPathTest, DrawPrimitive_ColoursEveryPixelOfTheView)
-{
-    UseFixedColourProgram();
-    // The view's own scissor box leaves out its last row and column.
-    CClientRenderer::EnableScissor(false);
-    CVertexBuffer quad{CVertexFormat(VFF_Position)};
-    Fill(quad, 4, QuadStrip);
-    CClientRenderer::SetVertexBuffer(&quad, 0, 0, -1);
-    GHostGL.ClearColor(0, 0, 0, 1);
-    GHostGL.Clear(GL_COLOR_BUFFER_BIT);
-    CClientRenderer::DrawPrimitive(PRIMITIVE_TriangleStrip, 0, 2);
+// [SECTION] Materials
 
-    std::vector<unsigned char> pixels(64 * 64 * 4);
-    GHostGL.ReadPixels(0, 0, 64, 64, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+// Sources of a technique: positions through the matrices, texture coordinates and colour passed on.
+const char* const MaterialVertex = "attribute vec3 InputPosition;\n"
+                                   "attribute vec4 InputColor;\n"
+                                   "attribute vec2 InputTexCoord0;\n"
+                                   "uniform mat4 WorldViewProjectionMatrix;\n"
+                                   "varying vec4 Colour;\n"
+                                   "varying vec2 UV;\n"
+                                   "void main() {\n"
+                                   "  gl_Position = WorldViewProjectionMatrix * vec4(InputPosition, 1.0);\n"
+                                   "  Colour = InputColor; UV = InputTexCoord0;\n"
+                                   "}\n";
+
+std::string FragmentWriting(const std::string& expression)
+{
+    return "precision mediump float;\nvarying vec4 Colour;\nvarying vec2 UV;\nuniform sampler2D texture0;\n"
+           "uniform vec4 MaterialParams;\nuniform vec4 AmbientLight;\n"
+           "struct Light { vec3 Position; vec3 Direction; vec3 Color; int Type; };\nuniform Light Lights[4];\n"
+           "void main() { gl_FragColor = " +
+           expression + "; }\n";
+}
+
+// A programmable technique for one slot, whose fragment writes the expression.
+std::string TechniqueXml(const std::string& slot, const std::string& expression, int stages = 0)
+{
+    return "<object class=\"CPixelShaderTechnique_Programmable\" name=\"" + slot +
+           "\" Platform=\"opengl\" num_textures=\"" + std::to_string(stages) +
+           "\"><source type=\"vertex\">" + MaterialVertex + "</source><source type=\"fragment\">" +
+           FragmentWriting(expression) + "</source></object>";
+}
+
+CSmartPointer<CResourceObject_Shader> MakeShader(const std::string& techniques, const std::string& switches = "")
+{
+    RegisterFrameworkReaders();
+    CSmartPointer<CResourceObject_Shader> shader = new CResourceObject_Shader(CString("test.shd"));
+    const auto root = ParseXml("<object class=\"CResourceObject_Shader\">" + switches + techniques + "</object>");
+    CaptureStdoutOf([&] { shader->ReadFromXML(*root); });
+    return shader;
+}
+
+// A material of one pass drawn with the shader.
+CSmartPointer<CResourceObject_Material> MakeMaterial(CResourceObject_Shader* shader, unsigned int passes = 1)
+{
+    CSmartPointer<CResourceObject_Material> material = new CResourceObject_Material(CString("test.mat"));
+    for (unsigned int pass = 0; pass < passes; ++pass)
+    {
+        material->SetShaderResource(shader, pass);
+        material->EnableBackfaceCulling(false, pass);
+    }
+    return material;
+}
+
+// Position and one set of texture coordinates, (0, 0) to (1, 1) over the quad.
+const unsigned int TexturedFormat =
+    VFF_Position | (1u << VFF_TexCoordCountShift) | (VFT_Float << VFF_TexCoordTypeShift);
+const float TexturedQuad[] = {-1, -1, 0, 0, 0, 1, -1, 0, 1, 0, -1, 1, 0, 0, 1, 1, 1, 0, 1, 1};
+
+class MaterialDrawTest : public DrawPathTest
+{
+protected:
+    void SetUp() override
+    {
+        DrawPathTest::SetUp();
+        // The view's own scissor box leaves out its last row and column.
+        CClientRenderer::EnableScissor(false);
+        CClientRenderer::SetWorldMatrix(CMatrix4());
+        Quad.Lock();
+        Quad.Reallocate(4);
+        std::memcpy(Quad.GetRawVertexPtr(), TexturedQuad, sizeof(TexturedQuad));
+        Quad.Unlock();
+        CClientRenderer::SetVertexBuffer(&Quad, 0, 0, -1);
+    }
+    void TearDown() override
+    {
+        CClientRenderer::EnableIDRendering(false);
+        CClientRenderer::SetRenderID(0);
+        CClientRenderer::SetShaderLOD(0);
+        for (int slot = 0; slot < CClientRenderer::MaxLightSlots; ++slot)
+            CClientRenderer::RemoveLight(slot);
+        DrawPathTest::TearDown();
+    }
+
+    // Clears to black and draws the quad with the material; the pixels read back, RGBA rows from the bottom.
+    std::vector<unsigned char> DrawQuad(const CResourceObject_Material& material)
+    {
+        GHostGL.ClearColor(0, 0, 0, 1);
+        GHostGL.DepthMask(GL_TRUE);
+        GHostGL.Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        CClientRenderer::SetMaterial(material);
+        // As the scene graph does before every atom: a program made current since the last flush gets matrices.
+        CClientRenderer::SetWorldMatrix(CMatrix4());
+        CClientRenderer::DrawPrimitive(PRIMITIVE_TriangleStrip, 0, 2);
+        std::vector<unsigned char> pixels(64 * 64 * 4);
+        GHostGL.ReadPixels(0, 0, 64, 64, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+        return pixels;
+    }
+
+    // A uniform of the current program.
+    static std::vector<float> Uniform(const char* name)
+    {
+        GLint program = 0;
+        GHostGL.GetIntegerv(GL_CURRENT_PROGRAM, &program);
+        std::vector<float> value(16, -1.0f);
+        const GLint location = GHostGL.GetUniformLocation(static_cast<GLuint>(program), name);
+        if (location != -1)
+            GHostGL.GetUniformfv(static_cast<GLuint>(program), location, value.data());
+        value.resize(4);
+        return value;
+    }
+
+    CVertexBuffer Quad{CVertexFormat(TexturedFormat)};
+};
+
+TEST_F(MaterialDrawTest, DrawPrimitive_FixedColourTechniqueColoursEveryPixelOfTheView)
+{
+    const auto shader = MakeShader(TechniqueXml("Default", "vec4(0.2, 0.4, 0.6, 1.0)"));
+    const auto material = MakeMaterial(shader.Get());
+    const std::vector<unsigned char> pixels = DrawQuad(*material);
     for (size_t i = 0; i < pixels.size(); i += 4)
     {
         ASSERT_NEAR(pixels[i], 51, 1) << "pixel " << i / 4;
@@ -123,6 +213,192 @@ TEST_F(DrawPathTest, DrawPrimitive_ColoursEveryPixelOfTheView)
     }
     EXPECT_EQ(CClientRenderer::GetRenderStats()[0], 1u);
     EXPECT_EQ(CClientRenderer::GetRenderStats()[1], 2u);
+}
+
+TEST_F(MaterialDrawTest, DrawPrimitive_AStageWithoutATextureSamplesTheDefaultChecker)
+{
+    const auto shader = MakeShader(TechniqueXml("Default", "texture2D(texture0, UV)", 1));
+    const auto material = MakeMaterial(shader.Get());
+    material->SetFilterMode(FILTER_Nearest, FILTER_Disabled, FILTER_Nearest, 0, 0);
+    const std::vector<unsigned char> pixels = DrawQuad(*material);
+    // Squares of 16 pixels: 200 at the first, 64 beside it and above it.
+    EXPECT_EQ(pixels[(8 * 64 + 8) * 4], 200);
+    EXPECT_EQ(pixels[(8 * 64 + 24) * 4], 64);
+    EXPECT_EQ(pixels[(24 * 64 + 8) * 4], 64);
+    EXPECT_EQ(CClientRenderer::GetActiveTexture(0), &CClientRenderer::GetDefaultTexture());
+}
+
+TEST_F(MaterialDrawTest, DrawPrimitive_WithoutAColourSourceThePassDiffuseColourApplies)
+{
+    const auto shader = MakeShader(TechniqueXml("Default", "Colour"));
+    const auto material = MakeMaterial(shader.Get());
+    material->SetDiffuseColor(CColor(0, 1, 0, 1), 0);
+    const std::vector<unsigned char> pixels = DrawQuad(*material);
+    EXPECT_EQ(pixels[(32 * 64 + 32) * 4], 0);
+    EXPECT_EQ(pixels[(32 * 64 + 32) * 4 + 1], 255);
+    GLint enabled = -1;
+    GHostGL.GetVertexAttribiv(1, GL_VERTEX_ATTRIB_ARRAY_ENABLED, &enabled);
+    EXPECT_EQ(enabled, 0);
+}
+
+TEST_F(MaterialDrawTest, DrawPrimitive_EachFurtherPassDrawsAndCountsAgain)
+{
+    const auto shader = MakeShader(TechniqueXml("Default", "vec4(1.0)"));
+    const auto material = MakeMaterial(shader.Get(), 2);
+    CClientRenderer::SetMaterial(*material);
+    CGLCallRecorder recorder;
+    CClientRenderer::DrawPrimitive(PRIMITIVE_TriangleStrip, 0, 2);
+    EXPECT_EQ(recorder.Count("glDrawArrays"), 2u);
+    EXPECT_EQ(CClientRenderer::GetRenderStats()[0], 2u);
+    EXPECT_EQ(CClientRenderer::GetRenderStats()[1], 4u);
+}
+
+TEST_F(MaterialDrawTest, FlushMaterial_AMaterialWithoutThePassChangesNothing)
+{
+    const auto shader = MakeShader(TechniqueXml("Default", "vec4(1.0)"));
+    CSmartPointer<CResourceObject_Material> empty = new CResourceObject_Material(CString("empty.mat"));
+    CClientRenderer::SetMaterial(*empty);
+    CGLCallRecorder recorder;
+    CClientRenderer::DrawPrimitive(PRIMITIVE_TriangleStrip, 0, 2);
+    EXPECT_EQ(recorder.Count("glUseProgram"), 0u);
+    EXPECT_EQ(recorder.Count("glVertexAttrib4fv"), 0u);
+    EXPECT_EQ(recorder.Count("glDrawArrays"), 1u);
+}
+
+TEST_F(MaterialDrawTest, FlushMaterial_ShaderLODTakesItsSlotWhenProgrammableElseTheDefault)
+{
+    const std::string defaultSlot = TechniqueXml("Default", "vec4(1.0, 0.0, 0.0, 1.0)");
+    const auto both = MakeShader(defaultSlot + TechniqueXml("DefaultLOD2", "vec4(0.0, 0.0, 1.0, 1.0)"));
+    const auto onlyDefault = MakeShader(defaultSlot);
+    CClientRenderer::SetShaderLOD(2);
+    const auto withLOD = MakeMaterial(both.Get());
+    std::vector<unsigned char> pixels = DrawQuad(*withLOD);
+    EXPECT_EQ(pixels[2], 255);
+    EXPECT_EQ(pixels[0], 0);
+    const auto withoutLOD = MakeMaterial(onlyDefault.Get());
+    pixels = DrawQuad(*withoutLOD);
+    EXPECT_EQ(pixels[0], 255);
+}
+
+TEST_F(MaterialDrawTest, FlushMaterial_IDRenderingSetsTheIdColourAndTakesTheRenderIDSlot)
+{
+    const auto shader = MakeShader(TechniqueXml("Default", "vec4(1.0, 0.0, 0.0, 1.0)") +
+                                   TechniqueXml("RenderID", "Colour"));
+    const auto material = MakeMaterial(shader.Get());
+    CClientRenderer::EnableIDRendering(true);
+    CClientRenderer::SetRenderID(66051);
+    const std::vector<unsigned char> pixels = DrawQuad(*material);
+    GLfloat colour[4] = {};
+    GHostGL.GetVertexAttribfv(1, GL_CURRENT_VERTEX_ATTRIB, colour);
+    EXPECT_FLOAT_EQ(colour[0], 3.0f / 255.0f);
+    EXPECT_FLOAT_EQ(colour[1], 2.0f / 255.0f);
+    EXPECT_FLOAT_EQ(colour[2], 1.0f / 255.0f);
+    EXPECT_FLOAT_EQ(colour[3], 1.0f);
+    EXPECT_EQ(pixels[0], 3);
+    EXPECT_EQ(pixels[1], 2);
+    EXPECT_EQ(pixels[2], 1);
+}
+
+const GLubyte* PowerVRStrings(GLenum name)
+{
+    return reinterpret_cast<const GLubyte*>(name == GL_RENDERER ? "PowerVR SGX 540" : "2.0");
+}
+
+TEST_F(MaterialDrawTest, FlushMaterial_DepthBiasRunsTheOtherWayOnPowerVR)
+{
+    CClientRenderer::ReleaseClientRenderer();
+    GHostGL.GetString = PowerVRStrings;
+    CaptureStdoutOf([] { CClientRenderer::CreateClientRenderer(); });
+    GHostGL = CHostGL::Driver();
+    ASSERT_TRUE(CClientRenderer::GetFlipPolygonOffset());
+    const auto shader = MakeShader(TechniqueXml("Default", "vec4(1.0)"));
+    const auto material = MakeMaterial(shader.Get());
+    material->SetZBias(3, 0);
+    CClientRenderer::SetMaterial(*material);
+    CGLCallRecorder recorder;
+    CClientRenderer::DrawPrimitive(PRIMITIVE_TriangleStrip, 0, 2);
+    const auto offsets = recorder.Named("glPolygonOffset");
+    ASSERT_EQ(offsets.size(), 1u);
+    EXPECT_EQ(offsets[0].Args, (std::vector<double>{0, -3}));
+    GHostGL.Disable(GL_POLYGON_OFFSET_FILL);
+}
+
+TEST_F(MaterialDrawTest, FlushMaterial_StagesPastThePassTexturesGetTheDefaultAndTheRestAreCleared)
+{
+    const auto shader = MakeShader(TechniqueXml("Default", "texture2D(texture0, UV)", 2));
+    const auto material = MakeMaterial(shader.Get());
+    material->SetConstantColor(CColor(1, 1, 1, 1), 0, 0);
+    ASSERT_EQ(material->GetNumTextures(0), 1u);
+    CClientRenderer::SetActiveTexture(2, &CClientRenderer::GetDefaultTexture());
+    DrawQuad(*material);
+    EXPECT_EQ(CClientRenderer::GetActiveTexture(1), &CClientRenderer::GetDefaultTexture());
+    for (unsigned int unit = 2; unit < 8; ++unit)
+        EXPECT_EQ(CClientRenderer::GetActiveTexture(unit), nullptr) << unit;
+}
+
+TEST_F(MaterialDrawTest, FlushMaterial_SendsTheLargestOfEachPassColourAsMaterialParams)
+{
+    const auto shader = MakeShader(TechniqueXml("Default", "MaterialParams"));
+    const auto material = MakeMaterial(shader.Get());
+    material->SetSpecularColor(CColor(0.2f, 0.9f, 0.1f, 1), 0);
+    material->SetDiffuseColor(CColor(1, 0.5f, 0.5f, 1), 0);
+    material->SetAmbientScale(CColor(0.5f, 0.5f, 0.5f, 1), 0);
+    material->SetAmbientBias(CColor(0, 0, 0.3f, 1), 0);
+    DrawQuad(*material);
+    const std::vector<float> params = Uniform("MaterialParams");
+    EXPECT_FLOAT_EQ(params[0], 0.9f);
+    EXPECT_FLOAT_EQ(params[1], 1.0f);
+    EXPECT_FLOAT_EQ(params[2], 0.5f);
+    EXPECT_FLOAT_EQ(params[3], 0.3f);
+}
+
+// Every light uniform in use, so each has a location.
+const char* const LitExpression = "AmbientLight + vec4(Lights[0].Position + Lights[0].Direction + Lights[0].Color, "
+                                  "float(Lights[0].Type + Lights[1].Type + Lights[2].Type + Lights[3].Type)) * "
+                                  "0.001 + vec4(Lights[1].Position + Lights[1].Direction + Lights[1].Color + "
+                                  "Lights[2].Position + Lights[2].Direction + Lights[2].Color, 0.0) * 0.001";
+
+TEST_F(MaterialDrawTest, FlushLights_SendsTheLightsInUseInOrderAndDisablesTheRest)
+{
+    const auto shader = MakeShader(TechniqueXml("Default", LitExpression));
+    const auto material = MakeMaterial(shader.Get());
+    // Ambient never set in this process: the default grey.
+    DrawQuad(*material);
+    EXPECT_EQ(Uniform("AmbientLight"), (std::vector<float>{0.8f, 0.8f, 0.8f, 1.0f}));
+
+    for (int slot = 0; slot < 3; ++slot)
+        ASSERT_EQ(CClientRenderer::AddLight(), slot);
+    CClientRenderer::RemoveLight(0);
+    CClientRenderer::SetPointLight(1, C3DVector(1, 2, 3), 10.0f, 1.0f, CColor(1, 1, 1, 1), CColor(0, 0, 0, 1));
+    CClientRenderer::SetLightAttenuationMode(1, ATTENUATION_Quadratic);
+    CClientRenderer::SetDirectionalLight(2, C3DVector(0, 0, 1), CColor(1, 0, 0, 1), CColor(0, 0, 0, 1));
+    DrawQuad(*material);
+    const std::vector<float> direction = Uniform("Lights[0].Direction");
+    EXPECT_FLOAT_EQ(direction[0], 0.0f);
+    EXPECT_FLOAT_EQ(direction[1], 0.0f);
+    EXPECT_FLOAT_EQ(direction[2], 0.01f);
+    const std::vector<float> second = Uniform("Lights[1].Direction");
+    EXPECT_FLOAT_EQ(second[2], 1.0f);
+    GLint program = 0, type = -1;
+    GHostGL.GetIntegerv(GL_CURRENT_PROGRAM, &program);
+    const char* const types[4] = {"Lights[0].Type", "Lights[1].Type", "Lights[2].Type", "Lights[3].Type"};
+    const GLint expected[4] = {2, 1, 0, 0};
+    for (int k = 0; k < 4; ++k)
+    {
+        GHostGL.GetUniformiv(static_cast<GLuint>(program), GHostGL.GetUniformLocation(program, types[k]), &type);
+        EXPECT_EQ(type, expected[k]) << k;
+    }
+
+    // Unlit: white ambient and every shader light off.
+    View.SetViewMode(VIEWMODE_Unlit);
+    DrawQuad(*material);
+    View.SetViewMode(VIEWMODE_Normal);
+    EXPECT_EQ(Uniform("AmbientLight"), (std::vector<float>{1, 1, 1, 1}));
+    for (int k = 0; k < 4; ++k)
+    {
+        GHostGL.GetUniformiv(static_cast<GLuint>(program), GHostGL.GetUniformLocation(program, types[k]), &type);
+        EXPECT_EQ(type, 0) << k;
+    }
 }
 
 TEST_F(DrawPathTest, DrawPrimitive_ZeroCountOrNoViewMakesNoGLCall)

@@ -9,6 +9,7 @@
 #include "Platform/opengles/VertexBuffer.h"
 #include "framework/components/GameComponents/ClientView.h"
 #include "framework/core/LogOutput.h"
+#include "framework/graphics/PixelShaderTechnique_Programmable.h"
 #include "framework/graphics/ResourceObject_Material.h"
 #include "framework/graphics/ResourceObject_Shader.h"
 #include "framework/graphics/ResourceObject_Texture.h"
@@ -140,7 +141,8 @@ struct VertexStreamInfo
 };
 const unsigned int NumSupportedVertexStreams = 1;
 VertexStreamInfo ActiveVertexStreams[16];
-const CResourceObject_Material* ActiveMaterial = nullptr;
+// Weak: a material that goes while it is active is never read afterwards.
+CWeakPointer<CResourceObject_Material> ActiveMaterial;
 CIndexBuffer* ActiveIndexBuffer = nullptr;
 CVertexBuffer* ActiveColorBuffer = nullptr;
 unsigned int BoundVertexVBO = 0;
@@ -156,7 +158,8 @@ unsigned int FlushedMaterialRenderPass = 0;
 unsigned int FlushedMaterialGUID = 0;
 const void* FlushedShaderTechnique = nullptr;
 unsigned int FlushedRenderID = 0;
-CClientShader* CurrentClientShader = nullptr;
+// Weak: a technique may go, and its program with it, while it is still the current one.
+CWeakPointer<CClientShader> CurrentClientShader;
 CMatrix4 UVTransformMatrix[MaxActiveTextures];
 unsigned int UVSource[MaxActiveTextures] = {};
 unsigned int UVTransformFrame[MaxActiveTextures] = {};
@@ -920,17 +923,239 @@ const CMatrix4& CClientRenderer::GetWorldViewMatrix()
 
 namespace
 {
+// The programmable technique in that slot; null for an empty slot or another kind of technique.
+CPixelShaderTechnique_Programmable* ProgrammableIn(const CResourceObject_Shader& shader, unsigned int slot)
+{
+    if (slot >= SHADERTECHNIQUE_Count)
+        return nullptr;
+    return dynamic_cast<CPixelShaderTechnique_Programmable*>(
+        shader.GetTechnique(static_cast<EShaderTechniqueType>(slot)));
+}
+
+// The first of the slots that holds a programmable technique.
+CPixelShaderTechnique_Programmable* FirstProgrammable(const CResourceObject_Shader& shader,
+                                                      std::initializer_list<unsigned int> slots)
+{
+    for (unsigned int slot : slots)
+        if (CPixelShaderTechnique_Programmable* technique = ProgrammableIn(shader, slot))
+            return technique;
+    return nullptr;
+}
+
+CPixelShaderTechnique_Programmable* ChooseTechnique(const CResourceObject_Shader& shader, EViewMode mode)
+{
+    if (mode == VIEWMODE_LightingOnly)
+        if (CPixelShaderTechnique_Programmable* technique = ProgrammableIn(shader, SHADERTECHNIQUE_LightingOnly))
+            return technique;
+    if (mode == VIEWMODE_Normal && (shader.GetSwitches() & CResourceObject_Shader::Switch_DynamicLighting) != 0 &&
+        ActiveColorBuffer != nullptr)
+        if (CPixelShaderTechnique_Programmable* technique =
+                FirstProgrammable(shader, {SHADERTECHNIQUE_StaticLighting + ShaderLOD, SHADERTECHNIQUE_StaticLighting}))
+            return technique;
+    return FirstProgrammable(shader, {ShaderLOD, SHADERTECHNIQUE_Default});
+}
+
+// The device texture of a stage's texture resource when it can be bound in this context; null otherwise.
+CTexture* StageClientTexture(CResourceObject_Texture* texture)
+{
+    (void)texture;
+    return nullptr;
+}
+
+// One stage without a technique: identity UV transform from the first coordinate set; blending off.
+void SetFixedPassState()
+{
+    CClientRenderStateManager::SetRenderState(RS_BlendSrcFactor, RSBLEND_One);
+    CClientRenderStateManager::SetRenderState(RS_BlendDestFactor, RSBLEND_Zero);
+    CClientRenderStateManager::SetRenderState(RS_BlendOp, RSBLENDOP_Add);
+    CClientRenderStateManager::SetRenderState(RS_AlphaTestFunc, 6);
+    ClientStateEnabled_NumActiveShaderStages = 1;
+    UVTransformMatrix[0] = CMatrix4();
+    UVSource[0] = 0;
+    UVTransformFrame[0] = 0;
+    FlushedShaderTechnique = nullptr;
+}
+
+// The texture matrix of a stage by the space its coordinates are generated in.
+CMatrix4 StageTextureMatrix(unsigned int frame, const CMatrix4& uv)
+{
+    const CMatrix4& w = WorldViewMatrix;
+    switch (frame)
+    {
+    case UVFRAME_World:
+        return WorldMatrix * uv;
+    case UVFRAME_View:
+        return w * uv;
+    case UVFRAME_Clip:
+        return ClientView != nullptr ? w * ClientView->GetProjectionMatrix() * uv : w * uv;
+    case UVFRAME_ViewSphereMap:
+        return CMatrix4(0.5f * w.M[0][0], -0.5f * w.M[0][1], 0, 0, 0.5f * w.M[1][0], -0.5f * w.M[1][1], 0, 0,
+                        0.5f * w.M[2][0], -0.5f * w.M[2][1], 0, 0, 0.5f, -0.5f, 0, 1);
+    default:
+        return uv;
+    }
+}
+
+float LargestOf(const CColor& color)
+{
+    return std::max(color.r, std::max(color.g, color.b));
+}
+
+void SendFog(CClientShader& shader)
+{
+    const CColor& fog = CClientRenderStateManager::GetGlobalFogColor();
+    shader.SetFogColor(CColor(fog.r, fog.g, fog.b, 1.0f));
+    const EFogAttenuationMode mode = CClientRenderStateManager::GetGlobalFogAttenuationMode();
+    if (mode == FOG_Linear)
+        shader.SetLinearFogParams(CClientRenderStateManager::GetGlobalFogStartDistance(),
+                                  CClientRenderStateManager::GetGlobalFogEndDistance());
+    else if (mode == FOG_ExponentialSquared)
+        shader.SetExp2FogParams(CClientRenderStateManager::GetGlobalFogDensity());
+    else
+        shader.SetExpFogParams(CClientRenderStateManager::GetGlobalFogDensity());
+    const C3DVector camera = ClientView != nullptr ? ClientView->GetCameraPosition() : C3DVector();
+    const C3DVector d = WorldMatrix.GetTranslation() - camera;
+    const float distance = std::sqrt(d.X * d.X + d.Y * d.Y + d.Z * d.Z);
+    static const CIndexedString objectFogFactor(CString("ObjectFogFactor"), CIndexedString::NoNumber);
+    shader.SetShaderVariable(objectFogFactor,
+                             C4DVector(CClientRenderStateManager::GetFogFactorAtDistance(distance), 0, 0, 0));
+}
+
 void FlushMaterial(unsigned int pass)
 {
-    if (ActiveMaterial == nullptr)
+    const CResourceObject_Material* material = ActiveMaterial;
+    if (material == nullptr || pass >= material->GetNumRenderPasses())
         return;
-    (void)pass;
+    FlushedMaterial = material;
+    FlushedRenderID = ActiveRenderID;
+    FlushedMaterialGUID = 0;
+    ClientStateEnabled_NumActiveShaderStages = 0;
+    CurrentClientShader = nullptr;
+    FlushedMaterialRenderPass = pass;
+
+    const CColor& diffuse = material->GetDiffuseColor(pass);
+    const unsigned int numTextures = material->GetNumTextures(pass);
+    const EViewMode mode = ClientView != nullptr ? ClientView->GetViewMode() : VIEWMODE_Normal;
+    const CResourceObject_Shader* shaderResource = material->GetShaderResource(pass);
+    unsigned int firstFreeStage = 1;
+
+    if (shaderResource == nullptr)
+    {
+        CClientRenderStateManager::SetShadeModel(SHADE_Gouraud);
+        CClientRenderStateManager::SetRenderState(RS_CullMode, RSCULL_None);
+        CClientRenderStateManager::SetRenderState(RS_ZWrite, RSZWRITE_On);
+        CClientRenderStateManager::SetRenderState(RS_ZTestFunc, RSZTEST_LEqual);
+        CClientRenderStateManager::SetRenderState(RS_ColorWriteMask, 15);
+        SetFixedPassState();
+    }
+    else
+    {
+        CPixelShaderTechnique_Programmable* technique = ChooseTechnique(*shaderResource, mode);
+        const bool dynamicLighting =
+            (shaderResource->GetSwitches() & CResourceObject_Shader::Switch_DynamicLighting) != 0;
+        if (!IDRenderingEnabled)
+        {
+            const bool white = dynamicLighting && (mode == VIEWMODE_Wireframe || mode == VIEWMODE_Unlit);
+            const GLfloat colour[4] = {white ? 1.0f : diffuse.r, white ? 1.0f : diffuse.g, white ? 1.0f : diffuse.b,
+                                       white ? 1.0f : diffuse.a};
+            GHostGL.VertexAttrib4fv(1, colour);
+        }
+        else
+        {
+            const unsigned int id = ActiveRenderID;
+            const GLfloat colour[4] = {static_cast<float>(id & 0xFF) / 255.0f,
+                                       static_cast<float>((id >> 8) & 0xFF) / 255.0f,
+                                       static_cast<float>((id >> 16) & 0xFF) / 255.0f, 1.0f};
+            GHostGL.VertexAttrib4fv(1, colour);
+            technique = ProgrammableIn(*shaderResource, SHADERTECHNIQUE_RenderID);
+        }
+
+        CClientRenderStateManager::SetShadeModel(shaderResource->GetShadeModel());
+        const bool fog = CClientRenderStateManager::IsGlobalFogEnabled();
+        CClientRenderStateManager::SetRenderState(RS_CullMode,
+                                                  material->IsBackfaceCullingEnabled(pass) ? RSCULL_CW : RSCULL_None);
+        CClientRenderStateManager::SetRenderState(RS_ZWrite, material->IsDepthWriteEnabled(pass) ? 1u : 0u);
+        CClientRenderStateManager::SetRenderState(RS_ZTestFunc, material->GetDepthTestFunction(pass));
+        CClientRenderStateManager::SetRenderState(RS_StencilOp, material->GetStencilOp(pass));
+        CClientRenderStateManager::SetRenderState(RS_StencilFunc, material->GetStencilTestFunction(pass));
+        CClientRenderStateManager::SetRenderState(RS_ColorWriteMask, 15);
+
+        CClientShader* shader = technique != nullptr ? technique->GetClientShader() : nullptr;
+        if (shader == nullptr)
+            SetFixedPassState();
+        else
+        {
+            const bool translucent = material->IsTranslucent();
+            CClientRenderStateManager::SetRenderState(
+                RS_BlendSrcFactor, translucent ? material->GetAlphaBlendSrcFactor(pass) : RSBLEND_One);
+            CClientRenderStateManager::SetRenderState(
+                RS_BlendDestFactor, translucent ? material->GetAlphaBlendDestFactor(pass) : RSBLEND_Zero);
+            CClientRenderStateManager::SetRenderState(RS_BlendOp,
+                                                      translucent ? material->GetAlphaBlendOp(pass) : RSBLENDOP_Add);
+
+            const int bias = material->GetZBias(pass);
+            if (bias == 0)
+                GHostGL.Disable(GL_POLYGON_OFFSET_FILL);
+            else
+            {
+                GHostGL.Enable(GL_POLYGON_OFFSET_FILL);
+                GHostGL.PolygonOffset(0.0f, static_cast<float>(FlipPolygonOffset ? -bias : bias));
+            }
+
+            shader->Activate();
+            CurrentClientShader = shader;
+            for (const CShaderVariableData& variable : ShaderVariables)
+                shader->SetShaderVariable(variable.Name, variable.Value);
+            if (fog && (shaderResource->GetSwitches() & CResourceObject_Shader::Switch_Fog) != 0)
+                SendFog(*shader);
+            shader->SetMaterialParams(C4DVector(LargestOf(material->GetSpecularColor(pass)), LargestOf(diffuse),
+                                                LargestOf(material->GetAmbientScale(pass)),
+                                                LargestOf(material->GetAmbientBias(pass))));
+            ClientStateEnabled_NumActiveShaderStages = 4;
+            static const CIndexedString alphaTest(CString("AlphaTest"), CIndexedString::NoNumber);
+            shader->SetShaderVariable(alphaTest, C4DVector(material->GetAlphaTestThreshhold(pass), 0, 0, 0));
+
+            // Stage loops never pass the eight texture units, whatever a technique asks.
+            const unsigned int stages = static_cast<unsigned int>(
+                std::min(std::max(technique->GetNumTextureStages(), 0), static_cast<int>(MaxActiveTextures)));
+            for (unsigned int stage = 0; stage < stages; ++stage)
+            {
+                UVTransformMatrix[stage] = material->GetUVMatrix(stage, pass);
+                UVSource[stage] = material->GetUVSource(stage, pass);
+                UVTransformFrame[stage] = material->GetUVCoordinateFrame(stage, pass);
+
+                CTexture* texture = nullptr;
+                if (stage < numTextures)
+                    texture = StageClientTexture(material->GetTexture(stage, pass));
+                if (texture == nullptr)
+                    texture = &DefaultTexture();
+                ActiveTextures[stage] = texture;
+                texture->Activate(stage);
+
+                texture->SetSamplerState(SS_AddressU, material->GetAddressModeU(stage, pass));
+                texture->SetSamplerState(SS_AddressV, material->GetAddressModeV(stage, pass));
+                texture->SetSamplerState(SS_MinFilter, material->GetFilterModeMin(stage, pass));
+                texture->SetSamplerState(SS_MipFilter, material->GetFilterModeMip(stage, pass));
+                texture->SetSamplerState(SS_MagFilter, material->GetFilterModeMag(stage, pass));
+                texture->FlushSamplerStates();
+
+                SetTextureTransform(stage, StageTextureMatrix(UVTransformFrame[stage], UVTransformMatrix[stage]));
+            }
+            FlushedShaderTechnique = technique;
+            firstFreeStage = stages;
+        }
+    }
+
+    for (unsigned int stage = firstFreeStage; stage < static_cast<unsigned int>(MaxActiveTextures); ++stage)
+        ActiveTextures[stage] = nullptr;
+    CClientRenderStateManager::SetActiveTexture(0);
 }
 } // namespace
 
 void CClientRenderer::SetMaterial(const CResourceObject_Material& material)
 {
-    ActiveMaterial = &material;
+    // Only read through, never written.
+    ActiveMaterial = const_cast<CResourceObject_Material*>(&material);
 }
 
 const CResourceObject_Material* CClientRenderer::GetMaterial()
@@ -1319,6 +1544,20 @@ void DrawFurtherPasses(const CVertexFormat& format, const unsigned char* data, u
     }
 }
 
+// Brings a buffer's GL copy up to date. An upload leaves its target unbound, so the cached name no longer holds.
+void ActivateForDraw(CVertexBuffer& buffer)
+{
+    buffer.Activate();
+    if (buffer.GetType() != VBOTYPE_Stream)
+        BoundVertexVBO = 0;
+}
+void ActivateForDraw(CIndexBuffer& buffer)
+{
+    buffer.Activate();
+    if (buffer.GetType() != VBOTYPE_Stream)
+        BoundIndexVBO = 0;
+}
+
 // Stream 0's buffer when the draw goes on; null (after any report) when it stops.
 CVertexBuffer* DrawableStream(unsigned int count, bool indexed)
 {
@@ -1389,7 +1628,7 @@ void CClientRenderer::DrawPrimitive(EPrimitiveType type, unsigned int startVerte
     if (DepthSortingOn)
         return;
 
-    vertices.Activate();
+    ActivateForDraw(vertices);
     const unsigned char* data = nullptr;
     if (vertices.GetType() == VBOTYPE_Stream)
     {
@@ -1449,8 +1688,8 @@ void CClientRenderer::DrawIndexedPrimitive(EPrimitiveType type, unsigned int sta
         return;
 
     CIndexBuffer& indices = *ActiveIndexBuffer;
-    vertices.Activate();
-    indices.Activate();
+    ActivateForDraw(vertices);
+    ActivateForDraw(indices);
     const unsigned int start = startIndex & 0xFFFF;
     bool fromClient = vertices.GetType() == VBOTYPE_Stream || indices.GetType() == VBOTYPE_Stream;
     if (fromClient || vertices.GetType() != indices.GetType())
@@ -1590,7 +1829,7 @@ void CClientRenderer::FinishTriangleDepthSorting()
         for (const SortedTriangle* triangle : order)
         {
             const TriSortRenderInfo& info = TriSortRenderInfos[static_cast<size_t>(triangle->RenderInfo)];
-            ActiveMaterial = info.Material;
+            ActiveMaterial = const_cast<CResourceObject_Material*>(info.Material);
             for (size_t i = 0; i < info.Lights.size() && i < ActiveLights.size(); ++i)
                 ActiveLights[i] = info.Lights[i];
             FlushLights();
@@ -1689,6 +1928,6 @@ namespace
 {
 unsigned int ActivePassCount()
 {
-    return ActiveMaterial != nullptr ? 1u : 0u;
+    return ActiveMaterial != nullptr ? ActiveMaterial->GetNumRenderPasses() : 0u;
 }
 } // namespace
