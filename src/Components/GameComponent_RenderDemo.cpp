@@ -22,22 +22,19 @@ namespace
 {
 CAppClassHolder RenderDemoHolder(Class_CGameComponent_RenderDemo);
 
-// Position, colour bytes, one set of float texture coordinates.
-const unsigned int QuadFormat = VFF_Position | (VFT_UByte << VFF_ColorTypeShift) | (1u << VFF_TexCoordCountShift) |
-                                (VFT_Float << VFF_TexCoordTypeShift);
+// Position and one set of float texture coordinates: no colour, so each material's diffuse colour applies.
+const unsigned int QuadFormat = VFF_Position | (1u << VFF_TexCoordCountShift) | (VFT_Float << VFF_TexCoordTypeShift);
 
-struct QuadVertex
+// A strip of two triangles, counter-clockwise, with two checker squares a side.
+const float QuadVertices[4][5] = {
+    {-0.5f, -0.5f, 0, 0, 0}, {0.5f, -0.5f, 0, 0.5f, 0}, {-0.5f, 0.5f, 0, 0, 0.5f}, {0.5f, 0.5f, 0, 0.5f, 0.5f}};
+
+// The quad scaled, turned by angle about the view axis and moved.
+CMatrix4 Placement(float scale, float angle, float x, float y)
 {
-    float X, Y, Z;
-    unsigned char R, G, B, A;
-    float U, V;
-};
-
-// A strip of two triangles, half the view wide, with a colour in each corner.
-const QuadVertex QuadVertices[4] = {{-0.5f, -0.5f, 0, 255, 64, 64, 255, 0, 0},
-                                    {0.5f, -0.5f, 0, 64, 255, 64, 255, 2, 0},
-                                    {-0.5f, 0.5f, 0, 64, 64, 255, 255, 0, 2},
-                                    {0.5f, 0.5f, 0, 255, 255, 64, 255, 2, 2}};
+    const float c = std::cos(angle) * scale, s = std::sin(angle) * scale;
+    return CMatrix4(c, s, 0, 0, -s, c, 0, 0, 0, 0, scale, 0, x, y, 0, 1);
+}
 } // namespace
 
 CGameComponent_RenderDemo::CGameComponent_RenderDemo(const CIndexedString& name) : CGameComponent(name)
@@ -97,12 +94,13 @@ void CGameComponent_RenderDemo::DrawFrame()
         Quad.reset(new CVertexBuffer(CVertexFormat(QuadFormat)));
         Quad->Lock();
         Quad->Reallocate(4);
-        static_assert(sizeof(QuadVertex) == 24, "the format's layout");
+        static_assert(sizeof(QuadVertices) == 4 * 20, "the format's layout");
         std::memcpy(Quad->GetRawVertexPtr(), QuadVertices, sizeof(QuadVertices));
         Quad->Unlock();
     }
 
     // What the scene graph does before a viewport: every render state sent, the view set, its rectangle cleared.
+    // Identity view and projection: the quads are placed in clip space.
     CClientRenderStateManager::FlushRenderStates(true);
     const CWindowViewport viewport = application->Window->GetViewport();
     View->SetViewportRect(viewport.Left, viewport.Top, viewport.Right, viewport.Bottom);
@@ -111,15 +109,26 @@ void CGameComponent_RenderDemo::DrawFrame()
     CClientRenderer::ClearCurrentView(CColor(0.1f, 0.15f + 0.2f * pulse, 0.3f, 1.0f), 1.0f, 0,
                                       CLEAR_Color | CLEAR_Depth | CLEAR_Stencil);
 
-    // The quad turns with time.
-    const float c = std::cos(Time), s = std::sin(Time);
-    const CMatrix4 world(c, s, 0, 0, -s, c, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1);
-    CClientRenderer::SetWorldMatrix(world);
-    Shader->Activate();
-    Shader->SetWorldViewProjectionTransform(world);
-    Shader->SetTextureTransform(0, CMatrix4());
-    CClientRenderer::GetDefaultTexture().Activate(0);
     CClientRenderer::SetVertexBuffer(Quad.get(), 0, 0, -1);
+    // The lantern material turning on the left.
+    if (Material && Material->GetNumRenderPasses() > 0)
+    {
+        CClientRenderer::SetMaterial(*Material);
+        CClientRenderer::SetWorldMatrix(Placement(0.8f, Time, -0.35f, 0.0f));
+        CClientRenderer::DrawPrimitive(PRIMITIVE_TriangleStrip, 0, 2);
+    }
+    // A translucent material over it, its colour pulsing.
+    if (!Translucent)
+    {
+        Translucent = new CResourceObject_Material(CString("demo_translucent"));
+        Translucent->SetShaderResource(Material ? Material->GetShaderResource(0) : nullptr, 0);
+        Translucent->EnableAlphaBlend(true, 0);
+        Translucent->EnableBackfaceCulling(false, 0);
+        Translucent->EnableDepthWrite(false, 0);
+    }
+    Translucent->SetDiffuseColor(CColor(0.3f + 0.7f * pulse, 0.4f, 1.0f - 0.7f * pulse, 0.5f), 0);
+    CClientRenderer::SetMaterial(*Translucent);
+    CClientRenderer::SetWorldMatrix(Placement(0.7f, -0.5f * Time, 0.3f, 0.1f * std::sin(2.0f * Time)));
     CClientRenderer::DrawPrimitive(PRIMITIVE_TriangleStrip, 0, 2);
     CClientRenderer::SetVertexBuffer(nullptr, 0, 0, -1);
 }

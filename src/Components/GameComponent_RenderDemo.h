@@ -45,6 +45,8 @@ private:
     CSmartPointer<CResourceObject_Material> Material;
     std::unique_ptr<CClientView> View;
     std::unique_ptr<CVertexBuffer> Quad;
+    // Made in code: blended over the lantern material.
+    CSmartPointer<CResourceObject_Material> Translucent;
     float Time = 0.0f;
 };
 
