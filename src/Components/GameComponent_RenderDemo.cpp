@@ -9,8 +9,10 @@
 #include "Platform/opengles/Texture.h"
 #include "Platform/opengles/VertexBuffer.h"
 #include "framework/components/GameComponents/ClientView.h"
+#include "framework/core/LogOutput.h"
 #include "framework/game/Application.h"
 #include "framework/graphics/PixelShaderTechnique_Programmable.h"
+#include "framework/graphics/ResourceObject_FlipbookTexture.h"
 #include "framework/graphics/ResourceObject_Material.h"
 
 #include <cmath>
@@ -57,7 +59,41 @@ void CGameComponent_RenderDemo::Update(float dt)
     CClientRenderer::CreateClientRenderer();
     Shader.reset(new CClientShader());
     Shader->Init("demo", std::vector<CShaderSource>());
+    MakeTextureData();
     BuildMaterialProgram();
+}
+
+namespace
+{
+void LogDebugText(const CResourceObject& resource)
+{
+    std::vector<CString> lines;
+    resource.GetDebugText(lines);
+    for (const CString& line : lines)
+        CLogOutput::OutputString(CString("demo: ") + line + "\n");
+}
+} // namespace
+
+void CGameComponent_RenderDemo::MakeTextureData()
+{
+    const unsigned int side = 64;
+    Texture = new CResourceObject_Texture("demo_gradient", side, side, PF_RGBA8888);
+    for (unsigned int y = 0; y < side; ++y)
+        for (unsigned int x = 0; x < side; ++x)
+            Texture->SetPixel(x, y, CColor(x / float(side - 1), y / float(side - 1), 0.5f, 1.0f));
+    Heightmap = new CResourceObject_Heightmap("demo_heightmap", *Texture);
+    TileSheet = new CResourceObject_2DTileSheet("demo_tiles");
+    TileSheet->SetTexture(Texture.Get());
+    TileSheet->SetTileUVPixelSize(C2DIntVector(16, 16));
+    LogDebugText(*Texture);
+    LogDebugText(*Heightmap);
+    CLogOutput::Printf("demo: heightmap %u x %u, heights %.3f to %.3f, centre %.3f\n", Heightmap->GetWidth(),
+                       Heightmap->GetHeight(), Heightmap->GetMinHeight(), Heightmap->GetMaxHeight(),
+                       Heightmap->GetHeight(C3DVector(side / 2.0f, side / 2.0f, 0.0f)));
+    LogDebugText(*TileSheet);
+    CLogOutput::Printf("demo: tile sheet of %u tiles, tile 5 at (%.2f, %.2f)\n", TileSheet->GetTileCount(),
+                       TileSheet->GetTileUVPos(5).X, TileSheet->GetTileUVPos(5).Y);
+    Texture->GetClientTexture();
 }
 
 const char* const CGameComponent_RenderDemo::MaterialFile = "resources/hollowpinestorm/materials/lantern.mat";
@@ -72,6 +108,35 @@ void CGameComponent_RenderDemo::BuildMaterialProgram()
                                    : nullptr;
     if (technique)
         technique->GetClientShader();
+}
+
+void CGameComponent_RenderDemo::MakeMaterials()
+{
+    CResourceObject_Shader* shader = Material ? Material->GetShaderResource(0) : nullptr;
+    Translucent = new CResourceObject_Material(CString("demo_translucent"));
+    Translucent->SetShaderResource(shader, 0);
+    Translucent->SetTexture(Texture.Get(), 0, 0);
+    Translucent->EnableAlphaBlend(true, 0);
+    Translucent->EnableBackfaceCulling(false, 0);
+    Translucent->EnableDepthWrite(false, 0);
+
+    FlipBook = new CResourceObject_FlipbookTexture(CString("demo_flipbook"));
+    FlipBook->Interval = 0.25f;
+    const CColor pages[4] = {CColor(1, 0.3f, 0.3f, 1), CColor(0.3f, 1, 0.3f, 1), CColor(0.3f, 0.3f, 1, 1),
+                             CColor(1, 1, 0.3f, 1)};
+    for (int frame = 0; frame < 4; ++frame)
+    {
+        CSmartPointer<CResourceObject_Texture> page =
+            new CResourceObject_Texture(CString("demo_page") + CString(frame), 8, 8, PF_RGBA8888);
+        for (unsigned int y = 0; y < 8; ++y)
+            for (unsigned int x = 0; x < 8; ++x)
+                page->SetPixel(x, y, pages[frame]);
+        FlipBook->SetImageData(frame, *page);
+    }
+    Animated = new CResourceObject_Material(CString("demo_animated"));
+    Animated->SetShaderResource(shader, 0);
+    Animated->SetTexture(FlipBook.Get(), 0, 0);
+    Animated->EnableBackfaceCulling(false, 0);
 }
 
 void CGameComponent_RenderDemo::PostWorldUpdate(float dt)
@@ -117,15 +182,13 @@ void CGameComponent_RenderDemo::DrawFrame()
         CClientRenderer::SetWorldMatrix(Placement(0.8f, Time, -0.35f, 0.0f));
         CClientRenderer::DrawPrimitive(PRIMITIVE_TriangleStrip, 0, 2);
     }
-    // A translucent material over it, its colour pulsing.
     if (!Translucent)
-    {
-        Translucent = new CResourceObject_Material(CString("demo_translucent"));
-        Translucent->SetShaderResource(Material ? Material->GetShaderResource(0) : nullptr, 0);
-        Translucent->EnableAlphaBlend(true, 0);
-        Translucent->EnableBackfaceCulling(false, 0);
-        Translucent->EnableDepthWrite(false, 0);
-    }
+        MakeMaterials();
+    // A flip-book of four coloured pages at the top, changing page four times a second.
+    CClientRenderer::SetMaterial(*Animated);
+    CClientRenderer::SetWorldMatrix(Placement(0.5f, 0.0f, 0.0f, 0.6f));
+    CClientRenderer::DrawPrimitive(PRIMITIVE_TriangleStrip, 0, 2);
+    // A translucent material with the gradient texture over the lantern, its colour pulsing.
     Translucent->SetDiffuseColor(CColor(0.3f + 0.7f * pulse, 0.4f, 1.0f - 0.7f * pulse, 0.5f), 0);
     CClientRenderer::SetMaterial(*Translucent);
     CClientRenderer::SetWorldMatrix(Placement(0.7f, -0.5f * Time, 0.3f, 0.1f * std::sin(2.0f * Time)));

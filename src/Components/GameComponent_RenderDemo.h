@@ -1,15 +1,19 @@
 #pragma once
 // The demo's stand-in for the scene graph and its viewports: on its first update with a GL context it starts the
-// renderer and builds a program from the built-in shaders, then loads the demo's material and builds the program of
-// its shader; after every update it clears the window's view and draws into it, so a run shows the device at work.
+// renderer and builds a program from the built-in shaders, so a run shows the device at work. It also makes a texture
+// in code, builds a heightmap and a tile sheet from its pixels and then uploads it, and loads the demo's material and
+// builds the program of its shader. After every update it clears the window's view and draws quads into it.
 
+#include "framework/components/ResourceObject_2DTileSheet.h"
 #include "framework/core/SharedObject.h"
 #include "framework/game/GameComponent.h"
+#include "framework/graphics/ResourceObject_Heightmap.h"
 
 #include <memory>
 
 class CClientShader;
 class CClientView;
+class CResourceObject_FlipbookTexture;
 class CResourceObject_Material;
 class CVertexBuffer;
 
@@ -29,6 +33,10 @@ public:
     const CClientShader* GetShader() const { return Shader.get(); }
     // The view of the last frame drawn; null before the first.
     const CClientView* GetView() const { return View.get(); }
+    // The gradient texture and what is built from it, once made.
+    CResourceObject_Texture* GetTexture() const { return Texture.Get(); }
+    CResourceObject_Heightmap* GetHeightmap() const { return Heightmap.Get(); }
+    CResourceObject_2DTileSheet* GetTileSheet() const { return TileSheet.Get(); }
 
     // The material, once loaded.
     const CResourceObject_Material* GetMaterial() const { return Material.Get(); }
@@ -37,16 +45,24 @@ public:
     static const char* const MaterialFile;
 
 private:
+    // Built before the texture's first upload, which drops its pixels.
+    void MakeTextureData();
     // Loads the material and builds its first pass's program.
     void BuildMaterialProgram();
     void DrawFrame();
 
     std::unique_ptr<CClientShader> Shader;
+    CSmartPointer<CResourceObject_Texture> Texture;
+    CSmartPointer<CResourceObject_Heightmap> Heightmap;
+    CSmartPointer<CResourceObject_2DTileSheet> TileSheet;
     CSmartPointer<CResourceObject_Material> Material;
     std::unique_ptr<CClientView> View;
     std::unique_ptr<CVertexBuffer> Quad;
-    // Made in code: blended over the lantern material.
+    // Made in code: blended over the lantern material, with the gradient texture; a flip-book's material.
+    void MakeMaterials();
     CSmartPointer<CResourceObject_Material> Translucent;
+    CSmartPointer<CResourceObject_FlipbookTexture> FlipBook;
+    CSmartPointer<CResourceObject_Material> Animated;
     float Time = 0.0f;
 };
 

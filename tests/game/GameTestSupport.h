@@ -10,6 +10,7 @@
 #include "framework/game/GameFramework.h"
 #include "framework/graphics/ResourceObject_Texture.h"
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -148,7 +149,9 @@ public:
     }
     void CopyToTexture(CResourceObject_Texture& texture) const override
     {
-        texture.SetImage(Width, Height, 32, Pixels);
+        CImageData level(static_cast<unsigned int>(Pixels.size()), new unsigned char[Pixels.size()]);
+        std::copy(Pixels.begin(), Pixels.end(), level.Data);
+        texture.SetImageData(level, Width, Height, PF_RGBA8888, true);
     }
     void SwapBuffers() override {}
     void GetSurfaceColorData(const C2DBounds&, std::vector<CColor>&) override {}

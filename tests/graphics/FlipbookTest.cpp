@@ -299,3 +299,53 @@ TEST_F(ResourceFileTest, FlipFilesReadTheirSettingsFramesAndPages)
     EXPECT_EQ(back->LoopMode, FLIPBOOK_Once);
     EXPECT_EQ(back->GetFrameUVPos(3).Y, 0.5f);
 }
+
+TEST(Flipbook, ImageQuestionsAnswerFromTheFramesPage)
+{
+    CSmartPointer<CResourceObject_FlipbookTexture> flipbook = new CResourceObject_FlipbookTexture(CString("anim"));
+    flipbook->SetName(CIndexedString(CString("anim"), CIndexedString::NoNumber));
+    flipbook->SetImageData(1, *new CResourceObject_Texture(CString("page"), 8, 4, PF_RGB888));
+    // The pixel form appends one new frame, whatever frame it names.
+    std::vector<CImageData> levels(1);
+    levels[0].Size = 2 * 2 * 4;
+    levels[0].Data = new unsigned char[levels[0].Size]();
+    flipbook->SetImageData(5, levels, 2, 2, 4, true);
+    ASSERT_EQ(flipbook->GetNumFrames(), 3u);
+    EXPECT_EQ(std::string(flipbook->GetTexture(2)->GetResourceName().c_str()), "anim_ 5");
+    EXPECT_EQ(flipbook->GetFormat(2u), PF_RGBA8888);
+    EXPECT_EQ(flipbook->GetWidth(1u), 8u);
+    EXPECT_EQ(flipbook->GetHeight(1u), 4u);
+    // Missing frames and pages: null and 0.
+    EXPECT_EQ(flipbook->GetWidth(0u), 0u);
+    EXPECT_EQ(flipbook->GetFormat(9u), PF_Unknown);
+    EXPECT_TRUE(flipbook->GetImageData(0).empty());
+    std::string log = CaptureStdoutOf([&] { EXPECT_EQ(flipbook->GetClientTexture(9), nullptr); });
+    EXPECT_EQ(CountReports(log), 1u);
+
+    CSmartPointer<CResourceObject_FlipbookTextureInstance> instance = flipbook->CreateInstance();
+    EXPECT_EQ(instance->GetWidth(), 0u);
+    EXPECT_EQ(instance->GetNumMips(), 0u);
+    ASSERT_NE(instance->GetClientTexture(), nullptr);
+    EXPECT_FALSE(instance->GetClientTexture()->HasGLTexture());
+    instance->SetFrame(1);
+    EXPECT_EQ(instance->GetWidth(), 8u);
+    EXPECT_EQ(instance->GetBitsPerPixel(), 24u);
+    EXPECT_EQ(instance->GetNumMips(), 1u);
+    EXPECT_EQ(instance->GetClientTexture(), flipbook->GetTexture(1)->GetClientTexture());
+    instance->SetFrame(2);
+    EXPECT_TRUE(instance->IsAlphaFormat());
+    instance->SetFrame(7);
+    EXPECT_EQ(instance->GetHeight(), 0u);
+    EXPECT_EQ(instance->GetFormat(), PF_Unknown);
+
+    CSmartPointer<CResourceObject_FlipbookTextureInstance> loose =
+        new CResourceObject_FlipbookTextureInstance(CString("loose"));
+    EXPECT_EQ(loose->GetFlipbook(), nullptr);
+    EXPECT_EQ(loose->GetWidth(), 0u);
+    EXPECT_TRUE(loose->GetImageData().empty());
+    EXPECT_FALSE(loose->GetClientTexture()->HasGLTexture());
+    EXPECT_LT(loose->Remaining, 0.0f);
+    EXPECT_EQ(loose->FrameDelay, 0.5f);
+    loose->SetTime(3.0f);
+    EXPECT_EQ(loose->Frame, 0);
+}

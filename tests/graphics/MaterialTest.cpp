@@ -344,3 +344,19 @@ TEST_F(MaterialTest, AMaterialFileNamingItselfAsATextureLoadsOnce)
     EXPECT_NE(log.find("refers to itself"), std::string::npos) << log;
     EXPECT_EQ(static_cast<CResourceObject_Material*>(loaded)->GetTexture(0, 0), nullptr);
 }
+
+TEST(Material, TheGUIDFollowsEachStagesDeviceTextureOneStageAtATime)
+{
+    CSmartPointer<CResourceObject_Texture> first = new CResourceObject_Texture(CString("a"));
+    CSmartPointer<CResourceObject_Texture> second = new CResourceObject_Texture(CString("b"));
+    CSmartPointer<CResourceObject_Material> material = new CResourceObject_Material(CString("guid"));
+    material->SetTexture(first.Get(), 0, 0);
+    material->SetTexture(second.Get(), 1, 0);
+    EXPECT_EQ(material->GetChangeCount(), 2);
+    EXPECT_EQ(material->GetGUID(), 3);
+    EXPECT_EQ(material->GetGUID(), 4);
+    EXPECT_EQ(material->GetGUID(), 4);
+    material->SetTexture(nullptr, 0, 0);
+    EXPECT_EQ(material->GetGUID(), 6);
+    EXPECT_EQ(material->GetGUID(), 6);
+}

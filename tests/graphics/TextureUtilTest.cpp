@@ -1,9 +1,13 @@
-// Mip level generation: block averages with truncation, tints, and targets the source cannot divide.
+// Mip level generation (block averages with truncation, tints, targets the source cannot divide), and combining and
+// blurring texture resources.
 
 #include "framework/graphics/TextureUtil.h"
 
+#include "framework/graphics/ResourceObject_Texture.h"
+
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -73,5 +77,114 @@ TEST(TextureUtilTest, AllocateModeOnlySizesTheTarget)
     ASSERT_NE(target, nullptr);
     target[5 * 3 * 4 - 1] = 1; // the whole size is there (the sanitizer build checks)
     delete[] target;
+}
+} // namespace
+
+// [SECTION] Combining and blurring textures
+
+namespace
+{
+std::unique_ptr<CResourceObject_Texture> Filled(unsigned int width, unsigned int height, const CColor& color)
+{
+    auto texture = std::make_unique<CResourceObject_Texture>("t", width, height, PF_RGBA8888);
+    texture->ResetImage(color);
+    return texture;
+}
+
+void ExpectBytes(const CResourceObject_Texture& texture, unsigned int x, unsigned int y,
+                 const std::vector<unsigned char>& rgba)
+{
+    const unsigned char* p = texture.GetImageData().at(0).Data + (y * texture.GetWidth() + x) * 4;
+    EXPECT_EQ(std::vector<unsigned char>(p, p + 4), rgba) << x << "," << y;
+}
+
+TEST(CombineTextures, ColourAndAlphaModesByTable)
+{
+    const CColor a(0.4f, 0.2f, 0.6f, 0.8f);
+    const CColor b(0.6f, 0.4f, 0.2f, 0.5f);
+    struct SRow
+    {
+        int ColorMode;
+        int AlphaMode;
+        std::vector<unsigned char> Expected;
+    };
+    const SRow rows[] = {
+        {0, 9, {102, 51, 153, 204}},
+        {1, 9, {153, 102, 51, 127}},
+        {2, 9, {255, 153, 204, 74}}, // alpha 1.3 is not clamped: the store keeps the low byte of 330
+        {3, 1, {0, 0, 102, 127}},    // negative red stores 0
+        {4, 4, {61, 20, 30, 101}},
+        {5, 0, {61, 30, 91, 204}},
+        {6, 5, {122, 61, 183, 122}},
+        {7, 2, {127, 76, 102, 74}},
+    };
+    auto first = Filled(2, 2, a);
+    auto second = Filled(4, 4, b);
+    for (const SRow& row : rows)
+    {
+        auto target = Filled(2, 2, CColor(0, 0, 0, 0));
+        CTextureUtil::CombineTextures(*target, *first, *second,
+                                      static_cast<CTextureUtil::ECombineMode>(row.ColorMode),
+                                      static_cast<CTextureUtil::ECombineMode>(row.AlphaMode));
+        SCOPED_TRACE(row.ColorMode);
+        ExpectBytes(*target, 1, 1, row.Expected);
+    }
+}
+
+TEST(CombineTextures, OpaqueSecondOverFirstGivesTheSecondAndDroppedPixelsReadBlack)
+{
+    auto first = Filled(2, 2, CColor(1, 0, 0, 1));
+    auto second = Filled(1, 1, CColor(0, 0.2f, 1, 1));
+    auto target = Filled(2, 2, CColor(0, 0, 0, 0));
+    CTextureUtil::CombineTextures(*target, *first, *second, CTextureUtil::COMBINE_SecondOverFirst,
+                                  CTextureUtil::COMBINE_Second);
+    ExpectBytes(*target, 1, 0, {0, 51, 255, 255});
+
+    // A source whose pixels went with the upload reads as (0, 0, 0, 0).
+    second->ReleaseImageData();
+    CTextureUtil::CombineTextures(*target, *first, *second, CTextureUtil::COMBINE_Add, CTextureUtil::COMBINE_First);
+    ExpectBytes(*target, 0, 1, {255, 0, 0, 255});
+}
+
+TEST(BlurTexture, UniformImagesKeepTheirColourAndEdgesAreCopied)
+{
+    auto uniform = Filled(5, 4, CColor(200 / 255.0f, 100 / 255.0f, 3 / 255.0f, 1.0f));
+    std::unique_ptr<CResourceObject_Texture> blurred(CTextureUtil::BlurTexture(*uniform));
+    EXPECT_STREQ(blurred->GetResourceName().c_str(), "blurredtex");
+    EXPECT_EQ(blurred->GetWidth(), 5u);
+    EXPECT_EQ(blurred->GetFormat(), PF_RGBA8888);
+    for (unsigned int y = 0; y < 4; ++y)
+        for (unsigned int x = 0; x < 5; ++x)
+            ExpectBytes(*blurred, x, y, {200, 100, 3, 255});
+
+    // One bright centre pixel spreads by the kernel: 4/14 stays, 2/14 above and below, 1/14 elsewhere.
+    auto spot = Filled(5, 5, CColor(0, 0, 0, 1));
+    spot->SetPixel(2, 2, CColor(1, 1, 1, 1));
+    std::unique_ptr<CResourceObject_Texture> spread(CTextureUtil::BlurTexture(*spot));
+    EXPECT_EQ(spread->GetImageData()[0].Data[(2 * 5 + 2) * 4], 72);
+    EXPECT_EQ(spread->GetImageData()[0].Data[(1 * 5 + 2) * 4], 36);
+    EXPECT_EQ(spread->GetImageData()[0].Data[(2 * 5 + 1) * 4], 18);
+
+    // Only edge pixels: copied unchanged.
+    for (unsigned int side : {1u, 2u})
+    {
+        auto small = Filled(side, side, CColor(0, 0, 0, 0));
+        small->SetPixel(0, 0, CColor(1, 0.2f, 0, 0.4f));
+        std::unique_ptr<CResourceObject_Texture> copy(CTextureUtil::BlurTexture(*small));
+        EXPECT_EQ(copy->GetImageData()[0].Size, small->GetImageData()[0].Size);
+        EXPECT_EQ(std::memcmp(copy->GetImageData()[0].Data, small->GetImageData()[0].Data, side * side * 4), 0);
+    }
+}
+
+TEST(TextureFilter, CoefficientsOutsideReadZeroAndTheScaleFollowsTheSum)
+{
+    CBaseTextureFilter filter(2, 3);
+    filter.SetCoefficient(1, 2, 4.0f);
+    filter.SetCoefficient(0, 0, 1.0f);
+    filter.SetCoefficient(2, 0, 9.0f);
+    EXPECT_FLOAT_EQ(filter.GetScale(), 0.2f);
+    EXPECT_FLOAT_EQ(filter.GetCoefficient(1, 2), 4.0f);
+    EXPECT_FLOAT_EQ(filter.GetCoefficient(2, 0), 0.0f);
+    EXPECT_FLOAT_EQ(filter.GetCoefficient(0, 3), 0.0f);
 }
 } // namespace

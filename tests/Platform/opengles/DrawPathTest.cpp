@@ -8,6 +8,7 @@
 #include "Platform/opengles/VertexBuffer.h"
 #include "framework/components/GameComponents/ClientView.h"
 #include "framework/graphics/ResourceObject_Material.h"
+#include "framework/graphics/ResourceObject_Texture.h"
 #include "framework/graphics/ResourceObject_Shader.h"
 #include "graphics/GraphicsTestSupport.h"
 #include "support/GLTestContext.h"
@@ -226,6 +227,30 @@ TEST_F(MaterialDrawTest, DrawPrimitive_AStageWithoutATextureSamplesTheDefaultChe
     EXPECT_EQ(pixels[(8 * 64 + 24) * 4], 64);
     EXPECT_EQ(pixels[(24 * 64 + 8) * 4], 64);
     EXPECT_EQ(CClientRenderer::GetActiveTexture(0), &CClientRenderer::GetDefaultTexture());
+}
+
+TEST_F(MaterialDrawTest, FlushMaterial_ATextureWithoutAGLTextureOfThisContextBindsTheDefault)
+{
+    const auto shader = MakeShader(TechniqueXml("Default", "texture2D(texture0, UV)", 1));
+    const auto material = MakeMaterial(shader.Get());
+    // A texture with pixels is bound as itself.
+    CSmartPointer<CResourceObject_Texture> red = new CResourceObject_Texture(CString("red"), 4, 4, PF_RGBA8888);
+    for (unsigned int y = 0; y < 4; ++y)
+        for (unsigned int x = 0; x < 4; ++x)
+            red->SetPixel(x, y, CColor(1, 0, 0, 1));
+    material->SetTexture(red.Get(), 0, 0);
+    std::vector<unsigned char> pixels = DrawQuad(*material);
+    EXPECT_EQ(CClientRenderer::GetActiveTexture(0), red->GetClientTexture());
+    EXPECT_EQ(pixels[(8 * 64 + 8) * 4], 255);
+    EXPECT_EQ(pixels[(8 * 64 + 8) * 4 + 1], 0);
+
+    // One that never had an image: the default texture, not an unbound unit.
+    CSmartPointer<CResourceObject_Texture> empty = new CResourceObject_Texture(CString("empty"));
+    material->SetTexture(empty.Get(), 0, 0);
+    pixels = DrawQuad(*material);
+    EXPECT_EQ(CClientRenderer::GetActiveTexture(0), &CClientRenderer::GetDefaultTexture());
+    EXPECT_EQ(pixels[(8 * 64 + 8) * 4], 200);
+    EXPECT_EQ(pixels[(8 * 64 + 8) * 4 + 1], 200);
 }
 
 TEST_F(MaterialDrawTest, DrawPrimitive_WithoutAColourSourceThePassDiffuseColourApplies)

@@ -190,6 +190,11 @@ TEST_F(TextureTest, CompressedChainsSendTheGivenLevelsOnly)
 {
     std::vector<unsigned char> level0(32), level2(32);
     CTexture texture;
+    // This driver has no PVRTC: it is told it has, so the compressed path runs.
+    GHostGL.GetString = [](GLenum name) -> const GLubyte* {
+        return name == GL_EXTENSIONS ? reinterpret_cast<const GLubyte*>("GL_IMG_texture_compression_pvrtc")
+                                     : CHostGL::Driver().GetString(name);
+    };
     CGLCallRecorder recorder;
     texture.InitTexture(8, 8, PF_PVRTC4_RGBA,
                         {CImageData(32, level0.data()), CImageData(32, nullptr), CImageData(32, level2.data())}, 0);

@@ -210,15 +210,11 @@ TEST_F(GameComponentScriptTest, DoTextureReport_GroupsBySizeAscendingWithoutFlip
 {
     ASSERT_TRUE(Open("function Report() DoTextureReport() end\n"));
     std::vector<std::unique_ptr<CResourceObject_Texture>> textures;
-    auto make = [&](CResourceObject_Texture* texture, unsigned int side) {
-        ASSERT_TRUE(texture->SetImage(side, side, 32, std::vector<unsigned char>(side * side * 4)));
-        textures.emplace_back(texture);
-    };
     for (const char* name : {"big_a", "big_b", "big_c", "big_d"})
-        make(new CResourceObject_Texture(name), 1024);
+        textures.emplace_back(new CResourceObject_Texture(name, 1024, 1024, PF_RGBA8888));
     for (const char* name : {"small_a", "small_b"})
-        make(new CResourceObject_Texture(name), 256);
-    make(new CResourceObject_FlipbookTexture("flip"), 256);
+        textures.emplace_back(new CResourceObject_Texture(name, 256, 256, PF_RGBA8888));
+    textures.emplace_back(new CResourceObject_FlipbookTexture("flip"));
 
     // The object list is newest first, so each group lists its textures in reverse order of creation.
     EXPECT_EQ(CaptureStdoutOf([&] { Script->CallVoidFunction("Report", CManagedPropertyArray()); }),

@@ -955,11 +955,12 @@ CPixelShaderTechnique_Programmable* ChooseTechnique(const CResourceObject_Shader
     return FirstProgrammable(shader, {ShaderLOD, SHADERTECHNIQUE_Default});
 }
 
-// The device texture of a stage's texture resource when it can be bound in this context; null otherwise.
+// The device texture of a stage's texture resource when it can be bound in this context: one never uploaded (a
+// canvas without an image, a flip-book instance without a page) or made in a lost context gives null.
 CTexture* StageClientTexture(CResourceObject_Texture* texture)
 {
-    (void)texture;
-    return nullptr;
+    CTexture* client = texture != nullptr ? texture->GetClientTexture() : nullptr;
+    return client != nullptr && client->HasGLTexture() ? client : nullptr;
 }
 
 // One stage without a technique: identity UV transform from the first coordinate set; blending off.

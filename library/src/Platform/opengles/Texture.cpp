@@ -5,9 +5,11 @@
 #include "Platform/opengles/ClientRenderer.h"
 #include "Platform/opengles/RenderReport.h"
 #include "framework/core/LogOutput.h"
+#include "framework/graphics/TextureDecompression.h"
 #include "framework/graphics/TextureUtil.h"
 
 #include <algorithm>
+#include <cstring>
 #include <memory>
 #include <string>
 
@@ -35,6 +37,13 @@ size_t LevelBytes(unsigned int width, unsigned int height, unsigned int bytesPer
 bool HoldsLevel(const CImageData& image, unsigned int width, unsigned int height, unsigned int bytesPerPixel)
 {
     return image.Data != nullptr && image.Size >= LevelBytes(width, height, bytesPerPixel);
+}
+
+bool HasPVRTCExtension()
+{
+    const GLubyte* extensions = GHostGL.GetString(GL_EXTENSIONS);
+    return extensions != nullptr &&
+           std::strstr(reinterpret_cast<const char*>(extensions), "GL_IMG_texture_compression_pvrtc") != nullptr;
 }
 
 void LogName(const char* what, unsigned int name)
@@ -89,7 +98,10 @@ void CTexture::InitTexture(unsigned int width, unsigned int height, EPixelFormat
     case PF_PVRTC2_RGB:
     case PF_PVRTC4_RGBA:
     case PF_PVRTC2_RGBA:
-        UploadCompressed(format, levels);
+        if (HasPVRTCExtension())
+            UploadCompressed(format, levels);
+        else
+            UploadDecoded(format, levels, mipMode);
         break;
     case PF_RGBA8888:
     case PF_RGB888:
@@ -119,6 +131,34 @@ void CTexture::UploadCompressed(EPixelFormat format, const std::vector<CImageDat
         GHostGL.CompressedTexImage2D(GL_TEXTURE_2D, static_cast<GLint>(level), glFormat, w, h, 0,
                                      static_cast<GLsizei>(levels[level].Size), levels[level].Data);
     }
+}
+
+void CTexture::UploadDecoded(EPixelFormat format, const std::vector<CImageData>& levels, unsigned int mipMode)
+{
+    // Without the PVRTC extension (Mesa's software rasteriser) the given levels are decoded here and sent as RGBA; the
+    // chain goes on from the last level that decoded.
+    const int twoBit = (format == PF_PVRTC2_RGB || format == PF_PVRTC2_RGBA) ? 1 : 0;
+    std::vector<std::unique_ptr<unsigned char[]>> buffers;
+    std::vector<CImageData> decoded;
+    for (size_t level = 0; level < levels.size(); ++level)
+    {
+        const unsigned int shift = static_cast<unsigned int>(std::min<size_t>(level, 31));
+        const unsigned int w = std::max(1u, Width >> shift);
+        const unsigned int h = std::max(1u, Height >> shift);
+        // The pixels are only made for a level whose bytes can hold it: a size from a file is not trusted.
+        if (levels[level].Data == nullptr ||
+            levels[level].Size < PVRTCDataSize(twoBit, w, h))
+            break;
+        std::unique_ptr<unsigned char[]> pixels(new unsigned char[LevelBytes(w, h, 4)]);
+        if (!PVRTDecompressPVRTC(levels[level].Data, levels[level].Size, twoBit, static_cast<int>(w),
+                                 static_cast<int>(h), pixels.get()))
+            break;
+        decoded.emplace_back(static_cast<unsigned int>(LevelBytes(w, h, 4)), pixels.get());
+        buffers.push_back(std::move(pixels));
+    }
+    if (decoded.empty())
+        decoded.emplace_back(0, nullptr); // reported by the chain upload
+    UploadChain(PF_RGBA8888, decoded, mipMode);
 }
 
 void CTexture::UploadChain(EPixelFormat format, const std::vector<CImageData>& levels, unsigned int mipMode)

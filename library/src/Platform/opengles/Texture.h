@@ -47,8 +47,9 @@ public:
     ~CTexture() override;
 
     // Makes the GL texture from the level chain (level 0 first). RGB and RGBA chains go down to 1 x 1, missing levels
-    // averaged from the one above (mip mode bit 0 set: allocated only); PVRTC sends the given levels only; grey
-    // formats get a name and no image. Nothing for an empty chain or a zero size.
+    // averaged from the one above (mip mode bit 0 set: allocated only); PVRTC sends the given levels only, or, where GL
+    // has no PVRTC, decodes them and goes on as RGBA; grey formats get a name and no image. Nothing for an empty chain
+    // or a zero size.
     void InitTexture(unsigned int width, unsigned int height, EPixelFormat format,
                      const std::vector<CImageData>& levels, unsigned int mipMode);
     // Replaces one level of an RGB or RGBA texture; other formats are ignored.
@@ -85,6 +86,8 @@ private:
     };
 
     void UploadCompressed(EPixelFormat format, const std::vector<CImageData>& levels);
+    // PVRTC where GL lacks the format: decoded levels uploaded as RGBA.
+    void UploadDecoded(EPixelFormat format, const std::vector<CImageData>& levels, unsigned int mipMode);
     void UploadChain(EPixelFormat format, const std::vector<CImageData>& levels, unsigned int mipMode);
 
     CGLRecord* GLRecord = nullptr;

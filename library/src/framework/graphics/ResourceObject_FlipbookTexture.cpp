@@ -1,5 +1,6 @@
 #include "framework/graphics/ResourceObject_FlipbookTexture.h"
 
+#include "Platform/Platform_Blackberry/PlatformServices.h"
 #include "framework/core/EnumText.h"
 #include "framework/graphics/ResourceObject_FlipbookTextureInstance.h"
 #include "framework/io/FileReaders/FileReader_Flipbook.h"
@@ -24,13 +25,29 @@ EFlipbookLoopMode CEnumClass_EFlipbookLoopMode::GetEnumFromString(const CWString
     return GetEnumFromString(NarrowLowBytes(text));
 }
 
-unsigned int CResourceObject_FlipbookTexture::InstanceCount = 0;
+std::atomic<unsigned int> CResourceObject_FlipbookTexture::InstanceCount{0};
 
 CResourceObject_FlipbookTexture::CResourceObject_FlipbookTexture() : CResourceObject_Texture(CString::EmptyString) {}
 
 CResourceObject_FlipbookTexture::CResourceObject_FlipbookTexture(const CString& resourceName)
     : CResourceObject_Texture(resourceName)
 {
+}
+
+CResourceObject_FlipbookTexture::~CResourceObject_FlipbookTexture() = default;
+
+void CResourceObject_FlipbookTexture::SetImageData(int frame, std::vector<CImageData>& levels, unsigned int width,
+                                                   unsigned int height, unsigned int channels, bool owns)
+{
+    CResourceObject_Texture* page = GetTexture(frame);
+    if (!page)
+    {
+        page = new CResourceObject_Texture(GetName().GetString() + CString::Printf("_%2u", static_cast<unsigned int>(frame)));
+        CFlipbookFrame added;
+        added.Texture = page;
+        Frames.push_back(added);
+    }
+    page->SetImageData(levels, width, height, channels == 4 ? PF_RGBA8888 : PF_RGB888, owns);
 }
 
 void CResourceObject_FlipbookTexture::SetImageData(int frame, CResourceObject_Texture& page)
@@ -65,12 +82,83 @@ CResourceObject_Texture* CResourceObject_FlipbookTexture::GetTexture(int frame) 
     return frame >= 0 && static_cast<size_t>(frame) < Frames.size() ? Frames[frame].Texture.Get() : nullptr;
 }
 
+const CResourceObject_Texture* CResourceObject_FlipbookTexture::FindPage(unsigned int frame) const
+{
+    return frame < Frames.size() ? Frames[frame].Texture.Get() : nullptr;
+}
+
+std::vector<CImageData>& CResourceObject_FlipbookTexture::GetImageData(int frame)
+{
+    CResourceObject_Texture* page = GetTexture(frame);
+    return page ? page->GetImageData() : CResourceObject_Texture::GetImageData();
+}
+
+const std::vector<CImageData>& CResourceObject_FlipbookTexture::GetImageData(int frame) const
+{
+    const CResourceObject_Texture* page = GetTexture(frame);
+    return page ? page->GetImageData() : CResourceObject_Texture::GetImageData();
+}
+
+CTexture* CResourceObject_FlipbookTexture::GetClientTexture(int frame)
+{
+    RQWarning(frame < static_cast<int>(Frames.size()), "frame<(int)Frames.size()",
+              "library/src/framework/graphics/ResourceObject_FlipbookTexture", __LINE__, "Assert!");
+    CResourceObject_Texture* page = GetTexture(frame);
+    return page ? page->GetClientTexture() : nullptr;
+}
+
+unsigned int CResourceObject_FlipbookTexture::GetNumMips(unsigned int) const
+{
+    return static_cast<unsigned int>(CResourceObject_Texture::GetImageData().size());
+}
+
+unsigned int CResourceObject_FlipbookTexture::GetWidth(unsigned int frame) const
+{
+    const CResourceObject_Texture* page = FindPage(frame);
+    return page ? page->GetWidth() : 0;
+}
+
+unsigned int CResourceObject_FlipbookTexture::GetHeight(unsigned int frame) const
+{
+    const CResourceObject_Texture* page = FindPage(frame);
+    return page ? page->GetHeight() : 0;
+}
+
+EPixelFormat CResourceObject_FlipbookTexture::GetFormat(unsigned int frame) const
+{
+    const CResourceObject_Texture* page = FindPage(frame);
+    return page ? page->GetFormat() : PF_Unknown;
+}
+
+void CResourceObject_FlipbookTexture::InitTexture()
+{
+    if (PagesUploaded)
+        return;
+    PagesUploaded = true;
+    for (CFlipbookFrame& frame : Frames)
+        if (frame.Texture)
+            frame.Texture->InitTexture();
+}
+
+void CResourceObject_FlipbookTexture::Invalidate()
+{
+    PagesUploaded = false;
+    for (size_t i = 0; i < Frames.size(); ++i)
+        Invalidate(static_cast<int>(i));
+}
+
+void CResourceObject_FlipbookTexture::Invalidate(int frame)
+{
+    // Held while it reloads: what the reload runs may let go of the flip-book's hold.
+    CSmartPointer<CResourceObject_Texture> page = GetTexture(frame);
+    if (page)
+        page->Invalidate();
+}
+
 CResourceObject_FlipbookTextureInstance* CResourceObject_FlipbookTexture::CreateInstance()
 {
-    const CString name = GetName().GetString() + CString::Printf("_%u", InstanceCount);
-    CResourceObject_FlipbookTextureInstance* instance = new CResourceObject_FlipbookTextureInstance(this, name);
-    ++InstanceCount;
-    return instance;
+    const CString name = GetName().GetString() + CString::Printf("_%u", InstanceCount.fetch_add(1));
+    return new CResourceObject_FlipbookTextureInstance(this, name);
 }
 
 void CResourceObject_FlipbookTexture::GetDebugText(std::vector<CString>& lines) const

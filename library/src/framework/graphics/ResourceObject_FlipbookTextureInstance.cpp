@@ -77,6 +77,77 @@ CResourceObject_Texture* CResourceObject_FlipbookTextureInstance::GetCurrentPage
     return Flipbook ? Flipbook->GetTexture(Frame) : nullptr;
 }
 
+std::vector<CImageData>& CResourceObject_FlipbookTextureInstance::GetImageData()
+{
+    return Flipbook ? Flipbook->GetImageData(Frame) : CResourceObject_Texture::GetImageData();
+}
+
+const std::vector<CImageData>& CResourceObject_FlipbookTextureInstance::GetImageData() const
+{
+    const CResourceObject_FlipbookTexture* flipbook = Flipbook.Get();
+    return flipbook ? flipbook->GetImageData(Frame) : CResourceObject_Texture::GetImageData();
+}
+
+unsigned int CResourceObject_FlipbookTextureInstance::GetWidth() const
+{
+    return Flipbook && Frame >= 0 ? Flipbook->GetWidth(static_cast<unsigned int>(Frame)) : 0;
+}
+
+unsigned int CResourceObject_FlipbookTextureInstance::GetHeight() const
+{
+    return Flipbook && Frame >= 0 ? Flipbook->GetHeight(static_cast<unsigned int>(Frame)) : 0;
+}
+
+EPixelFormat CResourceObject_FlipbookTextureInstance::GetFormat() const
+{
+    return Flipbook && Frame >= 0 ? Flipbook->GetFormat(static_cast<unsigned int>(Frame)) : PF_Unknown;
+}
+
+unsigned int CResourceObject_FlipbookTextureInstance::GetBitsPerPixel() const
+{
+    const CResourceObject_Texture* page = GetCurrentPage();
+    return page ? page->GetBitsPerPixel() : CResourceObject_Texture::GetBitsPerPixel();
+}
+
+bool CResourceObject_FlipbookTextureInstance::IsAlphaFormat() const
+{
+    const CResourceObject_Texture* page = GetCurrentPage();
+    return page ? page->IsAlphaFormat() : CResourceObject_Texture::IsAlphaFormat();
+}
+
+bool CResourceObject_FlipbookTextureInstance::IsCompressed() const
+{
+    const CResourceObject_Texture* page = GetCurrentPage();
+    return page ? page->IsCompressed() : CResourceObject_Texture::IsCompressed();
+}
+
+void CResourceObject_FlipbookTextureInstance::Decompress(CImageData& out, unsigned int level)
+{
+    if (CResourceObject_Texture* page = GetCurrentPage())
+        page->Decompress(out, level);
+}
+
+CTexture* CResourceObject_FlipbookTextureInstance::GetClientTexture()
+{
+    if (GetCurrentPage())
+        return Flipbook->GetClientTexture(Frame);
+    // A device texture without a GL texture, as a texture without pixels has.
+    return &EmptyClientTexture;
+}
+
+void CResourceObject_FlipbookTextureInstance::InitTexture()
+{
+    if (Flipbook)
+        Flipbook->InitTexture();
+}
+
+void CResourceObject_FlipbookTextureInstance::Invalidate()
+{
+    // The instance's own file names its flip-book, whose pages reload themselves: nothing of its own to read.
+    if (Flipbook)
+        Flipbook->Invalidate();
+}
+
 void CResourceObject_FlipbookTextureInstance::GetDebugText(std::vector<CString>& lines) const
 {
     CResourceObject::GetDebugText(lines);

@@ -25,6 +25,24 @@ public:
     // The current frame's page; null without a flip-book or page.
     CResourceObject_Texture* GetCurrentPage() const;
 
+    // Image questions are answered from the current frame's page. Without a flip-book, or on a frame that is
+    // missing or has no page, the instance answers as a texture without pixels.
+    std::vector<CImageData>& GetImageData() override;
+    const std::vector<CImageData>& GetImageData() const override;
+    unsigned int GetNumMips() const override { return static_cast<unsigned int>(GetImageData().size()); }
+    unsigned int GetWidth() const override;
+    unsigned int GetHeight() const override;
+    unsigned int GetBitsPerPixel() const override;
+    EPixelFormat GetFormat() const override;
+    bool IsAlphaFormat() const override;
+    bool IsCompressed() const override;
+    void Decompress(CImageData& out, unsigned int level) override;
+    CTexture* GetClientTexture() override;
+    // Uploads the flip-book's pages.
+    void InitTexture();
+    // The flip-book's pages drop their device textures.
+    void Invalidate() override;
+
     void GetDebugText(std::vector<CString>& lines) const override;
 
     CSmartPointer<CResourceObject_FlipbookTexture> Flipbook;
@@ -40,6 +58,9 @@ public:
     bool BadStepReported = false;
 
     static CFlipBookMgr FlipBookMgr;
+
+private:
+    CTexture EmptyClientTexture;
 };
 
 DECLARE_OBJECT_CLASS_RECORD(CResourceObject_FlipbookTextureInstance)

@@ -29,13 +29,6 @@ const CColor Black(0.0f, 0.0f, 0.0f, 1.0f);
 const CMatrix4 Identity;
 const CResourceObject_Material::RenderPass NewPass;
 
-// The device texture the texture draws with; it is made on first use.
-CTexture* DeviceTextureOf(CResourceObject_Texture* texture)
-{
-    (void)texture;
-    return nullptr;
-}
-
 float Length(float x, float y, float z)
 {
     return std::sqrt(x * x + y * y + z * z);
@@ -418,7 +411,7 @@ int CResourceObject_Material::GetGUID() const
         for (const TextureStage& stage : pass.TextureStages)
         {
             auto& mutableStage = const_cast<TextureStage&>(stage);
-            CTexture* device = DeviceTextureOf(stage.Texture.Get());
+            CTexture* device = stage.Texture ? stage.Texture->GetClientTexture() : nullptr;
             if (device != stage.ClientTexture.Get())
             {
                 mutableStage.ClientTexture = device;

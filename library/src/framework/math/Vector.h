@@ -2,7 +2,7 @@
 // Plain 2D, 3D and 4D single-precision vectors. Z is up, +X forward, +Y left; angles are radians.
 // '|' is the dot product and '^' the cross product.
 //
-// [SECTION] C2DVector
+// [SECTION] C2DVector, C2DIntVector
 // [SECTION] C3DVector
 // [SECTION] C4DVector
 
@@ -47,6 +47,20 @@ public:
 };
 
 inline C2DVector operator*(float f, C2DVector const& v) { return v * f; }
+
+// Two signed integers: pixel sizes and extents.
+class C2DIntVector
+{
+public:
+    int X = 0;
+    int Y = 0;
+
+    constexpr C2DIntVector() = default;
+    constexpr C2DIntVector(int x, int y) : X(x), Y(y) {}
+
+    bool operator==(C2DIntVector const& o) const { return X == o.X && Y == o.Y; }
+    bool operator!=(C2DIntVector const& o) const { return !(*this == o); }
+};
 
 // [SECTION] C3DVector
 class C3DVector

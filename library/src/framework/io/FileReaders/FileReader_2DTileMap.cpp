@@ -13,3 +13,8 @@ CResourceObject* CFileReader_2DTileMap::ReadFile(const CFile& /*file*/) const
 {
     return nullptr;
 }
+
+bool CFileReader_2DTileMap::WriteFile(const CFile& /*file*/, const CResourceObject_2DTileMap& /*map*/)
+{
+    return false;
+}

@@ -13,3 +13,8 @@ CResourceObject* CFileReader_2DTileSheet::ReadFile(const CFile& /*file*/) const
 {
     return nullptr;
 }
+
+bool CFileReader_2DTileSheet::WriteFile(const CFile& /*file*/, const CResourceObject_2DTileSheet& /*sheet*/)
+{
+    return false;
+}

@@ -13,3 +13,8 @@ CResourceObject* CFileReader_Heightmap::ReadFile(const CFile& /*file*/) const
 {
     return nullptr;
 }
+
+bool CFileReader_Heightmap::WriteFile(const CFile& /*file*/, const CResourceObject_Heightmap& /*heightmap*/)
+{
+    return false;
+}

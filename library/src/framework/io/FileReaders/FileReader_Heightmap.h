@@ -1,7 +1,10 @@
 #pragma once
-// Declares the "hmp" format; reading it comes with the format's own work and yields nothing until then.
+// The "hmp" format. Reading and writing it come with the format's own work: until then reading yields nothing and
+// writing writes nothing.
 
 #include "framework/io/FileReaders/FileReader.h"
+
+class CResourceObject_Heightmap;
 
 class CFileReader_Heightmap : public CFileReader
 {
@@ -9,4 +12,7 @@ public:
     CFileReader_Heightmap();
 
     CResourceObject* ReadFile(const CFile& file) const override;
+    using CFileReader::WriteFile;
+    // Whether it wrote the file; false for now.
+    static bool WriteFile(const CFile& file, const CResourceObject_Heightmap& heightmap);
 };
