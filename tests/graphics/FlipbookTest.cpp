@@ -9,9 +9,11 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cmath>
 #include <limits>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace
@@ -348,4 +350,22 @@ TEST(Flipbook, ImageQuestionsAnswerFromTheFramesPage)
     EXPECT_EQ(loose->FrameDelay, 0.5f);
     loose->SetTime(3.0f);
     EXPECT_EQ(loose->Frame, 0);
+}
+
+TEST(ThreadFlipBookMgr, InstancesMadeOnAnotherThreadRegisterWhileTheManagerUpdates)
+{
+    const auto flipbook = MakeFlipbook(4, FLIPBOOK_Loop);
+    const unsigned int first = CResourceObject_FlipbookTexture::InstanceCount;
+    const size_t before = CResourceObject_FlipbookTextureInstance::FlipBookMgr.GetNumInstances();
+    std::atomic<bool> done{false};
+    std::thread maker([&] {
+        for (int i = 0; i < 100; ++i)
+            flipbook->CreateInstance();
+        done = true;
+    });
+    while (!done)
+        CResourceObject_FlipbookTextureInstance::FlipBookMgr.Update(0.016f);
+    maker.join();
+    EXPECT_EQ(CResourceObject_FlipbookTexture::InstanceCount, first + 100);
+    EXPECT_EQ(CResourceObject_FlipbookTextureInstance::FlipBookMgr.GetNumInstances(), before + 100);
 }
