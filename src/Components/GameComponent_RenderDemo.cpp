@@ -1,26 +1,54 @@
 #include "Components/GameComponent_RenderDemo.h"
 
 #include "Components/AppClassHolder.h"
+#include "Platform/Platform_Blackberry/ClientWindow.h"
 #include "Platform/host/HostGL.h"
+#include "Platform/opengles/ClientRenderStateManager.h"
 #include "Platform/opengles/ClientRenderer.h"
 #include "Platform/opengles/ClientShader.h"
+#include "Platform/opengles/Texture.h"
+#include "Platform/opengles/VertexBuffer.h"
+#include "framework/components/GameComponents/ClientView.h"
 #include "framework/core/LogOutput.h"
+#include "framework/game/Application.h"
 #include "framework/graphics/PixelShaderTechnique_Programmable.h"
+#include "framework/graphics/ResourceObject_FlipbookTexture.h"
 #include "framework/graphics/ResourceObject_Material.h"
+
+#include <cmath>
+#include <cstring>
 
 IMPLEMENT_OBJECT_CLASS(CGameComponent_RenderDemo, &Class_CGameComponent)
 
 namespace
 {
 CAppClassHolder RenderDemoHolder(Class_CGameComponent_RenderDemo);
+
+// Position and one set of float texture coordinates: no colour, so each material's diffuse colour applies.
+const unsigned int QuadFormat = VFF_Position | (1u << VFF_TexCoordCountShift) | (VFT_Float << VFF_TexCoordTypeShift);
+
+// A strip of two triangles, counter-clockwise, with two checker squares a side.
+const float QuadVertices[4][5] = {
+    {-0.5f, -0.5f, 0, 0, 0}, {0.5f, -0.5f, 0, 0.5f, 0}, {-0.5f, 0.5f, 0, 0, 0.5f}, {0.5f, 0.5f, 0, 0.5f, 0.5f}};
+
+// The quad scaled, turned by angle about the view axis and moved.
+CMatrix4 Placement(float scale, float angle, float x, float y)
+{
+    const float c = std::cos(angle) * scale, s = std::sin(angle) * scale;
+    return CMatrix4(c, s, 0, 0, -s, c, 0, 0, 0, 0, scale, 0, x, y, 0, 1);
 }
+} // namespace
 
 CGameComponent_RenderDemo::CGameComponent_RenderDemo(const CIndexedString& name) : CGameComponent(name)
 {
 }
 
 // The program's GL objects follow the context rule: gone with a lost context, never deleted in another.
-CGameComponent_RenderDemo::~CGameComponent_RenderDemo() = default;
+CGameComponent_RenderDemo::~CGameComponent_RenderDemo()
+{
+    if (View && CClientRenderer::GetClientView() == View.get())
+        CClientRenderer::SetClientView(nullptr);
+}
 
 void CGameComponent_RenderDemo::Update(float dt)
 {
@@ -80,4 +108,90 @@ void CGameComponent_RenderDemo::BuildMaterialProgram()
                                    : nullptr;
     if (technique)
         technique->GetClientShader();
+}
+
+void CGameComponent_RenderDemo::MakeMaterials()
+{
+    CResourceObject_Shader* shader = Material ? Material->GetShaderResource(0) : nullptr;
+    Translucent = new CResourceObject_Material(CString("demo_translucent"));
+    Translucent->SetShaderResource(shader, 0);
+    Translucent->SetTexture(Texture.Get(), 0, 0);
+    Translucent->EnableAlphaBlend(true, 0);
+    Translucent->EnableBackfaceCulling(false, 0);
+    Translucent->EnableDepthWrite(false, 0);
+
+    FlipBook = new CResourceObject_FlipbookTexture(CString("demo_flipbook"));
+    FlipBook->Interval = 0.25f;
+    const CColor pages[4] = {CColor(1, 0.3f, 0.3f, 1), CColor(0.3f, 1, 0.3f, 1), CColor(0.3f, 0.3f, 1, 1),
+                             CColor(1, 1, 0.3f, 1)};
+    for (int frame = 0; frame < 4; ++frame)
+    {
+        CSmartPointer<CResourceObject_Texture> page =
+            new CResourceObject_Texture(CString("demo_page") + CString(frame), 8, 8, PF_RGBA8888);
+        for (unsigned int y = 0; y < 8; ++y)
+            for (unsigned int x = 0; x < 8; ++x)
+                page->SetPixel(x, y, pages[frame]);
+        FlipBook->SetImageData(frame, *page);
+    }
+    Animated = new CResourceObject_Material(CString("demo_animated"));
+    Animated->SetShaderResource(shader, 0);
+    Animated->SetTexture(FlipBook.Get(), 0, 0);
+    Animated->EnableBackfaceCulling(false, 0);
+}
+
+void CGameComponent_RenderDemo::PostWorldUpdate(float dt)
+{
+    CGameComponent::PostWorldUpdate(dt);
+    Time += dt;
+    if (Shader && CHostGLContext::GetCurrentGeneration() != 0 && CClientRenderer::IsClientRendererInitialized())
+        DrawFrame();
+}
+
+void CGameComponent_RenderDemo::DrawFrame()
+{
+    QELApplication* application = QELApplication::GlobalApplication;
+    if (application == nullptr || !application->Window)
+        return;
+    if (!View)
+        View.reset(new CClientView());
+    if (!Quad)
+    {
+        Quad.reset(new CVertexBuffer(CVertexFormat(QuadFormat)));
+        Quad->Lock();
+        Quad->Reallocate(4);
+        static_assert(sizeof(QuadVertices) == 4 * 20, "the format's layout");
+        std::memcpy(Quad->GetRawVertexPtr(), QuadVertices, sizeof(QuadVertices));
+        Quad->Unlock();
+    }
+
+    // What the scene graph does before a viewport: every render state sent, the view set, its rectangle cleared.
+    // Identity view and projection: the quads are placed in clip space.
+    CClientRenderStateManager::FlushRenderStates(true);
+    const CWindowViewport viewport = application->Window->GetViewport();
+    View->SetViewportRect(viewport.Left, viewport.Top, viewport.Right, viewport.Bottom);
+    CClientRenderer::SetClientView(View.get());
+    const float pulse = 0.5f + 0.5f * std::sin(Time);
+    CClientRenderer::ClearCurrentView(CColor(0.1f, 0.15f + 0.2f * pulse, 0.3f, 1.0f), 1.0f, 0,
+                                      CLEAR_Color | CLEAR_Depth | CLEAR_Stencil);
+
+    CClientRenderer::SetVertexBuffer(Quad.get(), 0, 0, -1);
+    // The lantern material turning on the left.
+    if (Material && Material->GetNumRenderPasses() > 0)
+    {
+        CClientRenderer::SetMaterial(*Material);
+        CClientRenderer::SetWorldMatrix(Placement(0.8f, Time, -0.35f, 0.0f));
+        CClientRenderer::DrawPrimitive(PRIMITIVE_TriangleStrip, 0, 2);
+    }
+    if (!Translucent)
+        MakeMaterials();
+    // A flip-book of four coloured pages at the top, changing page four times a second.
+    CClientRenderer::SetMaterial(*Animated);
+    CClientRenderer::SetWorldMatrix(Placement(0.5f, 0.0f, 0.0f, 0.6f));
+    CClientRenderer::DrawPrimitive(PRIMITIVE_TriangleStrip, 0, 2);
+    // A translucent material with the gradient texture over the lantern, its colour pulsing.
+    Translucent->SetDiffuseColor(CColor(0.3f + 0.7f * pulse, 0.4f, 1.0f - 0.7f * pulse, 0.5f), 0);
+    CClientRenderer::SetMaterial(*Translucent);
+    CClientRenderer::SetWorldMatrix(Placement(0.7f, -0.5f * Time, 0.3f, 0.1f * std::sin(2.0f * Time)));
+    CClientRenderer::DrawPrimitive(PRIMITIVE_TriangleStrip, 0, 2);
+    CClientRenderer::SetVertexBuffer(nullptr, 0, 0, -1);
 }

@@ -17,6 +17,9 @@
 
 class CClientView;
 class CTexture;
+class CVertexBuffer;
+class CIndexBuffer;
+class CResourceObject_Material;
 
 // [SECTION] Types
 
@@ -27,9 +30,31 @@ enum ETransformBasis
     TRANSFORMBASIS_RotationOnly = 2,
 };
 
+// How skinned vertices are placed on the CPU: the Hard modes follow the first influence's bone only, the Soft modes
+// blend every influence.
 enum ESkinningMode
 {
     SKINNING_None = 0,
+    SKINNING_SoftCPU = 0,
+    SKINNING_HardCPU = 1,
+    SKINNING_SoftGPU = 2,
+    SKINNING_HardGPU = 3,
+};
+
+enum EPrimitiveType
+{
+    PRIMITIVE_LineList = 0,
+    PRIMITIVE_TriangleList = 1,
+    PRIMITIVE_TriangleStrip = 2,
+    PRIMITIVE_TriangleFan = 3,
+};
+
+// Clear flags of ClearCurrentView and ClearRenderTarget.
+enum EClearFlags
+{
+    CLEAR_Color = 1,
+    CLEAR_Depth = 2,
+    CLEAR_Stencil = 4,
 };
 
 enum EAttenuationMode
@@ -177,4 +202,40 @@ public:
 
     // The default texture's image: 16 x 16 RGB, a checker of 4 x 4 squares of grey 200 and 64.
     static std::vector<unsigned char> MakeDefaultTextureImage();
+
+    // What the next draw uses; nothing is owned.
+    static void SetMaterial(const CResourceObject_Material& material);
+    static const CResourceObject_Material* GetMaterial();
+    // Only stream 0 exists. A stride of -1 means the format's vertex size.
+    static void SetVertexBuffer(CVertexBuffer* buffer, unsigned int stream, unsigned int byteOffset, int stride);
+    static void SetIndexBuffer(CIndexBuffer* buffer);
+    // A second buffer supplying per-vertex colours to a format without them.
+    static void SetColorBuffer(CVertexBuffer* buffer);
+
+    // count is the number of primitives. Flushes material, render states, matrices and lights, then draws once per
+    // pass of the material.
+    static void DrawPrimitive(EPrimitiveType type, unsigned int startVertex, unsigned int count);
+    static void DrawIndexedPrimitive(EPrimitiveType type, unsigned int startIndex, unsigned int count);
+
+    // While on, draws flush matrices and lights but draw nothing; the finish visits collected triangles far to near.
+    static void BeginTriangleDepthSorting();
+    static void FinishTriangleDepthSorting();
+    static bool IsTriangleDepthSorting();
+    // Nothing in the engine collects triangles yet: tests add them here (nine floats, three world positions) and
+    // watch the finish visit them through the callback, which receives each triangle's squared distance.
+    static void AddDepthSortedTriangle(const float* positions, const CResourceObject_Material* material);
+    static void SetDepthSortVisitor(void (*visitor)(float squaredDistance));
+
+    // Clears the current view's rectangle only (flags of EClearFlags); nothing without a view.
+    static void ClearCurrentView(const CColor& color, float depth, int stencil, unsigned int flags);
+    // Clears the whole target.
+    static void ClearRenderTarget(const CColor& color, float depth, int stencil, unsigned int flags);
+
+    // Flush the matrices first.
+    static const CMatrix4& GetViewMatrix();
+    static const CMatrix4& GetWorldViewMatrix();
 };
+
+// The buffer to draw: the source itself without bone data, else the destination (made empty by the caller) filled
+// with the vertices skinned on the CPU by the bone matrices and the skinning mode.
+CVertexBuffer& ProcessVertexBuffer(CVertexBuffer& source, CVertexBuffer& destination, bool lit);
