@@ -243,12 +243,16 @@ TEST(Application, PlatformEntry_RunsTheFramesTheEventScriptAsksForThenCleansUp)
     CTempWorkingFolder folder;
     CWindowLog window;
     CRecordingWindow::CScopedFactory factory(&window);
-    folder.WriteFile("exit.events", std::string("3 exit\n"));
+    // The recording window draws on no host surface: its capture is reported at the end, not left pending.
+    folder.WriteFile("exit.events", std::string("2 capture never.png\n3 exit\n"));
     setenv("HOLLOWPINE_EVENT_SCRIPT", "exit.events", 1);
     const char* argv[] = {"hollowpine", "game.gml"};
+    CLogLines log;
     const std::string out = CaptureStdoutOf([&] { EXPECT_EQ(bb_main(2, argv), 0); });
     unsetenv("HOLLOWPINE_EVENT_SCRIPT");
     EXPECT_EQ(window.Swaps, 3);
+    EXPECT_TRUE(log.Contains("WARNING: no frame was captured into never.png\n"));
+    EXPECT_TRUE(PendingCaptures.empty());
     EXPECT_NE(out.find("CmdLine:resources/hollowpinestorm/hollowpinestorm.gml \n"), std::string::npos);
     EXPECT_NE(out.find("Done app->Initialize"), std::string::npos);
     EXPECT_EQ(CGameFramework::Game.Get(), nullptr);

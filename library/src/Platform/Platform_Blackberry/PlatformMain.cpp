@@ -227,6 +227,10 @@ int RunPlatformEntry(ApplicationFactory factory, int argc, const char** argv)
         QELApplication::RunCleanup();
     }
     delete app;
+    // A window that draws on no host surface takes no pictures: say so rather than leave them to a later run.
+    for (const CString& path : PendingCaptures)
+        CLogOutput::Printf("WARNING: no frame was captured into %s\n", path.c_str());
+    PendingCaptures.clear();
     CPlatformInput::SetViewportSource(oldViewport);
     CHostEventQueue::StopSystemEvents();
     CClientAudioSystem::Destroy();
