@@ -1,6 +1,7 @@
 #include "Components/GameComponent_RenderDemo.h"
 
 #include "Components/AppClassHolder.h"
+#include "Platform/Platform_Blackberry/ClientWindow.h"
 #include "Platform/host/HostGL.h"
 #include "Platform/opengles/ClientRenderer.h"
 #include "Platform/opengles/ClientShader.h"
@@ -8,7 +9,6 @@
 #include "framework/input/GameInput.h"
 #include "framework/input/InputControl_Float.h"
 #include "framework/input/InputControlBase.h"
-#include "Platform/Platform_Blackberry/ClientWindow.h"
 
 IMPLEMENT_OBJECT_CLASS(CGameComponent_RenderDemo, &Class_CGameComponent)
 

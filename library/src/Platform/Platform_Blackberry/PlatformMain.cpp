@@ -197,9 +197,10 @@ QELApplication* MakeApplication(const CString& commandLine, const CString& appNa
 
 int RunPlatformEntry(ApplicationFactory factory, int argc, const char** argv)
 {
-    const char* arguments[2] = {argc > 0 ? argv[0] : "", "resources/hollowpinestorm/hollowpinestorm.gml"};
+    // The game is always the demo's: the process's own arguments go no further than its name.
+    const char* arguments[] = {argc > 0 ? argv[0] : "", "resources/hollowpinestorm/hollowpinestorm.gml"};
     CString commandLine;
-    for (int i = 1; i < 2; ++i)
+    for (size_t i = 1; i < sizeof(arguments) / sizeof(arguments[0]); ++i)
         commandLine += CString(arguments[i]) + " ";
     std::srand(static_cast<unsigned int>(std::time(nullptr)));
     TimeInit();
