@@ -2,7 +2,8 @@
 // The demo's stand-in for the scene graph and its viewports: on its first update with a GL context it starts the
 // renderer and builds a program from the built-in shaders, so a run shows the device at work. It also makes a texture
 // in code, builds a heightmap and a tile sheet from its pixels and then uploads it, and loads the demo's material and
-// builds the program of its shader. After every update it clears the window's view and draws quads into it.
+// builds the program of its shader. After every update it clears the window's view and draws quads into it, and while
+// the first mouse button (or a finger) is held it marks the first cursor on top.
 
 #include "framework/components/ResourceObject_2DTileSheet.h"
 #include "framework/core/SharedObject.h"
@@ -43,6 +44,11 @@ public:
 
     // The material the demo draws with.
     static const char* const MaterialFile;
+
+    // Fills a square of MarkerSize pixels centred on the first cursor while the first mouse button is held; nothing
+    // without a GL context or a window.
+    static void DrawCursorMarker();
+    static const int MarkerSize = 24;
 
 private:
     // Built before the texture's first upload, which drops its pixels.

@@ -1,8 +1,7 @@
-// Program entry: the process's own arguments are not used; the platform entry gets the compiled-in game description.
+// Program entry: the platform entry ignores the process's arguments but the program name and runs the demo game.
 #include "Platform/Platform_Blackberry/PlatformMain.h"
 
-int main(int, char** argv)
+int main(int argc, char** argv)
 {
-    const char* arguments[2] = {argv[0], "resources/hollowpinestorm/hollowpinestorm.gml"};
-    return bb_main(2, arguments);
+    return bb_main(argc, const_cast<const char**>(argv));
 }

@@ -238,17 +238,22 @@ TEST(Application, RunOnce_UpdatesRendersAndSwapsUntilShutdownIsRequested)
     EXPECT_EQ(game.FrameCount, 2);
 }
 
-TEST(Application, PlatformEntry_RunsTheFramesTheEnvironmentAsksForThenCleansUp)
+TEST(Application, PlatformEntry_RunsTheFramesTheEventScriptAsksForThenCleansUp)
 {
     CTempWorkingFolder folder;
     CWindowLog window;
     CRecordingWindow::CScopedFactory factory(&window);
-    setenv("HOLLOWPINE_EXIT_AFTER_FRAMES", "3", 1);
+    // The recording window draws on no host surface: its capture is reported at the end, not left pending.
+    folder.WriteFile("exit.events", std::string("2 capture never.png\n3 exit\n"));
+    setenv("HOLLOWPINE_EVENT_SCRIPT", "exit.events", 1);
     const char* argv[] = {"hollowpine", "game.gml"};
+    CLogLines log;
     const std::string out = CaptureStdoutOf([&] { EXPECT_EQ(bb_main(2, argv), 0); });
-    unsetenv("HOLLOWPINE_EXIT_AFTER_FRAMES");
+    unsetenv("HOLLOWPINE_EVENT_SCRIPT");
     EXPECT_EQ(window.Swaps, 3);
-    EXPECT_NE(out.find("CmdLine:game.gml \n"), std::string::npos);
+    EXPECT_TRUE(log.Contains("WARNING: no frame was captured into never.png\n"));
+    EXPECT_TRUE(PendingCaptures.empty());
+    EXPECT_NE(out.find("CmdLine:resources/hollowpinestorm/hollowpinestorm.gml \n"), std::string::npos);
     EXPECT_NE(out.find("Done app->Initialize"), std::string::npos);
     EXPECT_EQ(CGameFramework::Game.Get(), nullptr);
     EXPECT_EQ(QELApplication::GlobalApplication, nullptr);
@@ -258,11 +263,12 @@ TEST(Application, PlatformEntry_RunsNoFrameWhenTheWindowCannotOpen)
 {
     CTempWorkingFolder folder;
     CRecordingWindow::CScopedFactory factory(nullptr);
-    setenv("HOLLOWPINE_EXIT_AFTER_FRAMES", "3", 1);
+    folder.WriteFile("exit.events", std::string("3 exit\n"));
+    setenv("HOLLOWPINE_EVENT_SCRIPT", "exit.events", 1);
     const int framesBefore = GRenderedFrameCount;
     const char* argv[] = {"hollowpine", "game.gml"};
     const std::string out = CaptureStdoutOf([&] { EXPECT_EQ(bb_main(2, argv), 0); });
-    unsetenv("HOLLOWPINE_EXIT_AFTER_FRAMES");
+    unsetenv("HOLLOWPINE_EVENT_SCRIPT");
     EXPECT_NE(out.find("GameWindow"), std::string::npos);
     EXPECT_EQ(out.find("InitializeStandalone took"), std::string::npos);
     EXPECT_EQ(GRenderedFrameCount, framesBefore);

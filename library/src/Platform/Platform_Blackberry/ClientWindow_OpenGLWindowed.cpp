@@ -1,5 +1,7 @@
 #include "Platform/Platform_Blackberry/ClientWindow_OpenGLWindowed.h"
 
+#include "Platform/Platform_Blackberry/PlatformMain.h"
+
 #include "Platform/host/HostGL.h"
 #include "Platform/host/HostScreen.h"
 #include "Platform/host/HostWindow.h"
@@ -212,7 +214,11 @@ void CClientWindow_OpenGLWindowed::SwapBuffers()
     if (RenderTarget != nullptr)
         RenderTarget->SwapBuffers();
     if (Surface != nullptr)
+    {
+        // The picture the event script asks for is the one about to be shown.
+        WritePendingCaptures(Surface->GetWidth(), Surface->GetHeight());
         Surface->SwapBuffers();
+    }
     if (CHostScreen::PacesSwaps())
         return;
     // Nothing waits for a refresh on the offscreen driver: keep the display's 60 Hz, so game time passes as it would

@@ -2,16 +2,19 @@
 
 #include "Platform/Platform_Blackberry/Platform.h"
 #include "Platform/Platform_Blackberry/ClientAudioSystem.h"
+#include "Platform/Platform_Blackberry/ClientWindow.h"
+#include "Platform/Platform_Blackberry/PlatformInput.h"
 #include "Platform/Platform_Blackberry/PlatformServices.h"
 #include "Platform/host/HostEventQueue.h"
 #include "Platform/host/HostEventScript.h"
+#include "Platform/host/HostWindow.h"
 #include "framework/core/LogOutput.h"
 #include "framework/game/Application.h"
+#include "framework/graphics/ResourceObject_Texture.h"
 #include "framework/io/File.h"
 #include "framework/io/PackageManager.h"
 
-#include <cerrno>
-#include <climits>
+#include <cstddef>
 #include <cstdlib>
 #include <ctime>
 
@@ -93,22 +96,32 @@ void HandleNavigatorEvent(const CHostEvent& event)
     }
 }
 
-// 0 when the variable is absent or not a positive whole number.
-long FramesBeforeExit()
+// The window's viewport, or the full screen while there is no window.
+CPlatformInput::SViewport ApplicationViewport()
 {
-    const char* text = std::getenv("HOLLOWPINE_EXIT_AFTER_FRAMES");
-    if (!text || !*text)
-        return 0;
-    errno = 0;
-    char* end = nullptr;
-    const long frames = std::strtol(text, &end, 10);
-    if (errno != 0 || *end != '\0' || frames <= 0)
+    QELApplication* app = QELApplication::GlobalApplication;
+    if (!app || !app->Window)
+        return {0.0f, 0.0f, 1023.0f, 599.0f};
+    const CWindowViewport viewport = app->Window->GetViewport();
+    return {viewport.Left, viewport.Top, viewport.Right, viewport.Bottom};
+}
+
+bool WriteFramePng(const CString& path, int width, int height)
+{
+    const std::vector<unsigned char> rgba = CHostWindow::ReadPixels(0, 0, width, height);
+    std::vector<unsigned char> rgb(rgba.size() / 4 * 3);
+    for (size_t from = 0, to = 0; from < rgba.size(); from += 4, to += 3)
     {
-        CPlatformServices::OutputDebugLog(CString("WARNING: HOLLOWPINE_EXIT_AFTER_FRAMES is not a frame count: '") +
-                                          text + "'\n");
-        return 0;
+        rgb[to] = rgba[from];
+        rgb[to + 1] = rgba[from + 1];
+        rgb[to + 2] = rgba[from + 2];
     }
-    return frames;
+    CSmartPointer<CResourceObject_Texture> picture(new CResourceObject_Texture(path));
+    if (!picture->SetImage(static_cast<unsigned int>(width), static_cast<unsigned int>(height), 24, rgb))
+        return false;
+    // GL reads the bottom row first; the file starts with the top one.
+    picture->FlipVertically();
+    return picture->WriteToFile(CFile(path));
 }
 } // namespace
 
@@ -167,32 +180,65 @@ void DrainPlatformEvents(bool sensorPresent)
     }
 }
 
-int bb_main(int argc, const char** argv)
+void WritePendingCaptures(int width, int height)
 {
+    // Taken first: a capture that fails is reported once, not retried every frame.
+    std::vector<CString> captures;
+    captures.swap(PendingCaptures);
+    for (const CString& path : captures)
+        if (!WriteFramePng(path, width, height))
+            CLogOutput::Printf("WARNING: could not write the frame's picture to %s\n", path.c_str());
+}
+
+QELApplication* MakeApplication(const CString& commandLine, const CString& appName)
+{
+    return new QELApplication(commandLine, appName);
+}
+
+int RunPlatformEntry(ApplicationFactory factory, int argc, const char** argv)
+{
+    // The game is always the demo's: the process's own arguments go no further than its name.
+    const char* arguments[] = {argc > 0 ? argv[0] : "", "resources/hollowpinestorm/hollowpinestorm.gml"};
     CString commandLine;
-    for (int i = 1; i < argc; ++i)
-        commandLine += CString(argv[i]) + " ";
+    for (size_t i = 1; i < sizeof(arguments) / sizeof(arguments[0]); ++i)
+        commandLine += CString(arguments[i]) + " ";
     std::srand(static_cast<unsigned int>(std::time(nullptr)));
     TimeInit();
 
-    QELApplication* app = new QELApplication(commandLine, "TamwickBlackberry");
+    QELApplication* app = factory(commandLine, "TamwickBlackberry");
     app->Initialize();
     CPlatformServices::OutputDebugLog("Done app->Initialize");
+    ExtractMusicFiles();
 
-    // Without the flag start-up stopped early (no window): no frame runs.
+    CHostEventScript script;
+    script.LoadFromEnvironment();
+    const bool sensorPresent = RequestPlatformEvents(script);
+    const CPlatformInput::ViewportFunction oldViewport = CPlatformInput::SetViewportSource(ApplicationViewport);
+
+    // Without the flag start-up stopped early (no window): no frame runs and there is nothing to clean up.
     if (app->Standalone)
     {
         app->RunInit();
-        const long exitAfter = FramesBeforeExit();
-        long frames = 0;
-        // The request made before the last frame makes that frame's RunOnce return false, so exactly that many run.
+        long frame = 0;
         do
         {
-            if (exitAfter > 0 && ++frames == exitAfter)
-                CPlatform::ExitApp();
+            script.QueueFrame(++frame);
+            DrainPlatformEvents(sensorPresent);
         } while (app->RunOnce());
+        QELApplication::RunCleanup();
     }
-    QELApplication::RunCleanup();
     delete app;
+    // A window that draws on no host surface takes no pictures: say so rather than leave them to a later run.
+    for (const CString& path : PendingCaptures)
+        CLogOutput::Printf("WARNING: no frame was captured into %s\n", path.c_str());
+    PendingCaptures.clear();
+    CPlatformInput::SetViewportSource(oldViewport);
+    CHostEventQueue::StopSystemEvents();
+    CClientAudioSystem::Destroy();
     return 0;
+}
+
+int bb_main(int argc, const char** argv)
+{
+    return RunPlatformEntry(MakeApplication, argc, argv);
 }

@@ -1,7 +1,6 @@
 #pragma once
-// The platform entry: builds the application from the arguments, initialises it and runs frames until it is asked to
-// quit. A headless run ends by itself: with HOLLOWPINE_EXIT_AFTER_FRAMES=N in the environment the entry asks the
-// application to shut down after N frames, as the navigator's exit event would.
+// The platform entry: builds the application for the demo game, initialises it and runs frames until it is asked to
+// quit (the window's close, or an event script's "exit").
 //
 // Between frames the entry drains the platform's events into the input state below, which the platform input turns
 // into game controls at the start of the next frame. Main thread only.
@@ -11,6 +10,7 @@
 #include <vector>
 
 class CHostEventScript;
+class QELApplication;
 
 // One finger (or the pointer, id 0) as the last event left it.
 struct CTouchSlot
@@ -55,5 +55,17 @@ bool RequestPlatformEvents(const CHostEventScript& script);
 // Moves every pending platform event into the input state; exit and window (in)activity are acted on at once.
 void DrainPlatformEvents(bool sensorPresent);
 
-// Returns 0.
+// Writes this frame's picture into every file the script asked for; the window calls it just before its swap, with
+// the size of its colour buffer.
+void WritePendingCaptures(int width, int height);
+
+// Makes the application the entry runs; tests give their own.
+typedef QELApplication* (*ApplicationFactory)(const CString& commandLine, const CString& appName);
+QELApplication* MakeApplication(const CString& commandLine, const CString& appName);
+
+// The entry's body: every argument but the program name is ignored, the game is always the demo's. Starts the
+// application, copies the music out, drains events and runs frames until the application ends, cleans up and
+// deletes it. Returns 0.
+int RunPlatformEntry(ApplicationFactory factory, int argc, const char** argv);
+// RunPlatformEntry with the real application.
 int bb_main(int argc, const char** argv);

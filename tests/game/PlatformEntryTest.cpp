@@ -1,0 +1,155 @@
+// The platform entry run whole on the real window: the demo's command line whatever the process was given, an event
+// script driving touches, tilt, window (in)activity and captures through the loop, and the end through its "exit".
+// The sound thread runs once the window's activity reaches the audio client.
+
+#include "Platform/Platform_Blackberry/ClientAudioSystem.h"
+#include "Platform/Platform_Blackberry/PlatformMain.h"
+#include "Platform/host/HostEventScript.h"
+#include "framework/game/Application.h"
+#include "framework/game/GameFramework.h"
+#include "support/LogLines.h"
+#include "support/StdoutCapture.h"
+#include "support/TempWorkingFolder.h"
+
+#include <gtest/gtest.h>
+#include <png.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace
+{
+CString GivenCommandLine;
+CString GivenAppName;
+bool ApplicationDeleted = false;
+
+class CWatchedApplication : public QELApplication
+{
+public:
+    using QELApplication::QELApplication;
+    ~CWatchedApplication() override { ApplicationDeleted = true; }
+};
+
+QELApplication* MakeWatchedApplication(const CString& commandLine, const CString& appName)
+{
+    GivenCommandLine = commandLine;
+    GivenAppName = appName;
+    ApplicationDeleted = false;
+    return new CWatchedApplication(commandLine, appName);
+}
+
+struct CPicture
+{
+    unsigned int Width = 0;
+    unsigned int Height = 0;
+    std::vector<unsigned char> Rgb;
+
+    // The pixel at (x, y), counted from the top left, as 0xRRGGBB.
+    unsigned int At(unsigned int x, unsigned int y) const
+    {
+        const size_t at = (static_cast<size_t>(y) * Width + x) * 3;
+        return (Rgb[at] << 16) | (Rgb[at + 1] << 8) | Rgb[at + 2];
+    }
+};
+
+// Empty when the file is no RGB PNG.
+CPicture ReadRgbPng(const std::string& path)
+{
+    CPicture picture;
+    png_image image;
+    std::memset(&image, 0, sizeof(image));
+    image.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_file(&image, path.c_str()))
+        return picture;
+    if (image.format != PNG_FORMAT_RGB)
+    {
+        png_image_free(&image);
+        return picture;
+    }
+    std::vector<unsigned char> pixels(PNG_IMAGE_SIZE(image));
+    if (!png_image_finish_read(&image, nullptr, pixels.data(), 0, nullptr))
+        return picture;
+    picture.Width = image.width;
+    picture.Height = image.height;
+    picture.Rgb.swap(pixels);
+    return picture;
+}
+
+const unsigned int Marker = 0xFF8000;
+
+class ThreadPlatformEntry : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        // A game of the demo component alone, at the path the entry always starts.
+        Folder.WriteFile("resources/hollowpinestorm/hollowpinestorm.gml",
+                         std::string("<Game name=\"entry\"><GameComponent class=\"CGameComponent_RenderDemo\"/></Game>"));
+    }
+
+    // Runs the entry with that event script; returns its standard output.
+    std::string Run(const std::string& script, int argc, const char** argv)
+    {
+        Folder.WriteFile("run.events", script);
+        setenv(CHostEventScript::EnvironmentVariable, "run.events", 1);
+        int result = -1;
+        const std::string out = CaptureStdoutOf([&] { result = RunPlatformEntry(MakeWatchedApplication, argc, argv); });
+        unsetenv(CHostEventScript::EnvironmentVariable);
+        EXPECT_EQ(result, 0);
+        return out;
+    }
+
+    CTempWorkingFolder Folder;
+};
+} // namespace
+
+TEST_F(ThreadPlatformEntry, StartsTheDemoGameWhateverItIsGivenAndEndsOnTheScriptsExit)
+{
+    const char* argv[] = {"hollowpine", "other.gml", "-resx=5"};
+    CLogLines log;
+    const std::string out = Run("1 tilt 0 0 90\n2 inactive\n3 active\n6 exit\n", 3, argv);
+
+    EXPECT_EQ(GivenCommandLine, "resources/hollowpinestorm/hollowpinestorm.gml ");
+    EXPECT_EQ(GivenAppName, "TamwickBlackberry");
+    EXPECT_NE(out.find("Done app->Initialize"), std::string::npos);
+    EXPECT_TRUE(log.Contains("Has SENSOR_TYPE_AZIMUTH_PITCH_ROLL sensor\n"));
+    // Inactive stops no frame: all six run, and the exit ends the loop, deletes the application and the audio client.
+    EXPECT_EQ(GRenderedFrameCount, 6);  // the run's framework counted them
+    EXPECT_TRUE(ApplicationDeleted);
+    EXPECT_EQ(QELApplication::GlobalApplication, nullptr);
+    EXPECT_EQ(CGameFramework::Game.Get(), nullptr);
+    EXPECT_EQ(GAudioMixer, nullptr);
+}
+
+// The viewport comes from the window: on an 800 x 480 display the cursor divides by 799 and 479, so the marker sits
+// under the finger; with the full-screen stand-in it would be a fifth of the way off.
+TEST_F(ThreadPlatformEntry, ATouchIsLoggedAndMarkedInTheFrameCapturedBeforeItsSwap)
+{
+    setenv("HOLLOWPINE_DISPLAY_SIZE", "800x480", 1);
+    const char* argv[] = {"hollowpine"};
+    CLogLines log;
+    Run("1 touch down 0 400 100\n1 capture held.png\n2 touch move 0 600 300\n2 capture moved.png\n"
+        "3 touch up 0 600 300\n3 capture released.png\n4 capture missing/folder.png\n5 exit\n",
+        1, argv);
+    unsetenv("HOLLOWPINE_DISPLAY_SIZE");
+
+    EXPECT_TRUE(log.Contains("touch 0 at 400 100\n"));
+    EXPECT_FALSE(log.Contains("touch 0 at 600"));
+    const CPicture held = ReadRgbPng(Folder.Path() + "/held.png");
+    ASSERT_EQ(held.Width, 800u);
+    ASSERT_EQ(held.Height, 480u);
+    EXPECT_EQ(held.At(400, 100), Marker);
+    EXPECT_NE(held.At(400, 130), Marker);
+    EXPECT_NE(held.At(600, 300), Marker);
+    const CPicture moved = ReadRgbPng(Folder.Path() + "/moved.png");
+    ASSERT_EQ(moved.Width, 800u);
+    EXPECT_EQ(moved.At(600, 300), Marker);
+    EXPECT_NE(moved.At(400, 100), Marker);
+    const CPicture released = ReadRgbPng(Folder.Path() + "/released.png");
+    ASSERT_EQ(released.Width, 800u);
+    EXPECT_NE(released.At(600, 300), Marker);
+    // A picture that cannot be written is reported; the run goes on to its exit.
+    EXPECT_TRUE(log.Contains("WARNING: could not write the frame's picture to missing/folder.png\n"));
+}
