@@ -5,6 +5,9 @@
 //
 // A string that has never held text owns no memory: its constructor is constexpr, which makes EmptyString and
 // StandardDelimiters constant-initialised, so any file's static initialiser may use them whatever the link order.
+//
+// Short texts live inside the object (most names and values are short, and a heap block per name dominated the
+// readers). The capacity callers see keeps the heap rules (exact copies, growth by half again) wherever the text lives.
 
 #include <vector>
 
@@ -54,8 +57,9 @@ public:
         // The tokenisers and readers append a character at a time: write into spare room without a call.
         if (m_Length + 1 < m_Capacity)
         {
-            m_Data[m_Length++] = character;
-            m_Data[m_Length] = C(0);
+            C* data = Data();
+            data[m_Length++] = character;
+            data[m_Length] = C(0);
             return *this;
         }
         Append(&character, 1);
@@ -87,7 +91,7 @@ public:
     // Formats into 512 characters: longer output is cut to its first 511.
     static CBaseString Printf(C const* format, ...);
 
-    C const* c_str() const { return m_Data ? m_Data : Terminator(); }
+    C const* c_str() const { return IsInline() ? m_Inline : m_Data ? m_Data : Terminator(); }
     unsigned int length() const { return m_Length; }
     bool empty() const { return m_Length == 0; }
     // Characters in the array, the NUL included.
@@ -95,7 +99,7 @@ public:
     // Makes room for count characters without reallocating.
     void reserve(unsigned int count);
     // The character at position; the NUL (0) at or past the end.
-    C operator[](unsigned int position) const { return position < m_Length ? m_Data[position] : C(0); }
+    C operator[](unsigned int position) const { return position < m_Length ? c_str()[position] : C(0); }
 
 private:
     // Wraps a static text without owning it: the first change copies it.
@@ -104,6 +108,18 @@ private:
         : m_Data(const_cast<C*>(text)), m_Length(length), m_Capacity(0)
     {
     }
+
+    // Characters held inside the object, the NUL included.
+    static constexpr unsigned int InlineSize = sizeof(C) == 1 ? 24 : 16;
+
+    // The text lives inside while the capacity fits there; 0 means borrowed or null, above InlineSize a heap array.
+    bool IsInline() const { return m_Capacity - 1u < InlineSize; }
+    bool IsHeap() const { return m_Capacity > InlineSize; }
+    // The array written to; only valid with a capacity.
+    C* Data() { return IsInline() ? m_Inline : m_Data; }
+    // Characters the array really holds: a short text may use the whole inside buffer.
+    unsigned int Room() const { return IsInline() ? InlineSize : m_Capacity; }
+    void TakeFrom(CBaseString& other) noexcept;
 
     static constexpr C const* Terminator() noexcept { return s_Terminator; }
     static constexpr C s_Terminator[1] = {C(0)};
@@ -115,9 +131,13 @@ private:
     void Reserve(unsigned int size);
     void Release() noexcept;
 
-    C* m_Data;
+    union
+    {
+        C* m_Data;
+        C m_Inline[InlineSize];
+    };
     unsigned int m_Length;
-    // 0 while m_Data is borrowed or null.
+    // As the heap rules give it; 0 while m_Data is borrowed or null.
     unsigned int m_Capacity;
 };
 
