@@ -58,7 +58,8 @@ private:
     bool expansionAllowed(CString const& name);
 
     CCryptoEncoder Decoder;
-    CString Text;
+    // The document's bytes: a file is read straight into it.
+    std::string Text;
     char const* Position;
     char const* End;
     bool EndMark;
