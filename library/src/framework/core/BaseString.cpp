@@ -134,29 +134,6 @@ void CBaseString<C, O>::reserve(unsigned int count)
 }
 
 template <typename C, typename O>
-void CBaseString<C, O>::Release() noexcept
-{
-    if (IsHeap())
-        delete[] m_Data;
-    m_Data = nullptr;
-    m_Capacity = 0;
-}
-
-template <typename C, typename O>
-void CBaseString<C, O>::TakeFrom(CBaseString& other) noexcept
-{
-    if (other.IsInline())
-        std::memcpy(m_Inline, other.m_Inline, sizeof(m_Inline));
-    else
-        m_Data = other.m_Data;
-    m_Length = other.m_Length;
-    m_Capacity = other.m_Capacity;
-    other.m_Data = nullptr;
-    other.m_Length = 0;
-    other.m_Capacity = 0;
-}
-
-template <typename C, typename O>
 void CBaseString<C, O>::Assign(C const* text, unsigned int count)
 {
     if (count == UINT_MAX)
@@ -222,14 +199,6 @@ CBaseString<C, O>::CBaseString(C const* text) : CBaseString()
 }
 
 template <typename C, typename O>
-CBaseString<C, O>::CBaseString(C const* text, unsigned int count) : CBaseString()
-{
-    if (!text)
-        count = 0;
-    Assign(text, count);
-}
-
-template <typename C, typename O>
 CBaseString<C, O>::CBaseString(O const* text) : CBaseString()
 {
     unsigned int length = TextLength(text);
@@ -261,41 +230,10 @@ CBaseString<C, O>::CBaseString(unsigned int value) : CBaseString(static_cast<int
 }
 
 template <typename C, typename O>
-CBaseString<C, O>::CBaseString(CBaseString const& other) : CBaseString()
-{
-    Assign(other.c_str(), other.m_Length);
-}
-
-template <typename C, typename O>
-CBaseString<C, O>::CBaseString(CBaseString&& other) noexcept : CBaseString()
-{
-    TakeFrom(other);
-}
-
-template <typename C, typename O>
-CBaseString<C, O>::~CBaseString()
-{
-    // Fields are left as they are: a static string destroyed at exit still reads as itself.
-    if (IsHeap())
-        delete[] m_Data;
-}
-
-template <typename C, typename O>
 CBaseString<C, O>& CBaseString<C, O>::operator=(CBaseString const& other)
 {
     if (this != &other)
         Assign(other.c_str(), other.m_Length);
-    return *this;
-}
-
-template <typename C, typename O>
-CBaseString<C, O>& CBaseString<C, O>::operator=(CBaseString&& other) noexcept
-{
-    if (this != &other)
-    {
-        Release();
-        TakeFrom(other);
-    }
     return *this;
 }
 

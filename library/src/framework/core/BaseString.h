@@ -34,19 +34,55 @@ public:
     // Null gives the empty string.
     CBaseString(C const* text);
     // Exactly count characters, NULs included.
-    CBaseString(C const* text, unsigned int count);
+    CBaseString(C const* text, unsigned int count) : CBaseString()
+    {
+        // Readers make short texts by the thousand: those are copied here without a call.
+        if (text && count < InlineSize)
+        {
+            __builtin_memcpy(m_Inline, text, count * sizeof(C));
+            m_Inline[count] = C(0);
+            m_Length = count;
+            m_Capacity = count + 1;
+            return;
+        }
+        Assign(text ? text : Terminator(), text ? count : 0);
+    }
     // One character per character of the other type (narrowing keeps the low 8 bits); null gives the empty string.
     CBaseString(O const* text);
     explicit CBaseString(C character);
     // Decimal text; values above 2147483647 print with a minus sign (the signed conversion).
     explicit CBaseString(int value);
     explicit CBaseString(unsigned int value);
-    CBaseString(CBaseString const& other);
-    CBaseString(CBaseString&& other) noexcept;
-    ~CBaseString();
+    CBaseString(CBaseString const& other) : CBaseString()
+    {
+        if (other.m_Length < InlineSize)
+        {
+            // The NUL comes along; copies are exact, so the capacity is the length and the NUL.
+            __builtin_memcpy(m_Inline, other.c_str(), (other.m_Length + 1) * sizeof(C));
+            m_Length = other.m_Length;
+            m_Capacity = other.m_Length + 1;
+            return;
+        }
+        Assign(other.c_str(), other.m_Length);
+    }
+    CBaseString(CBaseString&& other) noexcept : CBaseString() { TakeFrom(other); }
+    // Fields are left as they are: a static string destroyed at exit still reads as itself.
+    ~CBaseString()
+    {
+        if (IsHeap())
+            delete[] m_Data;
+    }
 
     CBaseString& operator=(CBaseString const& other);
-    CBaseString& operator=(CBaseString&& other) noexcept;
+    CBaseString& operator=(CBaseString&& other) noexcept
+    {
+        if (this != &other)
+        {
+            Release();
+            TakeFrom(other);
+        }
+        return *this;
+    }
     // Null counts as an empty text.
     CBaseString& operator=(C const* text);
 
@@ -119,7 +155,18 @@ private:
     C* Data() { return IsInline() ? m_Inline : m_Data; }
     // Characters the array really holds: a short text may use the whole inside buffer.
     unsigned int Room() const { return IsInline() ? InlineSize : m_Capacity; }
-    void TakeFrom(CBaseString& other) noexcept;
+    void TakeFrom(CBaseString& other) noexcept
+    {
+        if (other.IsInline())
+            __builtin_memcpy(m_Inline, other.m_Inline, sizeof(m_Inline));
+        else
+            m_Data = other.m_Data;
+        m_Length = other.m_Length;
+        m_Capacity = other.m_Capacity;
+        other.m_Data = nullptr;
+        other.m_Length = 0;
+        other.m_Capacity = 0;
+    }
 
     static constexpr C const* Terminator() noexcept { return s_Terminator; }
     static constexpr C s_Terminator[1] = {C(0)};
@@ -129,7 +176,13 @@ private:
     void Append(C const* text, unsigned int count);
     // Makes room for size characters (NUL included), growing by half again when it must.
     void Reserve(unsigned int size);
-    void Release() noexcept;
+    void Release() noexcept
+    {
+        if (IsHeap())
+            delete[] m_Data;
+        m_Data = nullptr;
+        m_Capacity = 0;
+    }
 
     union
     {

@@ -68,30 +68,44 @@ double FloatToLuaNumber(float value)
     // Whole numbers (and infinities, nan) widen to the same text.
     if (!std::isfinite(value) || value == std::trunc(value))
         return value;
-    // The shortest decimal is the nearest one with the fewest places that still lies inside the float's rounding
-    // interval. With n and 10^p exact doubles, n / 10^p is exactly what reading its text as a double gives. Cases
-    // too close to a boundary to settle in doubles, or with an uneven interval (powers of two), go through the text.
+    // The shortest decimal is the one with the fewest places that still lies inside the float's rounding interval
+    // (the nearest one when two do). With n and 10^p exact doubles, n / 10^p is exactly what reading its text as a
+    // double gives. Cases too close to a boundary or to a tie to settle in doubles go through the text.
     const double exact = value;
     const double above = (static_cast<double>(std::nextafter(value, HUGE_VALF)) - exact) / 2.0;
     const double below = (exact - static_cast<double>(std::nextafter(value, -HUGE_VALF))) / 2.0;
-    if (above != below)
-        return ShortestDecimalByText(value);
-    const double margin = above * 1e-6;
+    bool undecided = false;
+    auto inside = [&](double candidate) {
+        const double distance = candidate - exact;
+        const double room = distance >= 0.0 ? above : below;
+        const double margin = room * 1e-6;
+        if (std::fabs(distance) < room - margin)
+            return true;
+        undecided = std::fabs(distance) <= room + margin;
+        return false;
+    };
     for (int places = 1; places < static_cast<int>(sizeof(PowersOfTen) / sizeof(PowersOfTen[0])); ++places)
     {
         const double scaled = exact * PowersOfTen[places];
         if (std::fabs(scaled) >= 9007199254740992.0)
             break;
         const double digits = std::nearbyint(scaled);
-        // Two candidates almost equally near: the text decides which one is nearer.
         if (std::fabs(scaled - digits) > 0.4999)
             break;
-        const double candidate = digits / PowersOfTen[places];
-        const double distance = std::fabs(candidate - exact);
-        if (distance < above - margin)
-            return candidate;
-        if (distance <= above + margin)
+        const double nearest = digits / PowersOfTen[places];
+        if (inside(nearest))
+            return nearest;
+        if (undecided)
             break;
+        // Next to a power of two the interval is narrower below than above: the farther neighbour may still fit.
+        if (above != below)
+        {
+            const double farther = (digits + (scaled > digits ? 1.0 : -1.0)) / PowersOfTen[places];
+            if (inside(farther))
+                return farther;
+            if (undecided)
+                break;
+        }
     }
     return ShortestDecimalByText(value);
 }

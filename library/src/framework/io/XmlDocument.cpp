@@ -81,9 +81,15 @@ inline char const* FindEitherByte(char const* p, char const* end, char a, char b
     return p;
 }
 
-// The first byte in [p, end) that is not blank, or end.
+// The first byte in [p, end) that is not blank, or end. Most runs are none or a line break and a little
+// indentation: those are done a byte at a time before the wide scan is set up.
 inline char const* SkipBlanks(char const* p, char const* end)
 {
+    for (int i = 0; i < 8; ++i, ++p)
+    {
+        if (p >= end || !IsBlank(*p))
+            return p;
+    }
 #if defined(__SSE2__)
     __m128i const space = _mm_set1_epi8(' ');
     __m128i const tab = _mm_set1_epi8(9);
