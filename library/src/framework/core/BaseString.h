@@ -85,6 +85,8 @@ public:
     }
     // Null counts as an empty text.
     CBaseString& operator=(C const* text);
+    // Exactly count characters, NULs included, written in place (readers fill fields this way).
+    void assign(C const* text, unsigned int count) { Assign(text ? text : Terminator(), text ? count : 0); }
 
     CBaseString& operator+=(CBaseString const& other);
     CBaseString& operator+=(C const* text);

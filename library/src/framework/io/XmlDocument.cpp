@@ -548,8 +548,10 @@ void CXmlDocument::setTrimmedText(CXmlElement* textNode, char const* begin, char
     while (end > begin && IsBlank(end[-1]))
         --end;
     if (begin < end)
-        textNode->FirstAttribute =
-            new CXmlElement::CXmlAttributeNode(XmlTextContentAttributeName, CString(begin, unsigned(end - begin)));
+    {
+        textNode->FirstAttribute = new CXmlElement::CXmlAttributeNode(XmlTextContentAttributeName, CString());
+        textNode->FirstAttribute->Value.assign(begin, unsigned(end - begin));
+    }
 }
 
 // Text up to the next "<"; false when the text ran out first.
@@ -645,12 +647,12 @@ void CXmlDocument::readQuotedString(CString& value)
         {
             if (direct)
             {
-                value = CString(run, unsigned(p - run));
+                value.assign(run, unsigned(p - run));
             }
             else
             {
                 gathered.append(run, size_t(p - run));
-                value = CString(gathered.data(), unsigned(gathered.size()));
+                value.assign(gathered.data(), unsigned(gathered.size()));
             }
             if (p >= End)
             {
