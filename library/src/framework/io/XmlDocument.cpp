@@ -421,7 +421,7 @@ CXmlElement* CXmlDocument::readNextElement(bool readContent)
 
     for (;;)
     {
-        skipNextWhiteSpace();
+        skipWhiteSpaceIfAny();
         if (Position >= End)
             break;
         char c = *Position;
@@ -433,7 +433,7 @@ CXmlElement* CXmlDocument::readNextElement(bool readContent)
         if (c == '>')
         {
             ++Position;
-            skipNextWhiteSpace();
+            skipWhiteSpaceIfAny();
             if (readContent)
             {
                 ++ElementDepth;
@@ -447,7 +447,7 @@ CXmlElement* CXmlDocument::readNextElement(bool readContent)
             char const* name = Position;
             unsigned nameLength = findNextTokenLength();
             Position += nameLength;
-            skipNextWhiteSpace();
+            skipWhiteSpaceIfAny();
             if (Position >= End)
             {
                 EndMark = true;
@@ -456,7 +456,7 @@ CXmlElement* CXmlDocument::readNextElement(bool readContent)
             // An attribute without "=" and a quoted value ends the start tag quietly.
             if (*Position++ != '=')
                 break;
-            skipNextWhiteSpace();
+            skipWhiteSpaceIfAny();
             if (Position >= End || (*Position != '"' && *Position != '\''))
                 break;
             CXmlElement::CXmlAttributeNode* attribute = new CXmlElement::CXmlAttributeNode(name, nameLength);
