@@ -92,15 +92,22 @@ public:
     CBaseString& operator+=(C const* text);
     CBaseString& operator+=(C character)
     {
-        // The tokenisers and readers append a character at a time: write into spare room without a call.
-        if (m_Length + 1 < m_Capacity)
+        // The tokenisers and readers append a character at a time: write into spare room without a call. Growing
+        // inside the object is only bookkeeping (the capacity still follows the heap rule), also done here.
+        if (m_Length + 1 >= m_Capacity)
         {
-            C* data = Data();
-            data[m_Length++] = character;
-            data[m_Length] = C(0);
-            return *this;
+            unsigned int grown = m_Capacity + m_Capacity / 2;
+            unsigned int wanted = grown > m_Length + 2 ? grown : m_Length + 2;
+            if (wanted > InlineSize || !(IsInline() || (m_Capacity == 0 && m_Length == 0)))
+            {
+                Append(&character, 1);
+                return *this;
+            }
+            m_Capacity = wanted;
         }
-        Append(&character, 1);
+        C* data = Data();
+        data[m_Length++] = character;
+        data[m_Length] = C(0);
         return *this;
     }
     CBaseString operator+(CBaseString const& other) const;
