@@ -15,7 +15,9 @@
 #include <gtest/gtest.h>
 #include <lua.hpp>
 
+#include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -337,6 +339,43 @@ TEST_F(ScriptFixture, CallFunction_ConvertsResultsAndCountsVectorArguments)
     CManagedPropertyArray tenth;
     tenth.push_back(new CProperty_Float(0.1f));
     EXPECT_EQ(Script.CallStringFunction("Show", tenth), CString("0.1"));
+}
+
+// The number a float becomes is the shortest decimal that reads back as the float, read as a double (whole numbers
+// simply widen): the fast path must give exactly that, across magnitudes, signs, subnormals and powers of two.
+TEST(FloatToLuaNumber, MatchesTheShortestTextReadAsADouble)
+{
+    auto reference = [](float value) {
+        char text[32];
+        std::to_chars_result written = std::to_chars(text, text + sizeof(text), value);
+        double number = 0.0;
+        std::from_chars(text, written.ptr, number);
+        return number;
+    };
+    auto check = [&](float value) {
+        double expected =
+            std::isfinite(value) && value != std::trunc(value) ? reference(value) : static_cast<double>(value);
+        double got = FloatToLuaNumber(value);
+        if (std::isnan(value))
+            return std::isnan(got);
+        return std::memcmp(&expected, &got, sizeof(double)) == 0;
+    };
+    for (float value : {0.1f, -0.1f, 0.016f, 0.5f, 0.37f, 1.0f / 3.0f, 2.5f, 1e-7f, 123456.7f, 8388607.5f,
+                        0.015625f, 3.0e-39f, 1.4e-45f, 3.4028235e38f, -0.0f})
+        EXPECT_TRUE(check(value)) << value;
+    unsigned int mismatches = 0;
+    for (uint64_t bits = 0; bits < 0x100000000ull; bits += 4093)
+    {
+        uint32_t word = static_cast<uint32_t>(bits);
+        float value;
+        std::memcpy(&value, &word, sizeof(value));
+        if (!check(value) && ++mismatches < 5)
+            ADD_FAILURE() << "bits 0x" << std::hex << word;
+    }
+    for (int step = 1; step < 200000; ++step)
+        if (!check(static_cast<float>(step) * 0.001f) && ++mismatches < 5)
+            ADD_FAILURE() << "step " << step;
+    EXPECT_EQ(mismatches, 0u);
 }
 
 TEST_F(ScriptFixture, CallFunction_UndefinedIsSilentAndErrorsAreLogged)

@@ -146,9 +146,10 @@ bool CObjectComponent_Script::HandleMessage(const CMessageBase& message)
 {
     if (!IsScriptEventHandlerPresent(EScriptEventHandler_HandleMessage))
         return false;
-    CManagedPropertyArray args;
-    args.AddString(message.GetName().GetString());
-    Script->CallVoidFunction(CString("HandleMessage"), args);
+    if (MessageArguments.empty())
+        MessageArguments.AddString(CString::EmptyString);
+    MessageArguments[0]->SetValue(message.GetName().GetString());
+    Script->CallVoidFunction("HandleMessage", MessageArguments);
     return false;
 }
 
@@ -163,7 +164,7 @@ void CObjectComponent_Script::OnActivate()
     CWorld* world = CGameFramework::Game ? CGameFramework::Game->GetCurrentWorld() : nullptr;
     Script->SetGlobal("World", world);
     if (IsScriptEventHandlerPresent(EScriptEventHandler_OnWorldActivate))
-        Script->CallVoidFunction(CString("OnWorldActivate"), CManagedPropertyArray());
+        Script->CallVoidFunction("OnWorldActivate", CManagedPropertyArray());
     CWorldObjectBase* owner = GetOwner();
     if (!owner)
         return;
@@ -174,13 +175,13 @@ void CObjectComponent_Script::OnActivate()
 void CObjectComponent_Script::OnBeginPlay()
 {
     if (IsScriptEventHandlerPresent(EScriptEventHandler_OnBeginPlay))
-        Script->CallVoidFunction(CString("OnBeginPlay"), CManagedPropertyArray());
+        Script->CallVoidFunction("OnBeginPlay", CManagedPropertyArray());
 }
 
 void CObjectComponent_Script::OnDeactivate()
 {
     if (IsScriptEventHandlerPresent(EScriptEventHandler_OnDeactivate))
-        Script->CallVoidFunction(CString("OnDeactivate"), CManagedPropertyArray());
+        Script->CallVoidFunction("OnDeactivate", CManagedPropertyArray());
 }
 
 // [SECTION] Method registration
@@ -283,16 +284,6 @@ const CClass* ClassNamed(CScript* script, int index)
     return CClass::GetClassManager()->GetClassFromName(name);
 }
 
-// The record registered under the name among those the base's list holds, without any report.
-const CClass* FindRecord(const CClass* base, const CString& name)
-{
-    std::vector<const CClass*> records;
-    CClass::GetClassManager()->GetClasses(base, records, true);
-    for (const CClass* record : records)
-        if (record->GetName() == name)
-            return record;
-    return nullptr;
-}
 } // namespace
 
 void CObjectComponent_Script::RegisterScriptFunctions(CScript* script)
@@ -494,20 +485,51 @@ int CObjectComponent_Script::scriptSendMessage(CScript* script)
     const CString className = script->GetStringArgument(1, false, CString::EmptyString);
     const CString target = script->GetStringArgument(2, true, CString::EmptyString);
     // The record decides before anything is made, so a class that is no message is never created.
-    if (!FindRecord(&Class_CMessageBase, className))
+    const CClass* record = CClass::GetClassManager()->FindClass(className, &Class_CMessageBase);
+    if (!record)
     {
         // An unknown name still gets the class manager's own report; a known non-message class is silent.
-        if (!FindRecord(nullptr, className))
+        if (!CClass::GetClassManager()->FindClass(className, nullptr))
             CClass::GetClassManager()->CreateClassFromName(className);
         return 0;
     }
-    std::unique_ptr<CObjectBase> created(CClass::GetClassManager()->CreateClassFromName(className));
+    // The sending component may go while the message is handled: it is held weakly.
+    CWeakPointer<CObjectBase> sender(script->Owner.Get());
+    auto* sending = dynamic_cast<CObjectComponent_Script*>(sender.Get());
+    std::unique_ptr<CObjectBase> created = sending ? sending->TakeIdleMessage(*record) : nullptr;
+    if (!created)
+        created.reset(CClass::GetClassManager()->CreateClassFromName(className));
     auto* message = dynamic_cast<CMessageBase*>(created.get());
     if (!message)
         return 0;
     message->TargetComponent = target;
     object->HandleMessage(*message);
+    if (auto* stillSending = dynamic_cast<CObjectComponent_Script*>(sender.Get()))
+        stillSending->KeepIdleMessage(std::move(created));
     return 0;
+}
+
+std::unique_ptr<CObjectBase> CObjectComponent_Script::TakeIdleMessage(const CClass& type)
+{
+    for (size_t i = 0; i < IdleMessages.size(); ++i)
+    {
+        if (&IdleMessages[i]->GetClass() != &type)
+            continue;
+        std::unique_ptr<CObjectBase> message = std::move(IdleMessages[i]);
+        IdleMessages[i] = std::move(IdleMessages.back());
+        IdleMessages.pop_back();
+        return message;
+    }
+    return nullptr;
+}
+
+void CObjectComponent_Script::KeepIdleMessage(std::unique_ptr<CObjectBase> message)
+{
+    // One of each class is enough for the sends of one frame; a send from inside a handler makes its own.
+    for (const std::unique_ptr<CObjectBase>& idle : IdleMessages)
+        if (&idle->GetClass() == &message->GetClass())
+            return;
+    IdleMessages.push_back(std::move(message));
 }
 
 // [SECTION] Component, template, spawning and XML methods
@@ -613,7 +635,7 @@ int CObjectComponent_Script::scriptCallScriptFunction(CScript* script)
     const CString function = script->GetStringArgument(1, false, CString::EmptyString);
     CManagedPropertyArray args;
     script->GetAllArguments(args, 2, 0);
-    return script->Push(target->CallBoolFunction(function, args));
+    return script->Push(target->CallBoolFunction(function.c_str(), args));
 }
 
 int CObjectComponent_Script::scriptWriteObjectXmlToString(CScript* script)

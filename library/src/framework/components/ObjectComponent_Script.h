@@ -9,8 +9,10 @@
 
 #include "framework/components/ScriptEventHandler.h"
 #include "framework/core/ObjectComponentBase.h"
+#include "framework/core/Property.h"
 #include "framework/core/SharedObject.h"
 
+#include <memory>
 #include <vector>
 
 class CObjectComponent_Physics;
@@ -53,6 +55,11 @@ public:
 
     // The script-object methods, into the metatable of the script's Lua state.
     static void RegisterScriptFunctions(CScript* script);
+
+    // Messages this component's script sent, kept idle for its next send of the same class: a script that sends
+    // every frame creates nothing after the first. Receivers only see messages as const, so a kept one is as new.
+    std::unique_ptr<CObjectBase> TakeIdleMessage(const CClass& type);
+    void KeepIdleMessage(std::unique_ptr<CObjectBase> message);
 
     // [SECTION] Script-object methods (argument 0 is the object the method is called on)
     static int scriptGetOwner(CScript* script);
@@ -130,6 +137,10 @@ private:
     CSmartPointer<CResourceObject_Script> ScriptResource;
     // Where the handler is registered; a physics component that dies first simply drops out.
     std::vector<CWeakPointer<CObjectComponent_Physics>> ListenedPhysics;
+    // The message name's argument, kept for the component's life: a message costs no allocation. A message sent
+    // from inside the script's handler refills it, which the outer call, already passed to Lua, no longer reads.
+    CManagedPropertyArray MessageArguments;
+    std::vector<std::unique_ptr<CObjectBase>> IdleMessages;
 };
 
 DECLARE_OBJECT_CLASS_RECORD(CObjectComponent_Script)

@@ -118,7 +118,7 @@ void CScriptEventHandler::OnPlayerInteraction(CWorldObjectBase& interactor)
         return;
     CManagedPropertyArray args;
     args.AddObject(&interactor);
-    HandlerScript->CallVoidFunction(CString(PlayerInteractionFunction), args);
+    HandlerScript->CallVoidFunction(PlayerInteractionFunction, args);
 }
 
 void CScriptEventHandler::OnPathingFailed(CObjectComponent_PathPlanner* planner, C3DVector const& start,
@@ -133,5 +133,5 @@ void CScriptEventHandler::OnPathingFailed(CObjectComponent_PathPlanner* planner,
     args.push_back(new CProperty_Bool(noStartNode));
     args.push_back(new CProperty_Bool(noGoalNode));
     args.push_back(new CProperty_Bool(flag));
-    HandlerScript->CallVoidFunction(CString("OnPathingFailed"), args);
+    HandlerScript->CallVoidFunction("OnPathingFailed", args);
 }

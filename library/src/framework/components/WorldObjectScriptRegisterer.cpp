@@ -76,9 +76,14 @@ int luaWorldObjectIterate(lua_State* state)
     SkipEmpty(*iterator);
     CWorldObjectBase* object = ObjectAt(*iterator, iterator->Index);
     if (!object)
+    {
+        // A finished loop lets go of the world at once rather than when collected: loops run every frame would
+        // otherwise pile registrations up on the world until the collector comes.
+        iterator->World = nullptr;
         return 0;
+    }
     ++iterator->Index;
-    CScriptObject::PushNew(state, object);
+    CScriptObject::PushReused(state, object);
     return 1;
 }
 

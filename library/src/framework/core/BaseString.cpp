@@ -102,9 +102,23 @@ void CBaseString<C, O>::Reserve(unsigned int size)
     unsigned long long capacity = grown > size ? grown : size;
     if (capacity > UINT_MAX)
         capacity = UINT_MAX;
+    if (capacity <= InlineSize)
+    {
+        // Still short: a borrowed text moves inside; an inside one only gains capacity.
+        if (!IsInline())
+        {
+            C const* borrowed = m_Data;
+            if (borrowed)
+                std::memmove(m_Inline, borrowed, m_Length * sizeof(C));
+        }
+        m_Inline[m_Length] = 0;
+        m_Capacity = static_cast<unsigned int>(capacity);
+        return;
+    }
     C* data = new C[capacity];
-    if (m_Data)
-        std::memcpy(data, m_Data, m_Length * sizeof(C));
+    C const* old = m_Capacity ? Data() : m_Data;
+    if (old)
+        std::memcpy(data, old, m_Length * sizeof(C));
     data[m_Length] = 0;
     Release();
     m_Data = data;
@@ -120,31 +134,37 @@ void CBaseString<C, O>::reserve(unsigned int count)
 }
 
 template <typename C, typename O>
-void CBaseString<C, O>::Release() noexcept
-{
-    if (m_Capacity)
-        delete[] m_Data;
-    m_Data = nullptr;
-    m_Capacity = 0;
-}
-
-template <typename C, typename O>
 void CBaseString<C, O>::Assign(C const* text, unsigned int count)
 {
     if (count == UINT_MAX)
         throw std::length_error("CBaseString: text too long");
     if (count + 1 > m_Capacity)
     {
-        // Exactly what is needed, as copies are exact.
+        // Exactly what is needed, as copies are exact. A larger capacity would have held the text, so the text is
+        // not in our own array (a borrowed one is static).
+        if (count + 1 <= InlineSize)
+        {
+            if (count)
+                std::memmove(m_Inline, text, count * sizeof(C));
+            m_Capacity = count + 1;
+            m_Length = count;
+            m_Inline[count] = 0;
+            return;
+        }
         C* data = new C[count + 1];
+        std::memcpy(data, text, count * sizeof(C));
         Release();
         m_Data = data;
         m_Capacity = count + 1;
+        m_Length = count;
+        m_Data[count] = 0;
+        return;
     }
+    C* data = Data();
     if (count)
-        std::memmove(m_Data, text, count * sizeof(C));
+        std::memmove(data, text, count * sizeof(C));
     m_Length = count;
-    m_Data[count] = 0;
+    data[count] = 0;
 }
 
 template <typename C, typename O>
@@ -156,14 +176,16 @@ void CBaseString<C, O>::Append(C const* text, unsigned int count)
         throw std::length_error("CBaseString: text too long");
     // The text may lie in our own array (appending a string to itself): find it again after growing.
     std::less<C const*> before;
-    bool own = m_Capacity && !before(text, m_Data) && before(text, m_Data + m_Capacity);
-    size_t offset = own ? static_cast<size_t>(text - m_Data) : 0;
+    C const* own = m_Capacity ? Data() : nullptr;
+    bool inside = own && !before(text, own) && before(text, own + Room());
+    size_t offset = inside ? static_cast<size_t>(text - own) : 0;
     Reserve(m_Length + count + 1);
-    if (own)
-        text = m_Data + offset;
-    std::memmove(m_Data + m_Length, text, count * sizeof(C));
+    C* data = Data();
+    if (inside)
+        text = data + offset;
+    std::memmove(data + m_Length, text, count * sizeof(C));
     m_Length += count;
-    m_Data[m_Length] = 0;
+    data[m_Length] = 0;
 }
 
 // ---------------------------------------------------------------------------------------------------------------------
@@ -177,22 +199,15 @@ CBaseString<C, O>::CBaseString(C const* text) : CBaseString()
 }
 
 template <typename C, typename O>
-CBaseString<C, O>::CBaseString(C const* text, unsigned int count) : CBaseString()
-{
-    if (!text)
-        count = 0;
-    Assign(text, count);
-}
-
-template <typename C, typename O>
 CBaseString<C, O>::CBaseString(O const* text) : CBaseString()
 {
     unsigned int length = TextLength(text);
     Reserve(length + 1);
+    C* data = Data();
     for (unsigned int i = 0; i < length; ++i)
-        m_Data[i] = ConvertCharacter(text[i], static_cast<C*>(nullptr));
+        data[i] = ConvertCharacter(text[i], static_cast<C*>(nullptr));
     m_Length = length;
-    m_Data[length] = 0;
+    data[length] = 0;
 }
 
 template <typename C, typename O>
@@ -215,49 +230,10 @@ CBaseString<C, O>::CBaseString(unsigned int value) : CBaseString(static_cast<int
 }
 
 template <typename C, typename O>
-CBaseString<C, O>::CBaseString(CBaseString const& other) : CBaseString()
-{
-    Assign(other.c_str(), other.m_Length);
-}
-
-template <typename C, typename O>
-CBaseString<C, O>::CBaseString(CBaseString&& other) noexcept
-    : m_Data(other.m_Data), m_Length(other.m_Length), m_Capacity(other.m_Capacity)
-{
-    other.m_Data = nullptr;
-    other.m_Length = 0;
-    other.m_Capacity = 0;
-}
-
-template <typename C, typename O>
-CBaseString<C, O>::~CBaseString()
-{
-    // Fields are left as they are: a static string destroyed at exit still reads as itself.
-    if (m_Capacity)
-        delete[] m_Data;
-}
-
-template <typename C, typename O>
 CBaseString<C, O>& CBaseString<C, O>::operator=(CBaseString const& other)
 {
     if (this != &other)
         Assign(other.c_str(), other.m_Length);
-    return *this;
-}
-
-template <typename C, typename O>
-CBaseString<C, O>& CBaseString<C, O>::operator=(CBaseString&& other) noexcept
-{
-    if (this != &other)
-    {
-        Release();
-        m_Data = other.m_Data;
-        m_Length = other.m_Length;
-        m_Capacity = other.m_Capacity;
-        other.m_Data = nullptr;
-        other.m_Length = 0;
-        other.m_Capacity = 0;
-    }
     return *this;
 }
 
@@ -308,17 +284,18 @@ CBaseString<C, O> CBaseString<C, O>::substr(unsigned int position, unsigned int 
     if (position >= m_Length)
         return CBaseString();
     unsigned int available = m_Length - position;
-    return CBaseString(m_Data + position, count < available ? count : available);
+    return CBaseString(c_str() + position, count < available ? count : available);
 }
 
 template <typename C, typename O>
 CBaseString<C, O> CBaseString<C, O>::to_lower() const
 {
     CBaseString result(*this);
+    C* data = result.Data();
     for (unsigned int i = 0; i < result.m_Length; ++i)
     {
-        if (result.m_Data[i] >= C('A') && result.m_Data[i] <= C('Z'))
-            result.m_Data[i] = C(result.m_Data[i] + 32);
+        if (data[i] >= C('A') && data[i] <= C('Z'))
+            data[i] = C(data[i] + 32);
     }
     return result;
 }
@@ -327,44 +304,49 @@ template <typename C, typename O>
 CBaseString<C, O> CBaseString<C, O>::to_upper() const
 {
     CBaseString result(*this);
+    C* data = result.Data();
     for (unsigned int i = 0; i < result.m_Length; ++i)
-        result.m_Data[i] = UpperCase(result.m_Data[i]);
+        data[i] = UpperCase(data[i]);
     return result;
 }
 
 template <typename C, typename O>
 CBaseString<C, O> CBaseString<C, O>::remove_preceding_whitespace() const
 {
+    C const* data = c_str();
     unsigned int first = 0;
-    while (first < m_Length && IsBlank(m_Data[first]))
+    while (first < m_Length && IsBlank(data[first]))
         ++first;
-    return first < m_Length ? CBaseString(m_Data + first, m_Length - first) : EmptyString;
+    return first < m_Length ? CBaseString(data + first, m_Length - first) : EmptyString;
 }
 
 template <typename C, typename O>
 CBaseString<C, O> CBaseString<C, O>::remove_surrounding_whitespace() const
 {
+    C const* data = c_str();
     unsigned int first = 0;
-    while (first < m_Length && IsBlank(m_Data[first]))
+    while (first < m_Length && IsBlank(data[first]))
         ++first;
     if (first == m_Length)
         return EmptyString;
     unsigned int end = m_Length;
-    while (IsBlank(m_Data[end - 1]))
+    while (IsBlank(data[end - 1]))
         --end;
-    return CBaseString(m_Data + first, end - first);
+    return CBaseString(data + first, end - first);
 }
 
 template <typename C, typename O>
 int CBaseString<C, O>::compare(CBaseString const& other, bool ignoreCase) const
 {
     unsigned int common = m_Length < other.m_Length ? m_Length : other.m_Length;
+    C const* mine = c_str();
+    C const* theirs = other.c_str();
     // Bytes compared exactly skip to their first difference; the loop below then settles it.
-    unsigned int i = !ignoreCase ? FirstDifference(m_Data, other.m_Data, common) : 0;
+    unsigned int i = !ignoreCase ? FirstDifference(mine, theirs, common) : 0;
     for (; i < common; ++i)
     {
-        C a = m_Data[i];
-        C b = other.m_Data[i];
+        C a = mine[i];
+        C b = theirs[i];
         if (ignoreCase)
         {
             a = UpperCase(a);
@@ -381,10 +363,11 @@ bool CBaseString<C, O>::operator==(C const* text) const
 {
     if (!text)
         return m_Length == 0;
+    C const* mine = c_str();
     for (unsigned int i = 0; i < m_Length; ++i)
     {
         // The text's NUL ends it even where our own text holds a NUL.
-        if (text[i] == 0 || text[i] != m_Data[i])
+        if (text[i] == 0 || text[i] != mine[i])
             return false;
     }
     return text[m_Length] == 0;
@@ -393,7 +376,8 @@ bool CBaseString<C, O>::operator==(C const* text) const
 template <typename C, typename O>
 bool CBaseString<C, O>::operator==(CBaseString const& other) const
 {
-    return m_Length == other.m_Length && (m_Length == 0 || std::memcmp(m_Data, other.m_Data, m_Length * sizeof(C)) == 0);
+    return m_Length == other.m_Length &&
+           (m_Length == 0 || std::memcmp(c_str(), other.c_str(), m_Length * sizeof(C)) == 0);
 }
 
 template <typename C, typename O>

@@ -5,6 +5,9 @@
 //
 // A string that has never held text owns no memory: its constructor is constexpr, which makes EmptyString and
 // StandardDelimiters constant-initialised, so any file's static initialiser may use them whatever the link order.
+//
+// Short texts live inside the object (most names and values are short, and a heap block per name dominated the
+// readers). The capacity callers see keeps the heap rules (exact copies, growth by half again) wherever the text lives.
 
 #include <vector>
 
@@ -31,34 +34,80 @@ public:
     // Null gives the empty string.
     CBaseString(C const* text);
     // Exactly count characters, NULs included.
-    CBaseString(C const* text, unsigned int count);
+    CBaseString(C const* text, unsigned int count) : CBaseString()
+    {
+        // Readers make short texts by the thousand: those are copied here without a call.
+        if (text && count < InlineSize)
+        {
+            __builtin_memcpy(m_Inline, text, count * sizeof(C));
+            m_Inline[count] = C(0);
+            m_Length = count;
+            m_Capacity = count + 1;
+            return;
+        }
+        Assign(text ? text : Terminator(), text ? count : 0);
+    }
     // One character per character of the other type (narrowing keeps the low 8 bits); null gives the empty string.
     CBaseString(O const* text);
     explicit CBaseString(C character);
     // Decimal text; values above 2147483647 print with a minus sign (the signed conversion).
     explicit CBaseString(int value);
     explicit CBaseString(unsigned int value);
-    CBaseString(CBaseString const& other);
-    CBaseString(CBaseString&& other) noexcept;
-    ~CBaseString();
+    CBaseString(CBaseString const& other) : CBaseString()
+    {
+        if (other.m_Length < InlineSize)
+        {
+            // The NUL comes along; copies are exact, so the capacity is the length and the NUL.
+            __builtin_memcpy(m_Inline, other.c_str(), (other.m_Length + 1) * sizeof(C));
+            m_Length = other.m_Length;
+            m_Capacity = other.m_Length + 1;
+            return;
+        }
+        Assign(other.c_str(), other.m_Length);
+    }
+    CBaseString(CBaseString&& other) noexcept : CBaseString() { TakeFrom(other); }
+    // Fields are left as they are: a static string destroyed at exit still reads as itself.
+    ~CBaseString()
+    {
+        if (IsHeap())
+            delete[] m_Data;
+    }
 
     CBaseString& operator=(CBaseString const& other);
-    CBaseString& operator=(CBaseString&& other) noexcept;
+    CBaseString& operator=(CBaseString&& other) noexcept
+    {
+        if (this != &other)
+        {
+            Release();
+            TakeFrom(other);
+        }
+        return *this;
+    }
     // Null counts as an empty text.
     CBaseString& operator=(C const* text);
+    // Exactly count characters, NULs included, written in place (readers fill fields this way).
+    void assign(C const* text, unsigned int count) { Assign(text ? text : Terminator(), text ? count : 0); }
 
     CBaseString& operator+=(CBaseString const& other);
     CBaseString& operator+=(C const* text);
     CBaseString& operator+=(C character)
     {
-        // The tokenisers and readers append a character at a time: write into spare room without a call.
-        if (m_Length + 1 < m_Capacity)
+        // The tokenisers and readers append a character at a time: write into spare room without a call. Growing
+        // inside the object is only bookkeeping (the capacity still follows the heap rule), also done here.
+        if (m_Length + 1 >= m_Capacity)
         {
-            m_Data[m_Length++] = character;
-            m_Data[m_Length] = C(0);
-            return *this;
+            unsigned int grown = m_Capacity + m_Capacity / 2;
+            unsigned int wanted = grown > m_Length + 2 ? grown : m_Length + 2;
+            if (wanted > InlineSize || !(IsInline() || (m_Capacity == 0 && m_Length == 0)))
+            {
+                Append(&character, 1);
+                return *this;
+            }
+            m_Capacity = wanted;
         }
-        Append(&character, 1);
+        C* data = Data();
+        data[m_Length++] = character;
+        data[m_Length] = C(0);
         return *this;
     }
     CBaseString operator+(CBaseString const& other) const;
@@ -87,7 +136,7 @@ public:
     // Formats into 512 characters: longer output is cut to its first 511.
     static CBaseString Printf(C const* format, ...);
 
-    C const* c_str() const { return m_Data ? m_Data : Terminator(); }
+    C const* c_str() const { return IsInline() ? m_Inline : m_Data ? m_Data : Terminator(); }
     unsigned int length() const { return m_Length; }
     bool empty() const { return m_Length == 0; }
     // Characters in the array, the NUL included.
@@ -95,7 +144,7 @@ public:
     // Makes room for count characters without reallocating.
     void reserve(unsigned int count);
     // The character at position; the NUL (0) at or past the end.
-    C operator[](unsigned int position) const { return position < m_Length ? m_Data[position] : C(0); }
+    C operator[](unsigned int position) const { return position < m_Length ? c_str()[position] : C(0); }
 
 private:
     // Wraps a static text without owning it: the first change copies it.
@@ -103,6 +152,29 @@ private:
     constexpr CBaseString(Borrow, C const* text, unsigned int length) noexcept
         : m_Data(const_cast<C*>(text)), m_Length(length), m_Capacity(0)
     {
+    }
+
+    // Characters held inside the object, the NUL included.
+    static constexpr unsigned int InlineSize = sizeof(C) == 1 ? 24 : 16;
+
+    // The text lives inside while the capacity fits there; 0 means borrowed or null, above InlineSize a heap array.
+    bool IsInline() const { return m_Capacity - 1u < InlineSize; }
+    bool IsHeap() const { return m_Capacity > InlineSize; }
+    // The array written to; only valid with a capacity.
+    C* Data() { return IsInline() ? m_Inline : m_Data; }
+    // Characters the array really holds: a short text may use the whole inside buffer.
+    unsigned int Room() const { return IsInline() ? InlineSize : m_Capacity; }
+    void TakeFrom(CBaseString& other) noexcept
+    {
+        if (other.IsInline())
+            __builtin_memcpy(m_Inline, other.m_Inline, sizeof(m_Inline));
+        else
+            m_Data = other.m_Data;
+        m_Length = other.m_Length;
+        m_Capacity = other.m_Capacity;
+        other.m_Data = nullptr;
+        other.m_Length = 0;
+        other.m_Capacity = 0;
     }
 
     static constexpr C const* Terminator() noexcept { return s_Terminator; }
@@ -113,11 +185,21 @@ private:
     void Append(C const* text, unsigned int count);
     // Makes room for size characters (NUL included), growing by half again when it must.
     void Reserve(unsigned int size);
-    void Release() noexcept;
+    void Release() noexcept
+    {
+        if (IsHeap())
+            delete[] m_Data;
+        m_Data = nullptr;
+        m_Capacity = 0;
+    }
 
-    C* m_Data;
+    union
+    {
+        C* m_Data;
+        C m_Inline[InlineSize];
+    };
     unsigned int m_Length;
-    // 0 while m_Data is borrowed or null.
+    // As the heap rules give it; 0 while m_Data is borrowed or null.
     unsigned int m_Capacity;
 };
 

@@ -57,6 +57,14 @@ CObjectBase* CClassManager::CreateClassFromName(const CString& name) const
     return factory();
 }
 
+const CClass* CClassManager::FindClass(const CString& name, const CClass* base) const
+{
+    const auto found = ClassesByName.find(name);
+    if (found == ClassesByName.end() || (base && !found->second->IsA(*base)))
+        return nullptr;
+    return found->second;
+}
+
 unsigned int CClassManager::GetClasses(const CClass* base, std::vector<const CClass*>& out, bool includeBase) const
 {
     for (const auto& entry : ClassesByName)

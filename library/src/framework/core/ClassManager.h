@@ -33,6 +33,8 @@ public:
     // Appends, in name order, every record (no base), every record that IsA the base (include-base flag), or every
     // record that descends from it; returns the size of the list afterwards.
     unsigned int GetClasses(const CClass* base, std::vector<const CClass*>& out, bool includeBase) const;
+    // The record of that name when it IsA the base (any record without a base), else null; no report.
+    const CClass* FindClass(const CString& name, const CClass* base) const;
 
 private:
     std::map<CString, CClass*> ClassesByName;

@@ -41,11 +41,12 @@
 // [SECTION] Numbers
 // ---------------------------------------------------------------------------------------------------------------------
 
-double FloatToLuaNumber(float value)
+namespace
 {
-    // Whole numbers (and infinities, nan) widen to the same text.
-    if (!std::isfinite(value) || value == std::trunc(value))
-        return value;
+// The shortest text that reads back as the float, read as a double: the reference, kept for what the fast path cannot
+// decide.
+double ShortestDecimalByText(float value)
+{
     char text[32];
     std::to_chars_result written = std::to_chars(text, text + sizeof(text), value);
     if (written.ec != std::errc())
@@ -56,6 +57,57 @@ double FloatToLuaNumber(float value)
         std::from_chars(text, written.ptr, number).ec != std::errc())
         return value;
     return number;
+}
+
+constexpr double PowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                                  1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+} // namespace
+
+double FloatToLuaNumber(float value)
+{
+    // Whole numbers (and infinities, nan) widen to the same text.
+    if (!std::isfinite(value) || value == std::trunc(value))
+        return value;
+    // The shortest decimal is the one with the fewest places that still lies inside the float's rounding interval
+    // (the nearest one when two do). With n and 10^p exact doubles, n / 10^p is exactly what reading its text as a
+    // double gives. Cases too close to a boundary or to a tie to settle in doubles go through the text.
+    const double exact = value;
+    const double above = (static_cast<double>(std::nextafter(value, HUGE_VALF)) - exact) / 2.0;
+    const double below = (exact - static_cast<double>(std::nextafter(value, -HUGE_VALF))) / 2.0;
+    bool undecided = false;
+    auto inside = [&](double candidate) {
+        const double distance = candidate - exact;
+        const double room = distance >= 0.0 ? above : below;
+        const double margin = room * 1e-6;
+        if (std::fabs(distance) < room - margin)
+            return true;
+        undecided = std::fabs(distance) <= room + margin;
+        return false;
+    };
+    for (int places = 1; places < static_cast<int>(sizeof(PowersOfTen) / sizeof(PowersOfTen[0])); ++places)
+    {
+        const double scaled = exact * PowersOfTen[places];
+        if (std::fabs(scaled) >= 9007199254740992.0)
+            break;
+        const double digits = std::nearbyint(scaled);
+        if (std::fabs(scaled - digits) > 0.4999)
+            break;
+        const double nearest = digits / PowersOfTen[places];
+        if (inside(nearest))
+            return nearest;
+        if (undecided)
+            break;
+        // Next to a power of two the interval is narrower below than above: the farther neighbour may still fit.
+        if (above != below)
+        {
+            const double farther = (digits + (scaled > digits ? 1.0 : -1.0)) / PowersOfTen[places];
+            if (inside(farther))
+                return farther;
+            if (undecided)
+                break;
+        }
+    }
+    return ShortestDecimalByText(value);
 }
 
 namespace
@@ -827,15 +879,15 @@ void CScript::CreateTable(EnumBase const& enumeration)
 // [SECTION] Calling Lua
 // ---------------------------------------------------------------------------------------------------------------------
 
-bool CScript::CallFunction(CString const& name, CManagedPropertyArray const& args, ReturnValue* result,
+bool CScript::CallFunction(char const* name, CManagedPropertyArray const& args, ReturnValue* result,
                            EPropertyType& type)
 {
-    if (!LuaState)
+    if (!LuaState || !name)
         return false;
     CCallStateScope scope(*this, nullptr);
     lua_State* state = LuaState;
     int top = lua_gettop(state);
-    PushRawGlobal(name.c_str());
+    PushRawGlobal(name);
     if (!lua_isfunction(state, -1))
     {
         lua_settop(state, top);
@@ -899,34 +951,34 @@ EPropertyType CScript::GetFunctionCallReturnValue(ReturnValue* result, int stack
     }
 }
 
-bool CScript::CallVoidFunction(CString const& name, CManagedPropertyArray const& args)
+bool CScript::CallVoidFunction(char const* name, CManagedPropertyArray const& args)
 {
     EPropertyType type = PropertyType_Null;
     return CallFunction(name, args, nullptr, type);
 }
 
-bool CScript::CallBoolFunction(CString const& name, CManagedPropertyArray const& args)
+bool CScript::CallBoolFunction(char const* name, CManagedPropertyArray const& args)
 {
     ReturnValue value;
     EPropertyType type = PropertyType_Null;
     return CallFunction(name, args, &value, type) && type == PropertyType_Bool && value.Bool;
 }
 
-int CScript::CallIntFunction(CString const& name, CManagedPropertyArray const& args)
+int CScript::CallIntFunction(char const* name, CManagedPropertyArray const& args)
 {
     ReturnValue value;
     EPropertyType type = PropertyType_Null;
     return CallFunction(name, args, &value, type) && type == PropertyType_Int ? value.Int : 0;
 }
 
-float CScript::CallFloatFunction(CString const& name, CManagedPropertyArray const& args)
+float CScript::CallFloatFunction(char const* name, CManagedPropertyArray const& args)
 {
     ReturnValue value;
     EPropertyType type = PropertyType_Null;
     return CallFunction(name, args, &value, type) && type == PropertyType_Float ? value.Float : 0.0f;
 }
 
-CString CScript::CallStringFunction(CString const& name, CManagedPropertyArray const& args)
+CString CScript::CallStringFunction(char const* name, CManagedPropertyArray const& args)
 {
     ReturnValue value;
     EPropertyType type = PropertyType_Null;

@@ -236,16 +236,24 @@ public:
 
     // [SECTION] Calling Lua
     // Calls the global function with the non-null properties as arguments; the first result goes to the out-buffer
-    // and its type. False, silently, when there is no such function; false with a log line when it fails.
-    bool CallFunction(CString const& name, CManagedPropertyArray const& args, ReturnValue* result,
-                      EPropertyType& type);
+    // and its type. False, silently, when there is no such function; false with a log line when it fails. Names are
+    // taken as C texts, so a literal name costs no string.
+    bool CallFunction(char const* name, CManagedPropertyArray const& args, ReturnValue* result, EPropertyType& type);
     // Converts the value at the stack index; result may be null.
     EPropertyType GetFunctionCallReturnValue(ReturnValue* result, int stackIndex);
-    bool CallVoidFunction(CString const& name, CManagedPropertyArray const& args);
-    bool CallBoolFunction(CString const& name, CManagedPropertyArray const& args);
-    int CallIntFunction(CString const& name, CManagedPropertyArray const& args);
-    float CallFloatFunction(CString const& name, CManagedPropertyArray const& args);
-    CString CallStringFunction(CString const& name, CManagedPropertyArray const& args);
+    bool CallVoidFunction(char const* name, CManagedPropertyArray const& args);
+    bool CallBoolFunction(char const* name, CManagedPropertyArray const& args);
+    int CallIntFunction(char const* name, CManagedPropertyArray const& args);
+    float CallFloatFunction(char const* name, CManagedPropertyArray const& args);
+    CString CallStringFunction(char const* name, CManagedPropertyArray const& args);
+    bool CallVoidFunction(CString const& name, CManagedPropertyArray const& args)
+    {
+        return CallVoidFunction(name.c_str(), args);
+    }
+    CString CallStringFunction(CString const& name, CManagedPropertyArray const& args)
+    {
+        return CallStringFunction(name.c_str(), args);
+    }
 
     // [SECTION] Timers and delayed calls
     // Delta 0 or more creates or re-arms the timer; below 0 cancels it. lastTime null means the clock.

@@ -34,6 +34,40 @@ void CScriptObject::PushNew(lua_State* state, CObjectBase* object)
     lua_setmetatable(state, -2);
 }
 
+void CScriptObject::PushReused(lua_State* state, CObjectBase* object)
+{
+    // A registry table from the object's address to its script object, with weak values: holding a script object
+    // there never keeps it (or, through SetOwned, its object) alive.
+    static const char* const ReusedKey = "HVKScriptObjectReused";
+    lua_getfield(state, LUA_REGISTRYINDEX, ReusedKey);
+    if (!lua_istable(state, -1))
+    {
+        lua_pop(state, 1);
+        lua_newtable(state);
+        lua_createtable(state, 0, 1);
+        lua_pushliteral(state, "v");
+        lua_setfield(state, -2, "__mode");
+        lua_setmetatable(state, -2);
+        lua_pushvalue(state, -1);
+        lua_setfield(state, LUA_REGISTRYINDEX, ReusedKey);
+    }
+    lua_pushlightuserdata(state, object);
+    lua_rawget(state, -2);
+    // An entry for an address whose object died (and whose memory a new object may now use) reads null: replaced.
+    CScriptObject* reused = FromStack(state, -1);
+    if (reused && reused->GetObject() == object)
+    {
+        lua_remove(state, -2);
+        return;
+    }
+    lua_pop(state, 1);
+    PushNew(state, object);
+    lua_pushlightuserdata(state, object);
+    lua_pushvalue(state, -2);
+    lua_rawset(state, -4);
+    lua_remove(state, -2);
+}
+
 namespace
 {
 CScriptObject* checkScriptObject(lua_State* state, int position)

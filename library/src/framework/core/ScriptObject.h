@@ -1,6 +1,7 @@
 #pragma once
-// How a Lua script holds an engine object: a full userdata with the metatable "HVKScriptObject", one per push. It
-// does not keep its object alive unless the script calls SetOwned, and it reads null once the object is deleted.
+// How a Lua script holds an engine object: a full userdata with the metatable "HVKScriptObject", one per push (the
+// world-object iterator reuses them). It does not keep its object alive unless the script calls SetOwned, and it
+// reads null once the object is deleted.
 
 #include "framework/core/ObjectBase.h"
 #include "framework/core/SharedObject.h"
@@ -29,6 +30,9 @@ public:
     static CScriptObject* FromStack(lua_State* state, int position);
     // A new userdata holding a script object for the object, with the metatable, on top of the stack.
     static void PushNew(lua_State* state, CObjectBase* object);
+    // The object's script object on top of the stack: the one pushed before while the script still holds it (or the
+    // collector has not taken it), else a new one. Loops over many objects every frame then make nothing new.
+    static void PushReused(lua_State* state, CObjectBase* object);
 
     static const char* const MetatableName;
 

@@ -6,31 +6,59 @@ namespace
 {
 const wchar_t* const SourceFile = L"library/src/framework/core/SharedObject";
 
+} // namespace
+
 // A pointer is listed at most once; a new one fills the lowest hole left by a removal before the list grows.
-void AddListener(std::vector<CListeningPointerBase*>& list, CListeningPointerBase& pointer)
+void CSharedObject::CListenerList::Add(CListeningPointerBase& pointer)
 {
-    CListeningPointerBase** hole = nullptr;
-    for (CListeningPointerBase*& entry : list)
+    const size_t size = Entries.size();
+    if (pointer.ListSlot < size && Entries[pointer.ListSlot] == &pointer)
+        return;
+    if (Count == size)
     {
-        if (entry == &pointer)
-            return;
-        if (!entry && !hole)
-            hole = &entry;
+        pointer.ListSlot = static_cast<unsigned int>(size);
+        Entries.push_back(&pointer);
+        FirstHole = pointer.ListSlot + 1;
     }
-    if (hole)
-        *hole = &pointer;
     else
-        list.push_back(&pointer);
+    {
+        unsigned int hole = FirstHole;
+        while (Entries[hole])
+            ++hole;
+        Entries[hole] = &pointer;
+        pointer.ListSlot = hole;
+        FirstHole = hole + 1;
+    }
+    ++Count;
 }
 
-void ResetAll(std::vector<CListeningPointerBase*>& list)
+bool CSharedObject::CListenerList::Remove(CListeningPointerBase& pointer, unsigned int slot)
 {
-    for (CListeningPointerBase* entry : list)
+    if (slot >= Entries.size() || Entries[slot] != &pointer)
+    {
+        // Not where it was put: only a pointer registered by hand can be elsewhere.
+        slot = 0;
+        while (slot < Entries.size() && Entries[slot] != &pointer)
+            ++slot;
+        if (slot == Entries.size())
+            return false;
+    }
+    Entries[slot] = nullptr;
+    --Count;
+    if (slot < FirstHole)
+        FirstHole = slot;
+    return true;
+}
+
+void CSharedObject::CListenerList::ResetAll()
+{
+    for (CListeningPointerBase* entry : Entries)
         if (entry)
             entry->Reset();
-    std::vector<CListeningPointerBase*>().swap(list);
+    std::vector<CListeningPointerBase*>().swap(Entries);
+    Count = 0;
+    FirstHole = 0;
 }
-} // namespace
 
 CSharedObject::~CSharedObject()
 {
@@ -41,27 +69,20 @@ CSharedObject::~CSharedObject()
 void CSharedObject::AddSmartListener(CListeningPointerBase& pointer) const
 {
     CThreadCriticalSection::CScopedLock hold(ObjectLock, SourceFile, 44);
-    AddListener(SmartListeners, pointer);
+    SmartListeners.Add(pointer);
 }
 
 void CSharedObject::AddWeakListener(CListeningPointerBase& pointer) const
 {
     CThreadCriticalSection::CScopedLock hold(ObjectLock, SourceFile, 68);
-    AddListener(WeakListeners, pointer);
+    WeakListeners.Add(pointer);
 }
 
-void CSharedObject::RemoveSmartListener(CListeningPointerBase& pointer) const
+void CSharedObject::RemoveSmartListener(CListeningPointerBase& pointer, unsigned int slot) const
 {
     ObjectLock.Enter(SourceFile, 96);
-    int otherOwners = 0;
-    for (CListeningPointerBase*& entry : SmartListeners)
-    {
-        if (entry == &pointer)
-            entry = nullptr;
-        else if (entry)
-            ++otherOwners;
-    }
-    if (otherOwners > 0)
+    SmartListeners.Remove(pointer, slot);
+    if (SmartListeners.Count > 0)
     {
         ObjectLock.Exit();
         return;
@@ -71,23 +92,16 @@ void CSharedObject::RemoveSmartListener(CListeningPointerBase& pointer) const
     delete this;
 }
 
-void CSharedObject::RemoveWeakListener(CListeningPointerBase& pointer) const
+void CSharedObject::RemoveWeakListener(CListeningPointerBase& pointer, unsigned int slot) const
 {
     CThreadCriticalSection::CScopedLock hold(ObjectLock, SourceFile, 127);
-    for (CListeningPointerBase*& entry : WeakListeners)
-    {
-        if (entry == &pointer)
-        {
-            entry = nullptr;
-            return;
-        }
-    }
+    WeakListeners.Remove(pointer, slot);
 }
 
 void CSharedObject::ResetListeners() const
 {
-    ResetAll(SmartListeners);
-    ResetAll(WeakListeners);
+    SmartListeners.ResetAll();
+    WeakListeners.ResetAll();
 }
 
 void ReportNullSharedObjectAccess()

@@ -6,10 +6,11 @@
 // [SECTION] CSmartPointer<T>, CWeakPointer<T>
 // [SECTION] CSerializableSmartPointer<T>
 //
-// There is no reference counter: an object keeps the list of smart pointers and the list of weak pointers that hold
-// it. The non-null entries of the smart list are its owners; when the last one lets go the object is deleted, and
-// when it dies for any reason every registered pointer is set to null. One pointer object belongs to one thread at a
-// time; different pointers to the same object may live on different threads.
+// An object keeps the list of smart pointers and the list of weak pointers that hold it, with the number of each. The
+// smart pointers are its owners; when the last one lets go the object is deleted, and when it dies for any reason
+// every registered pointer is set to null. A pointer remembers where it is listed, so registering and letting go
+// never scan a list. One pointer object belongs to one thread at a time; different pointers to the same object may
+// live on different threads.
 
 #include "Platform/Platform_Blackberry/ThreadCriticalSection.h"
 
@@ -25,6 +26,11 @@ public:
     virtual ~CListeningPointerBase() = default;
     // Called only by a dying object: forgets the address without touching any list.
     virtual void Reset() = 0;
+
+protected:
+    friend class CSharedObject;
+    // Where the last registration put this pointer in its object's list; checked before it is trusted.
+    unsigned int ListSlot = 0;
 };
 
 class CSharedObject
@@ -39,15 +45,34 @@ public:
     // Called by the pointer templates. Registration is const because pointers to const objects register too.
     void AddSmartListener(CListeningPointerBase& pointer) const;
     // Deletes the object when no other smart pointer holds it.
-    void RemoveSmartListener(CListeningPointerBase& pointer) const;
+    void RemoveSmartListener(CListeningPointerBase& pointer) const { RemoveSmartListener(pointer, pointer.ListSlot); }
     void AddWeakListener(CListeningPointerBase& pointer) const;
-    void RemoveWeakListener(CListeningPointerBase& pointer) const;
+    void RemoveWeakListener(CListeningPointerBase& pointer) const { RemoveWeakListener(pointer, pointer.ListSlot); }
+    // The same with the slot the pointer had in this object's list, for a pointer registered elsewhere since.
+    void RemoveSmartListener(CListeningPointerBase& pointer, unsigned int slot) const;
+    void RemoveWeakListener(CListeningPointerBase& pointer, unsigned int slot) const;
     // Nulls every registered pointer and empties both lists; the caller holds the object lock.
     void ResetListeners() const;
 
 private:
-    mutable std::vector<CListeningPointerBase*> SmartListeners;
-    mutable std::vector<CListeningPointerBase*> WeakListeners;
+    // A list of registered pointers. A removal leaves a null hole, which the next registration fills, the lowest
+    // first; the count and the lowest-hole bound spare the scans.
+    struct CListenerList
+    {
+        std::vector<CListeningPointerBase*> Entries;
+        // Non-null entries.
+        unsigned int Count = 0;
+        // No hole below this index.
+        unsigned int FirstHole = 0;
+
+        void Add(CListeningPointerBase& pointer);
+        // Whether the pointer was listed.
+        bool Remove(CListeningPointerBase& pointer, unsigned int slot);
+        void ResetAll();
+    };
+
+    mutable CListenerList SmartListeners;
+    mutable CListenerList WeakListeners;
     mutable CThreadCriticalSection ObjectLock;
 };
 
@@ -98,17 +123,17 @@ namespace SharedObjectDetail
 struct SmartList
 {
     static void Add(const CSharedObject& object, CListeningPointerBase& pointer) { object.AddSmartListener(pointer); }
-    static void Remove(const CSharedObject& object, CListeningPointerBase& pointer)
+    static void Remove(const CSharedObject& object, CListeningPointerBase& pointer, unsigned int slot)
     {
-        object.RemoveSmartListener(pointer);
+        object.RemoveSmartListener(pointer, slot);
     }
 };
 struct WeakList
 {
     static void Add(const CSharedObject& object, CListeningPointerBase& pointer) { object.AddWeakListener(pointer); }
-    static void Remove(const CSharedObject& object, CListeningPointerBase& pointer)
+    static void Remove(const CSharedObject& object, CListeningPointerBase& pointer, unsigned int slot)
     {
-        object.RemoveWeakListener(pointer);
+        object.RemoveWeakListener(pointer, slot);
     }
 };
 
@@ -127,7 +152,7 @@ protected:
     ~CRegisteredPointer() override
     {
         if (this->Object)
-            List::Remove(*Base::Shared(this->Object), *this);
+            List::Remove(*Base::Shared(this->Object), *this, this->ListSlot);
     }
 
     // The new object is held before the old one is let go, so releasing the old one cannot delete the new one
@@ -138,11 +163,13 @@ protected:
         T* old = this->Object;
         if (object == old)
             return;
+        // Registering with the new object moves the slot: the old one is passed on.
+        unsigned int oldSlot = this->ListSlot;
         this->Object = object;
         if (object)
             List::Add(*Base::Shared(object), *this);
         if (old)
-            List::Remove(*Base::Shared(old), *this);
+            List::Remove(*Base::Shared(old), *this, oldSlot);
     }
 };
 

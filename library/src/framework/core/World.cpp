@@ -65,7 +65,7 @@ void CWorld::ForEachListener(Call call)
 void CWorld::CallScript(const char* function, CManagedPropertyArray const& args)
 {
     if (Script)
-        Script->CallVoidFunction(CString(function), args);
+        Script->CallVoidFunction(function, args);
 }
 
 void CWorld::CallScriptWithLevelName(const char* function)

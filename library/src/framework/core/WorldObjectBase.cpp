@@ -272,12 +272,26 @@ CScript* CWorldObjectBase::GetScript() const
 
 bool CWorldObjectBase::HandleMessage(const CMessageBase& message)
 {
-    // A snapshot: a receiver that attaches or removes components does not disturb the delivery.
-    std::vector<CSmartPointer<CObjectComponentBase>> receivers(Components);
-    bool handled = false;
-    for (const CSmartPointer<CObjectComponentBase>& receiver : receivers)
+    // A snapshot: a receiver that attaches or removes components does not disturb the delivery. An object has a few
+    // components, so the snapshot normally lives on the stack and a message costs no allocation.
+    const size_t count = Components.size();
+    CSmartPointer<CObjectComponentBase> onStack[8];
+    std::vector<CSmartPointer<CObjectComponentBase>> onHeap;
+    CSmartPointer<CObjectComponentBase>* receivers = onStack;
+    if (count > sizeof(onStack) / sizeof(onStack[0]))
     {
-        if (receiver && receiver->HandleMessage(message))
+        onHeap.assign(Components.begin(), Components.end());
+        receivers = onHeap.data();
+    }
+    else
+    {
+        for (size_t i = 0; i < count; ++i)
+            onStack[i] = Components[i];
+    }
+    bool handled = false;
+    for (size_t i = 0; i < count; ++i)
+    {
+        if (receivers[i] && receivers[i]->HandleMessage(message))
             handled = true;
     }
     return handled;

@@ -11,6 +11,10 @@
 
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "framework/core/LogOutput.h"
 #include "framework/io/XmlElement.h"
 #include "Platform/Platform_Blackberry/PlatformString.h"
@@ -51,6 +55,61 @@ inline bool IsIdentifier(char c)
 inline bool IsBlank(char c)
 {
     return c == ' ' || (c >= 9 && c <= 13);
+}
+
+// The scans below look at sixteen bytes at a time where the machine allows: text runs and values are long enough
+// that one comparison per byte dominated the parse.
+
+// The first byte in [p, end) equal to a or b, or end.
+inline char const* FindEitherByte(char const* p, char const* end, char a, char b)
+{
+#if defined(__SSE2__)
+    __m128i const wantA = _mm_set1_epi8(a);
+    __m128i const wantB = _mm_set1_epi8(b);
+    while (end - p >= 16)
+    {
+        __m128i const bytes = _mm_loadu_si128(reinterpret_cast<__m128i const*>(p));
+        int const found =
+            _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(bytes, wantA), _mm_cmpeq_epi8(bytes, wantB)));
+        if (found)
+            return p + __builtin_ctz(unsigned(found));
+        p += 16;
+    }
+#endif
+    while (p < end && *p != a && *p != b)
+        ++p;
+    return p;
+}
+
+// The first byte in [p, end) that is not blank, or end. Most runs are none or a line break and a little
+// indentation: those are done a byte at a time before the wide scan is set up.
+inline char const* SkipBlanks(char const* p, char const* end)
+{
+    for (int i = 0; i < 8; ++i, ++p)
+    {
+        if (p >= end || !IsBlank(*p))
+            return p;
+    }
+#if defined(__SSE2__)
+    __m128i const space = _mm_set1_epi8(' ');
+    __m128i const tab = _mm_set1_epi8(9);
+    __m128i const controlSpan = _mm_set1_epi8(13 - 9);
+    while (end - p >= 16)
+    {
+        __m128i const bytes = _mm_loadu_si128(reinterpret_cast<__m128i const*>(p));
+        // 9-13 become 0-4 and everything else lands above 4 (unsigned).
+        __m128i const shifted = _mm_sub_epi8(bytes, tab);
+        __m128i const control = _mm_cmpeq_epi8(_mm_min_epu8(shifted, controlSpan), shifted);
+        unsigned const blank =
+            unsigned(_mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(bytes, space), control)));
+        if (blank != 0xFFFFu)
+            return p + __builtin_ctz(~blank);
+        p += 16;
+    }
+#endif
+    while (p < end && IsBlank(*p))
+        ++p;
+    return p;
 }
 
 inline char AsciiLower(char c)
@@ -137,7 +196,7 @@ CXmlDocument::CXmlDocument(CFile const& file, CCryptoEncoder const& decoder)
 }
 
 CXmlDocument::CXmlDocument(CString const& text, CCryptoEncoder const& decoder)
-    : Decoder(decoder), Text(text), Position(nullptr), End(nullptr), EndMark(false), Failed(false), ErrorRecorded(false),
+    : Decoder(decoder), Text(text.c_str(), text.length()), Position(nullptr), End(nullptr), EndMark(false), Failed(false), ErrorRecorded(false),
       TokensStale(true), File(CFile::NonExistant), ElementDepth(0), ExpandedBytes(0), ExpansionAborted(false)
 {
 }
@@ -166,7 +225,7 @@ bool CXmlDocument::loadFile()
 {
     if (Text.length() != 0 || File.GetFullPathName().compare(CFile::NonExistant.GetFullPathName(), true) == 0)
         return true;
-    std::string bytes;
+    std::string& bytes = Text;
     if (!ReadWholeFile(File, CFile::OpenMode_ReadBinary, ~0u, bytes))
         return false;
     bool plainXml = bytes.size() >= 2 && bytes[0] == '<' && bytes[1] == '?';
@@ -174,7 +233,6 @@ bool CXmlDocument::loadFile()
         Decoder.Apply(reinterpret_cast<unsigned char*>(&bytes[0]), unsigned(bytes.size()));
     else if (Decoder.Function)
         CLogOutput::OutputString("xml: file decoding was requested but file is not encoded\n");
-    Text = CString(bytes.data(), unsigned(bytes.size()));
     return true;
 }
 
@@ -192,7 +250,7 @@ CXmlElement* CXmlDocument::getDocumentElement(bool startTagOnly)
     }
     // The text is a C string to the reader: a NUL inside it ends the document.
     Position = Text.c_str();
-    End = Position + strnlen(Position, Text.length());
+    End = Position + strnlen(Position, Text.size());
     LastError = CString();
     EndMark = false;
     Failed = false;
@@ -279,8 +337,7 @@ void CXmlDocument::skipNextWhiteSpace()
 {
     for (;;)
     {
-        while (Position < End && IsBlank(*Position))
-            ++Position;
+        Position = SkipBlanks(Position, End);
         if (Position >= End)
         {
             EndMark = true;
@@ -364,7 +421,7 @@ CXmlElement* CXmlDocument::readNextElement(bool readContent)
 
     for (;;)
     {
-        skipNextWhiteSpace();
+        skipWhiteSpaceIfAny();
         if (Position >= End)
             break;
         char c = *Position;
@@ -376,7 +433,7 @@ CXmlElement* CXmlDocument::readNextElement(bool readContent)
         if (c == '>')
         {
             ++Position;
-            skipNextWhiteSpace();
+            skipWhiteSpaceIfAny();
             if (readContent)
             {
                 ++ElementDepth;
@@ -390,7 +447,7 @@ CXmlElement* CXmlDocument::readNextElement(bool readContent)
             char const* name = Position;
             unsigned nameLength = findNextTokenLength();
             Position += nameLength;
-            skipNextWhiteSpace();
+            skipWhiteSpaceIfAny();
             if (Position >= End)
             {
                 EndMark = true;
@@ -399,7 +456,7 @@ CXmlElement* CXmlDocument::readNextElement(bool readContent)
             // An attribute without "=" and a quoted value ends the start tag quietly.
             if (*Position++ != '=')
                 break;
-            skipNextWhiteSpace();
+            skipWhiteSpaceIfAny();
             if (Position >= End || (*Position != '"' && *Position != '\''))
                 break;
             CXmlElement::CXmlAttributeNode* attribute = new CXmlElement::CXmlAttributeNode(name, nameLength);
@@ -491,8 +548,10 @@ void CXmlDocument::setTrimmedText(CXmlElement* textNode, char const* begin, char
     while (end > begin && IsBlank(end[-1]))
         --end;
     if (begin < end)
-        textNode->FirstAttribute =
-            new CXmlElement::CXmlAttributeNode(XmlTextContentAttributeName, CString(begin, unsigned(end - begin)));
+    {
+        textNode->FirstAttribute = new CXmlElement::CXmlAttributeNode(XmlTextContentAttributeName, CString());
+        textNode->FirstAttribute->Value.assign(begin, unsigned(end - begin));
+    }
 }
 
 // Text up to the next "<"; false when the text ran out first.
@@ -506,9 +565,7 @@ bool CXmlDocument::readText(CXmlElement* parent, CXmlElement*& last)
     char const* run = Position;
     for (;;)
     {
-        char const* p = Position;
-        while (p < End && *p != '<' && *p != '&')
-            ++p;
+        char const* p = FindEitherByte(Position, End, '<', '&');
         if (p >= End)
         {
             setLastError("unmatched tags", false);
@@ -585,19 +642,17 @@ void CXmlDocument::readQuotedString(CString& value)
     bool direct = true;
     for (;;)
     {
-        char const* p = Position;
-        while (p < End && *p != quote && *p != '&')
-            ++p;
+        char const* p = FindEitherByte(Position, End, quote, '&');
         if (p >= End || *p == quote)
         {
             if (direct)
             {
-                value = CString(run, unsigned(p - run));
+                value.assign(run, unsigned(p - run));
             }
             else
             {
                 gathered.append(run, size_t(p - run));
-                value = CString(gathered.data(), unsigned(gathered.size()));
+                value.assign(gathered.data(), unsigned(gathered.size()));
             }
             if (p >= End)
             {

@@ -35,6 +35,13 @@ private:
     bool loadFile();
     bool skipHeader();
     void skipNextWhiteSpace();
+    // The same, without a call when the next byte already starts a name, a value or a delimiter other than "<".
+    void skipWhiteSpaceIfAny()
+    {
+        if (Position < End && *Position > ' ' && *Position != '<')
+            return;
+        skipNextWhiteSpace();
+    }
     CXmlElement* readNextElement(bool readContent);
     void readChildElements(CXmlElement* parent);
     static void setTrimmedText(CXmlElement* textNode, char const* begin, char const* end);
@@ -58,7 +65,8 @@ private:
     bool expansionAllowed(CString const& name);
 
     CCryptoEncoder Decoder;
-    CString Text;
+    // The document's bytes: a file is read straight into it.
+    std::string Text;
     char const* Position;
     char const* End;
     bool EndMark;

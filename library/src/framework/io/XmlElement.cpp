@@ -91,7 +91,9 @@ private:
             std::lock_guard<std::mutex> lock(ChunkLock());
             Chunks().push_back(chunk);
         }
-        for (size_t i = 0; i < BlocksPerChunk; ++i)
+        // Threaded so that the blocks are handed out in address order: a tree read in one go lies in memory as
+        // it is walked.
+        for (size_t i = BlocksPerChunk; i-- > 0;)
         {
             chunk[i].Next = FreeList;
             FreeList = &chunk[i];
