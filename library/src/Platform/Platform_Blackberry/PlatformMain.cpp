@@ -16,6 +16,7 @@
 
 #include <cstddef>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 
 CTouchInputTracker TouchTracker;
@@ -116,9 +117,12 @@ bool WriteFramePng(const CString& path, int width, int height)
         rgb[to + 1] = rgba[from + 1];
         rgb[to + 2] = rgba[from + 2];
     }
-    CSmartPointer<CResourceObject_Texture> picture(new CResourceObject_Texture(path));
-    if (!picture->SetImage(static_cast<unsigned int>(width), static_cast<unsigned int>(height), 24, rgb))
+    CSmartPointer<CResourceObject_Texture> picture(new CResourceObject_Texture(
+        path, static_cast<unsigned int>(width), static_cast<unsigned int>(height), PF_RGB888));
+    std::vector<CImageData>& levels = picture->GetImageData();
+    if (rgb.empty() || levels.empty() || !levels[0].Data || levels[0].Size != rgb.size())
         return false;
+    std::memcpy(levels[0].Data, rgb.data(), rgb.size());
     // GL reads the bottom row first; the file starts with the top one.
     picture->FlipVertically();
     return picture->WriteToFile(CFile(path));
