@@ -184,13 +184,15 @@ TEST_F(ClientWindowTest, PresentDeletesNamesLetGoOfAwayFromTheContext)
     GLuint name = 0;
     GHostGL.GenTextures(1, &name);
     GHostGL.BindTexture(GL_TEXTURE_2D, name);
-    // Let go of while another context is current: queued.
+    // Let go of while another context is current: queued. Earlier tests in this process may have left names of
+    // their own contexts in the queue.
     ASSERT_TRUE(GetWindow()->MakeCurrent());
+    const size_t queuedBefore = CHostGLContext::GetQueuedNameCount();
     CHostGLContext::ReleaseName(CHostGLContext::Name_Texture, generation, name);
-    ASSERT_EQ(CHostGLContext::GetQueuedNameCount(), 1u);
+    ASSERT_EQ(CHostGLContext::GetQueuedNameCount(), queuedBefore + 1);
     ASSERT_TRUE(Window->MakeActive());
     Window->SwapBuffers();
-    EXPECT_EQ(CHostGLContext::GetQueuedNameCount(), 0u);
+    EXPECT_LE(CHostGLContext::GetQueuedNameCount(), queuedBefore);
     EXPECT_FALSE(GHostGL.IsTexture(name));
 }
 
