@@ -289,11 +289,15 @@ TEST_F(SceneGraphTest, AddingToASecondSceneGraphLeavesTheFirst)
 
 TEST_F(SceneGraphTest, DefaultMaterialAndTextureAreMadeOnceAndRegistered)
 {
+    Folder.WriteFile("resources/shaders/default_lit_fogoff.shd",
+                     "<object class=\"CResourceObject_Shader\"><DynamicLighting Enabled=\"true\"/></object>");
     CResourceObject_Material* material = nullptr;
     CaptureStdoutOf([&] { material = CSceneGraph::GetDefaultMaterial(); });
     ASSERT_NE(material, nullptr);
     EXPECT_EQ(CSceneGraph::GetDefaultMaterial(), material);
     EXPECT_EQ(std::string(material->GetResourceName().c_str()), "RendererDefaultMaterial");
+    ASSERT_NE(material->GetShaderResource(0), nullptr);
+    EXPECT_TRUE(CSceneGraph::IsLitMaterial(material));
 
     CResourceObject_Texture* texture = CSceneGraph::GetDefaultTexture();
     ASSERT_NE(texture, nullptr);
