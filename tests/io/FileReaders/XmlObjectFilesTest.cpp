@@ -213,6 +213,8 @@ TEST(XmlObjectFiles, WritersMakeFoldersAndWriteTheRootObjectThatReadsBack)
         const std::string text(bytes.begin(), bytes.end());
         EXPECT_EQ(text.rfind("<object class=\"" + std::string(member.ResourceClass->GetName().c_str()) + "\"", 0), 0u)
             << text;
+        const std::string rootTag = text.substr(0, text.find('>'));
+        EXPECT_EQ(rootTag.find("class=", 9), std::string::npos) << rootTag;
 
         const std::unique_ptr<CFileReader> reader(member.MakeReader());
         std::string log;
