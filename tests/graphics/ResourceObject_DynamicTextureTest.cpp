@@ -4,6 +4,7 @@
 #include "support/LogLines.h"
 #include "support/StdoutCapture.h"
 
+#include "framework/graphics/MeshUtil.h"
 #include "framework/graphics/ResourceObject_DynamicTexture.h"
 #include "framework/graphics/ResourceObject_ScalableFont.h"
 
@@ -11,6 +12,7 @@
 
 #include <cstring>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace
@@ -312,4 +314,22 @@ TEST(Canvas, TextWithoutAFontDrawsNothing)
     canvas->FillText(C2DVector(1, 10), "ab");
     canvas->DrawText(agg::trans_affine(), "ab");
     EXPECT_EQ(BytesOf(*canvas), before);
+}
+
+TEST(Canvas, WriteScanlinesDrawsTheEdgesBetweenSuccessiveSpans)
+{
+    auto canvas = MakeCanvas(8, CColor(0, 0, 0, 0));
+    canvas->WriteScanlines({});
+    EXPECT_EQ(TexelAt(*canvas, 0, 0).a, 0);
+    canvas->WriteScanlines({CScanlineSpan(2, 4, 1), CScanlineSpan(0, 5, 2), CScanlineSpan(-3, 9, 3)});
+    std::vector<std::string> rows;
+    for (unsigned int y = 0; y < 5; ++y)
+    {
+        std::string row;
+        for (unsigned int x = 0; x < 8; ++x)
+            row += TexelAt(*canvas, x, y).a ? '#' : '.';
+        rows.push_back(row);
+    }
+    // The first span gives its end; later ones the runs from the previous start and end to their own.
+    EXPECT_EQ(rows, (std::vector<std::string>{"........", "....#...", "###.##..", "#....###", "........"}));
 }

@@ -2,6 +2,7 @@
 
 #include "Platform/Platform_Blackberry/PlatformServices.h"
 #include "framework/core/LogOutput.h"
+#include "framework/graphics/MeshUtil.h"
 #include "framework/graphics/ResourceObject_ScalableFont.h"
 
 #include <agg_conv_curve.h>
@@ -27,6 +28,30 @@
 
 // [SECTION] AGG types
 // [SECTION] CResourceObject_DynamicTexture: settings and image
+void CResourceObject_DynamicTexture::WriteScanlines(const std::vector<CScanlineSpan>& spans)
+{
+    if (spans.empty())
+        return;
+    const CColor white(1.0f, 1.0f, 1.0f, 1.0f);
+    // Pixels off the image (negative columns included) are dropped by SetPixel.
+    auto setPixel = [&](int x, int y) { SetPixel(static_cast<unsigned int>(x), static_cast<unsigned int>(y), white); };
+    auto run = [&](int from, int to, int row) {
+        const int step = from <= to ? 1 : -1;
+        for (int x = from;; x += step)
+        {
+            setPixel(x, row);
+            if (x == to)
+                break;
+        }
+    };
+    setPixel(spans[0].End, spans[0].Row);
+    for (size_t i = 1; i < spans.size(); ++i)
+    {
+        run(spans[i - 1].Start, spans[i].Start, spans[i].Row);
+        run(spans[i - 1].End, spans[i].End, spans[i].Row);
+    }
+}
+
 // [SECTION] CResourceObject_DynamicTexture: drawing
 
 // [SECTION] AGG types
