@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -332,4 +333,43 @@ TEST(Canvas, WriteScanlinesDrawsTheEdgesBetweenSuccessiveSpans)
     }
     // The first span gives its end; later ones the runs from the previous start and end to their own.
     EXPECT_EQ(rows, (std::vector<std::string>{"........", "....#...", "###.##..", "#....###", "........"}));
+}
+
+TEST(Canvas, FarOffAndBrokenCoordinatesAreClippedSafely)
+{
+    auto canvas = MakeCanvas(32, CColor(0, 0, 0, 0));
+    // A triangle with one corner beyond any int of 1/256 texel still covers the image where it crosses it.
+    C2DVectorGraphicsPath huge;
+    huge.StartPath(C2DVector(0, 0));
+    huge.LineTo(C2DVector(1e30f, 0));
+    huge.LineTo(C2DVector(0, 1e30f));
+    huge.EndPath();
+    canvas->FillPath(agg::trans_affine(), huge);
+    EXPECT_EQ(TexelAt(*canvas, 20, 20).a, 255);
+
+    C2DVectorGraphicsPath broken;
+    broken.StartPath(C2DVector(std::nanf(""), 3));
+    broken.CubicTo(C2DVector(INFINITY, 4), C2DVector(-INFINITY, 5), C2DVector(1, std::nanf("")));
+    broken.EndPath();
+    canvas->FillPath(agg::trans_affine(), broken);
+    canvas->DrawPath(agg::trans_affine(), broken);
+    canvas->SetCanvasSize(0, 0);
+    canvas->FillAll();
+}
+
+TEST(Canvas, DegenerateGradientAndImageTransformsAreSkippedWithAReport)
+{
+    auto canvas = MakeCanvas(32, CColor(0, 0, 0, 0));
+    const std::vector<unsigned char> before = BytesOf(*canvas);
+    canvas->FillSettings.SetGradient(std::vector<CColor>{CColor(1, 0, 0, 1), CColor(0, 1, 0, 1)});
+    canvas->FillSettings.GradientTransform = agg::trans_affine_scaling(0.0);
+    auto source = MakeImage(4, PF_RGBA8888, {255, 255, 255, 255});
+    CLogLines log;
+    CaptureStdoutOf([&] {
+        canvas->FillAll();
+        canvas->DrawImage(agg::trans_affine_scaling(1e-9), 0, 0, 32, 32, source.get());
+    });
+    EXPECT_TRUE(log.Contains("WARNING: canvas canvas skips a gradient whose transform is degenerate\n")) << log.Text;
+    EXPECT_TRUE(log.Contains("WARNING: canvas canvas skips an image whose transform is degenerate\n")) << log.Text;
+    EXPECT_EQ(BytesOf(*canvas), before);
 }
