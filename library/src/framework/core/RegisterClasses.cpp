@@ -512,11 +512,11 @@ IMPLEMENT_OBJECT_CLASS_RECORD(CResourceObject_FontBase, &Class_CResourceObject,
                               made->SetName(Class_CResourceObject.GetUniqueObjectName());
                               return made;)
 IMPLEMENT_OBJECT_CLASS_RECORD(CResourceObject_Font, &Class_CResourceObject_FontBase,
-                              CResourceObject_Font* made = new CResourceObject_Font(CString::EmptyString);
+                              CResourceObject_Font* made = new CResourceObject_Font();
                               made->SetName(Class_CResourceObject.GetUniqueObjectName());
                               return made;)
 IMPLEMENT_OBJECT_CLASS_RECORD(CResourceObject_ScalableFont, &Class_CResourceObject_FontBase,
-                              CResourceObject_ScalableFont* made = new CResourceObject_ScalableFont(CString::EmptyString);
+                              CResourceObject_ScalableFont* made = new CResourceObject_ScalableFont();
                               made->SetName(Class_CResourceObject.GetUniqueObjectName());
                               return made;)
 IMPLEMENT_OBJECT_CLASS_RECORD(CObjectComponent_GraphicShape, &Class_CObjectComponent_GraphicShapeBase,
