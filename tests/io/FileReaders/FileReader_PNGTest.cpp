@@ -218,15 +218,20 @@ TEST_F(PngReaderTest, WrittenRgbaTexturesReadBackIdentical)
     CImageData& level = texture.GetImageData()[0];
     for (unsigned int i = 0; i < level.Size; ++i)
         level.Data[i] = static_cast<unsigned char>(i * 7);
-    ASSERT_TRUE(CFileReader_PNG::WriteFile(CFile("out/written.png"), texture));
+    ASSERT_TRUE(CFileReader_PNG::WriteFile(CFile("written.png"), texture));
     CResourceObject* read = nullptr;
-    CaptureStdoutOf([&] { read = TheReader.ReadFile(CFile("out/written.png")); });
+    CaptureStdoutOf([&] { read = TheReader.ReadFile(CFile("written.png")); });
     std::unique_ptr<CResourceObject_Texture> back(dynamic_cast<CResourceObject_Texture*>(read));
     ASSERT_TRUE(back);
     EXPECT_EQ(back->GetWidth(), width);
     EXPECT_EQ(back->GetHeight(), height);
     EXPECT_EQ(back->GetFormat(), PF_RGBA8888);
     EXPECT_EQ(Level0(*back), Level0(texture));
+
+    // Folders are not made for the file.
+    std::string log = CaptureStdoutOf([&] { EXPECT_FALSE(CFileReader_PNG::WriteFile(CFile("missing/w.png"), texture)); });
+    EXPECT_EQ(log, "[write_png_file] File " + std::string(CFile("missing/w.png").GetFullPathName().c_str()) +
+                       " could not be opened for writing");
 }
 
 TEST_F(PngReaderTest, GreyAndCompressedTexturesAreNotWritten)

@@ -227,7 +227,6 @@ bool CFileReader_PNG::WriteFile(const CFile& file, const CResourceObject_Texture
     const size_t rowSize = static_cast<size_t>(width) * (texture.GetFormat() == PF_RGBA8888 ? 4 : 3);
     if (width == 0 || height == 0 || levels.empty() || levels[0].Data == nullptr || levels[0].Size < rowSize * height)
         return false;
-    file.ValidatePath();
     FILE* handle = std::fopen(file.GetFullPathName().c_str(), "wb");
     if (!handle)
     {
