@@ -1,5 +1,6 @@
-// Image and sound files: PNG, TGA, PVR and Ogg Vorbis. The first byte picks the reader (its value modulo the count);
-// the rest is written to a file below the working folder and read; images that read are written back and read again.
+// Image, sound and font files: PNG, TGA, PVR, Ogg Vorbis and TrueType. The first byte picks the reader (its value
+// modulo the count); the rest is written to a file below the working folder and read; images that read are written
+// back and read again.
 
 #include "fuzz/FuzzTargets.h"
 
@@ -10,6 +11,7 @@
 #include "framework/io/FileReaders/FileReader_PNG.h"
 #include "framework/io/FileReaders/FileReader_PVR.h"
 #include "framework/io/FileReaders/FileReader_TGA.h"
+#include "framework/io/FileReaders/FileReader_TTF.h"
 
 namespace
 {
@@ -37,7 +39,7 @@ int FuzzMediaFiles(uint8_t const* data, size_t size)
 {
     if (size < 1)
         return 0;
-    switch (data[0] % 4)
+    switch (data[0] % 5)
     {
     case 0:
         if (FuzzWriteFile("fuzz/image.png", data + 1, size - 1))
@@ -51,9 +53,13 @@ int FuzzMediaFiles(uint8_t const* data, size_t size)
         if (FuzzWriteFile("fuzz/image.pvr", data + 1, size - 1))
             ReadOnly<CFileReader_PVR>("fuzz/image.pvr");
         break;
-    default:
+    case 3:
         if (FuzzWriteFile("fuzz/sound.ogg", data + 1, size - 1))
             ReadOnly<CFileReader_OGG>("fuzz/sound.ogg");
+        break;
+    default:
+        if (FuzzWriteFile("fuzz/font.ttf", data + 1, size - 1))
+            ReadOnly<CFileReader_TTF>("fuzz/font.ttf");
         break;
     }
     return 0;

@@ -2,6 +2,8 @@
 // A fixture for one binary reader: the bytes are written to a file in a fresh working folder and read back through the
 // reader, with what the read logged.
 
+#include "framework/core/ResourceManager.h"
+#include "framework/game/GameFramework.h"
 #include "framework/graphics/ResourceObject_Texture.h"
 #include "framework/io/File.h"
 #include "support/StdoutCapture.h"
@@ -44,3 +46,23 @@ inline std::vector<uint8_t> Level0(const CResourceObject_Texture& texture)
     const CImageData& level = texture.GetImageData().at(0);
     return std::vector<uint8_t>(level.Data, level.Data + level.Size);
 }
+
+// For readers that load what their file refers to: the framework's readers in the resource manager (registered once
+// per process), and what a test registered there deleted after it.
+template <class Reader, class Resource>
+class ReaderWithResourcesTest : public ReaderFileTest<Reader, Resource>
+{
+protected:
+    explicit ReaderWithResourcesTest(const char* fileName) : ReaderFileTest<Reader, Resource>(fileName)
+    {
+        static const bool registered = [] {
+            CaptureStdoutOf([] { delete NewTestFramework(); });
+            return true;
+        }();
+        (void)registered;
+    }
+    void TearDown() override
+    {
+        CaptureStdoutOf([] { CResourceObject::ResourceManager.DeleteResources(); });
+    }
+};
