@@ -22,6 +22,7 @@ int FuzzHttpReply(uint8_t const* data, size_t size);
 int FuzzEventScript(uint8_t const* data, size_t size);
 int FuzzTextureDecoders(uint8_t const* data, size_t size);
 int FuzzGraphicsFiles(uint8_t const* data, size_t size);
+int FuzzObjectFiles(uint8_t const* data, size_t size);
 int FuzzMediaFiles(uint8_t const* data, size_t size);
 int FuzzReferringFiles(uint8_t const* data, size_t size);
 
@@ -43,6 +44,7 @@ SFuzzTarget const FuzzTargets[] = {
     {"event_script", FuzzEventScript, false},
     {"texture_decoders", FuzzTextureDecoders, false},
     {"graphics_files", FuzzGraphicsFiles, true},
+    {"object_files", FuzzObjectFiles, true},
     {"media_files", FuzzMediaFiles, false},
     {"referring_files", FuzzReferringFiles, true},
 };

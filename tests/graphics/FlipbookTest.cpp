@@ -317,6 +317,7 @@ TEST_F(ResourceFileTest, FlipFileDefaultsPagesLoopModesAndWrittenRectangles)
                      "</object>");
     Folder.WriteFile("resources/fx/bounce.flip",
                      "<object class=\"CResourceObject_FlipbookTexture\" loop_mode=\"Bounce\"/>");
+    Folder.WriteFile("resources/fx/wrong.flip", "<object class=\"CResourceObject_Material\"/>");
     auto load = [](const char* path) {
         CResourceObject* loaded = nullptr;
         CaptureStdoutOf([&] {
@@ -333,6 +334,11 @@ TEST_F(ResourceFileTest, FlipFileDefaultsPagesLoopModesAndWrittenRectangles)
     EXPECT_EQ(bare->LoopMode, FLIPBOOK_Loop);
     EXPECT_EQ(bare->Interval, 0.1f);
     EXPECT_EQ(bare->IntervalRange, 0.0f);
+    std::string log = CaptureStdoutOf([&] {
+        EXPECT_EQ(CFileReader_Flipbook().ReadFile(CFile("resources/fx/wrong.flip")), nullptr);
+    });
+    EXPECT_EQ(log, "Warning: CFileReader_Flipbook attempting to read 'wrong', which is not a valid flipbook texture "
+                   "file\n");
     ASSERT_NE(load("resources/fx/bounce.flip").Get(), nullptr);
     EXPECT_EQ(load("resources/fx/bounce.flip")->LoopMode, FLIPBOOK_Once);
 

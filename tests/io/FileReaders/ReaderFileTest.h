@@ -3,11 +3,8 @@
 // reader, with what the read logged.
 
 #include "framework/core/ResourceManager.h"
-#include "framework/game/GameFramework.h"
 #include "framework/graphics/ResourceObject_Texture.h"
-#include "framework/io/File.h"
-#include "support/StdoutCapture.h"
-#include "support/TempWorkingFolder.h"
+#include "io/FileReaders/ReaderTesting.h"
 
 #include <gtest/gtest.h>
 
@@ -24,10 +21,7 @@ protected:
     std::unique_ptr<Resource> Read(const std::vector<uint8_t>& bytes, std::string* log = nullptr)
     {
         Folder.WriteFile(FileName, bytes);
-        CResourceObject* read = nullptr;
-        const std::string out = CaptureStdoutOf([&] { read = TheReader.ReadFile(CFile(FileName.c_str())); });
-        if (log)
-            *log = out;
+        CResourceObject* read = ReadCapturing(TheReader, FileName, log);
         std::unique_ptr<Resource> typed(dynamic_cast<Resource*>(read));
         if (read && !typed)
             delete read;
@@ -40,29 +34,25 @@ protected:
     std::string FileName;
 };
 
-// Level 0 of a texture as bytes.
-inline std::vector<uint8_t> Level0(const CResourceObject_Texture& texture)
-{
-    const CImageData& level = texture.GetImageData().at(0);
-    return std::vector<uint8_t>(level.Data, level.Data + level.Size);
-}
-
-// For readers that load what their file refers to: the framework's readers in the resource manager (registered once
-// per process), and what a test registered there deleted after it.
+// For readers that load what their file refers to: the default readers in the resource manager, and what a test
+// registered there deleted after it.
 template <class Reader, class Resource>
 class ReaderWithResourcesTest : public ReaderFileTest<Reader, Resource>
 {
 protected:
     explicit ReaderWithResourcesTest(const char* fileName) : ReaderFileTest<Reader, Resource>(fileName)
     {
-        static const bool registered = [] {
-            CaptureStdoutOf([] { delete NewTestFramework(); });
-            return true;
-        }();
-        (void)registered;
+        CaptureStdoutOf([] { DefaultReaders(); });
     }
     void TearDown() override
     {
         CaptureStdoutOf([] { CResourceObject::ResourceManager.DeleteResources(); });
     }
 };
+
+// Level 0 of a texture as bytes.
+inline std::vector<uint8_t> Level0(const CResourceObject_Texture& texture)
+{
+    const CImageData& level = texture.GetImageData().at(0);
+    return std::vector<uint8_t>(level.Data, level.Data + level.Size);
+}
