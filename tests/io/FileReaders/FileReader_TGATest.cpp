@@ -131,6 +131,8 @@ TEST_F(TgaReaderTest, IndexedOtherDepthsAndShortFilesGiveNothing)
         Header(10, 2, 2, 24, 0x20) + std::vector<uint8_t>{0x03, 1, 2, 3, 4, 5, 6}, // raw packet past the end
         Header(10, 2, 2, 24, 0x20) + std::vector<uint8_t>{0x80, 1, 2, 3}, // packets stop before the image is full
         Header(2, 0, 2, 24, 0x20),
+        // Run packets could never fill 65535 x 65535 pixels from these bytes.
+        Header(10, 65535, 65535, 32, 0x20) + std::vector<uint8_t>{0xFF, 1, 2, 3, 4},
     };
     for (size_t i = 0; i < refused.size(); ++i)
     {

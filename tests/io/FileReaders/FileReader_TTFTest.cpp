@@ -395,3 +395,38 @@ TEST_F(TtfReaderTest, CountsAndOffsetsBeyondTheFileReadNothingOutsideIt)
     EXPECT_EQ(damaged->GetGlyphs()[1].XMax, 100.0f);
     EXPECT_TRUE(damaged->GetGlyphs()[1].Outline.IsEmpty());
 }
+
+TEST_F(TtfReaderTest, GlyphsSharingOneOutlineCannotMultiplyItBeyondTheFile)
+{
+    // One contour of 60,000 points, all on the curve at the origin: flags repeated, no coordinates.
+    Bytes big;
+    Put16(big, 1);
+    for (int i = 0; i < 4; ++i)
+        Put16(big, 0);
+    Put16(big, 59999);
+    Put16(big, 0);
+    for (size_t points = 0; points < 60000; points += 256)
+    {
+        big.push_back(0x01 | 0x08 | 0x10 | 0x20);
+        big.push_back(255);
+    }
+    // Every other one of 2,000 glyphs spans all of it (the others start at its end and hold nothing).
+    Bytes locaAll;
+    for (int i = 0; i <= 2000; ++i)
+        Put32(locaAll, i % 2 ? static_cast<uint32_t>(big.size()) : 0);
+    const Bytes file = Font({{"head", Head(1000, 0, 0, 0, 0, 1)}, {"maxp", Maxp(2000)}, {"loca", locaAll},
+                             {"glyf", big}});
+    auto font = Read(file);
+    ASSERT_TRUE(font);
+    ASSERT_EQ(font->GetNumGlyphs(), 2000u);
+    size_t points = 0, outlined = 0;
+    for (const CScalableGlyph& glyph : font->GetGlyphs())
+    {
+        points += glyph.Outline.GetPoints().size();
+        outlined += glyph.Outline.IsEmpty() ? 0 : 1;
+    }
+    EXPECT_GE(outlined, 1u);
+    EXPECT_LT(outlined, 1000u);
+    EXPECT_LE(points, 16 * file.size() + 1000);
+}
+

@@ -78,7 +78,12 @@ CResourceObject* CFileReader_TGA::ReadFile(const CFile& file) const
     const size_t rowSize = static_cast<size_t>(width) * pixelBytes;
     const size_t size = rowSize * height;
     const size_t pixelsAt = HeaderSize + bytes[0] + static_cast<size_t>(U16At(bytes, 5)) * ((bytes[7] + 7u) / 8u);
-    if (pixelsAt > bytes.size() || (imageType != 10 && bytes.size() - pixelsAt < size))
+    if (pixelsAt > bytes.size() || size > 0xFFFFFFFFu)
+        return nullptr;
+    // Raw pixels must all be there; a run packet of 1 + pixel bytes gives at most 128 pixels.
+    const size_t pixels = static_cast<size_t>(width) * height;
+    const size_t needed = imageType == 10 ? (pixels + 127) / 128 * (1 + pixelBytes) : size;
+    if (bytes.size() - pixelsAt < needed)
         return nullptr;
 
     CImageData level(static_cast<unsigned int>(size), new (std::nothrow) unsigned char[size]);

@@ -180,8 +180,13 @@ void AddContour(const std::vector<SPoint>& points, size_t first, size_t last, C2
     outline.EndPath();
 }
 
-// A simple glyph's points from its flags and coordinate deltas; false when its contour ends are not in order.
-bool ReadSimpleGlyph(const CFontBytes& file, size_t at, int contours, CScalableGlyph& glyph)
+// Real fonts spend a few bytes on every point; glyphs that share their data through "loca" could otherwise turn a
+// small file into outlines of any size.
+const size_t PointsPerFileByte = 16;
+
+// A simple glyph's points from its flags and coordinate deltas; false when its contour ends are not in order or its
+// points exceed what is left of the budget.
+bool ReadSimpleGlyph(const CFontBytes& file, size_t at, int contours, size_t& pointBudget, CScalableGlyph& glyph)
 {
     std::vector<size_t> ends(static_cast<size_t>(contours));
     size_t pos = at + 10;
@@ -195,6 +200,9 @@ bool ReadSimpleGlyph(const CFontBytes& file, size_t at, int contours, CScalableG
         return false;
     pos += 2 + file.U16(pos); // instructions, skipped
     const size_t count = ends.back() + 1;
+    if (count > pointBudget)
+        return false;
+    pointBudget -= count;
     std::vector<unsigned char> flags;
     flags.reserve(count);
     while (flags.size() < count && pos < file.Size())
@@ -247,6 +255,7 @@ void ReadGlyphTable(const TT_TABLE_DIRECTORY& table, const CFontBytes& file, con
         return;
     std::vector<CScalableGlyph> glyphs(info.NumGlyphs);
     const size_t base = file.Clamp(table.Offset);
+    size_t pointBudget = PointsPerFileByte * file.Size();
     for (unsigned int i = 0; i < info.NumGlyphs; ++i)
     {
         const size_t from = GlyphLocation(file, info, i), to = GlyphLocation(file, info, i + 1);
@@ -260,7 +269,7 @@ void ReadGlyphTable(const TT_TABLE_DIRECTORY& table, const CFontBytes& file, con
         glyph.XMax = static_cast<float>(file.S16(at + 6));
         glyph.YMax = static_cast<float>(file.S16(at + 8));
         // Composite glyphs keep their box and no outline.
-        if (contours > 0 && !ReadSimpleGlyph(file, at, contours, glyph))
+        if (contours > 0 && !ReadSimpleGlyph(file, at, contours, pointBudget, glyph))
             glyph.Outline = C2DVectorGraphicsPath();
     }
     font.GetGlyphs().swap(glyphs);
