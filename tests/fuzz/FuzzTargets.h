@@ -23,6 +23,8 @@ int FuzzEventScript(uint8_t const* data, size_t size);
 int FuzzTextureDecoders(uint8_t const* data, size_t size);
 int FuzzGraphicsFiles(uint8_t const* data, size_t size);
 int FuzzObjectFiles(uint8_t const* data, size_t size);
+int FuzzMediaFiles(uint8_t const* data, size_t size);
+int FuzzReferringFiles(uint8_t const* data, size_t size);
 
 struct SFuzzTarget
 {
@@ -43,6 +45,8 @@ SFuzzTarget const FuzzTargets[] = {
     {"texture_decoders", FuzzTextureDecoders, false},
     {"graphics_files", FuzzGraphicsFiles, true},
     {"object_files", FuzzObjectFiles, true},
+    {"media_files", FuzzMediaFiles, false},
+    {"referring_files", FuzzReferringFiles, true},
 };
 
 // Writes the bytes to a file below the working folder (folders made as needed); false when it cannot.
