@@ -22,6 +22,7 @@ int FuzzHttpReply(uint8_t const* data, size_t size);
 int FuzzEventScript(uint8_t const* data, size_t size);
 int FuzzTextureDecoders(uint8_t const* data, size_t size);
 int FuzzGraphicsFiles(uint8_t const* data, size_t size);
+int FuzzMeshFiles(uint8_t const* data, size_t size);
 
 struct SFuzzTarget
 {
@@ -41,6 +42,7 @@ SFuzzTarget const FuzzTargets[] = {
     {"event_script", FuzzEventScript, false},
     {"texture_decoders", FuzzTextureDecoders, false},
     {"graphics_files", FuzzGraphicsFiles, true},
+    {"mesh_files", FuzzMeshFiles, true},
 };
 
 // Writes the bytes to a file below the working folder (folders made as needed); false when it cannot.

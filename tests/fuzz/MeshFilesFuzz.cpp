@@ -1,0 +1,41 @@
+// The mesh and animation text and binary files. The first byte picks the reader (its value modulo the reader
+// count); the rest is written to a file below the working folder, read, written back and read again.
+
+#include "fuzz/FuzzTargets.h"
+
+#include "framework/core/SharedObject.h"
+#include "framework/graphics/Animation/ResourceObject_AnimationSet.h"
+#include "framework/io/File.h"
+#include "framework/io/FileReaders/FileReader_AsciiSkeletalAnimation.h"
+
+namespace
+{
+template <class Reader, class Resource, class Write>
+void ReadWriteRead(char const* path, char const* written, Write write)
+{
+    Reader reader;
+    CSmartPointer<CResourceObject> read(reader.ReadFile(CFile(path)));
+    if (Resource* resource = dynamic_cast<Resource*>(read.Get()))
+    {
+        if (write(CFile(written), *resource))
+            CSmartPointer<CResourceObject>(reader.ReadFile(CFile(written)));
+    }
+}
+} // namespace
+
+int FuzzMeshFiles(uint8_t const* data, size_t size)
+{
+    if (size < 1)
+        return 0;
+    switch (data[0] % 1)
+    {
+    default:
+        if (FuzzWriteFile("fuzz/anim.ana", data + 1, size - 1))
+            ReadWriteRead<CFileReader_AsciiSkeletalAnimation, CResourceObject_AnimationSet>(
+                "fuzz/anim.ana", "fuzz/written.ana", [](CFile const& file, CResourceObject_AnimationSet const& set) {
+                    return CFileReader_AsciiSkeletalAnimation::WriteFile(file, set);
+                });
+        break;
+    }
+    return 0;
+}
