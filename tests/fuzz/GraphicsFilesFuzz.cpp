@@ -3,8 +3,8 @@
 // again, as the game and its tools would.
 
 #include "fuzz/FuzzTargets.h"
+#include "fuzz/ReadWriteRead.h"
 
-#include "framework/core/SharedObject.h"
 #include "framework/graphics/ResourceObject_FlipbookTexture.h"
 #include "framework/graphics/ResourceObject_Material.h"
 #include "framework/graphics/ResourceObject_Shader.h"
@@ -12,21 +12,6 @@
 #include "framework/io/FileReaders/FileReader_Flipbook.h"
 #include "framework/io/FileReaders/FileReader_Material.h"
 #include "framework/io/FileReaders/FileReader_Shader.h"
-
-namespace
-{
-template <class Reader, class Resource, class Write>
-void ReadWriteRead(char const* path, char const* written, Write write)
-{
-    Reader reader;
-    CSmartPointer<CResourceObject> read(reader.ReadFile(CFile(path)));
-    if (Resource* resource = dynamic_cast<Resource*>(read.Get()))
-    {
-        if (write(CFile(written), *resource))
-            CSmartPointer<CResourceObject>(reader.ReadFile(CFile(written)));
-    }
-}
-} // namespace
 
 int FuzzGraphicsFiles(uint8_t const* data, size_t size)
 {

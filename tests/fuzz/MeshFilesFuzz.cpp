@@ -2,26 +2,11 @@
 // count); the rest is written to a file below the working folder, read, written back and read again.
 
 #include "fuzz/FuzzTargets.h"
+#include "fuzz/ReadWriteRead.h"
 
-#include "framework/core/SharedObject.h"
 #include "framework/graphics/Animation/ResourceObject_AnimationSet.h"
 #include "framework/io/File.h"
 #include "framework/io/FileReaders/FileReader_AsciiSkeletalAnimation.h"
-
-namespace
-{
-template <class Reader, class Resource, class Write>
-void ReadWriteRead(char const* path, char const* written, Write write)
-{
-    Reader reader;
-    CSmartPointer<CResourceObject> read(reader.ReadFile(CFile(path)));
-    if (Resource* resource = dynamic_cast<Resource*>(read.Get()))
-    {
-        if (write(CFile(written), *resource))
-            CSmartPointer<CResourceObject>(reader.ReadFile(CFile(written)));
-    }
-}
-} // namespace
 
 int FuzzMeshFiles(uint8_t const* data, size_t size)
 {

@@ -22,21 +22,7 @@ CResourceObject* CFileReader_LuaScript::ReadFile(const CFile& file) const
 
 bool CFileReader_LuaScript::WriteFile(const CFile& file, const CResourceObject_Script& script)
 {
-    file.ValidatePath();
-    CFile target(file);
-    FILE* handle = nullptr;
-    if (!target.Open(&handle, CFile::OpenMode_WriteBinary) || !handle)
-    {
-        target.Close();
-        return false;
-    }
-    bool written = true;
-    {
-        // The text and its size are read together.
-        CThreadCriticalSection::CScopedLock hold(script.GetLock());
-        if (script.GetSize() > 0)
-            written = std::fwrite(script.GetText(), script.GetSize(), 1, handle) == 1;
-    }
-    target.Close();
-    return written;
+    // The text and its size are read together.
+    CThreadCriticalSection::CScopedLock hold(script.GetLock());
+    return WriteWholeFile(file, script.GetText(), script.GetSize());
 }

@@ -1,6 +1,6 @@
 #include "framework/io/FileReaders/TextFileWriter.h"
 
-#include "framework/io/File.h"
+#include "framework/io/FileReaders/FileReader.h"
 
 #include <cstdarg>
 #include <cstdio>
@@ -30,15 +30,5 @@ void CTextFileWriter::Line(const char* format, ...)
 
 bool CTextFileWriter::WriteTo(const CFile& file) const
 {
-    file.ValidatePath();
-    CFile target(file);
-    FILE* handle = nullptr;
-    if (!target.Open(&handle, CFile::OpenMode_WriteBinary) || !handle)
-    {
-        target.Close();
-        return false;
-    }
-    const bool written = Text.empty() || std::fwrite(Text.data(), Text.size(), 1, handle) == 1;
-    target.Close();
-    return written;
+    return CFileReader::WriteWholeFile(file, Text.data(), Text.size());
 }
