@@ -587,7 +587,7 @@ IMPLEMENT_OBJECT_CLASS_RECORD(CResourceObject_RawTriangleMesh, &Class_CResourceO
                               CResourceObject_RawTriangleMesh* made = new CResourceObject_RawTriangleMesh(CString::EmptyString);
                               made->SetName(Class_CResourceObject.GetUniqueObjectName());
                               return made;)
-IMPLEMENT_OBJECT_CLASS_RECORD(CResourceObject_TriangleMesh, &Class_CResourceObject_RawTriangleMesh,
+IMPLEMENT_OBJECT_CLASS_RECORD(CResourceObject_TriangleMesh, &Class_CResourceObject,
                               CResourceObject_TriangleMesh* made = new CResourceObject_TriangleMesh(CString::EmptyString);
                               made->SetName(Class_CResourceObject.GetUniqueObjectName());
                               return made;)

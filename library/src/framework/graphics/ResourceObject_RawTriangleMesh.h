@@ -31,6 +31,8 @@ public:
     explicit CResourceObject_RawTriangleMesh(const CString& resourceName);
     // The copy carries no vertex influences.
     CResourceObject_RawTriangleMesh(const CResourceObject_RawTriangleMesh& other);
+    // An editable copy of a render-ready mesh, read back from its vertex buffers (an unnamed resource).
+    explicit CResourceObject_RawTriangleMesh(const CResourceObject_TriangleMesh& mesh);
 
     // Replaces every list, reports lists that do not fit together, generates missing normals and the box.
     void SetMeshData(const std::vector<C3DVector>& vertices, const std::vector<unsigned>& vertexIndices,
