@@ -49,6 +49,8 @@ public:
     void RemoveTriangle(unsigned triangle);
     // Replaces the lightest influence of the position when the new weight is heavier.
     void SetVertexBoneInfluence(unsigned vertex, int boneIndex, float weight);
+    // The same rule on one record (the mesh readers fill records before they hand them over).
+    static void ApplyInfluence(CVertexInfluences& influences, int boneIndex, float weight);
     void GenerateNormals();
     void CalculateBoundingBox();
     // Appends other with its positions moved by the matrix and its normals turned by it.
@@ -84,8 +86,6 @@ public:
 private:
     // Reports index lists that point past their lists or do not match the triangle count.
     void CheckMeshData() const;
-    // The slot-choosing rule of SetVertexBoneInfluence on one record.
-    static void ApplyInfluence(CVertexInfluences& influences, int boneIndex, float weight);
 };
 
 DECLARE_OBJECT_CLASS_RECORD(CResourceObject_RawTriangleMesh)

@@ -1,9 +1,13 @@
 #include "framework/io/FileReaders/FileReader_AsciiMesh.h"
 
+#include "Platform/Platform_Blackberry/PlatformServices.h"
 #include "framework/graphics/ResourceObject_RawSegmentedMesh.h"
 #include "framework/graphics/SkeletalMesh_Pose.h"
+#include "framework/io/FileReaders/AsciiLineReader.h"
 #include "framework/math/EulerRotation.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <string>
 
@@ -91,6 +95,53 @@ void AppendSubMesh(std::string& text, const CResourceObject_RawTriangleMesh& mes
 }
 } // namespace
 
+namespace
+{
+const char* const SourceFile = "library\\src\\framework\\io\\FileReaders\\FileReader_AsciiMesh";
+
+// The lists of the sub-mesh being read; "beginmesh" empties them.
+struct CSubMeshLists
+{
+    std::vector<C3DVector> Positions;
+    std::vector<C3DVector> Normals;
+    std::vector<unsigned int> VertexIndices;
+    std::vector<unsigned int> NormalIndices;
+    std::vector<CVertexInfluences> Influences;
+    std::vector<std::vector<C2DVector>> UVSets;
+    std::vector<std::vector<unsigned int>> UVIndexSets;
+};
+
+unsigned int CountOf(int value)
+{
+    return value > 0 ? static_cast<unsigned int>(value) : 0u;
+}
+
+// A count from a header, cut to what the lines left can fill at perLine entries a line.
+unsigned int Fillable(const CAsciiLineReader& lines, int count, unsigned int perLine)
+{
+    const unsigned long long most = static_cast<unsigned long long>(lines.GetLinesLeft()) * perLine;
+    const unsigned int cut = static_cast<unsigned int>(std::min<unsigned long long>(CountOf(count), most));
+    return cut - cut % perLine;
+}
+
+// Fills the pre-sized list one entry (or perLine entries) per line of keyword with at least minTokens tokens.
+template <class T, class Fill>
+bool ReadBlock(CAsciiLineReader& lines, std::vector<T>& list, const char* keyword, int minTokens,
+               unsigned int perLine, Fill fill)
+{
+    for (size_t at = 0; at + perLine <= list.size(); at += perLine)
+    {
+        const int count = lines.ReadTokenLine();
+        if (count < 0)
+            return true;
+        if (count < minTokens || !lines.TokenIs(0, keyword))
+            return false;
+        fill(&list[at], count);
+    }
+    return true;
+}
+} // namespace
+
 CFileReader_AsciiMesh::CFileReader_AsciiMesh()
 {
     AddSupportedReadFormat("amsh");
@@ -98,9 +149,244 @@ CFileReader_AsciiMesh::CFileReader_AsciiMesh()
     AddOutputClass(Class_CResourceObject_RawSegmentedMesh);
 }
 
-CResourceObject* CFileReader_AsciiMesh::ReadFile(const CFile& /*file*/) const
+CResourceObject* CFileReader_AsciiMesh::ReadFile(const CFile& file) const
 {
-    return nullptr;
+    CAsciiLineReader lines;
+    if (!lines.Open(file))
+        return nullptr;
+    auto* mesh = new CResourceObject_RawSegmentedMesh(CResourceObject::GetResourceNameForFile(file));
+    CSubMeshLists lists;
+    CResourceObject_RawTriangleMesh* current = nullptr;
+    bool reading = true;
+    for (int count; reading && (count = lines.ReadTokens()) >= 0;)
+    {
+        if (count == 0 || lines.Token(0)[0] == '#')
+            continue;
+        if (lines.TokenIs(0, "skeleton") && count >= 2)
+        {
+            // A bone takes four lines.
+            mesh->SetNumBones(static_cast<int>(std::min(CountOf(lines.TokenInt(1)), lines.GetLinesLeft() / 4)));
+            reading = ReadSkeleton(lines, *mesh->GetSkeletalPose());
+        }
+        else if (lines.TokenIs(0, "beginmesh"))
+        {
+            current = new CResourceObject_RawTriangleMesh(CString("submesh"));
+            const unsigned int slot = mesh->GetNumSubMeshes();
+            mesh->AddSubMesh(slot, current, 0);
+            lists = CSubMeshLists();
+            if (count >= 2)
+                SetResourceName(current, lines.Token(1));
+            if (count >= 3)
+                mesh->SetBoneIndexForSubMesh(slot, static_cast<unsigned int>(lines.TokenInt(2)));
+        }
+        else if (lines.TokenIs(0, "endmesh"))
+        {
+            if (!current)
+                break;
+            std::vector<C3DVector> normals(lists.NormalIndices.size());
+            for (size_t k = 0; k < normals.size(); ++k)
+            {
+                if (lists.NormalIndices[k] < lists.Normals.size())
+                    normals[k] = lists.Normals[lists.NormalIndices[k]];
+            }
+            current->SetMeshData(lists.Positions, lists.VertexIndices, normals, std::vector<CColor>(), lists.UVSets,
+                                 lists.UVIndexSets, std::vector<unsigned int>(), lists.Influences);
+        }
+        else if (lines.TokenIs(0, "vertices") && count >= 2)
+        {
+            lists.Positions.assign(Fillable(lines, lines.TokenInt(1), 1), C3DVector());
+            reading = ReadVertices(lines, lists.Positions);
+        }
+        else if (lines.TokenIs(0, "normals") && count >= 2)
+        {
+            lists.Normals.assign(Fillable(lines, lines.TokenInt(1), 1), C3DVector());
+            reading = ReadNormals(lines, lists.Normals);
+        }
+        else if (lines.TokenIs(0, "vertexweights") && count >= 3)
+        {
+            lists.Influences.assign(Fillable(lines, lines.TokenInt(2), 1), CVertexInfluences());
+            reading = ReadVertexWeights(lines, lists.Influences, CountOf(lines.TokenInt(1)));
+        }
+        else if (lines.TokenIs(0, "vertexindices") && count >= 2)
+        {
+            lists.VertexIndices.assign(Fillable(lines, lines.TokenInt(1), 3), 0u);
+            reading = ReadVertexIndices(lines, lists.VertexIndices);
+        }
+        else if (lines.TokenIs(0, "normalindices") && count >= 2)
+        {
+            lists.NormalIndices.assign(Fillable(lines, lines.TokenInt(1), 3), 0u);
+            reading = ReadNormalIndices(lines, lists.NormalIndices);
+        }
+        else if (lines.TokenIs(0, "uvindices") && count >= 3)
+        {
+            const unsigned int set = static_cast<unsigned int>(lines.TokenInt(1));
+            if (set >= lists.UVIndexSets.size())
+                break;
+            lists.UVIndexSets[set].assign(Fillable(lines, lines.TokenInt(2), 3), 0u);
+            reading = ReadUVIndices(lines, lists.UVIndexSets[set]);
+        }
+        else if (lines.TokenIs(0, "uvs") && count >= 3)
+        {
+            const unsigned int set = static_cast<unsigned int>(lines.TokenInt(1));
+            if (set >= lists.UVSets.size())
+                break;
+            lists.UVSets[set].assign(Fillable(lines, lines.TokenInt(2), 1), C2DVector(0.0f, 0.0f));
+            reading = ReadUVs(lines, lists.UVSets[set]);
+        }
+        else if (lines.TokenIs(0, "uvindexsets") && count >= 2)
+            lists.UVIndexSets.assign(Fillable(lines, lines.TokenInt(1), 1), std::vector<unsigned int>());
+        else if (lines.TokenIs(0, "uvsets") && count >= 2)
+            lists.UVSets.assign(Fillable(lines, lines.TokenInt(1), 1), std::vector<C2DVector>());
+    }
+    // Every sub-mesh needs a bone: more sub-meshes than bones replace the skeleton by default bones.
+    const int bones = std::max(static_cast<int>(mesh->GetNumSubMeshes()), mesh->GetNumBones());
+    mesh->SetNumBones(bones);
+    for (unsigned int i = 0; i < mesh->GetNumSubMeshes(); ++i)
+    {
+        if (mesh->GetBoneIndexForSubMesh(i) >= static_cast<unsigned int>(bones))
+            mesh->SetBoneIndexForSubMesh(i, 0);
+    }
+    mesh->ApplyDefaultPose();
+    return mesh;
+}
+
+bool CFileReader_AsciiMesh::ReadVertices(CAsciiLineReader& lines, std::vector<C3DVector>& vertices)
+{
+    return ReadBlock(lines, vertices, "v", 4, 1, [&lines](C3DVector* v, int) {
+        *v = C3DVector(lines.TokenFloat(1), lines.TokenFloat(2), lines.TokenFloat(3));
+    });
+}
+
+bool CFileReader_AsciiMesh::ReadNormals(CAsciiLineReader& lines, std::vector<C3DVector>& normals)
+{
+    return ReadBlock(lines, normals, "vn", 4, 1, [&lines](C3DVector* n, int) {
+        *n = C3DVector(lines.TokenFloat(1), lines.TokenFloat(2), lines.TokenFloat(3));
+    });
+}
+
+bool CFileReader_AsciiMesh::ReadUVs(CAsciiLineReader& lines, std::vector<C2DVector>& uvs)
+{
+    return ReadBlock(lines, uvs, "vt", 3, 1,
+                     [&lines](C2DVector* t, int) { *t = C2DVector(lines.TokenFloat(1), lines.TokenFloat(2)); });
+}
+
+bool CFileReader_AsciiMesh::ReadVertexWeights(CAsciiLineReader& lines, std::vector<CVertexInfluences>& influences,
+                                              unsigned int pairsPerLine)
+{
+    // More pairs than any line could hold: no line has the form.
+    if (pairsPerLine > 0x3FFFFFFFu)
+        return influences.empty();
+    const int minTokens = static_cast<int>(pairsPerLine * 2 + 1);
+    return ReadBlock(lines, influences, "vw", minTokens, 1, [&lines, pairsPerLine](CVertexInfluences* vertex, int) {
+        CVertexInfluences slots;
+        for (unsigned int j = 0; j < pairsPerLine; ++j)
+        {
+            const int bone = lines.TokenInt(static_cast<int>(2 * j + 1));
+            if (bone >= 0)
+                CResourceObject_RawTriangleMesh::ApplyInfluence(slots, bone,
+                                                                lines.TokenFloat(static_cast<int>(2 * j + 2)));
+        }
+        float sum = 0.0f;
+        for (float weight : slots.Weights)
+            sum += weight;
+        // Nothing to share out (every pair skipped or weightless): the four slots stay empty.
+        if (sum > 0.0f && std::isfinite(sum))
+        {
+            for (float& weight : slots.Weights)
+                weight /= sum;
+            *vertex = slots;
+        }
+        else
+            *vertex = CVertexInfluences();
+    });
+}
+
+namespace
+{
+bool ReadIndexBlock(CAsciiLineReader& lines, std::vector<unsigned int>& indices, const char* keyword)
+{
+    return ReadBlock(lines, indices, keyword, 4, 3, [&lines](unsigned int* triple, int) {
+        for (int i = 0; i < 3; ++i)
+            triple[i] = static_cast<unsigned int>(lines.TokenInt(i + 1));
+    });
+}
+} // namespace
+
+bool CFileReader_AsciiMesh::ReadVertexIndices(CAsciiLineReader& lines, std::vector<unsigned int>& indices)
+{
+    return ReadIndexBlock(lines, indices, "fv");
+}
+
+bool CFileReader_AsciiMesh::ReadNormalIndices(CAsciiLineReader& lines, std::vector<unsigned int>& indices)
+{
+    return ReadIndexBlock(lines, indices, "fn");
+}
+
+bool CFileReader_AsciiMesh::ReadUVIndices(CAsciiLineReader& lines, std::vector<unsigned int>& indices)
+{
+    return ReadIndexBlock(lines, indices, "ft");
+}
+
+bool CFileReader_AsciiMesh::ReadBoneTransform(CAsciiLineReader& lines, CSkeletalMesh_Bone& bone)
+{
+    for (int line = 0; line < 3; ++line)
+    {
+        const int count = lines.ReadTokenLine();
+        if (count < 0)
+            return false;
+        if (lines.TokenIs(0, "trans") && count >= 4)
+            bone.Translation = C3DVector(lines.TokenFloat(1), lines.TokenFloat(2), lines.TokenFloat(3));
+        else if (lines.TokenIs(0, "rot") && count >= 5)
+        {
+            CQuaternion rotation(lines.TokenFloat(1), lines.TokenFloat(2), lines.TokenFloat(3), lines.TokenFloat(4));
+            const float squared = rotation.X * rotation.X + rotation.Y * rotation.Y + rotation.Z * rotation.Z +
+                                  rotation.W * rotation.W;
+            if (squared != 0.0f && squared != 1.0f)
+            {
+                const float length = std::sqrt(squared);
+                rotation = CQuaternion(rotation.X / length, rotation.Y / length, rotation.Z / length,
+                                       rotation.W / length);
+            }
+            bone.Rotation = rotation;
+        }
+        else if (lines.TokenIs(0, "rot") && count == 4)
+            bone.Rotation = CQuaternion(CEulerRotation(lines.TokenFloat(1), lines.TokenFloat(2), lines.TokenFloat(3)));
+        else if (lines.TokenIs(0, "scale") && count >= 4)
+            bone.Scale = C3DVector(lines.TokenFloat(1), lines.TokenFloat(2), lines.TokenFloat(3));
+        else
+            return false;
+    }
+    return true;
+}
+
+bool CFileReader_AsciiMesh::ReadSkeleton(CAsciiLineReader& lines, CSkeletalMesh_Pose& pose)
+{
+    const int bones = pose.GetNumBones();
+    for (int i = 0; i < bones; ++i)
+    {
+        const int count = lines.ReadTokenLine();
+        if (count < 4 || !lines.TokenIs(0, "bone"))
+            return false;
+        const int index = lines.TokenInt(1);
+        const int parent = lines.TokenInt(2);
+        if (index < 0 || index >= bones)
+        {
+            RQWarning(false, "(bone_index>=0) && (bone_index<(int)BoneNames.size())", SourceFile, __LINE__,
+                      "Assert!");
+            RQDebugBreak();
+            RQWarning(false, "(bone_index>=0) && (bone_index<(int)Bones.size())", SourceFile, __LINE__, "Assert!");
+            RQDebugBreak();
+            CSkeletalMesh_Bone ignored;
+            ReadBoneTransform(lines, ignored);
+            continue;
+        }
+        pose.SetBoneName(index, CIndexedString(lines.Token(3), CIndexedString::NoNumber));
+        CSkeletalMesh_Bone bone = *pose.GetBoneData(index);
+        bone.ParentBoneIndex = parent;
+        ReadBoneTransform(lines, bone);
+        pose.SetBoneData(index, bone);
+    }
+    return true;
 }
 
 bool CFileReader_AsciiMesh::WriteFile(CResourceObject* resource, const CFile& file) const
