@@ -10,6 +10,19 @@
 #include "framework/io/File.h"
 #include "framework/io/FileReaders/FileReader_AsciiMesh.h"
 #include "framework/io/FileReaders/FileReader_AsciiSkeletalAnimation.h"
+#include "framework/io/FileReaders/FileReader_OBJ.h"
+
+#include <cstring>
+
+namespace
+{
+void ReadOBJ(char const* path)
+{
+    ReadWriteRead<CFileReader_OBJ, CResourceObject_RawSegmentedMesh>(
+        path, "fuzz/written.obj",
+        [](CFile const& file, CResourceObject_RawSegmentedMesh const& mesh) { return CFileReader_OBJ::WriteFile(file, mesh); });
+}
+} // namespace
 
 int FuzzMeshFiles(uint8_t const* data, size_t size)
 {
@@ -32,6 +45,19 @@ int FuzzMeshFiles(uint8_t const* data, size_t size)
                     return CFileReader_AsciiMesh::WriteFile(file, mesh);
                 });
         break;
+    case 1:
+        if (FuzzWriteFile("fuzz/mesh.obj", data + 1, size - 1))
+            ReadOBJ("fuzz/mesh.obj");
+        break;
+    case 4:
+    {
+        // The bytes are the material library of a small mesh.
+        char const* mesh = "mtllib lib.mtl\nusemtl a\nv 0 0 0\nv 1 0 0\nv 0 1 0\nf 1/1/1 2/1/1 3/1/1\n";
+        if (FuzzWriteFile("fuzz/lib.mtl", data + 1, size - 1) &&
+            FuzzWriteFile("fuzz/lib.obj", reinterpret_cast<uint8_t const*>(mesh), std::strlen(mesh)))
+            ReadOBJ("fuzz/lib.obj");
+        break;
+    }
     default:
         break;
     }
