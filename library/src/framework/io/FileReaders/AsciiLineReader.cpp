@@ -3,7 +3,9 @@
 #include "Platform/Platform_Blackberry/PlatformString.h"
 #include "framework/core/StringUtil.h"
 #include "framework/io/FileReaders/FileReader.h"
+#include "framework/math/EulerRotation.h"
 
+#include <cmath>
 #include <cstring>
 
 bool CAsciiLineReader::Open(const CFile& file)
@@ -69,4 +71,35 @@ int CAsciiLineReader::TokenInt(int index) const
 float CAsciiLineReader::TokenFloat(int index) const
 {
     return STRING_TO_FLOAT(Token(index).c_str());
+}
+
+bool CAsciiLineReader::ReadTransform(C3DVector& translation, CQuaternion& rotation, C3DVector& scale,
+                                     bool normaliseRotation)
+{
+    for (int line = 0; line < 3; ++line)
+    {
+        const int count = ReadTokenLine();
+        if (count < 0)
+            return false;
+        if (TokenIs(0, "trans") && count >= 4)
+            translation = C3DVector(TokenFloat(1), TokenFloat(2), TokenFloat(3));
+        else if (TokenIs(0, "rot") && count >= 5)
+        {
+            CQuaternion read(TokenFloat(1), TokenFloat(2), TokenFloat(3), TokenFloat(4));
+            const float squared = read.X * read.X + read.Y * read.Y + read.Z * read.Z + read.W * read.W;
+            if (normaliseRotation && squared != 0.0f && squared != 1.0f)
+            {
+                const float length = std::sqrt(squared);
+                read = CQuaternion(read.X / length, read.Y / length, read.Z / length, read.W / length);
+            }
+            rotation = read;
+        }
+        else if (TokenIs(0, "rot") && count == 4)
+            rotation = CQuaternion(CEulerRotation(TokenFloat(1), TokenFloat(2), TokenFloat(3)));
+        else if (TokenIs(0, "scale") && count >= 4)
+            scale = C3DVector(TokenFloat(1), TokenFloat(2), TokenFloat(3));
+        else
+            return false;
+    }
+    return true;
 }

@@ -4,6 +4,8 @@
 // threads at once.
 
 #include "framework/core/BaseString.h"
+#include "framework/math/Quaternion.h"
+#include "framework/math/Vector.h"
 
 #include <cstddef>
 #include <vector>
@@ -24,6 +26,10 @@ public:
     int ReadTokens();
     // The next line that has tokens: its token count, or -1 at the end of the text.
     int ReadTokenLine();
+    // The next three lines that have tokens, in any order: "trans" x y z, "rot" x y z w (scaled to unit length when
+    // asked, unless its squared length is exactly 0 or 1), "rot" yaw pitch roll in radians, "scale" x y z. What a
+    // line does not set stays. False at a line of any other form or the end of the text.
+    bool ReadTransform(C3DVector& translation, CQuaternion& rotation, C3DVector& scale, bool normaliseRotation);
     // Lines not taken yet.
     unsigned int GetLinesLeft() const { return static_cast<unsigned int>(LineStarts.size()) - NextLine; }
 

@@ -329,34 +329,7 @@ bool CFileReader_AsciiMesh::ReadUVIndices(CAsciiLineReader& lines, std::vector<u
 
 bool CFileReader_AsciiMesh::ReadBoneTransform(CAsciiLineReader& lines, CSkeletalMesh_Bone& bone)
 {
-    for (int line = 0; line < 3; ++line)
-    {
-        const int count = lines.ReadTokenLine();
-        if (count < 0)
-            return false;
-        if (lines.TokenIs(0, "trans") && count >= 4)
-            bone.Translation = C3DVector(lines.TokenFloat(1), lines.TokenFloat(2), lines.TokenFloat(3));
-        else if (lines.TokenIs(0, "rot") && count >= 5)
-        {
-            CQuaternion rotation(lines.TokenFloat(1), lines.TokenFloat(2), lines.TokenFloat(3), lines.TokenFloat(4));
-            const float squared = rotation.X * rotation.X + rotation.Y * rotation.Y + rotation.Z * rotation.Z +
-                                  rotation.W * rotation.W;
-            if (squared != 0.0f && squared != 1.0f)
-            {
-                const float length = std::sqrt(squared);
-                rotation = CQuaternion(rotation.X / length, rotation.Y / length, rotation.Z / length,
-                                       rotation.W / length);
-            }
-            bone.Rotation = rotation;
-        }
-        else if (lines.TokenIs(0, "rot") && count == 4)
-            bone.Rotation = CQuaternion(CEulerRotation(lines.TokenFloat(1), lines.TokenFloat(2), lines.TokenFloat(3)));
-        else if (lines.TokenIs(0, "scale") && count >= 4)
-            bone.Scale = C3DVector(lines.TokenFloat(1), lines.TokenFloat(2), lines.TokenFloat(3));
-        else
-            return false;
-    }
-    return true;
+    return lines.ReadTransform(bone.Translation, bone.Rotation, bone.Scale, true);
 }
 
 bool CFileReader_AsciiMesh::ReadSkeleton(CAsciiLineReader& lines, CSkeletalMesh_Pose& pose)

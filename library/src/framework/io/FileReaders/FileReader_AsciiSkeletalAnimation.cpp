@@ -3,7 +3,6 @@
 #include "framework/graphics/Animation/ResourceObject_AnimationSet.h"
 #include "framework/io/FileReaders/AsciiLineReader.h"
 #include "framework/io/FileReaders/TextFileWriter.h"
-#include "framework/math/EulerRotation.h"
 
 #include <algorithm>
 #include <cstddef>
@@ -160,26 +159,8 @@ bool CFileReader_AsciiSkeletalAnimation::ReadNoteTrack(CAsciiLineReader& lines, 
 bool CFileReader_AsciiSkeletalAnimation::ReadBoneTransform(CAsciiLineReader& lines,
                                                            CAnimationKeyFrame<C3DTransRotScale>& key)
 {
-    C3DTransRotScale& value = key.Value;
-    for (int line = 0; line < 3; ++line)
-    {
-        const int count = lines.ReadTokenLine();
-        if (count < 0)
-            return false;
-        if (lines.TokenIs(0, "trans") && count >= 4)
-            value.Translation = C3DVector(lines.TokenFloat(1), lines.TokenFloat(2), lines.TokenFloat(3));
-        else if (lines.TokenIs(0, "rot") && count >= 5)
-            value.Rotation = CQuaternion(lines.TokenFloat(1), lines.TokenFloat(2), lines.TokenFloat(3),
-                                         lines.TokenFloat(4));
-        else if (lines.TokenIs(0, "rot") && count == 4)
-            value.Rotation =
-                CQuaternion(CEulerRotation(lines.TokenFloat(1), lines.TokenFloat(2), lines.TokenFloat(3)));
-        else if (lines.TokenIs(0, "scale") && count >= 4)
-            value.Scale = C3DVector(lines.TokenFloat(1), lines.TokenFloat(2), lines.TokenFloat(3));
-        else
-            return false;
-    }
-    return true;
+    // Rotations stay as written.
+    return lines.ReadTransform(key.Value.Translation, key.Value.Rotation, key.Value.Scale, false);
 }
 
 bool CFileReader_AsciiSkeletalAnimation::WriteFile(const CFile& file, const CResourceObject_AnimationSet& set)

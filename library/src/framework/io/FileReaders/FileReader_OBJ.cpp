@@ -89,6 +89,34 @@ bool SameKey(const CString& token, const char* key)
     return token.length() == CString(key).length() && token.compare(CString(key), true) == 0;
 }
 
+float Float(const std::vector<CString>& tokens, size_t i)
+{
+    return STRING_TO_FLOAT(tokens[i].c_str());
+}
+
+// Tokens 1 to 3.
+C3DVector Vector(const std::vector<CString>& tokens)
+{
+    return C3DVector(Float(tokens, 1), Float(tokens, 2), Float(tokens, 3));
+}
+
+// Calls act with the tokens of every line that has some. False when the file cannot be opened.
+template <class Act>
+bool ForEachLine(const CFile& file, Act act)
+{
+    std::vector<unsigned char> bytes;
+    if (!CFileReader::ReadWholeFile(file, bytes))
+        return false;
+    CByteStream stream(CByteStream::BS_Mode_ReadOnly, bytes.data(), static_cast<unsigned int>(bytes.size()));
+    std::vector<CString> tokens;
+    while (stream.GetPosition() < stream.GetSize() && CFileReader_OBJ::ReadLine(stream, tokens))
+    {
+        if (!tokens.empty())
+            act(tokens);
+    }
+    return true;
+}
+
 void ReadFace(COBJImporter& importer, const std::vector<CString>& tokens, unsigned int material)
 {
     if (!importer.CurrentMesh)
@@ -226,33 +254,18 @@ bool CFileReader_OBJ::ReadLine(CByteStream& stream, std::vector<CString>& tokens
 
 CResourceObject* CFileReader_OBJ::ReadFile(const CFile& file) const
 {
-    std::vector<unsigned char> bytes;
-    if (!ReadWholeFile(file, bytes))
-        return nullptr;
-    CByteStream stream(CByteStream::BS_Mode_ReadOnly, bytes.data(), static_cast<unsigned int>(bytes.size()));
     COBJImporter importer;
     unsigned int material = 0;
     CString library;
-    std::vector<CString> tokens;
-    while (stream.GetPosition() < stream.GetSize())
-    {
-        if (!ReadLine(stream, tokens))
-            break;
-        if (tokens.empty())
-            continue;
+    const bool opened = ForEachLine(file, [&](const std::vector<CString>& tokens) {
         const CString& key = tokens[0];
         const size_t count = tokens.size();
         if (key == "v" && count >= 4)
-            importer.Positions.push_back(C3DVector(STRING_TO_FLOAT(tokens[1].c_str()),
-                                                   STRING_TO_FLOAT(tokens[2].c_str()),
-                                                   STRING_TO_FLOAT(tokens[3].c_str())));
+            importer.Positions.push_back(Vector(tokens));
         else if (key == "vn" && count >= 4)
-            importer.Normals.push_back(C3DVector(STRING_TO_FLOAT(tokens[1].c_str()),
-                                                 STRING_TO_FLOAT(tokens[2].c_str()),
-                                                 STRING_TO_FLOAT(tokens[3].c_str())));
+            importer.Normals.push_back(Vector(tokens));
         else if (key == "vt" && count >= 3)
-            importer.UVs.push_back(
-                C2DVector(STRING_TO_FLOAT(tokens[1].c_str()), 1.0f - STRING_TO_FLOAT(tokens[2].c_str())));
+            importer.UVs.push_back(C2DVector(Float(tokens, 1), 1.0f - Float(tokens, 2)));
         else if (key == "f")
             ReadFace(importer, tokens, material);
         else if (key == "mtllib" && count >= 2)
@@ -287,8 +300,8 @@ CResourceObject* CFileReader_OBJ::ReadFile(const CFile& file) const
             if (count >= 2)
                 mesh->Name = tokens[1];
         }
-    }
-    if (importer.Meshes.empty())
+    });
+    if (!opened || importer.Meshes.empty())
         return nullptr;
 
     const CString resourceName = CResourceObject::GetResourceNameForFile(file);
@@ -311,22 +324,12 @@ CResourceObject* CFileReader_OBJ::ReadFile(const CFile& file) const
 
 void CFileReader_OBJ::ReadMaterialFile(const CFile& library, std::vector<CResourceObject_Material*>& materials)
 {
-    std::vector<unsigned char> bytes;
-    if (!ReadWholeFile(library, bytes))
-        return;
-    CByteStream stream(CByteStream::BS_Mode_ReadOnly, bytes.data(), static_cast<unsigned int>(bytes.size()));
     const CString prefix = CResourceObject::GetResourceNameForFile(library) + ".";
     CResourceObject_Material* material = nullptr;
-    std::vector<CString> tokens;
-    while (stream.GetPosition() < stream.GetSize())
-    {
-        if (!ReadLine(stream, tokens))
-            break;
-        if (tokens.empty())
-            continue;
+    ForEachLine(library, [&](const std::vector<CString>& tokens) {
         const CString& key = tokens[0];
         const size_t count = tokens.size();
-        auto value = [&tokens](size_t i) { return STRING_TO_FLOAT(tokens[i].c_str()); };
+        auto value = [&tokens](size_t i) { return Float(tokens, i); };
         if (SameKey(key, "newmtl") && count >= 2)
         {
             material = NewMaterial(prefix + tokens[1]);
@@ -375,7 +378,7 @@ void CFileReader_OBJ::ReadMaterialFile(const CFile& library, std::vector<CResour
                                          0, 0);
             }
         }
-    }
+    });
 }
 
 bool CFileReader_OBJ::WriteFile(CResourceObject* resource, const CFile& file) const
