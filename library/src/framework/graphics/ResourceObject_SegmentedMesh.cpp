@@ -26,7 +26,7 @@ CResourceObject_SegmentedMesh::~CResourceObject_SegmentedMesh() = default;
 
 CResourceObject_SegmentedMesh& CResourceObject_SegmentedMesh::operator=(const CResourceObject_RawSegmentedMesh& rawMesh)
 {
-    SubMeshes.clear();
+    SubMeshes.Clear();
     RENDER_CHECK(rawMesh.GetSkeletalPose() != nullptr, "skeletal_pose");
     const int bones = rawMesh.GetNumBones();
     SetNumBones(bones);
@@ -64,24 +64,21 @@ CResourceObject_SegmentedMesh& CResourceObject_SegmentedMesh::operator=(const CR
 
 CResourceObject_TriangleMesh* CResourceObject_SegmentedMesh::GetSubMesh(unsigned slot) const
 {
-    return slot < SubMeshes.size() ? SubMeshes[slot].Get() : nullptr;
+    return SubMeshes.Get(slot);
 }
 
 void CResourceObject_SegmentedMesh::AddSubMesh(unsigned slot, CResourceObject_TriangleMesh* mesh, unsigned boneIndex)
 {
-    if (slot >= SubMeshes.size())
-    {
-        SubMeshes.resize(static_cast<size_t>(slot) + 1);
-        SubMeshBoneIndices.resize(static_cast<size_t>(slot) + 1, 0);
-    }
+    SubMeshes.Grow(slot);
     SetBoneIndexForSubMesh(slot, boneIndex);
-    SubMeshes[slot] = mesh;
+    SubMeshes.Set(slot, mesh);
     CalculateBoundingBox();
 }
 
 bool CResourceObject_SegmentedMesh::ContainsSkinnedMesh() const
 {
-    return std::any_of(SubMeshes.begin(), SubMeshes.end(),
+    const std::vector<CSmartPointer<CResourceObject_TriangleMesh> >& parts = SubMeshes.GetParts();
+    return std::any_of(parts.begin(), parts.end(),
                        [](const CSmartPointer<CResourceObject_TriangleMesh>& mesh) {
                            return mesh && mesh->HasVertexWeighting();
                        });
@@ -89,19 +86,18 @@ bool CResourceObject_SegmentedMesh::ContainsSkinnedMesh() const
 
 unsigned CResourceObject_SegmentedMesh::GetBoneIndexForSubMesh(unsigned slot) const
 {
-    return slot < SubMeshBoneIndices.size() ? SubMeshBoneIndices[slot] : 0;
+    return SubMeshes.GetBoneIndex(slot);
 }
 
 void CResourceObject_SegmentedMesh::SetBoneIndexForSubMesh(unsigned slot, unsigned boneIndex)
 {
-    if (slot < SubMeshBoneIndices.size())
-        SubMeshBoneIndices[slot] = boneIndex;
+    SubMeshes.SetBoneIndex(slot, boneIndex);
 }
 
 void CResourceObject_SegmentedMesh::PrepareForRender()
 {
     BoundingBox = C3DBox();
-    for (const CSmartPointer<CResourceObject_TriangleMesh>& mesh : SubMeshes)
+    for (const CSmartPointer<CResourceObject_TriangleMesh>& mesh : SubMeshes.GetParts())
     {
         if (!mesh || !mesh->GetBounds().Valid)
             continue;
@@ -113,7 +109,7 @@ void CResourceObject_SegmentedMesh::PrepareForRender()
 unsigned CResourceObject_SegmentedMesh::GetNumTriangles() const
 {
     unsigned total = 0;
-    for (const CSmartPointer<CResourceObject_TriangleMesh>& mesh : SubMeshes)
+    for (const CSmartPointer<CResourceObject_TriangleMesh>& mesh : SubMeshes.GetParts())
         if (mesh)
             total += mesh->GetNumTriangles();
     return total;
@@ -122,9 +118,9 @@ unsigned CResourceObject_SegmentedMesh::GetNumTriangles() const
 void CResourceObject_SegmentedMesh::CalculateBoundingBox()
 {
     BoundingBox = C3DBox();
-    for (unsigned slot = 0; slot < SubMeshes.size(); ++slot)
+    for (unsigned slot = 0; slot < SubMeshes.GetCount(); ++slot)
     {
-        const CResourceObject_TriangleMesh* mesh = SubMeshes[slot].Get();
+        const CResourceObject_TriangleMesh* mesh = SubMeshes.Get(slot);
         if (!mesh)
             continue;
         C3DBox box = mesh->GetBounds();
@@ -146,7 +142,7 @@ void CResourceObject_SegmentedMesh::GetDebugText(std::vector<CString>& lines) co
 {
     CResourceObject_SkeletalMeshBase::GetDebugText(lines);
     unsigned maxSets = 0;
-    for (const CSmartPointer<CResourceObject_TriangleMesh>& mesh : SubMeshes)
+    for (const CSmartPointer<CResourceObject_TriangleMesh>& mesh : SubMeshes.GetParts())
     {
         if (!mesh)
             continue;

@@ -5,6 +5,7 @@
 #include "framework/graphics/ResourceObject_RawSegmentedMesh.h"
 #include "framework/graphics/ResourceObject_SkeletalMesh.h"
 #include "framework/graphics/ResourceObject_TriangleMesh.h"
+#include "framework/graphics/SubMeshSlots.h"
 
 #include <vector>
 
@@ -34,7 +35,7 @@ public:
     // The raw mesh last assigned from, while it lives.
     const CResourceObject_RawSegmentedMesh* GetSource() const { return Source.Get(); }
 
-    unsigned GetNumSubMeshes() const override { return static_cast<unsigned>(SubMeshes.size()); }
+    unsigned GetNumSubMeshes() const override { return SubMeshes.GetCount(); }
     // 0 past the end.
     unsigned GetBoneIndexForSubMesh(unsigned slot) const override;
     // Ignored past the end.
@@ -49,8 +50,7 @@ public:
     void ForceReload() override;
 
 private:
-    std::vector<CSmartPointer<CResourceObject_TriangleMesh> > SubMeshes;
-    std::vector<unsigned> SubMeshBoneIndices;
+    TSubMeshSlots<CResourceObject_TriangleMesh> SubMeshes;
     CWeakPointer<const CResourceObject_RawSegmentedMesh> Source;
 };
 
