@@ -22,7 +22,7 @@ CResourceObject_RawSegmentedMesh& CResourceObject_RawSegmentedMesh::operator=(
 {
     if (this == &other)
         return *this;
-    SubMeshes.clear();
+    SubMeshes.Clear();
     RENDER_CHECK(other.GetSkeletalPose() != nullptr, "skeletal_pose");
     SetNumBones(other.GetNumBones());
     for (unsigned i = 0; i < other.GetNumSubMeshes(); ++i)
@@ -39,42 +39,35 @@ CResourceObject_RawSegmentedMesh& CResourceObject_RawSegmentedMesh::operator=(
 void CResourceObject_RawSegmentedMesh::AddSubMesh(unsigned slot, CResourceObject_RawTriangleMesh* mesh,
                                                   unsigned boneIndex)
 {
-    if (slot >= SubMeshes.size())
-    {
-        SubMeshes.resize(static_cast<size_t>(slot) + 1);
-        SubMeshBoneIndices.resize(static_cast<size_t>(slot) + 1, 0);
-    }
+    SubMeshes.Grow(slot);
     SetBoneIndexForSubMesh(slot, boneIndex);
-    SubMeshes[slot] = mesh;
+    SubMeshes.Set(slot, mesh);
     CalculateBoundingBox();
 }
 
 CResourceObject_RawTriangleMesh* CResourceObject_RawSegmentedMesh::GetSubMesh(unsigned slot) const
 {
-    return slot < SubMeshes.size() ? SubMeshes[slot].Get() : nullptr;
+    return SubMeshes.Get(slot);
 }
 
 void CResourceObject_RawSegmentedMesh::Reset()
 {
-    for (CSmartPointer<CResourceObject_RawTriangleMesh>& slot : SubMeshes)
-        delete slot.Get();
-    SubMeshes.clear();
+    SubMeshes.DestroyAll();
 }
 
 unsigned CResourceObject_RawSegmentedMesh::GetBoneIndexForSubMesh(unsigned slot) const
 {
-    return slot < SubMeshBoneIndices.size() ? SubMeshBoneIndices[slot] : 0;
+    return SubMeshes.GetBoneIndex(slot);
 }
 
 void CResourceObject_RawSegmentedMesh::SetBoneIndexForSubMesh(unsigned slot, unsigned boneIndex)
 {
-    if (slot < SubMeshBoneIndices.size())
-        SubMeshBoneIndices[slot] = boneIndex;
+    SubMeshes.SetBoneIndex(slot, boneIndex);
 }
 
 void CResourceObject_RawSegmentedMesh::ScaleVertices(const C3DVector& scale)
 {
-    for (CSmartPointer<CResourceObject_RawTriangleMesh>& mesh : SubMeshes)
+    for (const CSmartPointer<CResourceObject_RawTriangleMesh>& mesh : SubMeshes.GetParts())
         if (mesh)
             mesh->ScaleVertices(scale);
 }
@@ -82,7 +75,7 @@ void CResourceObject_RawSegmentedMesh::ScaleVertices(const C3DVector& scale)
 unsigned CResourceObject_RawSegmentedMesh::GetNumTriangles() const
 {
     unsigned total = 0;
-    for (const CSmartPointer<CResourceObject_RawTriangleMesh>& mesh : SubMeshes)
+    for (const CSmartPointer<CResourceObject_RawTriangleMesh>& mesh : SubMeshes.GetParts())
         if (mesh)
             total += mesh->GetNumTriangles();
     return total;
@@ -91,7 +84,7 @@ unsigned CResourceObject_RawSegmentedMesh::GetNumTriangles() const
 void CResourceObject_RawSegmentedMesh::CalculateBoundingBox()
 {
     BoundingBox = C3DBox();
-    for (const CSmartPointer<CResourceObject_RawTriangleMesh>& mesh : SubMeshes)
+    for (const CSmartPointer<CResourceObject_RawTriangleMesh>& mesh : SubMeshes.GetParts())
     {
         if (!mesh || !mesh->BoundingBox.Valid)
             continue;

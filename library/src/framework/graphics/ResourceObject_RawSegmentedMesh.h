@@ -3,6 +3,7 @@
 
 #include "framework/graphics/ResourceObject_RawTriangleMesh.h"
 #include "framework/graphics/ResourceObject_SkeletalMeshBase.h"
+#include "framework/graphics/SubMeshSlots.h"
 
 #include <vector>
 
@@ -27,7 +28,7 @@ public:
     // Destroys every sub-mesh, whoever else holds it; the bone indices stay.
     void Reset();
 
-    unsigned GetNumSubMeshes() const override { return static_cast<unsigned>(SubMeshes.size()); }
+    unsigned GetNumSubMeshes() const override { return SubMeshes.GetCount(); }
     // 0 past the end.
     unsigned GetBoneIndexForSubMesh(unsigned slot) const override;
     // Ignored past the end.
@@ -45,8 +46,7 @@ public:
     bool WriteToFile(const CFile& file) const override;
 
 private:
-    std::vector<CSmartPointer<CResourceObject_RawTriangleMesh> > SubMeshes;
-    std::vector<unsigned> SubMeshBoneIndices;
+    TSubMeshSlots<CResourceObject_RawTriangleMesh> SubMeshes;
 };
 
 DECLARE_OBJECT_CLASS_RECORD(CResourceObject_RawSegmentedMesh)

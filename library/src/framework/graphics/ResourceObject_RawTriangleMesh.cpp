@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 
 namespace
 {
@@ -184,6 +185,28 @@ C2DVector CResourceObject_RawTriangleMesh::GetCornerUV(unsigned set, unsigned co
         index = UVIndexSets[set][corner];
     }
     return index < UVSets[set].size() ? UVSets[set][index] : C2DVector();
+}
+
+std::vector<std::pair<unsigned, unsigned> > CResourceObject_RawTriangleMesh::GetMaterialChunks() const
+{
+    std::vector<std::pair<unsigned, unsigned> > chunks;
+    // Only triangles below the triangle count take part, whatever the material list's length.
+    std::map<unsigned, size_t> chunkOfMaterial;
+    for (unsigned t = 0; t < GetNumTriangles(); ++t)
+    {
+        const unsigned material = GetTriangleMaterial(t);
+        const auto found = chunkOfMaterial.find(material);
+        if (found != chunkOfMaterial.end())
+        {
+            ++chunks[found->second].second;
+            continue;
+        }
+        chunkOfMaterial[material] = chunks.size();
+        chunks.emplace_back(material, 1);
+    }
+    if (chunks.empty())
+        chunks.emplace_back(0, 0);
+    return chunks;
 }
 
 void CResourceObject_RawTriangleMesh::AddTriangle(unsigned a, unsigned b, unsigned c)

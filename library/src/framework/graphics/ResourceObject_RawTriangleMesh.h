@@ -8,6 +8,7 @@
 #include "framework/math/Color.h"
 #include "framework/math/Vector.h"
 
+#include <utility>
 #include <vector>
 
 class CMatrix4;
@@ -67,6 +68,9 @@ public:
     C3DVector GetCornerPosition(unsigned corner) const;
     // The coordinate of a corner in a set (through its index list when filled), or (0, 0) when there is none.
     C2DVector GetCornerUV(unsigned set, unsigned corner) const;
+    // The chunks a render-ready form splits the mesh into: each material with its triangle count, in the order the
+    // materials first appear; one chunk of material 0 for a mesh without triangles.
+    std::vector<std::pair<unsigned, unsigned> > GetMaterialChunks() const;
     // The material of a triangle, 0 when the list does not hold one for it.
     unsigned GetTriangleMaterial(unsigned triangle) const
     {

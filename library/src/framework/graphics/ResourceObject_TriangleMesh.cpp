@@ -6,7 +6,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <map>
 
 namespace
 {
@@ -98,19 +97,10 @@ CResourceObject_TriangleMesh::CResourceObject_TriangleMesh(const CResourceObject
         influences = std::max(influences, CountLeadingInfluences(record, true));
     const bool writeInfluences = raw.VertexInfluences.size() == raw.Vertices.size();
 
-    // Chunks in the order their materials first appear; only triangles below the triangle count take part.
-    std::map<unsigned, unsigned> triangleCounts;
-    for (unsigned t = 0; t < triangles; ++t)
-    {
-        const unsigned material = raw.GetTriangleMaterial(t);
-        if (triangleCounts[material]++ == 0)
-        {
-            Chunks.emplace_back();
-            Chunks.back().MaterialIndex = material;
-        }
-    }
-    if (Chunks.empty())
-        Chunks.emplace_back();
+    const std::vector<std::pair<unsigned, unsigned> > materials = raw.GetMaterialChunks();
+    Chunks.resize(materials.size());
+    for (size_t c = 0; c < materials.size(); ++c)
+        Chunks[c].MaterialIndex = materials[c].first;
 
     unsigned format = VFF_Position;
     if (useNormals)
@@ -122,12 +112,13 @@ CResourceObject_TriangleMesh::CResourceObject_TriangleMesh(const CResourceObject
     if (influences > 0)
         format |= (influences << VFF_InfluenceCountShift) | (VFT_Float << VFF_WeightTypeShift);
 
-    for (CMeshChunk& chunk : Chunks)
+    for (size_t c = 0; c < Chunks.size(); ++c)
     {
+        CMeshChunk& chunk = Chunks[c];
         CVertexBuffer& buffer = chunk.VertexBuffer;
         buffer.Lock();
         RENDER_CHECK(buffer.SetFormat(CVertexFormat(format)), "set_format_success");
-        buffer.Reallocate(3 * triangleCounts[chunk.MaterialIndex]);
+        buffer.Reallocate(3 * materials[c].second);
         CVertexBuffer::Iterator vertex = buffer.Begin();
         for (unsigned t = 0; t < triangles && !raw.VertexIndices.empty(); ++t)
         {
