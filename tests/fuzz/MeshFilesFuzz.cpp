@@ -7,9 +7,11 @@
 
 #include "framework/graphics/Animation/ResourceObject_AnimationSet.h"
 #include "framework/graphics/ResourceObject_RawSegmentedMesh.h"
+#include "framework/graphics/ResourceObject_SegmentedMeshColorData.h"
 #include "framework/io/File.h"
 #include "framework/io/FileReaders/FileReader_AsciiMesh.h"
 #include "framework/io/FileReaders/FileReader_AsciiSkeletalAnimation.h"
+#include "framework/io/FileReaders/FileReader_MeshVertexColors.h"
 #include "framework/io/FileReaders/FileReader_OBJ.h"
 
 #include <cstring>
@@ -49,6 +51,14 @@ int FuzzMeshFiles(uint8_t const* data, size_t size)
         if (FuzzWriteFile("fuzz/mesh.obj", data + 1, size - 1))
             ReadOBJ("fuzz/mesh.obj");
         break;
+    case 3:
+        if (FuzzWriteFile("fuzz/colors.vcol", data + 1, size - 1))
+            ReadWriteRead<CFileReader_MeshVertexColors, CResourceObject_SegmentedMeshColorData>(
+                "fuzz/colors.vcol", "fuzz/written.vcol",
+                [](CFile const& file, CResourceObject_SegmentedMeshColorData const& colors) {
+                    return CFileReader_MeshVertexColors::WriteFile(file, colors);
+                });
+        break;
     case 4:
     {
         // The bytes are the material library of a small mesh.
@@ -58,8 +68,6 @@ int FuzzMeshFiles(uint8_t const* data, size_t size)
             ReadOBJ("fuzz/lib.obj");
         break;
     }
-    default:
-        break;
     }
     return 0;
 }
