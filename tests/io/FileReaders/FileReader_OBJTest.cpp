@@ -235,6 +235,13 @@ TEST_F(OBJFile, WriterRunsOffsetsOnAcrossSubMeshesAndReadsBack)
 
     CResourceObject_Material material(CString("not a mesh"));
     EXPECT_FALSE(CFileReader_OBJ().WriteFile(&material, CFile("resources/out/no.obj")));
+    // The resource manager picks the writer by the target's extension.
+    CaptureStdoutOf([&] {
+        EXPECT_TRUE(CResourceObject::ResourceManager.ExportResource(mesh.Get(), CFile("resources/out/export.obj")));
+        EXPECT_FALSE(CResourceObject::ResourceManager.ExportResource(&material, CFile("resources/out/material.obj")));
+    });
+    const std::vector<uint8_t> exported = CTempWorkingFolder::ReadFile(Folder.Path() + "/resources/out/export.obj");
+    EXPECT_EQ(std::string(exported.begin(), exported.end()), text);
     Folder.WriteFile("blocked", "a file, not a folder");
     EXPECT_FALSE(CFileReader_OBJ::WriteFile(CFile("blocked/x.obj"), *mesh));
 }
