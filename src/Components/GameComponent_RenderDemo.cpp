@@ -100,6 +100,7 @@ void CGameComponent_RenderDemo::MakeTextureData()
 }
 
 const char* const CGameComponent_RenderDemo::MaterialFile = "resources/hollowpinestorm/materials/lantern.mat";
+const char* const CGameComponent_RenderDemo::UnlitShaderFile = "resources/shaders/default_unlit_fogoff.shd";
 
 void CGameComponent_RenderDemo::BuildMaterialProgram()
 {
@@ -116,8 +117,11 @@ void CGameComponent_RenderDemo::BuildMaterialProgram()
 void CGameComponent_RenderDemo::MakeMaterials()
 {
     CResourceObject_Shader* shader = Material ? Material->GetShaderResource(0) : nullptr;
+    // The unlit shader takes its sources from glsl files of its own.
+    auto* unlit = static_cast<CResourceObject_Shader*>(CResourceObject::ResourceManager.GetResource(
+        CFile(UnlitShaderFile), Class_CResourceObject_Shader, true));
     Translucent = new CResourceObject_Material(CString("demo_translucent"));
-    Translucent->SetShaderResource(shader, 0);
+    Translucent->SetShaderResource(unlit ? unlit : shader, 0);
     Translucent->SetTexture(Texture.Get(), 0, 0);
     Translucent->EnableAlphaBlend(true, 0);
     Translucent->EnableBackfaceCulling(false, 0);

@@ -44,6 +44,8 @@ public:
 
     // The material the demo draws with.
     static const char* const MaterialFile;
+    // The shader of the translucent material made in code.
+    static const char* const UnlitShaderFile;
 
     // Fills a square of MarkerSize pixels centred on the first cursor while the first mouse button is held; nothing
     // without a GL context or a window.

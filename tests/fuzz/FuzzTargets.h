@@ -22,6 +22,7 @@ int FuzzHttpReply(uint8_t const* data, size_t size);
 int FuzzEventScript(uint8_t const* data, size_t size);
 int FuzzTextureDecoders(uint8_t const* data, size_t size);
 int FuzzGraphicsFiles(uint8_t const* data, size_t size);
+int FuzzObjectFiles(uint8_t const* data, size_t size);
 int FuzzMeshFiles(uint8_t const* data, size_t size);
 
 struct SFuzzTarget
@@ -42,6 +43,7 @@ SFuzzTarget const FuzzTargets[] = {
     {"event_script", FuzzEventScript, false},
     {"texture_decoders", FuzzTextureDecoders, false},
     {"graphics_files", FuzzGraphicsFiles, true},
+    {"object_files", FuzzObjectFiles, true},
     {"mesh_files", FuzzMeshFiles, true},
 };
 

@@ -1,5 +1,6 @@
 #pragma once
-// What the game and its tools do with a resource file: read it, write what was read and read that again.
+// What a resource-file fuzz target does with its file: read it, write what was read and read that again, as the game
+// and its tools would.
 
 #include "framework/core/ResourceObject.h"
 #include "framework/core/SharedObject.h"

@@ -24,6 +24,7 @@
 #include "framework/physics/ResourceObject_CollisionMesh.h"
 #include "framework/physics/ResourceObject_CollisionMesh2D.h"
 #include "framework/UI/UIMaterial.h"
+#include "io/FileReaders/ReaderTesting.h"
 #include "support/StdoutCapture.h"
 #include "support/TempWorkingFolder.h"
 
@@ -44,24 +45,12 @@ public:
 
 CResourceManager& Manager()
 {
-    // The framework registers the defaults once per process; it need not outlive that (a framework left to static
-    // destruction would outlive the scene-graph table it unregisters from).
-    static const bool registered = [] {
-        CTempWorkingFolder folder;
-        delete NewTestFramework();
-        return true;
-    }();
-    (void)registered;
-    return CResourceObject::ResourceManager;
+    return DefaultReaders();
 }
 
 CResourceObject* Read(const CFileReader& reader, const char* path, std::string* log = nullptr)
 {
-    CResourceObject* read = nullptr;
-    const std::string out = CaptureStdoutOf([&] { read = reader.ReadFile(CFile(path)); });
-    if (log)
-        *log = out;
-    return read;
+    return ReadCapturing(reader, path, log);
 }
 } // namespace
 

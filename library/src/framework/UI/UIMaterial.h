@@ -1,5 +1,6 @@
 #pragma once
-// Registered and creatable by name already; what the class does comes with its subsystem.
+// The material of UI widgets: read from and written to "mat" files as every material is. What it adds comes with the
+// widgets.
 
 #include "framework/graphics/ResourceObject_Material.h"
 

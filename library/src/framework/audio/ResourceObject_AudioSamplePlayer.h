@@ -1,5 +1,7 @@
 #pragma once
-// Registered and creatable by name already; what the class does comes with its subsystem.
+// A sample player as read from its "sfx" file or converted from sound data. It holds the object attributes for now;
+// audio adds its playback settings. It has no WriteToFile of its own: callers write it through
+// CFileReader_AudioSamplePlayer::WriteFile.
 
 #include "framework/audio/ResourceObject_AudioData.h"
 #include "framework/core/ResourceObject.h"

@@ -1,36 +1,45 @@
 #include "framework/core/ResourceObject_RawData.h"
 
-namespace
-{
-const wchar_t* const SourceFile = L"library/src/framework/core/ResourceObject_RawData";
-}
+#include "Platform/Platform_Blackberry/PlatformServices.h"
+#include "framework/io/FileReaders/FileReader_RawData.h"
 
-IMPLEMENT_OBJECT_CLASS_RECORD(CResourceObject_RawData, &Class_CResourceObject, return new CResourceObject_RawData(CString::EmptyString);)
+IMPLEMENT_OBJECT_CLASS_RECORD(CResourceObject_RawData, &Class_CResourceObject, return new CResourceObject_RawData();)
 
 CResourceObject_RawData::CResourceObject_RawData(const CString& resourceName) : CResourceObject(resourceName) {}
 
-CResourceObject_RawData::~CResourceObject_RawData()
+CResourceObject_RawData::CResourceObject_RawData() : CResourceObject(CString::EmptyString)
 {
-    delete[] Text;
+    SetName(Class_CResourceObject.GetUniqueObjectName());
+    RQWarning(false, "0", "library/src/framework/core/ResourceObject_RawData", 33, "Assert!");
+    RQDebugBreak();
 }
 
-const char* CResourceObject_RawData::GetText() const
+CResourceObject_RawData::CResourceObject_RawData(const CResourceObject_RawData& other)
+    : CResourceObject(CString::EmptyString)
 {
-    CThreadCriticalSection::CScopedLock hold(Lock, SourceFile, __LINE__);
-    return Text;
+    SetName(Class_CResourceObject.GetUniqueObjectName());
+    Bytes.CopyFrom(other.Bytes);
 }
 
-int CResourceObject_RawData::GetSize() const
+CResourceObject_RawData::~CResourceObject_RawData() = default;
+
+CResourceObject_RawData& CResourceObject_RawData::operator=(const CResourceObject_RawData& other)
 {
-    CThreadCriticalSection::CScopedLock hold(Lock, SourceFile, __LINE__);
-    return Size;
+    Bytes.CopyFrom(other.Bytes);
+    return *this;
 }
 
-void CResourceObject_RawData::SetText(char* text, int size)
+void CResourceObject_RawData::ForceReload()
 {
-    CThreadCriticalSection::CScopedLock hold(Lock, SourceFile, __LINE__);
-    if (Text != text)
-        delete[] Text;
-    Text = text;
-    Size = size;
+    CResourceObject* loaded = ResourceManager.LoadResource(GetFileSource());
+    if (!loaded)
+        return;
+    if (auto* data = dynamic_cast<CResourceObject_RawData*>(loaded))
+        Bytes.CopyFrom(data->Bytes);
+    delete loaded;
+}
+
+bool CResourceObject_RawData::WriteToFile(const CFile& file) const
+{
+    return CFileReader_RawData::WriteFile(file, *this);
 }

@@ -5,13 +5,6 @@
 #include "framework/io/FileByteStream.h"
 #include "framework/io/FileReaders/FileReader_LuaScript.h"
 
-#include <cstring>
-
-namespace
-{
-const wchar_t* const SourceFile = L"library/src/framework/core/Script";
-}
-
 IMPLEMENT_OBJECT_CLASS_RECORD(CResourceObject_Script, &Class_CResourceObject, return new CResourceObject_Script();)
 
 CResourceObject_Script::CResourceObject_Script(const CString& resourceName) : CResourceObject(resourceName) {}
@@ -20,64 +13,22 @@ CResourceObject_Script::CResourceObject_Script() : CResourceObject(CString::Empt
 {
     SetName(Class_CResourceObject.GetUniqueObjectName());
     RQWarning(false, "0", "library/src/framework/core/Script", 57, "Assert!");
+    RQDebugBreak();
 }
 
 CResourceObject_Script::CResourceObject_Script(const CResourceObject_Script& other)
     : CResourceObject(CString::EmptyString)
 {
     SetName(Class_CResourceObject.GetUniqueObjectName());
-    CThreadCriticalSection::CScopedLock hold(other.Lock, SourceFile, __LINE__);
-    SetText(other.Text, other.Size, false);
+    Bytes.CopyFrom(other.Bytes);
 }
 
-CResourceObject_Script::~CResourceObject_Script()
-{
-    delete[] Text;
-}
+CResourceObject_Script::~CResourceObject_Script() = default;
 
 CResourceObject_Script& CResourceObject_Script::operator=(const CResourceObject_Script& other)
 {
-    if (&other == this)
-        return *this;
-    char* copy = other.Size ? new char[other.Size] : nullptr;
-    if (copy)
-        std::memcpy(copy, other.Text, other.Size);
-    delete[] Text;
-    Text = copy;
-    Size = copy ? other.Size : 0;
+    Bytes.CopyFrom(other.Bytes);
     return *this;
-}
-
-const char* CResourceObject_Script::GetText() const
-{
-    CThreadCriticalSection::CScopedLock hold(Lock, SourceFile, __LINE__);
-    return Text;
-}
-
-unsigned int CResourceObject_Script::GetSize() const
-{
-    CThreadCriticalSection::CScopedLock hold(Lock, SourceFile, __LINE__);
-    return Size;
-}
-
-void CResourceObject_Script::SetText(char* text, unsigned int size, bool adopt)
-{
-    CThreadCriticalSection::CScopedLock hold(Lock, SourceFile, __LINE__);
-    if (text == Text && adopt)
-    {
-        Size = text ? size : 0;
-        return;
-    }
-    char* kept = adopt ? text : nullptr;
-    if (!adopt && text && size)
-    {
-        kept = new char[size];
-        std::memcpy(kept, text, size);
-    }
-    if (Text != text)
-        delete[] Text;
-    Text = kept;
-    Size = kept ? size : 0;
 }
 
 void CResourceObject_Script::ForceReload()
@@ -85,8 +36,8 @@ void CResourceObject_Script::ForceReload()
     CResourceObject* loaded = ResourceManager.LoadResource(GetFileSource());
     if (!loaded)
         return;
-    if (loaded->GetClass().IsA(Class_CResourceObject_Script))
-        *this = *static_cast<CResourceObject_Script*>(loaded);
+    if (auto* script = dynamic_cast<CResourceObject_Script*>(loaded))
+        Bytes.CopyFrom(script->Bytes);
     delete loaded;
 }
 

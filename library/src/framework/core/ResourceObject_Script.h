@@ -3,7 +3,7 @@
 // CScript::Open. The text is guarded by the resource's own lock. Beside it, the scan that lists the global functions
 // a Lua file declares.
 
-#include "Platform/Platform_Blackberry/ThreadCriticalSection.h"
+#include "framework/core/ResourceBytes.h"
 #include "framework/core/ResourceObject.h"
 
 #include <vector>
@@ -23,17 +23,17 @@ public:
     CResourceObject_Script(const CResourceObject_Script& other);
     ~CResourceObject_Script() override;
 
-    // Replaces the text with a copy of the other's; the lock is not taken.
+    // Replaces the text with a copy of the other's.
     CResourceObject_Script& operator=(const CResourceObject_Script& other);
 
     // Each read takes the lock for its own step.
-    const char* GetText() const;
-    unsigned int GetSize() const;
+    const char* GetText() const { return Bytes.GetText(); }
+    unsigned int GetSize() const { return static_cast<unsigned int>(Bytes.GetSize()); }
     // adopt: the text becomes the given new[] array; otherwise the bytes are copied. The current text is freed
     // unless it is the given buffer.
-    void SetText(char* text, unsigned int size, bool adopt);
+    void SetText(char* text, unsigned int size, bool adopt) { Bytes.SetText(text, static_cast<int>(size), adopt); }
     // Held by CScript::Open while it loads the text, so the text and its size are read together.
-    CThreadCriticalSection& GetLock() const { return Lock; }
+    CThreadCriticalSection& GetLock() const { return Bytes.GetLock(); }
 
     // Loads the file afresh through the resource manager and takes its text; a failed load changes nothing.
     void ForceReload() override;
@@ -41,9 +41,9 @@ public:
     bool WriteToFile(const CFile& file) const override;
 
 private:
-    mutable CThreadCriticalSection Lock;
-    char* Text = nullptr;
-    unsigned int Size = 0;
+    friend class CFileReader_LuaScript;
+
+    CResourceBytes Bytes;
 };
 
 DECLARE_OBJECT_CLASS_RECORD(CResourceObject_Script)

@@ -1,5 +1,6 @@
 #pragma once
-// Registered and creatable by name already; what the class does comes with its subsystem.
+// A terrain material, read from and written to its own "tmat" file. It holds the object attributes for now; the
+// terrain adds its layers.
 
 #include "framework/core/ResourceObject.h"
 
@@ -9,6 +10,9 @@ public:
     DECLARE_OBJECT_CLASS()
 
     explicit CResourceObject_TerrainMaterial(const CString& resourceName) : CResourceObject(resourceName) {}
+
+    // Through the terrain material reader's writer.
+    bool WriteToFile(const CFile& file) const override;
 };
 
 DECLARE_OBJECT_CLASS_RECORD(CResourceObject_TerrainMaterial)

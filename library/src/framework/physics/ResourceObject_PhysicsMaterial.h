@@ -1,5 +1,6 @@
 #pragma once
-// Registered and creatable by name already; what the class does comes with its subsystem.
+// A physics material as read from its "pmat" file. It holds the object attributes for now; physics adds its
+// surface values. It has no WriteToFile of its own: callers write it through CFileReader_PhysicsMaterial::WriteFile.
 
 #include "framework/core/ResourceObject.h"
 

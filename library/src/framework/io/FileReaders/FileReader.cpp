@@ -1,5 +1,6 @@
 #include "framework/io/FileReaders/FileReader.h"
 
+#include "Platform/Platform_Blackberry/PlatformServices.h"
 #include "framework/core/Class.h"
 #include "framework/core/ClassManager.h"
 #include "framework/core/LogOutput.h"
@@ -151,7 +152,7 @@ bool CFileReader::WriteXmlFile(const CFile& file, const CXmlElement& root)
     return root.writeToFile(file, CString(), CCryptoEncoder(), "UTF-8");
 }
 
-CResourceObject* CFileReader::ReadXmlResource(const CFile& file, const CClass& requiredClass,
+CResourceObject* CFileReader::ReadXmlResource(const CFile& file, const SXmlResourceFormat& format, XmlResourceCast cast,
                                               XmlResourceReadFunction read)
 {
     // Files being read on this thread, outermost first.
@@ -166,23 +167,54 @@ CResourceObject* CFileReader::ReadXmlResource(const CFile& file, const CClass& r
             return nullptr;
         }
     }
-    std::unique_ptr<CXmlElement> root(ReadObjectRoot(file, CString()));
-    const CString className = root ? root->getStringAttribute("class", CString::EmptyString) : CString();
-    CClass* record = root ? CClass::GetClassManager()->GetClassFromName(className) : nullptr;
-    CResourceObject* resource =
-        record && record->IsA(requiredClass) ? CreateObjectOfClass<CResourceObject>(*record) : nullptr;
+    std::unique_ptr<CXmlElement> root(
+        ReadObjectRoot(file, format.ParseErrorPrefix ? CString(format.ParseErrorPrefix) : CString()));
+    if (!root)
+        return nullptr;
+    CObjectBase* object =
+        CClass::GetClassManager()->CreateClassFromName(root->getStringAttribute("class", CString::EmptyString));
+    if (!object)
+        return nullptr;
+    CResourceObject* resource = cast(object);
     if (!resource)
     {
-        CLogOutput::OutputString(CString("WARNING: ") + file.GetRelativePathName(false) + " holds no " +
-                                 requiredClass.GetName() + "\n");
+        if (format.WrongClassPrefix)
+            CPlatformServices::OutputDebugLog(CString(format.WrongClassPrefix) + file.GetFileName() +
+                                              format.WrongClassSuffix);
+        delete object;
         return nullptr;
     }
-    SetResourceName(resource, CResourceObject::GetResourceNameForFile(file));
+    if (!format.NameAfterReading)
+        SetResourceName(resource, CResourceObject::GetResourceNameForFile(file));
     reading.push_back(path);
     if (read)
         read(*resource, *root);
     else
         resource->ReadFromXML(*root);
     reading.pop_back();
+    if (format.NameAfterReading)
+        SetResourceName(resource, CResourceObject::GetResourceNameForFile(file));
     return resource;
+}
+
+CClass* CFileReader::PeekObjectClass(const CFile& file)
+{
+    std::unique_ptr<CXmlElement> root(ReadObjectRoot(file, CString()));
+    if (!root)
+        return nullptr;
+    return CClass::GetClassManager()->GetClassFromName(root->getStringAttribute("class", CString::EmptyString));
+}
+
+bool CFileReader::WriteXmlObject(const CFile& file, const CObjectBase& object)
+{
+    std::unique_ptr<CXmlElement> element(object.CreateObjectXMLElement("object", false));
+    return element && WriteXmlFile(file, *element);
+}
+
+bool CFileReader::WriteXmlClassObject(const CFile& file, const CResourceObject& resource)
+{
+    CXmlElement root(CString("object"));
+    root.setAttribute("class", resource.GetClass().GetName());
+    resource.WriteToXML(root, false);
+    return WriteXmlFile(file, root);
 }

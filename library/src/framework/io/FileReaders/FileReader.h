@@ -8,6 +8,7 @@
 #include <vector>
 
 class CClass;
+class CObjectBase;
 class CFile;
 class CResourceObject;
 class CXmlElement;
@@ -51,14 +52,46 @@ public:
     // The file's root element when it parses and its tag is "object"; else null, logging errorPrefix, the parser's
     // message and the path when the file is missing or does not parse. The caller owns the result.
     static CXmlElement* ReadObjectRoot(const CFile& file, const CString& errorPrefix);
-    // A new resource of the root's "class" when that class is the required one or descends from it, named after the
-    // file and read from the root by read (the object's ReadFromXML when null); else null with a warning. A file
-    // that is being read on this thread already (it names itself, directly or not) gives null with a warning.
+    // How one XML object format reports and orders its reading.
+    struct SXmlResourceFormat
+    {
+        // A class of the wrong kind is reported as prefix + the file's name (no folders, no extension) + suffix on
+        // the debug log; without a prefix it is dropped silently.
+        const char* WrongClassPrefix;
+        const char* WrongClassSuffix;
+        // A file that is missing or does not parse logs this prefix, the parser's message and the path; silent when
+        // null.
+        const char* ParseErrorPrefix;
+        // The resource is read before it is named (particle systems) rather than named first.
+        bool NameAfterReading;
+    };
+    // The object as the format's resource class, by C++ derivation; null when it is not one.
+    typedef CResourceObject* (*XmlResourceCast)(CObjectBase* object);
     typedef void (*XmlResourceReadFunction)(CResourceObject& resource, const CXmlElement& root);
-    static CResourceObject* ReadXmlResource(const CFile& file, const CClass& requiredClass,
+    // A new object of the root's "class", created by name, when it is of the format's resource class; it is named
+    // after the file and read from the root by read (the object's ReadFromXML when null). Else null, the object
+    // deleted, with the format's messages. A file that is being read on this thread already (it names itself,
+    // directly or not) gives null with a warning.
+    static CResourceObject* ReadXmlResource(const CFile& file, const SXmlResourceFormat& format, XmlResourceCast cast,
                                             XmlResourceReadFunction read = nullptr);
+    template <class Resource>
+    static CResourceObject* ReadXmlResource(const CFile& file, const SXmlResourceFormat& format,
+                                            XmlResourceReadFunction read = nullptr)
+    {
+        return ReadXmlResource(
+            file, format, [](CObjectBase* object) -> CResourceObject* { return dynamic_cast<Resource*>(object); },
+            read);
+    }
+    // The class the root's "class" names, creating nothing; null (reported by the class manager when the name is not
+    // registered) when the file has no "object" root or the name is unknown.
+    static CClass* PeekObjectClass(const CFile& file);
     // Writes the element as the file's whole text, making the file's folders first. Whether it was written.
     static bool WriteXmlFile(const CFile& file, const CXmlElement& root);
+    // The object's own element "object", reduced against its template, as the file's text.
+    static bool WriteXmlObject(const CFile& file, const CObjectBase& object);
+    // An element "object" whose first attribute "class" names the resource's class, filled by its WriteToXML, as the
+    // file's text.
+    static bool WriteXmlClassObject(const CFile& file, const CResourceObject& resource);
 
 private:
     std::vector<CString> ReadFormats;

@@ -9,7 +9,14 @@ CFileReader_AudioSamplePlayer::CFileReader_AudioSamplePlayer()
     AddOutputClass(Class_CResourceObject_AudioSamplePlayer);
 }
 
-CResourceObject* CFileReader_AudioSamplePlayer::ReadFile(const CFile& /*file*/) const
+CResourceObject* CFileReader_AudioSamplePlayer::ReadFile(const CFile& file) const
 {
-    return nullptr;
+    static const SXmlResourceFormat format = {"Warning: CFileReader_AudioSamplePlayer attempting to read '",
+                                              "', which is not a valid audio player file\n", nullptr, false};
+    return ReadXmlResource<CResourceObject_AudioSamplePlayer>(file, format);
+}
+
+bool CFileReader_AudioSamplePlayer::WriteFile(const CFile& file, const CResourceObject_AudioSamplePlayer& resource)
+{
+    return WriteXmlObject(file, resource);
 }

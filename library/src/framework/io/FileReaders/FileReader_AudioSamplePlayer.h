@@ -1,7 +1,9 @@
 #pragma once
-// Declares the "sfx" format; reading it comes with the format's own work and yields nothing until then.
+// Sample player files (.sfx): an XML root "object" whose "class" is a sample player.
 
 #include "framework/io/FileReaders/FileReader.h"
+
+class CResourceObject_AudioSamplePlayer;
 
 class CFileReader_AudioSamplePlayer : public CFileReader
 {
@@ -9,4 +11,5 @@ public:
     CFileReader_AudioSamplePlayer();
 
     CResourceObject* ReadFile(const CFile& file) const override;
+    static bool WriteFile(const CFile& file, const CResourceObject_AudioSamplePlayer& resource);
 };

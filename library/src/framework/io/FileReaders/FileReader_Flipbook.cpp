@@ -74,7 +74,9 @@ CFileReader_Flipbook::CFileReader_Flipbook()
 
 CResourceObject* CFileReader_Flipbook::ReadFile(const CFile& file) const
 {
-    return ReadXmlResource(file, Class_CResourceObject_FlipbookTexture, ReadFlipbook);
+    static const SXmlResourceFormat format = {"Warning: CFileReader_Flipbook attempting to read '",
+                                              "', which is not a valid flipbook texture file\n", nullptr, false};
+    return ReadXmlResource<CResourceObject_FlipbookTexture>(file, format, ReadFlipbook);
 }
 
 bool CFileReader_Flipbook::WriteFile(const CFile& file, const CResourceObject_FlipbookTexture* flipbook)

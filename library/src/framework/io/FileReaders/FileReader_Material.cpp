@@ -2,7 +2,6 @@
 
 #include "framework/UI/UIMaterial.h"
 #include "framework/graphics/ResourceObject_Material.h"
-#include "framework/io/XmlElement.h"
 
 CFileReader_Material::CFileReader_Material()
 {
@@ -14,12 +13,12 @@ CFileReader_Material::CFileReader_Material()
 
 CResourceObject* CFileReader_Material::ReadFile(const CFile& file) const
 {
-    return ReadXmlResource(file, Class_CResourceObject_Material);
+    static const SXmlResourceFormat format = {"Warning: CFileReader_Material attempting to read '",
+                                              "', which is not a valid material file\n", nullptr, false};
+    return ReadXmlResource<CResourceObject_Material>(file, format);
 }
 
 bool CFileReader_Material::WriteFile(const CFile& file, const CResourceObject_Material& material)
 {
-    CXmlElement root(CString("object"));
-    material.WriteToXML(root, false);
-    return WriteXmlFile(file, root);
+    return WriteXmlClassObject(file, material);
 }

@@ -41,14 +41,10 @@ bool CFileReader_ObjectTemplate::WriteFile(const CFile& file, const CResourceObj
 {
     if (!objectTemplate.TemplateObject)
         return false;
-    std::unique_ptr<CXmlElement> element(objectTemplate.TemplateObject->CreateObjectXMLElement("object", false));
-    return element && WriteXmlFile(file, *element);
+    return WriteXmlObject(file, *objectTemplate.TemplateObject);
 }
 
 CClass* CFileReader_ObjectTemplate::PeekTemplateClass(const CFile& file)
 {
-    std::unique_ptr<CXmlElement> root(ReadObjectRoot(file, false));
-    if (!root)
-        return nullptr;
-    return CClass::GetClassManager()->GetClassFromName(root->getStringAttribute("class", CString::EmptyString));
+    return PeekObjectClass(file);
 }

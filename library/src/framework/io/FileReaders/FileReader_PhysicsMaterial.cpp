@@ -9,7 +9,14 @@ CFileReader_PhysicsMaterial::CFileReader_PhysicsMaterial()
     AddOutputClass(Class_CResourceObject_PhysicsMaterial);
 }
 
-CResourceObject* CFileReader_PhysicsMaterial::ReadFile(const CFile& /*file*/) const
+CResourceObject* CFileReader_PhysicsMaterial::ReadFile(const CFile& file) const
 {
-    return nullptr;
+    static const SXmlResourceFormat format = {"Warning: CFileReader_PhysicsMaterial attempting to read '",
+                                              "', which is not a valid physics material file\n", nullptr, false};
+    return ReadXmlResource<CResourceObject_PhysicsMaterial>(file, format);
+}
+
+bool CFileReader_PhysicsMaterial::WriteFile(const CFile& file, const CResourceObject_PhysicsMaterial& resource)
+{
+    return WriteXmlObject(file, resource);
 }

@@ -1,7 +1,9 @@
 #pragma once
-// Declares the "pmat" format; reading it comes with the format's own work and yields nothing until then.
+// Physics material files (.pmat): an XML root "object" whose "class" is a physics material.
 
 #include "framework/io/FileReaders/FileReader.h"
+
+class CResourceObject_PhysicsMaterial;
 
 class CFileReader_PhysicsMaterial : public CFileReader
 {
@@ -9,4 +11,5 @@ public:
     CFileReader_PhysicsMaterial();
 
     CResourceObject* ReadFile(const CFile& file) const override;
+    static bool WriteFile(const CFile& file, const CResourceObject_PhysicsMaterial& resource);
 };

@@ -2,9 +2,6 @@
 
 #include "framework/core/ResourceObject_RawData.h"
 
-#include <climits>
-#include <cstring>
-
 CFileReader_RawData::CFileReader_RawData()
 {
     AddSupportedReadFormat("glsl");
@@ -13,16 +10,14 @@ CFileReader_RawData::CFileReader_RawData()
 
 CResourceObject* CFileReader_RawData::ReadFile(const CFile& file) const
 {
-    std::vector<unsigned char> bytes;
-    if (!ReadWholeFile(file, bytes) || bytes.size() > static_cast<size_t>(INT_MAX))
-        return nullptr;
-    CResourceObject_RawData* data = new CResourceObject_RawData(CResourceObject::GetResourceNameForFile(file));
-    char* text = nullptr;
-    if (!bytes.empty())
-    {
-        text = new char[bytes.size()];
-        std::memcpy(text, bytes.data(), bytes.size());
-    }
-    data->SetText(text, static_cast<int>(bytes.size()));
-    return data;
+    auto* data = new CResourceObject_RawData(CResourceObject::GetResourceNameForFile(file));
+    if (data->Bytes.ReadFile(file))
+        return data;
+    delete data;
+    return nullptr;
+}
+
+bool CFileReader_RawData::WriteFile(const CFile& file, const CResourceObject_RawData& data)
+{
+    return data.Bytes.WriteFile(file);
 }

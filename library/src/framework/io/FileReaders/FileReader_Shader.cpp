@@ -1,9 +1,6 @@
 #include "framework/io/FileReaders/FileReader_Shader.h"
 
 #include "framework/graphics/ResourceObject_Shader.h"
-#include "framework/io/XmlElement.h"
-
-#include <memory>
 
 CFileReader_Shader::CFileReader_Shader()
 {
@@ -13,12 +10,12 @@ CFileReader_Shader::CFileReader_Shader()
 
 CResourceObject* CFileReader_Shader::ReadFile(const CFile& file) const
 {
-    return ReadXmlResource(file, Class_CResourceObject_Shader);
+    static const SXmlResourceFormat format = {"Warning: CFileReader_Shader attempting to read ",
+                                              ", which is not a valid shader file\n", nullptr, false};
+    return ReadXmlResource<CResourceObject_Shader>(file, format);
 }
 
 bool CFileReader_Shader::WriteFile(const CFile& file, const CResourceObject_Shader& shader)
 {
-    CXmlElement root(CString("object"));
-    shader.WriteToXML(root, false);
-    return WriteXmlFile(file, root);
+    return WriteXmlClassObject(file, shader);
 }

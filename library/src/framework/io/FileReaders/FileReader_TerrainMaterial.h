@@ -1,7 +1,9 @@
 #pragma once
-// Declares the "tmat" format; reading it comes with the format's own work and yields nothing until then.
+// Terrain material files (.tmat): an XML root "object" whose "class" is a terrain material.
 
 #include "framework/io/FileReaders/FileReader.h"
+
+class CResourceObject_TerrainMaterial;
 
 class CFileReader_TerrainMaterial : public CFileReader
 {
@@ -9,4 +11,5 @@ public:
     CFileReader_TerrainMaterial();
 
     CResourceObject* ReadFile(const CFile& file) const override;
+    static bool WriteFile(const CFile& file, const CResourceObject_TerrainMaterial& resource);
 };
