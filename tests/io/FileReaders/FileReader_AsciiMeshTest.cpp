@@ -6,8 +6,7 @@
 #include "framework/graphics/ResourceObject_RawTriangleMesh.h"
 #include "framework/graphics/SkeletalMesh_Pose.h"
 #include "framework/io/File.h"
-#include "support/StdoutCapture.h"
-#include "support/TempWorkingFolder.h"
+#include "io/FileReaders/ReaderTesting.h"
 
 #include <gtest/gtest.h>
 
@@ -21,15 +20,8 @@ namespace
 CSmartPointer<CResourceObject_RawSegmentedMesh> ReadMesh(CTempWorkingFolder& folder, const std::string& text,
                                                          std::string* log = nullptr)
 {
-    folder.WriteFile("resources/meshes/test.amsh", text);
-    CFileReader_AsciiMesh reader;
-    CResourceObject* read = nullptr;
-    const std::string out = CaptureStdoutOf([&] { read = reader.ReadFile(CFile("resources/meshes/test.amsh")); });
-    if (log)
-        *log = out;
-    auto* mesh = dynamic_cast<CResourceObject_RawSegmentedMesh*>(read);
-    EXPECT_EQ(mesh, read);
-    return mesh;
+    return WriteAndRead<CResourceObject_RawSegmentedMesh>(folder, CFileReader_AsciiMesh(),
+                                                          "resources/meshes/test.amsh", text, log);
 }
 
 const char* const Banner = "# ascii mesh file exported by QELFramework\n";

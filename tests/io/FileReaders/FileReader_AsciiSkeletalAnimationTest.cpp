@@ -4,8 +4,7 @@
 
 #include "framework/graphics/Animation/ResourceObject_AnimationSet.h"
 #include "framework/io/File.h"
-#include "support/StdoutCapture.h"
-#include "support/TempWorkingFolder.h"
+#include "io/FileReaders/ReaderTesting.h"
 
 #include <gtest/gtest.h>
 
@@ -20,15 +19,8 @@ namespace
 CSmartPointer<CResourceObject_AnimationSet> ReadAnimation(CTempWorkingFolder& folder, const std::string& text,
                                                           std::string* log = nullptr)
 {
-    folder.WriteFile("resources/anim/test.ana", text);
-    CFileReader_AsciiSkeletalAnimation reader;
-    CResourceObject* read = nullptr;
-    const std::string out = CaptureStdoutOf([&] { read = reader.ReadFile(CFile("resources/anim/test.ana")); });
-    if (log)
-        *log = out;
-    auto* set = dynamic_cast<CResourceObject_AnimationSet*>(read);
-    EXPECT_EQ(set, read);
-    return set;
+    return WriteAndRead<CResourceObject_AnimationSet>(folder, CFileReader_AsciiSkeletalAnimation(),
+                                                      "resources/anim/test.ana", text, log);
 }
 
 std::vector<float> Times(const CBoneTimeLine& track)

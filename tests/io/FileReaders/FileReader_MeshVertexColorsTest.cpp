@@ -5,8 +5,7 @@
 #include "framework/graphics/ResourceObject_MeshColorData.h"
 #include "framework/graphics/ResourceObject_SegmentedMeshColorData.h"
 #include "framework/io/File.h"
-#include "support/StdoutCapture.h"
-#include "support/TempWorkingFolder.h"
+#include "io/FileReaders/ReaderTesting.h"
 
 #include <gtest/gtest.h>
 
@@ -49,15 +48,8 @@ CSmartPointer<CResourceObject_SegmentedMeshColorData> ReadColors(CTempWorkingFol
                                                                  const std::vector<uint8_t>& bytes,
                                                                  std::string* log = nullptr)
 {
-    folder.WriteFile("resources/meshes/test.vcol", bytes);
-    CFileReader_MeshVertexColors reader;
-    CResourceObject* read = nullptr;
-    const std::string out = CaptureStdoutOf([&] { read = reader.ReadFile(CFile("resources/meshes/test.vcol")); });
-    if (log)
-        *log = out;
-    auto* colors = dynamic_cast<CResourceObject_SegmentedMeshColorData*>(read);
-    EXPECT_EQ(colors, read);
-    return colors;
+    return WriteAndRead<CResourceObject_SegmentedMeshColorData>(folder, CFileReader_MeshVertexColors(),
+                                                                "resources/meshes/test.vcol", bytes, log);
 }
 
 const CVertexBuffer& Chunk(const CResourceObject_SegmentedMeshColorData& colors, unsigned int slot, unsigned int chunk)

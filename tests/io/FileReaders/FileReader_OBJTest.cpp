@@ -2,15 +2,13 @@
 
 #include "framework/io/FileReaders/FileReader_OBJ.h"
 
-#include "framework/game/GameFramework.h"
 #include "framework/graphics/ResourceObject_Material.h"
 #include "framework/graphics/ResourceObject_RawSegmentedMesh.h"
 #include "framework/graphics/ResourceObject_RawTriangleMesh.h"
 #include "framework/graphics/ResourceObject_Shader.h"
 #include "framework/graphics/SkeletalMesh_Pose.h"
 #include "framework/io/File.h"
-#include "support/StdoutCapture.h"
-#include "support/TempWorkingFolder.h"
+#include "io/FileReaders/ReaderTesting.h"
 
 #include <gtest/gtest.h>
 
@@ -19,39 +17,25 @@
 
 namespace
 {
-// The readers (the shader's among them) are registered once per process by a framework made for it.
-void RegisterReaders()
-{
-    static const bool registered = [] {
-        CTempWorkingFolder folder;
-        CaptureStdoutOf([] { delete NewTestFramework(); });
-        return true;
-    }();
-    (void)registered;
-}
-
 class OBJFile : public testing::Test
 {
 protected:
     void SetUp() override
     {
-        RegisterReaders();
+        // The shader every material gets is loaded by its registered reader.
+        DefaultReaders();
         Folder.WriteFile("resources/shaders/default_lit_fogon.shd", "<object class=\"CResourceObject_Shader\"/>");
     }
 
     CSmartPointer<CResourceObject_RawSegmentedMesh> Read(const std::string& text, std::string* log = nullptr)
     {
-        Folder.WriteFile("resources/meshes/test.obj", text);
-        return ReadFile("resources/meshes/test.obj", log);
+        return WriteAndRead<CResourceObject_RawSegmentedMesh>(Folder, CFileReader_OBJ(), "resources/meshes/test.obj",
+                                                              text, log);
     }
 
     static CSmartPointer<CResourceObject_RawSegmentedMesh> ReadFile(const char* path, std::string* log = nullptr)
     {
-        CFileReader_OBJ reader;
-        CResourceObject* read = nullptr;
-        const std::string out = CaptureStdoutOf([&] { read = reader.ReadFile(CFile(path)); });
-        if (log)
-            *log = out;
+        CResourceObject* read = ReadCapturing(CFileReader_OBJ(), path, log);
         auto* mesh = dynamic_cast<CResourceObject_RawSegmentedMesh*>(read);
         EXPECT_EQ(mesh, read);
         return mesh;
