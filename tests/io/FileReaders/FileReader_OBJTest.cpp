@@ -178,6 +178,25 @@ TEST_F(OBJFile, FacesNamingMissingVerticesAreLeftOut)
     EXPECT_NEAR(mixed->GetSubMesh(0)->Normals[5].Z, 1.0f, 1e-5f);
 }
 
+TEST_F(OBJFile, AFileThatIsItsOwnLibraryAndTextureIsReadOnce)
+{
+    // The OBJ reader passes over the library lines and the library reader over the geometry.
+    const std::string text = std::string(Square) + "mtllib test.obj\nnewmtl self\nmap_Kd resources/meshes/test.obj\n"
+                                                   "usemtl self\nf 1/1/1 2/2/2 3/3/3\n";
+    Folder.WriteFile("resources/meshes/test.obj", text);
+    CSmartPointer<CResourceObject> loaded;
+    std::string log = CaptureStdoutOf([&] {
+        loaded = CResourceObject::ResourceManager.GetResource(CFile("resources/meshes/test.obj"),
+                                                              Class_CResourceObject_RawSegmentedMesh, true);
+    });
+    auto* mesh = dynamic_cast<CResourceObject_RawSegmentedMesh*>(loaded.Get());
+    ASSERT_NE(mesh, nullptr) << log;
+    ASSERT_EQ(mesh->GetNumMaterials(), 1u);
+    EXPECT_STREQ(mesh->GetMaterial(0)->GetResourceName().c_str(), "meshes/test.obj.self");
+    EXPECT_NE(log.find("is asked for while it is being loaded"), std::string::npos) << log;
+    EXPECT_EQ(mesh->GetSubMesh(0)->MaterialIndices, (std::vector<unsigned int>{0}));
+}
+
 TEST_F(OBJFile, FilesWithoutGeometryOrThatCannotBeOpenedGiveNothing)
 {
     EXPECT_EQ(Read("# nothing\nv 1 2 3\nusemtl x\n").Get(), nullptr);

@@ -11,7 +11,6 @@
 #include "framework/graphics/SkeletalMesh_Pose.h"
 #include "framework/io/ByteStream.h"
 #include "framework/io/File.h"
-#include "framework/io/FileByteStream.h"
 #include "framework/io/FileReaders/TextFileWriter.h"
 
 #include <cstring>
