@@ -71,6 +71,11 @@ TEST(AsciiSkeletalAnimationReader, TracksCountTheLastSkeletonNotTheTracksLine)
     ASSERT_EQ(set->GetNumSequences(), 2u);
     EXPECT_EQ(set->FindSequence(Name("early"))->GetNumTracks(), 0);
     EXPECT_EQ(set->FindSequence(Name("late"))->GetNumTracks(), 2);
+
+    // No more tracks than "bone" lines could name, whatever the count says.
+    auto huge = ReadAnimation(folder, "skeleton 1000000\nbone 0 \"a\"\nsequence \"s1\"\nsequence \"s2\"\n");
+    ASSERT_EQ(huge->GetNumSequences(), 2u);
+    EXPECT_EQ(huge->GetSequence(1)->GetNumTracks(), 1);
 }
 
 TEST(AsciiSkeletalAnimationReader, TransformLinesComeInAnyOrderAndAMissingOneEndsTheTrack)
@@ -146,7 +151,7 @@ TEST(AsciiSkeletalAnimationReader, HostileNumbersAndOrderStayInsideTheLists)
     const Case cases[] = {
         {"track 0 1\nsequence \"never\"\n", 0},                      // a track before any sequence stops reading
         {"notes 1\nsequence \"never\"\n", 0},
-        // The bone count is cut to the lines left; bone 5000 is past that and ends the names.
+        // The bone count is cut to the "bone" lines left; bone 5000 is past that and ends the names.
         {"skeleton 2000000000\nbone 0 \"a\"\nbone 5000 \"b\"\nsequence \"s\"\ntrack 1999999999 5\n", 1},
         {"skeleton -4\nsequence \"s\"\ntrack -1 3\ntrack 0 -3\n", 1},
         {"skeleton 1\nbone 0 \"a\"\nsequence \"s\"\ntrack 5 1\nt 0\ntrack 0 99999999\nt 1\n", 1},

@@ -25,6 +25,8 @@ void CAsciiLineReader::SetText(const char* text, unsigned int size)
     Text.push_back('\0');
     LineStarts.clear();
     NextLine = 0;
+    CountedKeyword = CString();
+    KeywordLinesFrom.clear();
     bool inLine = false;
     for (unsigned int i = 0; i + 1 < Text.size(); ++i)
     {
@@ -61,6 +63,22 @@ int CAsciiLineReader::ReadTokenLine()
     {
     }
     return count;
+}
+
+unsigned int CAsciiLineReader::GetLinesLeftStartingWith(const char* keyword)
+{
+    if (KeywordLinesFrom.empty() || !(CountedKeyword == keyword))
+    {
+        CountedKeyword = keyword;
+        KeywordLinesFrom.assign(LineStarts.size() + 1, 0u);
+        std::vector<CString> tokens;
+        for (size_t i = LineStarts.size(); i-- > 0;)
+        {
+            const bool starts = CStringUtil::tokenise(Text.data() + LineStarts[i], tokens) > 0 && tokens[0] == keyword;
+            KeywordLinesFrom[i] = KeywordLinesFrom[i + 1] + (starts ? 1u : 0u);
+        }
+    }
+    return KeywordLinesFrom[NextLine];
 }
 
 int CAsciiLineReader::TokenInt(int index) const

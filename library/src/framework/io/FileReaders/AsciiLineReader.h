@@ -32,6 +32,9 @@ public:
     bool ReadTransform(C3DVector& translation, CQuaternion& rotation, C3DVector& scale, bool normaliseRotation);
     // Lines not taken yet.
     unsigned int GetLinesLeft() const { return static_cast<unsigned int>(LineStarts.size()) - NextLine; }
+    // Lines not taken yet whose first token is the keyword. The first call for a keyword counts for every line, so
+    // later calls cost nothing.
+    unsigned int GetLinesLeftStartingWith(const char* keyword);
 
     // The tokens of the last line split; only the first token count of them belong to it.
     const CString& Token(int index) const { return Tokens[static_cast<size_t>(index)]; }
@@ -44,4 +47,7 @@ private:
     std::vector<unsigned int> LineStarts;
     unsigned int NextLine = 0;
     std::vector<CString> Tokens;
+    // For CountedKeyword: entry i counts the lines from line i on that start with it.
+    CString CountedKeyword;
+    std::vector<unsigned int> KeywordLinesFrom;
 };

@@ -63,8 +63,9 @@ CResourceObject* CFileReader_AsciiSkeletalAnimation::ReadFile(const CFile& file)
             continue;
         if (lines.TokenIs(0, "skeleton") && count >= 2)
         {
-            // No more bones than lines left to name them; a count from the file is not trusted further.
-            boneCount = static_cast<int>(std::min(CountOf(lines.TokenInt(1)), lines.GetLinesLeft()));
+            // No more bones than "bone" lines left to name them: every later sequence gets a track per bone, so a
+            // count from the file alone could ask for far more than the file could ever fill.
+            boneCount = static_cast<int>(std::min(CountOf(lines.TokenInt(1)), lines.GetLinesLeftStartingWith("bone")));
             boneNames.resize(static_cast<size_t>(boneCount));
             ReadBoneNames(lines, boneNames);
         }
