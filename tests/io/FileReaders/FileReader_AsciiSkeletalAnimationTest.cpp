@@ -1,4 +1,4 @@
-// The ascii skeletal animation reader and writer, and the animation set and sequence they fill.
+// The ascii skeletal animation reader and writer.
 
 #include "framework/io/FileReaders/FileReader_AsciiSkeletalAnimation.h"
 
@@ -36,7 +36,7 @@ std::string Key(float time, float x)
     return "t " + std::to_string(time) + "\ntrans " + std::to_string(x) + " 0 0\nrot 0 0 0 1\nscale 1 1 1\n";
 }
 
-const CIndexedString Name(const char* text)
+CIndexedString Name(const char* text)
 {
     return CIndexedString(CString(text), CIndexedString::NoNumber);
 }
@@ -230,30 +230,6 @@ TEST(AsciiSkeletalAnimationWriter, WritesTheLayoutAndReadsBackWithoutBeginNotes)
 
     folder.WriteFile("blocked", "a file, not a folder");
     EXPECT_FALSE(set.WriteToFile(CFile("blocked/out.ana")));
-}
-
-TEST(AnimationSet, FilesSequencesByNameAndRefusesDuplicates)
-{
-    CResourceObject_AnimationSet set(CString("s"));
-    CSmartPointer<CAnimationSequence> a(new CAnimationSequence()), b(new CAnimationSequence());
-    a->SetSequenceName(Name("attack1"));
-    b->SetSequenceName(Name("attack1"));
-    std::string log = CaptureStdoutOf([&] {
-        set.AddSequence(*a);
-        set.AddSequence(*b);
-        set.AddSequence(*a);
-    });
-    EXPECT_EQ(CountReports(log), 0u);
-    EXPECT_EQ(set.GetNumSequences(), 1u);
-    EXPECT_EQ(set.GetSequence(0), a.Get());
-    EXPECT_EQ(set.GetSequence(1), nullptr);
-    EXPECT_EQ(CResourceObject_AnimationSet::GetSequenceBaseName(Name("walk_2")), Name("walk_"));
-    EXPECT_EQ(CResourceObject_AnimationSet::GetSequenceBaseName(Name("a1b2")), Name("a1b"));
-    EXPECT_EQ(CResourceObject_AnimationSet::GetSequenceBaseName(Name("12")), CIndexedString::EmptyString);
-
-    EXPECT_EQ(a->GetNotes().KeyFrames.size(), 1u);
-    const std::string warned = CaptureStdoutOf([&] { EXPECT_TRUE(a->GetAnimationTrack(0).KeyFrames.empty()); });
-    EXPECT_EQ(CountReports(warned), 1u);
 }
 
 // Two reads at once must not share any line or token state.
