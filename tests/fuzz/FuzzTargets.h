@@ -25,6 +25,7 @@ int FuzzGraphicsFiles(uint8_t const* data, size_t size);
 int FuzzObjectFiles(uint8_t const* data, size_t size);
 int FuzzMediaFiles(uint8_t const* data, size_t size);
 int FuzzReferringFiles(uint8_t const* data, size_t size);
+int FuzzMeshFiles(uint8_t const* data, size_t size);
 
 struct SFuzzTarget
 {
@@ -47,6 +48,7 @@ SFuzzTarget const FuzzTargets[] = {
     {"object_files", FuzzObjectFiles, true},
     {"media_files", FuzzMediaFiles, false},
     {"referring_files", FuzzReferringFiles, true},
+    {"mesh_files", FuzzMeshFiles, true},
 };
 
 // Writes the bytes to a file below the working folder (folders made as needed); false when it cannot.

@@ -1,6 +1,6 @@
 #pragma once
-// What the reader tests share: the default readers registered once, a read with its standard output captured, and a
-// count of live objects of a class.
+// What the reader tests share: the default readers registered once, a read with its standard output captured (of a
+// file the test writes, too), and a count of live objects of a class.
 
 #include "framework/core/ObjectBase.h"
 #include "framework/core/ResourceObject.h"
@@ -9,6 +9,8 @@
 #include "framework/io/FileReaders/FileReader.h"
 #include "support/StdoutCapture.h"
 #include "support/TempWorkingFolder.h"
+
+#include <gtest/gtest.h>
 
 #include <string>
 
@@ -32,6 +34,19 @@ inline CResourceObject* ReadCapturing(const CFileReader& reader, const std::stri
     if (log)
         *log = out;
     return read;
+}
+
+// Writes the content (text or bytes) to the path below the folder and reads it back; null unless the reader made a
+// Resource (anything else it made is reported as a failure and released).
+template <class Resource, class Content>
+CSmartPointer<Resource> WriteAndRead(const CTempWorkingFolder& folder, const CFileReader& reader,
+                                     const std::string& path, const Content& content, std::string* log = nullptr)
+{
+    folder.WriteFile(path, content);
+    CSmartPointer<CResourceObject> read(ReadCapturing(reader, path, log));
+    Resource* resource = dynamic_cast<Resource*>(read.Get());
+    EXPECT_EQ(resource, read.Get());
+    return resource;
 }
 
 inline size_t LiveObjectsOf(const CClass& objectClass)
