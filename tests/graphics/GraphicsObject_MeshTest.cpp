@@ -272,7 +272,9 @@ TEST_F(SegmentedDrawableTest, ASkinnedPartSetsTheFirst128BoneMatricesOfItsSkinni
     EXPECT_EQ(Object.GetRenderPose()->GetNumBones(), 200);
     std::vector<CSmartPointer<CSceneAtom> > atoms;
     Object.GenerateSceneAtoms(atoms);
-    CaptureStdoutOf([&] { Object.RenderAtom(View, atoms[0].Get(), false); });
+    // Bones past the renderer's 128 are never handed on (that would be reported).
+    const std::string out = CaptureStdoutOf([&] { Object.RenderAtom(View, atoms[0].Get(), false); });
+    EXPECT_EQ(CountReports(out), 0u) << out;
     // The bind pose is the identity, so the skinning matrices are the animated ones.
     EXPECT_EQ(CClientRenderer::GetBoneMatrix(127).GetTranslation(), C3DVector(127, 0, 0));
     EXPECT_EQ(CClientRenderer::GetBoneMatrix(5).GetTranslation(), C3DVector(5, 0, 0));
