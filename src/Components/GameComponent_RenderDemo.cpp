@@ -176,11 +176,15 @@ void CGameComponent_RenderDemo::DrawSphere()
     // Turning about the vertical and tipped towards the viewer, below the flip-book.
     const float c = std::cos(Time), s = std::sin(Time);
     const CMatrix4 spin(c, 0, -s, 0, 0, 1, 0, 0, s, 0, c, 0, 0, 0, 0, 1);
-    const CMatrix4 tip(1, 0, 0, 0, 0, 0.8f, 0.6f, 0, 0, -0.6f, 0.8f, 0, 0.35f, -0.45f, 0, 1);
+    const CMatrix4 tip(1, 0, 0, 0, 0, 0.8f, 0.6f, 0, 0, -0.6f, 0.8f, 0, 0.6f, -0.45f, 0, 1);
+    // Clip space is as wide as the window: narrowed by its aspect so the sphere stays round.
+    const float* rect = View->GetViewportRect();
+    const float width = rect[2] - rect[0] + 1.0f, height = rect[3] - rect[1] + 1.0f;
+    const CMatrix4 aspect = CMatrix4::ScaleMatrix(C3DVector(width > 0.0f ? height / width : 1.0f, 1.0f, 1.0f));
     // As the scene graph does for each atom: its world matrix, then the drawable's draw.
     for (const CSmartPointer<CSceneAtom>& atom : SphereAtoms)
     {
-        CClientRenderer::SetWorldMatrix(spin * tip);
+        CClientRenderer::SetWorldMatrix(spin * tip * aspect);
         Sphere->RenderAtom(*View, atom.Get(), false);
     }
     if (light >= 0)
