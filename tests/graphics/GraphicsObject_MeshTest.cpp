@@ -218,7 +218,7 @@ protected:
 
 TEST_F(SegmentedDrawableTest, AtomNumbersJoinPartAndChunkAndDrawThatChunk)
 {
-    // Part 2 has six chunks; chunk 5 (material 5) holds three triangles.
+    // Sub-mesh 2 has six chunks; chunk 5 (material 5) holds three triangles.
     Build(3, {Cover(1, {}), nullptr, Cover(8, {0, 1, 2, 3, 4, 5, 5, 5})});
     std::vector<CSmartPointer<CSceneAtom> > atoms;
     Object.GenerateSceneAtoms(atoms);
