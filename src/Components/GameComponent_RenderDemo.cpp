@@ -12,6 +12,8 @@
 #include "framework/core/LogOutput.h"
 #include "framework/game/Application.h"
 #include "framework/graphics/2DVectorGraphicsSceneElement.h"
+#include "framework/graphics/GraphicsObject_Mesh.h"
+#include "framework/graphics/MeshUtil.h"
 #include "framework/graphics/PixelShaderTechnique_Programmable.h"
 #include "framework/graphics/ResourceObject_2DVectorGraphicsScene.h"
 #include "framework/graphics/ResourceObject_DynamicTexture.h"
@@ -149,6 +151,53 @@ void CGameComponent_RenderDemo::MakeMaterials()
     Animated->EnableBackfaceCulling(false, 0);
 }
 
+void CGameComponent_RenderDemo::MakeSphere()
+{
+    SphereSource = CMeshUtil::GenerateSphereMesh(CString("demo_sphere"), 0.3f, 16);
+    // The generator winds its triangles so that the smoothed normals face the centre: turned out for the light.
+    for (C3DVector& normal : SphereSource->Normals)
+        normal = -normal;
+    SphereMesh = new CResourceObject_TriangleMesh(*SphereSource);
+    LogDebugText(*SphereSource);
+    CLogOutput::Printf("demo: sphere of %u chunk(s), %u triangles\n", SphereMesh->GetNumMeshChunks(),
+                       SphereMesh->GetNumTriangles());
+    SphereMaterial = new CResourceObject_Material(CString("demo_sphere_material"));
+    SphereMaterial->SetShaderResource(Material ? Material->GetShaderResource(0) : nullptr, 0);
+    SphereMaterial->SetTexture(Texture.Get(), 0, 0);
+    SphereMaterial->SetDiffuseColor(CColor(1.0f, 0.9f, 0.7f, 1.0f), 0);
+    Sphere.reset(new CGraphicsObject_Mesh(Class_CGraphicsObjectBase.GetUniqueObjectName()));
+    Sphere->SetMeshResource(*SphereMesh);
+    Sphere->SetMaterial(SphereMaterial.Get(), 0);
+    Sphere->GenerateSceneAtoms(SphereAtoms);
+}
+
+void CGameComponent_RenderDemo::DrawSphere()
+{
+    if (!Sphere)
+        MakeSphere();
+    // One light from the upper left for the sphere only; the quads keep the ambient light alone.
+    const int light = CClientRenderer::AddLight();
+    if (light >= 0)
+        CClientRenderer::SetDirectionalLight(light, C3DVector(0.6f, -0.5f, 0.6f), CColor(0.9f, 0.9f, 0.8f, 1.0f),
+                                             CColor(0, 0, 0, 1));
+    // Turning about the vertical and tipped towards the viewer, below the flip-book.
+    const float c = std::cos(Time), s = std::sin(Time);
+    const CMatrix4 spin(c, 0, -s, 0, 0, 1, 0, 0, s, 0, c, 0, 0, 0, 0, 1);
+    const CMatrix4 tip(1, 0, 0, 0, 0, 0.8f, 0.6f, 0, 0, -0.6f, 0.8f, 0, 0.6f, -0.45f, 0, 1);
+    // Clip space is as wide as the window: narrowed by its aspect so the sphere stays round.
+    const float* rect = View->GetViewportRect();
+    const float width = rect[2] - rect[0] + 1.0f, height = rect[3] - rect[1] + 1.0f;
+    const CMatrix4 aspect = CMatrix4::ScaleMatrix(C3DVector(width > 0.0f ? height / width : 1.0f, 1.0f, 1.0f));
+    // As the scene graph does for each atom: its world matrix, then the drawable's draw.
+    for (const CSmartPointer<CSceneAtom>& atom : SphereAtoms)
+    {
+        CClientRenderer::SetWorldMatrix(spin * tip * aspect);
+        Sphere->RenderAtom(*View, atom.Get(), false);
+    }
+    if (light >= 0)
+        CClientRenderer::RemoveLight(light);
+}
+
 void CGameComponent_RenderDemo::PostWorldUpdate(float dt)
 {
     CGameComponent::PostWorldUpdate(dt);
@@ -205,6 +254,7 @@ void CGameComponent_RenderDemo::DrawFrame()
     CClientRenderer::DrawPrimitive(PRIMITIVE_TriangleStrip, 0, 2);
     CClientRenderer::SetVertexBuffer(nullptr, 0, 0, -1);
     DrawCanvas();
+    DrawSphere();
     DrawCursorMarker();
 }
 

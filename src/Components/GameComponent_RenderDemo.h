@@ -8,12 +8,17 @@
 
 #include "framework/components/ResourceObject_2DTileSheet.h"
 #include "framework/core/SharedObject.h"
+#include "framework/graphics/ResourceObject_RawTriangleMesh.h"
+#include "framework/graphics/ResourceObject_TriangleMesh.h"
+#include "framework/graphics/SceneAtom.h"
 #include "framework/game/GameComponent.h"
 #include "framework/graphics/ResourceObject_Heightmap.h"
 
 #include <memory>
+#include <vector>
 
 class CClientShader;
+class CGraphicsObject_Mesh;
 class CClientView;
 class CResourceObject_DynamicTexture;
 class CResourceObject_FlipbookTexture;
@@ -40,6 +45,9 @@ public:
     CResourceObject_Texture* GetTexture() const { return Texture.Get(); }
     CResourceObject_Heightmap* GetHeightmap() const { return Heightmap.Get(); }
     CResourceObject_2DTileSheet* GetTileSheet() const { return TileSheet.Get(); }
+
+    // The turning lit sphere and its atoms, once made.
+    const CGraphicsObject_Mesh* GetSphere() const { return Sphere.get(); }
 
     // The material, once loaded.
     const CResourceObject_Material* GetMaterial() const { return Material.Get(); }
@@ -73,6 +81,14 @@ private:
     CSmartPointer<CResourceObject_Material> Translucent;
     CSmartPointer<CResourceObject_FlipbookTexture> FlipBook;
     CSmartPointer<CResourceObject_Material> Animated;
+    // A sphere generated as a raw mesh, made render-ready and drawn by a mesh drawable with the lit shader.
+    void MakeSphere();
+    void DrawSphere();
+    CSmartPointer<CResourceObject_RawTriangleMesh> SphereSource;
+    CSmartPointer<CResourceObject_TriangleMesh> SphereMesh;
+    CSmartPointer<CResourceObject_Material> SphereMaterial;
+    std::unique_ptr<CGraphicsObject_Mesh> Sphere;
+    std::vector<CSmartPointer<CSceneAtom> > SphereAtoms;
     float Time = 0.0f;
 
     // A canvas drawn in software (shapes, a gradient and a small vector scene) on its own quad at the bottom right.

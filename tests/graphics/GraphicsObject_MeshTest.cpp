@@ -218,7 +218,7 @@ protected:
 
 TEST_F(SegmentedDrawableTest, AtomNumbersJoinPartAndChunkAndDrawThatChunk)
 {
-    // Part 2 has six chunks; chunk 5 (material 5) holds three triangles.
+    // Sub-mesh 2 has six chunks; chunk 5 (material 5) holds three triangles.
     Build(3, {Cover(1, {}), nullptr, Cover(8, {0, 1, 2, 3, 4, 5, 5, 5})});
     std::vector<CSmartPointer<CSceneAtom> > atoms;
     Object.GenerateSceneAtoms(atoms);
@@ -272,7 +272,9 @@ TEST_F(SegmentedDrawableTest, ASkinnedPartSetsTheFirst128BoneMatricesOfItsSkinni
     EXPECT_EQ(Object.GetRenderPose()->GetNumBones(), 200);
     std::vector<CSmartPointer<CSceneAtom> > atoms;
     Object.GenerateSceneAtoms(atoms);
-    CaptureStdoutOf([&] { Object.RenderAtom(View, atoms[0].Get(), false); });
+    // Bones past the renderer's 128 are never handed on (that would be reported).
+    const std::string out = CaptureStdoutOf([&] { Object.RenderAtom(View, atoms[0].Get(), false); });
+    EXPECT_EQ(CountReports(out), 0u) << out;
     // The bind pose is the identity, so the skinning matrices are the animated ones.
     EXPECT_EQ(CClientRenderer::GetBoneMatrix(127).GetTranslation(), C3DVector(127, 0, 0));
     EXPECT_EQ(CClientRenderer::GetBoneMatrix(5).GetTranslation(), C3DVector(5, 0, 0));
