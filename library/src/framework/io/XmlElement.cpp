@@ -53,6 +53,8 @@ public:
             Refill();
         Block* block = FreeList;
         FreeList = block->Next;
+        // The next node is asked for soon (a tree is built node after node): reading its link must not stall then.
+        __builtin_prefetch(FreeList, 1);
         return block;
 #endif
     }
