@@ -384,6 +384,16 @@ inline char const* CXmlDocument::skipBlanksInTag(char const* p)
     return Position;
 }
 
+// Blanks between children; only a "<!" or "<?" after them (a comment or an instruction) needs the general skipper.
+inline void CXmlDocument::skipBlanksInContent()
+{
+    char const* p = SkipBlanks(Position, End);
+    Position = p;
+    if (p + 1 < End && (*p != '<' || (p[1] != '!' && p[1] != '?')))
+        return;
+    skipNextWhiteSpace();
+}
+
 //-----------------------------------------------------------------------------------------------------------------
 // [SECTION] Elements and content
 //-----------------------------------------------------------------------------------------------------------------
@@ -493,12 +503,15 @@ CXmlElement* CXmlDocument::readElement(bool readContent)
         if (c == '>')
         {
             Position = p + 1;
-            skipWhiteSpaceIfAny();
             if (readContent)
             {
                 ++ElementDepth;
                 readChildElements(element);
                 --ElementDepth;
+            }
+            else
+            {
+                skipWhiteSpaceIfAny();
             }
             return element;
         }
@@ -528,7 +541,7 @@ void CXmlDocument::readChildElements(CXmlElement* parent)
 
     for (;;)
     {
-        skipNextWhiteSpace();
+        skipBlanksInContent();
         if (EndMark)
         {
             setLastError("unmatched tags", false);

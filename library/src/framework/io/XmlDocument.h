@@ -43,6 +43,7 @@ private:
         skipNextWhiteSpace();
     }
     char const* skipBlanksInTag(char const* p);
+    void skipBlanksInContent();
     CXmlElement* readNextElement(bool readContent);
     // The same from the byte after its "<".
     CXmlElement* readElement(bool readContent);

@@ -320,17 +320,26 @@ void CXmlElement::copyChildrenAndAttributesFrom(CXmlElement const& other)
 
 namespace
 {
-// Frees a singly linked list iteratively, so a long list never deepens the stack.
+// Frees a singly linked list iteratively, so a long list never deepens the stack. The last node goes first: with
+// every level freed that way a tree is freed in the reverse of the order the reader built it, so the pool's free
+// list hands the next tree its nodes in the same address order, and reading and freeing stay sequential in memory.
 template <typename Node>
 void DeleteList(Node*& head, Node* Node::*next)
 {
-    Node* node = head;
-    head = nullptr;
-    while (node)
+    Node* reversed = nullptr;
+    for (Node* node = head; node;)
     {
         Node* following = node->*next;
-        delete node;
+        node->*next = reversed;
+        reversed = node;
         node = following;
+    }
+    head = nullptr;
+    while (reversed)
+    {
+        Node* preceding = reversed->*next;
+        delete reversed;
+        reversed = preceding;
     }
 }
 } // namespace
