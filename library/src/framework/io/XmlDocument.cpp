@@ -81,15 +81,12 @@ inline char const* FindEitherByte(char const* p, char const* end, char a, char b
     return p;
 }
 
-// The first byte in [p, end) that is not blank, or end. Most runs are none or a line break and a little
-// indentation: those are done a byte at a time before the wide scan is set up.
+// The first byte in [p, end) that is not blank, or end. Inside a tag most runs are empty; between tags they are a
+// line break and an indentation of varying length, which one wide comparison measures without a mispredicted loop.
 inline char const* SkipBlanks(char const* p, char const* end)
 {
-    for (int i = 0; i < 8; ++i, ++p)
-    {
-        if (p >= end || !IsBlank(*p))
-            return p;
-    }
+    if (p >= end || !IsBlank(*p))
+        return p;
 #if defined(__SSE2__)
     __m128i const space = _mm_set1_epi8(' ');
     __m128i const tab = _mm_set1_epi8(9);
@@ -551,9 +548,11 @@ void CXmlDocument::readChildElements(CXmlElement* parent)
         {
             if (Position + 1 < End && Position[1] == '/')
             {
-                // The closing tag's name is not compared with the element's.
-                char const* close = FindByte(Position, End, '>');
-                if (!close)
+                // The closing tag's name is not compared with the element's. It is short: no call to find its end.
+                char const* close = Position + 2;
+                while (close < End && *close != '>')
+                    ++close;
+                if (close >= End)
                 {
                     losePosition();
                     setLastError("unmatched tags", false);
