@@ -38,7 +38,7 @@ namespace
 // Fixed-size blocks for elements and attribute nodes, which make up most of a parsed tree: a free list per thread
 // (a node freed on another thread joins that thread's list) over chunks that are kept for the life of the process.
 // Under AddressSanitizer the pool steps aside, so that every node stays checked on its own.
-template <size_t Size>
+template <size_t Size, size_t Align>
 class CNodePool
 {
 public:
@@ -82,7 +82,8 @@ private:
     union Block
     {
         Block* Next;
-        alignas(std::max_align_t) unsigned char Storage[Size];
+        // No padding beyond the node's own alignment: a parsed tree is millions of bytes of these.
+        alignas(Align) unsigned char Storage[Size];
     };
     static size_t const BlocksPerChunk = 512;
 
@@ -118,11 +119,11 @@ private:
     static thread_local Block* FreeList;
 };
 
-template <size_t Size>
-thread_local typename CNodePool<Size>::Block* CNodePool<Size>::FreeList = nullptr;
+template <size_t Size, size_t Align>
+thread_local typename CNodePool<Size, Align>::Block* CNodePool<Size, Align>::FreeList = nullptr;
 
-typedef CNodePool<sizeof(CXmlElement)> CElementPool;
-typedef CNodePool<sizeof(CXmlElement::CXmlAttributeNode)> CAttributePool;
+typedef CNodePool<sizeof(CXmlElement), alignof(CXmlElement)> CElementPool;
+typedef CNodePool<sizeof(CXmlElement::CXmlAttributeNode), alignof(CXmlElement::CXmlAttributeNode)> CAttributePool;
 } // namespace
 
 void* CXmlElement::operator new(size_t size)
