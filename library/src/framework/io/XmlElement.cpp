@@ -15,6 +15,7 @@
 #include <cstdio>
 #include <cstring>
 #include <mutex>
+#include <new>
 #include <utility>
 #include <vector>
 #include <string>
@@ -89,7 +90,8 @@ private:
 
     static void Refill()
     {
-        Block* chunk = static_cast<Block*>(::operator new(sizeof(Block) * BlocksPerChunk));
+        // On a cache line, so that an element (one line long) never straddles two.
+        Block* chunk = static_cast<Block*>(::operator new(sizeof(Block) * BlocksPerChunk, std::align_val_t(64)));
         {
             std::lock_guard<std::mutex> lock(ChunkLock());
             Chunks().push_back(chunk);
