@@ -114,6 +114,14 @@ TEST(XmlDocument, ReadsStructureAsTheEngineExpects)
         {"<a v='&foo;'/>", "a[v=foo]", "unknown entity"},
         {"no markup at all", "null", ""},
         {"<a x=\"1\"><b/></a>", "a[x=1](b)", ""},
+        // Inside a start tag: blanks of every kind, values run together, comments and instructions between
+        // attributes, references in a value, and a tag that stops early.
+        {"<a\tx\r\n=\n'1'y=\"2\"\t/>", "a[x=1;y=2]", ""},
+        {"<a <!-- c --> x=\"1\"<?p?>y=\"2\">t</a>", "a[x=1;y=2](\"t\")", ""},
+        {"<a x=\"a&amp;b\" y='&#65;z'/>", "a[x=a&b;y=Az]", ""},
+        {"<a x = 'v' y>", "a[x=v]", ""},
+        {"<a x", "a", ""},
+        {"<a x=", "a", ""},
         // A declaration or document type inside the document is content, not prolog.
         {"<r><![CDATA[<?xml version='1.0'?><!DOCTYPE x>]]></r>", "r(\"<?xml version='1.0'?><!DOCTYPE x>\")", ""},
     };
@@ -137,6 +145,7 @@ TEST(XmlDocument, ReportsErrorsAndReturnsNull)
         {"<>", "null", "tag name missing"},
         {"<a $/>", "null", "illegal character found in a: '$'"},
         {"<a/ >", "null", "illegal character found in a: '/'"},
+        {"<a x=\"1\" <!-- never closed", "null", "illegal character found in a: '<'"},
         // An error is not undone by a later warning, and its own message is the one reported.
         {"<r><a $/>&foo;</r>", "null", "illegal character found in a: '$'"},
     };

@@ -81,15 +81,12 @@ inline char const* FindEitherByte(char const* p, char const* end, char a, char b
     return p;
 }
 
-// The first byte in [p, end) that is not blank, or end. Most runs are none or a line break and a little
-// indentation: those are done a byte at a time before the wide scan is set up.
+// The first byte in [p, end) that is not blank, or end. Inside a tag most runs are empty; between tags they are a
+// line break and an indentation of varying length, which one wide comparison measures without a mispredicted loop.
 inline char const* SkipBlanks(char const* p, char const* end)
 {
-    for (int i = 0; i < 8; ++i, ++p)
-    {
-        if (p >= end || !IsBlank(*p))
-            return p;
-    }
+    if (p >= end || !IsBlank(*p))
+        return p;
 #if defined(__SSE2__)
     __m128i const space = _mm_set1_epi8(' ');
     __m128i const tab = _mm_set1_epi8(9);
@@ -372,6 +369,28 @@ void CXmlDocument::skipNextWhiteSpace()
     }
 }
 
+// Blanks inside a start tag, a byte at a time for the usual one or two; a "<" after them goes to the general
+// skipper, which passes a comment.
+inline char const* CXmlDocument::skipBlanksInTag(char const* p)
+{
+    p = SkipBlanks(p, End);
+    if (p < End && *p != '<')
+        return p;
+    Position = p;
+    skipNextWhiteSpace();
+    return Position;
+}
+
+// Blanks between children; only a "<!" or "<?" after them (a comment or an instruction) needs the general skipper.
+inline void CXmlDocument::skipBlanksInContent()
+{
+    char const* p = SkipBlanks(Position, End);
+    Position = p;
+    if (p + 1 < End && (*p != '<' || (p[1] != '!' && p[1] != '?')))
+        return;
+    skipNextWhiteSpace();
+}
+
 //-----------------------------------------------------------------------------------------------------------------
 // [SECTION] Elements and content
 //-----------------------------------------------------------------------------------------------------------------
@@ -389,14 +408,19 @@ CXmlElement* CXmlDocument::readNextElement(bool readContent)
     skipNextWhiteSpace();
     if (EndMark)
         return nullptr;
-    char const* open = FindByte(Position, End, '<');
+    // Between elements the blank skipper stops on the "<" itself.
+    char const* open = *Position == '<' ? Position : FindByte(Position, End, '<');
     if (!open)
     {
         losePosition();
         return nullptr;
     }
     Position = open + 1;
+    return readElement(readContent);
+}
 
+CXmlElement* CXmlDocument::readElement(bool readContent)
+{
     unsigned length = findNextTokenLength();
     if (length == 0)
     {
@@ -417,60 +441,81 @@ CXmlElement* CXmlDocument::readNextElement(bool readContent)
 
     CXmlElement* element = new CXmlElement(Position, int(length));
     Position += length;
-    CXmlElement::CXmlAttributeNode* lastAttribute = nullptr;
+    CXmlElement::CXmlAttributeNode** attributeTail = &element->FirstAttribute;
 
+    // The start tag in one loop over local positions: names, "=" and values are taken as they come, and only a
+    // "<" after blanks (a comment inside the tag) or a reference inside a value leaves it for the general code.
+    char const* p = Position;
+    char const* const end = End;
     for (;;)
     {
-        skipWhiteSpaceIfAny();
-        if (Position >= End)
+        p = skipBlanksInTag(p);
+        if (p >= end)
             break;
-        char c = *Position;
-        if (c == '/' && Position + 1 < End && Position[1] == '>')
+        char c = *p;
+        if (IsIdentifier(c))
         {
-            Position += 2;
-            break;
+            char const* name = p;
+            do
+                ++p;
+            while (p < end && IsIdentifier(*p));
+            unsigned nameLength = unsigned(p - name);
+            p = skipBlanksInTag(p);
+            if (p >= end)
+            {
+                EndMark = true;
+                break;
+            }
+            // An attribute without "=" and a quoted value ends the start tag quietly.
+            if (*p++ != '=')
+                break;
+            p = skipBlanksInTag(p);
+            if (p >= end || (*p != '"' && *p != '\''))
+                break;
+            char const quote = *p;
+            char const* value = p + 1;
+            char const* close = FindEitherByte(value, end, quote, '&');
+            CXmlElement::CXmlAttributeNode* attribute;
+            if (close < end && *close == quote)
+            {
+                attribute = new CXmlElement::CXmlAttributeNode(name, nameLength, value, unsigned(close - value));
+                p = close + 1;
+            }
+            else
+            {
+                attribute = new CXmlElement::CXmlAttributeNode(name, nameLength);
+                Position = p;
+                readQuotedString(attribute->Value);
+                p = Position;
+            }
+            *attributeTail = attribute;
+            attributeTail = &attribute->Next;
+            continue;
+        }
+        if (c == '/' && p + 1 < end && p[1] == '>')
+        {
+            Position = p + 2;
+            return element;
         }
         if (c == '>')
         {
-            ++Position;
-            skipWhiteSpaceIfAny();
+            Position = p + 1;
             if (readContent)
             {
                 ++ElementDepth;
                 readChildElements(element);
                 --ElementDepth;
             }
-            break;
-        }
-        if (IsIdentifier(c))
-        {
-            char const* name = Position;
-            unsigned nameLength = findNextTokenLength();
-            Position += nameLength;
-            skipWhiteSpaceIfAny();
-            if (Position >= End)
-            {
-                EndMark = true;
-                break;
-            }
-            // An attribute without "=" and a quoted value ends the start tag quietly.
-            if (*Position++ != '=')
-                break;
-            skipWhiteSpaceIfAny();
-            if (Position >= End || (*Position != '"' && *Position != '\''))
-                break;
-            CXmlElement::CXmlAttributeNode* attribute = new CXmlElement::CXmlAttributeNode(name, nameLength);
-            if (lastAttribute)
-                lastAttribute->Next = attribute;
             else
-                element->FirstAttribute = attribute;
-            lastAttribute = attribute;
-            readQuotedString(attribute->Value);
-            continue;
+            {
+                skipWhiteSpaceIfAny();
+            }
+            return element;
         }
         setLastError(CString("illegal character found in ") + element->TagName + ": '" + CString(c) + "'", false);
         break;
     }
+    Position = p;
     return element;
 }
 
@@ -493,7 +538,7 @@ void CXmlDocument::readChildElements(CXmlElement* parent)
 
     for (;;)
     {
-        skipNextWhiteSpace();
+        skipBlanksInContent();
         if (EndMark)
         {
             setLastError("unmatched tags", false);
@@ -503,9 +548,11 @@ void CXmlDocument::readChildElements(CXmlElement* parent)
         {
             if (Position + 1 < End && Position[1] == '/')
             {
-                // The closing tag's name is not compared with the element's.
-                char const* close = FindByte(Position, End, '>');
-                if (!close)
+                // The closing tag's name is not compared with the element's. It is short: no call to find its end.
+                char const* close = Position + 2;
+                while (close < End && *close != '>')
+                    ++close;
+                if (close >= End)
                 {
                     losePosition();
                     setLastError("unmatched tags", false);
@@ -529,7 +576,9 @@ void CXmlDocument::readChildElements(CXmlElement* parent)
                 Position = close + 3;
                 continue;
             }
-            CXmlElement* child = readNextElement(true);
+            // The blank skipper has passed comments and instructions: this "<" opens an element.
+            ++Position;
+            CXmlElement* child = readElement(true);
             if (!child)
                 return;
             appendChild(parent, last, child);
@@ -549,8 +598,8 @@ void CXmlDocument::setTrimmedText(CXmlElement* textNode, char const* begin, char
         --end;
     if (begin < end)
     {
-        textNode->FirstAttribute = new CXmlElement::CXmlAttributeNode(XmlTextContentAttributeName, CString());
-        textNode->FirstAttribute->Value.assign(begin, unsigned(end - begin));
+        textNode->FirstAttribute = new CXmlElement::CXmlAttributeNode(
+            XmlTextContentAttributeName.c_str(), XmlTextContentAttributeName.length(), begin, unsigned(end - begin));
     }
 }
 

@@ -42,7 +42,11 @@ private:
             return;
         skipNextWhiteSpace();
     }
+    char const* skipBlanksInTag(char const* p);
+    void skipBlanksInContent();
     CXmlElement* readNextElement(bool readContent);
+    // The same from the byte after its "<".
+    CXmlElement* readElement(bool readContent);
     void readChildElements(CXmlElement* parent);
     static void setTrimmedText(CXmlElement* textNode, char const* begin, char const* end);
     static void appendChild(CXmlElement* parent, CXmlElement*& last, CXmlElement* child);

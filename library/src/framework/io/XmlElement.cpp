@@ -15,6 +15,7 @@
 #include <cstdio>
 #include <cstring>
 #include <mutex>
+#include <new>
 #include <utility>
 #include <vector>
 #include <string>
@@ -38,7 +39,7 @@ namespace
 // Fixed-size blocks for elements and attribute nodes, which make up most of a parsed tree: a free list per thread
 // (a node freed on another thread joins that thread's list) over chunks that are kept for the life of the process.
 // Under AddressSanitizer the pool steps aside, so that every node stays checked on its own.
-template <size_t Size>
+template <size_t Size, size_t Align>
 class CNodePool
 {
 public:
@@ -53,6 +54,8 @@ public:
             Refill();
         Block* block = FreeList;
         FreeList = block->Next;
+        // The next node is asked for soon (a tree is built node after node): reading its link must not stall then.
+        __builtin_prefetch(FreeList, 1);
         return block;
 #endif
     }
@@ -80,13 +83,15 @@ private:
     union Block
     {
         Block* Next;
-        alignas(std::max_align_t) unsigned char Storage[Size];
+        // No padding beyond the node's own alignment: a parsed tree is millions of bytes of these.
+        alignas(Align) unsigned char Storage[Size];
     };
     static size_t const BlocksPerChunk = 512;
 
     static void Refill()
     {
-        Block* chunk = static_cast<Block*>(::operator new(sizeof(Block) * BlocksPerChunk));
+        // On a cache line, so that an element (one line long) never straddles two.
+        Block* chunk = static_cast<Block*>(::operator new(sizeof(Block) * BlocksPerChunk, std::align_val_t(64)));
         {
             std::lock_guard<std::mutex> lock(ChunkLock());
             Chunks().push_back(chunk);
@@ -116,11 +121,11 @@ private:
     static thread_local Block* FreeList;
 };
 
-template <size_t Size>
-thread_local typename CNodePool<Size>::Block* CNodePool<Size>::FreeList = nullptr;
+template <size_t Size, size_t Align>
+thread_local typename CNodePool<Size, Align>::Block* CNodePool<Size, Align>::FreeList = nullptr;
 
-typedef CNodePool<sizeof(CXmlElement)> CElementPool;
-typedef CNodePool<sizeof(CXmlElement::CXmlAttributeNode)> CAttributePool;
+typedef CNodePool<sizeof(CXmlElement), alignof(CXmlElement)> CElementPool;
+typedef CNodePool<sizeof(CXmlElement::CXmlAttributeNode), alignof(CXmlElement::CXmlAttributeNode)> CAttributePool;
 } // namespace
 
 void* CXmlElement::operator new(size_t size)
@@ -318,17 +323,26 @@ void CXmlElement::copyChildrenAndAttributesFrom(CXmlElement const& other)
 
 namespace
 {
-// Frees a singly linked list iteratively, so a long list never deepens the stack.
+// Frees a singly linked list iteratively, so a long list never deepens the stack. The last node goes first: with
+// every level freed that way a tree is freed in the reverse of the order the reader built it, so the pool's free
+// list hands the next tree its nodes in the same address order, and reading and freeing stay sequential in memory.
 template <typename Node>
 void DeleteList(Node*& head, Node* Node::*next)
 {
-    Node* node = head;
-    head = nullptr;
-    while (node)
+    Node* reversed = nullptr;
+    for (Node* node = head; node;)
     {
         Node* following = node->*next;
-        delete node;
+        node->*next = reversed;
+        reversed = node;
         node = following;
+    }
+    head = nullptr;
+    while (reversed)
+    {
+        Node* preceding = reversed->*next;
+        delete reversed;
+        reversed = preceding;
     }
 }
 } // namespace

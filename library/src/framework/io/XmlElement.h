@@ -28,6 +28,11 @@ public:
         CXmlAttributeNode(CString const& name, CString const& value);
         CXmlAttributeNode(CString const& name, CString&& value);
         CXmlAttributeNode(char const* name, unsigned int nameLength);
+        // Name and value straight from the reader's text; inline, so that short ones are copied without a call.
+        CXmlAttributeNode(char const* name, unsigned int nameLength, char const* value, unsigned int valueLength)
+            : Name(name, nameLength), Value(value, valueLength), Next(nullptr)
+        {
+        }
         // Copies name and value only; the copy is not linked into any list.
         CXmlAttributeNode(CXmlAttributeNode const& other);
         CXmlAttributeNode& operator=(CXmlAttributeNode const&) = delete;
