@@ -312,9 +312,9 @@ TEST_F(GameFrameworkTest, Render_DrawsEveryViewportAndCollectsTheStatistics)
     Game->ViewManager->AddViewport(first);
     Game->ViewManager->AddViewport(nullptr);
     Game->ViewManager->AddViewport(second);
-    const int renderedBefore = CSceneGraph::RenderedFrameCount;
+    const unsigned int renderedBefore = CSceneGraph::RenderedFrameCount;
     Game->Render();
-    EXPECT_EQ(CSceneGraph::RenderedFrameCount, renderedBefore + 1);
+    EXPECT_EQ(CSceneGraph::RenderedFrameCount, renderedBefore + 1u);
     EXPECT_EQ(first->RenderHackSeen, std::vector<bool>{false});
     EXPECT_EQ(second->RenderHackSeen, std::vector<bool>{false});
     EXPECT_EQ(Game->DrawCalls, 4);

@@ -158,6 +158,8 @@ public:
     void GetSurfaceRenderIDData(const C2DBounds&, std::vector<unsigned int>&) override {}
     bool Activate(ESurfaceType) const override { return true; }
     void CopyFromTexture(CResourceObject_Texture&) override {}
+    unsigned int GetWidth() const override { return Width; }
+    unsigned int GetHeight() const override { return Height; }
 
     unsigned int Width;
     unsigned int Height;

@@ -43,6 +43,9 @@ public:
     // Copies the colour buffer into the texture's image (bottom row first).
     virtual void CopyToTexture(CResourceObject_Texture& texture) const = 0;
     virtual void CopyFromTexture(CResourceObject_Texture& texture) = 0;
+    // Pixels.
+    virtual unsigned int GetWidth() const = 0;
+    virtual unsigned int GetHeight() const = 0;
 };
 
 // [SECTION] CRenderTargetOpenGL
@@ -62,8 +65,8 @@ public:
     void CopyToTexture(CResourceObject_Texture&) const override {}
     void CopyFromTexture(CResourceObject_Texture&) override {}
 
-    unsigned int GetWidth() const { return Width; }
-    unsigned int GetHeight() const { return Height; }
+    unsigned int GetWidth() const override { return Width; }
+    unsigned int GetHeight() const override { return Height; }
     EAntialiasMode GetAntialiasMode() const { return Antialias; }
     unsigned int GetSurfaces() const { return Surfaces; }
     unsigned int GetFlags() const { return Flags; }

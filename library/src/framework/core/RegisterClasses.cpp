@@ -493,7 +493,7 @@ IMPLEMENT_OBJECT_CLASS_RECORD(CPixelShaderStage_FixedFunction, &Class_CObjectBas
                               return new CPixelShaderStage_FixedFunction(Class_CPixelShaderStage_FixedFunction.GetUniqueObjectName());)
 IMPLEMENT_OBJECT_CLASS_RECORD(CGraphicsObject_Debug, &Class_CGraphicsObjectBase,
                               return new CGraphicsObject_Debug(Class_CGraphicsObject_Debug.GetUniqueObjectName());)
-IMPLEMENT_OBJECT_CLASS_RECORD(CGraphicsObject_Light, &Class_CGraphicsObjectBase,
+IMPLEMENT_OBJECT_CLASS_RECORD(CGraphicsObject_Light, &Class_CObjectBase,
                               return new CGraphicsObject_Light(Class_CGraphicsObject_Light.GetUniqueObjectName());)
 IMPLEMENT_OBJECT_CLASS_RECORD(CGraphicsObject_Plane, &Class_CGraphicsObjectBase,
                               return new CGraphicsObject_Plane(Class_CGraphicsObjectBase.GetUniqueObjectName());)

@@ -203,6 +203,8 @@ CGameFramework::~CGameFramework()
     StopCaptureWriter();
     ClearCaptureQueue();
 
+    // The scene graphs' shared defaults are let go first; the window is gone by now, so this touches no GL.
+    CSceneGraph::ReleaseDefaults();
     // Resources still alive go with the framework; their holders read null afterwards.
     CResourceObject::ResourceManager.DeleteResources();
 }

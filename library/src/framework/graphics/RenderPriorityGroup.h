@@ -1,9 +1,27 @@
 #pragma once
-// One named priority group of a scene graph. A name has an opaque and a non-opaque variant (one name has only the
-// latter); the game description may change each variant's sort axis and world-space-sort flag.
+// One named priority group of a scene graph with its three render passes of atom buckets. A name has an opaque and a
+// non-opaque variant (one name has only the latter); the game description may change each variant's sort axis and
+// world-space-sort flag.
+//
+// [SECTION] ESortAxis and its name table
+// [SECTION] CSortedSceneAtoms, CRenderPassSceneAtoms
+// [SECTION] CRenderPriorityGroup
 
+#include "Platform/opengles/ClientRenderStateManager.h"
+#include "Platform/opengles/ClientRenderer.h"
 #include "framework/core/BaseString.h"
 #include "framework/core/IndexedString.h"
+#include "framework/core/SharedObject.h"
+#include "framework/graphics/SceneAtom.h"
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <vector>
+
+class CResourceObject_Material;
+
+// [SECTION] ESortAxis and its name table
 
 enum ESortAxis
 {
@@ -24,20 +42,97 @@ public:
     static CString GetString(ESortAxis value);
     // Matches the six axis names regardless of letter case; anything else, "default" included, is the default.
     static ESortAxis GetEnumFromString(const CString& text);
+    // Keeps the low 8 bits of each character.
+    static ESortAxis GetEnumFromString(const CWString& text);
 };
+
+// [SECTION] CSortedSceneAtoms, CRenderPassSceneAtoms
+
+// The atoms of one material in one pass, in the order they were filed.
+class CSortedSceneAtoms
+{
+public:
+    CSortedSceneAtoms(uintptr_t sortId, const CResourceObject_Material* material) : SortId(sortId), Material(material)
+    {
+    }
+
+    void clear() { Atoms.clear(); }
+
+    // Entries of atoms that died read null and are skipped.
+    std::vector<CWeakPointer<CSceneAtom>> Atoms;
+    uintptr_t SortId;
+    // The material of the atom that made the bucket.
+    CWeakPointer<const CResourceObject_Material> Material;
+};
+
+// One render pass of a priority group: buckets by ascending sort id. A bucket dies with its last atom.
+class CRenderPassSceneAtoms
+{
+public:
+    using CBuckets = std::map<uintptr_t, std::unique_ptr<CSortedSceneAtoms>>;
+    using iterator = CBuckets::iterator;
+    using const_iterator = CBuckets::const_iterator;
+
+    CRenderPassSceneAtoms() = default;
+    CRenderPassSceneAtoms(const CRenderPassSceneAtoms&) = delete;
+    CRenderPassSceneAtoms& operator=(const CRenderPassSceneAtoms&) = delete;
+    // Names every drawable whose atoms are still filed and reports them before the buckets go.
+    virtual ~CRenderPassSceneAtoms();
+
+    iterator find(uintptr_t sortId) { return Buckets.find(sortId); }
+    const_iterator find(uintptr_t sortId) const { return Buckets.find(sortId); }
+    iterator begin() { return Buckets.begin(); }
+    iterator end() { return Buckets.end(); }
+    const_iterator begin() const { return Buckets.begin(); }
+    const_iterator end() const { return Buckets.end(); }
+    size_t size() const { return Buckets.size(); }
+    bool empty() const { return Buckets.empty(); }
+
+    // Appends the atom to the bucket of its sort id, making the bucket when needed, and links the atom to it.
+    void insert(CSceneAtom* atom);
+    // Takes the atom out of its sort id's bucket and clears its link; an emptied bucket is destroyed.
+    void erase(CSceneAtom* atom);
+    void clear() { Buckets.clear(); }
+
+private:
+    CBuckets Buckets;
+};
+
+// [SECTION] CRenderPriorityGroup
 
 class CRenderPriorityGroup
 {
 public:
-    CRenderPriorityGroup(const CIndexedString& name, bool opaque) : Name(name), Opaque(opaque) {}
+    CRenderPriorityGroup(const CIndexedString& name, bool opaque, EProjectionType projection,
+                         ETransformBasis transformBasis, unsigned int clearFlags)
+        : Name(name), Projection(projection), ClearFlags(clearFlags), TransformBasis(transformBasis), Opaque(opaque)
+    {
+    }
+    CRenderPriorityGroup(const CRenderPriorityGroup&) = delete;
+    CRenderPriorityGroup& operator=(const CRenderPriorityGroup&) = delete;
 
     const CIndexedString& GetName() const { return Name; }
     bool IsOpaque() const { return Opaque; }
+    // Orthographic groups are drawn in the scene graph's screen view.
+    EProjectionType GetProjection() const { return Projection; }
+    // Non-zero: depth and stencil are cleared before the group when something was drawn since the last clear.
+    unsigned int GetClearFlags() const { return ClearFlags; }
+    ETransformBasis GetTransformBasis() const { return TransformBasis; }
 
+    CRenderPassSceneAtoms& GetPass(ERenderPass pass) { return Passes[pass]; }
+    const CRenderPassSceneAtoms& GetPass(ERenderPass pass) const { return Passes[pass]; }
+
+    // Distance and frustum culling apply to the group's atoms.
+    bool Cull = true;
     ESortAxis SortAxis = eSortAxisDefault;
+    // False: translucent atoms are ordered by view-space keys; true: by world-space keys.
     bool WorldSpaceSort = false;
 
 private:
     CIndexedString Name;
+    EProjectionType Projection;
+    unsigned int ClearFlags;
+    ETransformBasis TransformBasis;
+    CRenderPassSceneAtoms Passes[RENDERPASS_Count];
     bool Opaque;
 };

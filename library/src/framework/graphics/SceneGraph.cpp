@@ -1,9 +1,33 @@
 #include "framework/graphics/SceneGraph.h"
 
+#include "Platform/Platform_Blackberry/PlatformServices.h"
+#include "Platform/opengles/ClientRenderer.h"
+#include "Platform/opengles/RenderTarget.h"
+#include "framework/components/GameComponents/ClientView.h"
+#include "framework/components/GameComponents/Viewport.h"
+#include "framework/components/ObjectComponent_PVSVolume.h"
+#include "framework/core/LogOutput.h"
+#include "framework/graphics/GraphicsObjectBase.h"
 #include "framework/graphics/GraphicsObject_DebugText.h"
+#include "framework/graphics/GraphicsObject_Light.h"
 #include "framework/graphics/ResourceObject_Material.h"
+#include "framework/graphics/ResourceObject_Shader.h"
+#include "framework/graphics/ResourceObject_Texture.h"
 
-int CSceneGraph::RenderedFrameCount = 0;
+#include <algorithm>
+#include <cstring>
+
+namespace
+{
+const char* const SourceFile = "library/src/framework/graphics/SceneGraph";
+} // namespace
+
+unsigned int CSceneGraph::RenderedFrameCount = 0;
+int CSceneGraph::PVSVisiblityID = 0;
+CSmartPointer<CResourceObject_Material> CSceneGraph::DefaultMaterial;
+CSmartPointer<CResourceObject_Texture> CSceneGraph::DefaultTexture;
+
+// [SECTION] CSceneGraph: structure and attachment
 
 CSceneGraph::CSceneGraph()
 {
@@ -12,25 +36,60 @@ CSceneGraph::CSceneGraph()
     {
         const char* Name;
         bool Opaque;
+        EProjectionType Projection;
+        ETransformBasis Basis;
+        unsigned int ClearFlags;
     } groups[] = {
-        {"PRIORITY_GROUP_SCREEN_BACKGROUND", false}, {"PRIORITY_GROUP_WORLD", true},
-        {"PRIORITY_GROUP_WORLD_FOREGROUND", true},   {"PRIORITY_GROUP_WORLD_PRE", true},
-        {"PRIORITY_GROUP_BACKGROUND", true},         {"PRIORITY_GROUP_BACKGROUND", false},
-        {"PRIORITY_GROUP_WORLD_PRE", false},         {"PRIORITY_GROUP_WORLD", false},
-        {"PRIORITY_GROUP_WORLD_FOREGROUND", false},  {"PRIORITY_GROUP_CAMERA_FOREGROUND", true},
-        {"PRIORITY_GROUP_CAMERA_FOREGROUND", false}, {"PRIORITY_GROUP_UI", true},
-        {"PRIORITY_GROUP_UI", false},
+        {"PRIORITY_GROUP_SCREEN_BACKGROUND", false, PROJECTION_Orthographic, TRANSFORMBASIS_World, 0},
+        {"PRIORITY_GROUP_WORLD", true, PROJECTION_Perspective, TRANSFORMBASIS_World, 6},
+        {"PRIORITY_GROUP_WORLD_FOREGROUND", true, PROJECTION_Perspective, TRANSFORMBASIS_World, 6},
+        {"PRIORITY_GROUP_WORLD_PRE", true, PROJECTION_Perspective, TRANSFORMBASIS_World, 0},
+        {"PRIORITY_GROUP_BACKGROUND", true, PROJECTION_Perspective, TRANSFORMBASIS_RotationOnly, 0},
+        {"PRIORITY_GROUP_BACKGROUND", false, PROJECTION_Perspective, TRANSFORMBASIS_RotationOnly, 0},
+        {"PRIORITY_GROUP_WORLD_PRE", false, PROJECTION_Perspective, TRANSFORMBASIS_World, 0},
+        {"PRIORITY_GROUP_WORLD", false, PROJECTION_Perspective, TRANSFORMBASIS_World, 0},
+        {"PRIORITY_GROUP_WORLD_FOREGROUND", false, PROJECTION_Perspective, TRANSFORMBASIS_World, 0},
+        {"PRIORITY_GROUP_CAMERA_FOREGROUND", true, PROJECTION_Perspective, TRANSFORMBASIS_CameraSpace, 0},
+        {"PRIORITY_GROUP_CAMERA_FOREGROUND", false, PROJECTION_Perspective, TRANSFORMBASIS_CameraSpace, 0},
+        {"PRIORITY_GROUP_UI", true, PROJECTION_Orthographic, TRANSFORMBASIS_World, 0},
+        {"PRIORITY_GROUP_UI", false, PROJECTION_Orthographic, TRANSFORMBASIS_World, 0},
     };
     for (const auto& group : groups)
         PriorityGroups.push_back(
-            new CRenderPriorityGroup(CIndexedString(CString(group.Name), CIndexedString::NoNumber), group.Opaque));
+            new CRenderPriorityGroup(CIndexedString(CString(group.Name), CIndexedString::NoNumber), group.Opaque,
+                                     group.Projection, group.Basis, group.ClearFlags));
+
+    ScreenView = new CClientView(Z_Up, PROJECTION_Perspective);
+    ScreenView->SetProjectionType(PROJECTION_Orthographic);
+    ScreenView->SetWorldBasis(Y_Up);
+    ScreenView->SetNearPlane(10.0f);
+    ScreenView->SetFarPlane(-10.0f);
+    ScreenView->SetOrthoBounds(C2DBounds{0.0f, 0.0f, 1.0f, 1.0f});
+    ScreenView->SetViewMode(VIEWMODE_Unlit);
+
     DebugText = new CGraphicsObject_DebugText(CIndexedString("DebugText", CIndexedString::NoNumber));
 }
 
 CSceneGraph::~CSceneGraph()
 {
+    // Our own drawable leaves while the groups are still there.
+    DebugText = nullptr;
+
+    delete ScreenView;
+    ScreenView = nullptr;
+    // Each pass names the drawables whose atoms are still filed.
     for (CRenderPriorityGroup* group : PriorityGroups)
         delete group;
+    PriorityGroups.clear();
+
+    // Drawables still attached would otherwise detach from this freed scene graph when they die.
+    for (auto& entry : GraphicsObjects)
+        if (entry.first->SceneGraph == this)
+            entry.first->SceneGraph = nullptr;
+    GraphicsObjects.clear();
+    ReattachQueue.clear();
+    TransformQueue.clear();
+    Lights.clear();
 }
 
 CRenderPriorityGroup* CSceneGraph::GetPriorityGroup(const CIndexedString& name, bool opaque) const
@@ -48,17 +107,405 @@ CRenderPriorityGroup* CSceneGraph::GetPriorityGroup(const CIndexedString& name, 
     return firstOfName;
 }
 
+void CSceneGraph::AddGraphicsObject(CGraphicsObjectBase& object)
+{
+    CRenderPriorityGroup* opaque = GetPriorityGroup(object.GetPriorityGroup(), true);
+    if (!opaque)
+    {
+        CLogOutput::OutputString(
+            CString("WARNING: CSceneGraph::AddGraphicsObject invalid priority group specified. Object not added\n"));
+        return;
+    }
+    CRenderPriorityGroup* translucent = GetPriorityGroup(object.GetPriorityGroup(), false);
+
+    auto found = GraphicsObjects.find(&object);
+    if (found != GraphicsObjects.end())
+    {
+        RemoveSceneAtoms(found->second.Opaque, found->second.Translucent, found->second.Atoms);
+        GraphicsObjects.erase(found);
+    }
+    else if (object.SceneGraph && object.SceneGraph != this)
+    {
+        // A drawable is in one scene graph at a time: the other one would keep a stale entry for it.
+        object.SceneGraph->RemoveGraphicsObject(object);
+    }
+
+    object.SceneGraph = this;
+    CWeakPointer<CGraphicsObjectBase> alive(&object);
+    std::vector<CSmartPointer<CSceneAtom>> atoms;
+    object.GenerateSceneAtoms(atoms);
+    if (!alive)
+        return;
+    object.SceneAtoms = atoms;
+    AddSceneAtoms(opaque, translucent, atoms);
+    CAttachment& attachment = GraphicsObjects[&object];
+    attachment.Atoms = atoms;
+    attachment.Opaque = opaque;
+    attachment.Translucent = translucent;
+}
+
+void CSceneGraph::RemoveGraphicsObject(CGraphicsObjectBase& object)
+{
+    auto found = GraphicsObjects.find(&object);
+    if (found == GraphicsObjects.end())
+        return;
+    ReattachQueue.erase(std::remove_if(ReattachQueue.begin(), ReattachQueue.end(),
+                                       [&](const CWeakPointer<CGraphicsObjectBase>& entry) {
+                                           return entry.Get() == &object;
+                                       }),
+                        ReattachQueue.end());
+    if (!GetPriorityGroup(object.GetPriorityGroup(), true))
+        CLogOutput::OutputString(CString(
+            "WARNING: CSceneGraph::RemoveGraphicsObject invalid priority group specified. Object not added\n"));
+
+    // Out of the groups they were filed in, whatever the drawable's group name has become since.
+    CAttachment attachment;
+    std::swap(attachment, found->second);
+    GraphicsObjects.erase(found);
+    RemoveSceneAtoms(attachment.Opaque, attachment.Translucent, attachment.Atoms);
+    if (object.SceneGraph == this)
+        object.SceneGraph = nullptr;
+}
+
+void CSceneGraph::Enqueue(CQueue& queue, CGraphicsObjectBase& object)
+{
+    for (const CWeakPointer<CGraphicsObjectBase>& entry : queue)
+        if (entry.Get() == &object)
+            return;
+    queue.emplace_back(&object);
+}
+
+void CSceneGraph::ReattachGraphicsObject(CGraphicsObjectBase& object)
+{
+    Enqueue(ReattachQueue, object);
+}
+
+void CSceneGraph::UpdateTransform(CGraphicsObjectBase& object)
+{
+    Enqueue(TransformQueue, object);
+}
+
+void CSceneGraph::UpdateSceneGraphElements()
+{
+    // Every entry leaves the queue, whether its drawable died, is not attached or cannot be added. The work is
+    // bounded by the entries there at the start, so a drawable that queues itself while its atoms are made cannot
+    // keep the loop going; what is left is dropped.
+    for (size_t budget = ReattachQueue.size(); budget > 0 && !ReattachQueue.empty(); --budget)
+    {
+        CWeakPointer<CGraphicsObjectBase> entry(ReattachQueue.front());
+        ReattachQueue.erase(ReattachQueue.begin());
+        CGraphicsObjectBase* object = entry.Get();
+        if (!object)
+            continue;
+        // Not held by a smart pointer: that would delete a drawable that no smart pointer owns.
+        RemoveGraphicsObject(*object);
+        if (entry)
+            AddGraphicsObject(*object);
+    }
+    ReattachQueue.clear();
+
+    CQueue transforms;
+    transforms.swap(TransformQueue);
+    for (const CWeakPointer<CGraphicsObjectBase>& entry : transforms)
+    {
+        if (!entry)
+            continue;
+        const std::vector<CSmartPointer<CSceneAtom>> atoms = entry->SceneAtoms;
+        for (const CSmartPointer<CSceneAtom>& atom : atoms)
+            if (atom)
+                atom->UpdateTransform();
+    }
+    TransformQueue.clear();
+}
+
+void CSceneGraph::AddSceneAtoms(CRenderPriorityGroup* opaque, CRenderPriorityGroup* translucent,
+                                const std::vector<CSmartPointer<CSceneAtom>>& atoms)
+{
+    const unsigned int lights = GetNumActiveLights();
+    // Opaque atoms first, then the translucent ones, each in the pass the atom names.
+    for (int walk = 0; walk < 2; ++walk)
+    {
+        CRenderPriorityGroup* group = walk == 0 ? opaque : translucent;
+        for (const CSmartPointer<CSceneAtom>& atom : atoms)
+        {
+            if (!atom)
+                continue;
+            const CResourceObject_Material* material = atom->GetMaterial();
+            const bool isTranslucent = material && material->IsTranslucent();
+            if (isTranslucent != (walk == 1) || !group)
+                continue;
+            group->GetPass(atom->GetRenderPass()).insert(atom.Get());
+            if (IsLitMaterial(material))
+                for (unsigned int i = 1; i <= lights; ++i)
+                    atom->AddLightInfluence(i);
+        }
+    }
+}
+
+void CSceneGraph::RemoveSceneAtoms(CRenderPriorityGroup* opaque, CRenderPriorityGroup* translucent,
+                                   const std::vector<CSmartPointer<CSceneAtom>>& atoms)
+{
+    const unsigned int lights = GetNumActiveLights();
+    for (int walk = 0; walk < 2; ++walk)
+    {
+        CRenderPriorityGroup* group = walk == 0 ? opaque : translucent;
+        for (const CSmartPointer<CSceneAtom>& atom : atoms)
+        {
+            if (!atom)
+                continue;
+            const CResourceObject_Material* material = atom->GetMaterial();
+            const bool isTranslucent = material && material->IsTranslucent();
+            if (isTranslucent != (walk == 1) || !group)
+                continue;
+            group->GetPass(atom->GetRenderPass()).erase(atom.Get());
+            if (IsLitMaterial(material))
+                for (unsigned int i = 1; i <= lights; ++i)
+                    atom->RemoveLightInfluence(i);
+        }
+    }
+}
+
+bool CSceneGraph::IsLitMaterial(const CResourceObject_Material* material)
+{
+    if (!material)
+        return false;
+    for (unsigned int pass = 0; pass < material->GetNumRenderPasses(); ++pass)
+    {
+        const CResourceObject_Shader* shader = material->GetShaderResource(pass);
+        if (shader && (shader->GetSwitches() & CResourceObject_Shader::Switch_DynamicLighting))
+            return true;
+    }
+    return false;
+}
+
+void CSceneGraph::InitDefaultMaterial()
+{
+    if (DefaultMaterial)
+        return;
+    CSmartPointer<CResourceObject_Material> made = new CResourceObject_Material(CString("RendererDefaultMaterial"));
+    auto* shader = static_cast<CResourceObject_Shader*>(CResourceObject::ResourceManager.GetResource(
+        CFile("resources/shaders/default_lit_fogoff.shd"), Class_CResourceObject_Shader, true));
+    made->SetShaderResource(shader, 0);
+    CResourceObject::ResourceManager.RegisterResource(*made);
+    DefaultMaterial = made;
+}
+
 CResourceObject_Material* CSceneGraph::GetDefaultMaterial()
 {
-    static CSmartPointer<CResourceObject_Material> material;
-    if (!material)
+    InitDefaultMaterial();
+    return DefaultMaterial.Get();
+}
+
+void CSceneGraph::InitDefaultTexture()
+{
+    if (DefaultTexture)
+        return;
+    CSmartPointer<CResourceObject_Texture> made = new CResourceObject_Texture(CString("RendererDefaultTexture"));
+    CResourceObject::ResourceManager.RegisterResource(*made);
+    // The texture keeps its own copy of the checker: the renderer frees its image when it is released, and has none
+    // before it starts.
+    const std::vector<unsigned char> checker = CClientRenderer::MakeDefaultTextureImage();
+    CImageData level(static_cast<unsigned int>(checker.size()), new unsigned char[checker.size()]);
+    std::memcpy(level.Data, checker.data(), checker.size());
+    made->SetImageData(level, 16, 16, PF_RGB888, true);
+    DefaultTexture = made;
+}
+
+CResourceObject_Texture* CSceneGraph::GetDefaultTexture()
+{
+    InitDefaultTexture();
+    return DefaultTexture.Get();
+}
+
+void CSceneGraph::ReleaseDefaults()
+{
+    DefaultMaterial = nullptr;
+    DefaultTexture = nullptr;
+}
+
+// [SECTION] Lights, fog, clip planes
+
+template <typename Action>
+void CSceneGraph::ForEachLitAtom(Action action)
+{
+    for (CRenderPriorityGroup* group : PriorityGroups)
     {
-        CSmartPointer<CResourceObject_Material> made = new CResourceObject_Material(CString("RendererDefaultMaterial"));
-        auto* shader = static_cast<CResourceObject_Shader*>(CResourceObject::ResourceManager.GetResource(
-            CFile("resources/shaders/default_lit_fogoff.shd"), Class_CResourceObject_Shader, true));
-        made->SetShaderResource(shader, 0);
-        CResourceObject::ResourceManager.RegisterResource(*made);
-        material = made;
+        for (int pass = 0; pass < RENDERPASS_Count; ++pass)
+        {
+            for (auto& entry : group->GetPass(static_cast<ERenderPass>(pass)))
+            {
+                CSortedSceneAtoms& bucket = *entry.second;
+                if (!IsLitMaterial(bucket.Material.Get()))
+                    continue;
+                for (const CWeakPointer<CSceneAtom>& atom : bucket.Atoms)
+                {
+                    if (!atom)
+                    {
+                        RQWarning(false, "*atom_element", SourceFile, __LINE__, "Assert!");
+                        RQDebugBreak();
+                        continue;
+                    }
+                    action(*atom);
+                }
+            }
+        }
     }
-    return material.Get();
+}
+
+void CSceneGraph::AddLight(CGraphicsObject_Light& light)
+{
+    Lights.emplace_back(&light);
+    const unsigned int index = GetNumActiveLights();
+    ForEachLitAtom([index](CSceneAtom& atom) { atom.AddLightInfluence(index); });
+}
+
+void CSceneGraph::RemoveLight(CGraphicsObject_Light& light)
+{
+    auto found = std::find_if(Lights.begin(), Lights.end(),
+                              [&](const CSmartPointer<CGraphicsObject_Light>& entry) { return entry.Get() == &light; });
+    if (found == Lights.end())
+        return;
+    // Later lights keep the indices their atoms carry.
+    const unsigned int index = static_cast<unsigned int>(found - Lights.begin()) + 1;
+    // Held until the atoms are updated: the list may have been its last owner.
+    CSmartPointer<CGraphicsObject_Light> hold(&light);
+    Lights.erase(found);
+    ForEachLitAtom([index](CSceneAtom& atom) { atom.RemoveLightInfluence(index); });
+}
+
+CGraphicsObject_Light* CSceneGraph::GetLight(int index) const
+{
+    if (index < 0 || index >= static_cast<int>(Lights.size()))
+        return nullptr;
+    return Lights[static_cast<size_t>(index)].Get();
+}
+
+void CSceneGraph::SendLightsFogAndClipPlanesToRenderer() const
+{
+    for (int slot = 0; slot < CClientRenderer::GetMaxLights(); ++slot)
+        CClientRenderer::RemoveLight(slot);
+    for (const CSmartPointer<CGraphicsObject_Light>& entry : Lights)
+    {
+        const CGraphicsObject_Light* light = entry.Get();
+        if (!light)
+            continue;
+        const int slot = CClientRenderer::AddLight();
+        // More lights than the renderer has slots.
+        if (slot < 0)
+            continue;
+        switch (light->LightType)
+        {
+        case CGraphicsObject_Light::LightType_Directional:
+            CClientRenderer::SetDirectionalLight(slot, light->Direction, light->LightColor, light->SpecularColor);
+            break;
+        case CGraphicsObject_Light::LightType_Point:
+            CClientRenderer::SetPointLight(slot, light->Position, light->Range, light->Attenuation, light->LightColor,
+                                           light->SpecularColor);
+            break;
+        case CGraphicsObject_Light::LightType_Spot:
+            CClientRenderer::SetSpotLight(slot, light->Position, light->Direction, light->Range, light->Attenuation,
+                                          light->AngleMax, light->AngleExponent, light->LightColor,
+                                          light->SpecularColor);
+            break;
+        case CGraphicsObject_Light::LightType_Ambient:
+            CClientRenderer::SetAmbientLight(light->LightColor);
+            break;
+        default:
+            break;
+        }
+        CClientRenderer::SetLightAttenuationMode(slot, light->AttenuationMode);
+    }
+
+    CClientRenderStateManager::EnableGlobalFog(GlobalFogEnabled);
+    CClientRenderStateManager::SetGlobalFogAttenuationMode(FogMode);
+    CClientRenderStateManager::SetGlobalFogColor(FogColor);
+    CClientRenderStateManager::SetGlobalFogDistances(FogStart, FogEnd);
+    CClientRenderStateManager::SetGlobalFogDensity(FogDensity);
+
+    for (unsigned int j = 0; j < 4; ++j)
+        if (UserClipPlanes[j].Enabled)
+            CClientRenderer::SetUserClipPlane(j, UserClipPlanes[j].Plane);
+    for (unsigned int j = 0; j < 4; ++j)
+        CClientRenderer::EnableUserClipPlane(j, UserClipPlanes[j].Enabled);
+}
+
+void CSceneGraph::EnableGlobalClipPlane(unsigned int index, const CPlane& plane)
+{
+    if (index >= 4)
+        return;
+    UserClipPlanes[index].Plane = plane;
+    UserClipPlanes[index].Enabled = true;
+}
+
+void CSceneGraph::DisableGlobalClipPlane(unsigned int index)
+{
+    if (index >= 4)
+        return;
+    UserClipPlanes[index].Enabled = false;
+}
+
+// [SECTION] PVS volumes and picking
+
+void CSceneGraph::AddPVSVolume(CPVSVolume& volume)
+{
+    if (std::find(PVSVolumes.begin(), PVSVolumes.end(), &volume) != PVSVolumes.end())
+    {
+        RQWarning(false, "std::find( PVSVolumes.begin(), PVSVolumes.end(), &volume ) == PVSVolumes.end()", SourceFile,
+                  __LINE__, "Assert!");
+        RQDebugBreak();
+        return;
+    }
+    PVSVolumes.push_back(&volume);
+}
+
+void CSceneGraph::RemovePVSVolume(CPVSVolume& volume)
+{
+    auto found = std::find(PVSVolumes.begin(), PVSVolumes.end(), &volume);
+    if (found != PVSVolumes.end())
+        PVSVolumes.erase(found);
+}
+
+void CSceneGraph::CalculatePVSVisiblity(const CClientView& view)
+{
+    ++PVSVisiblityID;
+    const C3DVector& p = view.GetPosition();
+    for (CPVSVolume* volume : PVSVolumes)
+    {
+        const C3DVector& min = volume->Box.Min;
+        const C3DVector& max = volume->Box.Max;
+        // A camera on a face is inside.
+        if (min.X <= p.X && p.X <= max.X && min.Y <= p.Y && p.Y <= max.Y && min.Z <= p.Z && p.Z <= max.Z)
+            volume->VisibilityID = PVSVisiblityID;
+    }
+}
+
+bool CSceneGraph::IsPVSVolumeVisible(const CPVSVolume* volume) const
+{
+    return volume && volume->VisibilityID == PVSVisiblityID;
+}
+
+unsigned int CSceneGraph::GetRenderIDAtPoint(const CViewport& viewport, const C2DVector& point) const
+{
+    CRenderTarget* target = viewport.GetRenderTarget();
+    if (!target)
+        return 0;
+    const float w = static_cast<float>(target->GetWidth());
+    const float h = static_cast<float>(target->GetHeight());
+    const C2DBounds pixel{w * point.X, h * point.Y, w * point.X + 1.0f, h * point.Y + 1.0f};
+    std::vector<unsigned int> ids;
+    target->GetSurfaceRenderIDData(pixel, ids);
+    return ids.empty() ? 0 : ids.front();
+}
+
+bool CSceneGraph::GetRenderIDsInBox(std::vector<unsigned int>& ids, const CViewport& viewport,
+                                    const C2DBounds& box) const
+{
+    CRenderTarget* target = viewport.GetRenderTarget();
+    if (!target)
+        return false;
+    const float w = static_cast<float>(target->GetWidth());
+    const float h = static_cast<float>(target->GetHeight());
+    const C2DBounds pixels{box.MinX * w, box.MinY * h, box.MaxX * w, box.MaxY * h};
+    target->GetSurfaceRenderIDData(pixels, ids);
+    return !ids.empty();
 }

@@ -1,5 +1,9 @@
 #include "framework/components/GameComponents/ClientView.h"
 
+#include "framework/math/MathDefines.h"
+
+#include <cmath>
+
 namespace
 {
 // (p, 1) times the matrix, divided by the resulting w unless that is 0.
@@ -49,4 +53,23 @@ bool CClientView::CheckAndResetViewportDirtyFlag(bool reset)
     if (reset)
         ViewportDirty = false;
     return dirty;
+}
+
+float CClientView::GetAspectRatio() const
+{
+    const float height = Viewport[3] - Viewport[1];
+    return height != 0.0f ? (Viewport[2] - Viewport[0]) / height : 0.0f;
+}
+
+void CClientView::UpdateFrustum()
+{
+    if (ProjectionType == PROJECTION_Orthographic)
+    {
+        Frustum.Update(ViewMatrix, OrthoBounds, NearPlane, FarPlane, WorldBasis);
+        return;
+    }
+    const float aspect = GetAspectRatio() > 0.0f ? GetAspectRatio() : 1.0f;
+    const float halfVertical = FieldOfView * 0.5f * PI / 180.0f;
+    const float horizontal = 2.0f * std::atan(std::tan(halfVertical) * aspect) * 180.0f / PI;
+    Frustum.Update(ViewMatrix, horizontal, FieldOfView, NearPlane, FarPlane, WorldBasis);
 }

@@ -11,6 +11,9 @@
 class CClientView
 {
 public:
+    CClientView() = default;
+    CClientView(EWorldBasis basis, EProjectionType projection) : ProjectionType(projection), WorldBasis(basis) {}
+
     void SetViewMatrix(CMatrix4 const& view)
     {
         ViewMatrix = view;
@@ -36,9 +39,41 @@ public:
     void SetWorldBasis(EWorldBasis basis) { WorldBasis = basis; }
     C3DVector const& GetCameraPosition() const { return CameraPosition; }
     void SetCameraPosition(C3DVector const& position) { CameraPosition = position; }
+    // The camera position under the names the scene graph uses.
+    C3DVector const& GetPosition() const { return CameraPosition; }
+    void SetPosition(C3DVector const& position) { CameraPosition = position; }
+
+    EProjectionType GetProjectionType() const { return ProjectionType; }
+    void SetProjectionType(EProjectionType projection) { ProjectionType = projection; }
+    float GetNearPlane() const { return NearPlane; }
+    void SetNearPlane(float distance) { NearPlane = distance; }
+    float GetFarPlane() const { return FarPlane; }
+    void SetFarPlane(float distance) { FarPlane = distance; }
+    // Vertical, full angle in degrees; the horizontal one follows from the aspect ratio.
+    float GetFieldOfView() const { return FieldOfView; }
+    void SetFieldOfView(float degrees) { FieldOfView = degrees; }
+    // The orthographic view rectangle.
+    C2DBounds const& GetOrthoBounds() const { return OrthoBounds; }
+    void SetOrthoBounds(C2DBounds const& bounds) { OrthoBounds = bounds; }
+
+    // Columns 0, 1 and 2 of the view matrix (its first three rows): the camera's world directions.
+    C3DVector GetForwardVector() const { return ViewColumn(0); }
+    C3DVector GetLeftVector() const { return ViewColumn(1); }
+    C3DVector GetUpVector() const { return ViewColumn(2); }
+
+    // The frustum planes from the view matrix and the projection settings: 0 near, 1 far, 2 to 5 the sides.
+    void UpdateFrustum();
+    CFrustum const& GetFrustum() const { return Frustum; }
 
     // Pixels, right and bottom inclusive.
     void SetViewportRect(float left, float top, float right, float bottom);
+    // The same rectangle from its corner and size.
+    void SetViewport(C2DVector const& position, C2DVector const& size)
+    {
+        SetViewportRect(position.X, position.Y, position.X + size.X, position.Y + size.Y);
+    }
+    // Width over height of the rectangle; 0 for a rectangle without height.
+    float GetAspectRatio() const;
     // Left, top, right, bottom.
     const float* GetViewportRect() const { return Viewport; }
 
@@ -47,6 +82,14 @@ public:
     bool CheckAndResetViewportDirtyFlag(bool reset);
 
 private:
+    C3DVector ViewColumn(int j) const { return C3DVector(ViewMatrix.M[0][j], ViewMatrix.M[1][j], ViewMatrix.M[2][j]); }
+
+    EProjectionType ProjectionType = PROJECTION_Perspective;
+    float NearPlane = 1.0f;
+    float FarPlane = 1000.0f;
+    float FieldOfView = 60.0f;
+    C2DBounds OrthoBounds;
+    CFrustum Frustum;
     EViewMode ViewMode = VIEWMODE_Normal;
     C3DVector CameraPosition;
     float Viewport[4] = {0.0f, 0.0f, 0.0f, 0.0f};
