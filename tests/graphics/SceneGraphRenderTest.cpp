@@ -18,6 +18,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -52,6 +53,8 @@ public:
         bool IDRendering;
         bool ProfilerPaused;
         unsigned int SceneAtomMode;
+        bool Scissor;
+        std::vector<int> ScissorBox;
     };
 
     CProbe(const std::string& label, std::vector<CCall>& calls)
@@ -64,7 +67,9 @@ public:
         const CGameFramework* game = CGameFramework::Game.Get();
         Calls.push_back(CCall{Label, flag, CClientRenderer::IsIDRendering(),
                               game && game->Profiler && game->Profiler->IsPaused(),
-                              CClientRenderStateManager::GetRenderState(RS_SceneAtomMode)});
+                              CClientRenderStateManager::GetRenderState(RS_SceneAtomMode),
+                              CClientRenderer::IsScissorEnabled(),
+                              std::vector<int>(CClientRenderer::GetScissorBox(), CClientRenderer::GetScissorBox() + 4)});
     }
 
     std::string Label;
@@ -74,6 +79,7 @@ public:
 CSmartPointer<CResourceObject_Material> Translucent()
 {
     CSmartPointer<CResourceObject_Material> material = new CResourceObject_Material(CString("translucent"));
+    material->SetDiffuseColor(CColor(1.0f, 1.0f, 1.0f, 0.5f), 0);
     material->EnableAlphaBlend(true, 0);
     return material;
 }
@@ -265,5 +271,241 @@ TEST_F(SceneGraphRenderTest, ProfilerIsPausedForTheCallOnlyWhenProfilingIsOff)
     EXPECT_EQ(size.W, 2.25f);
     Probes.clear();
     CaptureStdoutOf([&] { delete game; });
+}
+TEST_F(SceneGraphRenderTest, ADisabledViewportDrawsOnlyTheDebugText)
+{
+    AddProbe("world");
+    CSmartPointer<CResourceObject_Font> font = MakeFont();
+    Scene->GetDebugText()->SetFontResource(font.Get());
+    Scene->GetDebugText()->AddText("A", 1.0f, CColor(1, 1, 1, 1));
+    Viewport->Enabled = 0;
+    CGLCallRecorder gl;
+    RenderLogged();
+    EXPECT_TRUE(Calls.empty());
+    EXPECT_EQ(gl.Count("glClear"), 0u);
+    EXPECT_EQ(gl.Count("glDrawArrays"), 2u); // the glyph's shadow, then the glyph
+    EXPECT_TRUE(Scene->GetDebugText()->GetScreenTextObjects().empty());
+}
+
+// [SECTION] Render
+
+TEST_F(SceneGraphRenderTest, GroupsClearDepthAndStencilOnlyAfterSomethingWasDrawnAndWhenTheyHoldAtoms)
+{
+    const unsigned int depthAndStencil = GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT;
+    auto clears = [](const CGLCallRecorder& gl) {
+        size_t count = 0;
+        for (const auto& call : gl.Named("glClear"))
+            count += call.Args[0] == (GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT) ? 1 : 0;
+        return count;
+    };
+    // Nothing in the screen background: the opaque world group does not clear.
+    AddProbe("world");
+    {
+        CGLCallRecorder gl;
+        RenderLogged();
+        EXPECT_EQ(clears(gl), 0u);
+    }
+    // After a drawn screen background it clears depth and stencil, in the scene graph's clear colour; the world
+    // foreground group clears again since the world group drew.
+    AddProbe("background", "PRIORITY_GROUP_SCREEN_BACKGROUND", C3DVector(0.5f, 0.5f, 0.0f));
+    AddProbe("foreground", "PRIORITY_GROUP_WORLD_FOREGROUND");
+    {
+        CGLCallRecorder gl;
+        RenderLogged();
+        EXPECT_EQ(clears(gl), 2u);
+    }
+    (void)depthAndStencil;
+    EXPECT_EQ(Drawn(), (std::vector<std::string>{"world", "background", "world", "foreground"}));
+}
+
+TEST_F(SceneGraphRenderTest, TheRenderIDPassDrawsFlatWithIDsAndTheDrawFlagOff)
+{
+    ClientRenderTargets::EnableRenderTargets(true);
+    Target = ClientRenderTargets::CreateRenderTarget(C2DVector(64.0f, 64.0f), ANTIALIAS_None,
+                                                     SURFACE_Color | SURFACE_RenderID, 0);
+    Viewport->SetRenderTarget(Target.Get());
+    AddProbe("world");
+    CGLCallRecorder gl;
+    RenderLogged(true);
+    ASSERT_EQ(Calls.size(), 2u);
+    EXPECT_TRUE(Calls[0].Flag);
+    EXPECT_FALSE(Calls[0].IDRendering);
+    EXPECT_FALSE(Calls[1].Flag);
+    EXPECT_TRUE(Calls[1].IDRendering);
+    EXPECT_FALSE(CClientRenderer::IsIDRendering());
+    EXPECT_EQ(CClientRenderStateManager::GetShadeModel(), SHADE_Gouraud);
+    bool clearedForIDs = false;
+    for (const auto& call : gl.Named("glClearColor"))
+        clearedForIDs = clearedForIDs || (call.Args[0] == 0 && call.Args[1] == 0 && call.Args[2] == 1);
+    EXPECT_TRUE(clearedForIDs);
+}
+
+TEST_F(SceneGraphRenderTest, WithoutAnActiveViewRenderReportsOnceAndDrawsNothing)
+{
+    AddProbe("world");
+    const std::string out = CaptureStdoutOf([&] { Scene->Render(true); });
+    EXPECT_EQ(CountReports(out), 1u);
+    EXPECT_TRUE(Calls.empty());
+}
+
+TEST_F(SceneGraphRenderTest, ANullBucketIsReportedWithItsPassAndTheWalkGoesOn)
+{
+    CProbe& first = AddProbe("first");
+    CSmartPointer<CResourceObject_Material> material = new CResourceObject_Material(CString("second"));
+    AddProbe("second", "PRIORITY_GROUP_WORLD", C3DVector(10, 0, 0), material.Get());
+    CRenderPriorityGroup* world =
+        Scene->GetPriorityGroup(CIndexedString("PRIORITY_GROUP_WORLD", CIndexedString::NoNumber), true);
+    CRenderPassSceneAtoms& pass = world->GetPass(RENDERPASS_Opaque);
+    const auto bucket = pass.find(first.GetSceneAtoms()[0]->GetSortId());
+    ASSERT_NE(bucket, pass.end());
+    std::unique_ptr<CSortedSceneAtoms> held(bucket->second.release());
+    const std::string out = RenderLogged();
+    bucket->second.reset(held.release());
+    EXPECT_NE(out.find("Null atom bucket found while rendering ScenePass 0"), std::string::npos) << out;
+    EXPECT_EQ(Drawn(), std::vector<std::string>{"second"});
+}
+
+TEST_F(SceneGraphRenderTest, WorldTextIsProjectedAfterTheWorldGroupsAndAlwaysLeavesItsList)
+{
+    CGraphicsObject_DebugText& text = *Scene->GetDebugText();
+    text.AddText("in front", C3DVector(10, 0, 0), 1.0f, CColor(1, 1, 1, 1));
+    text.AddText("behind", C3DVector(-10, 0, 0), 1.0f, CColor(1, 1, 1, 1));
+    CClientRenderer::SetClientView(&Viewport->GetClientView());
+    text.Render3D(Viewport->GetClientView(), true);
+    EXPECT_TRUE(text.GetWorldTextObjects().empty());
+    ASSERT_EQ(text.GetProjectedTextObjects().size(), 1u);
+    const CGraphicsObject_DebugText::CTextObject& projected = text.GetProjectedTextObjects()[0];
+    EXPECT_EQ(projected.Text, CString("in front"));
+    EXPECT_FLOAT_EQ(projected.Position.X, 0.5f);
+    EXPECT_FLOAT_EQ(projected.Position.Y, 0.5f);
+    EXPECT_FLOAT_EQ(projected.Position.Z, 9.0f / 99.0f);
+    EXPECT_FALSE(projected.Is3D);
+    // Through a whole render (no font): projected between the groups, dropped by the text render.
+    text.AddText("again", C3DVector(10, 0, 0), 1.0f, CColor(1, 1, 1, 1));
+    RenderLogged();
+    EXPECT_TRUE(text.GetWorldTextObjects().empty());
+    EXPECT_TRUE(text.GetProjectedTextObjects().empty());
+}
+
+// [SECTION] Culling
+
+TEST_F(SceneGraphRenderTest, DistanceCullingKeepsTheSpheresNearSideBetweenTheDistances)
+{
+    struct SCase
+    {
+        float X;
+        float Min;
+        float Max;
+        bool Drawn;
+    };
+    for (const SCase& c : {SCase{50, 0, -1, true}, SCase{99, 0, -1, true}, SCase{5, 10, 100, false},
+                           SCase{10, 10, 100, true}, SCase{50, 10, 100, true}, SCase{100, 10, 100, true}})
+    {
+        Calls.clear();
+        CProbe& probe = AddProbe("p", "PRIORITY_GROUP_WORLD", C3DVector(c.X, 0, 0));
+        probe.MinCullDistance = c.Min;
+        probe.MaxCullDistance = c.Max;
+        RenderLogged();
+        EXPECT_EQ(!Calls.empty(), c.Drawn) << c.X << " " << c.Min << ".." << c.Max;
+        Scene->RemoveGraphicsObject(probe);
+    }
+    // Past the maximum: culled.
+    CProbe& far = AddProbe("far", "PRIORITY_GROUP_WORLD", C3DVector(60, 0, 0));
+    far.MinCullDistance = 10;
+    far.MaxCullDistance = 50;
+    Calls.clear();
+    RenderLogged();
+    EXPECT_TRUE(Calls.empty());
+}
+
+TEST_F(SceneGraphRenderTest, PerspectiveTestsOnlyTheSidePlanesOrthographicAllSix)
+{
+    // Behind the camera and beyond the far plane: the side planes still hold them (a point on the view axis).
+    AddProbe("beyond far", "PRIORITY_GROUP_WORLD", C3DVector(500, 0, 0));
+    AddProbe("beside", "PRIORITY_GROUP_WORLD", C3DVector(10, 50, 0));
+    RenderLogged();
+    EXPECT_EQ(Drawn(), std::vector<std::string>{"beyond far"});
+
+    Calls.clear();
+    CClientView& view = Viewport->GetClientView();
+    view.SetProjectionType(PROJECTION_Orthographic);
+    view.SetOrthoBounds(C2DBounds{-100.0f, -100.0f, 100.0f, 100.0f});
+    RenderLogged();
+    EXPECT_EQ(Drawn(), std::vector<std::string>{"beside"});
+}
+
+TEST_F(SceneGraphRenderTest, ANonEmptyPVSListWithoutAVisibleVolumeCullsEvenWithCullingOff)
+{
+    CPVSVolume elsewhere;
+    elsewhere.Box = C3DBox(C3DVector(100, 100, 100), C3DVector(110, 110, 110));
+    CPVSVolume around;
+    around.Box = C3DBox(C3DVector(-1, -1, -1), C3DVector(1, 1, 1));
+    Scene->AddPVSVolume(elsewhere);
+    Scene->AddPVSVolume(around);
+    CProbe& hidden = AddProbe("hidden");
+    hidden.CullingEnabled = false;
+    hidden.AddToPVSVolume(elsewhere);
+    CProbe& seen = AddProbe("seen");
+    seen.AddToPVSVolume(elsewhere);
+    seen.AddToPVSVolume(around);
+    AddProbe("free");
+    RenderLogged();
+    EXPECT_EQ(Drawn(), (std::vector<std::string>{"seen", "free"}));
+    Scene->RemovePVSVolume(elsewhere);
+    Scene->RemovePVSVolume(around);
+}
+
+// [SECTION] Node-sorted pass
+
+TEST_F(SceneGraphRenderTest, TranslucentAtomsDrawByDecreasingViewXWithTiesInFilingOrder)
+{
+    CSmartPointer<CResourceObject_Material> material = Translucent();
+    AddProbe("near", "PRIORITY_GROUP_WORLD", C3DVector(5, 0, 0), material.Get());
+    AddProbe("far", "PRIORITY_GROUP_WORLD", C3DVector(50, 0, 0), material.Get());
+    AddProbe("tie 1", "PRIORITY_GROUP_WORLD", C3DVector(20, 1, 0), material.Get());
+    AddProbe("tie 2", "PRIORITY_GROUP_WORLD", C3DVector(20, -1, 0), material.Get());
+    CSceneGraph::RenderedFrameCount = 41;
+    RenderLogged();
+    EXPECT_EQ(Drawn(), (std::vector<std::string>{"far", "tie 1", "tie 2", "near"}));
+    for (const auto& probe : Probes)
+        EXPECT_EQ(probe->LastRenderedFrame, 41u);
+}
+
+TEST_F(SceneGraphRenderTest, OnlyTheTranslucentPassSkipsAtomsOfAnotherView)
+{
+    CClientView other;
+    CProbe& translucent = AddProbe("translucent", "PRIORITY_GROUP_WORLD", C3DVector(10, 0, 0), Translucent().Get());
+    translucent.SetOwnerView(&other);
+    CProbe& opaque = AddProbe("opaque");
+    opaque.SetOwnerView(&other);
+    CProbe& mine = AddProbe("mine", "PRIORITY_GROUP_WORLD", C3DVector(10, 0, 0), Translucent().Get());
+    mine.SetOwnerView(&Viewport->GetClientView());
+    RenderLogged();
+    EXPECT_EQ(Drawn(), (std::vector<std::string>{"opaque", "mine"}));
+}
+
+TEST_F(SceneGraphRenderTest, ScaleStateAndCustomScissorFollowTheDrawable)
+{
+    CProbe& plain = AddProbe("plain");
+    CProbe& uniform = AddProbe("uniform");
+    uniform.Scale = C3DVector(2, 2, 2);
+    CProbe& stretched = AddProbe("stretched");
+    stretched.Scale = C3DVector(1, 1, 2);
+    stretched.UseCustomScissorBox = true;
+    C2DBox box;
+    box += C2DVector(0.25f, 0.25f);
+    box += C2DVector(0.75f, 0.5f);
+    stretched.SetCustomScissorBox(box);
+    for (CProbe* probe : {&plain, &uniform, &stretched})
+        Scene->UpdateTransform(*probe);
+    RenderLogged();
+    ASSERT_EQ(Calls.size(), 3u);
+    EXPECT_EQ(Calls[0].SceneAtomMode, 0u);
+    EXPECT_EQ(Calls[1].SceneAtomMode, 1u);
+    EXPECT_EQ(Calls[2].SceneAtomMode, 2u);
+    EXPECT_FALSE(Calls[0].Scissor);
+    // W = H = 64: x 16, y 64 - 32, 32 wide, 16 high.
+    EXPECT_TRUE(Calls[2].Scissor);
+    EXPECT_EQ(Calls[2].ScissorBox, (std::vector<int>{16, 32, 32, 16}));
 }
 } // namespace
