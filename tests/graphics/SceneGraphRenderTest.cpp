@@ -508,4 +508,192 @@ TEST_F(SceneGraphRenderTest, ScaleStateAndCustomScissorFollowTheDrawable)
     EXPECT_TRUE(Calls[2].Scissor);
     EXPECT_EQ(Calls[2].ScissorBox, (std::vector<int>{16, 32, 32, 16}));
 }
+// [SECTION] Debug drawable
+
+// The counts of the draws of that GL mode, in order.
+std::vector<double> DrawCounts(const CGLCallRecorder& gl, const char* call, unsigned int mode)
+{
+    std::vector<double> counts;
+    for (const auto& c : gl.Named(call))
+        if (c.Args[0] == mode)
+            counts.push_back(c.Args[call == std::string("glDrawArrays") ? 2 : 1]);
+    return counts;
+}
+
+TEST_F(SceneGraphRenderTest, APerFrameLineIsDrawnByTheFirstRenderOnlyAPersistentOneByEvery)
+{
+    CGraphicsObject_Debug& debug = *Scene->GetDebugObject();
+    debug.DrawLine(C3DVector(10, -1, 0), C3DVector(10, 1, 0), CColor(1, 0, 0, 1), false);
+    for (size_t expected : {1u, 0u})
+    {
+        CGLCallRecorder gl;
+        RenderLogged();
+        EXPECT_EQ(DrawCounts(gl, "glDrawArrays", GL_LINES).size(), expected);
+    }
+    debug.DrawLine(C3DVector(10, -1, 0), C3DVector(10, 1, 0), CColor(1, 0, 0, 1), true);
+    for (int render = 0; render < 2; ++render)
+    {
+        CGLCallRecorder gl;
+        RenderLogged();
+        EXPECT_EQ(DrawCounts(gl, "glDrawArrays", GL_LINES), std::vector<double>{2});
+    }
+    debug.ClearPersistantPrimitives();
+    CGLCallRecorder gl;
+    RenderLogged();
+    EXPECT_TRUE(DrawCounts(gl, "glDrawArrays", GL_LINES).empty());
+}
+
+TEST_F(SceneGraphRenderTest, LineAndQuadBatchesAreFlushedOncePast65520)
+{
+    CGraphicsObject_Debug& debug = *Scene->GetDebugObject();
+    for (int i = 0; i < 32770; ++i)
+        debug.DrawLine(C3DVector(10, 0, 0), C3DVector(10, 0.1f, 0), CColor(1, 1, 1, 1), false);
+    for (int i = 0; i < 10925; ++i)
+        debug.DrawQuad(C3DVector(10, 0, 0), C3DVector(10, 1, 0), C3DVector(10, 1, 1), C3DVector(10, 0, 1),
+                       CColor(1, 1, 1, 1), false);
+    CGLCallRecorder gl;
+    RenderLogged();
+    // 32761 lines are 65522 vertices; 10921 quads are 65526 indices.
+    EXPECT_EQ(DrawCounts(gl, "glDrawArrays", GL_LINES), (std::vector<double>{65522, 18}));
+    EXPECT_EQ(DrawCounts(gl, "glDrawElements", GL_TRIANGLES), (std::vector<double>{65526, 24}));
+}
+
+TEST_F(SceneGraphRenderTest, ANewMaterialAddsAGroupThatTheNextDrawErasesOnceDrawnEmpty)
+{
+    CGraphicsObject_Debug& debug = *Scene->GetDebugObject();
+    CSmartPointer<CResourceObject_Material> material = new CResourceObject_Material(CString("lines"));
+    const CGraphicsObject_Debug::CDebugVertex a(C3DVector(10, 0, 0), C2DVector(0, 0), CColor(1, 1, 1, 1));
+    const CGraphicsObject_Debug::CDebugVertex b(C3DVector(10, 1, 0), C2DVector(0, 0), CColor(1, 1, 1, 1));
+    debug.DrawLine(a, b, material.Get(), false);
+    ASSERT_EQ(debug.GetDebugPrimitiveList().size(), 2u);
+    EXPECT_EQ(debug.GetNumMaterials(), 2u);
+    EXPECT_EQ(debug.GetMaterial(1), material.Get());
+    // Group 0's own material: untextured, white.
+    ASSERT_NE(debug.GetMaterial(0), nullptr);
+    ASSERT_NE(debug.GetMaterial(0)->GetShaderResource(0), nullptr);
+    EXPECT_EQ(debug.GetMaterial(0)->GetDiffuseColor(0), CColor(1, 1, 1, 1));
+    EXPECT_EQ(debug.GetSceneAtoms().size(), 1u); // the re-attach waits for the render
+    CGLCallRecorder gl;
+    RenderLogged();
+    EXPECT_EQ(debug.GetSceneAtoms().size(), 2u);
+    EXPECT_EQ(DrawCounts(gl, "glDrawArrays", GL_LINES), std::vector<double>{2});
+    debug.DrawLine(a.Position, b.Position, CColor(1, 1, 1, 1), false);
+    EXPECT_EQ(debug.GetDebugPrimitiveList().size(), 1u);
+    EXPECT_EQ(debug.GetNumMaterials(), 2u);
+}
+
+TEST_F(SceneGraphRenderTest, TrianglesAndQuadsDrawWithUVZeroLinesWithTheirOwnUVs)
+{
+    // Texture coordinates as colour.
+    Folder.WriteFile("resources/shaders/uv.shd",
+                     "<object class=\"CResourceObject_Shader\"><object class=\"CPixelShaderTechnique_Programmable\" "
+                     "name=\"Default\" Platform=\"opengl\" num_textures=\"0\"><source type=\"vertex\">"
+                     "attribute vec3 InputPosition; attribute vec2 InputTexCoord0; uniform mat4 "
+                     "WorldViewProjectionMatrix; varying vec2 T; void main() { T = InputTexCoord0; gl_Position = "
+                     "WorldViewProjectionMatrix * vec4(InputPosition, 1.0); }</source><source type=\"fragment\">"
+                     "precision mediump float; varying vec2 T; void main() { gl_FragColor = vec4(T, 0.0, 1.0); }"
+                     "</source></object></object>");
+    CSmartPointer<CResourceObject_Material> material = new CResourceObject_Material(CString("uv"));
+    CaptureStdoutOf([&] {
+        material->SetShaderResource(static_cast<CResourceObject_Shader*>(CResourceObject::ResourceManager.GetResource(
+                                        CFile("resources/shaders/uv.shd"), Class_CResourceObject_Shader, true)),
+                                    0);
+    });
+    ASSERT_NE(material->GetShaderResource(0), nullptr);
+    using V = CGraphicsObject_Debug::CDebugVertex;
+    const C2DVector one(1, 1);
+    const CColor white(1, 1, 1, 1);
+    CGraphicsObject_Debug& debug = *Scene->GetDebugObject();
+    // A triangle over the left half and a quad over the right half of the middle, a line across the top.
+    debug.DrawTriangle(V(C3DVector(10, 9, -5), one, white), V(C3DVector(10, 0.5f, -5), one, white),
+                       V(C3DVector(10, 0.5f, 5), one, white), material.Get(), true);
+    debug.DrawQuad(V(C3DVector(10, -0.5f, -5), one, white), V(C3DVector(10, -9, -5), one, white),
+                   V(C3DVector(10, -9, 5), one, white), V(C3DVector(10, -0.5f, 5), one, white), material.Get(), true);
+    debug.DrawLine(V(C3DVector(10, 9, 8), one, white), V(C3DVector(10, -9, 8), one, white), material.Get(), true);
+    Viewport->ClearColor = CColor(0.5f, 0.5f, 0.5f, 1.0f);
+    Scene->GetDebugObject()->GetMaterial(0)->EnableBackfaceCulling(false, 0);
+    material->EnableBackfaceCulling(false, 0);
+    RenderLogged();
+    EXPECT_EQ(Pixel(24, 36), (std::vector<int>{0, 0, 0, 255}));
+    EXPECT_EQ(Pixel(40, 36), (std::vector<int>{0, 0, 0, 255}));
+    bool yellow = false;
+    for (int y = 0; y < 12; ++y)
+        yellow = yellow || Pixel(32, y) == std::vector<int>{255, 255, 0, 255};
+    EXPECT_TRUE(yellow);
+}
+
+TEST_F(SceneGraphRenderTest, ADebugQuadInFrontChangesThePixelsOneBehindDoesNot)
+{
+    Viewport->ClearColor = CColor(0.0f, 0.0f, 1.0f, 1.0f);
+    CGraphicsObject_Debug& debug = *Scene->GetDebugObject();
+    debug.DrawQuad(C3DVector(-10, 5, -5), C3DVector(-10, -5, -5), C3DVector(-10, -5, 5), C3DVector(-10, 5, 5),
+                   CColor(1, 0, 0, 1), false);
+    debug.GetMaterial(0)->EnableBackfaceCulling(false, 0);
+    RenderLogged();
+    EXPECT_EQ(Pixel(32, 32), (std::vector<int>{0, 0, 255, 255}));
+    debug.DrawQuad(C3DVector(10, 5, -5), C3DVector(10, -5, -5), C3DVector(10, -5, 5), C3DVector(10, 5, 5),
+                   CColor(1, 0, 0, 1), false);
+    RenderLogged();
+    EXPECT_EQ(Pixel(32, 32), (std::vector<int>{255, 0, 0, 255}));
+}
+
+// [SECTION] Debug text
+
+TEST_F(SceneGraphRenderTest, TextExtentCountsEveryCharacterAsTheWidestGlyph)
+{
+    CGraphicsObject_DebugText& text = *Scene->GetDebugText();
+    EXPECT_EQ(text.GetTextExtent("ABC", 2.0f), C2DVector(0.0f, 0.0f));
+    text.SetFontResource(MakeFont().Get());
+    EXPECT_EQ(text.GetTextExtent("ABC", 2.0f), C2DVector(48.0f, 24.0f));
+    ASSERT_NE(text.GetMaterial(0), nullptr);
+    EXPECT_TRUE(text.GetMaterial(0)->IsAlphaBlendEnabled(0));
+    EXPECT_EQ(text.GetMaterial(0)->GetDepthTestFunction(0), RSZTEST_Always);
+    EXPECT_NE(text.GetMaterial(0)->GetShaderResource(0), nullptr);
+}
+
+// The lit columns of a pixel row (counted from the top) between x0 and x1.
+std::string Row(int y, int x0 = 0, int x1 = 32)
+{
+    std::string row;
+    for (int x = x0; x < x1; ++x)
+    {
+        unsigned char rgba[4] = {0, 0, 0, 0};
+        GHostGL.ReadPixels(x, 63 - y, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
+        row += rgba[0] > 200 ? '#' : rgba[0] < 50 ? '.' : '+';
+    }
+    return row;
+}
+
+TEST_F(SceneGraphRenderTest, AutomaticLinesStackDownTheLeftEdgeAndCharactersTakeCells)
+{
+    CGraphicsObject_DebugText& text = *Scene->GetDebugText();
+    CSmartPointer<CResourceObject_Font> font = MakeFont();
+    text.SetFontResource(font.Get());
+    text.DrawShadow = false;
+    // Cells are 8 of 63 pixels wide and lines 12 of 63 high, from (0.02, 0.02): about (1.3, 1.3).
+    text.AddText("A", 1.0f, CColor(1, 1, 1, 1));
+    // The scale given does not matter to automatic lines.
+    text.AddText("A\nB", 3.0f, CColor(1, 1, 1, 1));
+    text.AddText("A B", C2DVector(0.0f, 0.0f), 1.0f, CColor(1, 1, 1, 1));
+    RenderLogged();
+    // Each text takes one automatic line, whatever its line feeds: the third starts where the second's B sits, one
+    // cell in, and its own B two cells in.
+    EXPECT_EQ(Row(7), ".########.......................");
+    EXPECT_EQ(Row(19), ".########.......................");
+    EXPECT_EQ(Row(31), ".#########################......");
+    EXPECT_EQ(Row(43), "................................");
+}
+
+TEST_F(SceneGraphRenderTest, EachGlyphIsDrawnFirstAsAShadowTwoPixelsAlong)
+{
+    CGraphicsObject_DebugText& text = *Scene->GetDebugText();
+    CSmartPointer<CResourceObject_Font> font = MakeFont();
+    text.SetFontResource(font.Get());
+    text.AddText("A", C2DVector(0.25f, 0.25f), 1.0f, CColor(1, 1, 1, 1));
+    Viewport->ClearColor = CColor(0.5f, 0.5f, 0.5f, 1.0f);
+    RenderLogged();
+    // The glyph covers x 16 to 23 and y 16 to 27; its black shadow shows two pixels right of it and below it.
+    EXPECT_EQ(Row(20, 10, 32), "++++++########..++++++");
+    EXPECT_EQ(Row(29, 10, 32), "++++++++........++++++");
+}
 } // namespace
