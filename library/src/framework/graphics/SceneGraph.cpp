@@ -243,6 +243,18 @@ void CSceneGraph::UpdateSceneGraphElements()
 void CSceneGraph::AddSceneAtoms(CRenderPriorityGroup* opaque, CRenderPriorityGroup* translucent,
                                 const std::vector<CSmartPointer<CSceneAtom>>& atoms)
 {
+    FileSceneAtoms(opaque, translucent, atoms, true);
+}
+
+void CSceneGraph::RemoveSceneAtoms(CRenderPriorityGroup* opaque, CRenderPriorityGroup* translucent,
+                                   const std::vector<CSmartPointer<CSceneAtom>>& atoms)
+{
+    FileSceneAtoms(opaque, translucent, atoms, false);
+}
+
+void CSceneGraph::FileSceneAtoms(CRenderPriorityGroup* opaque, CRenderPriorityGroup* translucent,
+                                 const std::vector<CSmartPointer<CSceneAtom>>& atoms, bool add)
+{
     const unsigned int lights = GetNumActiveLights();
     // Opaque atoms first, then the translucent ones, each in the pass the atom names.
     for (int walk = 0; walk < 2; ++walk)
@@ -256,33 +268,20 @@ void CSceneGraph::AddSceneAtoms(CRenderPriorityGroup* opaque, CRenderPriorityGro
             const bool isTranslucent = material && material->IsTranslucent();
             if (isTranslucent != (walk == 1) || !group)
                 continue;
-            group->GetPass(atom->GetRenderPass()).insert(atom.Get());
-            if (IsLitMaterial(material))
-                for (unsigned int i = 1; i <= lights; ++i)
+            CRenderPassSceneAtoms& pass = group->GetPass(atom->GetRenderPass());
+            if (add)
+                pass.insert(atom.Get());
+            else
+                pass.erase(atom.Get());
+            if (!IsLitMaterial(material))
+                continue;
+            for (unsigned int i = 1; i <= lights; ++i)
+            {
+                if (add)
                     atom->AddLightInfluence(i);
-        }
-    }
-}
-
-void CSceneGraph::RemoveSceneAtoms(CRenderPriorityGroup* opaque, CRenderPriorityGroup* translucent,
-                                   const std::vector<CSmartPointer<CSceneAtom>>& atoms)
-{
-    const unsigned int lights = GetNumActiveLights();
-    for (int walk = 0; walk < 2; ++walk)
-    {
-        CRenderPriorityGroup* group = walk == 0 ? opaque : translucent;
-        for (const CSmartPointer<CSceneAtom>& atom : atoms)
-        {
-            if (!atom)
-                continue;
-            const CResourceObject_Material* material = atom->GetMaterial();
-            const bool isTranslucent = material && material->IsTranslucent();
-            if (isTranslucent != (walk == 1) || !group)
-                continue;
-            group->GetPass(atom->GetRenderPass()).erase(atom.Get());
-            if (IsLitMaterial(material))
-                for (unsigned int i = 1; i <= lights; ++i)
+                else
                     atom->RemoveLightInfluence(i);
+            }
         }
     }
 }

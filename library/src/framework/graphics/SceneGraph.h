@@ -195,6 +195,9 @@ private:
     using CQueue = std::vector<CWeakPointer<CGraphicsObjectBase>>;
 
     static void Enqueue(CQueue& queue, CGraphicsObjectBase& object);
+    // Files the atoms in, or takes them out of, the passes of the group pair, with their light influences.
+    void FileSceneAtoms(CRenderPriorityGroup* opaque, CRenderPriorityGroup* translucent,
+                        const std::vector<CSmartPointer<CSceneAtom>>& atoms, bool add);
     // Calls the action on every live atom of every lit bucket.
     template <typename Action>
     void ForEachLitAtom(Action action);
