@@ -11,7 +11,10 @@
 #include "framework/components/GameComponents/ClientView.h"
 #include "framework/core/LogOutput.h"
 #include "framework/game/Application.h"
+#include "framework/graphics/2DVectorGraphicsSceneElement.h"
 #include "framework/graphics/PixelShaderTechnique_Programmable.h"
+#include "framework/graphics/ResourceObject_2DVectorGraphicsScene.h"
+#include "framework/graphics/ResourceObject_DynamicTexture.h"
 #include "framework/graphics/ResourceObject_FlipbookTexture.h"
 #include "framework/graphics/ResourceObject_Material.h"
 #include "framework/input/GameInput.h"
@@ -197,7 +200,90 @@ void CGameComponent_RenderDemo::DrawFrame()
     CClientRenderer::SetWorldMatrix(Placement(0.7f, -0.5f * Time, 0.3f, 0.1f * std::sin(2.0f * Time)));
     CClientRenderer::DrawPrimitive(PRIMITIVE_TriangleStrip, 0, 2);
     CClientRenderer::SetVertexBuffer(nullptr, 0, 0, -1);
+    DrawCanvas();
     DrawCursorMarker();
+}
+
+// [SECTION] The canvas
+
+namespace
+{
+// The whole texture, its top row at the top.
+const float CanvasQuadVertices[4][5] = {
+    {-0.5f, -0.5f, 0, 0, 1}, {0.5f, -0.5f, 0, 1, 1}, {-0.5f, 0.5f, 0, 0, 0}, {0.5f, 0.5f, 0, 1, 0}};
+
+// A sun and a leaf under a turned group: drawn through a vector scene.
+void DrawCanvasScene(CResourceObject_DynamicTexture& canvas)
+{
+    CResourceObject_2DVectorGraphicsScene scene("demo_scene");
+    scene.SetCanvasSize(100, 100);
+    auto* root = new C2DVectorGraphicsSceneElement_Composite("root");
+    auto* sun = new C2DVectorGraphicsSceneElement_Ellipse("sun", C2DVector(0, 0), 9);
+    sun->FillSettings.SetSolidColor(CColor(1.0f, 0.8f, 0.1f, 1.0f));
+    sun->LineSettings.SetSolidColor(CColor(0.6f, 0.2f, 0.0f, 1.0f));
+    root->AddChild(*sun);
+    auto* leaf = new C2DVectorGraphicsSceneElement_Path("leaf");
+    leaf->Path.StartPath(C2DVector(12, 0));
+    leaf->Path.CubicTo(C2DVector(30, 0), C2DVector(18, -8), C2DVector(26, -8));
+    leaf->Path.CubicTo(C2DVector(12, 0), C2DVector(26, 8), C2DVector(18, 8));
+    leaf->Path.EndPath();
+    leaf->FillSettings.SetSolidColor(CColor(0.1f, 0.7f, 0.2f, 1.0f));
+    leaf->LineSettings.StrokeWidth = 0.0f;
+    leaf->SetRotation(-0.6f);
+    root->AddChild(*leaf);
+    scene.SetRootElement(root);
+    scene.Draw(canvas, CResourceObject_2DVectorGraphicsScene::RM_None, agg::trans_affine_translation(68, 30));
+}
+} // namespace
+
+void CGameComponent_RenderDemo::MakeCanvas()
+{
+    Canvas = new CResourceObject_DynamicTexture("demo_canvas");
+    Canvas->Resize(256, 256, 4);
+    Canvas->ResetImage(CColor(0, 0, 0, 0));
+    // A rounded card with a radial gradient from its centre.
+    Canvas->FillSettings.SetGradient(std::vector<CColor>{CColor(0.95f, 0.95f, 1.0f, 1.0f), CColor(0.2f, 0.3f, 0.7f, 1.0f)});
+    Canvas->FillSettings.SetGradientCenter(C2DVector(50, 50));
+    Canvas->FillSettings.GradientSize = 60;
+    Canvas->LineSettings.StrokeWidth = 2;
+    Canvas->FillRectangle(agg::trans_affine(), 4, 4, 92, 92, 12);
+    Canvas->DrawRectangle(agg::trans_affine(), 4, 4, 92, 92, 12);
+    // A red disc with a dark rim, and a stroked zigzag under it.
+    Canvas->FillSettings.SetSolidColor(CColor(0.9f, 0.1f, 0.1f, 1.0f));
+    Canvas->FillCircle(C2DVector(30, 34), 14);
+    Canvas->DrawCircle(C2DVector(30, 34), 14);
+    C2DVectorGraphicsPath zigzag;
+    zigzag.StartPath(C2DVector(12, 80));
+    for (int i = 1; i <= 6; ++i)
+        zigzag.LineTo(C2DVector(12.0f + i * 12.0f, i % 2 ? 66.0f : 80.0f));
+    Canvas->LineSettings.SetSolidColor(CColor(0.1f, 0.1f, 0.2f, 1.0f));
+    Canvas->DrawPath(agg::trans_affine(), zigzag);
+    DrawCanvasScene(*Canvas);
+    Canvas->Refresh();
+
+    CanvasMaterial = new CResourceObject_Material(CString("demo_canvas"));
+    CanvasMaterial->SetShaderResource(Material ? Material->GetShaderResource(0) : nullptr, 0);
+    CanvasMaterial->SetTexture(Canvas.Get(), 0, 0);
+    CanvasMaterial->EnableAlphaBlend(true, 0);
+    CanvasMaterial->EnableBackfaceCulling(false, 0);
+    CanvasMaterial->EnableDepthWrite(false, 0);
+
+    CanvasQuad.reset(new CVertexBuffer(CVertexFormat(QuadFormat)));
+    CanvasQuad->Lock();
+    CanvasQuad->Reallocate(4);
+    std::memcpy(CanvasQuad->GetRawVertexPtr(), CanvasQuadVertices, sizeof(CanvasQuadVertices));
+    CanvasQuad->Unlock();
+}
+
+void CGameComponent_RenderDemo::DrawCanvas()
+{
+    if (!Canvas)
+        MakeCanvas();
+    CClientRenderer::SetVertexBuffer(CanvasQuad.get(), 0, 0, -1);
+    CClientRenderer::SetMaterial(*CanvasMaterial);
+    CClientRenderer::SetWorldMatrix(Placement(0.75f, 0.0f, 0.55f, -0.55f));
+    CClientRenderer::DrawPrimitive(PRIMITIVE_TriangleStrip, 0, 2);
+    CClientRenderer::SetVertexBuffer(nullptr, 0, 0, -1);
 }
 
 // The cursor marker: a scissored clear through the GL table, leaving the GL state as it found it.

@@ -3,7 +3,8 @@
 // renderer and builds a program from the built-in shaders, so a run shows the device at work. It also makes a texture
 // in code, builds a heightmap and a tile sheet from its pixels and then uploads it, and loads the demo's material and
 // builds the program of its shader. After every update it clears the window's view and draws quads into it, and while
-// the first mouse button (or a finger) is held it marks the first cursor on top.
+// the first mouse button (or a finger) is held it marks the first cursor on top. A canvas drawn in software shows
+// on a quad of its own.
 
 #include "framework/components/ResourceObject_2DTileSheet.h"
 #include "framework/core/SharedObject.h"
@@ -14,6 +15,7 @@
 
 class CClientShader;
 class CClientView;
+class CResourceObject_DynamicTexture;
 class CResourceObject_FlipbookTexture;
 class CResourceObject_Material;
 class CVertexBuffer;
@@ -70,6 +72,13 @@ private:
     CSmartPointer<CResourceObject_FlipbookTexture> FlipBook;
     CSmartPointer<CResourceObject_Material> Animated;
     float Time = 0.0f;
+
+    // A canvas drawn in software (shapes, a gradient and a small vector scene) on its own quad at the bottom right.
+    void MakeCanvas();
+    void DrawCanvas();
+    CSmartPointer<CResourceObject_DynamicTexture> Canvas;
+    CSmartPointer<CResourceObject_Material> CanvasMaterial;
+    std::unique_ptr<CVertexBuffer> CanvasQuad;
 };
 
 DECLARE_OBJECT_CLASS_RECORD(CGameComponent_RenderDemo)
