@@ -19,6 +19,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -64,6 +65,8 @@ public:
 
     void RenderAtom(const CClientView&, const CSceneAtom*, bool flag) override
     {
+        if (OnRender)
+            OnRender();
         const CGameFramework* game = CGameFramework::Game.Get();
         Calls.push_back(CCall{Label, flag, CClientRenderer::IsIDRendering(),
                               game && game->Profiler && game->Profiler->IsPaused(),
@@ -74,6 +77,7 @@ public:
 
     std::string Label;
     std::vector<CCall>& Calls;
+    std::function<void()> OnRender;
 };
 
 CSmartPointer<CResourceObject_Material> Translucent()
@@ -695,5 +699,56 @@ TEST_F(SceneGraphRenderTest, EachGlyphIsDrawnFirstAsAShadowTwoPixelsAlong)
     // The glyph covers x 16 to 23 and y 16 to 27; its black shadow shows two pixels right of it and below it.
     EXPECT_EQ(Row(20, 10, 32), "++++++########..++++++");
     EXPECT_EQ(Row(29, 10, 32), "++++++++........++++++");
+}
+TEST_F(SceneGraphRenderTest, WorldTextIsProjectedAfterEachWorldGroup)
+{
+    CGraphicsObject_DebugText& text = *Scene->GetDebugText();
+    auto addText = [&text] { text.AddText("late", C3DVector(10, 0, 0), 1.0f, CColor(1, 1, 1, 1)); };
+    // Added while the opaque world-foreground group draws: projected after the second world group.
+    AddProbe("foreground", "PRIORITY_GROUP_WORLD_FOREGROUND").OnRender = addText;
+    size_t projectedBeforeUI = 0;
+    AddProbe("ui", "PRIORITY_GROUP_UI", C3DVector(0.5f, 0.5f, 0)).OnRender = [&] {
+        projectedBeforeUI = text.GetProjectedTextObjects().size();
+    };
+    RenderLogged();
+    EXPECT_EQ(projectedBeforeUI, 1u);
+    // Added after both world groups: it waits for the next frame.
+    Probes.clear();
+    Calls.clear();
+    AddProbe("camera", "PRIORITY_GROUP_CAMERA_FOREGROUND").OnRender = addText;
+    RenderLogged();
+    EXPECT_EQ(text.GetWorldTextObjects().size(), 1u);
+}
+
+TEST_F(SceneGraphRenderTest, AViewportWithoutASceneGraphIsClearedToBlack)
+{
+    CSmartPointer<CViewport> empty = new CViewport();
+    empty->GetClientView().SetViewportRect(0.0f, 0.0f, 63.0f, 63.0f);
+    empty->ClearColor = CColor(1, 1, 1, 1);
+    GHostGL.ClearColor(0, 1, 0, 1);
+    GHostGL.Clear(GL_COLOR_BUFFER_BIT);
+    CClientRenderer::CreateClientRenderer();
+    empty->Render(true);
+    EXPECT_EQ(Pixel(32, 32), (std::vector<int>{0, 0, 0, 255}));
+    EXPECT_EQ(CClientRenderer::GetClientView(), nullptr);
+}
+
+TEST_F(SceneGraphRenderTest, ADuplicatedDebugDrawableDrawsTheSamePrimitivesOnce)
+{
+    CGraphicsObject_Debug& debug = *Scene->GetDebugObject();
+    debug.DrawLine(C3DVector(10, -1, 0), C3DVector(10, 1, 0), CColor(1, 0, 0, 1), false);
+    CSmartPointer<CGraphicsObjectBase> copy = debug.Duplicate();
+    auto* duplicate = dynamic_cast<CGraphicsObject_Debug*>(copy.Get());
+    ASSERT_NE(duplicate, nullptr);
+    EXPECT_EQ(std::string(duplicate->GetName().GetString().c_str()).rfind("CGraphicsObject_Debug_", 0), 0u);
+    EXPECT_EQ(duplicate->GetDebugPrimitiveList()[0].Lines.size(), 1u);
+    Scene->AddGraphicsObject(*duplicate);
+    for (size_t expected : {2u, 0u})
+    {
+        CGLCallRecorder gl;
+        RenderLogged();
+        EXPECT_EQ(DrawCounts(gl, "glDrawArrays", GL_LINES).size(), expected);
+    }
+    Scene->RemoveGraphicsObject(*duplicate);
 }
 } // namespace
