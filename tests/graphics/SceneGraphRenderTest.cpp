@@ -56,6 +56,7 @@ public:
         unsigned int SceneAtomMode;
         bool Scissor;
         std::vector<int> ScissorBox;
+        bool DepthSorting;
     };
 
     CProbe(const std::string& label, std::vector<CCall>& calls)
@@ -72,7 +73,8 @@ public:
                               game && game->Profiler && game->Profiler->IsPaused(),
                               CClientRenderStateManager::GetRenderState(RS_SceneAtomMode),
                               CClientRenderer::IsScissorEnabled(),
-                              std::vector<int>(CClientRenderer::GetScissorBox(), CClientRenderer::GetScissorBox() + 4)});
+                              std::vector<int>(CClientRenderer::GetScissorBox(), CClientRenderer::GetScissorBox() + 4),
+                              CClientRenderer::IsTriangleDepthSorting()});
     }
 
     std::string Label;
@@ -750,5 +752,27 @@ TEST_F(SceneGraphRenderTest, ADuplicatedDebugDrawableDrawsTheSamePrimitivesOnce)
         EXPECT_EQ(DrawCounts(gl, "glDrawArrays", GL_LINES).size(), expected);
     }
     Scene->RemoveGraphicsObject(*duplicate);
+}
+TEST_F(SceneGraphRenderTest, PassOneDrawsInsideTriangleDepthSortingUnlessRenderingIDs)
+{
+    // No material sorts its translucency today, so the atom is filed in pass 1 by hand.
+    CProbe& probe = AddProbe("sorted");
+    CRenderPriorityGroup* world =
+        Scene->GetPriorityGroup(CIndexedString("PRIORITY_GROUP_WORLD", CIndexedString::NoNumber), true);
+    CSceneAtom* atom = probe.GetSceneAtoms()[0].Get();
+    world->GetPass(RENDERPASS_Opaque).erase(atom);
+    world->GetPass(RENDERPASS_SortedTranslucent).insert(atom);
+    ClientRenderTargets::EnableRenderTargets(true);
+    Target = ClientRenderTargets::CreateRenderTarget(C2DVector(64.0f, 64.0f), ANTIALIAS_None,
+                                                     SURFACE_Color | SURFACE_RenderID, 0);
+    Viewport->SetRenderTarget(Target.Get());
+    RenderLogged();
+    world->GetPass(RENDERPASS_SortedTranslucent).erase(atom);
+    world->GetPass(RENDERPASS_Opaque).insert(atom);
+    ASSERT_EQ(Calls.size(), 2u);
+    EXPECT_TRUE(Calls[0].DepthSorting);
+    EXPECT_FALSE(Calls[1].DepthSorting);
+    EXPECT_TRUE(Calls[1].IDRendering);
+    EXPECT_FALSE(CClientRenderer::IsTriangleDepthSorting());
 }
 } // namespace
