@@ -775,4 +775,14 @@ TEST_F(SceneGraphRenderTest, PassOneDrawsInsideTriangleDepthSortingUnlessRenderi
     EXPECT_TRUE(Calls[1].IDRendering);
     EXPECT_FALSE(CClientRenderer::IsTriangleDepthSorting());
 }
+TEST_F(SceneGraphRenderTest, TheRendererForgetsTheViewsOfADeadSceneGraphOrViewport)
+{
+    RenderLogged();
+    EXPECT_EQ(CClientRenderer::GetClientView(), Scene->GetScreenView());
+    CaptureStdoutOf([&] { Scene.reset(); });
+    EXPECT_EQ(CClientRenderer::GetClientView(), nullptr);
+    CClientRenderer::SetClientView(&Viewport->GetClientView());
+    Viewport = nullptr;
+    EXPECT_EQ(CClientRenderer::GetClientView(), nullptr);
+}
 } // namespace

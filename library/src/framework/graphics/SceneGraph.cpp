@@ -95,6 +95,9 @@ CSceneGraph::~CSceneGraph()
     RemoveGraphicsObject(*DebugObject);
     RemoveGraphicsObject(*DebugText);
 
+    // A viewport render leaves the screen view current: the renderer must not keep it past us.
+    if (CClientRenderer::GetClientView() == ScreenView)
+        CClientRenderer::SetClientView(nullptr);
     delete ScreenView;
     ScreenView = nullptr;
     // Each pass names the drawables whose atoms are still filed.

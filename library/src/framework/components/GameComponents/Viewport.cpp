@@ -11,6 +11,12 @@ CViewport::CViewport(CSceneGraph* sceneGraph, CRenderTarget* target)
 {
 }
 
+CViewport::~CViewport()
+{
+    if (CClientRenderer::GetClientView() == &View)
+        CClientRenderer::SetClientView(nullptr);
+}
+
 void CViewport::Render(bool flag)
 {
     if (SceneGraph)
