@@ -12,6 +12,7 @@
 #include "framework/graphics/ResourceObject_Material.h"
 #include "framework/graphics/ResourceObject_Texture.h"
 #include "framework/graphics/SceneGraph.h"
+#include "framework/memory/MemScratchPad.h"
 #include "graphics/GraphicsTestSupport.h"
 #include "support/GLTestContext.h"
 #include "support/StdoutCapture.h"
@@ -784,5 +785,23 @@ TEST_F(SceneGraphRenderTest, TheRendererForgetsTheViewsOfADeadSceneGraphOrViewpo
     CClientRenderer::SetClientView(&Viewport->GetClientView());
     Viewport = nullptr;
     EXPECT_EQ(CClientRenderer::GetClientView(), nullptr);
+}
+TEST_F(SceneGraphRenderTest, AtomsPastAFullScratchPadAreDrawnAfterTheSortedOnesInFilingOrder)
+{
+    CSmartPointer<CResourceObject_Material> material = Translucent();
+    AddProbe("A 5", "PRIORITY_GROUP_WORLD", C3DVector(5, 0, 0), material.Get());
+    AddProbe("B 50", "PRIORITY_GROUP_WORLD", C3DVector(50, 0, 0), material.Get());
+    AddProbe("C 20", "PRIORITY_GROUP_WORLD", C3DVector(20, 0, 0), material.Get());
+    AddProbe("D 60", "PRIORITY_GROUP_WORLD", C3DVector(60, 0, 0), material.Get());
+    // Room for two sort nodes only.
+    CMemScratchPad& pad = *CMemScratchPad::GetThreadScratchPad();
+    pad.Reset();
+    ASSERT_NE(pad.Allocate(pad.GetSize() - 64), nullptr);
+    const unsigned int marker = pad.GetMarker();
+    const std::string out = RenderLogged();
+    EXPECT_EQ(pad.GetMarker(), marker);
+    pad.Reset();
+    EXPECT_EQ(Drawn(), (std::vector<std::string>{"B 50", "A 5", "C 20", "D 60"}));
+    EXPECT_EQ(CountReports(out), 1u);
 }
 } // namespace
