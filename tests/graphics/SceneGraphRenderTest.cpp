@@ -298,7 +298,6 @@ TEST_F(SceneGraphRenderTest, ADisabledViewportDrawsOnlyTheDebugText)
 
 TEST_F(SceneGraphRenderTest, GroupsClearDepthAndStencilOnlyAfterSomethingWasDrawnAndWhenTheyHoldAtoms)
 {
-    const unsigned int depthAndStencil = GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT;
     auto clears = [](const CGLCallRecorder& gl) {
         size_t count = 0;
         for (const auto& call : gl.Named("glClear"))
@@ -321,7 +320,6 @@ TEST_F(SceneGraphRenderTest, GroupsClearDepthAndStencilOnlyAfterSomethingWasDraw
         RenderLogged();
         EXPECT_EQ(clears(gl), 2u);
     }
-    (void)depthAndStencil;
     EXPECT_EQ(Drawn(), (std::vector<std::string>{"world", "background", "world", "foreground"}));
 }
 
