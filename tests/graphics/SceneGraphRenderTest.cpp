@@ -311,7 +311,7 @@ TEST_F(SceneGraphRenderTest, GroupsClearDepthAndStencilOnlyAfterSomethingWasDraw
         RenderLogged();
         EXPECT_EQ(clears(gl), 0u);
     }
-    // After a drawn screen background it clears depth and stencil, in the scene graph's clear colour; the world
+    // After a drawn screen background it clears depth and stencil (not colour); the world
     // foreground group clears again since the world group drew.
     AddProbe("background", "PRIORITY_GROUP_SCREEN_BACKGROUND", C3DVector(0.5f, 0.5f, 0.0f));
     AddProbe("foreground", "PRIORITY_GROUP_WORLD_FOREGROUND");
