@@ -46,6 +46,8 @@ public:
     // Pixels.
     virtual unsigned int GetWidth() const = 0;
     virtual unsigned int GetHeight() const = 0;
+    // The ESurfaceType bits the target holds.
+    virtual unsigned int GetSurfaces() const { return 0; }
 };
 
 // [SECTION] CRenderTargetOpenGL
@@ -62,13 +64,14 @@ public:
     void GetSurfaceRenderIDData(const C2DBounds&, std::vector<unsigned int>&) override {}
     // True only once render targets are enabled; binds nothing.
     bool Activate(ESurfaceType surface) const override;
-    void CopyToTexture(CResourceObject_Texture&) const override {}
+    // Reads the current framebuffer back (the device draws straight into it).
+    void CopyToTexture(CResourceObject_Texture& texture) const override;
     void CopyFromTexture(CResourceObject_Texture&) override {}
 
     unsigned int GetWidth() const override { return Width; }
     unsigned int GetHeight() const override { return Height; }
     EAntialiasMode GetAntialiasMode() const { return Antialias; }
-    unsigned int GetSurfaces() const { return Surfaces; }
+    unsigned int GetSurfaces() const override { return Surfaces; }
     unsigned int GetFlags() const { return Flags; }
 
 private:

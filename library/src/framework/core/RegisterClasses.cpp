@@ -506,7 +506,7 @@ IMPLEMENT_OBJECT_CLASS_RECORD(CGraphicsObject_ReRenderer, &Class_CGraphicsObject
 IMPLEMENT_OBJECT_CLASS_RECORD(CGraphicsObject_Text2D, &Class_CGraphicsObject_Shape2D,
                               return new CGraphicsObject_Text2D(Class_CGraphicsObjectBase.GetUniqueObjectName());)
 IMPLEMENT_OBJECT_CLASS_RECORD(CGraphicsObject_DebugText, &Class_CGraphicsObject_Shape2D,
-                              return new CGraphicsObject_DebugText(Class_CGraphicsObjectBase.GetUniqueObjectName());)
+                              return new CGraphicsObject_DebugText();)
 IMPLEMENT_OBJECT_CLASS_RECORD(CResourceObject_FontBase, &Class_CResourceObject,
                               CResourceObject_FontBase* made = new CResourceObject_FontBase(CString::EmptyString);
                               made->SetName(Class_CResourceObject.GetUniqueObjectName());
