@@ -23,6 +23,7 @@ int FuzzEventScript(uint8_t const* data, size_t size);
 int FuzzTextureDecoders(uint8_t const* data, size_t size);
 int FuzzGraphicsFiles(uint8_t const* data, size_t size);
 int FuzzObjectFiles(uint8_t const* data, size_t size);
+int FuzzMeshFiles(uint8_t const* data, size_t size);
 
 struct SFuzzTarget
 {
@@ -43,6 +44,7 @@ SFuzzTarget const FuzzTargets[] = {
     {"texture_decoders", FuzzTextureDecoders, false},
     {"graphics_files", FuzzGraphicsFiles, true},
     {"object_files", FuzzObjectFiles, true},
+    {"mesh_files", FuzzMeshFiles, true},
 };
 
 // Writes the bytes to a file below the working folder (folders made as needed); false when it cannot.

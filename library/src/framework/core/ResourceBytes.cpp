@@ -4,7 +4,6 @@
 #include "framework/io/FileReaders/FileReader.h"
 
 #include <climits>
-#include <cstdio>
 #include <cstring>
 #include <utility>
 #include <vector>
@@ -92,21 +91,6 @@ bool CResourceBytes::ReadFile(const CFile& file)
 
 bool CResourceBytes::WriteFile(const CFile& file) const
 {
-    file.ValidatePath();
-    CFile target(file);
-    FILE* handle = nullptr;
-    if (!target.Open(&handle, CFile::OpenMode_WriteBinary) || !handle)
-    {
-        target.Close();
-        return false;
-    }
-    bool written = true;
-    {
-        CThreadCriticalSection::CScopedLock hold(Lock, SourceFile, __LINE__);
-        const unsigned int count = ByteCount(Text, Size, false);
-        if (count)
-            written = std::fwrite(Text, count, 1, handle) == 1;
-    }
-    target.Close();
-    return written;
+    CThreadCriticalSection::CScopedLock hold(Lock, SourceFile, __LINE__);
+    return CFileReader::WriteWholeFile(file, Text, ByteCount(Text, Size, false));
 }

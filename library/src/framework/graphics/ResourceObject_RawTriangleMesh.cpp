@@ -3,11 +3,13 @@
 #include "Platform/opengles/RenderReport.h"
 #include "framework/core/LogOutput.h"
 #include "framework/graphics/MeshUtil.h"
+#include "framework/graphics/ResourceObject_TriangleMesh.h"
 #include "framework/math/Matrix.h"
 #include "framework/math/Triangle.h"
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 
 namespace
 {
@@ -29,6 +31,73 @@ CResourceObject_RawTriangleMesh::CResourceObject_RawTriangleMesh(const CResource
 {
     SetMeshData(other.Vertices, other.VertexIndices, other.Normals, other.Colors, other.UVSets, other.UVIndexSets,
                 other.MaterialIndices, std::vector<CVertexInfluences>());
+}
+
+CResourceObject_RawTriangleMesh::CResourceObject_RawTriangleMesh(const CResourceObject_TriangleMesh& mesh)
+    : CResourceObject(CString::EmptyString)
+{
+    const unsigned chunks = mesh.GetNumMeshChunks();
+    size_t total = 0;
+    for (unsigned c = 0; c < chunks; ++c)
+        total += mesh.GetNumVertices(c);
+    // The first chunk's layout decides what is read from every chunk.
+    const CResourceObject_TriangleMesh::CMeshChunk* first = mesh.GetChunk(0);
+    const CVertexFormat format = first ? first->VertexBuffer.GetFormat() : CVertexFormat();
+    Vertices.resize(total);
+    if (format.HasColor())
+        Colors.resize(total, CColor(0, 0, 0, 0));
+    if (format.GetNumBoneInfluences() > 0)
+        VertexInfluences.resize(total);
+    MaterialIndices.resize(total / 3, 0);
+    // Indexed chunks are not read back: their vertices are left at the origin.
+    if (first && first->IndexBuffer.GetSize() == 0)
+    {
+        const size_t corners = total / 3 * 3;
+        VertexIndices.resize(corners);
+        if (format.HasNormal())
+            Normals.resize(corners);
+        UVSets.assign(format.GetNumTexCoordSets(), std::vector<C2DVector>(corners));
+        UVIndexSets.assign(format.GetNumTexCoordSets(), std::vector<unsigned>(corners));
+        size_t n = 0;
+        for (unsigned c = 0; c < chunks; ++c)
+        {
+            const CResourceObject_TriangleMesh::CMeshChunk& chunk = *mesh.GetChunk(c);
+            // Reading goes through the typed accessors, which expect the buffer locked.
+            CVertexBuffer& buffer = const_cast<CVertexBuffer&>(chunk.VertexBuffer);
+            if (!RENDER_CHECK(buffer.IsLocklessReadAllowed(), "vert_buffer.IsLocklessReadAllowed()"))
+                continue;
+            buffer.Lock();
+            for (CVertexBuffer::Iterator vertex = buffer.Begin(); vertex != buffer.End() && n < corners;
+                 ++vertex, ++n)
+            {
+                VertexIndices[n] = static_cast<unsigned>(n);
+                Vertices[n] = vertex.Position();
+                if (!Colors.empty())
+                {
+                    const float* color = vertex.Color<float>();
+                    Colors[n] = CColor(color[0], color[1], color[2], color[3]);
+                }
+                if (!Normals.empty())
+                {
+                    const float* normal = vertex.Normal<float>();
+                    Normals[n] = C3DVector(normal[0], normal[1], normal[2]);
+                }
+                for (unsigned s = 0; s < UVSets.size(); ++s)
+                {
+                    const float* uv = vertex.TexCoord<float>(s);
+                    UVSets[s][n] = C2DVector(uv[0], uv[1]);
+                    UVIndexSets[s][n] = static_cast<unsigned>(n);
+                }
+                for (unsigned k = 0; k < format.GetNumBoneInfluences() && !VertexInfluences.empty(); ++k)
+                    ApplyInfluence(VertexInfluences[n], vertex.BoneIndex(k), vertex.BoneWeight<float>(k));
+                MaterialIndices[n / 3] = chunk.MaterialIndex;
+            }
+            buffer.Unlock();
+        }
+    }
+    if (Normals.empty())
+        GenerateNormals();
+    CalculateBoundingBox();
 }
 
 void CResourceObject_RawTriangleMesh::SetMeshData(const std::vector<C3DVector>& vertices,
@@ -116,6 +185,28 @@ C2DVector CResourceObject_RawTriangleMesh::GetCornerUV(unsigned set, unsigned co
         index = UVIndexSets[set][corner];
     }
     return index < UVSets[set].size() ? UVSets[set][index] : C2DVector();
+}
+
+std::vector<std::pair<unsigned, unsigned> > CResourceObject_RawTriangleMesh::GetMaterialChunks() const
+{
+    std::vector<std::pair<unsigned, unsigned> > chunks;
+    // Only triangles below the triangle count take part, whatever the material list's length.
+    std::map<unsigned, size_t> chunkOfMaterial;
+    for (unsigned t = 0; t < GetNumTriangles(); ++t)
+    {
+        const unsigned material = GetTriangleMaterial(t);
+        const auto found = chunkOfMaterial.find(material);
+        if (found != chunkOfMaterial.end())
+        {
+            ++chunks[found->second].second;
+            continue;
+        }
+        chunkOfMaterial[material] = chunks.size();
+        chunks.emplace_back(material, 1);
+    }
+    if (chunks.empty())
+        chunks.emplace_back(0, 0);
+    return chunks;
 }
 
 void CResourceObject_RawTriangleMesh::AddTriangle(unsigned a, unsigned b, unsigned c)

@@ -8,6 +8,7 @@
 #include "framework/math/Color.h"
 #include "framework/math/Vector.h"
 
+#include <utility>
 #include <vector>
 
 class CMatrix4;
@@ -31,6 +32,8 @@ public:
     explicit CResourceObject_RawTriangleMesh(const CString& resourceName);
     // The copy carries no vertex influences.
     CResourceObject_RawTriangleMesh(const CResourceObject_RawTriangleMesh& other);
+    // An editable copy of a render-ready mesh, read back from its vertex buffers (an unnamed resource).
+    explicit CResourceObject_RawTriangleMesh(const CResourceObject_TriangleMesh& mesh);
 
     // Replaces every list, reports lists that do not fit together, generates missing normals and the box.
     void SetMeshData(const std::vector<C3DVector>& vertices, const std::vector<unsigned>& vertexIndices,
@@ -47,6 +50,8 @@ public:
     void RemoveTriangle(unsigned triangle);
     // Replaces the lightest influence of the position when the new weight is heavier.
     void SetVertexBoneInfluence(unsigned vertex, int boneIndex, float weight);
+    // The same rule on one record (the mesh readers fill records before they hand them over).
+    static void ApplyInfluence(CVertexInfluences& influences, int boneIndex, float weight);
     void GenerateNormals();
     void CalculateBoundingBox();
     // Appends other with its positions moved by the matrix and its normals turned by it.
@@ -63,6 +68,9 @@ public:
     C3DVector GetCornerPosition(unsigned corner) const;
     // The coordinate of a corner in a set (through its index list when filled), or (0, 0) when there is none.
     C2DVector GetCornerUV(unsigned set, unsigned corner) const;
+    // The chunks a render-ready form splits the mesh into: each material with its triangle count, in the order the
+    // materials first appear; one chunk of material 0 for a mesh without triangles.
+    std::vector<std::pair<unsigned, unsigned> > GetMaterialChunks() const;
     // The material of a triangle, 0 when the list does not hold one for it.
     unsigned GetTriangleMaterial(unsigned triangle) const
     {
@@ -82,8 +90,6 @@ public:
 private:
     // Reports index lists that point past their lists or do not match the triangle count.
     void CheckMeshData() const;
-    // The slot-choosing rule of SetVertexBoneInfluence on one record.
-    static void ApplyInfluence(CVertexInfluences& influences, int boneIndex, float weight);
 };
 
 DECLARE_OBJECT_CLASS_RECORD(CResourceObject_RawTriangleMesh)

@@ -1,14 +1,44 @@
 #pragma once
-// Registered and creatable by name already; what the class does comes with its subsystem.
+// One skeletal animation clip: a key-frame track per skeleton bone (track i drives bone i) and a time line of notes.
 
 #include "framework/graphics/Animation/AnimationSequenceBase.h"
+#include "framework/graphics/Animation/AnimationTimeLine.h"
+
+#include <memory>
+#include <vector>
 
 class CAnimationSequence : public CAnimationSequenceBase
 {
 public:
     DECLARE_OBJECT_CLASS()
 
-    explicit CAnimationSequence(const CIndexedString& name) : CAnimationSequenceBase(name) {}
+    // No tracks; the notes start with "begin" at time 0. The object name is a fresh unique one.
+    CAnimationSequence();
+    explicit CAnimationSequence(const CIndexedString& name);
+
+    // Replaces the tracks by that many empty ones (none for a count below 1).
+    void SetNumTracks(int count);
+    int GetNumTracks() const { return static_cast<int>(AnimationTracks.size()); }
+    // A number outside the tracks is reported and gives the shared empty track, which must not be filled.
+    CBoneTimeLine& GetAnimationTrack(int track_num);
+    const CBoneTimeLine& GetAnimationTrack(int track_num) const;
+    // Out-of-range numbers are ignored (the empty name when asked).
+    void SetTrackName(int track_num, const CIndexedString& name);
+    const CIndexedString& GetTrackName(int track_num) const;
+
+    CNoteTimeLine& GetNotes() { return Notes; }
+    const CNoteTimeLine& GetNotes() const { return Notes; }
+
+    // The latest end time of any track; 0 without tracks.
+    float CalcTotalLength() const;
+    // For whoever fills tracks directly.
+    void NotifyAnimDataChanged() { TotalLength = CalcTotalLength(); }
+
+private:
+    bool IsTrack(int track_num) const { return track_num >= 0 && track_num < GetNumTracks(); }
+
+    std::vector<std::unique_ptr<CBoneTimeLine>> AnimationTracks;
+    CNoteTimeLine Notes;
 };
 
 DECLARE_OBJECT_CLASS_RECORD(CAnimationSequence)

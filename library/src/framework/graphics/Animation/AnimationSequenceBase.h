@@ -1,5 +1,5 @@
 #pragma once
-// Registered and creatable by name already; what the class does comes with its subsystem.
+// What skeletal and 2D sequences share: the name a set files the sequence under (not its object name) and its length.
 
 #include "framework/core/ObjectBase.h"
 
@@ -9,6 +9,15 @@ public:
     DECLARE_OBJECT_CLASS()
 
     explicit CAnimationSequenceBase(const CIndexedString& name) : CObjectBase(name) {}
+
+    const CIndexedString& GetSequenceName() const { return SequenceName; }
+    void SetSequenceName(const CIndexedString& name) { SequenceName = name; }
+    // Seconds.
+    float GetTotalLength() const { return TotalLength; }
+
+protected:
+    float TotalLength = 0.0f;
+    CIndexedString SequenceName;
 };
 
 DECLARE_OBJECT_CLASS_RECORD(CAnimationSequenceBase)

@@ -1,7 +1,11 @@
 #pragma once
-// Registered and creatable by name already; what the class does comes with its subsystem.
+// The skeletal animation clips of one file, found by their sequence names. Names that differ only in trailing digits
+// (attack1, attack2) are variations of one base name (attack) and are filed under it as well.
 
 #include "framework/core/ResourceObject.h"
+#include "framework/graphics/Animation/AnimationSequence.h"
+
+#include <map>
 
 class CResourceObject_AnimationSet : public CResourceObject
 {
@@ -9,6 +13,23 @@ public:
     DECLARE_OBJECT_CLASS()
 
     explicit CResourceObject_AnimationSet(const CString& resourceName) : CResourceObject(resourceName) {}
+
+    // Files the sequence under its sequence name and its base name. A name already filed is refused with a log line;
+    // the set then keeps nothing of the sequence.
+    void AddSequence(CAnimationSequence& sequence);
+    // Null when no sequence has exactly that name.
+    CAnimationSequence* FindSequence(const CIndexedString& name) const;
+    // In the order of the names (CIndexedString's order); null from the count on.
+    CAnimationSequence* GetSequence(unsigned int index) const;
+    unsigned int GetNumSequences() const { return static_cast<unsigned int>(Sequences.size()); }
+    // The name without its trailing digits, interned without a number; empty when nothing else is left.
+    static CIndexedString GetSequenceBaseName(const CIndexedString& name);
+
+    bool WriteToFile(const CFile& file) const override;
+
+private:
+    std::map<CIndexedString, CSmartPointer<CAnimationSequence>> Sequences;
+    std::map<CIndexedString, std::map<CIndexedString, CSmartPointer<CAnimationSequence>>> SequenceVariations;
 };
 
 DECLARE_OBJECT_CLASS_RECORD(CResourceObject_AnimationSet)

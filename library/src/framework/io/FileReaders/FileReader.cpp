@@ -11,6 +11,7 @@
 #include "framework/io/XmlElement.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <memory>
 
 namespace
@@ -94,6 +95,21 @@ bool CFileReader::ReadWholeFile(const CFile& file, std::vector<unsigned char>& b
     }
     source.Close();
     return true;
+}
+
+bool CFileReader::WriteWholeFile(const CFile& file, const void* data, size_t size)
+{
+    file.ValidatePath();
+    CFile target(file);
+    FILE* handle = nullptr;
+    if (!target.Open(&handle, CFile::OpenMode_WriteBinary) || !handle)
+    {
+        target.Close();
+        return false;
+    }
+    const bool written = size == 0 || std::fwrite(data, size, 1, handle) == 1;
+    target.Close();
+    return written;
 }
 
 CXmlElement* CFileReader::ReadObjectRoot(const CFile& file, const CString& errorPrefix)

@@ -4,6 +4,7 @@
 
 #include "framework/core/BaseString.h"
 
+#include <cstddef>
 #include <vector>
 
 class CClass;
@@ -45,6 +46,9 @@ public:
     static bool SameExtension(const CString& a, const CString& b);
     // The whole file in one read. False when it cannot be opened; when not every byte arrives the bytes stay empty.
     static bool ReadWholeFile(const CFile& file, std::vector<unsigned char>& bytes);
+    // Makes the file's folders and writes the bytes with one write. False when the file cannot be opened or the
+    // write falls short.
+    static bool WriteWholeFile(const CFile& file, const void* data, size_t size);
     // The file's root element when it parses and its tag is "object"; else null, logging errorPrefix, the parser's
     // message and the path when the file is missing or does not parse. The caller owns the result.
     static CXmlElement* ReadObjectRoot(const CFile& file, const CString& errorPrefix);

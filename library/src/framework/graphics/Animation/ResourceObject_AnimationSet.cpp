@@ -1,0 +1,48 @@
+#include "framework/graphics/Animation/ResourceObject_AnimationSet.h"
+
+#include "Platform/Platform_Blackberry/PlatformServices.h"
+#include "framework/io/FileReaders/FileReader_AsciiSkeletalAnimation.h"
+
+void CResourceObject_AnimationSet::AddSequence(CAnimationSequence& sequence)
+{
+    const CIndexedString& name = sequence.GetSequenceName();
+    if (FindSequence(name))
+    {
+        CPlatformServices::OutputDebugLog(CString("CResourceObject_AnimationSet : Can't add duplicate sequence '") +
+                                          name.GetString() + "' to animset");
+        return;
+    }
+    Sequences[name] = &sequence;
+    SequenceVariations[GetSequenceBaseName(name)][name] = &sequence;
+}
+
+CAnimationSequence* CResourceObject_AnimationSet::FindSequence(const CIndexedString& name) const
+{
+    auto found = Sequences.find(name);
+    return found == Sequences.end() ? nullptr : found->second.Get();
+}
+
+CAnimationSequence* CResourceObject_AnimationSet::GetSequence(unsigned int index) const
+{
+    if (index >= Sequences.size())
+        return nullptr;
+    auto at = Sequences.begin();
+    std::advance(at, index);
+    return at->second.Get();
+}
+
+CIndexedString CResourceObject_AnimationSet::GetSequenceBaseName(const CIndexedString& name)
+{
+    const CString& text = name.GetBaseString();
+    unsigned int length = text.length();
+    while (length > 0 && text[length - 1] >= '0' && text[length - 1] <= '9')
+        --length;
+    if (length == 0)
+        return CIndexedString::EmptyString;
+    return CIndexedString(CString(text.c_str(), length), CIndexedString::NoNumber);
+}
+
+bool CResourceObject_AnimationSet::WriteToFile(const CFile& file) const
+{
+    return CFileReader_AsciiSkeletalAnimation::WriteFile(file, *this);
+}

@@ -1,0 +1,297 @@
+// The ascii skeletal animation reader and writer, and the animation set and sequence they fill.
+
+#include "framework/io/FileReaders/FileReader_AsciiSkeletalAnimation.h"
+
+#include "framework/graphics/Animation/ResourceObject_AnimationSet.h"
+#include "framework/io/File.h"
+#include "support/StdoutCapture.h"
+#include "support/TempWorkingFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace
+{
+// Reads the text as resources/anim/test.ana; the log goes to log when given.
+CSmartPointer<CResourceObject_AnimationSet> ReadAnimation(CTempWorkingFolder& folder, const std::string& text,
+                                                          std::string* log = nullptr)
+{
+    folder.WriteFile("resources/anim/test.ana", text);
+    CFileReader_AsciiSkeletalAnimation reader;
+    CResourceObject* read = nullptr;
+    const std::string out = CaptureStdoutOf([&] { read = reader.ReadFile(CFile("resources/anim/test.ana")); });
+    if (log)
+        *log = out;
+    auto* set = dynamic_cast<CResourceObject_AnimationSet*>(read);
+    EXPECT_EQ(set, read);
+    return set;
+}
+
+std::vector<float> Times(const CBoneTimeLine& track)
+{
+    std::vector<float> times;
+    for (const auto& key : track.KeyFrames)
+        times.push_back(key.Time);
+    return times;
+}
+
+std::string Key(float time, float x)
+{
+    return "t " + std::to_string(time) + "\ntrans " + std::to_string(x) + " 0 0\nrot 0 0 0 1\nscale 1 1 1\n";
+}
+
+const CIndexedString Name(const char* text)
+{
+    return CIndexedString(CString(text), CIndexedString::NoNumber);
+}
+} // namespace
+
+TEST(AsciiSkeletalAnimationReader, KeysGoInTimeOrderAnEqualTimeBeforeTheEarlierKey)
+{
+    CTempWorkingFolder folder;
+    auto set = ReadAnimation(folder, "skeleton 1\nbone 0 \"root\"\nsequence \"walk\"\ntrack 0 4\n" + Key(0.5f, 1) +
+                                         Key(0.25f, 2) + Key(1.0f, 3) + Key(0.5f, 4));
+    ASSERT_TRUE(set.Get());
+    EXPECT_STREQ(set->GetResourceName().c_str(), "anim/test.ana");
+    CAnimationSequence* walk = set->FindSequence(Name("walk"));
+    ASSERT_NE(walk, nullptr);
+    ASSERT_EQ(walk->GetNumTracks(), 1);
+    const CBoneTimeLine& track = walk->GetAnimationTrack(0);
+    EXPECT_EQ(Times(track), (std::vector<float>{0.25f, 0.5f, 0.5f, 1.0f}));
+    EXPECT_FLOAT_EQ(track.KeyFrames[1].Value.Translation.X, 4.0f);
+    EXPECT_FLOAT_EQ(track.KeyFrames[2].Value.Translation.X, 1.0f);
+    EXPECT_FLOAT_EQ(track.EndTime, 1.0f);
+    EXPECT_FLOAT_EQ(walk->GetTotalLength(), 1.0f);
+    EXPECT_EQ(walk->GetTrackName(0), Name("root"));
+}
+
+TEST(AsciiSkeletalAnimationReader, TracksCountTheLastSkeletonNotTheTracksLine)
+{
+    CTempWorkingFolder folder;
+    auto set = ReadAnimation(folder, "sequence \"early\"\ntracks 3\n"
+                                     "skeleton 2\nbone 0 \"a\"\nbone 1 \"b\"\n"
+                                     "sequence \"late\"\ntracks 7\n");
+    ASSERT_TRUE(set.Get());
+    ASSERT_EQ(set->GetNumSequences(), 2u);
+    EXPECT_EQ(set->FindSequence(Name("early"))->GetNumTracks(), 0);
+    EXPECT_EQ(set->FindSequence(Name("late"))->GetNumTracks(), 2);
+}
+
+TEST(AsciiSkeletalAnimationReader, TransformLinesComeInAnyOrderAndAMissingOneEndsTheTrack)
+{
+    CTempWorkingFolder folder;
+    auto set = ReadAnimation(folder, "skeleton 1\nbone 0 \"root\"\nsequence \"s\"\ntrack 0 3\n"
+                                     "t 0\n\nscale 2 2 2\n\nrot 0.5 0 0 0.5\ntrans 1 2 3\n"
+                                     "t 1\nrot 0 0 0\ntrans 0 0 0\ntrans 4 5 6\n" // keeps the scale; Euler rotation
+                                     "t 2\ntrans 7 8 9\nrot 0 0 0 1\n"    // no scale line
+                                     "t 3\ntrans 0 0 0\nrot 0 0 0 1\nscale 1 1 1\n");
+    ASSERT_TRUE(set.Get());
+    const CBoneTimeLine& track = set->FindSequence(Name("s"))->GetAnimationTrack(0);
+    ASSERT_EQ(Times(track), (std::vector<float>{0.0f, 1.0f}));
+    const C3DTransRotScale& first = track.KeyFrames[0].Value;
+    EXPECT_FLOAT_EQ(first.Scale.Y, 2.0f);
+    EXPECT_FLOAT_EQ(first.Rotation.X, 0.5f); // as written, not normalised
+    EXPECT_FLOAT_EQ(first.Rotation.W, 0.5f);
+    EXPECT_FLOAT_EQ(first.Translation.Z, 3.0f);
+    const C3DTransRotScale& second = track.KeyFrames[1].Value;
+    EXPECT_FLOAT_EQ(second.Scale.X, 2.0f);
+    EXPECT_FLOAT_EQ(second.Translation.X, 4.0f);
+    EXPECT_NEAR(second.Rotation.W, 1.0f, 1e-6f);
+}
+
+TEST(AsciiSkeletalAnimationReader, AFirstKeyWithoutTranslationOrScaleStartsAtZeroAndOne)
+{
+    CTempWorkingFolder folder;
+    auto set = ReadAnimation(folder, "skeleton 1\nbone 0 \"root\"\nsequence \"s\"\ntrack 0 1\n"
+                                     "t 0\nrot 0 0 0 1\nrot 0 0 0 1\nrot 0 0 0 1\n");
+    const C3DTransRotScale& key = set->FindSequence(Name("s"))->GetAnimationTrack(0).KeyFrames.at(0).Value;
+    EXPECT_FLOAT_EQ(key.Translation.X, 0.0f);
+    EXPECT_FLOAT_EQ(key.Scale.X, 1.0f);
+    EXPECT_FLOAT_EQ(key.Scale.Z, 1.0f);
+}
+
+TEST(AsciiSkeletalAnimationReader, ADuplicateSequenceIsLoggedAndItsTracksDropped)
+{
+    CTempWorkingFolder folder;
+    std::string log;
+    auto set = ReadAnimation(folder,
+                             "skeleton 1\nbone 0 \"root\"\nsequence \"run\"\ntrack 0 1\n" + Key(1, 1) +
+                                 "sequence \"run\"\ntrack 0 2\n" + Key(1, 7) + Key(2, 7) + "notes 1\nnote 0.5 \"x\"\n",
+                             &log);
+    ASSERT_TRUE(set.Get());
+    EXPECT_NE(log.find("CResourceObject_AnimationSet : Can't add duplicate sequence 'run' to animset"),
+              std::string::npos);
+    ASSERT_EQ(set->GetNumSequences(), 1u);
+    CAnimationSequence* run = set->GetSequence(0);
+    EXPECT_EQ(run->GetAnimationTrack(0).KeyFrames.size(), 1u);
+    EXPECT_FLOAT_EQ(run->GetAnimationTrack(0).KeyFrames[0].Value.Translation.X, 1.0f);
+    EXPECT_EQ(run->GetNotes().KeyFrames.size(), 1u); // only its own "begin"
+}
+
+TEST(AsciiSkeletalAnimationReader, BoneNamesEndAtAnIndexOutsideTheSkeleton)
+{
+    CTempWorkingFolder folder;
+    auto set = ReadAnimation(folder, "skeleton 3\nbone 0 \"a\"\nnot a bone\nbone 1\nbone 3 \"d\"\nbone 1 \"b\"\n"
+                                     "sequence \"s\"\ntrack 0 0\ntrack 1 0\ntrack 2 0\n");
+    CAnimationSequence* s = set->FindSequence(Name("s"));
+    ASSERT_NE(s, nullptr);
+    EXPECT_EQ(s->GetTrackName(0), Name("a"));
+    EXPECT_EQ(s->GetTrackName(1), CIndexedString::EmptyString);
+    EXPECT_EQ(s->GetTrackName(2), CIndexedString::EmptyString);
+}
+
+TEST(AsciiSkeletalAnimationReader, HostileNumbersAndOrderStayInsideTheLists)
+{
+    struct Case
+    {
+        const char* Text;
+        unsigned int Sequences;
+    };
+    const Case cases[] = {
+        {"track 0 1\nsequence \"never\"\n", 0},                      // a track before any sequence stops reading
+        {"notes 1\nsequence \"never\"\n", 0},
+        // The bone count is cut to the lines left; bone 5000 is past that and ends the names.
+        {"skeleton 2000000000\nbone 0 \"a\"\nbone 5000 \"b\"\nsequence \"s\"\ntrack 1999999999 5\n", 1},
+        {"skeleton -4\nsequence \"s\"\ntrack -1 3\ntrack 0 -3\n", 1},
+        {"skeleton 1\nbone 0 \"a\"\nsequence \"s\"\ntrack 5 1\nt 0\ntrack 0 99999999\nt 1\n", 1},
+        {"skeleton 1\nbone 0 \"a\"\nsequence \"s\"\nnotes 99999999\nnote 1 \"a\"\nnote x\n", 1},
+        {"skeleton 1\nbone -1 \"a\"\nsequence \"s\"\ntrack 0 1\nt", 1},
+        {"skeleton 1\n#bone 0 \"a\"\nbone 0 \"a\"\r\nsequence \"s\"\r\ntrack 0 1\r\nt 0\r\ntrans 1", 1},
+    };
+    for (const Case& c : cases)
+    {
+        CTempWorkingFolder folder;
+        auto set = ReadAnimation(folder, c.Text);
+        ASSERT_TRUE(set.Get()) << c.Text;
+        EXPECT_EQ(set->GetNumSequences(), c.Sequences) << c.Text;
+    }
+    CFileReader_AsciiSkeletalAnimation reader;
+    CTempWorkingFolder folder;
+    EXPECT_EQ(reader.ReadFile(CFile("resources/anim/missing.ana")), nullptr);
+}
+
+TEST(AsciiSkeletalAnimationWriter, WritesTheLayoutAndReadsBackWithoutBeginNotes)
+{
+    CTempWorkingFolder folder;
+    CResourceObject_AnimationSet set(CString("anim/out.ana"));
+    CSmartPointer<CAnimationSequence> walk(new CAnimationSequence());
+    walk->SetSequenceName(Name("writerwalk"));
+    walk->SetNumTracks(2);
+    walk->SetTrackName(0, Name("hip"));
+    walk->SetTrackName(1, CIndexedString(CString("leg"), 2));
+    CAnimationKeyFrame<C3DTransRotScale> key;
+    key.Time = 0.5f;
+    key.Value.Translation = C3DVector(1, 2, 3);
+    key.Value.Rotation = CQuaternion(0, 0.6f, 0, 0.8f);
+    walk->GetAnimationTrack(1).KeyFrames.push_back(key);
+    walk->GetAnimationTrack(1).EndTime = 0.5f;
+    CNonInterpolatedAnimationKeyFrame<CIndexedString> note;
+    note.Time = 0.25f;
+    note.Value = Name("step");
+    walk->GetNotes().KeyFrames.push_back(note);
+    note.Time = 0.75f;
+    note.Value = Name(std::string(150, 'n').c_str()); // longer than any fixed line buffer
+    walk->GetNotes().KeyFrames.push_back(note);
+    walk->NotifyAnimDataChanged();
+    set.AddSequence(*walk);
+    CSmartPointer<CAnimationSequence> idle(new CAnimationSequence());
+    idle->SetSequenceName(Name("writeridle"));
+    set.AddSequence(*idle);
+
+    ASSERT_TRUE(set.WriteToFile(CFile("resources/anim/out.ana")));
+    const std::vector<uint8_t> bytes = CTempWorkingFolder::ReadFile(folder.Path() + "/resources/anim/out.ana");
+    const std::string text(bytes.begin(), bytes.end());
+    // writerwalk is interned first, so it comes first in the set's order.
+    const std::string expected = "# ascii skeletal animation file exported by QELFramework\n"
+                                 "\nskeleton 2\nbone 0 \"hip\"\nbone 1 \"leg_2\"\n"
+                                 "\nsequence \"writerwalk\"\n\ntracks 2\n"
+                                 "\ntrack 0 0\n"
+                                 "\ntrack 1 1\nt 0.500000\ntrans 1.000000 2.000000 3.000000\n"
+                                 "rot 0.000000 0.600000 0.000000 0.800000\nscale 1.000000 1.000000 1.000000\n\n"
+                                 "\nnotes 2\nnote 0.250000 \"step\"\nnote 0.750000 \"" +
+                                 std::string(150, 'n') + "\"\n" +
+                                 "\nsequence \"writeridle\"\n\ntracks 0\n\nnotes 0\n";
+    EXPECT_EQ(text, expected);
+
+    CFileReader_AsciiSkeletalAnimation reader;
+    CSmartPointer<CResourceObject> read(reader.ReadFile(CFile("resources/anim/out.ana")));
+    auto* back = dynamic_cast<CResourceObject_AnimationSet*>(read.Get());
+    ASSERT_NE(back, nullptr);
+    CAnimationSequence* walkBack = back->FindSequence(Name("writerwalk"));
+    ASSERT_NE(walkBack, nullptr);
+    ASSERT_EQ(walkBack->GetNotes().KeyFrames.size(), 3u);
+    EXPECT_EQ(walkBack->GetNotes().KeyFrames[0].Value, Name("begin"));
+    EXPECT_EQ(walkBack->GetNotes().KeyFrames[1].Value, Name("step"));
+    EXPECT_EQ(walkBack->GetTrackName(1), Name("leg_2"));
+    const auto& keyBack = walkBack->GetAnimationTrack(1).KeyFrames.at(0);
+    EXPECT_FLOAT_EQ(keyBack.Value.Rotation.Y, 0.6f);
+    EXPECT_FLOAT_EQ(keyBack.Value.Translation.Z, 3.0f);
+
+    folder.WriteFile("blocked", "a file, not a folder");
+    EXPECT_FALSE(set.WriteToFile(CFile("blocked/out.ana")));
+}
+
+TEST(AnimationSet, FilesSequencesByNameAndRefusesDuplicates)
+{
+    CResourceObject_AnimationSet set(CString("s"));
+    CSmartPointer<CAnimationSequence> a(new CAnimationSequence()), b(new CAnimationSequence());
+    a->SetSequenceName(Name("attack1"));
+    b->SetSequenceName(Name("attack1"));
+    std::string log = CaptureStdoutOf([&] {
+        set.AddSequence(*a);
+        set.AddSequence(*b);
+        set.AddSequence(*a);
+    });
+    EXPECT_EQ(CountReports(log), 0u);
+    EXPECT_EQ(set.GetNumSequences(), 1u);
+    EXPECT_EQ(set.GetSequence(0), a.Get());
+    EXPECT_EQ(set.GetSequence(1), nullptr);
+    EXPECT_EQ(CResourceObject_AnimationSet::GetSequenceBaseName(Name("walk_2")), Name("walk_"));
+    EXPECT_EQ(CResourceObject_AnimationSet::GetSequenceBaseName(Name("a1b2")), Name("a1b"));
+    EXPECT_EQ(CResourceObject_AnimationSet::GetSequenceBaseName(Name("12")), CIndexedString::EmptyString);
+
+    EXPECT_EQ(a->GetNotes().KeyFrames.size(), 1u);
+    const std::string warned = CaptureStdoutOf([&] { EXPECT_TRUE(a->GetAnimationTrack(0).KeyFrames.empty()); });
+    EXPECT_EQ(CountReports(warned), 1u);
+}
+
+// Two reads at once must not share any line or token state.
+TEST(ThreadAsciiSkeletalAnimationReader, ConcurrentReadsKeepTheirOwnLines)
+{
+    CTempWorkingFolder folder;
+    std::string first = "skeleton 1\nbone 0 \"a\"\nsequence \"one\"\ntrack 0 200\n";
+    std::string second = "skeleton 1\nbone 0 \"b\"\nsequence \"two\"\ntrack 0 200\n";
+    for (int i = 0; i < 200; ++i)
+    {
+        first += Key(static_cast<float>(i), 1);
+        second += Key(static_cast<float>(i), 2);
+    }
+    folder.WriteFile("resources/anim/one.ana", first);
+    folder.WriteFile("resources/anim/two.ana", second);
+    std::atomic<int> good{0};
+    auto read = [&good](const char* path, const char* name, float x) {
+        CFileReader_AsciiSkeletalAnimation reader;
+        for (int round = 0; round < 5; ++round)
+        {
+            CSmartPointer<CResourceObject> resource(reader.ReadFile(CFile(path)));
+            auto* set = static_cast<CResourceObject_AnimationSet*>(resource.Get());
+            CAnimationSequence* sequence = set ? set->FindSequence(Name(name)) : nullptr;
+            if (!sequence || sequence->GetNumTracks() != 1)
+                continue;
+            const CBoneTimeLine& track = sequence->GetAnimationTrack(0);
+            bool same = track.KeyFrames.size() == 200;
+            for (const auto& key : track.KeyFrames)
+                same = same && key.Value.Translation.X == x;
+            good += same;
+        }
+    };
+    std::thread a(read, "resources/anim/one.ana", "one", 1.0f);
+    std::thread b(read, "resources/anim/two.ana", "two", 2.0f);
+    a.join();
+    b.join();
+    EXPECT_EQ(good.load(), 10);
+}
