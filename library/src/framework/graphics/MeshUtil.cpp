@@ -1,5 +1,11 @@
 #include "framework/graphics/MeshUtil.h"
 
+#include "Platform/opengles/RenderReport.h"
+#include "framework/graphics/ResourceObject_RawTriangleMesh.h"
+#include "framework/math/Box.h"
+#include "framework/math/EulerRotation.h"
+#include "framework/math/MathDefines.h"
+
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -113,4 +119,97 @@ void CMeshUtil::GetTriangleScanlines(unsigned width, unsigned height, const C2DV
         spans.emplace_back(ToInt(std::floor(w * std::min(xa, xb))), ToInt(std::ceil(w * std::max(xa, xb))),
                            static_cast<int>(row));
     }
+}
+
+unsigned CMeshUtil::PartitionMesh(const CResourceObject_RawTriangleMesh& /*mesh*/, float /*cellSize*/)
+{
+    return 0;
+}
+
+CTriangle CMeshUtil::GetTriangleFromMesh(const CResourceObject_RawTriangleMesh& mesh, unsigned triangle)
+{
+    if (triangle >= mesh.GetNumTriangles())
+        return CTriangle();
+    return CTriangle(mesh.GetCornerPosition(3 * triangle), mesh.GetCornerPosition(3 * triangle + 1),
+                     mesh.GetCornerPosition(3 * triangle + 2));
+}
+
+void CMeshUtil::GenerateTextureCoordinates(CResourceObject_RawTriangleMesh& mesh, unsigned set)
+{
+    if (!RENDER_CHECK(set < mesh.UVSets.size() && set < mesh.UVIndexSets.size(),
+                      "(set < UVSets.size()) && (set < UVIndexSets.size())"))
+        return;
+    const unsigned triangles = mesh.GetNumTriangles();
+    std::vector<CTriangle> flat(triangles);
+    std::vector<C2DBox> boxes(triangles);
+    float widest = 0.0f;
+    float tallest = 0.0f;
+    for (unsigned t = 0; t < triangles; ++t)
+    {
+        flat[t] = GetTriangleFromMesh(mesh, t).ReOrient(C3DVector(1, 0, 0), C3DVector(0, 1, 0));
+        for (const C3DVector& p : flat[t].Points)
+            boxes[t] += C2DVector(p.X, p.Y);
+        widest = std::max(widest, boxes[t].Size.X);
+        tallest = std::max(tallest, boxes[t].Size.Y);
+    }
+    std::vector<C2DVector>& coordinates = mesh.UVSets[set];
+    std::vector<unsigned>& indices = mesh.UVIndexSets[set];
+    coordinates.resize(3 * static_cast<size_t>(triangles));
+    indices.resize(3 * static_cast<size_t>(triangles));
+    for (size_t i = 0; i < indices.size(); ++i)
+        indices[i] = static_cast<unsigned>(i);
+    const unsigned n = static_cast<unsigned>(std::sqrt(static_cast<float>(triangles)));
+    if (n == 0)
+        return;
+    const float cell = 1.0f / static_cast<float>(n);
+    const float largest = std::max(widest, tallest);
+    // Triangles that all flatten to points have no size to scale: their corners stay at the cell corner (0, 0).
+    const float scale = largest > 0.0f ? cell / largest : 0.0f;
+    for (unsigned row = 0; row < n; ++row)
+        for (unsigned column = 0; column < n; ++column)
+        {
+            const unsigned k = row * n + column;
+            for (unsigned j = 0; j < 3; ++j)
+            {
+                const C3DVector& p = flat[k].Points[j];
+                coordinates[3 * k + j] =
+                    largest > 0.0f ? C2DVector(static_cast<float>(column) * cell + scale * (p.X - boxes[k].Min.X),
+                                               static_cast<float>(row) * cell + scale * (p.Y - boxes[k].Min.Y))
+                                   : C2DVector();
+            }
+        }
+}
+
+CResourceObject_RawTriangleMesh* CMeshUtil::GenerateSphereMesh(const CString& name, float radius, int count)
+{
+    CResourceManager& manager = CResourceObject::ResourceManager;
+    if (CResourceObject* existing = manager.GetRegisteredResource(name, Class_CResourceObject_RawTriangleMesh))
+        return static_cast<CResourceObject_RawTriangleMesh*>(existing);
+    auto* mesh = new CResourceObject_RawTriangleMesh(name);
+    manager.RegisterResource(*mesh);
+    const unsigned segments = count > 0 ? static_cast<unsigned>(count) : 0;
+    std::vector<C3DVector> positions;
+    std::vector<C2DVector> coordinates;
+    for (unsigned c = 0; c <= segments && segments > 0; ++c)
+        for (unsigned j = 0; j < segments; ++j)
+        {
+            const float yaw = 2.0f * PI * static_cast<float>(j) / static_cast<float>(segments);
+            const float pitch = PI * static_cast<float>(c) / static_cast<float>(segments) - PI / 2.0f;
+            positions.push_back(CEulerRotation(yaw, pitch, 0.0f).ForwardVector() * radius);
+            coordinates.emplace_back(static_cast<float>(j) / static_cast<float>(segments),
+                                     static_cast<float>(c) / static_cast<float>(segments));
+        }
+    std::vector<unsigned> indices;
+    for (unsigned c = 0; c < segments; ++c)
+    {
+        const unsigned s = c * segments;
+        const unsigned e = (c + 1) * segments;
+        for (unsigned j = 0; j < segments; ++j)
+        {
+            const unsigned next = (j + 1) % segments;
+            indices.insert(indices.end(), {s + j, s + next, e + j, e + next, e + j, s + next});
+        }
+    }
+    mesh->SetMeshData(positions, indices, {}, {}, {coordinates}, {indices}, {}, {});
+    return mesh;
 }

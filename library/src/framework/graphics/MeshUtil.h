@@ -42,6 +42,16 @@ public:
     // The rows of a width x height image that the triangle (corners in 0..1 texture space) covers, top down.
     static void GetTriangleScanlines(unsigned width, unsigned height, const C2DVector& c0, const C2DVector& c1,
                                      const C2DVector& c2, std::vector<CScanlineSpan>& spans);
+    // Offered for tools; has no effect and gives 0.
+    static unsigned PartitionMesh(const CResourceObject_RawTriangleMesh& mesh, float cellSize);
+    // The triangle's corners with its edges and plane; past the last triangle a triangle of zeros.
+    static CTriangle GetTriangleFromMesh(const CResourceObject_RawTriangleMesh& mesh, unsigned triangle);
+    // Lays every triangle, flattened, into its own cell of a square grid in texture set `set` (which must exist), all
+    // at one scale; triangles past the last whole row of the grid keep (0, 0).
+    static void GenerateTextureCoordinates(CResourceObject_RawTriangleMesh& mesh, unsigned set);
+    // The registered raw mesh of that name, or a new registered UV sphere of count rings and segments around +Z.
+    static CResourceObject_RawTriangleMesh* GenerateSphereMesh(const CString& name, float radius, int count);
+
     // Corner order of the scanline walk: by y.
     static bool CompareUV(const C2DVector& a, const C2DVector& b) { return a.Y < b.Y; }
 };
