@@ -24,6 +24,8 @@ int FuzzTextureDecoders(uint8_t const* data, size_t size);
 int FuzzGraphicsFiles(uint8_t const* data, size_t size);
 int FuzzObjectFiles(uint8_t const* data, size_t size);
 int FuzzMeshFiles(uint8_t const* data, size_t size);
+int FuzzMediaFiles(uint8_t const* data, size_t size);
+int FuzzReferringFiles(uint8_t const* data, size_t size);
 
 struct SFuzzTarget
 {
@@ -45,6 +47,8 @@ SFuzzTarget const FuzzTargets[] = {
     {"graphics_files", FuzzGraphicsFiles, true},
     {"object_files", FuzzObjectFiles, true},
     {"mesh_files", FuzzMeshFiles, true},
+    {"media_files", FuzzMediaFiles, false},
+    {"referring_files", FuzzReferringFiles, true},
 };
 
 // Writes the bytes to a file below the working folder (folders made as needed); false when it cannot.

@@ -302,6 +302,73 @@ TEST_F(ResourceFileTest, FlipFilesReadTheirSettingsFramesAndPages)
     EXPECT_EQ(back->GetFrameUVPos(3).Y, 0.5f);
 }
 
+TEST_F(ResourceFileTest, FlipFileDefaultsPagesLoopModesAndWrittenRectangles)
+{
+    CResourceObject::ResourceManager.RegisterFileReader(*new CPageReader());
+    Folder.WriteFile("resources/fx/sheet.tpage", "");
+    Folder.WriteFile("resources/fx/bare.flip", "<object class=\"CResourceObject_FlipbookTexture\"/>");
+    Folder.WriteFile("resources/fx/grid.flip",
+                     "<object class=\"CResourceObject_FlipbookTexture\" loop_mode=\"pingpong\">"
+                     "<TexturePage resource=\"resources/fx/sheet.tpage\" NumFramesX=\"4\" NumFramesY=\"2\"/>"
+                     "<TexturePage resource=\"resources/fx/sheet.tpage\" NumFramesX=\"0\" NumFramesY=\"3\"/>"
+                     "<TexturePage resource=\"resources/fx/sheet.tpage\" NumFramesX=\"-1\" NumFramesY=\"-1\"/>"
+                     "<TexturePage resource=\"resources/fx/sheet.tpage\" NumFramesX=\"65537\"/>"
+                     "<Texture resource=\"resources/fx/sheet.tpage\"/>"
+                     "</object>");
+    Folder.WriteFile("resources/fx/bounce.flip",
+                     "<object class=\"CResourceObject_FlipbookTexture\" loop_mode=\"Bounce\"/>");
+    Folder.WriteFile("resources/fx/wrong.flip", "<object class=\"CResourceObject_Material\"/>");
+    auto load = [](const char* path) {
+        CResourceObject* loaded = nullptr;
+        CaptureStdoutOf([&] {
+            loaded = CResourceObject::ResourceManager.GetResource(CFile(path), Class_CResourceObject_FlipbookTexture,
+                                                                  true);
+        });
+        return CSmartPointer<CResourceObject_FlipbookTexture>(dynamic_cast<CResourceObject_FlipbookTexture*>(loaded));
+    };
+
+    CSmartPointer<CResourceObject_FlipbookTexture> bare = load("resources/fx/bare.flip");
+    ASSERT_NE(bare.Get(), nullptr);
+    EXPECT_EQ(bare->GetNumFrames(), 0u);
+    EXPECT_TRUE(bare->AutoUpdate);
+    EXPECT_EQ(bare->LoopMode, FLIPBOOK_Loop);
+    EXPECT_EQ(bare->Interval, 0.1f);
+    EXPECT_EQ(bare->IntervalRange, 0.0f);
+    std::string log = CaptureStdoutOf([&] {
+        EXPECT_EQ(CFileReader_Flipbook().ReadFile(CFile("resources/fx/wrong.flip")), nullptr);
+    });
+    EXPECT_EQ(log, "Warning: CFileReader_Flipbook attempting to read 'wrong', which is not a valid flipbook texture "
+                   "file\n");
+    ASSERT_NE(load("resources/fx/bounce.flip").Get(), nullptr);
+    EXPECT_EQ(load("resources/fx/bounce.flip")->LoopMode, FLIPBOOK_Once);
+
+    CSmartPointer<CResourceObject_FlipbookTexture> grid = load("resources/fx/grid.flip");
+    ASSERT_NE(grid.Get(), nullptr);
+    EXPECT_EQ(grid->LoopMode, FLIPBOOK_PingPong);
+    // Eight cells of the 4 x 2 page (the empty, negative and oversized grids add nothing), then the whole page.
+    ASSERT_EQ(grid->GetNumFrames(), 9u);
+    EXPECT_EQ(grid->GetFrameUVPos(5).X, 0.25f);
+    EXPECT_EQ(grid->GetFrameUVPos(5).Y, 0.5f);
+    EXPECT_EQ(grid->GetFrameUVSize(5).X, 0.25f);
+    EXPECT_EQ(grid->GetFrameUVSize(5).Y, 0.5f);
+
+    const CFile copy("resources/fx/copy.flip");
+    ASSERT_TRUE(grid->WriteToFile(copy));
+    const std::vector<uint8_t> bytes = CTempWorkingFolder::ReadFile(Folder.Path() + "/resources/fx/copy.flip");
+    const std::string text(bytes.begin(), bytes.end());
+    auto count = [&text](const std::string& part) {
+        size_t n = 0;
+        for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
+            ++n;
+        return n;
+    };
+    EXPECT_EQ(count("<Texture "), 9u) << text;
+    EXPECT_EQ(count("Resource=\"resources/fx/sheet.tpage\""), 9u) << text;
+    EXPECT_EQ(count("UVPos="), 8u) << text;
+    EXPECT_EQ(count("UVSize="), 8u) << text;
+    EXPECT_EQ(count("UVSize=\"0.25,0.5\""), 8u) << text;
+}
+
 TEST(Flipbook, ImageQuestionsAnswerFromTheFramesPage)
 {
     CSmartPointer<CResourceObject_FlipbookTexture> flipbook = new CResourceObject_FlipbookTexture(CString("anim"));

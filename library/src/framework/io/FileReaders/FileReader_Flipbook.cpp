@@ -4,6 +4,8 @@
 #include "framework/graphics/ResourceObject_FlipbookTexture.h"
 #include "framework/io/XmlElement.h"
 
+#include <cmath>
+
 namespace
 {
 CResourceObject_Texture* LoadPage(const CXmlElement& element)
@@ -39,8 +41,8 @@ void ReadFlipbook(CResourceObject& resource, const CXmlElement& root)
         {
             const int across = child->getIntAttribute("NumFramesX", 1);
             const int down = child->getIntAttribute("NumFramesY", 1);
-            if (across < 1 || down < 1 || across > CFileReader_Flipbook::MaxFramesPerSide ||
-                down > CFileReader_Flipbook::MaxFramesPerSide)
+            if (across < 1 || down < 1 ||
+                static_cast<long long>(across) * down > CFileReader_Flipbook::MaxFramesPerPage)
             {
                 CLogOutput::OutputString(CString::Printf(
                     "WARNING: flip-book %s skips a page of %d x %d frames\n", flipbook.GetResourceName().c_str(),
@@ -93,9 +95,15 @@ bool CFileReader_Flipbook::WriteFile(const CFile& file, const CResourceObject_Fl
     {
         CXmlElement* child = new CXmlElement(CString("Texture"));
         const CResourceObject_Texture* page = flipbook->GetTexture(static_cast<int>(frame));
-        child->setAttribute("Resource", page ? page->GetFileSource() : CFile::NonExistant);
-        child->setAttribute("UVPos", flipbook->GetFrameUVPos(frame));
-        child->setAttribute("UVSize", flipbook->GetFrameUVSize(frame));
+        child->setAttribute("Resource", (page ? page->GetFileSource() : CFile::NonExistant).GetRelativePathName(false));
+        // A frame covering its whole page needs no rectangle.
+        const C2DVector position = flipbook->GetFrameUVPos(frame);
+        const C2DVector size = flipbook->GetFrameUVSize(frame);
+        if (std::fabs(position.X) + std::fabs(position.Y) >= 2e-8f || size.X != 1.0f || size.Y != 1.0f)
+        {
+            child->setAttribute("UVPos", position);
+            child->setAttribute("UVSize", size);
+        }
         root.addChildElement(child);
     }
     return WriteXmlFile(file, root);

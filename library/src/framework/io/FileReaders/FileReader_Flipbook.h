@@ -14,6 +14,6 @@ public:
     CResourceObject* ReadFile(const CFile& file) const override;
     static bool WriteFile(const CFile& file, const CResourceObject_FlipbookTexture* flipbook);
 
-    // A page's grid is at most this many cells across and down; larger grids are skipped with a report.
-    static const int MaxFramesPerSide = 256;
+    // A page's grid holds at most this many cells; larger grids, and counts below 1, are skipped with a report.
+    static const int MaxFramesPerPage = 65536;
 };

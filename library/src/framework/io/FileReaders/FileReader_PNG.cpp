@@ -1,12 +1,102 @@
 #include "framework/io/FileReaders/FileReader_PNG.h"
 
+#include "Platform/Platform_Blackberry/Platform.h"
+#include "Platform/Platform_Blackberry/PlatformServices.h"
 #include "framework/core/LogOutput.h"
 #include "framework/graphics/ResourceObject_Texture.h"
+#include "framework/io/ByteStream.h"
+#include "framework/io/File.h"
 
 #include <png.h>
 
+#include <csetjmp>
 #include <cstdio>
+#include <cstring>
+#include <limits>
+#include <new>
 #include <vector>
+
+// libpng's I/O pointer is the byte stream holding the whole file. A stream that ends early is a libpng error, so a
+// truncated file gives no texture.
+void ByteStreamReadCallback(png_structp png, png_bytep data, png_size_t length)
+{
+    CByteStream* stream = static_cast<CByteStream*>(png_get_io_ptr(png));
+    const unsigned int wanted = length > std::numeric_limits<unsigned int>::max()
+                                    ? std::numeric_limits<unsigned int>::max()
+                                    : static_cast<unsigned int>(length);
+    if (stream->Read(data, wanted) != length)
+        png_error(png, "Read Error: file truncated");
+}
+
+namespace
+{
+void LogPngError(const char* message)
+{
+    CLogOutput::OutputString(CString("PNG error:") + message + "\n");
+}
+} // namespace
+
+// Leaves libpng for the recovery point of the call that met the error.
+void PNGErrorCallback(png_structp png, png_const_charp message)
+{
+    LogPngError(message);
+    png_longjmp(png, 1);
+}
+
+void PNGWarningCallback(png_structp, png_const_charp message)
+{
+    CLogOutput::OutputString(CString("PNG warning:") + message + "\n");
+}
+
+namespace
+{
+// Deflate expands at most about 1032 times, so an image whose rows could not come out of the file's bytes is refused
+// before libpng allocates them.
+const unsigned long long MaxInflateRatio = 1032;
+
+bool ImageFitsItsData(const std::vector<unsigned char>& file)
+{
+    // The first chunk must be IHDR; when it is not, libpng reports that itself.
+    if (file.size() < 33 || std::memcmp(&file[12], "IHDR", 4) != 0)
+        return true;
+    auto be32 = [&file](size_t at) {
+        return (static_cast<unsigned long long>(file[at]) << 24) | (file[at + 1] << 16) | (file[at + 2] << 8) |
+               file[at + 3];
+    };
+    const unsigned long long width = be32(16), height = be32(20);
+    const unsigned int depth = file[24];
+    unsigned int channels = 1;
+    switch (file[25])
+    {
+    case PNG_COLOR_TYPE_RGB: channels = 3; break;
+    case PNG_COLOR_TYPE_GRAY_ALPHA: channels = 2; break;
+    case PNG_COLOR_TYPE_RGB_ALPHA: channels = 4; break;
+    default: break;
+    }
+    const unsigned long long rowBytes = (width * channels * depth + 7) / 8 + 1;
+    return height * rowBytes <= MaxInflateRatio * file.size();
+}
+
+// Decodes under a recovery point. Nothing here has a destructor, so leaving by longjmp skips no clean-up.
+bool DecodePng(png_structp png, png_infop info, int transforms)
+{
+    if (setjmp(png_jmpbuf(png)))
+        return false;
+    png_read_png(png, info, transforms, nullptr);
+    return true;
+}
+
+EPixelFormat FormatOf(unsigned int channels, unsigned int colorType, unsigned int depth)
+{
+    if (depth == 8 && channels == 3 && colorType == PNG_COLOR_TYPE_RGB)
+        return PF_RGB888;
+    if (depth == 8 && channels == 4 && colorType == PNG_COLOR_TYPE_RGB_ALPHA)
+        return PF_RGBA8888;
+    if (channels == 1 && colorType == PNG_COLOR_TYPE_GRAY)
+        return depth == 8 ? PF_Grey8 : (depth == 16 ? PF_Grey16 : PF_Unknown);
+    return PF_Unknown;
+}
+} // namespace
 
 CFileReader_PNG::CFileReader_PNG()
 {
@@ -15,43 +105,112 @@ CFileReader_PNG::CFileReader_PNG()
     AddOutputClass(Class_CResourceObject_Texture);
 }
 
-CResourceObject* CFileReader_PNG::ReadFile(const CFile& /*file*/) const
+CResourceObject* CFileReader_PNG::ReadFile(const CFile& file) const
 {
-    return nullptr;
+    std::vector<unsigned char> bytes;
+    if (!ReadWholeFile(file, bytes))
+    {
+        CLogOutput::OutputString("ERR PNG: can't open " + file.GetFullPathName() + "\n");
+        return nullptr;
+    }
+    CByteStream stream(CByteStream::BS_Mode_ReadOnly, bytes.data(), static_cast<unsigned int>(bytes.size()));
+    unsigned char signature[8] = {};
+    if (stream.Read(signature, sizeof(signature)) == 0)
+    {
+        CLogOutput::OutputString("ERR PNG: sigcheck failed " + file.GetFullPathName() + "\n");
+        return nullptr;
+    }
+    if (png_sig_cmp(signature, 0, sizeof(signature)) != 0)
+    {
+        CLogOutput::OutputString("ERR PNG: sig_cmp failed " + file.GetFullPathName() + "\n");
+        return nullptr;
+    }
+    png_structp png =
+        png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, PNGErrorCallback, PNGWarningCallback);
+    if (!png)
+    {
+        CLogOutput::OutputString("ERR PNG: png_create_read_struct " + file.GetFullPathName() + "\n");
+        return nullptr;
+    }
+    png_set_read_fn(png, &stream, ByteStreamReadCallback);
+    png_infop info = png_create_info_struct(png);
+    png_infop endInfo = info ? png_create_info_struct(png) : nullptr;
+    if (!endInfo)
+    {
+        png_destroy_read_struct(&png, info ? &info : nullptr, nullptr);
+        return nullptr;
+    }
+    png_set_sig_bytes(png, 8);
+
+    int transforms = PNG_TRANSFORM_EXPAND | PNG_TRANSFORM_PACKING;
+    if (CPlatform::IsLittleEndian())
+        transforms |= PNG_TRANSFORM_SWAP_ENDIAN;
+    CResourceObject_Texture* texture = nullptr;
+    const bool fits = ImageFitsItsData(bytes);
+    if (!fits)
+        LogPngError("image larger than its data can hold");
+    if (fits && DecodePng(png, info, transforms))
+    {
+        png_bytepp rows = png_get_rows(png, info);
+        const unsigned int width = png_get_image_width(png, info);
+        const unsigned int height = png_get_image_height(png, info);
+        const unsigned int channels = png_get_channels(png, info);
+        const size_t libRowBytes = png_get_rowbytes(png, info);
+        const unsigned int colorType = png_get_color_type(png, info);
+        const unsigned int depth = png_get_bit_depth(png, info);
+        const EPixelFormat format = FormatOf(channels, colorType, depth);
+        const size_t rowBytes = static_cast<size_t>(width) * channels * (depth / 8);
+        const size_t size = rowBytes * height;
+        if (format != PF_Unknown && rows && size > 0 && size <= std::numeric_limits<unsigned int>::max())
+        {
+            RQWarning(rowBytes == libRowBytes, "bytesPerRow == image_row_bytes", __FILE__, __LINE__, "Assert!");
+            const size_t copied = rowBytes < libRowBytes ? rowBytes : libRowBytes;
+            CImageData level(static_cast<unsigned int>(size), new (std::nothrow) unsigned char[size]());
+            if (level.Data)
+            {
+                for (unsigned int y = 0; y < height; ++y)
+                    std::memcpy(level.Data + y * rowBytes, rows[y], copied);
+                texture = new CResourceObject_Texture(CResourceObject::GetResourceNameForFile(file));
+                texture->SetImageData(level, width, height, format, true);
+            }
+        }
+    }
+    png_destroy_read_struct(&png, &info, &endInfo);
+    return texture;
 }
 
 namespace
 {
-// libpng reports fatal errors by longjmp; the writer below keeps no C++ object alive across that jump.
-void PngError(png_structp png, png_const_charp message)
+// Each stage has its own recovery point and report. Nothing here has a destructor, so leaving by longjmp skips no
+// clean-up; the caller destroys the structures.
+const char* WritePngRows(png_structp png, png_infop info, FILE* handle, png_bytep* rows, unsigned int width,
+                         unsigned int height, int colorType)
 {
-    CLogOutput::Printf("ERROR: PNG write failed: %s\n", message);
-    png_longjmp(png, 1);
-}
-
-void PngWarning(png_structp, png_const_charp)
-{
-}
-
-bool WritePngRows(FILE* handle, png_bytep* rows, unsigned int width, unsigned int height, int colorType)
-{
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, PngError, PngWarning);
-    if (!png)
-        return false;
-    png_infop info = png_create_info_struct(png);
-    if (!info || setjmp(png_jmpbuf(png)))
-    {
-        png_destroy_write_struct(&png, info ? &info : nullptr);
-        return false;
-    }
+    if (setjmp(png_jmpbuf(png)))
+        return "[write_png_file] Error during init_io";
     png_init_io(png, handle);
+    if (setjmp(png_jmpbuf(png)))
+        return "[write_png_file] Error during writing header";
     png_set_IHDR(png, info, width, height, 8, colorType, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
                  PNG_FILTER_TYPE_DEFAULT);
     png_write_info(png, info);
+    if (setjmp(png_jmpbuf(png)))
+        return "[write_png_file] Error during writing bytes";
     png_write_image(png, rows);
+    if (setjmp(png_jmpbuf(png)))
+        return "[write_png_file] Error during end of write";
     png_write_end(png, nullptr);
-    png_destroy_write_struct(&png, &info);
-    return true;
+    return nullptr;
+}
+
+// libpng's own handling would end the program on an error; ours goes back to the stage's recovery point.
+void PngWriteError(png_structp png, png_const_charp)
+{
+    png_longjmp(png, 1);
+}
+
+void PngWriteWarning(png_structp, png_const_charp)
+{
 }
 } // namespace
 
@@ -70,11 +229,33 @@ bool CFileReader_PNG::WriteFile(const CFile& file, const CResourceObject_Texture
         return false;
     FILE* handle = std::fopen(file.GetFullPathName().c_str(), "wb");
     if (!handle)
+    {
+        CLogOutput::OutputString("[write_png_file] File " + file.GetFullPathName() +
+                                 " could not be opened for writing");
         return false;
-    std::vector<png_bytep> rows(height);
-    for (unsigned int y = 0; y < height; ++y)
-        rows[y] = levels[0].Data + y * rowSize;
-    const bool written = WritePngRows(handle, rows.data(), width, height,
-                                      texture.GetFormat() == PF_RGBA8888 ? PNG_COLOR_TYPE_RGBA : PNG_COLOR_TYPE_RGB);
-    return std::fclose(handle) == 0 && written;
+    }
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, PngWriteError, PngWriteWarning);
+    png_infop info = png ? png_create_info_struct(png) : nullptr;
+    const char* failure = nullptr;
+    if (!png)
+        failure = "[write_png_file] png_create_write_struct failed";
+    else if (!info)
+        failure = "[write_png_file] png_create_info_struct failed";
+    else
+    {
+        std::vector<png_bytep> rows(height);
+        for (unsigned int y = 0; y < height; ++y)
+            rows[y] = levels[0].Data + y * rowSize;
+        failure = WritePngRows(png, info, handle, rows.data(), width, height,
+                               texture.GetFormat() == PF_RGBA8888 ? PNG_COLOR_TYPE_RGBA : PNG_COLOR_TYPE_RGB);
+    }
+    if (png)
+        png_destroy_write_struct(&png, info ? &info : nullptr);
+    const bool closed = std::fclose(handle) == 0;
+    if (failure)
+    {
+        CLogOutput::OutputString(failure);
+        return false;
+    }
+    return closed;
 }

@@ -1,6 +1,6 @@
 #pragma once
-// The "png" format. Reading it comes with the format's own work and yields nothing until then; writing takes an
-// uncompressed texture.
+// The "png" format through libpng: RGB, RGBA and 8- or 16-bit grey images (palettes and small greys expanded) become
+// one-level textures, rows top first; writing takes an uncompressed texture.
 
 #include "framework/io/FileReaders/FileReader.h"
 
@@ -11,6 +11,8 @@ class CFileReader_PNG : public CFileReader
 public:
     CFileReader_PNG();
 
+    // A new texture, or null: refusals before decoding and libpng's errors are logged, images of a layout no texture
+    // format holds (16-bit colour, grey with alpha) are refused silently.
     CResourceObject* ReadFile(const CFile& file) const override;
     using CFileReader::WriteFile;
     // Level 0 of an RGB or RGBA texture, rows top first. Compressed and grey textures are refused with a log line;

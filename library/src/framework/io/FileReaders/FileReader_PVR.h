@@ -1,5 +1,6 @@
 #pragma once
-// Declares the "pvr" format; reading it comes with the format's own work and yields nothing until then.
+// Reads "pvr" textures (the 52-byte version 2 header): PVRTC 2 and 4 bits per pixel with their mip chains kept
+// compressed, and plain RGBA 8888 and RGB 888 levels, all as stored.
 
 #include "framework/io/FileReaders/FileReader.h"
 
@@ -8,5 +9,10 @@ class CFileReader_PVR : public CFileReader
 public:
     CFileReader_PVR();
 
+    // A new texture, or null for a file that cannot be read, a short header, an unknown pixel type, a wrong magic, an
+    // uncompressed depth other than its type's or a side above MaxSide. Levels the file cuts short are reported and
+    // zero-filled.
     CResourceObject* ReadFile(const CFile& file) const override;
+
+    static const unsigned int MaxSide = 8192;
 };

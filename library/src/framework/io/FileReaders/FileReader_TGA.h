@@ -1,6 +1,6 @@
 #pragma once
-// The "tga" format. Reading it comes with the format's own work and yields nothing until then; writing takes an
-// uncompressed texture.
+// The "tga" format: uncompressed and run-length encoded true-colour images of 24 and 32 bits become one-level RGB or
+// RGBA textures, rows top first; writing takes an uncompressed texture.
 
 #include "framework/io/FileReaders/FileReader.h"
 
@@ -11,6 +11,8 @@ class CFileReader_TGA : public CFileReader
 public:
     CFileReader_TGA();
 
+    // A new texture, or null for other depths (indexed images after a warning), a file too short for its header or
+    // pixels, and run-length packets that need more bytes than the file has.
     CResourceObject* ReadFile(const CFile& file) const override;
     using CFileReader::WriteFile;
     // Level 0 of an RGB or RGBA texture as an uncompressed true-colour image (24 or 32 bits, top row first).
