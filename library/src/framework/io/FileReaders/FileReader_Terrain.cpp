@@ -1,6 +1,9 @@
 #include "framework/io/FileReaders/FileReader_Terrain.h"
 
 #include "framework/graphics/ResourceObject_Terrain.h"
+#include "framework/io/ByteStream.h"
+
+#include <vector>
 
 CFileReader_Terrain::CFileReader_Terrain()
 {
@@ -9,7 +12,82 @@ CFileReader_Terrain::CFileReader_Terrain()
     AddOutputClass(Class_CResourceObject_Terrain);
 }
 
-CResourceObject* CFileReader_Terrain::ReadFile(const CFile& /*file*/) const
+CResourceObject* CFileReader_Terrain::ReadFile(const CFile& file) const
 {
-    return nullptr;
+    std::vector<unsigned char> bytes;
+    if (!ReadWholeFile(file, bytes))
+        return nullptr;
+    CByteStream stream(CByteStream::BS_Mode_ReadOnly, bytes.data(), static_cast<unsigned int>(bytes.size()));
+    // Neither magic nor version is checked. What the data does not hold stays 0: a truncated file gives a small or
+    // empty terrain.
+    unsigned char magic[4] = {};
+    stream.Read(magic, 4);
+    unsigned int version = 0, width = 0, height = 0, layers = 0, materials = 0;
+    stream >> version >> width >> height >> layers;
+    if (static_cast<unsigned long long>(width) * height > CResourceObject_Terrain::MaxPoints)
+        return nullptr;
+    auto* terrain = new CResourceObject_Terrain(CResourceObject::GetResourceNameForFile(file), width, height);
+    stream >> materials;
+    // Every path takes at least its 2-byte terminator.
+    for (unsigned int i = 0; i < materials && stream.GetSize() - stream.GetPosition() >= 2; ++i)
+    {
+        CString path;
+        stream.ReadString(path, true, 0);
+        if (!path.empty() && path[0] == '/')
+            path = path.substr(1);
+        if (path.empty())
+            continue;
+        auto* material = static_cast<CResourceObject_TerrainMaterial*>(CResourceObject::ResourceManager.GetResource(
+            CFile(path), Class_CResourceObject_TerrainMaterial, true));
+        if (material)
+            terrain->SetMaterial(i, *material);
+    }
+    // Entries are read while the data lasts.
+    for (unsigned int y = 0; y < height; ++y)
+    {
+        for (unsigned int x = 0; x < width; ++x)
+        {
+            for (unsigned int k = 0; k < layers; ++k)
+            {
+                if (stream.GetSize() - stream.GetPosition() < 5)
+                {
+                    terrain->NormaliseWeights();
+                    return terrain;
+                }
+                unsigned int index = 0;
+                unsigned char weight = 0;
+                stream >> index >> weight;
+                if (weight != 0)
+                    terrain->SetMaterialWeightAtPosition(x, y, static_cast<float>(weight / 255.0), index);
+            }
+        }
+    }
+    terrain->NormaliseWeights();
+    return terrain;
+}
+
+bool CFileReader_Terrain::WriteFile(const CFile& file, const CResourceObject_Terrain& terrain)
+{
+    CByteStream stream(CByteStream::BS_Mode_WriteOnly, nullptr, 0);
+    stream.WriteString("TERR", 4);
+    const unsigned int layers = terrain.GetLayersPerPoint();
+    stream << 1u << terrain.GetWidth() << terrain.GetHeight() << layers << terrain.GetNumMaterials();
+    for (unsigned int i = 0; i < terrain.GetNumMaterials(); ++i)
+    {
+        // An empty slot is written as an empty path, which reads back as an empty slot.
+        const CResourceObject_TerrainMaterial* material = terrain.GetMaterial(i);
+        stream.WriteString(material ? material->GetFileSource().GetRelativePathName(false) : CString(), true, true);
+    }
+    std::vector<unsigned int> indices;
+    std::vector<float> weights;
+    for (unsigned int y = 0; y < terrain.GetHeight(); ++y)
+    {
+        for (unsigned int x = 0; x < terrain.GetWidth(); ++x)
+        {
+            terrain.GetMaterialsAtPosition(x, y, indices, weights);
+            for (unsigned int k = 0; k < layers; ++k)
+                stream << indices[k] << static_cast<unsigned char>(static_cast<unsigned int>(255.0 * weights[k]));
+        }
+    }
+    return WriteWholeFile(file, stream.GetWriteData(), stream.GetSize());
 }
