@@ -18,21 +18,12 @@
 
 namespace
 {
-// An uncompressed 24-bit TGA image of the given size, all black.
-std::vector<uint8_t> BlackTga(uint16_t width, uint16_t height)
-{
-    CFileBytes bytes;
-    bytes.U8(0).U8(0).U8(2).Zeros(5).U16(0).U16(0).U16(width).U16(height).U8(24).U8(0);
-    bytes.Zeros(static_cast<size_t>(width) * height * 3);
-    return bytes.Data;
-}
-
 class TileMapReaderTest : public ReaderWithResourcesTest<CFileReader_2DTileMap, CResourceObject_2DTileMap>
 {
 protected:
     TileMapReaderTest() : ReaderWithResourcesTest("resources/maps/level.tlmp")
     {
-        Folder.WriteFile("resources/maps/tiles.tga", BlackTga(256, 128));
+        Folder.WriteFile("resources/maps/tiles.tga", GreyTga(256, 128));
         Folder.WriteFile("resources/maps/ground.tlsh",
                          std::string("<2DTileSheet Resource=\"resources/maps/tiles.tga\" TileSizeX=\"64\"/>"));
         Folder.WriteFile("resources/maps/walls.tlsh", std::string("<2DTileSheet/>"));
@@ -54,7 +45,7 @@ class TileSheetReaderTest : public ReaderWithResourcesTest<CFileReader_2DTileShe
 protected:
     TileSheetReaderTest() : ReaderWithResourcesTest("resources/maps/sheet.tlsh")
     {
-        Folder.WriteFile("resources/maps/tiles.tga", BlackTga(256, 128));
+        Folder.WriteFile("resources/maps/tiles.tga", GreyTga(256, 128));
     }
     std::unique_ptr<CResourceObject_2DTileSheet> ReadText(const std::string& text)
     {

@@ -43,3 +43,18 @@ public:
 
     std::vector<uint8_t> Data;
 };
+
+// An uncompressed 24-bit TGA image, top row first, every pixel grey of the level its index in greys gives (the last
+// level repeats).
+inline std::vector<uint8_t> GreyTga(uint16_t width, uint16_t height, const std::vector<uint8_t>& greys = {0})
+{
+    CFileBytes bytes;
+    bytes.U8(0).U8(0).U8(2).Zeros(5).U16(0).U16(0).U16(width).U16(height).U8(24).U8(0x20);
+    for (size_t i = 0; i < static_cast<size_t>(width) * height; ++i)
+    {
+        const uint8_t grey = greys[i < greys.size() ? i : greys.size() - 1];
+        bytes.U8(grey).U8(grey).U8(grey);
+    }
+    return bytes.Data;
+}
+
