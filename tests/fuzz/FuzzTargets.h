@@ -26,6 +26,7 @@ int FuzzObjectFiles(uint8_t const* data, size_t size);
 int FuzzMeshFiles(uint8_t const* data, size_t size);
 int FuzzMediaFiles(uint8_t const* data, size_t size);
 int FuzzReferringFiles(uint8_t const* data, size_t size);
+int FuzzWorldFiles(uint8_t const* data, size_t size);
 
 struct SFuzzTarget
 {
@@ -49,6 +50,7 @@ SFuzzTarget const FuzzTargets[] = {
     {"mesh_files", FuzzMeshFiles, true},
     {"media_files", FuzzMediaFiles, false},
     {"referring_files", FuzzReferringFiles, true},
+    {"world_files", FuzzWorldFiles, true},
 };
 
 // Writes the bytes to a file below the working folder (folders made as needed); false when it cannot.
