@@ -167,3 +167,18 @@ TEST_F(TileSheetReaderTest, TheWriterUsesSixDecimalsAndATrailingCommaAndReadsBac
     ASSERT_TRUE(bareCopy);
     EXPECT_EQ(bareCopy->GetTexture(), nullptr);
 }
+
+TEST_F(TileMapReaderTest, FilesNamingThemselvesLoadWithoutThemselves)
+{
+    const std::string self = "resources/maps/level.tlmp";
+    auto map = Read(Header(2, 1, 0, 0).U32(static_cast<uint32_t>(self.size())).Text(self.c_str()).Data);
+    ASSERT_TRUE(map);
+    EXPECT_EQ(map->GetTileSheet(0), nullptr);
+
+    Folder.WriteFile("resources/maps/self.tlsh", std::string("<2DTileSheet Resource=\"resources/maps/self.tlsh\"/>"));
+    CResourceObject* sheet = nullptr;
+    CaptureStdoutOf([&] { sheet = CFileReader_2DTileSheet().ReadFile(CFile("resources/maps/self.tlsh")); });
+    std::unique_ptr<CResourceObject> held(sheet);
+    ASSERT_TRUE(dynamic_cast<CResourceObject_2DTileSheet*>(sheet));
+    EXPECT_EQ(static_cast<CResourceObject_2DTileSheet*>(sheet)->GetTexture(), nullptr);
+}
