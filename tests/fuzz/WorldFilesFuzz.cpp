@@ -22,18 +22,6 @@
 #include "framework/io/FileReaders/FileReader_PathData.h"
 #include "framework/io/FileReaders/FileReader_Terrain.h"
 
-namespace
-{
-template <class Reader, class Resource>
-void Fuzz(uint8_t const* data, size_t size, char const* path, char const* written)
-{
-    if (FuzzWriteFile(path, data, size))
-        ReadWriteRead<Reader, Resource>(path, written, [](CFile const& file, Resource const& resource) {
-            return Reader::WriteFile(file, resource);
-        });
-}
-} // namespace
-
 int FuzzWorldFiles(uint8_t const* data, size_t size)
 {
     if (size < 1)
@@ -41,34 +29,36 @@ int FuzzWorldFiles(uint8_t const* data, size_t size)
     switch (data[0] % 8)
     {
     case 0:
-        Fuzz<CFileReader_Terrain, CResourceObject_Terrain>(data + 1, size - 1, "fuzz/land.ter", "fuzz/written.ter");
+        FuzzReadWriteRead<CFileReader_Terrain, CResourceObject_Terrain>(data + 1, size - 1, "fuzz/land.ter",
+                                                                        "fuzz/written.ter");
         break;
     case 1:
-        Fuzz<CFileReader_Heightmap, CResourceObject_Heightmap>(data + 1, size - 1, "fuzz/land_es4_ts2.hmp",
-                                                               "fuzz/written.hmp");
+        FuzzReadWriteRead<CFileReader_Heightmap, CResourceObject_Heightmap>(data + 1, size - 1, "fuzz/land_es4_ts2.hmp",
+                                                                            "fuzz/written.hmp");
         break;
     case 2:
-        Fuzz<CFileReader_DecalData, CResourceObject_DecalData>(data + 1, size - 1, "fuzz/marks.dcl",
-                                                               "fuzz/written.dcl");
+        FuzzReadWriteRead<CFileReader_DecalData, CResourceObject_DecalData>(data + 1, size - 1, "fuzz/marks.dcl",
+                                                                            "fuzz/written.dcl");
         break;
     case 3:
-        Fuzz<CFileReader_PathData, CResourceObject_PathData>(data + 1, size - 1, "fuzz/level.pth", "fuzz/written.pth");
+        FuzzReadWriteRead<CFileReader_PathData, CResourceObject_PathData>(data + 1, size - 1, "fuzz/level.pth",
+                                                                          "fuzz/written.pth");
         break;
     case 4:
-        Fuzz<CFileReader_2DTileMap, CResourceObject_2DTileMap>(data + 1, size - 1, "fuzz/map.tlmp",
-                                                               "fuzz/written.tlmp");
+        FuzzReadWriteRead<CFileReader_2DTileMap, CResourceObject_2DTileMap>(data + 1, size - 1, "fuzz/map.tlmp",
+                                                                            "fuzz/written.tlmp");
         break;
     case 5:
-        Fuzz<CFileReader_2DTileSheet, CResourceObject_2DTileSheet>(data + 1, size - 1, "fuzz/sheet.tlsh",
-                                                                   "fuzz/written.tlsh");
+        FuzzReadWriteRead<CFileReader_2DTileSheet, CResourceObject_2DTileSheet>(data + 1, size - 1, "fuzz/sheet.tlsh",
+                                                                                "fuzz/written.tlsh");
         break;
     case 6:
-        Fuzz<CFileReader_2DAnimationSet, CResourceObject_2DAnimationSet>(data + 1, size - 1, "fuzz/hero.an2d",
-                                                                         "fuzz/written.an2d");
+        FuzzReadWriteRead<CFileReader_2DAnimationSet, CResourceObject_2DAnimationSet>(
+            data + 1, size - 1, "fuzz/hero.an2d", "fuzz/written.an2d");
         break;
     default:
-        Fuzz<CFileReader_DialogueTree, CResourceObject_DialogueTree>(data + 1, size - 1, "fuzz/talk.dlx",
-                                                                     "fuzz/written.dlx");
+        FuzzReadWriteRead<CFileReader_DialogueTree, CResourceObject_DialogueTree>(data + 1, size - 1, "fuzz/talk.dlx",
+                                                                                  "fuzz/written.dlx");
         break;
     }
     return 0;

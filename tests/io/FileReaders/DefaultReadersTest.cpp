@@ -52,7 +52,8 @@ TEST(DefaultReaders, OneFileOfEachExtensionLoadsInRegistrationOrder)
         {"obx", "CResourceObject_ObjectTemplate", FuzzSeed("object_template/crate.obx", false)},
         {"hmp", "CResourceObject_Heightmap",
          CFileBytes().Text("HMAP").U32(48).U32(1).U32(1).U32(1).F32(1).F32(1).U32(0).Zeros(16).F32(2).Data},
-        {"pth", "CResourceObject_PathData", CFileBytes().Text("PATH").U32(1).Vec(0, 0, 0).Vec(9, 9, 9).U32(0).U32(0).Data},
+        {"pth", "CResourceObject_PathData",
+         CFileBytes().Text("PATH").U32(1).Vec(0, 0, 0).Vec(9, 9, 9).U32(0).U32(0).Data},
         {"dlx", "CResourceObject_DialogueTree",
          Text("<object class=\"CResourceObject_DialogueTree\"><DialogueNode id=\"0\">Hello</DialogueNode></object>")},
         {"dtex", "CResourceObject_DynamicTexture", FuzzSeed("referring_files/dtex-picture.bin")},
@@ -65,9 +66,20 @@ TEST(DefaultReaders, OneFileOfEachExtensionLoadsInRegistrationOrder)
         {"mat", "CResourceObject_Material", XmlObject("CResourceObject_Material")},
         {"tmat", "CResourceObject_TerrainMaterial", XmlObject("CResourceObject_TerrainMaterial")},
         {"ter", "CResourceObject_Terrain",
-         CFileBytes().Text("TERR").U32(1).U32(1).U32(1).U32(1).U32(1).WideZ("resources/all/sample.tmat").U32(0).U8(255).Data},
+         CFileBytes()
+             .Text("TERR")
+             .U32(1)
+             .U32(1)
+             .U32(1)
+             .U32(1)
+             .U32(1)
+             .WideZ("resources/all/sample.tmat")
+             .U32(0)
+             .U8(255)
+             .Data},
         {"flip", "CResourceObject_FlipbookTexture",
-         Text("<object class=\"CResourceObject_FlipbookTexture\"><Texture resource=\"resources/all/sample.tga\"/></object>")},
+         Text("<object class=\"CResourceObject_FlipbookTexture\"><Texture "
+              "resource=\"resources/all/sample.tga\"/></object>")},
         {"shd", "CResourceObject_Shader", FuzzSeed("graphics_files/lit-shd.bin")},
         {"amsh", "CResourceObject_RawSegmentedMesh", FuzzSeed("mesh_files/amsh_body")},
         {"ana", "CResourceObject_AnimationSet", FuzzSeed("mesh_files/ana_walk")},
@@ -77,7 +89,17 @@ TEST(DefaultReaders, OneFileOfEachExtensionLoadsInRegistrationOrder)
         {"pvr", "CResourceObject_Texture", FuzzSeed("media_files/pvr-rgb.bin")},
         {"lua", "CResourceObject_Script", Text("function Sample() end\n")},
         {"tlmp", "CResourceObject_2DTileMap",
-         CFileBytes().Text("TILM").U32(20).U32(2).U32(1).U16(1).U16(1).U32(25).Text("resources/all/sample.tlsh").U32(0).Data},
+         CFileBytes()
+             .Text("TILM")
+             .U32(20)
+             .U32(2)
+             .U32(1)
+             .U16(1)
+             .U16(1)
+             .U32(25)
+             .Text("resources/all/sample.tlsh")
+             .U32(0)
+             .Data},
         {"tlsh", "CResourceObject_2DTileSheet",
          Text("<2DTileSheet Resource=\"resources/all/sample.tga\" TileSizeX=\"1\" TileSizeY=\"1\"/>")},
         {"an2d", "CResourceObject_2DAnimationSet",

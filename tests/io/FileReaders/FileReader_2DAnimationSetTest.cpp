@@ -14,7 +14,8 @@
 
 namespace
 {
-class AnimationSet2DReaderTest : public ReaderWithResourcesTest<CFileReader_2DAnimationSet, CResourceObject_2DAnimationSet>
+class AnimationSet2DReaderTest
+    : public ReaderWithResourcesTest<CFileReader_2DAnimationSet, CResourceObject_2DAnimationSet>
 {
 protected:
     AnimationSet2DReaderTest() : ReaderWithResourcesTest("resources/sprites/hero.an2d")
@@ -55,13 +56,14 @@ TEST_F(AnimationSet2DReaderTest, UnnamedSequencesAreNoNameAndASecondOneIsRefused
 
 TEST_F(AnimationSet2DReaderTest, FlipbooksFillTheirAngleSlotsAndTheLastOfAnAngleWins)
 {
-    auto set = ReadText("<2DAnimationSet>"
-                        "<Sequence Name=\"walk\"><Flipbook angle=\"2\" Resource=\"resources/sprites/walk.flip\"/></Sequence>"
-                        "<Sequence Name=\"run\"><Flipbook Resource=\"resources/sprites/walk.flip\"/>"
-                        "<Flipbook angle=\"0\" Resource=\"resources/sprites/run.flip\"/>"
-                        "<Flipbook angle=\"1\" Resource=\"resources/sprites/missing.flip\"/>"
-                        "<Flipbook angle=\"-1\" Resource=\"resources/sprites/idle.flip\"/>"
-                        "<Flipbook angle=\"1\"/></Sequence></2DAnimationSet>");
+    auto set =
+        ReadText("<2DAnimationSet>"
+                 "<Sequence Name=\"walk\"><Flipbook angle=\"2\" Resource=\"resources/sprites/walk.flip\"/></Sequence>"
+                 "<Sequence Name=\"run\"><Flipbook Resource=\"resources/sprites/walk.flip\"/>"
+                 "<Flipbook angle=\"0\" Resource=\"resources/sprites/run.flip\"/>"
+                 "<Flipbook angle=\"1\" Resource=\"resources/sprites/missing.flip\"/>"
+                 "<Flipbook angle=\"-1\" Resource=\"resources/sprites/idle.flip\"/>"
+                 "<Flipbook angle=\"1\"/></Sequence></2DAnimationSet>");
     ASSERT_TRUE(set);
     const C2DAnimationSequence* walk = set->FindSequence(CIndexedString(CString("walk"), CIndexedString::NoNumber));
     ASSERT_TRUE(walk);
@@ -78,10 +80,11 @@ TEST_F(AnimationSet2DReaderTest, FlipbooksFillTheirAngleSlotsAndTheLastOfAnAngle
 
 TEST_F(AnimationSet2DReaderTest, WrittenAndReadBackKeepsNamesAnglesAndPaths)
 {
-    auto set = ReadText("<2DAnimationSet>"
-                        "<Sequence Name=\"walk\"><Flipbook angle=\"2\" Resource=\"resources/sprites/walk.flip\"/></Sequence>"
-                        "<Sequence Name=\"idle\"><Flipbook Resource=\"resources/sprites/idle.flip\"/>"
-                        "<Flipbook angle=\"1\" Resource=\"resources/sprites/run.flip\"/></Sequence></2DAnimationSet>");
+    auto set =
+        ReadText("<2DAnimationSet>"
+                 "<Sequence Name=\"walk\"><Flipbook angle=\"2\" Resource=\"resources/sprites/walk.flip\"/></Sequence>"
+                 "<Sequence Name=\"idle\"><Flipbook Resource=\"resources/sprites/idle.flip\"/>"
+                 "<Flipbook angle=\"1\" Resource=\"resources/sprites/run.flip\"/></Sequence></2DAnimationSet>");
     ASSERT_TRUE(set);
     const CFile target("resources/sprites/copy.an2d");
     ASSERT_TRUE(set->WriteToFile(target));

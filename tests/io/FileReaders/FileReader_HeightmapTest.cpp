@@ -106,9 +106,10 @@ TEST_F(HeightmapReaderTest, TheOldPngFormTakesItsScalesFromThePath)
         float VerticalScale;
         float CellSize;
     };
-    for (const SCase& c : {SCase{"resources/terrain/terrain_es40_ts2.hmp", 40, 2}, SCase{"resources/terrain/hill.hmp", 0, 1},
-                           SCase{"resources/terrain/hill_esx.hmp", 0, 1}, SCase{"resources/terrain/my_hill_es10.hmp", 10, 1},
-                           SCase{"resources/map_ts8/hill_es3_es5.hmp", 5, 8}})
+    for (const SCase& c :
+         {SCase{"resources/terrain/terrain_es40_ts2.hmp", 40, 2}, SCase{"resources/terrain/hill.hmp", 0, 1},
+          SCase{"resources/terrain/hill_esx.hmp", 0, 1}, SCase{"resources/terrain/my_hill_es10.hmp", 10, 1},
+          SCase{"resources/map_ts8/hill_es3_es5.hmp", 5, 8}})
     {
         auto heightmap = ReadPng(c.Path);
         ASSERT_TRUE(heightmap) << c.Path;

@@ -160,7 +160,8 @@ TEST_F(PathDataReaderTest, WrittenAsVersion2ItReadsBackEqual)
     auto data = Read(swapped.Data);
     ASSERT_TRUE(data);
     ASSERT_TRUE(data->WriteToFile(CFile("resources/levels/copy.pth")));
-    const std::vector<uint8_t> written = CTempWorkingFolder::ReadFile(CFile("resources/levels/copy.pth").GetFullPathName().c_str());
+    const std::vector<uint8_t> written =
+        CTempWorkingFolder::ReadFile(CFile("resources/levels/copy.pth").GetFullPathName().c_str());
     CFileBytes expected;
     expected.Text("PATH").U32(2).Vec(0, 0, 0).Vec(1000, 800, 50).F32(30).F32(150).U32(2);
     expected.Vec(10, 10, 0).Vec(900, 700, 0).U32(2).U32(1).F32(2.5f).U32(0).F32(9).U32(1).U32(0).F32(4.0f);

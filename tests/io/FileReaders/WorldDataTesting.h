@@ -20,7 +20,10 @@ public:
         return *this;
     }
     CFileBytes& U16(uint16_t value) { return U8(static_cast<uint8_t>(value)).U8(static_cast<uint8_t>(value >> 8)); }
-    CFileBytes& U32(uint32_t value) { return U16(static_cast<uint16_t>(value)).U16(static_cast<uint16_t>(value >> 16)); }
+    CFileBytes& U32(uint32_t value)
+    {
+        return U16(static_cast<uint16_t>(value)).U16(static_cast<uint16_t>(value >> 16));
+    }
     CFileBytes& F32(float value)
     {
         uint32_t bits;
@@ -57,4 +60,3 @@ inline std::vector<uint8_t> GreyTga(uint16_t width, uint16_t height, const std::
     }
     return bytes.Data;
 }
-

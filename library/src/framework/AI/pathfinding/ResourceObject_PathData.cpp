@@ -22,8 +22,8 @@ unsigned int CellsAlong(float extent, float cellSize)
 
 bool Overlaps(const C3DBox& a, const C3DBox& b)
 {
-    return a.Valid && b.Valid && a.Min.X <= b.Max.X && b.Min.X <= a.Max.X && a.Min.Y <= b.Max.Y &&
-           b.Min.Y <= a.Max.Y && a.Min.Z <= b.Max.Z && b.Min.Z <= a.Max.Z;
+    return a.Valid && b.Valid && a.Min.X <= b.Max.X && b.Min.X <= a.Max.X && a.Min.Y <= b.Max.Y && b.Min.Y <= a.Max.Y &&
+           a.Min.Z <= b.Max.Z && b.Min.Z <= a.Max.Z;
 }
 } // namespace
 

@@ -34,8 +34,8 @@ C2DAnimationSequence* CResourceObject_2DAnimationSet::GetSequence(unsigned int i
     return at->second.Get();
 }
 
-const std::map<CIndexedString, CSmartPointer<C2DAnimationSequence>>*
-CResourceObject_2DAnimationSet::GetVariations(const CIndexedString& base) const
+const std::map<CIndexedString, CSmartPointer<C2DAnimationSequence>>* CResourceObject_2DAnimationSet::GetVariations(
+    const CIndexedString& base) const
 {
     auto found = SequenceVariations.find(base);
     return found == SequenceVariations.end() ? nullptr : &found->second;

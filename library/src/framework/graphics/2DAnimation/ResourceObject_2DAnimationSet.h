@@ -24,7 +24,8 @@ public:
     C2DAnimationSequence* GetSequence(unsigned int index) const;
     unsigned int GetNumSequences() const { return static_cast<unsigned int>(Sequences.size()); }
     // The variations filed under a base name; null when there are none.
-    const std::map<CIndexedString, CSmartPointer<C2DAnimationSequence>>* GetVariations(const CIndexedString& base) const;
+    const std::map<CIndexedString, CSmartPointer<C2DAnimationSequence>>* GetVariations(
+        const CIndexedString& base) const;
 
     bool WriteToFile(const CFile& file) const override;
 

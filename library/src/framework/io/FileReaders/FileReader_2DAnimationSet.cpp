@@ -25,8 +25,7 @@ CResourceObject* CFileReader_2DAnimationSet::ReadFile(const CFile& file) const
         if (!element->hasTagName("Sequence"))
             continue;
         // Held here until the set holds it too: a refused duplicate goes when this does.
-        CSmartPointer<C2DAnimationSequence> sequence(
-            new C2DAnimationSequence(Class_CObjectBase.GetUniqueObjectName()));
+        CSmartPointer<C2DAnimationSequence> sequence(new C2DAnimationSequence(Class_CObjectBase.GetUniqueObjectName()));
         sequence->SetSequenceName(
             CIndexedString(element->getStringAttribute("Name", CString("NoName")), CIndexedString::NoNumber));
         set->AddSequence(*sequence);
@@ -45,8 +44,8 @@ CResourceObject* CFileReader_2DAnimationSet::ReadFile(const CFile& file) const
                     set->GetResourceName().c_str(), angle, MaxAngle));
                 continue;
             }
-            auto* flipbook = static_cast<CResourceObject_FlipbookTexture*>(CResourceObject::ResourceManager.GetResource(
-                CFile(path), Class_CResourceObject_FlipbookTexture, true));
+            auto* flipbook = static_cast<CResourceObject_FlipbookTexture*>(
+                CResourceObject::ResourceManager.GetResource(CFile(path), Class_CResourceObject_FlipbookTexture, true));
             if (!flipbook || angle < 0)
                 continue;
             if (static_cast<unsigned int>(angle) >= sequence->GetNumTextures())

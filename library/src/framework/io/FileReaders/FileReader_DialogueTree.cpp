@@ -69,8 +69,7 @@ void ReadTree(CResourceObject& resource, const CXmlElement& root)
             const CString& text = child->getFirstSubText();
             if (text.empty())
                 continue;
-            auto* script =
-                new CResourceObject_Script(CFile(tree.GetResourceName()).GetFileName() + "_dialog_script");
+            auto* script = new CResourceObject_Script(CFile(tree.GetResourceName()).GetFileName() + "_dialog_script");
             // Copied under the script's own lock.
             script->SetText(const_cast<char*>(text.c_str()), text.length(), false);
             tree.SetScriptResource(script);

@@ -100,7 +100,8 @@ CResourceObject* CFileReader_Heightmap::ReadFile(const CFile& file) const
         RQDebugBreak();
     }
     // Heights the file does not hold stay 0.
-    const size_t stored = bytes.size() > CHeightmapFileHeader::Size ? (bytes.size() - CHeightmapFileHeader::Size) / 4 : 0;
+    const size_t stored =
+        bytes.size() > CHeightmapFileHeader::Size ? (bytes.size() - CHeightmapFileHeader::Size) / 4 : 0;
     const unsigned int width = heightmap->GetWidth();
     for (unsigned int y = 0; y < heightmap->GetHeight(); ++y)
     {
@@ -120,8 +121,7 @@ CResourceObject* CFileReader_Heightmap::ReadOldPNGStyleFile(const CFile& file)
     const CString path = file.GetFullPathName();
     std::unique_ptr<CResourceObject> image(CFileReader_PNG().ReadFile(file));
     auto* texture = dynamic_cast<CResourceObject_Texture*>(image.get());
-    if (!texture ||
-        static_cast<unsigned long long>(texture->GetWidth()) * texture->GetHeight() > MaxCells)
+    if (!texture || static_cast<unsigned long long>(texture->GetWidth()) * texture->GetHeight() > MaxCells)
         return nullptr;
     image.release();
     // The heightmap holds the texture from here on.
@@ -129,7 +129,8 @@ CResourceObject* CFileReader_Heightmap::ReadOldPNGStyleFile(const CFile& file)
     int verticalScale = 0, cellSize = 1;
     for (unsigned int i = 0; i < path.length(); ++i)
     {
-        if (path[i] != '_' || i + 2 >= path.length() || !((path[i + 1] == 'e' || path[i + 1] == 't') && path[i + 2] == 's'))
+        if (path[i] != '_' || i + 2 >= path.length() ||
+            !((path[i + 1] == 'e' || path[i + 1] == 't') && path[i + 2] == 's'))
             continue;
         unsigned int end = i + 3;
         while (end < path.length() && path[end] >= '0' && path[end] <= '9')

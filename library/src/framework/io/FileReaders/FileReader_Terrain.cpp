@@ -37,8 +37,8 @@ CResourceObject* CFileReader_Terrain::ReadFile(const CFile& file) const
             path = path.substr(1);
         if (path.empty())
             continue;
-        auto* material = static_cast<CResourceObject_TerrainMaterial*>(CResourceObject::ResourceManager.GetResource(
-            CFile(path), Class_CResourceObject_TerrainMaterial, true));
+        auto* material = static_cast<CResourceObject_TerrainMaterial*>(
+            CResourceObject::ResourceManager.GetResource(CFile(path), Class_CResourceObject_TerrainMaterial, true));
         if (material)
             terrain->SetMaterial(i, *material);
     }
