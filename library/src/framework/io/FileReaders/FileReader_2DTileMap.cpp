@@ -85,6 +85,8 @@ bool CFileReader_2DTileMap::WriteFile(const CFile& file, const CResourceObject_2
         if (!path.empty())
             stream.WriteString(path.c_str(), path.length());
     }
+    // The stream grows by a little at a time: room for every cell is made at once.
+    stream.PreallocateForWrite(width * height * 4);
     for (unsigned int y = 0; y < height; ++y)
     {
         for (unsigned int x = 0; x < width; ++x)
@@ -93,5 +95,6 @@ bool CFileReader_2DTileMap::WriteFile(const CFile& file, const CResourceObject_2
             stream << tile.SheetIndex << tile.TileIndex << tile.Flags;
         }
     }
-    return WriteWholeFile(file, stream.GetWriteData(), stream.GetSize());
+    // Only what was written: the room made beforehand may be larger.
+    return WriteWholeFile(file, stream.GetWriteData(), stream.GetPosition());
 }

@@ -94,6 +94,9 @@ bool CFileReader_PathData::WriteFile(const CFile& file, const CResourceObject_Pa
     stream.WriteString("PATH", 4);
     const C3DBox& bounds = data.GetBounds();
     const CGraph& graph = data.GetGraph();
+    // The stream grows by a little at a time: room for the rest of the file is made at once.
+    stream.PreallocateForWrite(static_cast<unsigned int>(36 + graph.Nodes.size() * 16 + graph.EdgeCount * 8 + 4 +
+                                                         data.GetBoundaryEdges().size() * 36));
     stream << 2u << bounds.Min << bounds.Max << data.GetEntityRadius() << data.GetMaxEdgeLength()
            << static_cast<unsigned int>(graph.Nodes.size());
     for (const CNavigationGraphNode& node : graph.Nodes)
@@ -109,5 +112,6 @@ bool CFileReader_PathData::WriteFile(const CFile& file, const CResourceObject_Pa
     stream << static_cast<unsigned int>(boundaries.size());
     for (const CBoundaryEdge& edge : boundaries)
         stream << edge.Start << edge.End << edge.Normal;
-    return WriteWholeFile(file, stream.GetWriteData(), stream.GetSize());
+    // Only what was written: the room made beforehand may be larger.
+    return WriteWholeFile(file, stream.GetWriteData(), stream.GetPosition());
 }

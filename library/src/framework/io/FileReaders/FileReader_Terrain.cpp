@@ -80,6 +80,9 @@ bool CFileReader_Terrain::WriteFile(const CFile& file, const CResourceObject_Ter
     }
     std::vector<unsigned int> indices;
     std::vector<float> weights;
+    // The stream grows by a little at a time: room for every entry is made at once.
+    stream.PreallocateForWrite(
+        static_cast<unsigned int>(static_cast<size_t>(terrain.GetWidth()) * terrain.GetHeight() * layers * 5));
     for (unsigned int y = 0; y < terrain.GetHeight(); ++y)
     {
         for (unsigned int x = 0; x < terrain.GetWidth(); ++x)
@@ -89,5 +92,6 @@ bool CFileReader_Terrain::WriteFile(const CFile& file, const CResourceObject_Ter
                 stream << indices[k] << static_cast<unsigned char>(static_cast<unsigned int>(255.0 * weights[k]));
         }
     }
-    return WriteWholeFile(file, stream.GetWriteData(), stream.GetSize());
+    // Only what was written: the room made beforehand may be larger.
+    return WriteWholeFile(file, stream.GetWriteData(), stream.GetPosition());
 }
