@@ -57,14 +57,16 @@ CResourceObject* CFileReader_2DTileMap::ReadFile(const CFile& file) const
     }
     map->SetSize(width, height);
     // Cells that are not there stay empty.
-    for (unsigned int y = 0; y < height; ++y)
+    const size_t start = stream.GetPosition();
+    const size_t cells = std::min(static_cast<size_t>(width) * height, (bytes.size() - start) / 4);
+    for (size_t c = 0; c < cells; ++c)
     {
-        for (unsigned int x = 0; x < width && stream.GetSize() - stream.GetPosition() >= 4; ++x)
-        {
-            CResourceObject_2DTileMap::CTile tile;
-            stream >> tile.SheetIndex >> tile.TileIndex >> tile.Flags;
-            map->SetTile(x, y, tile);
-        }
+        const unsigned char* cell = &bytes[start + c * 4];
+        CResourceObject_2DTileMap::CTile& tile =
+            map->GetTile(static_cast<unsigned int>(c % width), static_cast<unsigned int>(c / width));
+        tile.SheetIndex = cell[0];
+        tile.TileIndex = cell[1];
+        tile.Flags = static_cast<unsigned short>(cell[2] | (cell[3] << 8));
     }
     return map;
 }
@@ -85,15 +87,25 @@ bool CFileReader_2DTileMap::WriteFile(const CFile& file, const CResourceObject_2
         if (!path.empty())
             stream.WriteString(path.c_str(), path.length());
     }
-    // The stream grows by a little at a time: room for every cell is made at once.
-    stream.PreallocateForWrite(width * height * 4);
+    // The stream grows by a little at a time: room for every cell is made at once. A map too large for one stream
+    // is not written.
+    const size_t cellBytes = static_cast<size_t>(width) * height * 4;
+    if (cellBytes > 0xFFFFFFFFu - stream.GetPosition())
+        return false;
+    stream.PreallocateForWrite(static_cast<unsigned int>(cellBytes));
+    std::vector<unsigned char> row(static_cast<size_t>(width) * 4);
     for (unsigned int y = 0; y < height; ++y)
     {
         for (unsigned int x = 0; x < width; ++x)
         {
             const CResourceObject_2DTileMap::CTile& tile = map.GetTile(x, y);
-            stream << tile.SheetIndex << tile.TileIndex << tile.Flags;
+            unsigned char* cell = &row[static_cast<size_t>(x) * 4];
+            cell[0] = tile.SheetIndex;
+            cell[1] = tile.TileIndex;
+            cell[2] = static_cast<unsigned char>(tile.Flags);
+            cell[3] = static_cast<unsigned char>(tile.Flags >> 8);
         }
+        stream.Write(row.data(), static_cast<unsigned int>(row.size()));
     }
     // Only what was written: the room made beforehand may be larger.
     return WriteWholeFile(file, stream.GetWriteData(), stream.GetPosition());
