@@ -3,6 +3,7 @@
 #include "framework/graphics/ResourceObject_Terrain.h"
 #include "framework/io/ByteStream.h"
 
+#include <algorithm>
 #include <vector>
 
 CFileReader_Terrain::CFileReader_Terrain()
@@ -42,25 +43,22 @@ CResourceObject* CFileReader_Terrain::ReadFile(const CFile& file) const
         if (material)
             terrain->SetMaterial(i, *material);
     }
-    // Entries are read while the data lasts.
-    for (unsigned int y = 0; y < height; ++y)
+    // Entries are read while the data lasts, rows first, then columns, then the entries of a point.
+    const size_t start = stream.GetPosition();
+    const unsigned long long declared = static_cast<unsigned long long>(width) * height * layers;
+    const size_t entries = static_cast<size_t>(std::min<unsigned long long>(declared, (bytes.size() - start) / 5));
+    for (size_t e = 0; e < entries; ++e)
     {
-        for (unsigned int x = 0; x < width; ++x)
-        {
-            for (unsigned int k = 0; k < layers; ++k)
-            {
-                if (stream.GetSize() - stream.GetPosition() < 5)
-                {
-                    terrain->NormaliseWeights();
-                    return terrain;
-                }
-                unsigned int index = 0;
-                unsigned char weight = 0;
-                stream >> index >> weight;
-                if (weight != 0)
-                    terrain->SetMaterialWeightAtPosition(x, y, static_cast<float>(weight / 255.0), index);
-            }
-        }
+        const unsigned char* entry = &bytes[start + e * 5];
+        const unsigned char weight = entry[4];
+        if (weight == 0)
+            continue;
+        const unsigned int index =
+            entry[0] | (entry[1] << 8) | (entry[2] << 16) | (static_cast<unsigned int>(entry[3]) << 24);
+        const size_t point = e / layers;
+        terrain->SetMaterialWeightAtPosition(static_cast<unsigned int>(point % width),
+                                             static_cast<unsigned int>(point / width),
+                                             static_cast<float>(weight / 255.0), index);
     }
     terrain->NormaliseWeights();
     return terrain;
@@ -80,17 +78,25 @@ bool CFileReader_Terrain::WriteFile(const CFile& file, const CResourceObject_Ter
     }
     std::vector<unsigned int> indices;
     std::vector<float> weights;
-    // The stream grows by a little at a time: room for every entry is made at once.
-    stream.PreallocateForWrite(
-        static_cast<unsigned int>(static_cast<size_t>(terrain.GetWidth()) * terrain.GetHeight() * layers * 5));
+    // The stream grows by a little at a time: room for every entry is made at once, and a row goes in with one write.
+    const size_t rowBytes = static_cast<size_t>(terrain.GetWidth()) * layers * 5;
+    stream.PreallocateForWrite(static_cast<unsigned int>(rowBytes * terrain.GetHeight()));
+    std::vector<unsigned char> row(rowBytes);
     for (unsigned int y = 0; y < terrain.GetHeight(); ++y)
     {
+        unsigned char* entry = row.data();
         for (unsigned int x = 0; x < terrain.GetWidth(); ++x)
         {
             terrain.GetMaterialsAtPosition(x, y, indices, weights);
-            for (unsigned int k = 0; k < layers; ++k)
-                stream << indices[k] << static_cast<unsigned char>(static_cast<unsigned int>(255.0 * weights[k]));
+            for (unsigned int k = 0; k < layers; ++k, entry += 5)
+            {
+                for (int b = 0; b < 4; ++b)
+                    entry[b] = static_cast<unsigned char>(indices[k] >> (8 * b));
+                // Truncated, not rounded: 0.5 is written as 127.
+                entry[4] = static_cast<unsigned char>(static_cast<unsigned int>(255.0 * weights[k]));
+            }
         }
+        stream.Write(row.data(), static_cast<unsigned int>(row.size()));
     }
     // Only what was written: the room made beforehand may be larger.
     return WriteWholeFile(file, stream.GetWriteData(), stream.GetPosition());
