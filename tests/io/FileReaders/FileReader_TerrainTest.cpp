@@ -145,3 +145,13 @@ TEST(Terrain, ASlotForTheIndexTakesTheWeightElseTheSmallestSlot)
     terrain.GetMaterialsAtPosition(1, 0, indices, weights);
     EXPECT_TRUE(indices.empty());
 }
+
+TEST(Terrain, AGridWithoutPointsHasNoSizes)
+{
+    for (const auto& size : {std::make_pair(0u, 0x41000000u), std::make_pair(0x41000000u, 0u)})
+    {
+        CResourceObject_Terrain terrain("t", size.first, size.second);
+        EXPECT_EQ(terrain.GetWidth(), 0u);
+        EXPECT_EQ(terrain.GetHeight(), 0u);
+    }
+}

@@ -7,7 +7,8 @@
 CResourceObject_Terrain::CResourceObject_Terrain(const CString& resourceName, unsigned int width, unsigned int height)
     : CResourceObject(resourceName)
 {
-    if (static_cast<unsigned long long>(width) * height > MaxPoints)
+    // A grid without points keeps no sizes either, so nothing walks a side of billions of empty rows.
+    if (width == 0 || height == 0 || static_cast<unsigned long long>(width) * height > MaxPoints)
         return;
     Width = width;
     Height = height;

@@ -19,8 +19,8 @@ public:
 
     // An empty grid.
     explicit CResourceObject_Terrain(const CString& resourceName) : CResourceObject(resourceName) {}
-    // One material slot per point (index 0, weight 0), no materials. A grid of more than MaxPoints points is made
-    // empty.
+    // One material slot per point (index 0, weight 0), no materials. A grid without points or of more than MaxPoints
+    // points is made empty (0 x 0).
     CResourceObject_Terrain(const CString& resourceName, unsigned int width, unsigned int height);
 
     unsigned int GetWidth() const { return Width; }
