@@ -23,9 +23,10 @@ int FuzzEventScript(uint8_t const* data, size_t size);
 int FuzzTextureDecoders(uint8_t const* data, size_t size);
 int FuzzGraphicsFiles(uint8_t const* data, size_t size);
 int FuzzObjectFiles(uint8_t const* data, size_t size);
+int FuzzMeshFiles(uint8_t const* data, size_t size);
 int FuzzMediaFiles(uint8_t const* data, size_t size);
 int FuzzReferringFiles(uint8_t const* data, size_t size);
-int FuzzMeshFiles(uint8_t const* data, size_t size);
+int FuzzWorldFiles(uint8_t const* data, size_t size);
 
 struct SFuzzTarget
 {
@@ -46,9 +47,10 @@ SFuzzTarget const FuzzTargets[] = {
     {"texture_decoders", FuzzTextureDecoders, false},
     {"graphics_files", FuzzGraphicsFiles, true},
     {"object_files", FuzzObjectFiles, true},
+    {"mesh_files", FuzzMeshFiles, true},
     {"media_files", FuzzMediaFiles, false},
     {"referring_files", FuzzReferringFiles, true},
-    {"mesh_files", FuzzMeshFiles, true},
+    {"world_files", FuzzWorldFiles, true},
 };
 
 // Writes the bytes to a file below the working folder (folders made as needed); false when it cannot.

@@ -19,18 +19,6 @@
 #include "framework/io/FileReaders/FileReader_TerrainMaterial.h"
 #include "framework/physics/ResourceObject_PhysicsMaterial.h"
 
-namespace
-{
-template <class Reader, class Resource>
-void Fuzz(uint8_t const* data, size_t size, char const* path, char const* written)
-{
-    if (FuzzWriteFile(path, data, size))
-        ReadWriteRead<Reader, Resource>(path, written, [](CFile const& file, Resource const& resource) {
-            return Reader::WriteFile(file, resource);
-        });
-}
-} // namespace
-
 int FuzzObjectFiles(uint8_t const* data, size_t size)
 {
     if (size < 1)
@@ -38,26 +26,28 @@ int FuzzObjectFiles(uint8_t const* data, size_t size)
     switch (data[0] % 6)
     {
     case 0:
-        Fuzz<CFileReader_TerrainMaterial, CResourceObject_TerrainMaterial>(data + 1, size - 1, "fuzz/ground.tmat",
-                                                                           "fuzz/written.tmat");
+        FuzzReadWriteRead<CFileReader_TerrainMaterial, CResourceObject_TerrainMaterial>(
+            data + 1, size - 1, "fuzz/ground.tmat", "fuzz/written.tmat");
         break;
     case 1:
-        Fuzz<CFileReader_PhysicsMaterial, CResourceObject_PhysicsMaterial>(data + 1, size - 1, "fuzz/ice.pmat",
-                                                                           "fuzz/written.pmat");
+        FuzzReadWriteRead<CFileReader_PhysicsMaterial, CResourceObject_PhysicsMaterial>(
+            data + 1, size - 1, "fuzz/ice.pmat", "fuzz/written.pmat");
         break;
     case 2:
-        Fuzz<CFileReader_ParticleSystem, CResourceObject_ParticleSystem>(data + 1, size - 1, "fuzz/sparks.ptx",
-                                                                         "fuzz/written.ptx");
+        FuzzReadWriteRead<CFileReader_ParticleSystem, CResourceObject_ParticleSystem>(
+            data + 1, size - 1, "fuzz/sparks.ptx", "fuzz/written.ptx");
         break;
     case 3:
-        Fuzz<CFileReader_AudioSamplePlayer, CResourceObject_AudioSamplePlayer>(data + 1, size - 1, "fuzz/bell.sfx",
-                                                                               "fuzz/written.sfx");
+        FuzzReadWriteRead<CFileReader_AudioSamplePlayer, CResourceObject_AudioSamplePlayer>(
+            data + 1, size - 1, "fuzz/bell.sfx", "fuzz/written.sfx");
         break;
     case 4:
-        Fuzz<CFileReader_RawData, CResourceObject_RawData>(data + 1, size - 1, "fuzz/lit.glsl", "fuzz/written.glsl");
+        FuzzReadWriteRead<CFileReader_RawData, CResourceObject_RawData>(data + 1, size - 1, "fuzz/lit.glsl",
+                                                                        "fuzz/written.glsl");
         break;
     default:
-        Fuzz<CFileReader_LuaScript, CResourceObject_Script>(data + 1, size - 1, "fuzz/game.lua", "fuzz/written.lua");
+        FuzzReadWriteRead<CFileReader_LuaScript, CResourceObject_Script>(data + 1, size - 1, "fuzz/game.lua",
+                                                                         "fuzz/written.lua");
         break;
     }
     return 0;

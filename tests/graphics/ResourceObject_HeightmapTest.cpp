@@ -3,6 +3,7 @@
 
 #include "framework/graphics/ResourceObject_Heightmap.h"
 #include "framework/graphics/ResourceObject_Texture.h"
+#include "support/TempWorkingFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -125,6 +126,8 @@ TEST(Heightmap, BuiltFromATextureAveragesEachPixel)
     EXPECT_NEAR(map.GetMinHeight(), 0.2f, 0.002f);
     EXPECT_FLOAT_EQ(map.GetHorizontalScale(), 1.0f);
     EXPECT_FLOAT_EQ(map.GetVerticalScale(), 1.0f);
-    EXPECT_FALSE(map.WriteToFile(CFile("unused.hmp")));
+    // Written through the heightmap reader's writer.
+    CTempWorkingFolder folder;
+    EXPECT_TRUE(map.WriteToFile(CFile("written.hmp")));
 }
 } // namespace

@@ -6,6 +6,7 @@
 #include "framework/components/ResourceObject_2DTileMap.h"
 #include "framework/components/ResourceObject_2DTileSheet.h"
 #include "framework/graphics/ResourceObject_Texture.h"
+#include "support/TempWorkingFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -187,7 +188,9 @@ TEST(TileSheet, TileSizesCutTheTextureIntoNumberedTiles)
     sheet.SetTileUVPixelSize(C2DIntVector(128, 128));
     EXPECT_EQ(sheet.GetTileCount(), 2u);
     EXPECT_EQ(sheet.GetTileUVPixelSize(), C2DVector(128.0f, 128.0f));
-    EXPECT_FALSE(sheet.WriteToFile(CFile("unused.tlsh")));
+    // Written through the tile sheet reader's writer.
+    CTempWorkingFolder folder;
+    EXPECT_TRUE(sheet.WriteToFile(CFile("written.tlsh")));
 }
 
 TEST(TileSheet, UnusableOrHugeTileCountsGiveNoTiles)

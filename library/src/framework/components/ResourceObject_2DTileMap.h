@@ -54,6 +54,8 @@ public:
 
     // Null beyond the list.
     CResourceObject_2DTileSheet* GetTileSheet(unsigned int index) const;
+    // The number of sheet slots, empty ones included.
+    unsigned int GetNumTileSheets() const { return static_cast<unsigned int>(TileSheets.size()); }
     // Grows the list with empty entries; notifies when the entry changes.
     void SetTileSheet(unsigned int index, CResourceObject_2DTileSheet* sheet);
 

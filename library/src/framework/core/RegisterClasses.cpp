@@ -661,7 +661,7 @@ IMPLEMENT_OBJECT_CLASS_RECORD(CResourceObject_2DAnimationSet, &Class_CResourceOb
                               return made;)
 IMPLEMENT_OBJECT_CLASS_RECORD(C2DAnimationTree, &Class_CObjectBase,
                               return new C2DAnimationTree(Class_C2DAnimationTree.GetUniqueObjectName());)
-IMPLEMENT_OBJECT_CLASS_RECORD(C2DAnimationSequence, &Class_CObjectBase,
+IMPLEMENT_OBJECT_CLASS_RECORD(C2DAnimationSequence, &Class_CAnimationSequenceBase,
                               return new C2DAnimationSequence(Class_CObjectBase.GetUniqueObjectName());)
 IMPLEMENT_OBJECT_CLASS_RECORD(C2DAnimationSource_Base, &Class_CObjectBase,
                               return new C2DAnimationSource_Base(Class_C2DAnimationSource_Base.GetUniqueObjectName());)

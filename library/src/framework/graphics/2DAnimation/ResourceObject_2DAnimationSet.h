@@ -1,7 +1,12 @@
 #pragma once
-// Registered and creatable by name already; what the class does comes with its subsystem.
+// The 2D animation sequences of one file, found by their sequence names. Names that differ only in trailing digits
+// (walk1, walk2) are variations of one base name (walk) and are filed under it as well.
 
 #include "framework/core/ResourceObject.h"
+#include "framework/core/SharedObject.h"
+#include "framework/graphics/2DAnimation/2DAnimationSequence.h"
+
+#include <map>
 
 class CResourceObject_2DAnimationSet : public CResourceObject
 {
@@ -9,6 +14,24 @@ public:
     DECLARE_OBJECT_CLASS()
 
     explicit CResourceObject_2DAnimationSet(const CString& resourceName) : CResourceObject(resourceName) {}
+
+    // Files the sequence under its sequence name and its base name, holding it. A name already filed is refused with
+    // a log line and the set keeps nothing of the sequence.
+    void AddSequence(C2DAnimationSequence& sequence);
+    // Null when no sequence has exactly that name.
+    C2DAnimationSequence* FindSequence(const CIndexedString& name) const;
+    // In the order of the names (CIndexedString's order); null from the count on.
+    C2DAnimationSequence* GetSequence(unsigned int index) const;
+    unsigned int GetNumSequences() const { return static_cast<unsigned int>(Sequences.size()); }
+    // The variations filed under a base name; null when there are none.
+    const std::map<CIndexedString, CSmartPointer<C2DAnimationSequence>>* GetVariations(
+        const CIndexedString& base) const;
+
+    bool WriteToFile(const CFile& file) const override;
+
+private:
+    std::map<CIndexedString, CSmartPointer<C2DAnimationSequence>> Sequences;
+    std::map<CIndexedString, std::map<CIndexedString, CSmartPointer<C2DAnimationSequence>>> SequenceVariations;
 };
 
 DECLARE_OBJECT_CLASS_RECORD(CResourceObject_2DAnimationSet)

@@ -112,18 +112,39 @@ bool CFileReader::WriteWholeFile(const CFile& file, const void* data, size_t siz
     return written;
 }
 
-CXmlElement* CFileReader::ReadObjectRoot(const CFile& file, const CString& errorPrefix)
+namespace
+{
+// The file's root element, or null with the reason in error.
+CXmlElement* ParseXmlFile(const CFile& file, CString& error)
 {
     std::vector<unsigned char> bytes;
-    CXmlElement* root = nullptr;
-    CString error("Non-existent file");
-    if (ReadWholeFile(file, bytes))
+    error = "Non-existent file";
+    if (!CFileReader::ReadWholeFile(file, bytes))
+        return nullptr;
+    const CString text(reinterpret_cast<const char*>(bytes.data()), static_cast<unsigned int>(bytes.size()));
+    CXmlDocument document(text, CCryptoEncoder());
+    CXmlElement* root = document.getDocumentElement(false);
+    error = document.getLastParseError();
+    return root;
+}
+} // namespace
+
+CXmlElement* CFileReader::ReadXmlRoot(const CFile& file, const char* tagName)
+{
+    CString error;
+    CXmlElement* root = ParseXmlFile(file, error);
+    if (root && !root->hasTagName(tagName))
     {
-        const CString text(reinterpret_cast<const char*>(bytes.data()), static_cast<unsigned int>(bytes.size()));
-        CXmlDocument document(text, CCryptoEncoder());
-        root = document.getDocumentElement(false);
-        error = document.getLastParseError();
+        delete root;
+        return nullptr;
     }
+    return root;
+}
+
+CXmlElement* CFileReader::ReadObjectRoot(const CFile& file, const CString& errorPrefix)
+{
+    CString error;
+    CXmlElement* root = ParseXmlFile(file, error);
     if (!root)
     {
         if (!errorPrefix.empty())

@@ -52,6 +52,9 @@ public:
     // The file's root element when it parses and its tag is "object"; else null, logging errorPrefix, the parser's
     // message and the path when the file is missing or does not parse. The caller owns the result.
     static CXmlElement* ReadObjectRoot(const CFile& file, const CString& errorPrefix);
+    // The file's root element when it parses and its tag is tagName (case ignored); else null, silently. The caller
+    // owns the result.
+    static CXmlElement* ReadXmlRoot(const CFile& file, const char* tagName);
     // How one XML object format reports and orders its reading.
     struct SXmlResourceFormat
     {

@@ -1,6 +1,6 @@
 #pragma once
-// The "tlmp" format. Reading and writing it come with the format's own work: until then reading yields nothing and
-// writing writes nothing.
+// The "tlmp" tile map format: a 20-byte header ("TILM", header size, version, sheet count, width and height as 16
+// bits), the sheet paths (16-bit characters in version 1, bytes otherwise), then the cells row by row.
 
 #include "framework/io/FileReaders/FileReader.h"
 
@@ -9,10 +9,13 @@ class CResourceObject_2DTileMap;
 class CFileReader_2DTileMap : public CFileReader
 {
 public:
+    // The most cells a map read from a file holds (4096 x 4096).
+    static constexpr unsigned long long MaxCells = 4096ull * 4096ull;
+
     CFileReader_2DTileMap();
 
     CResourceObject* ReadFile(const CFile& file) const override;
     using CFileReader::WriteFile;
-    // Whether it wrote the file; false for now.
+    // Always version 2. True when the whole file was written.
     static bool WriteFile(const CFile& file, const CResourceObject_2DTileMap& map);
 };

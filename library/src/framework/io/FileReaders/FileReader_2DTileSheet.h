@@ -1,6 +1,6 @@
 #pragma once
-// The "tlsh" format. Reading and writing it come with the format's own work: until then reading yields nothing and
-// writing writes nothing.
+// The "tlsh" tile sheet format: an XML root "2DTileSheet" naming the texture and the tile size in pixels, with
+// "Flags" children listing the tiles' flags from tile 0 on.
 
 #include "framework/io/FileReaders/FileReader.h"
 
@@ -13,6 +13,6 @@ public:
 
     CResourceObject* ReadFile(const CFile& file) const override;
     using CFileReader::WriteFile;
-    // Whether it wrote the file; false for now.
+    // The result of writing the XML document.
     static bool WriteFile(const CFile& file, const CResourceObject_2DTileSheet& sheet);
 };

@@ -2,8 +2,11 @@
 
 #include "framework/graphics/ResourceObject_DecalData.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
+#include <vector>
 
 CFileReader_DecalData::CFileReader_DecalData()
 {
@@ -12,9 +15,28 @@ CFileReader_DecalData::CFileReader_DecalData()
     AddOutputClass(Class_CResourceObject_DecalData);
 }
 
-CResourceObject* CFileReader_DecalData::ReadFile(const CFile& /*file*/) const
+CResourceObject* CFileReader_DecalData::ReadFile(const CFile& file) const
 {
-    return nullptr;
+    std::vector<unsigned char> bytes;
+    if (!ReadWholeFile(file, bytes))
+        return nullptr;
+    auto* data = new CResourceObject_DecalData(CResourceObject::GetResourceNameForFile(file));
+    // Magic, header size and version are not checked; a file cut inside the header holds no records, and the count
+    // is cut to the records the file holds.
+    const size_t HeaderSize = 16;
+    if (bytes.size() < HeaderSize)
+        return data;
+    uint32_t count = 0;
+    for (int i = 0; i < 4; ++i)
+        count |= static_cast<uint32_t>(bytes[12 + i]) << (8 * i);
+    count = static_cast<uint32_t>(std::min<size_t>(count, (bytes.size() - HeaderSize) / sizeof(CDecalInfo)));
+    if (count > 0)
+    {
+        std::vector<CDecalInfo>& decals = data->GetDecals();
+        decals.resize(count);
+        std::memcpy(static_cast<void*>(decals.data()), &bytes[HeaderSize], count * sizeof(CDecalInfo));
+    }
+    return data;
 }
 
 bool CFileReader_DecalData::WriteFile(const CFile& file, const CResourceObject_DecalData& data)

@@ -1,6 +1,6 @@
 #pragma once
 // The "dcl" decal format: a 16-byte header ("DECA", header size, version, record count) and the 36-byte records.
-// Reading comes with the format's own work.
+// The records are stored as they lie in memory.
 
 #include "framework/io/FileReaders/FileReader.h"
 
@@ -12,6 +12,7 @@ public:
     CFileReader_DecalData();
 
     CResourceObject* ReadFile(const CFile& file) const override;
+    using CFileReader::WriteFile;
     // True once the file was opened.
     static bool WriteFile(const CFile& file, const CResourceObject_DecalData& data);
 };

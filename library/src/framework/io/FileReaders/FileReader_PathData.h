@@ -1,7 +1,10 @@
 #pragma once
-// Declares the "pth" format; reading it comes with the format's own work and yields nothing until then.
+// The "pth" path data format: "PATH", version, the covered box, (from version 2) entity radius and maximum edge
+// length, the nodes, each node's edges and the boundary edges.
 
 #include "framework/io/FileReaders/FileReader.h"
+
+class CResourceObject_PathData;
 
 class CFileReader_PathData : public CFileReader
 {
@@ -9,4 +12,7 @@ public:
     CFileReader_PathData();
 
     CResourceObject* ReadFile(const CFile& file) const override;
+    using CFileReader::WriteFile;
+    // Always version 2. True when the whole file was written.
+    static bool WriteFile(const CFile& file, const CResourceObject_PathData& data);
 };
