@@ -166,11 +166,12 @@ TEST_F(BasicScriptFixture, DebugLinesGoToTheDefaultDebugDrawableInYellowToBlue)
     E("DrawDebugLine(0, 1, 2, 3, 4, 5)");
     E("DrawDebugLine(0, 1, 2, 3, 4)");
     CDebugRender::DefaultDebugRenderer = nullptr;
-    ASSERT_EQ(lines.GetLines().size(), 1u);
-    EXPECT_EQ(lines.GetLines()[0].Start, C3DVector(0, 1, 2));
-    EXPECT_EQ(lines.GetLines()[0].End, C3DVector(3, 4, 5));
-    EXPECT_EQ(lines.GetLines()[0].StartColor, CColor(1, 1, 0, 1));
-    EXPECT_EQ(lines.GetLines()[0].EndColor, CColor(0, 0, 1, 1));
+    const auto& drawn = lines.GetDebugPrimitiveList()[0].Lines;
+    ASSERT_EQ(drawn.size(), 1u);
+    EXPECT_EQ(drawn[0].Vertices[0].Position, C3DVector(0, 1, 2));
+    EXPECT_EQ(drawn[0].Vertices[1].Position, C3DVector(3, 4, 5));
+    EXPECT_EQ(drawn[0].Vertices[0].Color, CColor(1, 1, 0, 1));
+    EXPECT_EQ(drawn[0].Vertices[1].Color, CColor(0, 0, 1, 1));
 }
 
 TEST_F(BasicScriptFixture, CreateParticlesPlacesASystemAndItsPriorityGroup)

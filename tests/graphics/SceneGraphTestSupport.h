@@ -5,6 +5,8 @@
 #include "GraphicsTestSupport.h"
 
 #include "framework/graphics/GraphicsObjectBase.h"
+#include "framework/graphics/GraphicsObject_Debug.h"
+#include "framework/graphics/GraphicsObject_DebugText.h"
 #include "framework/graphics/ResourceObject_Material.h"
 #include "framework/graphics/ResourceObject_Shader.h"
 #include "framework/graphics/SceneGraph.h"
@@ -49,15 +51,26 @@ inline CIndexedString GroupName(const char* name)
     return CIndexedString(CString(name), CIndexedString::NoNumber);
 }
 
-// The atoms of every bucket of the pass, bucket by bucket, in order.
+// Every scene graph files its own debug drawables; the tests look only at what they attach themselves.
+inline bool IsOwnDebugAtom(const CSceneAtom* atom)
+{
+    const CGraphicsObjectBase* owner = atom ? atom->GetOwner() : nullptr;
+    return owner && (dynamic_cast<const CGraphicsObject_Debug*>(owner) ||
+                     dynamic_cast<const CGraphicsObject_DebugText*>(owner));
+}
+
+// The atoms of every bucket of the pass, bucket by bucket, in order, without the scene graph's debug drawables.
 inline std::vector<std::vector<const CSceneAtom*>> Buckets(const CRenderPriorityGroup& group, ERenderPass pass)
 {
     std::vector<std::vector<const CSceneAtom*>> out;
     for (const auto& entry : group.GetPass(pass))
     {
-        out.emplace_back();
+        std::vector<const CSceneAtom*> atoms;
         for (const CWeakPointer<CSceneAtom>& atom : entry.second->Atoms)
-            out.back().push_back(atom.Get());
+            if (!IsOwnDebugAtom(atom.Get()))
+                atoms.push_back(atom.Get());
+        if (!atoms.empty() || entry.second->Atoms.empty())
+            out.push_back(atoms);
     }
     return out;
 }

@@ -506,17 +506,17 @@ IMPLEMENT_OBJECT_CLASS_RECORD(CGraphicsObject_ReRenderer, &Class_CGraphicsObject
 IMPLEMENT_OBJECT_CLASS_RECORD(CGraphicsObject_Text2D, &Class_CGraphicsObject_Shape2D,
                               return new CGraphicsObject_Text2D(Class_CGraphicsObjectBase.GetUniqueObjectName());)
 IMPLEMENT_OBJECT_CLASS_RECORD(CGraphicsObject_DebugText, &Class_CGraphicsObject_Shape2D,
-                              return new CGraphicsObject_DebugText(Class_CGraphicsObjectBase.GetUniqueObjectName());)
+                              return new CGraphicsObject_DebugText();)
 IMPLEMENT_OBJECT_CLASS_RECORD(CResourceObject_FontBase, &Class_CResourceObject,
                               CResourceObject_FontBase* made = new CResourceObject_FontBase(CString::EmptyString);
                               made->SetName(Class_CResourceObject.GetUniqueObjectName());
                               return made;)
 IMPLEMENT_OBJECT_CLASS_RECORD(CResourceObject_Font, &Class_CResourceObject_FontBase,
-                              CResourceObject_Font* made = new CResourceObject_Font(CString::EmptyString);
+                              CResourceObject_Font* made = new CResourceObject_Font();
                               made->SetName(Class_CResourceObject.GetUniqueObjectName());
                               return made;)
 IMPLEMENT_OBJECT_CLASS_RECORD(CResourceObject_ScalableFont, &Class_CResourceObject_FontBase,
-                              CResourceObject_ScalableFont* made = new CResourceObject_ScalableFont(CString::EmptyString);
+                              CResourceObject_ScalableFont* made = new CResourceObject_ScalableFont();
                               made->SetName(Class_CResourceObject.GetUniqueObjectName());
                               return made;)
 IMPLEMENT_OBJECT_CLASS_RECORD(CObjectComponent_GraphicShape, &Class_CObjectComponent_GraphicShapeBase,

@@ -261,6 +261,8 @@ public:
     CSmartPointer<CGameComponent_WorldManager> WorldManager;
     double RunningTime = 0.0;
     double GameTime = 0.0;
+    // Scales the automatic lines of debug text.
+    float GlobalTextScale = 1.0f;
     CGmlInfo GmlInfo;
     float CaptureTimer = 0.0f;
     bool CaptureEnabled = false;

@@ -44,7 +44,8 @@ void CDebugRender::DrawLine(const C3DVector& start, const C3DVector& end, const 
     if (!target)
         target = DefaultDebugRenderer;
     if (target)
-        target->AddLine(start, end, startColor, endColor);
+        target->DrawLine(CGraphicsObject_Debug::CDebugVertex(start, C2DVector(0.0f, 0.0f), startColor),
+                         CGraphicsObject_Debug::CDebugVertex(end, C2DVector(0.0f, 0.0f), endColor), nullptr, false);
 }
 
 void CDebugRender::DrawLine(const C3DVector& start, const C3DVector& end, const CColor& color, bool depthTest,
