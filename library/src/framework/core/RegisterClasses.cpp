@@ -302,7 +302,10 @@
 #include "framework/graphics/GraphicsObject_HeightmapFragment.h"
 #include "framework/graphics/GraphicsObject_Light.h"
 #include "framework/graphics/GraphicsObject_Mesh.h"
+#include "framework/graphics/GraphicsObject_OrderedPrimitiveList.h"
 #include "framework/graphics/GraphicsObject_Plane.h"
+#include "framework/graphics/GraphicsObject_PrimitiveList.h"
+#include "framework/graphics/GraphicsObject_PrimitiveListBase.h"
 #include "framework/graphics/GraphicsObject_ReRenderer.h"
 #include "framework/graphics/GraphicsObject_SegmentedMesh.h"
 #include "framework/graphics/GraphicsObject_Shape2D.h"
@@ -496,7 +499,12 @@ IMPLEMENT_OBJECT_CLASS_RECORD(CGraphicsObject_Debug, &Class_CGraphicsObjectBase,
 IMPLEMENT_OBJECT_CLASS_RECORD(CGraphicsObject_Light, &Class_CObjectBase,
                               return new CGraphicsObject_Light(Class_CGraphicsObject_Light.GetUniqueObjectName());)
 IMPLEMENT_OBJECT_CLASS_RECORD(CGraphicsObject_Plane, &Class_CGraphicsObjectBase,
-                              return new CGraphicsObject_Plane(Class_CGraphicsObjectBase.GetUniqueObjectName());)
+                              return new CGraphicsObject_Plane();)
+IMPLEMENT_OBJECT_CLASS_RECORD(CGraphicsObject_PrimitiveListBase, &Class_CGraphicsObjectBase, return nullptr;)
+IMPLEMENT_OBJECT_CLASS_RECORD(CGraphicsObject_PrimitiveList, &Class_CGraphicsObject_PrimitiveListBase,
+                              return new CGraphicsObject_PrimitiveList(Class_CGraphicsObjectBase.GetUniqueObjectName());)
+IMPLEMENT_OBJECT_CLASS_RECORD(CGraphicsObject_OrderedPrimitiveList, &Class_CGraphicsObject_PrimitiveListBase,
+                              return new CGraphicsObject_OrderedPrimitiveList(Class_CGraphicsObjectBase.GetUniqueObjectName());)
 IMPLEMENT_OBJECT_CLASS_RECORD(CGraphicsObject_Shape2D, &Class_CGraphicsObjectBase,
                               return new CGraphicsObject_Shape2D(Class_CGraphicsObjectBase.GetUniqueObjectName());)
 IMPLEMENT_OBJECT_CLASS_RECORD(CGraphicsObject_SimpleBillboard, &Class_CGraphicsObjectBase,
