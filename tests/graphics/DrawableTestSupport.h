@@ -41,6 +41,7 @@ inline CSmartPointer<CResourceObject_Material> MakeDrawingMaterial(const char* n
                                DrawableTestSupport::FragmentSource + "</source></object></object>");
     CaptureStdoutOf([&] { shader->ReadFromXML(*root); });
     CSmartPointer<CResourceObject_Material> material = new CResourceObject_Material(CString(name));
+    material->SetDiffuseColor(CColor(1.0f, 1.0f, 1.0f, 1.0f), 0);
     material->SetShaderResource(shader.Get(), 0);
     material->EnableBackfaceCulling(false, 0);
     material->SetDepthTestFunction(RSZTEST_Always, 0);
