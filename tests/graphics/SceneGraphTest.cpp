@@ -155,8 +155,7 @@ TEST_F(SceneGraphTest, AtomsOfOneMaterialShareABucketThatDiesWithItsLastAtom)
     ASSERT_EQ(buckets.size(), 1u);
     EXPECT_EQ(buckets[0], std::vector<const CSceneAtom*>{second.GetSceneAtoms()[0].Get()});
     graph.RemoveGraphicsObject(second);
-    EXPECT_EQ(opaque.GetPass(RENDERPASS_Opaque).find(CSceneAtom::GenerateSortId(shared.Get())),
-              opaque.GetPass(RENDERPASS_Opaque).end());
+    EXPECT_TRUE(Buckets(opaque, RENDERPASS_Opaque).empty());
 
     // Removing what is not attached does nothing.
     graph.RemoveGraphicsObject(first);

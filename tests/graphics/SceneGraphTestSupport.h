@@ -51,25 +51,31 @@ inline CIndexedString GroupName(const char* name)
     return CIndexedString(CString(name), CIndexedString::NoNumber);
 }
 
-// Every scene graph files its own debug drawables; the tests look only at what they attach themselves.
-inline bool IsOwnDebugAtom(const CSceneAtom* atom)
+// Every scene graph files its own debug drawables; the walks below leave them out.
+inline bool IsSceneGraphsOwn(const CSceneAtom* atom)
 {
     const CGraphicsObjectBase* owner = atom ? atom->GetOwner() : nullptr;
-    return owner && (dynamic_cast<const CGraphicsObject_Debug*>(owner) ||
-                     dynamic_cast<const CGraphicsObject_DebugText*>(owner));
+    const CSceneGraph* graph = owner ? owner->GetSceneGraph() : nullptr;
+    return graph && (owner == static_cast<const CGraphicsObjectBase*>(graph->GetDebugObject()) ||
+                     owner == static_cast<const CGraphicsObjectBase*>(graph->GetDebugText()));
 }
 
-// The atoms of every bucket of the pass, bucket by bucket, in order, without the scene graph's debug drawables.
+// The atoms of every bucket of the pass, bucket by bucket, in order (buckets of only the debug drawables left out).
 inline std::vector<std::vector<const CSceneAtom*>> Buckets(const CRenderPriorityGroup& group, ERenderPass pass)
 {
     std::vector<std::vector<const CSceneAtom*>> out;
     for (const auto& entry : group.GetPass(pass))
     {
         std::vector<const CSceneAtom*> atoms;
+        bool ownOnly = !entry.second->Atoms.empty();
         for (const CWeakPointer<CSceneAtom>& atom : entry.second->Atoms)
-            if (!IsOwnDebugAtom(atom.Get()))
-                atoms.push_back(atom.Get());
-        if (!atoms.empty() || entry.second->Atoms.empty())
+        {
+            if (IsSceneGraphsOwn(atom.Get()))
+                continue;
+            ownOnly = false;
+            atoms.push_back(atom.Get());
+        }
+        if (!ownOnly)
             out.push_back(atoms);
     }
     return out;

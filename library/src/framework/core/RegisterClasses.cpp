@@ -302,10 +302,7 @@
 #include "framework/graphics/GraphicsObject_HeightmapFragment.h"
 #include "framework/graphics/GraphicsObject_Light.h"
 #include "framework/graphics/GraphicsObject_Mesh.h"
-#include "framework/graphics/GraphicsObject_OrderedPrimitiveList.h"
 #include "framework/graphics/GraphicsObject_Plane.h"
-#include "framework/graphics/GraphicsObject_PrimitiveList.h"
-#include "framework/graphics/GraphicsObject_PrimitiveListBase.h"
 #include "framework/graphics/GraphicsObject_ReRenderer.h"
 #include "framework/graphics/GraphicsObject_SegmentedMesh.h"
 #include "framework/graphics/GraphicsObject_Shape2D.h"
@@ -500,11 +497,6 @@ IMPLEMENT_OBJECT_CLASS_RECORD(CGraphicsObject_Light, &Class_CObjectBase,
                               return new CGraphicsObject_Light(Class_CGraphicsObject_Light.GetUniqueObjectName());)
 IMPLEMENT_OBJECT_CLASS_RECORD(CGraphicsObject_Plane, &Class_CGraphicsObjectBase,
                               return new CGraphicsObject_Plane();)
-IMPLEMENT_OBJECT_CLASS_RECORD(CGraphicsObject_PrimitiveListBase, &Class_CGraphicsObjectBase, return nullptr;)
-IMPLEMENT_OBJECT_CLASS_RECORD(CGraphicsObject_PrimitiveList, &Class_CGraphicsObject_PrimitiveListBase,
-                              return new CGraphicsObject_PrimitiveList(Class_CGraphicsObjectBase.GetUniqueObjectName());)
-IMPLEMENT_OBJECT_CLASS_RECORD(CGraphicsObject_OrderedPrimitiveList, &Class_CGraphicsObject_PrimitiveListBase,
-                              return new CGraphicsObject_OrderedPrimitiveList(Class_CGraphicsObjectBase.GetUniqueObjectName());)
 IMPLEMENT_OBJECT_CLASS_RECORD(CGraphicsObject_Shape2D, &Class_CGraphicsObjectBase,
                               return new CGraphicsObject_Shape2D(Class_CGraphicsObjectBase.GetUniqueObjectName());)
 IMPLEMENT_OBJECT_CLASS_RECORD(CGraphicsObject_SimpleBillboard, &Class_CGraphicsObjectBase,
@@ -587,15 +579,15 @@ IMPLEMENT_OBJECT_CLASS_RECORD(CResourceObject_StreamingAudioData, &Class_CResour
                               return new CResourceObject_StreamingAudioData(CString::EmptyString);)
 IMPLEMENT_OBJECT_CLASS_RECORD(CObjectComponent_AudioSource, &Class_CObjectComponentBase,
                               return new CObjectComponent_AudioSource(Class_CObjectComponent_AudioSource.GetUniqueObjectName());)
-IMPLEMENT_OBJECT_CLASS_RECORD(CGraphicsObject_SkeletalMesh, &Class_CGraphicsObject_Mesh,
+IMPLEMENT_OBJECT_CLASS_RECORD(CGraphicsObject_SkeletalMesh, &Class_CGraphicsObjectBase,
                               return new CGraphicsObject_SkeletalMesh(Class_CGraphicsObjectBase.GetUniqueObjectName());)
-IMPLEMENT_OBJECT_CLASS_RECORD(CGraphicsObject_SegmentedMesh, &Class_CGraphicsObject_Mesh,
+IMPLEMENT_OBJECT_CLASS_RECORD(CGraphicsObject_SegmentedMesh, &Class_CGraphicsObject_SkeletalMesh,
                               return new CGraphicsObject_SegmentedMesh(Class_CGraphicsObjectBase.GetUniqueObjectName());)
 IMPLEMENT_OBJECT_CLASS_RECORD(CResourceObject_RawTriangleMesh, &Class_CResourceObject,
                               CResourceObject_RawTriangleMesh* made = new CResourceObject_RawTriangleMesh(CString::EmptyString);
                               made->SetName(Class_CResourceObject.GetUniqueObjectName());
                               return made;)
-IMPLEMENT_OBJECT_CLASS_RECORD(CResourceObject_TriangleMesh, &Class_CResourceObject_RawTriangleMesh,
+IMPLEMENT_OBJECT_CLASS_RECORD(CResourceObject_TriangleMesh, &Class_CResourceObject,
                               CResourceObject_TriangleMesh* made = new CResourceObject_TriangleMesh(CString::EmptyString);
                               made->SetName(Class_CResourceObject.GetUniqueObjectName());
                               return made;)
@@ -607,7 +599,7 @@ IMPLEMENT_OBJECT_CLASS_RECORD(CResourceObject_SkeletalMeshBase, &Class_CResource
                               CResourceObject_SkeletalMeshBase* made = new CResourceObject_SkeletalMeshBase(CString::EmptyString);
                               made->SetName(Class_CResourceObject.GetUniqueObjectName());
                               return made;)
-IMPLEMENT_OBJECT_CLASS_RECORD(CResourceObject_RawSegmentedMesh, &Class_CResourceObject,
+IMPLEMENT_OBJECT_CLASS_RECORD(CResourceObject_RawSegmentedMesh, &Class_CResourceObject_SkeletalMeshBase,
                               CResourceObject_RawSegmentedMesh* made = new CResourceObject_RawSegmentedMesh(CString::EmptyString);
                               made->SetName(Class_CResourceObject.GetUniqueObjectName());
                               return made;)
@@ -615,7 +607,7 @@ IMPLEMENT_OBJECT_CLASS_RECORD(CResourceObject_SkeletalMesh, &Class_CResourceObje
                               CResourceObject_SkeletalMesh* made = new CResourceObject_SkeletalMesh(CString::EmptyString);
                               made->SetName(Class_CResourceObject.GetUniqueObjectName());
                               return made;)
-IMPLEMENT_OBJECT_CLASS_RECORD(CResourceObject_SegmentedMeshColorData, &Class_CResourceObject_MeshColorData,
+IMPLEMENT_OBJECT_CLASS_RECORD(CResourceObject_SegmentedMeshColorData, &Class_CResourceObject_SkeletalMeshBase,
                               CResourceObject_SegmentedMeshColorData* made = new CResourceObject_SegmentedMeshColorData(CString::EmptyString);
                               made->SetName(Class_CResourceObject.GetUniqueObjectName());
                               return made;)

@@ -4,11 +4,21 @@
 #include "Platform/opengles/ClientRenderer.h"
 #include "framework/components/GameComponents/ClientView.h"
 #include "framework/graphics/GraphicsObject_Debug.h"
+#include "framework/graphics/GraphicsObject_OrderedPrimitiveList.h"
+#include "framework/graphics/GraphicsObject_PrimitiveList.h"
 #include "framework/graphics/ResourceObject_Material.h"
 #include "framework/graphics/SceneGraph.h"
 
 #include <algorithm>
 #include <cmath>
+
+// The three classes register together, the base first.
+IMPLEMENT_OBJECT_CLASS_RECORD(CGraphicsObject_PrimitiveListBase, &Class_CGraphicsObjectBase, return nullptr;)
+IMPLEMENT_OBJECT_CLASS_RECORD(CGraphicsObject_PrimitiveList, &Class_CGraphicsObject_PrimitiveListBase,
+                              return new CGraphicsObject_PrimitiveList(Class_CGraphicsObjectBase.GetUniqueObjectName());)
+IMPLEMENT_OBJECT_CLASS_RECORD(CGraphicsObject_OrderedPrimitiveList, &Class_CGraphicsObject_PrimitiveListBase,
+                              return new CGraphicsObject_OrderedPrimitiveList(
+                                  Class_CGraphicsObjectBase.GetUniqueObjectName());)
 
 namespace
 {

@@ -2,6 +2,7 @@
 
 #include "Platform/Platform_Blackberry/PlatformServices.h"
 #include "framework/core/LogOutput.h"
+#include "framework/graphics/MeshUtil.h"
 #include "framework/graphics/ResourceObject_ScalableFont.h"
 
 #include <agg_conv_curve.h>
@@ -27,6 +28,30 @@
 
 // [SECTION] AGG types
 // [SECTION] CResourceObject_DynamicTexture: settings and image
+void CResourceObject_DynamicTexture::WriteScanlines(const std::vector<CScanlineSpan>& spans)
+{
+    if (spans.empty())
+        return;
+    const CColor white(1.0f, 1.0f, 1.0f, 1.0f);
+    // Pixels off the image (negative columns included) are dropped by SetPixel.
+    auto setPixel = [&](int x, int y) { SetPixel(static_cast<unsigned int>(x), static_cast<unsigned int>(y), white); };
+    auto run = [&](int from, int to, int row) {
+        const int step = from <= to ? 1 : -1;
+        for (int x = from;; x += step)
+        {
+            setPixel(x, row);
+            if (x == to)
+                break;
+        }
+    };
+    setPixel(spans[0].End, spans[0].Row);
+    for (size_t i = 1; i < spans.size(); ++i)
+    {
+        run(spans[i - 1].Start, spans[i].Start, spans[i].Row);
+        run(spans[i - 1].End, spans[i].End, spans[i].Row);
+    }
+}
+
 // [SECTION] CResourceObject_DynamicTexture: drawing
 
 // [SECTION] AGG types
@@ -88,6 +113,63 @@ agg::int8u TruncatedByte(double unit)
 agg::trans_affine Translation(const C2DVector& position)
 {
     return agg::trans_affine_translation(position.X, position.Y);
+}
+
+// AGG turns coordinates into ints of 1/256 texel before it clips them: far-off or broken values (from a damaged
+// outline or a degenerate transform) are held within a range that converts, and is clipped away, safely.
+const double CoordinateLimit = 1.0e6;
+
+double ClampedCoordinate(double value)
+{
+    return std::isfinite(value) ? std::clamp(value, -CoordinateLimit, CoordinateLimit) : 0.0;
+}
+
+template <class Source>
+class CClampedVertices
+{
+public:
+    explicit CClampedVertices(Source& source) : Vertices(source) {}
+
+    void rewind(unsigned int pathId) { Vertices.rewind(pathId); }
+    unsigned int vertex(double* x, double* y)
+    {
+        const unsigned int command = Vertices.vertex(x, y);
+        if (agg::is_vertex(command))
+        {
+            *x = ClampedCoordinate(*x);
+            *y = ClampedCoordinate(*y);
+        }
+        return command;
+    }
+
+private:
+    Source& Vertices;
+};
+
+template <class Source>
+void AddClamped(CCanvasRasterizer& rasterizer, Source& source)
+{
+    CClampedVertices<Source> clamped(source);
+    rasterizer.add_path(clamped);
+}
+
+// The inverse of a texel transform for a span interpolator, which works in ints of 1/256 texel at most: false when
+// the transform is degenerate or sends the image's corners out of that range.
+bool InvertForSpans(agg::trans_affine& transform, unsigned int width, unsigned int height)
+{
+    const double determinant = transform.determinant();
+    if (!std::isfinite(determinant) || std::fabs(determinant) < 1e-12)
+        return false;
+    transform.invert();
+    const double corners[4][2] = {{0, 0}, {double(width), 0}, {0, double(height)}, {double(width), double(height)}};
+    for (const auto& corner : corners)
+    {
+        double x = corner[0], y = corner[1];
+        transform.transform(&x, &y);
+        if (!(std::fabs(x) < CoordinateLimit) || !(std::fabs(y) < CoordinateLimit))
+            return false;
+    }
+    return true;
 }
 } // namespace
 
@@ -311,10 +393,10 @@ void CResourceObject_DynamicTexture::RenderPath(const C2DVectorGraphicsPath& pat
     {
         agg::conv_stroke<agg::conv_curve<agg::conv_transform<agg::path_storage>>> outline(curves);
         outline.width(static_cast<double>(LineSettings.StrokeWidth) / CanvasWidth * width);
-        rasterizer.add_path(outline);
+        AddClamped(rasterizer, outline);
     }
     else
-        rasterizer.add_path(curves);
+        AddClamped(rasterizer, curves);
 
     if (Monochrome)
     {
@@ -369,13 +451,12 @@ void CResourceObject_DynamicTexture::RenderPath(const C2DVectorGraphicsPath& pat
     gradientToTexels.multiply(Translation(settings.GradientCenter));
     gradientToTexels.multiply(settings.GradientTransform);
     gradientToTexels.multiply(toTexels);
-    if (!std::isfinite(gradientToTexels.determinant()) || std::fabs(gradientToTexels.determinant()) < 1e-12)
+    if (!InvertForSpans(gradientToTexels, width, height))
     {
-        CLogOutput::OutputString(
-            CString::Printf("WARNING: canvas %s skips a gradient that has no extent\n", GetResourceName().c_str()));
+        CLogOutput::OutputString(CString::Printf("WARNING: canvas %s skips a gradient whose transform is degenerate\n",
+                                                 GetResourceName().c_str()));
         return;
     }
-    gradientToTexels.invert();
     typedef agg::span_interpolator_linear<agg::trans_affine, 4> CInterpolator;
     CInterpolator interpolator(gradientToTexels);
     agg::span_allocator<agg::rgba8> allocator;
@@ -571,12 +652,15 @@ void CResourceObject_DynamicTexture::DrawImage(const agg::trans_affine& transfor
     ClearCurrentPath();
     rasterizer.clip_box(0.0, 0.0, destinationWidth, destinationHeight);
     agg::rounded_rect rectangle(x, y, x + width, y + height, 0.0);
-    rasterizer.add_path(rectangle);
+    AddClamped(rasterizer, rectangle);
 
     agg::trans_affine destinationToSource = transform;
-    if (!std::isfinite(destinationToSource.determinant()) || std::fabs(destinationToSource.determinant()) < 1e-12)
+    if (!InvertForSpans(destinationToSource, destinationWidth, destinationHeight))
+    {
+        CLogOutput::OutputString(CString::Printf("WARNING: canvas %s skips an image whose transform is degenerate\n",
+                                                 GetResourceName().c_str()));
         return;
-    destinationToSource.invert();
+    }
     typedef agg::span_interpolator_linear<agg::trans_affine> CInterpolator;
     CInterpolator interpolator(destinationToSource);
     agg::span_allocator<agg::rgba8> allocator;

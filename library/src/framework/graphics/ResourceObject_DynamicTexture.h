@@ -4,7 +4,7 @@
 // by the canvas size and origin. The pixels stay in memory after the upload; drawing changes only them, and Refresh
 // or Invalidate makes the device copy follow.
 //
-// [SECTION] CScanlineSpan users, CResourceObject_DynamicTexture
+// [SECTION] CResourceObject_DynamicTexture
 
 #include "framework/core/SharedObject.h"
 #include "framework/graphics/2DVectorGraphicsDrawSettings.h"

@@ -626,8 +626,9 @@ void CSceneGraph::RenderViewport(CViewport& viewport, bool flag)
     CProfilerPause pause(!ProfileRendering);
     SCOPE_TIMER(L"CSceneGraph::RenderViewport");
 
+    // Once; again only after the renderer itself was let go.
     static bool rendererInitialised = false;
-    if (!rendererInitialised)
+    if (!rendererInitialised || !CClientRenderer::IsClientRendererInitialized())
     {
         CClientRenderer::CreateClientRenderer();
         InitDefaultTexture();

@@ -1,13 +1,13 @@
 #pragma once
 // One view of a scene graph on the screen, drawn by the view manager in its turn.
 
+#include "Platform/opengles/RenderTarget.h"
 #include "framework/components/GameComponents/ClientView.h"
 #include "framework/core/BaseString.h"
 #include "framework/core/SharedObject.h"
 #include "framework/math/Color.h"
 #include "framework/math/Vector.h"
 
-class CRenderTarget;
 class CSceneGraph;
 
 class CViewport : public CSharedObject
