@@ -14,9 +14,12 @@
 #include "framework/core/LogOutput.h"
 #include "framework/game/Application.h"
 #include "framework/game/GameFramework.h"
+#include "framework/graphics/2DVectorGraphicsSceneElement.h"
 #include "framework/graphics/GraphicsObjectBase.h"
 #include "framework/graphics/GraphicsObject_Debug.h"
-#include "framework/graphics/2DVectorGraphicsSceneElement.h"
+#include "framework/graphics/GraphicsObject_Light.h"
+#include "framework/graphics/GraphicsObject_Mesh.h"
+#include "framework/graphics/MeshUtil.h"
 #include "framework/graphics/PixelShaderTechnique_Programmable.h"
 #include "framework/graphics/ResourceObject_2DVectorGraphicsScene.h"
 #include "framework/graphics/ResourceObject_DynamicTexture.h"
@@ -115,9 +118,12 @@ CGameComponent_RenderDemo::~CGameComponent_RenderDemo()
 {
     if (Viewport && CClientRenderer::GetClientView() == &Viewport->GetClientView())
         CClientRenderer::SetClientView(nullptr);
-    // The drawable leaves the world's scene graph as it goes; the viewport stays with the view manager, drawing
-    // the world without the demo's quads.
+    // The drawables leave the world's scene graph as they go; the viewport stays with the view manager, drawing
+    // the world without the demo's things.
     Quads = nullptr;
+    Sphere.reset();
+    if (World && Light && CGameFramework::Game && CGameFramework::Game->GameWorldSceneGraph == World)
+        World->RemoveLight(*Light);
 }
 
 const CClientView* CGameComponent_RenderDemo::GetView() const
@@ -214,6 +220,25 @@ void CGameComponent_RenderDemo::MakeMaterials()
     Animated->EnableBackfaceCulling(false, 0);
 }
 
+void CGameComponent_RenderDemo::MakeSphere()
+{
+    SphereSource = CMeshUtil::GenerateSphereMesh(CString("demo_sphere"), 0.3f, 16);
+    // The generator winds its triangles so that the smoothed normals face the centre: turned out for the light.
+    for (C3DVector& normal : SphereSource->Normals)
+        normal = -normal;
+    SphereMesh = new CResourceObject_TriangleMesh(*SphereSource);
+    LogDebugText(*SphereSource);
+    CLogOutput::Printf("demo: sphere of %u chunk(s), %u triangles\n", SphereMesh->GetNumMeshChunks(),
+                       SphereMesh->GetNumTriangles());
+    SphereMaterial = new CResourceObject_Material(CString("demo_sphere_material"));
+    SphereMaterial->SetShaderResource(Material ? Material->GetShaderResource(0) : nullptr, 0);
+    SphereMaterial->SetTexture(Texture.Get(), 0, 0);
+    SphereMaterial->SetDiffuseColor(CColor(1.0f, 0.9f, 0.7f, 1.0f), 0);
+    Sphere.reset(new CGraphicsObject_Mesh(Class_CGraphicsObjectBase.GetUniqueObjectName()));
+    Sphere->SetMeshResource(*SphereMesh);
+    Sphere->SetMaterial(SphereMaterial.Get(), 0);
+}
+
 void CGameComponent_RenderDemo::PostWorldUpdate(float dt)
 {
     CGameComponent::PostWorldUpdate(dt);
@@ -252,6 +277,17 @@ void CGameComponent_RenderDemo::MakeScene()
     Quads->SetMaterial(MarkerMaterial.Get(), QUAD_Marker);
     World->AddGraphicsObject(*Quads);
 
+    // The sphere stands in the middle of the level, lit from the upper left of the view by a light of the world.
+    MakeSphere();
+    Sphere->Position = C3DVector(0.0f, 0.0f, 1.0f);
+    Sphere->Scale = C3DVector(3.0f, 3.0f, 3.0f);
+    World->AddGraphicsObject(*Sphere);
+    Light = new CGraphicsObject_Light(CIndexedString("demo_light", CIndexedString::NoNumber));
+    Light->Direction = C3DVector(0.6f, -0.6f, -0.5f);
+    Light->LightColor = CColor(0.9f, 0.9f, 0.8f, 1.0f);
+    Light->SpecularColor = CColor(0.0f, 0.0f, 0.0f, 1.0f);
+    World->AddLight(*Light);
+
     Viewport = new CViewport(World);
     Viewport->SetName("GameWorld");
     CClientView& view = Viewport->GetClientView();
@@ -282,7 +318,11 @@ void CGameComponent_RenderDemo::PrepareFrame()
     Viewport->ClearColor = CColor(0.1f, 0.15f + 0.2f * pulse, 0.3f, 1.0f);
     Translucent->SetDiffuseColor(CColor(0.3f + 0.7f * pulse, 0.4f, 1.0f - 0.7f * pulse, 0.5f), 0);
 
-    // The middle of the level outlined for this frame: a ring standing up and its cross.
+    // The sphere turns about the vertical.
+    Sphere->Rotation = CQuaternion(0.0f, 0.0f, std::sin(0.5f * Time), std::cos(0.5f * Time));
+    World->UpdateTransform(*Sphere);
+
+    // The sphere outlined for this frame: a ring round its middle, one standing up, and its axis.
     CGraphicsObject_Debug* lines = World->GetDebugObject();
     const int segments = 24;
     const CColor ring(1.0f, 0.9f, 0.2f, 1.0f);
@@ -294,7 +334,7 @@ void CGameComponent_RenderDemo::PrepareFrame()
         lines->DrawLine(C3DVector(0.0f, std::cos(a0), 1.0f + std::sin(a0)),
                         C3DVector(0.0f, std::cos(a1), 1.0f + std::sin(a1)), ring, false);
     }
-    lines->DrawLine(C3DVector(0.0f, 0.0f, 0.0f), C3DVector(0.0f, 0.0f, 2.0f), CColor(0.2f, 1.0f, 0.4f, 1.0f), false);
+    lines->DrawLine(C3DVector(0.0f, 0.0f, -0.2f), C3DVector(0.0f, 0.0f, 2.2f), CColor(0.2f, 1.0f, 0.4f, 1.0f), false);
 }
 
 void CGameComponent_RenderDemo::DrawQuad(EQuad quad)

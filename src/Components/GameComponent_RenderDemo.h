@@ -8,14 +8,20 @@
 // are one drawable in the screen-space UI group, and per-frame debug lines outline the middle of the level.
 #include "framework/components/ResourceObject_2DTileSheet.h"
 #include "framework/core/SharedObject.h"
+#include "framework/graphics/ResourceObject_RawTriangleMesh.h"
+#include "framework/graphics/ResourceObject_TriangleMesh.h"
+#include "framework/graphics/SceneAtom.h"
 #include "framework/game/GameComponent.h"
 #include "framework/graphics/ResourceObject_Heightmap.h"
 
 #include <memory>
+#include <vector>
 
 class CClientShader;
+class CGraphicsObject_Mesh;
 class CClientView;
 class CGraphicsObjectBase;
+class CGraphicsObject_Light;
 class CSceneGraph;
 class CViewport;
 class CResourceObject_DynamicTexture;
@@ -45,6 +51,9 @@ public:
     CResourceObject_Texture* GetTexture() const { return Texture.Get(); }
     CResourceObject_Heightmap* GetHeightmap() const { return Heightmap.Get(); }
     CResourceObject_2DTileSheet* GetTileSheet() const { return TileSheet.Get(); }
+
+    // The turning lit sphere in the world, once made.
+    const CGraphicsObject_Mesh* GetSphere() const { return Sphere.get(); }
 
     // The material, once loaded.
     const CResourceObject_Material* GetMaterial() const { return Material.Get(); }
@@ -94,6 +103,14 @@ private:
     CSmartPointer<CResourceObject_Material> Translucent;
     CSmartPointer<CResourceObject_FlipbookTexture> FlipBook;
     CSmartPointer<CResourceObject_Material> Animated;
+    // A sphere generated as a raw mesh, made render-ready and drawn by a mesh drawable with the lit shader.
+    void MakeSphere();
+    CSmartPointer<CResourceObject_RawTriangleMesh> SphereSource;
+    CSmartPointer<CResourceObject_TriangleMesh> SphereMesh;
+    CSmartPointer<CResourceObject_Material> SphereMaterial;
+    std::unique_ptr<CGraphicsObject_Mesh> Sphere;
+    // The world's light on the sphere; the scene graph owns it.
+    CSmartPointer<CGraphicsObject_Light> Light;
     float Time = 0.0f;
 
     // A canvas drawn in software (shapes, a gradient and a small vector scene) on its own quad at the bottom right.

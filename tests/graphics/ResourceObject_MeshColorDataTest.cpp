@@ -3,6 +3,7 @@
 
 #include "framework/graphics/ResourceObject_SegmentedMeshColorData.h"
 
+#include "MeshTestSupport.h"
 #include "framework/graphics/ResourceObject_RawSegmentedMesh.h"
 #include "support/StdoutCapture.h"
 #include "support/TempWorkingFolder.h"
@@ -18,15 +19,7 @@ CResourceObject_RawTriangleMesh* ColoredStrip(unsigned n, const std::vector<unsi
                                               const std::vector<CColor>& colors)
 {
     auto* mesh = new CResourceObject_RawTriangleMesh(CString("strip"));
-    std::vector<C3DVector> positions;
-    std::vector<unsigned> indices;
-    for (unsigned t = 0; t < n; ++t)
-    {
-        const float x = static_cast<float>(t);
-        positions.insert(positions.end(), {{x, 0, 0}, {x + 1, 0, 0}, {x, 1, 0}});
-        indices.insert(indices.end(), {3 * t, 3 * t + 1, 3 * t + 2});
-    }
-    mesh->SetMeshData(positions, indices, {}, colors, {}, {}, materials, {});
+    FillStrip(*mesh, n, materials, colors);
     return mesh;
 }
 

@@ -3,6 +3,7 @@
 
 #include "framework/graphics/ResourceObject_TriangleMesh.h"
 
+#include "MeshTestSupport.h"
 #include "framework/graphics/ResourceObject_RawTriangleMesh.h"
 #include "framework/math/Matrix.h"
 #include "support/StdoutCapture.h"
@@ -18,20 +19,11 @@ namespace
 using UVSets = std::vector<std::vector<C2DVector> >;
 using UVIndexSets = std::vector<std::vector<unsigned> >;
 
-// n triangles side by side along x, each with its own three positions.
 std::unique_ptr<CResourceObject_RawTriangleMesh> Strip(unsigned n, const std::vector<unsigned>& materials,
                                                        const std::vector<CVertexInfluences>& influences = {})
 {
     auto mesh = std::make_unique<CResourceObject_RawTriangleMesh>(CString("strip"));
-    std::vector<C3DVector> positions;
-    std::vector<unsigned> indices;
-    for (unsigned t = 0; t < n; ++t)
-    {
-        const float x = static_cast<float>(t);
-        positions.insert(positions.end(), {{x, 0, 0}, {x + 1, 0, 0}, {x, 1, 0}});
-        indices.insert(indices.end(), {3 * t, 3 * t + 1, 3 * t + 2});
-    }
-    CaptureStdoutOf([&] { mesh->SetMeshData(positions, indices, {}, {}, {}, {}, materials, influences); });
+    FillStrip(*mesh, n, materials, {}, influences);
     return mesh;
 }
 

@@ -12,6 +12,7 @@
 #include "framework/graphics/ResourceObject_Material.h"
 #include "framework/graphics/ResourceObject_Texture.h"
 #include "framework/graphics/SceneGraph.h"
+#include "framework/memory/MemScratchPad.h"
 #include "graphics/GraphicsTestSupport.h"
 #include "support/GLTestContext.h"
 #include "support/StdoutCapture.h"
@@ -19,6 +20,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -55,6 +57,7 @@ public:
         unsigned int SceneAtomMode;
         bool Scissor;
         std::vector<int> ScissorBox;
+        bool DepthSorting;
     };
 
     CProbe(const std::string& label, std::vector<CCall>& calls)
@@ -64,16 +67,20 @@ public:
 
     void RenderAtom(const CClientView&, const CSceneAtom*, bool flag) override
     {
+        if (OnRender)
+            OnRender();
         const CGameFramework* game = CGameFramework::Game.Get();
         Calls.push_back(CCall{Label, flag, CClientRenderer::IsIDRendering(),
                               game && game->Profiler && game->Profiler->IsPaused(),
                               CClientRenderStateManager::GetRenderState(RS_SceneAtomMode),
                               CClientRenderer::IsScissorEnabled(),
-                              std::vector<int>(CClientRenderer::GetScissorBox(), CClientRenderer::GetScissorBox() + 4)});
+                              std::vector<int>(CClientRenderer::GetScissorBox(), CClientRenderer::GetScissorBox() + 4),
+                              CClientRenderer::IsTriangleDepthSorting()});
     }
 
     std::string Label;
     std::vector<CCall>& Calls;
+    std::function<void()> OnRender;
 };
 
 CSmartPointer<CResourceObject_Material> Translucent()
@@ -695,5 +702,106 @@ TEST_F(SceneGraphRenderTest, EachGlyphIsDrawnFirstAsAShadowTwoPixelsAlong)
     // The glyph covers x 16 to 23 and y 16 to 27; its black shadow shows two pixels right of it and below it.
     EXPECT_EQ(Row(20, 10, 32), "++++++########..++++++");
     EXPECT_EQ(Row(29, 10, 32), "++++++++........++++++");
+}
+TEST_F(SceneGraphRenderTest, WorldTextIsProjectedAfterEachWorldGroup)
+{
+    CGraphicsObject_DebugText& text = *Scene->GetDebugText();
+    auto addText = [&text] { text.AddText("late", C3DVector(10, 0, 0), 1.0f, CColor(1, 1, 1, 1)); };
+    // Added while the opaque world-foreground group draws: projected after the second world group.
+    AddProbe("foreground", "PRIORITY_GROUP_WORLD_FOREGROUND").OnRender = addText;
+    size_t projectedBeforeUI = 0;
+    AddProbe("ui", "PRIORITY_GROUP_UI", C3DVector(0.5f, 0.5f, 0)).OnRender = [&] {
+        projectedBeforeUI = text.GetProjectedTextObjects().size();
+    };
+    RenderLogged();
+    EXPECT_EQ(projectedBeforeUI, 1u);
+    // Added after both world groups: it waits for the next frame.
+    Probes.clear();
+    Calls.clear();
+    AddProbe("camera", "PRIORITY_GROUP_CAMERA_FOREGROUND").OnRender = addText;
+    RenderLogged();
+    EXPECT_EQ(text.GetWorldTextObjects().size(), 1u);
+}
+
+TEST_F(SceneGraphRenderTest, AViewportWithoutASceneGraphIsClearedToBlack)
+{
+    CSmartPointer<CViewport> empty = new CViewport();
+    empty->GetClientView().SetViewportRect(0.0f, 0.0f, 63.0f, 63.0f);
+    empty->ClearColor = CColor(1, 1, 1, 1);
+    GHostGL.ClearColor(0, 1, 0, 1);
+    GHostGL.Clear(GL_COLOR_BUFFER_BIT);
+    CClientRenderer::CreateClientRenderer();
+    empty->Render(true);
+    EXPECT_EQ(Pixel(32, 32), (std::vector<int>{0, 0, 0, 255}));
+    EXPECT_EQ(CClientRenderer::GetClientView(), nullptr);
+}
+
+TEST_F(SceneGraphRenderTest, ADuplicatedDebugDrawableDrawsTheSamePrimitivesOnce)
+{
+    CGraphicsObject_Debug& debug = *Scene->GetDebugObject();
+    debug.DrawLine(C3DVector(10, -1, 0), C3DVector(10, 1, 0), CColor(1, 0, 0, 1), false);
+    CSmartPointer<CGraphicsObjectBase> copy = debug.Duplicate();
+    auto* duplicate = dynamic_cast<CGraphicsObject_Debug*>(copy.Get());
+    ASSERT_NE(duplicate, nullptr);
+    EXPECT_EQ(std::string(duplicate->GetName().GetString().c_str()).rfind("CGraphicsObject_Debug_", 0), 0u);
+    EXPECT_EQ(duplicate->GetDebugPrimitiveList()[0].Lines.size(), 1u);
+    Scene->AddGraphicsObject(*duplicate);
+    for (size_t expected : {2u, 0u})
+    {
+        CGLCallRecorder gl;
+        RenderLogged();
+        EXPECT_EQ(DrawCounts(gl, "glDrawArrays", GL_LINES).size(), expected);
+    }
+    Scene->RemoveGraphicsObject(*duplicate);
+}
+TEST_F(SceneGraphRenderTest, PassOneDrawsInsideTriangleDepthSortingUnlessRenderingIDs)
+{
+    // No material sorts its translucency today, so the atom is filed in pass 1 by hand.
+    CProbe& probe = AddProbe("sorted");
+    CRenderPriorityGroup* world =
+        Scene->GetPriorityGroup(CIndexedString("PRIORITY_GROUP_WORLD", CIndexedString::NoNumber), true);
+    CSceneAtom* atom = probe.GetSceneAtoms()[0].Get();
+    world->GetPass(RENDERPASS_Opaque).erase(atom);
+    world->GetPass(RENDERPASS_SortedTranslucent).insert(atom);
+    ClientRenderTargets::EnableRenderTargets(true);
+    Target = ClientRenderTargets::CreateRenderTarget(C2DVector(64.0f, 64.0f), ANTIALIAS_None,
+                                                     SURFACE_Color | SURFACE_RenderID, 0);
+    Viewport->SetRenderTarget(Target.Get());
+    RenderLogged();
+    world->GetPass(RENDERPASS_SortedTranslucent).erase(atom);
+    world->GetPass(RENDERPASS_Opaque).insert(atom);
+    ASSERT_EQ(Calls.size(), 2u);
+    EXPECT_TRUE(Calls[0].DepthSorting);
+    EXPECT_FALSE(Calls[1].DepthSorting);
+    EXPECT_TRUE(Calls[1].IDRendering);
+    EXPECT_FALSE(CClientRenderer::IsTriangleDepthSorting());
+}
+TEST_F(SceneGraphRenderTest, TheRendererForgetsTheViewsOfADeadSceneGraphOrViewport)
+{
+    RenderLogged();
+    EXPECT_EQ(CClientRenderer::GetClientView(), Scene->GetScreenView());
+    CaptureStdoutOf([&] { Scene.reset(); });
+    EXPECT_EQ(CClientRenderer::GetClientView(), nullptr);
+    CClientRenderer::SetClientView(&Viewport->GetClientView());
+    Viewport = nullptr;
+    EXPECT_EQ(CClientRenderer::GetClientView(), nullptr);
+}
+TEST_F(SceneGraphRenderTest, AtomsPastAFullScratchPadAreDrawnAfterTheSortedOnesInFilingOrder)
+{
+    CSmartPointer<CResourceObject_Material> material = Translucent();
+    AddProbe("A 5", "PRIORITY_GROUP_WORLD", C3DVector(5, 0, 0), material.Get());
+    AddProbe("B 50", "PRIORITY_GROUP_WORLD", C3DVector(50, 0, 0), material.Get());
+    AddProbe("C 20", "PRIORITY_GROUP_WORLD", C3DVector(20, 0, 0), material.Get());
+    AddProbe("D 60", "PRIORITY_GROUP_WORLD", C3DVector(60, 0, 0), material.Get());
+    // Room for two sort nodes only.
+    CMemScratchPad& pad = *CMemScratchPad::GetThreadScratchPad();
+    pad.Reset();
+    ASSERT_NE(pad.Allocate(pad.GetSize() - 64), nullptr);
+    const unsigned int marker = pad.GetMarker();
+    const std::string out = RenderLogged();
+    EXPECT_EQ(pad.GetMarker(), marker);
+    pad.Reset();
+    EXPECT_EQ(Drawn(), (std::vector<std::string>{"B 50", "A 5", "C 20", "D 60"}));
+    EXPECT_EQ(CountReports(out), 1u);
 }
 } // namespace

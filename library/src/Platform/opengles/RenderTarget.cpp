@@ -1,5 +1,9 @@
 #include "Platform/opengles/RenderTarget.h"
 
+#include "Platform/host/HostGL.h"
+#include "framework/graphics/ResourceObject_Texture.h"
+
+
 namespace
 {
 bool RenderTargetsEnabled = false;
@@ -46,4 +50,18 @@ bool ClientRenderTargets::BlitRenderTarget(const CRenderTarget&, const C2DBounds
                                            const C2DBounds&, unsigned int)
 {
     return true;
+}
+
+void CRenderTargetOpenGL::CopyToTexture(CResourceObject_Texture& texture) const
+{
+    // The device draws into the current framebuffer, so that is what is read; nothing without a context.
+    if (CHostGLContext::GetCurrentGeneration() == 0 || Width == 0 || Height == 0 || Width > 16384 || Height > 16384)
+        return;
+    const size_t bytes = static_cast<size_t>(Width) * Height * 4;
+    // As the device gives them, bottom row first: the capture writer turns them over.
+    CImageData level(static_cast<unsigned int>(bytes), new unsigned char[bytes]);
+    GHostGL.PixelStorei(GL_PACK_ALIGNMENT, 1);
+    GHostGL.ReadPixels(0, 0, static_cast<GLsizei>(Width), static_cast<GLsizei>(Height), GL_RGBA, GL_UNSIGNED_BYTE,
+                       level.Data);
+    texture.SetImageData(level, Width, Height, PF_RGBA8888, true);
 }

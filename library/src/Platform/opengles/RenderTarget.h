@@ -64,7 +64,8 @@ public:
     void GetSurfaceRenderIDData(const C2DBounds&, std::vector<unsigned int>&) override {}
     // True only once render targets are enabled; binds nothing.
     bool Activate(ESurfaceType surface) const override;
-    void CopyToTexture(CResourceObject_Texture&) const override {}
+    // Reads the current framebuffer back (the device draws straight into it).
+    void CopyToTexture(CResourceObject_Texture& texture) const override;
     void CopyFromTexture(CResourceObject_Texture&) override {}
 
     unsigned int GetWidth() const override { return Width; }

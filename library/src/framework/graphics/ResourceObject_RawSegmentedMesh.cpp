@@ -25,14 +25,8 @@ CResourceObject_RawSegmentedMesh& CResourceObject_RawSegmentedMesh::operator=(
     SubMeshes.Clear();
     RENDER_CHECK(other.GetSkeletalPose() != nullptr, "skeletal_pose");
     SetNumBones(other.GetNumBones());
-    for (unsigned i = 0; i < other.GetNumSubMeshes(); ++i)
-    {
-        const CResourceObject_RawTriangleMesh* source = other.GetSubMesh(i);
-        if (!source)
-            continue;
-        AddSubMesh(i, new CResourceObject_RawTriangleMesh(*source), 0);
-        SetBoneIndexForSubMesh(i, other.GetBoneIndexForSubMesh(i));
-    }
+    // The raw triangle mesh copies carry no influences.
+    CopySubMeshes<CResourceObject_RawTriangleMesh>(*this, other, other.GetNumSubMeshes(), false);
     return *this;
 }
 

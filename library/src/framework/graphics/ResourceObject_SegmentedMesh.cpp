@@ -30,14 +30,7 @@ CResourceObject_SegmentedMesh& CResourceObject_SegmentedMesh::operator=(const CR
     RENDER_CHECK(rawMesh.GetSkeletalPose() != nullptr, "skeletal_pose");
     const int bones = rawMesh.GetNumBones();
     SetNumBones(bones);
-    for (int i = 0; i < bones; ++i)
-    {
-        const CResourceObject_RawTriangleMesh* raw = rawMesh.GetSubMesh(static_cast<unsigned>(i));
-        if (!raw)
-            continue;
-        AddSubMesh(static_cast<unsigned>(i), new CResourceObject_TriangleMesh(*raw), 0);
-        SetBoneIndexForSubMesh(static_cast<unsigned>(i), rawMesh.GetBoneIndexForSubMesh(static_cast<unsigned>(i)));
-    }
+    CopySubMeshes<CResourceObject_TriangleMesh>(*this, rawMesh, static_cast<unsigned>(std::max(bones, 0)), false);
     Source = &rawMesh;
     // Each part was bounded before its bone was set.
     CalculateBoundingBox();
@@ -49,15 +42,9 @@ CResourceObject_SegmentedMesh& CResourceObject_SegmentedMesh::operator=(const CR
     if (this == &other)
         return *this;
     CResourceObject_SkeletalMeshBase::operator=(other);
-    const int bones = other.GetNumBones();
-    for (int i = 0; i < bones; ++i)
-    {
-        const unsigned slot = static_cast<unsigned>(i);
-        const CResourceObject_TriangleMesh* source = other.GetSubMesh(slot);
-        AddSubMesh(slot, source ? new CResourceObject_TriangleMesh(*source) : nullptr, 0);
-        if (slot < other.GetNumSubMeshes())
-            SetBoneIndexForSubMesh(slot, other.GetBoneIndexForSubMesh(slot));
-    }
+    // Over the source's bones, not its slots: slots here past its bone count keep what they hold.
+    CopySubMeshes<CResourceObject_TriangleMesh>(*this, other, static_cast<unsigned>(std::max(other.GetNumBones(), 0)),
+                                                true);
     CalculateBoundingBox();
     return *this;
 }

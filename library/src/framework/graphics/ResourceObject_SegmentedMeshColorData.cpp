@@ -4,6 +4,8 @@
 #include "framework/graphics/ResourceObject_RawSegmentedMesh.h"
 #include "framework/io/FileReaders/FileReader_MeshVertexColors.h"
 
+#include <algorithm>
+
 CResourceObject_SegmentedMeshColorData::CResourceObject_SegmentedMeshColorData(const CString& resourceName)
     : CResourceObject_SkeletalMeshBase(resourceName)
 {
@@ -31,14 +33,7 @@ CResourceObject_SegmentedMeshColorData& CResourceObject_SegmentedMeshColorData::
     SubMeshes.Clear();
     RENDER_CHECK(rawMesh.GetSkeletalPose() != nullptr, "skeletal_pose");
     SetNumBones(rawMesh.GetNumBones());
-    for (unsigned i = 0; i < rawMesh.GetNumSubMeshes(); ++i)
-    {
-        const CResourceObject_RawTriangleMesh* raw = rawMesh.GetSubMesh(i);
-        if (!raw)
-            continue;
-        AddSubMesh(i, new CResourceObject_MeshColorData(*raw), 0);
-        SetBoneIndexForSubMesh(i, rawMesh.GetBoneIndexForSubMesh(i));
-    }
+    CopySubMeshes<CResourceObject_MeshColorData>(*this, rawMesh, rawMesh.GetNumSubMeshes(), false);
     return *this;
 }
 
@@ -48,15 +43,9 @@ CResourceObject_SegmentedMeshColorData& CResourceObject_SegmentedMeshColorData::
     if (this == &other)
         return *this;
     CResourceObject_SkeletalMeshBase::operator=(other);
-    const int bones = other.GetNumBones();
-    for (int i = 0; i < bones; ++i)
-    {
-        const unsigned slot = static_cast<unsigned>(i);
-        const CResourceObject_MeshColorData* source = other.GetSubMesh(slot);
-        AddSubMesh(slot, source ? new CResourceObject_MeshColorData(*source) : nullptr, 0);
-        if (slot < other.GetNumSubMeshes())
-            SetBoneIndexForSubMesh(slot, other.GetBoneIndexForSubMesh(slot));
-    }
+    // Over the source's bones, not its slots: slots here past its bone count keep what they hold.
+    CopySubMeshes<CResourceObject_MeshColorData>(*this, other, static_cast<unsigned>(std::max(other.GetNumBones(), 0)),
+                                                 true);
     return *this;
 }
 

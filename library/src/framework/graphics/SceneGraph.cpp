@@ -95,6 +95,9 @@ CSceneGraph::~CSceneGraph()
     RemoveGraphicsObject(*DebugObject);
     RemoveGraphicsObject(*DebugText);
 
+    // A viewport render leaves the screen view current: the renderer must not keep it past us.
+    if (CClientRenderer::GetClientView() == ScreenView)
+        CClientRenderer::SetClientView(nullptr);
     delete ScreenView;
     ScreenView = nullptr;
     // Each pass names the drawables whose atoms are still filed.
@@ -807,6 +810,27 @@ int CSceneGraph::RenderNodeSortedAtomicPass(CRenderPriorityGroup& group, ERender
         }
     };
 
+    // Nodes come from the pad in blocks, one pad call for many atoms; a block never asks for more than is left.
+    const unsigned int nodesPerBlock = 32;
+    CSortNode* block = nullptr;
+    unsigned int blockLeft = 0;
+    auto takeNode = [&]() -> CSortNode* {
+        if (blockLeft == 0)
+        {
+            const unsigned int free = pad->GetSize() - pad->GetMarker();
+            const unsigned int fits = free > 16 ? (free - 16) / sizeof(CSortNode) : 0;
+            blockLeft = std::max(1u, std::min(nodesPerBlock, fits));
+            block = static_cast<CSortNode*>(pad->Allocate(blockLeft * sizeof(CSortNode)));
+            if (!block)
+            {
+                blockLeft = 0;
+                return nullptr;
+            }
+        }
+        --blockLeft;
+        return block++;
+    };
+
     CSortNode* list = nullptr;
     CSortNode** tail = &list;
     // Past this number the pad was full: those atoms are drawn after the sorted ones, in filing order.
@@ -817,7 +841,7 @@ int CSceneGraph::RenderNodeSortedAtomicPass(CRenderPriorityGroup& group, ERender
         forEachCandidate([&](CSceneAtom* atom, unsigned int sequence) {
             if (sequence >= unsorted)
                 return;
-            auto* node = static_cast<CSortNode*>(pad->Allocate(sizeof(CSortNode)));
+            CSortNode* node = takeNode();
             if (!node)
             {
                 unsorted = sequence;

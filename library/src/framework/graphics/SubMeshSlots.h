@@ -46,3 +46,20 @@ private:
     std::vector<CSmartPointer<T> > Parts;
     std::vector<unsigned> BoneIndices;
 };
+
+// Fills the target's slots 0 to count - 1 from the source's: each source part becomes a new Part made from it, in the
+// same slot with bone index 0, after which a slot the source has takes the source's bone. An empty source slot is
+// skipped, or emptied in the target too when emptySlots is set.
+template <class Part, class Target, class Source>
+void CopySubMeshes(Target& target, const Source& source, unsigned count, bool emptySlots)
+{
+    for (unsigned slot = 0; slot < count; ++slot)
+    {
+        const auto* part = source.GetSubMesh(slot);
+        if (!part && !emptySlots)
+            continue;
+        target.AddSubMesh(slot, part ? new Part(*part) : nullptr, 0);
+        if (slot < source.GetNumSubMeshes())
+            target.SetBoneIndexForSubMesh(slot, source.GetBoneIndexForSubMesh(slot));
+    }
+}

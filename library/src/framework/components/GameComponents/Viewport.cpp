@@ -11,6 +11,12 @@ CViewport::CViewport(CSceneGraph* sceneGraph, CRenderTarget* target)
 {
 }
 
+CViewport::~CViewport()
+{
+    if (CClientRenderer::GetClientView() == &View)
+        CClientRenderer::SetClientView(nullptr);
+}
+
 void CViewport::Render(bool flag)
 {
     if (SceneGraph)
@@ -43,5 +49,3 @@ C2DVector CViewport::GetExtents() const
     const float* rect = View.GetViewportRect();
     return C2DVector(rect[2] - rect[0], rect[3] - rect[1]);
 }
-
-CViewport::~CViewport() = default;

@@ -16,7 +16,7 @@ public:
     // Neither is owned; the scene graph may be null (the viewport is then only cleared) and so may the target (the
     // window's is used).
     explicit CViewport(CSceneGraph* sceneGraph = nullptr, CRenderTarget* target = nullptr);
-    // Out of line: the weak target link needs the complete render target class.
+    // The renderer lets go of the view if it still draws with it.
     ~CViewport() override;
 
     // Renders the viewport's scene graph from its camera; the flag is handed on to the scene graph.
