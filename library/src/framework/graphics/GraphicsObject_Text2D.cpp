@@ -54,7 +54,7 @@ void CGraphicsObject_Text2D::SetFontResource(CResourceObject_Font* font)
 
 void CGraphicsObject_Text2D::FillVertices(const CClientView& view, CVertexBuffer& text, CVertexBuffer& shadow) const
 {
-    const unsigned int length = Text.length();
+    const unsigned int length = Font ? Text.length() : 0;
     const float* rect = view.GetViewportRect();
     const float viewWidth = rect[2] - rect[0];
     const float viewHeight = rect[3] - rect[1];
