@@ -347,3 +347,17 @@ TEST_F(PrimitiveListTest, DuplicatesCopyEveryBatchWithoutAtoms)
     EXPECT_NE(unordered.GetPrimitiveLists().at(a.Get())->SceneAtom.Get(), nullptr);
     EXPECT_EQ(orderedCopy->GetSceneGraph(), nullptr);
 }
+
+TEST_F(PrimitiveListTest, TheListClassesRegisterUnderTheirBaseWhoseFactoryMakesNothing)
+{
+    EXPECT_EQ(Class_CGraphicsObject_PrimitiveListBase.GetParent(), &Class_CGraphicsObjectBase);
+    EXPECT_EQ(Class_CGraphicsObject_PrimitiveListBase.GetFactory()(), nullptr);
+    for (CClass* record : {&Class_CGraphicsObject_PrimitiveList, &Class_CGraphicsObject_OrderedPrimitiveList})
+    {
+        EXPECT_EQ(record->GetParent(), &Class_CGraphicsObject_PrimitiveListBase);
+        std::unique_ptr<CObjectBase> made(record->GetFactory()());
+        ASSERT_NE(made, nullptr);
+        EXPECT_EQ(&made->GetClass(), record);
+        EXPECT_EQ(static_cast<CGraphicsObjectBase&>(*made).GetPriorityGroup(), GroupName("PRIORITY_GROUP_WORLD"));
+    }
+}
