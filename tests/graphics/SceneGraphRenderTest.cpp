@@ -298,7 +298,6 @@ TEST_F(SceneGraphRenderTest, ADisabledViewportDrawsOnlyTheDebugText)
 
 TEST_F(SceneGraphRenderTest, GroupsClearDepthAndStencilOnlyAfterSomethingWasDrawnAndWhenTheyHoldAtoms)
 {
-    const unsigned int depthAndStencil = GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT;
     auto clears = [](const CGLCallRecorder& gl) {
         size_t count = 0;
         for (const auto& call : gl.Named("glClear"))
@@ -312,7 +311,7 @@ TEST_F(SceneGraphRenderTest, GroupsClearDepthAndStencilOnlyAfterSomethingWasDraw
         RenderLogged();
         EXPECT_EQ(clears(gl), 0u);
     }
-    // After a drawn screen background it clears depth and stencil, in the scene graph's clear colour; the world
+    // After a drawn screen background it clears depth and stencil (not colour); the world
     // foreground group clears again since the world group drew.
     AddProbe("background", "PRIORITY_GROUP_SCREEN_BACKGROUND", C3DVector(0.5f, 0.5f, 0.0f));
     AddProbe("foreground", "PRIORITY_GROUP_WORLD_FOREGROUND");
@@ -321,7 +320,6 @@ TEST_F(SceneGraphRenderTest, GroupsClearDepthAndStencilOnlyAfterSomethingWasDraw
         RenderLogged();
         EXPECT_EQ(clears(gl), 2u);
     }
-    (void)depthAndStencil;
     EXPECT_EQ(Drawn(), (std::vector<std::string>{"world", "background", "world", "foreground"}));
 }
 

@@ -388,10 +388,14 @@ void CResourceObject_DynamicTexture::RenderPath(const C2DVectorGraphicsPath& pat
     toTexels.multiply(GetOriginTransform());
     toTexels.multiply(GetScalingTransform());
     agg::conv_transform<agg::path_storage> transformed(storage, toTexels);
-    agg::conv_curve<agg::conv_transform<agg::path_storage>> curves(transformed);
+    // Control points are held in range before curves are flattened: a NaN or infinite one would never meet the
+    // flattening tolerance and subdivide to the recursion limit (billions of points).
+    typedef CClampedVertices<agg::conv_transform<agg::path_storage>> CClampedPath;
+    CClampedPath clampedPath(transformed);
+    agg::conv_curve<CClampedPath> curves(clampedPath);
     if (stroke)
     {
-        agg::conv_stroke<agg::conv_curve<agg::conv_transform<agg::path_storage>>> outline(curves);
+        agg::conv_stroke<agg::conv_curve<CClampedPath>> outline(curves);
         outline.width(static_cast<double>(LineSettings.StrokeWidth) / CanvasWidth * width);
         AddClamped(rasterizer, outline);
     }
