@@ -11,6 +11,7 @@
 #include "framework/components/GameComponents/ClientView.h"
 #include "framework/components/GameComponents/GameComponent_ViewManager.h"
 #include "framework/components/GameComponents/Viewport.h"
+#include "framework/graphics/GraphicsObject_Plane.h"
 #include "framework/core/LogOutput.h"
 #include "framework/game/Application.h"
 #include "framework/game/GameFramework.h"
@@ -122,6 +123,7 @@ CGameComponent_RenderDemo::~CGameComponent_RenderDemo()
     // the world without the demo's things.
     Quads = nullptr;
     Sphere.reset();
+    Ground.reset();
     if (World && Light && CGameFramework::Game && CGameFramework::Game->GameWorldSceneGraph == World)
         World->RemoveLight(*Light);
 }
@@ -287,6 +289,12 @@ void CGameComponent_RenderDemo::MakeScene()
     Sphere->Position = C3DVector(0.0f, 0.0f, 1.0f);
     Sphere->Scale = C3DVector(3.0f, 3.0f, 3.0f);
     World->AddGraphicsObject(*Sphere);
+    // The ground in front of the camera: a plane at height 0 with the translucent gradient repeated every 4 units.
+    Ground.reset(new CGraphicsObject_Plane());
+    Ground->SetExtents(C2DVector(-8.0f, -16.0f), C2DVector(16.0f, 0.0f));
+    Ground->SetTileSize(4.0f);
+    Ground->SetMaterial(Translucent.Get(), 0);
+    World->AddGraphicsObject(*Ground);
     Light = new CGraphicsObject_Light(CIndexedString("demo_light", CIndexedString::NoNumber));
     Light->Direction = C3DVector(0.6f, -0.6f, -0.5f);
     Light->LightColor = CColor(0.9f, 0.9f, 0.8f, 1.0f);

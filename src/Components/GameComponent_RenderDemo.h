@@ -5,7 +5,8 @@
 // the program of its shader. It adds a viewport of the world scene graph ("GameWorld") with a fixed view of the demo
 // level, and draws everything through it: its quads (the lantern material, a flip-book, a translucent gradient, a
 // canvas drawn in software and, while the first mouse button or a finger is held, a marker under the first cursor)
-// are one drawable in the screen-space UI group, and per-frame debug lines outline the middle of the level.
+// are one drawable in the screen-space UI group, per-frame debug lines outline the middle of the level, and a tiled
+// plane is its ground.
 #include "framework/components/ResourceObject_2DTileSheet.h"
 #include "framework/core/SharedObject.h"
 #include "framework/graphics/ResourceObject_RawTriangleMesh.h"
@@ -19,6 +20,7 @@
 
 class CClientShader;
 class CGraphicsObject_Mesh;
+class CGraphicsObject_Plane;
 class CClientView;
 class CGraphicsObjectBase;
 class CGraphicsObject_Light;
@@ -111,6 +113,7 @@ private:
     CSmartPointer<CResourceObject_TriangleMesh> SphereMesh;
     CSmartPointer<CResourceObject_Material> SphereMaterial;
     std::unique_ptr<CGraphicsObject_Mesh> Sphere;
+    std::unique_ptr<CGraphicsObject_Plane> Ground;
     // The world's light on the sphere; the scene graph owns it.
     CSmartPointer<CGraphicsObject_Light> Light;
     float Time = 0.0f;

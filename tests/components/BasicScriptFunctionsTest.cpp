@@ -162,10 +162,10 @@ TEST_F(BasicScriptFixture, SpawnAndCreateObjectAddToTheCurrentWorld)
 TEST_F(BasicScriptFixture, DebugLinesGoToTheDefaultDebugDrawableInYellowToBlue)
 {
     CGraphicsObject_Debug lines(CIndexedString(CString("Lines"), CIndexedString::NoNumber));
-    CDebugRender::DefaultDebugRenderer = &lines;
+    CDebugRender::DefaultRenderer = &lines;
     E("DrawDebugLine(0, 1, 2, 3, 4, 5)");
     E("DrawDebugLine(0, 1, 2, 3, 4)");
-    CDebugRender::DefaultDebugRenderer = nullptr;
+    CDebugRender::DefaultRenderer = nullptr;
     const auto& drawn = lines.GetDebugPrimitiveList()[0].Lines;
     ASSERT_EQ(drawn.size(), 1u);
     EXPECT_EQ(drawn[0].Vertices[0].Position, C3DVector(0, 1, 2));

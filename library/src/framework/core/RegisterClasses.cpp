@@ -496,7 +496,7 @@ IMPLEMENT_OBJECT_CLASS_RECORD(CGraphicsObject_Debug, &Class_CGraphicsObjectBase,
 IMPLEMENT_OBJECT_CLASS_RECORD(CGraphicsObject_Light, &Class_CObjectBase,
                               return new CGraphicsObject_Light(Class_CGraphicsObject_Light.GetUniqueObjectName());)
 IMPLEMENT_OBJECT_CLASS_RECORD(CGraphicsObject_Plane, &Class_CGraphicsObjectBase,
-                              return new CGraphicsObject_Plane(Class_CGraphicsObjectBase.GetUniqueObjectName());)
+                              return new CGraphicsObject_Plane();)
 IMPLEMENT_OBJECT_CLASS_RECORD(CGraphicsObject_Shape2D, &Class_CGraphicsObjectBase,
                               return new CGraphicsObject_Shape2D(Class_CGraphicsObjectBase.GetUniqueObjectName());)
 IMPLEMENT_OBJECT_CLASS_RECORD(CGraphicsObject_SimpleBillboard, &Class_CGraphicsObjectBase,

@@ -59,6 +59,13 @@ public:
     virtual void Render3D(const CClientView& view, bool flag);
     // Draws one list in the view and empties it.
     virtual void Render(std::vector<CTextObject>& texts, const CClientView& view);
+    // Drops every list without drawing, for a frame that has nowhere to draw them.
+    void ClearTextObjects()
+    {
+        ScreenTextObjects.clear();
+        WorldTextObjects.clear();
+        ProjectedTextObjects.clear();
+    }
 
     bool DrawShadow = true;
 
