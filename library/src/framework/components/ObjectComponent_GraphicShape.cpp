@@ -1,5 +1,6 @@
 #include "framework/components/ObjectComponent_GraphicShape.h"
 
+#include "framework/core/LogOutput.h"
 #include "framework/core/Property.h"
 #include "framework/core/PropertyTree.h"
 #include "framework/core/ResourceObject.h"
@@ -435,9 +436,13 @@ void CObjectComponent_GraphicShape::ReadPropertiesFromXML(const CXmlElement& ele
 void CObjectComponent_GraphicShape::ReadMaterialFromXML(const CXmlElement& element, unsigned int graphicObjectIndex)
 {
     const int index = element.getIntAttribute("Index", 0);
-    // A negative slot names none.
-    if (index < 0)
+    // The slot index from a file drives growth: refused where a material would refuse its own.
+    if (index < 0 || index > CResourceObject_Material::MaxFileIndex)
+    {
+        CLogOutput::OutputString(CString::Printf("WARNING: graphic shape %s skips a material with index %d\n",
+                                                 GetName().GetString().c_str(), index));
         return;
+    }
     const unsigned int slot = static_cast<unsigned int>(index);
     if (element.getBoolAttribute("deleted", false))
     {

@@ -199,14 +199,14 @@ void CObjectComponent_LightSource::ReadFromXML(const CXmlElement& element)
             continue;
         if (child->hasTagName("AttenuationMode"))
         {
-            const CString& mode = child->getStringAttribute("mode", CString("Linear"));
+            const CString mode = child->getStringAttribute("mode", CString("Linear"));
             AttenuationMode = FindName(AttenuationModeNames, mode, 0, AttenuationMode);
             if (light)
                 light->AttenuationMode = static_cast<EAttenuationMode>(AttenuationMode);
         }
         else if (child->hasTagName("LightType"))
         {
-            const CString& type = child->getStringAttribute("type", CString("Directional"));
+            const CString type = child->getStringAttribute("type", CString("Directional"));
             LightType = FindName(LightTypeNames, type, 1, LightType);
             if (light)
                 light->LightType = LightType;
