@@ -414,13 +414,14 @@ void CObjectComponent_GraphicShape::ReadPropertiesFromXML(const CXmlElement& ele
         {
             CQuaternion rotation;
             CXmlUtil::ReadXMLRotation(rotation, *child);
-            SetRotation(rotation);
+            CObjectComponent_GraphicShape::SetRotation(rotation);
         }
         else if (child->hasTagName("RelativeTranslation"))
         {
             C3DVector translation;
             CXmlUtil::ReadXML3DVector(translation, *child);
-            SetPosition(translation);
+            // This shape's own setter: subclasses that report no offset still place their drawables by it.
+            CObjectComponent_GraphicShape::SetPosition(translation);
         }
         else if (child->hasTagName("Material") || IsMaterialObjectElement(*child))
         {
