@@ -171,3 +171,20 @@ TEST_F(LightSourceTest, WithoutASceneGraphTheLightSimplyDoesNotShow)
     lamp->RemoveObjectComponent(*light, true);
     EXPECT_EQ(Graph().GetNumActiveLights(), 0u);
 }
+
+TEST_F(LightSourceTest, BoundsCoverThePointLightsSphereAndTheSpotLightsCone)
+{
+    CObjectComponent_LightSource* point = NewLight(*NewObject("Bulb"), "<LightType type='Point'/><Range value='-4'/>");
+    EXPECT_EQ(point->GetBounds().Min, C3DVector(-4, -4, -4));
+    EXPECT_EQ(point->GetBounds().Max, C3DVector(4, 4, 4));
+    EXPECT_LT(point->GetBounds().BoundingRadius, 0.0f);
+
+    // The cone angle is in degrees: 30 degrees over a range of 10 opens 10 tan 30 to each side.
+    CObjectComponent_LightSource* spot =
+        NewLight(*NewObject("Torch"), "<LightType type='Spot'/><Range value='10'/><AngleMax value='30'/>");
+    const float spread = 10.0f * std::tan(30.0f * 3.14159265f / 180.0f);
+    EXPECT_EQ(spot->GetBounds().Min, C3DVector(0, 0, 0));
+    EXPECT_NEAR(spot->GetBounds().Max.X, 10.0f, 1e-5f);
+    EXPECT_NEAR(spot->GetBounds().Max.Y, spread, 1e-5f);
+    EXPECT_NEAR(spot->GetBounds().Max.Z, spread, 1e-5f);
+}
