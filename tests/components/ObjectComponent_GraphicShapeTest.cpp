@@ -356,3 +356,35 @@ TEST_F(GraphicShapeTest, ADestroyedShapeTakesItsDrawablesOutOfTheSceneGraph)
     EXPECT_EQ(drawable.Get(), nullptr);
     Graph().UpdateSceneGraphElements();
 }
+
+TEST_F(GraphicShapeTest, NamedTexturesAreReadRemovedAndWrittenByName)
+{
+    CObjectComponent_GraphicShape* shape = NewShape("<NamedTextures><Texture name='Bark' resource='gone.png'/>"
+                                                    "<Texture name='Moss'/><Texture resource='nameless.png'/>"
+                                                    "<Texture name='Moss' deleted='true'/></NamedTextures>");
+    EXPECT_EQ(shape->GetNamedTexture(CIndexedString("Bark", CIndexedString::NoNumber)), nullptr);
+    CXmlElement written(CString("object"));
+    shape->WriteToXML(written, false);
+    const CXmlElement* textures = written.getChildByName("NamedTextures");
+    ASSERT_NE(textures, nullptr);
+    // A texture that failed to load stays as an entry holding none.
+    ASSERT_EQ(textures->getNumChildElements(), 1);
+    const CXmlElement* bark = textures->getChildElement(0);
+    EXPECT_EQ(std::string(bark->getStringAttribute("name", "").c_str()), "Bark");
+    EXPECT_EQ(std::string(bark->getStringAttribute("resource", "x").c_str()), "");
+    delete shape;
+}
+
+TEST_F(GraphicShapeTest, TheLocalTransformIsScaleRotationThenTranslation)
+{
+    CObjectComponent_GraphicShape* shape = NewShape();
+    shape->SetScale(C3DVector(2, 1, 1));
+    shape->SetRotation(AboutZ);
+    shape->SetPosition(C3DVector(1, 2, 3));
+    const CMatrix4& m = shape->GetLocalTransform();
+    const float expected[4][4] = {{0, 2, 0, 0}, {-1, 0, 0, 0}, {0, 0, 1, 0}, {1, 2, 3, 1}};
+    for (int r = 0; r < 4; ++r)
+        for (int c = 0; c < 4; ++c)
+            EXPECT_NEAR(m.M[r][c], expected[r][c], 1e-6f) << r << "," << c;
+    delete shape;
+}
