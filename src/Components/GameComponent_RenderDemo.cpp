@@ -9,11 +9,20 @@
 #include "Platform/opengles/Texture.h"
 #include "Platform/opengles/VertexBuffer.h"
 #include "framework/components/GameComponents/ClientView.h"
+#include "framework/components/GameComponents/GameComponent_ViewManager.h"
+#include "framework/components/GameComponents/Viewport.h"
 #include "framework/core/LogOutput.h"
 #include "framework/game/Application.h"
+#include "framework/game/GameFramework.h"
+#include "framework/graphics/GraphicsObjectBase.h"
+#include "framework/graphics/GraphicsObject_Debug.h"
+#include "framework/graphics/2DVectorGraphicsSceneElement.h"
 #include "framework/graphics/PixelShaderTechnique_Programmable.h"
+#include "framework/graphics/ResourceObject_2DVectorGraphicsScene.h"
+#include "framework/graphics/ResourceObject_DynamicTexture.h"
 #include "framework/graphics/ResourceObject_FlipbookTexture.h"
 #include "framework/graphics/ResourceObject_Material.h"
+#include "framework/graphics/SceneGraph.h"
 #include "framework/input/GameInput.h"
 #include "framework/input/InputControl_Float.h"
 #include "framework/input/InputControlBase.h"
@@ -34,11 +43,66 @@ const unsigned int QuadFormat = VFF_Position | (1u << VFF_TexCoordCountShift) | 
 const float QuadVertices[4][5] = {
     {-0.5f, -0.5f, 0, 0, 0}, {0.5f, -0.5f, 0, 0.5f, 0}, {-0.5f, 0.5f, 0, 0, 0.5f}, {0.5f, 0.5f, 0, 0.5f, 0.5f}};
 
-// The quad scaled, turned by angle about the view axis and moved.
+// The quad scaled, turned and moved in clip-space units (-1..1, y up), placed in the screen view's units (0..1, y
+// down): the screen view maps it back to the same spot.
 CMatrix4 Placement(float scale, float angle, float x, float y)
 {
     const float c = std::cos(angle) * scale, s = std::sin(angle) * scale;
-    return CMatrix4(c, s, 0, 0, -s, c, 0, 0, 0, 0, scale, 0, x, y, 0, 1);
+    const CMatrix4 clip(c, s, 0, 0, -s, c, 0, 0, 0, 0, scale, 0, x, y, 0, 1);
+    return clip * CMatrix4(0.5f, 0, 0, 0, 0, -0.5f, 0, 0, 0, 0, 1, 0, 0.5f, 0.5f, 0, 1);
+}
+
+// The demo's quads as one drawable: an atom per material slot, each drawing its quad.
+class CDemoQuads : public CGraphicsObjectBase
+{
+public:
+    explicit CDemoQuads(CGameComponent_RenderDemo& demo)
+        : CGraphicsObjectBase(Class_CGraphicsObjectBase.GetUniqueObjectName()), Demo(demo)
+    {
+        CullingEnabled = false;
+        SetPriorityGroup(CIndexedString("PRIORITY_GROUP_UI", CIndexedString::NoNumber));
+    }
+
+    void GenerateSceneAtoms(std::vector<CSmartPointer<CSceneAtom>>& atoms) override
+    {
+        CGraphicsObjectBase::GenerateSceneAtoms(atoms);
+        // The marker goes after every other blended quad.
+        if (atoms.size() > CGameComponent_RenderDemo::QUAD_Marker)
+            atoms[CGameComponent_RenderDemo::QUAD_Marker]->SetTranslucentSortBias(-1.0f);
+    }
+
+    void RenderAtom(const CClientView&, const CSceneAtom* atom, bool) override
+    {
+        if (atom && atom->GetIndex() < CGameComponent_RenderDemo::QUAD_Count)
+            Demo.DrawQuad(static_cast<CGameComponent_RenderDemo::EQuad>(atom->GetIndex()));
+    }
+
+private:
+    CGameComponent_RenderDemo& Demo;
+};
+
+// A Z-up camera at the eye looking at the target: the view matrix's columns are forward, left and up.
+void LookAt(CClientView& view, const C3DVector& eye, const C3DVector& target)
+{
+    C3DVector forward = target - eye;
+    forward = forward * (1.0f / std::sqrt(forward | forward));
+    C3DVector left(-forward.Y, forward.X, 0.0f);
+    left = left * (1.0f / std::sqrt(left | left));
+    const C3DVector up(forward.Y * left.Z - forward.Z * left.Y, forward.Z * left.X - forward.X * left.Z,
+                       forward.X * left.Y - forward.Y * left.X);
+    view.SetViewMatrix(CMatrix4(forward.X, left.X, up.X, 0, forward.Y, left.Y, up.Y, 0, forward.Z, left.Z, up.Z, 0,
+                                -(eye | forward), -(eye | left), -(eye | up), 1));
+    view.SetPosition(eye);
+}
+
+// A perspective projection of the view's vertical field of view, aspect ratio and planes.
+void SetPerspective(CClientView& view)
+{
+    const float n = view.GetNearPlane(), f = view.GetFarPlane();
+    const float cy = 1.0f / std::tan(view.GetFieldOfView() * 0.5f * 3.1415927f / 180.0f);
+    const float aspect = view.GetAspectRatio() > 0.0f ? view.GetAspectRatio() : 1.0f;
+    view.SetProjectionMatrix(CMatrix4(cy / aspect, 0, 0, 0, 0, cy, 0, 0, 0, 0, (n + f) / (n - f), -1, 0, 0,
+                                      2.0f * n * f / (n - f), 0));
 }
 } // namespace
 
@@ -49,8 +113,16 @@ CGameComponent_RenderDemo::CGameComponent_RenderDemo(const CIndexedString& name)
 // The program's GL objects follow the context rule: gone with a lost context, never deleted in another.
 CGameComponent_RenderDemo::~CGameComponent_RenderDemo()
 {
-    if (View && CClientRenderer::GetClientView() == View.get())
+    if (Viewport && CClientRenderer::GetClientView() == &Viewport->GetClientView())
         CClientRenderer::SetClientView(nullptr);
+    // The drawable leaves the world's scene graph as it goes; the viewport stays with the view manager, drawing
+    // the world without the demo's quads.
+    Quads = nullptr;
+}
+
+const CClientView* CGameComponent_RenderDemo::GetView() const
+{
+    return Viewport ? &Viewport->GetClientView() : nullptr;
 }
 
 void CGameComponent_RenderDemo::Update(float dt)
@@ -151,57 +223,181 @@ void CGameComponent_RenderDemo::PostWorldUpdate(float dt)
     CGameComponent::PostWorldUpdate(dt);
     Time += dt;
     if (Shader && CHostGLContext::GetCurrentGeneration() != 0 && CClientRenderer::IsClientRendererInitialized())
-        DrawFrame();
+        PrepareFrame();
 }
 
-void CGameComponent_RenderDemo::DrawFrame()
+void CGameComponent_RenderDemo::MakeScene()
+{
+    CGameFramework* game = CGameFramework::Game.Get();
+    World = game ? game->GameWorldSceneGraph : nullptr;
+    if (!World || !game->ViewManager)
+        return;
+    if (!Translucent)
+        MakeMaterials();
+    if (!Canvas)
+        MakeCanvas();
+    Quad.reset(new CVertexBuffer(CVertexFormat(QuadFormat)));
+    Quad->Lock();
+    Quad->Reallocate(4);
+    static_assert(sizeof(QuadVertices) == 4 * 20, "the format's layout");
+    std::memcpy(Quad->GetRawVertexPtr(), QuadVertices, sizeof(QuadVertices));
+    Quad->Unlock();
+
+    // Blended, so that the marker's atom is sorted with the other blended quads, after them.
+    MarkerMaterial = new CResourceObject_Material(CString("demo_marker"));
+    MarkerMaterial->SetDiffuseColor(CColor(1.0f, 0.5f, 0.0f, 1.0f), 0);
+    MarkerMaterial->EnableAlphaBlend(true, 0);
+
+    Quads = new CDemoQuads(*this);
+    Quads->SetMaterial(Material && Material->GetNumRenderPasses() > 0 ? Material.Get() : nullptr, QUAD_Lantern);
+    Quads->SetMaterial(Animated.Get(), QUAD_FlipBook);
+    Quads->SetMaterial(Translucent.Get(), QUAD_Translucent);
+    Quads->SetMaterial(CanvasMaterial.Get(), QUAD_Canvas);
+    Quads->SetMaterial(MarkerMaterial.Get(), QUAD_Marker);
+    World->AddGraphicsObject(*Quads);
+
+    Viewport = new CViewport(World);
+    Viewport->SetName("GameWorld");
+    CClientView& view = Viewport->GetClientView();
+    view.SetNearPlane(0.5f);
+    view.SetFarPlane(200.0f);
+    view.SetFieldOfView(50.0f);
+    game->ViewManager->AddViewport(Viewport.Get());
+}
+
+void CGameComponent_RenderDemo::PrepareFrame()
 {
     QELApplication* application = QELApplication::GlobalApplication;
     if (application == nullptr || !application->Window)
         return;
-    if (!View)
-        View.reset(new CClientView());
-    if (!Quad)
-    {
-        Quad.reset(new CVertexBuffer(CVertexFormat(QuadFormat)));
-        Quad->Lock();
-        Quad->Reallocate(4);
-        static_assert(sizeof(QuadVertices) == 4 * 20, "the format's layout");
-        std::memcpy(Quad->GetRawVertexPtr(), QuadVertices, sizeof(QuadVertices));
-        Quad->Unlock();
-    }
+    if (!Viewport)
+        MakeScene();
+    if (!Viewport)
+        return;
 
-    // What the scene graph does before a viewport: every render state sent, the view set, its rectangle cleared.
-    // Identity view and projection: the quads are placed in clip space.
-    CClientRenderStateManager::FlushRenderStates(true);
-    const CWindowViewport viewport = application->Window->GetViewport();
-    View->SetViewportRect(viewport.Left, viewport.Top, viewport.Right, viewport.Bottom);
-    CClientRenderer::SetClientView(View.get());
+    const CWindowViewport window = application->Window->GetViewport();
+    CClientView& view = Viewport->GetClientView();
+    view.SetViewportRect(window.Left, window.Top, window.Right, window.Bottom);
+    // The clearing of the demo level from its south-west edge and a little above, its middle low on the left where
+    // the quads leave the picture free.
+    LookAt(view, C3DVector(-12.0f, -6.0f, 6.0f), C3DVector(4.0f, -8.0f, 5.0f));
+    SetPerspective(view);
     const float pulse = 0.5f + 0.5f * std::sin(Time);
-    CClientRenderer::ClearCurrentView(CColor(0.1f, 0.15f + 0.2f * pulse, 0.3f, 1.0f), 1.0f, 0,
-                                      CLEAR_Color | CLEAR_Depth | CLEAR_Stencil);
-
-    CClientRenderer::SetVertexBuffer(Quad.get(), 0, 0, -1);
-    // The lantern material turning on the left.
-    if (Material && Material->GetNumRenderPasses() > 0)
-    {
-        CClientRenderer::SetMaterial(*Material);
-        CClientRenderer::SetWorldMatrix(Placement(0.8f, Time, -0.35f, 0.0f));
-        CClientRenderer::DrawPrimitive(PRIMITIVE_TriangleStrip, 0, 2);
-    }
-    if (!Translucent)
-        MakeMaterials();
-    // A flip-book of four coloured pages at the top, changing page four times a second.
-    CClientRenderer::SetMaterial(*Animated);
-    CClientRenderer::SetWorldMatrix(Placement(0.5f, 0.0f, 0.0f, 0.6f));
-    CClientRenderer::DrawPrimitive(PRIMITIVE_TriangleStrip, 0, 2);
-    // A translucent material with the gradient texture over the lantern, its colour pulsing.
+    Viewport->ClearColor = CColor(0.1f, 0.15f + 0.2f * pulse, 0.3f, 1.0f);
     Translucent->SetDiffuseColor(CColor(0.3f + 0.7f * pulse, 0.4f, 1.0f - 0.7f * pulse, 0.5f), 0);
-    CClientRenderer::SetMaterial(*Translucent);
-    CClientRenderer::SetWorldMatrix(Placement(0.7f, -0.5f * Time, 0.3f, 0.1f * std::sin(2.0f * Time)));
+
+    // The middle of the level outlined for this frame: a ring standing up and its cross.
+    CGraphicsObject_Debug* lines = World->GetDebugObject();
+    const int segments = 24;
+    const CColor ring(1.0f, 0.9f, 0.2f, 1.0f);
+    for (int i = 0; i < segments; ++i)
+    {
+        const float a0 = 6.2831853f * i / segments, a1 = 6.2831853f * (i + 1) / segments;
+        lines->DrawLine(C3DVector(std::cos(a0), std::sin(a0), 1.0f), C3DVector(std::cos(a1), std::sin(a1), 1.0f), ring,
+                        false);
+        lines->DrawLine(C3DVector(0.0f, std::cos(a0), 1.0f + std::sin(a0)),
+                        C3DVector(0.0f, std::cos(a1), 1.0f + std::sin(a1)), ring, false);
+    }
+    lines->DrawLine(C3DVector(0.0f, 0.0f, 0.0f), C3DVector(0.0f, 0.0f, 2.0f), CColor(0.2f, 1.0f, 0.4f, 1.0f), false);
+}
+
+void CGameComponent_RenderDemo::DrawQuad(EQuad quad)
+{
+    CVertexBuffer* vertices = quad == QUAD_Canvas ? CanvasQuad.get() : Quad.get();
+    const CResourceObject_Material* material = Quads ? Quads->GetMaterial(quad) : nullptr;
+    if (quad == QUAD_Marker)
+    {
+        DrawCursorMarker();
+        return;
+    }
+    if (!vertices || !material || material->GetNumRenderPasses() == 0)
+        return;
+    static const struct
+    {
+        float Scale, Spin, X, Y, Wobble;
+    } placements[] = {
+        {0.8f, 1.0f, -0.35f, 0.0f, 0.0f},  // the lantern material turning on the left
+        {0.5f, 0.0f, 0.0f, 0.6f, 0.0f},    // a flip-book of four pages at the top, four pages a second
+        {0.7f, -0.5f, 0.3f, 0.0f, 0.1f},   // the translucent gradient over the lantern, its colour pulsing
+        {0.75f, 0.0f, 0.55f, -0.55f, 0.0f} // the canvas at the bottom right
+    };
+    const auto& p = placements[quad];
+    CClientRenderer::SetVertexBuffer(vertices, 0, 0, -1);
+    CClientRenderer::SetMaterial(*material);
+    CClientRenderer::SetWorldMatrix(Placement(p.Scale, p.Spin * Time, p.X, p.Y + p.Wobble * std::sin(2.0f * Time)));
     CClientRenderer::DrawPrimitive(PRIMITIVE_TriangleStrip, 0, 2);
     CClientRenderer::SetVertexBuffer(nullptr, 0, 0, -1);
-    DrawCursorMarker();
+}
+
+// [SECTION] The canvas
+
+namespace
+{
+// The whole texture, its top row at the top.
+const float CanvasQuadVertices[4][5] = {
+    {-0.5f, -0.5f, 0, 0, 1}, {0.5f, -0.5f, 0, 1, 1}, {-0.5f, 0.5f, 0, 0, 0}, {0.5f, 0.5f, 0, 1, 0}};
+
+// A sun and a leaf under a turned group: drawn through a vector scene.
+void DrawCanvasScene(CResourceObject_DynamicTexture& canvas)
+{
+    CResourceObject_2DVectorGraphicsScene scene("demo_scene");
+    scene.SetCanvasSize(100, 100);
+    auto* root = new C2DVectorGraphicsSceneElement_Composite("root");
+    auto* sun = new C2DVectorGraphicsSceneElement_Ellipse("sun", C2DVector(0, 0), 9);
+    sun->FillSettings.SetSolidColor(CColor(1.0f, 0.8f, 0.1f, 1.0f));
+    sun->LineSettings.SetSolidColor(CColor(0.6f, 0.2f, 0.0f, 1.0f));
+    root->AddChild(*sun);
+    auto* leaf = new C2DVectorGraphicsSceneElement_Path("leaf");
+    leaf->Path.StartPath(C2DVector(12, 0));
+    leaf->Path.CubicTo(C2DVector(30, 0), C2DVector(18, -8), C2DVector(26, -8));
+    leaf->Path.CubicTo(C2DVector(12, 0), C2DVector(26, 8), C2DVector(18, 8));
+    leaf->Path.EndPath();
+    leaf->FillSettings.SetSolidColor(CColor(0.1f, 0.7f, 0.2f, 1.0f));
+    leaf->LineSettings.StrokeWidth = 0.0f;
+    leaf->SetRotation(-0.6f);
+    root->AddChild(*leaf);
+    scene.SetRootElement(root);
+    scene.Draw(canvas, CResourceObject_2DVectorGraphicsScene::RM_None, agg::trans_affine_translation(68, 30));
+}
+} // namespace
+
+void CGameComponent_RenderDemo::MakeCanvas()
+{
+    Canvas = new CResourceObject_DynamicTexture("demo_canvas");
+    Canvas->Resize(256, 256, 4);
+    Canvas->ResetImage(CColor(0, 0, 0, 0));
+    // A rounded card with a radial gradient from its centre.
+    Canvas->FillSettings.SetGradient(std::vector<CColor>{CColor(0.95f, 0.95f, 1.0f, 1.0f), CColor(0.2f, 0.3f, 0.7f, 1.0f)});
+    Canvas->FillSettings.SetGradientCenter(C2DVector(50, 50));
+    Canvas->FillSettings.GradientSize = 60;
+    Canvas->LineSettings.StrokeWidth = 2;
+    Canvas->FillRectangle(agg::trans_affine(), 4, 4, 92, 92, 12);
+    Canvas->DrawRectangle(agg::trans_affine(), 4, 4, 92, 92, 12);
+    // A red disc with a dark rim, and a stroked zigzag under it.
+    Canvas->FillSettings.SetSolidColor(CColor(0.9f, 0.1f, 0.1f, 1.0f));
+    Canvas->FillCircle(C2DVector(30, 34), 14);
+    Canvas->DrawCircle(C2DVector(30, 34), 14);
+    C2DVectorGraphicsPath zigzag;
+    zigzag.StartPath(C2DVector(12, 80));
+    for (int i = 1; i <= 6; ++i)
+        zigzag.LineTo(C2DVector(12.0f + i * 12.0f, i % 2 ? 66.0f : 80.0f));
+    Canvas->LineSettings.SetSolidColor(CColor(0.1f, 0.1f, 0.2f, 1.0f));
+    Canvas->DrawPath(agg::trans_affine(), zigzag);
+    DrawCanvasScene(*Canvas);
+    Canvas->Refresh();
+
+    CanvasMaterial = new CResourceObject_Material(CString("demo_canvas"));
+    CanvasMaterial->SetShaderResource(Material ? Material->GetShaderResource(0) : nullptr, 0);
+    CanvasMaterial->SetTexture(Canvas.Get(), 0, 0);
+    CanvasMaterial->EnableAlphaBlend(true, 0);
+    CanvasMaterial->EnableBackfaceCulling(false, 0);
+    CanvasMaterial->EnableDepthWrite(false, 0);
+
+    CanvasQuad.reset(new CVertexBuffer(CVertexFormat(QuadFormat)));
+    CanvasQuad->Lock();
+    CanvasQuad->Reallocate(4);
+    std::memcpy(CanvasQuad->GetRawVertexPtr(), CanvasQuadVertices, sizeof(CanvasQuadVertices));
+    CanvasQuad->Unlock();
 }
 
 // The cursor marker: a scissored clear through the GL table, leaving the GL state as it found it.

@@ -1,10 +1,11 @@
 #pragma once
-// The demo's stand-in for the scene graph and its viewports: on its first update with a GL context it starts the
-// renderer and builds a program from the built-in shaders, so a run shows the device at work. It also makes a texture
-// in code, builds a heightmap and a tile sheet from its pixels and then uploads it, and loads the demo's material and
-// builds the program of its shader. After every update it clears the window's view and draws quads into it, and while
-// the first mouse button (or a finger) is held it marks the first cursor on top.
-
+// The demo's own drawing, until the cameras come: on its first update with a GL context it starts the renderer and
+// builds a program from the built-in shaders, so a run shows the device at work. It also makes a texture in code,
+// builds a heightmap and a tile sheet from its pixels and then uploads it, and loads the demo's material and builds
+// the program of its shader. It adds a viewport of the world scene graph ("GameWorld") with a fixed view of the demo
+// level, and draws everything through it: its quads (the lantern material, a flip-book, a translucent gradient, a
+// canvas drawn in software and, while the first mouse button or a finger is held, a marker under the first cursor)
+// are one drawable in the screen-space UI group, and per-frame debug lines outline the middle of the level.
 #include "framework/components/ResourceObject_2DTileSheet.h"
 #include "framework/core/SharedObject.h"
 #include "framework/game/GameComponent.h"
@@ -14,6 +15,10 @@
 
 class CClientShader;
 class CClientView;
+class CGraphicsObjectBase;
+class CSceneGraph;
+class CViewport;
+class CResourceObject_DynamicTexture;
 class CResourceObject_FlipbookTexture;
 class CResourceObject_Material;
 class CVertexBuffer;
@@ -27,13 +32,15 @@ public:
     ~CGameComponent_RenderDemo() override;
 
     void Update(float dt) override;
-    // Draws the frame, as the scene graph will once viewports exist: it runs before the framework renders and swaps.
+    // Sets up the frame the framework renders next: the viewport's rectangle, view and clear colour, and the lines.
     void PostWorldUpdate(float dt) override;
 
     // The program, once built.
     const CClientShader* GetShader() const { return Shader.get(); }
-    // The view of the last frame drawn; null before the first.
-    const CClientView* GetView() const { return View.get(); }
+    // The view of the demo's viewport; null before the first frame.
+    const CClientView* GetView() const;
+    // The viewport of "GameWorld" the demo added; null before the first frame.
+    CViewport* GetViewport() const { return Viewport.Get(); }
     // The gradient texture and what is built from it, once made.
     CResourceObject_Texture* GetTexture() const { return Texture.Get(); }
     CResourceObject_Heightmap* GetHeightmap() const { return Heightmap.Get(); }
@@ -52,26 +59,50 @@ public:
     static void DrawCursorMarker();
     static const int MarkerSize = 24;
 
+    // The quads, one per material slot of the demo drawable, in the order their atoms are made.
+    enum EQuad
+    {
+        QUAD_Lantern,
+        QUAD_FlipBook,
+        QUAD_Translucent,
+        QUAD_Canvas,
+        QUAD_Marker,
+        QUAD_Count
+    };
+    // Draws one quad in the screen view's 0..1 units (the demo drawable's atoms call it).
+    void DrawQuad(EQuad quad);
+
 private:
     // Built before the texture's first upload, which drops its pixels.
     void MakeTextureData();
     // Loads the material and builds its first pass's program.
     void BuildMaterialProgram();
-    void DrawFrame();
+    void PrepareFrame();
+    // The viewport, the drawable and its materials, once the world scene graph is there.
+    void MakeScene();
 
     std::unique_ptr<CClientShader> Shader;
     CSmartPointer<CResourceObject_Texture> Texture;
     CSmartPointer<CResourceObject_Heightmap> Heightmap;
     CSmartPointer<CResourceObject_2DTileSheet> TileSheet;
     CSmartPointer<CResourceObject_Material> Material;
-    std::unique_ptr<CClientView> View;
     std::unique_ptr<CVertexBuffer> Quad;
+    CSceneGraph* World = nullptr;
+    CSmartPointer<CViewport> Viewport;
+    CSmartPointer<CGraphicsObjectBase> Quads;
+    CSmartPointer<CResourceObject_Material> MarkerMaterial;
     // Made in code: blended over the lantern material, with the gradient texture; a flip-book's material.
     void MakeMaterials();
     CSmartPointer<CResourceObject_Material> Translucent;
     CSmartPointer<CResourceObject_FlipbookTexture> FlipBook;
     CSmartPointer<CResourceObject_Material> Animated;
     float Time = 0.0f;
+
+    // A canvas drawn in software (shapes, a gradient and a small vector scene) on its own quad at the bottom right.
+    void MakeCanvas();
+    CSmartPointer<CResourceObject_DynamicTexture> Canvas;
+    CSmartPointer<CResourceObject_Material> CanvasMaterial;
+    std::unique_ptr<CVertexBuffer> CanvasQuad;
 };
 
 DECLARE_OBJECT_CLASS_RECORD(CGameComponent_RenderDemo)

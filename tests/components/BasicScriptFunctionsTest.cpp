@@ -162,15 +162,16 @@ TEST_F(BasicScriptFixture, SpawnAndCreateObjectAddToTheCurrentWorld)
 TEST_F(BasicScriptFixture, DebugLinesGoToTheDefaultDebugDrawableInYellowToBlue)
 {
     CGraphicsObject_Debug lines(CIndexedString(CString("Lines"), CIndexedString::NoNumber));
-    CDebugRender::DefaultDebugRenderer = &lines;
+    CDebugRender::DefaultRenderer = &lines;
     E("DrawDebugLine(0, 1, 2, 3, 4, 5)");
     E("DrawDebugLine(0, 1, 2, 3, 4)");
-    CDebugRender::DefaultDebugRenderer = nullptr;
-    ASSERT_EQ(lines.GetLines().size(), 1u);
-    EXPECT_EQ(lines.GetLines()[0].Start, C3DVector(0, 1, 2));
-    EXPECT_EQ(lines.GetLines()[0].End, C3DVector(3, 4, 5));
-    EXPECT_EQ(lines.GetLines()[0].StartColor, CColor(1, 1, 0, 1));
-    EXPECT_EQ(lines.GetLines()[0].EndColor, CColor(0, 0, 1, 1));
+    CDebugRender::DefaultRenderer = nullptr;
+    const auto& drawn = lines.GetDebugPrimitiveList()[0].Lines;
+    ASSERT_EQ(drawn.size(), 1u);
+    EXPECT_EQ(drawn[0].Vertices[0].Position, C3DVector(0, 1, 2));
+    EXPECT_EQ(drawn[0].Vertices[1].Position, C3DVector(3, 4, 5));
+    EXPECT_EQ(drawn[0].Vertices[0].Color, CColor(1, 1, 0, 1));
+    EXPECT_EQ(drawn[0].Vertices[1].Color, CColor(0, 0, 1, 1));
 }
 
 TEST_F(BasicScriptFixture, CreateParticlesPlacesASystemAndItsPriorityGroup)
@@ -201,12 +202,14 @@ TEST_F(BasicScriptFixture, ScreenAndWorldTransformsGoThroughTheNamedViewport)
     auto* views = static_cast<CGameComponent_ViewManager*>(found);
     auto* viewport = new CViewport;
     viewport->SetName("Main");
-    // World to clip: moved by (1, 2, 0), then halved.
+    // A Z-up view moved by (1, 2, 0) with a halving projection: (1, 2, 4) lies 2 ahead, 4 to the left and 4 up, so
+    // it lands left of and above the view, at depth 2 between the near plane 1 and the far plane 1000.
     viewport->GetClientView().SetViewMatrix(CMatrix4::TranslationMatrix(C3DVector(1, 2, 0)));
     viewport->GetClientView().SetProjectionMatrix(CMatrix4::ScaleMatrix(C3DVector(0.5f, 0.5f, 0.5f)));
     views->AddViewport(viewport);
-    for (const Case& c : {Case{"TransformWorldToScreen(1, 2, 4, 'Main')", "1,2,2"},
-                          Case{"TransformScreenToWorld(1, 2, 'Main')", "1,2,0"},
+    for (const Case& c : {Case{"TransformWorldToScreen(1, 2, 4, 'Main')", "-0.5,-0.5,0.001001001"},
+                          Case{"TransformScreenToWorld(1, 2, 'Main')", "0,-4,-6"},
+                          Case{"TransformWorldToScreen(0, -4, -6, 'Main')", "1,2,0"},
                           Case{"TransformScreenToWorld(1, 2, 'Other')", ""},
                           Case{"TransformWorldToScreen(1, 2, 'Main')", ""}})
         EXPECT_EQ(E(c.Expression), c.Expected) << c.Expression;

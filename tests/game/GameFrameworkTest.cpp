@@ -12,6 +12,7 @@
 #include "framework/components/GameComponents/GameComponent_WorldManager.h"
 #include "framework/game/GameFrameworkView.h"
 #include "framework/graphics/DebugRender.h"
+#include "framework/graphics/GraphicsObject_DebugText.h"
 #include "framework/graphics/ResourceObject_FlipbookTextureInstance.h"
 #include "framework/graphics/SceneGraph.h"
 #include "framework/input/GameInput.h"
@@ -291,12 +292,18 @@ TEST_F(GameFrameworkTest, Update_ComponentsAddedDuringThePassWaitForTheNextFrame
 
 TEST_F(GameFrameworkTest, Update_FrameStatsAndFrameRateCap)
 {
-    CDebugRender::ClearDefaultTextLines();
+    // The statistics line goes to the "UI" scene graph's debug text, and every frame drawn empties it.
+    CGraphicsObject_DebugText& text = *Game->UIManager->GetUISceneGraph()->GetDebugText();
     Game->ShowFrameStats = true;
-    Game->Update(0.02f);
-    ASSERT_FALSE(CDebugRender::GetDefaultTextLines().empty());
-    EXPECT_STREQ(CDebugRender::GetDefaultTextLines().back().Text.c_str(), "FPS: 50.0 Tris: 0 DrwCl: 0");
-    EXPECT_EQ(CDebugRender::GetDefaultTextLines().back().Color, CColor(1.0f, 1.0f, 1.0f, 1.0f));
+    for (int frame = 0; frame < 2; ++frame)
+    {
+        Game->Update(0.02f);
+        ASSERT_EQ(text.GetScreenTextObjects().size(), 1u);
+        EXPECT_STREQ(text.GetScreenTextObjects().back().Text.c_str(), "FPS: 50.0 Tris: 0 DrwCl: 0");
+        EXPECT_EQ(text.GetScreenTextObjects().back().Color, CColor(1.0f, 1.0f, 1.0f, 1.0f));
+        Game->Render();
+        EXPECT_TRUE(text.GetScreenTextObjects().empty());
+    }
 
     // 1/30 - 0.02 s: the frame sleeps 13 ms at least.
     Game->TargetFrameRate = 30.0f;

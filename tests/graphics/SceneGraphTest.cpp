@@ -155,7 +155,7 @@ TEST_F(SceneGraphTest, AtomsOfOneMaterialShareABucketThatDiesWithItsLastAtom)
     ASSERT_EQ(buckets.size(), 1u);
     EXPECT_EQ(buckets[0], std::vector<const CSceneAtom*>{second.GetSceneAtoms()[0].Get()});
     graph.RemoveGraphicsObject(second);
-    EXPECT_TRUE(opaque.GetPass(RENDERPASS_Opaque).empty());
+    EXPECT_TRUE(Buckets(opaque, RENDERPASS_Opaque).empty());
 
     // Removing what is not attached does nothing.
     graph.RemoveGraphicsObject(first);

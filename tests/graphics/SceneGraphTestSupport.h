@@ -5,6 +5,8 @@
 #include "GraphicsTestSupport.h"
 
 #include "framework/graphics/GraphicsObjectBase.h"
+#include "framework/graphics/GraphicsObject_Debug.h"
+#include "framework/graphics/GraphicsObject_DebugText.h"
 #include "framework/graphics/ResourceObject_Material.h"
 #include "framework/graphics/ResourceObject_Shader.h"
 #include "framework/graphics/SceneGraph.h"
@@ -49,15 +51,32 @@ inline CIndexedString GroupName(const char* name)
     return CIndexedString(CString(name), CIndexedString::NoNumber);
 }
 
-// The atoms of every bucket of the pass, bucket by bucket, in order.
+// Every scene graph files its own debug drawables; the walks below leave them out.
+inline bool IsSceneGraphsOwn(const CSceneAtom* atom)
+{
+    const CGraphicsObjectBase* owner = atom ? atom->GetOwner() : nullptr;
+    const CSceneGraph* graph = owner ? owner->GetSceneGraph() : nullptr;
+    return graph && (owner == static_cast<const CGraphicsObjectBase*>(graph->GetDebugObject()) ||
+                     owner == static_cast<const CGraphicsObjectBase*>(graph->GetDebugText()));
+}
+
+// The atoms of every bucket of the pass, bucket by bucket, in order (buckets of only the debug drawables left out).
 inline std::vector<std::vector<const CSceneAtom*>> Buckets(const CRenderPriorityGroup& group, ERenderPass pass)
 {
     std::vector<std::vector<const CSceneAtom*>> out;
     for (const auto& entry : group.GetPass(pass))
     {
-        out.emplace_back();
+        std::vector<const CSceneAtom*> atoms;
+        bool ownOnly = !entry.second->Atoms.empty();
         for (const CWeakPointer<CSceneAtom>& atom : entry.second->Atoms)
-            out.back().push_back(atom.Get());
+        {
+            if (IsSceneGraphsOwn(atom.Get()))
+                continue;
+            ownOnly = false;
+            atoms.push_back(atom.Get());
+        }
+        if (!ownOnly)
+            out.push_back(atoms);
     }
     return out;
 }

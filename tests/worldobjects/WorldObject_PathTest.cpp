@@ -174,11 +174,11 @@ TEST_F(PathWithNodes, DebugRenderDrawsThreeLinesPerSegmentAndTheCurve)
         CGraphicsObject_Debug target(Named("Debug"));
         path.DebugRender(&target, lines, curve);
         size_t straight = 0, curved = 0, grounded = 0;
-        for (const CGraphicsObject_Debug::SLine& line : target.GetLines())
+        for (const CGraphicsObject_Debug::CDebugLine& line : target.GetDebugPrimitiveList()[0].Lines)
         {
-            straight += line.StartColor.g == 0.0f ? 1 : 0;
-            curved += line.StartColor.g == 1.0f ? 1 : 0;
-            grounded += line.StartColor.r == 0.5f ? 1 : 0;
+            straight += line.Vertices[0].Color.g == 0.0f ? 1 : 0;
+            curved += line.Vertices[0].Color.g == 1.0f ? 1 : 0;
+            grounded += line.Vertices[0].Color.r == 0.5f ? 1 : 0;
         }
         EXPECT_EQ(straight, c.Lines) << c.Style;
         EXPECT_EQ(grounded, c.Lines / 3 * 2);

@@ -783,8 +783,7 @@ CMatrix4 ScreenRotation(int degrees)
     return CMatrix4(c, s, 0, 0, -s, c, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1);
 }
 
-// The engine's camera axes (X forward, Y left, Z up) onto GL's (X right, Y up, looking down -Z).
-const CMatrix4 ZUpBasis(0, 0, -1, 0, -1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 0, 1);
+const CMatrix4& ZUpBasis = CClientView::GetZUpEyeBasis();
 
 void FlushMatrices()
 {

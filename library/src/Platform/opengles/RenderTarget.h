@@ -46,6 +46,8 @@ public:
     // Pixels.
     virtual unsigned int GetWidth() const = 0;
     virtual unsigned int GetHeight() const = 0;
+    // The ESurfaceType bits the target holds.
+    virtual unsigned int GetSurfaces() const { return 0; }
 };
 
 // [SECTION] CRenderTargetOpenGL
@@ -68,7 +70,7 @@ public:
     unsigned int GetWidth() const override { return Width; }
     unsigned int GetHeight() const override { return Height; }
     EAntialiasMode GetAntialiasMode() const { return Antialias; }
-    unsigned int GetSurfaces() const { return Surfaces; }
+    unsigned int GetSurfaces() const override { return Surfaces; }
     unsigned int GetFlags() const { return Flags; }
 
 private:

@@ -496,7 +496,7 @@ IMPLEMENT_OBJECT_CLASS_RECORD(CGraphicsObject_Debug, &Class_CGraphicsObjectBase,
 IMPLEMENT_OBJECT_CLASS_RECORD(CGraphicsObject_Light, &Class_CObjectBase,
                               return new CGraphicsObject_Light(Class_CGraphicsObject_Light.GetUniqueObjectName());)
 IMPLEMENT_OBJECT_CLASS_RECORD(CGraphicsObject_Plane, &Class_CGraphicsObjectBase,
-                              return new CGraphicsObject_Plane(Class_CGraphicsObjectBase.GetUniqueObjectName());)
+                              return new CGraphicsObject_Plane();)
 IMPLEMENT_OBJECT_CLASS_RECORD(CGraphicsObject_Shape2D, &Class_CGraphicsObjectBase,
                               return new CGraphicsObject_Shape2D(Class_CGraphicsObjectBase.GetUniqueObjectName());)
 IMPLEMENT_OBJECT_CLASS_RECORD(CGraphicsObject_SimpleBillboard, &Class_CGraphicsObjectBase,
@@ -506,17 +506,17 @@ IMPLEMENT_OBJECT_CLASS_RECORD(CGraphicsObject_ReRenderer, &Class_CGraphicsObject
 IMPLEMENT_OBJECT_CLASS_RECORD(CGraphicsObject_Text2D, &Class_CGraphicsObject_Shape2D,
                               return new CGraphicsObject_Text2D(Class_CGraphicsObjectBase.GetUniqueObjectName());)
 IMPLEMENT_OBJECT_CLASS_RECORD(CGraphicsObject_DebugText, &Class_CGraphicsObject_Shape2D,
-                              return new CGraphicsObject_DebugText(Class_CGraphicsObjectBase.GetUniqueObjectName());)
+                              return new CGraphicsObject_DebugText();)
 IMPLEMENT_OBJECT_CLASS_RECORD(CResourceObject_FontBase, &Class_CResourceObject,
                               CResourceObject_FontBase* made = new CResourceObject_FontBase(CString::EmptyString);
                               made->SetName(Class_CResourceObject.GetUniqueObjectName());
                               return made;)
 IMPLEMENT_OBJECT_CLASS_RECORD(CResourceObject_Font, &Class_CResourceObject_FontBase,
-                              CResourceObject_Font* made = new CResourceObject_Font(CString::EmptyString);
+                              CResourceObject_Font* made = new CResourceObject_Font();
                               made->SetName(Class_CResourceObject.GetUniqueObjectName());
                               return made;)
 IMPLEMENT_OBJECT_CLASS_RECORD(CResourceObject_ScalableFont, &Class_CResourceObject_FontBase,
-                              CResourceObject_ScalableFont* made = new CResourceObject_ScalableFont(CString::EmptyString);
+                              CResourceObject_ScalableFont* made = new CResourceObject_ScalableFont();
                               made->SetName(Class_CResourceObject.GetUniqueObjectName());
                               return made;)
 IMPLEMENT_OBJECT_CLASS_RECORD(CObjectComponent_GraphicShape, &Class_CObjectComponent_GraphicShapeBase,
@@ -579,15 +579,15 @@ IMPLEMENT_OBJECT_CLASS_RECORD(CResourceObject_StreamingAudioData, &Class_CResour
                               return new CResourceObject_StreamingAudioData(CString::EmptyString);)
 IMPLEMENT_OBJECT_CLASS_RECORD(CObjectComponent_AudioSource, &Class_CObjectComponentBase,
                               return new CObjectComponent_AudioSource(Class_CObjectComponent_AudioSource.GetUniqueObjectName());)
-IMPLEMENT_OBJECT_CLASS_RECORD(CGraphicsObject_SkeletalMesh, &Class_CGraphicsObject_Mesh,
+IMPLEMENT_OBJECT_CLASS_RECORD(CGraphicsObject_SkeletalMesh, &Class_CGraphicsObjectBase,
                               return new CGraphicsObject_SkeletalMesh(Class_CGraphicsObjectBase.GetUniqueObjectName());)
-IMPLEMENT_OBJECT_CLASS_RECORD(CGraphicsObject_SegmentedMesh, &Class_CGraphicsObject_Mesh,
+IMPLEMENT_OBJECT_CLASS_RECORD(CGraphicsObject_SegmentedMesh, &Class_CGraphicsObject_SkeletalMesh,
                               return new CGraphicsObject_SegmentedMesh(Class_CGraphicsObjectBase.GetUniqueObjectName());)
 IMPLEMENT_OBJECT_CLASS_RECORD(CResourceObject_RawTriangleMesh, &Class_CResourceObject,
                               CResourceObject_RawTriangleMesh* made = new CResourceObject_RawTriangleMesh(CString::EmptyString);
                               made->SetName(Class_CResourceObject.GetUniqueObjectName());
                               return made;)
-IMPLEMENT_OBJECT_CLASS_RECORD(CResourceObject_TriangleMesh, &Class_CResourceObject_RawTriangleMesh,
+IMPLEMENT_OBJECT_CLASS_RECORD(CResourceObject_TriangleMesh, &Class_CResourceObject,
                               CResourceObject_TriangleMesh* made = new CResourceObject_TriangleMesh(CString::EmptyString);
                               made->SetName(Class_CResourceObject.GetUniqueObjectName());
                               return made;)
@@ -599,7 +599,7 @@ IMPLEMENT_OBJECT_CLASS_RECORD(CResourceObject_SkeletalMeshBase, &Class_CResource
                               CResourceObject_SkeletalMeshBase* made = new CResourceObject_SkeletalMeshBase(CString::EmptyString);
                               made->SetName(Class_CResourceObject.GetUniqueObjectName());
                               return made;)
-IMPLEMENT_OBJECT_CLASS_RECORD(CResourceObject_RawSegmentedMesh, &Class_CResourceObject,
+IMPLEMENT_OBJECT_CLASS_RECORD(CResourceObject_RawSegmentedMesh, &Class_CResourceObject_SkeletalMeshBase,
                               CResourceObject_RawSegmentedMesh* made = new CResourceObject_RawSegmentedMesh(CString::EmptyString);
                               made->SetName(Class_CResourceObject.GetUniqueObjectName());
                               return made;)
@@ -607,7 +607,7 @@ IMPLEMENT_OBJECT_CLASS_RECORD(CResourceObject_SkeletalMesh, &Class_CResourceObje
                               CResourceObject_SkeletalMesh* made = new CResourceObject_SkeletalMesh(CString::EmptyString);
                               made->SetName(Class_CResourceObject.GetUniqueObjectName());
                               return made;)
-IMPLEMENT_OBJECT_CLASS_RECORD(CResourceObject_SegmentedMeshColorData, &Class_CResourceObject_MeshColorData,
+IMPLEMENT_OBJECT_CLASS_RECORD(CResourceObject_SegmentedMeshColorData, &Class_CResourceObject_SkeletalMeshBase,
                               CResourceObject_SegmentedMeshColorData* made = new CResourceObject_SegmentedMeshColorData(CString::EmptyString);
                               made->SetName(Class_CResourceObject.GetUniqueObjectName());
                               return made;)

@@ -912,6 +912,7 @@ void CGameFramework::Render()
                 viewport->Render(RenderFlag);
             }
         }
+        RenderUIDebugText();
         if (CaptureEnabled && ViewManager->GetNumViewports() > 0)
         {
             CaptureTimer += FrameTime;
@@ -926,6 +927,20 @@ void CGameFramework::Render()
     const unsigned int* stats = CClientRenderer::GetRenderStats();
     DrawCalls = static_cast<int>(stats[0]);
     Triangles = static_cast<int>(stats[1]);
+}
+
+// Nothing else draws the "UI" scene graph yet: its debug text (the frame statistics among it) is drawn here over the
+// window, or dropped without one, so that it does not pile up frame after frame.
+void CGameFramework::RenderUIDebugText()
+{
+    CSceneGraph* ui = UIManager ? UIManager->GetUISceneGraph() : nullptr;
+    if (!ui)
+        return;
+    const QELApplication* application = QELApplication::GlobalApplication;
+    if (CClientWindow* window = application ? application->Window.Get() : nullptr)
+        ui->RenderDebugTextObject(window, true);
+    else if (CGraphicsObject_DebugText* text = ui->GetDebugText())
+        text->ClearTextObjects();
 }
 
 // ---------------------------------------------------------------------------------------------------------------------

@@ -173,6 +173,8 @@ public:
     C2DVector GetCursorPos(unsigned int index) const;
     void ShowCursor(bool show);
     static CUIManager* StaticGetUIManager();
+    // The world scene graph "GameWorld" of the one game, or null without one.
+    static CSceneGraph* StaticGetSceneGraph();
     static CGameComponent_PlayerManager* StaticGetPlayerManager();
     void PostSerialize() {}
 
@@ -196,6 +198,8 @@ public:
     void PostUpdateGameComponents(float dt);
     // Renders the view manager's viewports, takes a screen capture when due and collects the render statistics.
     void Render();
+    // Draws (without a window: drops) the "UI" scene graph's debug text; part of Render.
+    void RenderUIDebugText();
 
     // [SECTION] Screen capture
     // On: frames are queued every 1/15 s of frame time and written as capture/frame_NNNNN.png by "capturescreens".
@@ -261,6 +265,8 @@ public:
     CSmartPointer<CGameComponent_WorldManager> WorldManager;
     double RunningTime = 0.0;
     double GameTime = 0.0;
+    // Scales the automatic lines of debug text.
+    float GlobalTextScale = 1.0f;
     CGmlInfo GmlInfo;
     float CaptureTimer = 0.0f;
     bool CaptureEnabled = false;

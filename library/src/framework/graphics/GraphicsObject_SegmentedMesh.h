@@ -1,14 +1,14 @@
 #pragma once
 // Registered and creatable by name already; what the class does comes with its subsystem.
 
-#include "framework/graphics/GraphicsObject_Mesh.h"
+#include "framework/graphics/GraphicsObject_SkeletalMesh.h"
 
-class CGraphicsObject_SegmentedMesh : public CGraphicsObject_Mesh
+class CGraphicsObject_SegmentedMesh : public CGraphicsObject_SkeletalMesh
 {
 public:
     DECLARE_OBJECT_CLASS()
 
-    explicit CGraphicsObject_SegmentedMesh(const CIndexedString& name) : CGraphicsObject_Mesh(name) {}
+    explicit CGraphicsObject_SegmentedMesh(const CIndexedString& name) : CGraphicsObject_SkeletalMesh(name) {}
 };
 
 DECLARE_OBJECT_CLASS_RECORD(CGraphicsObject_SegmentedMesh)

@@ -1,5 +1,5 @@
 #pragma once
-// Registered and creatable by name already; what the class does comes with its subsystem.
+// The skeletal mesh base under the name the skinned drawables refer to meshes by; it adds nothing of its own.
 
 #include "framework/graphics/ResourceObject_SkeletalMeshBase.h"
 
@@ -9,6 +9,11 @@ public:
     DECLARE_OBJECT_CLASS()
 
     explicit CResourceObject_SkeletalMesh(const CString& resourceName) : CResourceObject_SkeletalMeshBase(resourceName) {}
+    // The resource part and the skeleton, default pose and materials of another skeletal mesh.
+    explicit CResourceObject_SkeletalMesh(const CResourceObject_SkeletalMeshBase& other)
+        : CResourceObject_SkeletalMeshBase(other)
+    {
+    }
 };
 
 DECLARE_OBJECT_CLASS_RECORD(CResourceObject_SkeletalMesh)

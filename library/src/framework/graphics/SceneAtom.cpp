@@ -43,8 +43,10 @@ void CSceneAtom::EnsureValidBounds()
 {
     if (!BoundsInvalid)
         return;
-    if (Owner)
-        Owner->CalculateAtomSphereBounds(WorldBounds, this);
+    CGraphicsObjectBase* owner = Owner.Get();
+    if (!owner)
+        return;
+    owner->CalculateAtomSphereBounds(WorldBounds, this);
     BoundsInvalid = false;
 }
 
@@ -52,15 +54,18 @@ void CSceneAtom::UpdateTransform()
 {
     Scaled = false;
     NonUniformScale = false;
-    if (const CMatrix4* custom = Owner->CustomTransform)
+    const CGraphicsObjectBase* owner = Owner.Get();
+    if (!owner)
+        return;
+    if (const CMatrix4* custom = owner->CustomTransform)
     {
         Transform = *custom;
     }
     else
     {
-        const C3DVector& p = Owner->Position;
-        const CQuaternion& q = Owner->Rotation;
-        const C3DVector& s = Owner->Scale;
+        const C3DVector& p = owner->Position;
+        const CQuaternion& q = owner->Rotation;
+        const C3DVector& s = owner->Scale;
         const float x = q.X, y = q.Y, z = q.Z, w = q.W;
         const float ww = 2.0f * w * w;
         Transform = CMatrix4(s.X * (ww + 2.0f * x * x - 1.0f), s.X * (2.0f * x * y + 2.0f * w * z),
@@ -82,7 +87,8 @@ void CSceneAtom::UpdateTransform()
 
 float CSceneAtom::GetTranslucentSortBias() const
 {
-    return TranslucentSortBias + (Owner ? Owner->TranslucentSortBias : 0.0f);
+    const CGraphicsObjectBase* owner = Owner.Get();
+    return TranslucentSortBias + (owner ? owner->TranslucentSortBias : 0.0f);
 }
 
 void CSceneAtom::CheckLightIndex(unsigned int sceneLightIndex)

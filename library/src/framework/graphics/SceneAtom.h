@@ -49,7 +49,8 @@ public:
     void SetMaterial(CResourceObject_Material* material);
     ERenderPass GetRenderPass() const { return RenderPass; }
     unsigned int GetIndex() const { return Index; }
-    CGraphicsObjectBase* GetOwner() const { return Owner; }
+    // Null once the drawable that made the atom is gone: such an atom is neither drawn nor bounded.
+    CGraphicsObjectBase* GetOwner() const { return Owner.Get(); }
     const CClientView* GetView() const { return View; }
 
     CSortedSceneAtoms* GetBucket() const { return Bucket; }
@@ -61,6 +62,8 @@ public:
     const CSphere& GetWorldBounds() const { return WorldBounds; }
     void EnsureValidBounds();
     bool AreBoundsInvalid() const { return BoundsInvalid; }
+    // The owner's geometry changed: its bounds are asked for again before they are next used.
+    void InvalidateBounds() { BoundsInvalid = true; }
     // Takes the owner's custom matrix, or builds one from its position, rotation and scale; the bounds go stale.
     void UpdateTransform();
     bool IsScaled() const { return Scaled; }
@@ -85,7 +88,8 @@ private:
     ERenderPass RenderPass = RENDERPASS_Opaque;
     CSortedSceneAtoms* Bucket = nullptr;
     unsigned int Index;
-    CGraphicsObjectBase* Owner;
+    // Weak: a re-renderer files atoms made by other drawables, which may go before them.
+    CWeakPointer<CGraphicsObjectBase> Owner;
     const CClientView* View;
     CMatrix4 Transform;
     CSphere WorldBounds;

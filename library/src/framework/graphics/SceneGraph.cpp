@@ -1,13 +1,19 @@
 #include "framework/graphics/SceneGraph.h"
 
+#include "Platform/Platform_Blackberry/ClientWindow.h"
 #include "Platform/Platform_Blackberry/PlatformServices.h"
 #include "Platform/opengles/ClientRenderer.h"
 #include "Platform/opengles/RenderTarget.h"
 #include "framework/components/GameComponents/ClientView.h"
 #include "framework/components/GameComponents/Viewport.h"
+#include "framework/components/GameComponents/GameComponent_PerformanceProfiler.h"
+#include "framework/components/GameComponents/ScopeTimer.h"
 #include "framework/components/ObjectComponent_PVSVolume.h"
 #include "framework/core/LogOutput.h"
+#include "framework/game/GameFramework.h"
+#include "framework/memory/MemScratchPad.h"
 #include "framework/graphics/GraphicsObjectBase.h"
+#include "framework/graphics/GraphicsObject_Debug.h"
 #include "framework/graphics/GraphicsObject_DebugText.h"
 #include "framework/graphics/GraphicsObject_Light.h"
 #include "framework/graphics/ResourceObject_Material.h"
@@ -15,11 +21,19 @@
 #include "framework/graphics/ResourceObject_Texture.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 namespace
 {
 const char* const SourceFile = "library/src/framework/graphics/SceneGraph";
+
+// 0..1 across and down the view, depth scaled into the clip range: the projection of the screen-space views.
+CMatrix4 ScreenProjection(float nearPlane, float farPlane)
+{
+    return CMatrix4(2.0f, 0.0f, 0.0f, 0.0f, 0.0f, -2.0f, 0.0f, 0.0f, 0.0f, 0.0f, -2.0f / (farPlane - nearPlane), 0.0f,
+                    -1.0f, 1.0f, -(farPlane + nearPlane) / (farPlane - nearPlane), 1.0f);
+}
 } // namespace
 
 unsigned int CSceneGraph::RenderedFrameCount = 0;
@@ -59,6 +73,12 @@ CSceneGraph::CSceneGraph()
             new CRenderPriorityGroup(CIndexedString(CString(group.Name), CIndexedString::NoNumber), group.Opaque,
                                      group.Projection, group.Basis, group.ClearFlags));
 
+    // Our own debug drawables, attached with the drawable defaults like any other.
+    DebugObject = new CGraphicsObject_Debug(Class_CGraphicsObject_Debug.GetUniqueObjectName());
+    AddGraphicsObject(*DebugObject);
+    DebugText = new CGraphicsObject_DebugText();
+    AddGraphicsObject(*DebugText);
+
     ScreenView = new CClientView(Z_Up, PROJECTION_Perspective);
     ScreenView->SetProjectionType(PROJECTION_Orthographic);
     ScreenView->SetWorldBasis(Y_Up);
@@ -66,14 +86,14 @@ CSceneGraph::CSceneGraph()
     ScreenView->SetFarPlane(-10.0f);
     ScreenView->SetOrthoBounds(C2DBounds{0.0f, 0.0f, 1.0f, 1.0f});
     ScreenView->SetViewMode(VIEWMODE_Unlit);
-
-    DebugText = new CGraphicsObject_DebugText(CIndexedString("DebugText", CIndexedString::NoNumber));
+    ScreenView->SetProjectionMatrix(ScreenProjection(10.0f, -10.0f));
 }
 
 CSceneGraph::~CSceneGraph()
 {
-    // Our own drawable leaves while the groups are still there.
-    DebugText = nullptr;
+    // Our own drawables leave while the groups are still there; they are let go after the groups.
+    RemoveGraphicsObject(*DebugObject);
+    RemoveGraphicsObject(*DebugText);
 
     delete ScreenView;
     ScreenView = nullptr;
@@ -81,6 +101,8 @@ CSceneGraph::~CSceneGraph()
     for (CRenderPriorityGroup* group : PriorityGroups)
         delete group;
     PriorityGroups.clear();
+    DebugObject = nullptr;
+    DebugText = nullptr;
 
     // Drawables still attached would otherwise detach from this freed scene graph when they die.
     for (auto& entry : GraphicsObjects)
@@ -507,4 +529,398 @@ bool CSceneGraph::GetRenderIDsInBox(std::vector<unsigned int>& ids, const CViewp
     const C2DBounds pixels{box.MinX * w, box.MinY * h, box.MaxX * w, box.MaxY * h};
     target->GetSurfaceRenderIDData(pixels, ids);
     return !ids.empty();
+}
+
+// [SECTION] Rendering a viewport
+
+namespace
+{
+// Resumes the profiler on every way out of a viewport render it was paused for.
+class CProfilerPause
+{
+public:
+    explicit CProfilerPause(bool pause)
+        : Profiler(pause && CGameFramework::Game ? CGameFramework::Game->Profiler.Get() : nullptr)
+    {
+        if (Profiler)
+            Profiler->PauseProfiling(true);
+    }
+    ~CProfilerPause()
+    {
+        if (Profiler)
+            Profiler->PauseProfiling(false);
+    }
+    CProfilerPause(const CProfilerPause&) = delete;
+    CProfilerPause& operator=(const CProfilerPause&) = delete;
+
+private:
+    CGameComponent_PerformanceProfiler* Profiler;
+};
+
+const CIndexedString ViewportSizeName("ViewportSize", CIndexedString::NoNumber);
+
+// Every viewport render sends every state again, so nothing leaks from one viewport into the next.
+void SetFrameRenderStates()
+{
+    CClientRenderStateManager::SetRenderState(RS_ZTestFunc, RSZTEST_LEqual);
+    CClientRenderStateManager::SetRenderState(RS_ZWrite, RSZWRITE_On);
+    CClientRenderStateManager::SetRenderState(RS_CullMode, RSCULL_CW);
+    CClientRenderStateManager::SetShadeModel(SHADE_Gouraud);
+}
+
+bool HasBuckets(const CRenderPriorityGroup& group)
+{
+    for (int pass = 0; pass < RENDERPASS_Count; ++pass)
+        if (!group.GetPass(static_cast<ERenderPass>(pass)).empty())
+            return true;
+    return false;
+}
+
+void ReportNullBucket(int pass, int line)
+{
+    RQAssert(false, "bucket", SourceFile, line, "Null atom bucket found while rendering ScenePass %i", pass);
+    RQDebugBreak();
+}
+
+// A translucent atom waiting for its turn, in scratch-pad memory.
+struct CSortNode
+{
+    float Key;
+    unsigned int Sequence;
+    CSceneAtom* Atom;
+    CSortNode* Next;
+};
+
+// Stable merge sort of the list by descending key: equal keys keep their filing order. Allocates nothing.
+CSortNode* SortByDescendingKey(CSortNode* list)
+{
+    if (!list || !list->Next)
+        return list;
+    CSortNode* slow = list;
+    CSortNode* fast = list->Next;
+    while (fast && fast->Next)
+    {
+        slow = slow->Next;
+        fast = fast->Next->Next;
+    }
+    CSortNode* second = slow->Next;
+    slow->Next = nullptr;
+    CSortNode* a = SortByDescendingKey(list);
+    CSortNode* b = SortByDescendingKey(second);
+    CSortNode head{0.0f, 0, nullptr, nullptr};
+    CSortNode* tail = &head;
+    while (a && b)
+    {
+        CSortNode*& taken = (b->Key > a->Key) ? b : a;
+        tail->Next = taken;
+        tail = taken;
+        taken = taken->Next;
+    }
+    tail->Next = a ? a : b;
+    return head.Next;
+}
+} // namespace
+
+void CSceneGraph::RenderViewport(CViewport& viewport, bool flag)
+{
+    CProfilerPause pause(!ProfileRendering);
+    SCOPE_TIMER(L"CSceneGraph::RenderViewport");
+
+    // Once; again only after the renderer itself was let go.
+    static bool rendererInitialised = false;
+    if (!rendererInitialised || !CClientRenderer::IsClientRendererInitialized())
+    {
+        CClientRenderer::CreateClientRenderer();
+        InitDefaultTexture();
+        InitDefaultMaterial();
+        rendererInitialised = true;
+    }
+
+    CRenderTarget* target = viewport.GetRenderTarget();
+    if (!target)
+        return;
+    PreRender();
+    target->Activate(SURFACE_Color);
+    CClientRenderStateManager::FlushRenderStates(true);
+
+    CClientView& view = viewport.GetClientView();
+    ActiveView = &view;
+    view.SetViewMode(viewport.ViewMode);
+    CClientRenderer::SetClientView(&view);
+
+    const float* rect = view.GetViewportRect();
+    ScreenView->SetViewport(C2DVector(rect[0], rect[1]), C2DVector(rect[2] - rect[0], rect[3] - rect[1]));
+
+    CClientRenderer::ClearShaderVariables();
+    const C2DVector extents = viewport.GetExtents();
+    const double gameTime = CGameFramework::Game ? CGameFramework::Game->GameTime : 0.0;
+    CClientRenderer::SetShaderVariable(ViewportSizeName,
+                                       C4DVector(extents.X, extents.Y,
+                                                 static_cast<float>(gameTime - std::floor(gameTime)),
+                                                 static_cast<float>(gameTime)));
+
+    if (viewport.Enabled != 0)
+    {
+        CClientRenderer::ClearCurrentView(viewport.ClearColor, 1.0f, 0, viewport.ClearFlags);
+        view.UpdateFrustum();
+        ScreenView->UpdateFrustum();
+        CalculatePVSVisiblity(view);
+        CClientRenderStateManager::FlushRenderStates(true);
+
+        Render(flag);
+
+        if ((target->GetSurfaces() & SURFACE_RenderID) != 0 && target->Activate(SURFACE_RenderID))
+        {
+            SCOPE_TIMER(L"CSceneGraph::RenderViewport::IDBuffer");
+            CClientRenderStateManager::SetRenderState(RS_ZWrite, RSZWRITE_On);
+            CClientRenderer::ClearCurrentView(CColor(0.0f, 0.0f, 1.0f, 1.0f), 1.0f, 0, 7);
+            CClientRenderStateManager::SetRenderState(RS_ZTestFunc, RSZTEST_LEqual);
+            CClientRenderStateManager::SetRenderState(RS_CullMode, RSCULL_CW);
+            CClientRenderStateManager::SetShadeModel(SHADE_Flat);
+            CClientRenderer::EnableIDRendering(true);
+            CClientRenderStateManager::FlushRenderStates(true);
+            Render(false);
+            CClientRenderer::EnableIDRendering(false);
+            CClientRenderStateManager::SetShadeModel(SHADE_Gouraud);
+            target->Activate(SURFACE_Color);
+            CClientRenderStateManager::FlushRenderStates(true);
+        }
+    }
+
+    CClientRenderer::SetClientView(ScreenView);
+    if (DebugText)
+        DebugText->Render(*ScreenView, true);
+    ActiveView = nullptr;
+}
+
+void CSceneGraph::PreRender()
+{
+    SCOPE_TIMER(L"CSceneGraph::PreRender");
+    UpdateSceneGraphElements();
+    SetFrameRenderStates();
+    SendLightsFogAndClipPlanesToRenderer();
+}
+
+void CSceneGraph::Render(bool flag)
+{
+    SCOPE_TIMER(L"CSceneGraph::Render");
+    if (!ActiveView)
+    {
+        RQWarning(false, "ActiveView", SourceFile, __LINE__, "Assert!");
+        RQDebugBreak();
+        return;
+    }
+    CClientView* savedView = ActiveView;
+    int drawn = 0;
+    static const CIndexedString worldGroup("PRIORITY_GROUP_WORLD", CIndexedString::NoNumber);
+    for (CRenderPriorityGroup* group : PriorityGroups)
+    {
+        if (group->GetProjection() == PROJECTION_Orthographic)
+        {
+            ActiveView = ScreenView;
+            CClientRenderer::SetClientView(ScreenView);
+        }
+        if (group->GetClearFlags() != 0 && drawn != 0 && HasBuckets(*group))
+        {
+            CClientRenderer::ClearCurrentView(ClearColor, 1.0f, 0, CLEAR_Depth | CLEAR_Stencil);
+            drawn = 0;
+        }
+        CClientRenderer::SetTransformBasis(group->GetTransformBasis());
+        const int a = RenderMaterialSortedAtomicPass(*group, RENDERPASS_Opaque, flag);
+        int b = 0;
+        if (CClientRenderer::IsIDRendering())
+            b = RenderMaterialSortedAtomicPass(*group, RENDERPASS_SortedTranslucent, flag);
+        else
+        {
+            CClientRenderer::BeginTriangleDepthSorting();
+            b = RenderMaterialSortedAtomicPass(*group, RENDERPASS_SortedTranslucent, flag);
+            CClientRenderer::FinishTriangleDepthSorting();
+        }
+        const int c = RenderNodeSortedAtomicPass(*group, RENDERPASS_Translucent, flag);
+        {
+            SCOPE_TIMER(L"CSceneGraph::DebugRendering");
+            if (group->GetName() == worldGroup && DebugText)
+                DebugText->Render3D(*ActiveView, true);
+        }
+        ActiveView = savedView;
+        CClientRenderer::SetClientView(savedView);
+        drawn += a + b + c;
+    }
+}
+
+int CSceneGraph::RenderMaterialSortedAtomicPass(CRenderPriorityGroup& group, ERenderPass pass, bool flag) const
+{
+    SCOPE_TIMER(L"CSceneGraph::RenderMaterialSortedAtomicPass");
+    int count = 0;
+    for (auto& entry : group.GetPass(pass))
+    {
+        CSortedSceneAtoms* bucket = entry.second.get();
+        if (!bucket)
+        {
+            ReportNullBucket(pass, __LINE__);
+            continue;
+        }
+        // A drawable may leave the bucket while it draws; walk by index and see the size anew.
+        for (size_t i = 0; i < bucket->Atoms.size(); ++i)
+        {
+            CSceneAtom* atom = bucket->Atoms[i].Get();
+            if (!atom)
+                continue;
+            CGraphicsObjectBase* owner = atom->GetOwner();
+            if (!owner || !owner->Visible || IsCulled(atom, *ActiveView, group))
+                continue;
+            count += RenderSceneAtom(group, atom, flag);
+        }
+    }
+    return count;
+}
+
+int CSceneGraph::RenderNodeSortedAtomicPass(CRenderPriorityGroup& group, ERenderPass pass, bool flag) const
+{
+    SCOPE_TIMER(L"CSceneGraph::RenderNodeSortedAtomicPass");
+    CMemScratchPad* pad = CMemScratchPad::GetThreadScratchPad();
+    const unsigned int marker = pad->GetMarker();
+    CClientView& view = *ActiveView;
+
+    // The atoms this pass draws, numbered in filing order.
+    auto forEachCandidate = [&](auto visit) {
+        unsigned int sequence = 0;
+        for (auto& entry : group.GetPass(pass))
+        {
+            CSortedSceneAtoms* bucket = entry.second.get();
+            if (!bucket)
+            {
+                ReportNullBucket(pass, __LINE__);
+                continue;
+            }
+            for (size_t i = 0; i < bucket->Atoms.size(); ++i)
+            {
+                CSceneAtom* atom = bucket->Atoms[i].Get();
+                if (!atom)
+                    continue;
+                CGraphicsObjectBase* owner = atom->GetOwner();
+                if (!owner || !owner->Visible || (atom->GetView() && atom->GetView() != &view) ||
+                    IsCulled(atom, view, group))
+                    continue;
+                visit(atom, sequence++);
+            }
+        }
+    };
+
+    CSortNode* list = nullptr;
+    CSortNode** tail = &list;
+    // Past this number the pad was full: those atoms are drawn after the sorted ones, in filing order.
+    unsigned int unsorted = ~0u;
+    {
+        SCOPE_TIMER(L"CSceneGraph::SortNodes");
+        const CMatrix4& viewMatrix = view.GetViewMatrix();
+        forEachCandidate([&](CSceneAtom* atom, unsigned int sequence) {
+            if (sequence >= unsorted)
+                return;
+            auto* node = static_cast<CSortNode*>(pad->Allocate(sizeof(CSortNode)));
+            if (!node)
+            {
+                unsorted = sequence;
+                return;
+            }
+            const C3DVector& centre = atom->GetWorldBounds().Centre;
+            const C3DVector p = group.WorldSpaceSort ? centre : viewMatrix.TransformPoint(centre);
+            float value = p.Z;
+            switch (group.SortAxis)
+            {
+            case eSortAxisX: value = p.X; break;
+            case eSortAxisY: value = p.Y; break;
+            case eSortAxisZ: value = p.Z; break;
+            case eSortAxisNegX: value = -p.X; break;
+            case eSortAxisNegY: value = -p.Y; break;
+            case eSortAxisNegZ: value = -p.Z; break;
+            default: value = view.GetWorldBasis() == Z_Up ? p.X : p.Z; break;
+            }
+            *node = CSortNode{value + atom->GetTranslucentSortBias(), sequence, atom, nullptr};
+            *tail = node;
+            tail = &node->Next;
+        });
+        list = SortByDescendingKey(list);
+    }
+
+    int count = 0;
+    for (CSortNode* node = list; node; node = node->Next)
+        count += RenderSceneAtom(group, node->Atom, flag);
+    if (unsorted != ~0u)
+        forEachCandidate([&](CSceneAtom* atom, unsigned int sequence) {
+            if (sequence >= unsorted)
+                count += RenderSceneAtom(group, atom, flag);
+        });
+    pad->PopFromMarker(marker);
+    return count;
+}
+
+int CSceneGraph::RenderSceneAtom(CRenderPriorityGroup&, CSceneAtom* atom, bool flag) const
+{
+    SCOPE_TIMER(L"CSceneGraph::RenderSceneAtom");
+    SCOPE_TIMER(L"RenderSceneAtom::PostCull");
+    CGraphicsObjectBase& owner = *atom->GetOwner();
+    CClientRenderer::EnableScissor(owner.UseCustomScissorBox);
+    if (owner.UseCustomScissorBox)
+    {
+        const float* rect = ActiveView->GetViewportRect();
+        const int w = static_cast<int>(rect[2] - rect[0]) + 1;
+        const int h = static_cast<int>(rect[3] - rect[1]) + 1;
+        const C2DBox& box = owner.GetCustomScissorBox();
+        CClientRenderer::SetScissorBox(static_cast<int>(w * box.Min.X), static_cast<int>(h - h * box.Max.Y),
+                                       static_cast<int>(w * box.Size.X), static_cast<int>(h * box.Size.Y));
+    }
+    CClientRenderer::SetRenderID(owner.GetRenderID());
+    CClientRenderer::SetShaderLOD(owner.ShaderLOD);
+    owner.SendShaderVariablesToRenderer();
+    CClientRenderer::SetWorldMatrix(atom->GetTransform());
+    CClientRenderStateManager::SetRenderState(
+        RS_SceneAtomMode, !atom->IsScaled() ? 0u : atom->IsNonUniformScaled() ? 2u : 1u);
+    owner.RenderAtom(*ActiveView, atom, flag);
+    owner.LastRenderedFrame = RenderedFrameCount;
+    CClientRenderer::SetRenderID(0);
+    return 1;
+}
+
+bool CSceneGraph::IsCulled(CSceneAtom* atom, CClientView& view, CRenderPriorityGroup& group) const
+{
+    CGraphicsObjectBase& owner = *atom->GetOwner();
+    atom->EnsureValidBounds();
+    const std::vector<CPVSVolume*>& volumes = owner.GetPVSVolumes();
+    if (PVSCullingEnabled && !volumes.empty() &&
+        std::none_of(volumes.begin(), volumes.end(), [this](const CPVSVolume* v) { return IsPVSVolumeVisible(v); }))
+        return true;
+    if (!owner.CullingEnabled || !group.Cull)
+        return false;
+    const CSphere& sphere = atom->GetWorldBounds();
+    if (view.GetProjectionType() == PROJECTION_Perspective && owner.MaxCullDistance > 0.0f)
+    {
+        const float d = std::max(0.0f, ((sphere.Centre - view.GetPosition()) | view.GetForwardVector()) - sphere.Radius);
+        if (owner.MaxCullDistance < d || owner.MinCullDistance > d)
+            return true;
+    }
+    const int first = view.GetProjectionType() == PROJECTION_Perspective ? 2 : 0;
+    const CFrustum& frustum = view.GetFrustum();
+    for (int plane = first; plane < 6; ++plane)
+        if (sphere.BehindPlane(frustum.Planes[plane]))
+            return true;
+    return false;
+}
+
+void CSceneGraph::RenderDebugTextObject(CClientWindow* window, bool flag) const
+{
+    if (!DebugText || !window)
+        return;
+    CClientRenderer::SetWorldMatrix(CMatrix4());
+    CClientView view(Y_Up, PROJECTION_Orthographic);
+    view.SetNearPlane(-1.0f);
+    view.SetFarPlane(1.0f);
+    const CWindowViewport rect = window->GetViewport();
+    view.SetViewportRect(rect.Left, rect.Top, rect.Right, rect.Bottom);
+    view.SetOrthoBounds(C2DBounds{0.0f, 0.0f, 1.0f, 1.0f});
+    view.SetProjectionMatrix(ScreenProjection(-1.0f, 1.0f));
+    view.SetViewMode(VIEWMODE_Unlit);
+    CClientRenderer::SetClientView(&view);
+    DebugText->Render(view, flag);
+    CClientRenderer::SetClientView(nullptr);
 }

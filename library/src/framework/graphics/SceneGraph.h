@@ -25,7 +25,9 @@
 
 class CClientView;
 class CGraphicsObjectBase;
+class CGraphicsObject_Debug;
 class CGraphicsObject_DebugText;
+class CClientWindow;
 class CGraphicsObject_Light;
 class CPVSVolume;
 class CResourceObject_Material;
@@ -77,6 +79,8 @@ public:
     // True when one of the material's passes has a shader with dynamic lighting.
     static bool IsLitMaterial(const CResourceObject_Material* material);
 
+    // The scene graph's own debug drawables, attached to it for its whole life.
+    CGraphicsObject_Debug* GetDebugObject() const { return DebugObject.Get(); }
     CGraphicsObject_DebugText* GetDebugText() const { return DebugText.Get(); }
     // Orthographic, (0, 0) to (1, 1): for the screen-space groups and 2D debug text.
     CClientView* GetScreenView() const { return ScreenView; }
@@ -92,6 +96,25 @@ public:
 
     // Frames drawn so far; drawables compare against it to know whether they were drawn last frame.
     static unsigned int RenderedFrameCount;
+
+    // [SECTION] Rendering a viewport
+
+    // Draws the viewport's view of the scene into its render target, the debug text on top. The flag is handed to
+    // every drawable's RenderAtom.
+    void RenderViewport(CViewport& viewport, bool flag);
+    // Works off the queues and sends the frame's render states, lights, fog and clip planes.
+    void PreRender();
+    // Every priority group into the current target, in the active view.
+    void Render(bool flag);
+    // One pass of one group; the number of atoms drawn. Material-sorted: bucket by bucket. Node-sorted: along the
+    // group's sort axis, largest key first, only atoms of every view or of the active one.
+    int RenderMaterialSortedAtomicPass(CRenderPriorityGroup& group, ERenderPass pass, bool flag) const;
+    int RenderNodeSortedAtomicPass(CRenderPriorityGroup& group, ERenderPass pass, bool flag) const;
+    int RenderSceneAtom(CRenderPriorityGroup& group, CSceneAtom* atom, bool flag) const;
+    // PVS, distance and frustum culling.
+    bool IsCulled(CSceneAtom* atom, CClientView& view, CRenderPriorityGroup& group) const;
+    // Only the 2D debug text, over the whole window.
+    void RenderDebugTextObject(CClientWindow* window, bool flag) const;
 
     // [SECTION] Lights, fog, clip planes
 
@@ -195,6 +218,7 @@ private:
     EFogAttenuationMode FogMode = FOG_Linear;
     CUserClipPlane UserClipPlanes[4];
     std::vector<CRenderPriorityGroup*> PriorityGroups;
+    CSmartPointer<CGraphicsObject_Debug> DebugObject;
     CSmartPointer<CGraphicsObject_DebugText> DebugText;
 
     static CSmartPointer<CResourceObject_Material> DefaultMaterial;

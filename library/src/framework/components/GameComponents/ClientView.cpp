@@ -2,32 +2,64 @@
 
 #include "framework/math/MathDefines.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace
 {
-// (p, 1) times the matrix, divided by the resulting w unless that is 0.
-C3DVector TransformProjective(CMatrix4 const& m, C3DVector const& p)
+// (p, w) times the matrix.
+void Transform4(float out[4], CMatrix4 const& m, C3DVector const& p, float w)
 {
-    float out[4];
     for (int j = 0; j < 4; ++j)
-        out[j] = p.X * m.M[0][j] + p.Y * m.M[1][j] + p.Z * m.M[2][j] + m.M[3][j];
-    if (out[3] == 0.0f)
-        return C3DVector(out[0], out[1], out[2]);
-    return C3DVector(out[0] / out[3], out[1] / out[3], out[2] / out[3]);
+        out[j] = p.X * m.M[0][j] + p.Y * m.M[1][j] + p.Z * m.M[2][j] + w * m.M[3][j];
+}
+
+// Depths between -1 and 1 divide as -1 or 1.
+float ClampDepth(float depth)
+{
+    return depth >= 0.0f ? std::max(depth, 1.0f) : std::min(depth, -1.0f);
 }
 } // namespace
 
+const CMatrix4& CClientView::GetZUpEyeBasis()
+{
+    static const CMatrix4 basis(0, 0, -1, 0, -1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 0, 1);
+    return basis;
+}
+
 void CClientView::TransformWorldToClip(C3DVector& out, C3DVector const& world) const
 {
-    out = TransformProjective(ViewMatrix * ProjectionMatrix, world);
+    const CMatrix4 eye = WorldBasis == Z_Up ? ViewMatrix * GetZUpEyeBasis() : ViewMatrix;
+    float e[4], c[4];
+    Transform4(e, eye, world, 1.0f);
+    Transform4(c, ProjectionMatrix, C3DVector(e[0], e[1], e[2]), e[3]);
+    const float range = FarPlane - NearPlane;
+    if (ProjectionType == PROJECTION_Perspective)
+    {
+        const float w = ClampDepth(c[3]);
+        out = C3DVector(0.5f + 0.5f * c[0] / w, 0.5f - 0.5f * c[1] / w, range != 0.0f ? (-e[2] - NearPlane) / range : 0.0f);
+        return;
+    }
+    const float w = c[3] != 0.0f ? c[3] : 1.0f;
+    out = C3DVector(0.5f + 0.5f * c[0] / w, 0.5f - 0.5f * c[1] / w, NearPlane + 0.015f * range);
 }
 
 void CClientView::TransformClipToWorld(C3DVector& out, C3DVector const& clip) const
 {
+    const CMatrix4 eye = WorldBasis == Z_Up ? ViewMatrix * GetZUpEyeBasis() : ViewMatrix;
+    // The depth of the point in the projection's own range, then back through the whole transform.
+    float ndcZ = 0.0f;
+    if (ProjectionType == PROJECTION_Perspective)
+    {
+        float c[4];
+        Transform4(c, ProjectionMatrix, C3DVector(0.0f, 0.0f, -(NearPlane + (FarPlane - NearPlane) * clip.Z)), 1.0f);
+        ndcZ = c[3] != 0.0f ? c[2] / c[3] : c[2];
+    }
     CMatrix4 inverse;
-    (ViewMatrix * ProjectionMatrix).Inverse(inverse);
-    out = TransformProjective(inverse, clip);
+    (eye * ProjectionMatrix).Inverse(inverse);
+    float p[4];
+    Transform4(p, inverse, C3DVector(2.0f * clip.X - 1.0f, 1.0f - 2.0f * clip.Y, ndcZ), 1.0f);
+    out = p[3] != 0.0f ? C3DVector(p[0] / p[3], p[1] / p[3], p[2] / p[3]) : C3DVector(p[0], p[1], p[2]);
 }
 
 void CClientView::SetViewportRect(float left, float top, float right, float bottom)

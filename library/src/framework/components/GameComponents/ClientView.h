@@ -27,11 +27,14 @@ public:
     }
     CMatrix4 const& GetProjectionMatrix() const { return ProjectionMatrix; }
 
-    // The clip-space point (after the divide by w) of a world point; a point on the camera plane (w of 0) gives
-    // the undivided coordinates.
+    // x and y run 0..1 across and down the view. Perspective: z is (depth - near) / (far - near), and depths nearer
+    // than 1 either side of the camera divide as 1. Orthographic: z is near + 0.015 (far - near).
     void TransformWorldToClip(C3DVector& out, C3DVector const& world) const;
-    // The world point of a clip-space point: the inverse of TransformWorldToClip.
+    // The world point of such a point: perspective at the depth z names, orthographic in the plane of the view.
     void TransformClipToWorld(C3DVector& out, C3DVector const& clip) const;
+    // The engine's camera axes of a Z-up view (X forward, Y left, Z up) onto GL's eye axes (X right, Y up, looking
+    // down -Z); views of the other basis are in eye axes already.
+    static const CMatrix4& GetZUpEyeBasis();
 
     EViewMode GetViewMode() const { return ViewMode; }
     void SetViewMode(EViewMode mode) { ViewMode = mode; }

@@ -1,7 +1,10 @@
 #pragma once
-// Declares the "dcl" format; reading it comes with the format's own work and yields nothing until then.
+// The "dcl" decal format: a 16-byte header ("DECA", header size, version, record count) and the 36-byte records.
+// Reading comes with the format's own work.
 
 #include "framework/io/FileReaders/FileReader.h"
+
+class CResourceObject_DecalData;
 
 class CFileReader_DecalData : public CFileReader
 {
@@ -9,4 +12,6 @@ public:
     CFileReader_DecalData();
 
     CResourceObject* ReadFile(const CFile& file) const override;
+    // True once the file was opened.
+    static bool WriteFile(const CFile& file, const CResourceObject_DecalData& data);
 };

@@ -1,7 +1,10 @@
 #pragma once
-// Declares the "vcol" format; reading it comes with the format's own work and yields nothing until then.
+// The "vcol" vertex-colour format: per sub-mesh slot, the colour chunks exactly as their buffers hold them. Reading
+// comes with the format's own work.
 
 #include "framework/io/FileReaders/FileReader.h"
+
+class CResourceObject_SegmentedMeshColorData;
 
 class CFileReader_MeshVertexColors : public CFileReader
 {
@@ -9,4 +12,6 @@ public:
     CFileReader_MeshVertexColors();
 
     CResourceObject* ReadFile(const CFile& file) const override;
+    // False without sub-meshes, when the first has no chunk, or when the file cannot be opened.
+    static bool WriteFile(const CFile& file, const CResourceObject_SegmentedMeshColorData& data);
 };

@@ -1,0 +1,375 @@
+#include "framework/graphics/GraphicsObject_PrimitiveListBase.h"
+
+#include "Platform/Platform_Blackberry/PlatformServices.h"
+#include "Platform/opengles/ClientRenderer.h"
+#include "framework/components/GameComponents/ClientView.h"
+#include "framework/graphics/GraphicsObject_Debug.h"
+#include "framework/graphics/GraphicsObject_OrderedPrimitiveList.h"
+#include "framework/graphics/GraphicsObject_PrimitiveList.h"
+#include "framework/graphics/ResourceObject_Material.h"
+#include "framework/graphics/SceneGraph.h"
+
+#include <algorithm>
+#include <cmath>
+
+// The three classes register together, the base first.
+IMPLEMENT_OBJECT_CLASS_RECORD(CGraphicsObject_PrimitiveListBase, &Class_CGraphicsObjectBase, return nullptr;)
+IMPLEMENT_OBJECT_CLASS_RECORD(CGraphicsObject_PrimitiveList, &Class_CGraphicsObject_PrimitiveListBase,
+                              return new CGraphicsObject_PrimitiveList(Class_CGraphicsObjectBase.GetUniqueObjectName());)
+IMPLEMENT_OBJECT_CLASS_RECORD(CGraphicsObject_OrderedPrimitiveList, &Class_CGraphicsObject_PrimitiveListBase,
+                              return new CGraphicsObject_OrderedPrimitiveList(
+                                  Class_CGraphicsObjectBase.GetUniqueObjectName());)
+
+namespace
+{
+void ReportFailed(const char* expression)
+{
+    RQWarning(false, expression, __FILE__, __LINE__, "Assert!");
+    RQDebugBreak();
+}
+
+C3DVector NormalisedOrZero(const C3DVector& v)
+{
+    const float squared = v | v;
+    return squared < 1e-8f ? C3DVector() : v * (1.0f / std::sqrt(squared));
+}
+
+bool CompareSortSprite(const CSpriteSortData& a, const CSpriteSortData& b)
+{
+    return a.Depth > b.Depth;
+}
+
+// Farthest along the direction first.
+void DepthSortSprites(std::vector<CSpriteSortData>& entries, const std::vector<CPointSpritePrimitive>& sprites,
+                      const C3DVector& direction)
+{
+    entries.resize(sprites.size());
+    for (size_t i = 0; i < sprites.size(); ++i)
+        entries[i] = CSpriteSortData{static_cast<int>(i), sprites[i].Position | direction};
+    std::sort(entries.begin(), entries.end(), CompareSortSprite);
+}
+
+template <typename Buffer>
+void Empty(Buffer& buffer)
+{
+    if (buffer.GetSize() == 0)
+        return;
+    buffer.Lock();
+    buffer.Reallocate(0);
+    buffer.Unlock();
+}
+
+void ReleaseSprites(std::vector<CPointSpritePrimitive>& sprites)
+{
+    std::vector<CPointSpritePrimitive>().swap(sprites);
+}
+} // namespace
+
+void CQuadPrimitive::Split(CTrianglePrimitive& first, CTrianglePrimitive& second, bool flip) const
+{
+    static const int Corners[2][2][3] = {{{0, 1, 2}, {0, 2, 3}}, {{0, 1, 3}, {3, 1, 2}}};
+    CTrianglePrimitive* triangles[2] = {&first, &second};
+    for (int t = 0; t < 2; ++t)
+        for (int c = 0; c < 3; ++c)
+        {
+            const int corner = Corners[flip ? 1 : 0][t][c];
+            triangles[t]->Positions[c] = Positions[corner];
+            triangles[t]->TexCoords[c] = TexCoords[corner];
+            triangles[t]->Colors[c] = Colors[corner];
+        }
+}
+
+// ---------------------------------------------------------------------------------------------------------------------
+// CPrimitiveList
+// ---------------------------------------------------------------------------------------------------------------------
+
+CGraphicsObject_PrimitiveListBase::CPrimitiveList::CPrimitiveList(CResourceObject_Material* material,
+                                                                  EVBOBufferType type)
+    : Material(material), TriangleVertices(CVertexFormat(VertexFormatFlags), type),
+      QuadVertices(CVertexFormat(VertexFormatFlags), type), QuadIndices(type)
+{
+}
+
+CGraphicsObject_PrimitiveListBase::CPrimitiveList::CPrimitiveList(const CPrimitiveList& other)
+    : Material(other.Material), TriangleVertices(other.TriangleVertices), QuadVertices(other.QuadVertices),
+      QuadIndices(other.QuadIndices), PointSprites(other.PointSprites), Bounds(other.Bounds)
+{
+}
+
+void CGraphicsObject_PrimitiveListBase::CPrimitiveList::Clear()
+{
+    if (IsEmpty())
+        return;
+    Empty(TriangleVertices);
+    Empty(QuadVertices);
+    Empty(QuadIndices);
+    if (!PointSprites.empty())
+        ReleaseSprites(PointSprites);
+    Bounds = C3DBox();
+}
+
+bool CGraphicsObject_PrimitiveListBase::CPrimitiveList::IsEmpty() const
+{
+    return TriangleVertices.GetSize() == 0 && QuadVertices.GetSize() == 0 && QuadIndices.GetSize() == 0 &&
+           PointSprites.empty();
+}
+
+// ---------------------------------------------------------------------------------------------------------------------
+// CGraphicsObject_PrimitiveListBase
+// ---------------------------------------------------------------------------------------------------------------------
+
+CGraphicsObject_PrimitiveListBase::CGraphicsObject_PrimitiveListBase(const CIndexedString& name)
+    : CGraphicsObjectBase(name)
+{
+}
+
+CGraphicsObject_PrimitiveListBase::~CGraphicsObject_PrimitiveListBase()
+{
+    DeletePrimitiveLists();
+}
+
+void CGraphicsObject_PrimitiveListBase::DeletePrimitiveLists()
+{
+    for (auto& entry : PrimitiveLists)
+        delete entry.second;
+    PrimitiveLists.clear();
+}
+
+void CGraphicsObject_PrimitiveListBase::CopyPrimitiveLists(const CGraphicsObject_PrimitiveListBase& source)
+{
+    DeletePrimitiveLists();
+    for (const auto& entry : source.PrimitiveLists)
+        PrimitiveLists[entry.first] = new CPrimitiveList(*entry.second);
+}
+
+CGraphicsObject_PrimitiveListBase::CPrimitiveList*
+CGraphicsObject_PrimitiveListBase::CreatePrimitiveListForMaterial(CResourceObject_Material& material) const
+{
+    return new CPrimitiveList(&material, BufferType);
+}
+
+CGraphicsObject_PrimitiveListBase::CPrimitiveList*
+CGraphicsObject_PrimitiveListBase::FindPrimitiveList(const CResourceObject_Material& material)
+{
+    auto found = PrimitiveLists.find(&material);
+    if (found == PrimitiveLists.end())
+        return nullptr;
+    if (found->second->Material.Get() != &material)
+    {
+        // The batch's material died and another took its address.
+        delete found->second;
+        PrimitiveLists.erase(found);
+        return nullptr;
+    }
+    return found->second;
+}
+
+CGraphicsObject_PrimitiveListBase::CPrimitiveList*
+CGraphicsObject_PrimitiveListBase::FindOrCreatePrimitiveList(CResourceObject_Material& material)
+{
+    CPrimitiveList* list = FindPrimitiveList(material);
+    if (!list)
+    {
+        list = CreatePrimitiveListForMaterial(material);
+        PrimitiveLists[&material] = list;
+        Reattach();
+    }
+    if (!list)
+        ReportFailed("primitive_list");
+    return list;
+}
+
+void CGraphicsObject_PrimitiveListBase::AddQuadPrimitives(const std::vector<CQuadPrimitive>& quads,
+                                                          CResourceObject_Material& material)
+{
+    for (const CQuadPrimitive& quad : quads)
+        AddQuadPrimitive(quad, material);
+}
+
+void CGraphicsObject_PrimitiveListBase::AddTrianglePrimitives(const std::vector<CTrianglePrimitive>& triangles,
+                                                              CResourceObject_Material& material)
+{
+    CPrimitiveList* list = FindOrCreatePrimitiveList(material);
+    if (!list)
+        return;
+    if (!list->Material.Get())
+        list->Material = &material;
+    CVertexBuffer& vertices = list->TriangleVertices;
+    vertices.Lock();
+    unsigned int n = vertices.GetSize();
+    vertices.Reallocate(n + 3 * static_cast<unsigned int>(triangles.size()));
+    for (const CTrianglePrimitive& triangle : triangles)
+        for (int c = 0; c < 3; ++c)
+        {
+            list->Bounds += triangle.Positions[c];
+            CGraphicsObject_Debug::WriteVertex(vertices, n++, triangle.Positions[c], triangle.Colors[c],
+                                               triangle.TexCoords[c]);
+        }
+    vertices.Unlock();
+    if (!triangles.empty())
+        list->Bounds.BoundingRadius = -1.0f;
+    if (CSceneAtom* atom = list->SceneAtom.Get())
+        atom->InvalidateBounds();
+}
+
+void CGraphicsObject_PrimitiveListBase::AddQuadPrimitive(CPrimitiveList* list, const CQuadPrimitive& quad,
+                                                         CResourceObject_Material& material)
+{
+    if (!list->Material.Get())
+        list->Material = &material;
+    CVertexBuffer& vertices = list->QuadVertices;
+    const unsigned int n = vertices.GetSize();
+    if (n > MaxVertices - 1)
+    {
+        // Past what 16-bit indices address: reported, not stored.
+        ReportFailed("num_vertices < 0xFFFF");
+        return;
+    }
+    for (const C3DVector& position : quad.Positions)
+        list->Bounds += position;
+    list->Bounds.BoundingRadius = -1.0f;
+    vertices.Lock();
+    vertices.Reallocate(n + 4);
+    CIndexBuffer& indices = list->QuadIndices;
+    indices.Lock();
+    const unsigned int m = indices.GetSize();
+    indices.Reallocate(m + 6);
+    for (unsigned int c = 0; c < 4; ++c)
+        CGraphicsObject_Debug::WriteVertex(vertices, n + c, quad.Positions[c], quad.Colors[c], quad.TexCoords[c]);
+    static const unsigned int Order[6] = {0, 1, 2, 0, 2, 3};
+    // Index memory that could not grow keeps its old size: nothing is written past it.
+    if (indices.GetSize() == m + 6)
+        for (unsigned int i = 0; i < 6; ++i)
+            *indices.GetIndexPtr(m + i) = static_cast<uint16_t>(n + Order[i]);
+    indices.Unlock();
+    vertices.Unlock();
+    if (CSceneAtom* atom = list->SceneAtom.Get())
+        atom->InvalidateBounds();
+}
+
+void CGraphicsObject_PrimitiveListBase::AddTrianglePrimitive(CPrimitiveList* list, const CTrianglePrimitive& triangle,
+                                                             CResourceObject_Material& material)
+{
+    if (!list->Material.Get())
+        list->Material = &material;
+    for (const C3DVector& position : triangle.Positions)
+        list->Bounds += position;
+    list->Bounds.BoundingRadius = -1.0f;
+    CVertexBuffer& vertices = list->TriangleVertices;
+    vertices.Lock();
+    const unsigned int n = vertices.GetSize();
+    vertices.Reallocate(n + 3);
+    for (unsigned int c = 0; c < 3; ++c)
+        CGraphicsObject_Debug::WriteVertex(vertices, n + c, triangle.Positions[c], triangle.Colors[c],
+                                           triangle.TexCoords[c]);
+    vertices.Unlock();
+    if (CSceneAtom* atom = list->SceneAtom.Get())
+        atom->InvalidateBounds();
+}
+
+void CGraphicsObject_PrimitiveListBase::AddPointSpritePrimitive(CPrimitiveList* list,
+                                                                const CPointSpritePrimitive& sprite,
+                                                                CResourceObject_Material& material)
+{
+    if (!list->Material.Get())
+        list->Material = &material;
+    list->Bounds += sprite.Position;
+    list->PointSprites.push_back(sprite);
+    if (CSceneAtom* atom = list->SceneAtom.Get())
+        atom->InvalidateBounds();
+}
+
+unsigned int CGraphicsObject_PrimitiveListBase::BuildSpriteRenderData(
+    CVertexBuffer& vertices, CIndexBuffer& indices, const std::vector<CPointSpritePrimitive>& sprites,
+    C3DBox& bounds) const
+{
+    C3DVector forward, left, up;
+    if (const CClientView* view = SceneGraph ? SceneGraph->ActiveView : nullptr)
+    {
+        forward = NormalisedOrZero(view->GetForwardVector());
+        left = NormalisedOrZero(view->GetLeftVector());
+        up = NormalisedOrZero(view->GetUpVector());
+    }
+    unsigned int count = static_cast<unsigned int>(sprites.size());
+    // Four vertices a sprite, addressed by 16-bit indices.
+    if (count >= (MaxVertices + 1) / 4)
+    {
+        ReportFailed("num_vertices < 0xFFFF");
+        count = (MaxVertices + 1) / 4 - 1;
+    }
+    std::vector<CSpriteSortData> order;
+    DepthSortSprites(order, sprites, forward);
+    vertices.Lock();
+    indices.Lock();
+    vertices.Reallocate(4 * count);
+    indices.Reallocate(6 * count);
+    if (vertices.GetSize() != 4 * count || indices.GetSize() != 6 * count)
+        count = 0;
+    // The farthest are the ones kept when there are too many.
+    for (unsigned int k = 0; k < count; ++k)
+    {
+        const CPointSpritePrimitive& sprite = sprites[static_cast<size_t>(order[k].Index)];
+        const C3DVector& p = sprite.Position;
+        const float r = sprite.Size;
+        const unsigned int v = 4 * k;
+        bounds += p;
+        CGraphicsObject_Debug::WriteVertex(vertices, v, p + up * r + left * r, sprite.Color, C2DVector(0.0f, 0.0f));
+        CGraphicsObject_Debug::WriteVertex(vertices, v + 1, p + up * r - left * r, sprite.Color,
+                                           C2DVector(1.0f, 0.0f));
+        CGraphicsObject_Debug::WriteVertex(vertices, v + 2, p - up * r + left * r, sprite.Color,
+                                           C2DVector(0.0f, 1.0f));
+        CGraphicsObject_Debug::WriteVertex(vertices, v + 3, p - up * r - left * r, sprite.Color,
+                                           C2DVector(1.0f, 1.0f));
+        static const unsigned int Order[6] = {0, 2, 1, 2, 3, 1};
+        for (unsigned int i = 0; i < 6; ++i)
+            *indices.GetIndexPtr(6 * k + i) = static_cast<uint16_t>(v + Order[i]);
+    }
+    indices.Unlock();
+    vertices.Unlock();
+    return 2 * count;
+}
+
+bool CGraphicsObject_PrimitiveListBase::RenderPrimitiveList(CPrimitiveList& list) const
+{
+    const CResourceObject_Material* material = list.Material.Get();
+    if (!material)
+        return false;
+    CClientRenderer::SetMaterial(*material);
+    if (list.QuadIndices.GetSize() != 0)
+    {
+        CClientRenderer::SetVertexBuffer(&list.QuadVertices, 0, 0, -1);
+        CClientRenderer::SetIndexBuffer(&list.QuadIndices);
+        CClientRenderer::DrawIndexedPrimitive(PRIMITIVE_TriangleList, 0, list.QuadIndices.GetSize() / 3);
+    }
+    CClientRenderer::SetVertexBuffer(nullptr, 0, 0, -1);
+    CClientRenderer::SetIndexBuffer(nullptr);
+    if (list.TriangleVertices.GetSize() != 0)
+    {
+        CClientRenderer::SetVertexBuffer(&list.TriangleVertices, 0, 0, -1);
+        CClientRenderer::DrawPrimitive(PRIMITIVE_TriangleList, 0, list.TriangleVertices.GetSize() / 3);
+    }
+    CClientRenderer::SetVertexBuffer(nullptr, 0, 0, -1);
+    if (!list.PointSprites.empty())
+    {
+        CVertexBuffer vertices(CVertexFormat(VertexFormatFlags), VBOTYPE_Stream);
+        CIndexBuffer indices(VBOTYPE_Stream);
+        BuildSpriteRenderData(vertices, indices, list.PointSprites, list.Bounds);
+        if (indices.GetSize() != 0)
+        {
+            CClientRenderer::SetVertexBuffer(&vertices, 0, 0, -1);
+            CClientRenderer::SetIndexBuffer(&indices);
+            CClientRenderer::DrawIndexedPrimitive(PRIMITIVE_TriangleList, 0, indices.GetSize() / 3);
+        }
+        CClientRenderer::SetVertexBuffer(nullptr, 0, 0, -1);
+        CClientRenderer::SetIndexBuffer(nullptr);
+    }
+    return true;
+}
+
+void CGraphicsObject_PrimitiveListBase::CalculateListSphereBounds(const CPrimitiveList& list, CSphere& sphere,
+                                                                  const CSceneAtom* atom)
+{
+    const C3DVector translation = atom ? atom->GetTransform().GetTranslation() : C3DVector();
+    sphere.Centre = translation + list.Bounds.Centre;
+    sphere.Radius = list.Bounds.GetBoundingRadius();
+}
