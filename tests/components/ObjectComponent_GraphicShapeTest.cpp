@@ -143,7 +143,9 @@ TEST_F(GraphicShapeTest, DrawablesFollowTheOwnerWithTheRelativePlacement)
         ExpectNear(drawable->Rotation, c.Rotation);
         ExpectNear(drawable->Position, c.Position);
         if (c.Translation.GetMagnitudeSquared() < 1e-12f)
+        {
             EXPECT_EQ(drawable->Position, at);
+        }
     }
 }
 
