@@ -190,7 +190,7 @@ TEST_F(BasicScriptFixture, CreateParticlesPlacesASystemAndItsPriorityGroup)
             found = entry->GetObjectComponent(Class_CObjectComponent_ParticleSystem);
     auto* component = dynamic_cast<CObjectComponent_ParticleSystem*>(found);
     ASSERT_NE(component, nullptr);
-    EXPECT_EQ(component->GetParticleSystem(), system);
+    EXPECT_EQ(component->GetResource(), system);
     EXPECT_EQ(component->GetPriorityGroup(), CString("PRIORITY_GROUP_WORLD"));
     CResourceObject::ResourceManager.UnregisterResource(*system);
 }

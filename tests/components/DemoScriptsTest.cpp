@@ -1,7 +1,11 @@
 // The demo level's scripted objects, run from the source tree: the ranger lights the lanterns nearby and they bob.
 
+#include "framework/components/ObjectComponent_ParticleSystem.h"
+#include "framework/core/ResourceObject.h"
 #include "framework/core/World.h"
 #include "framework/game/GameFramework.h"
+#include "framework/graphics/GraphicsObjectBase.h"
+#include "framework/graphics/SceneGraph.h"
 #include "support/StdoutCapture.h"
 #include "support/TempWorkingFolder.h"
 
@@ -63,4 +67,52 @@ TEST(DemoScripts, TheRangerLightsTheLanternsAndTheyBob)
     EXPECT_EQ(log.find("ERROR"), std::string::npos) << log;
     delete world;
     CGameFramework::Game = nullptr;
+}
+
+TEST(DemoScripts, TheLanternsLightTheClearingAndTheCampfireBurns)
+{
+    CTempWorkingFolder folder;
+    CSourceRootScope root;
+    CGameFramework* game = NewTestFramework();
+    CSceneGraph& graph = *game->GameWorldSceneGraph;
+    CWorld* world = nullptr;
+    std::string log =
+        CaptureStdoutOf([&] { world = CWorld::LoadWorld(CFile(CString("resources/hollowpinestorm/levels/clearing.xml"))); });
+    ASSERT_NE(world, nullptr);
+    game->SetCurrentWorld(world);
+    CGameFramework::SceneGraphManager.RegisterSceneGraph(world, graph);
+    log += CaptureStdoutOf([&] {
+        world->Activate();
+        world->OnBeginPlay();
+        world->Update(0.1f);
+    });
+
+    EXPECT_EQ(graph.GetNumActiveLights(), 2u) << log;
+    size_t shown = 0;
+    std::vector<CObjectComponent_ParticleSystem*> fires;
+    for (const auto& object : world->GetObjects())
+    {
+        if (!object)
+            continue;
+        std::vector<CObjectComponent_GraphicShape*> shapes;
+        object->GetComponentsOfType(shapes);
+        for (CObjectComponent_GraphicShape* shape : shapes)
+            if (shape->GetGraphicsObject(0) && graph.IsGraphicsObjectAttached(*shape->GetGraphicsObject(0)))
+                ++shown;
+        object->GetComponentsOfType(fires);
+    }
+    // The cabin, the pine, two lanterns and the fire.
+    EXPECT_EQ(shown, 5u) << log;
+    ASSERT_EQ(fires.size(), 1u);
+    ASSERT_NE(fires[0]->GetInstance(), nullptr);
+    EXPECT_EQ(fires[0]->GetInstance()->GetNumEmitters(), 2u);
+    EXPECT_FALSE(fires[0]->GetInstance()->IsFinished());
+    EXPECT_EQ(log.find("ERROR"), std::string::npos) << log;
+
+    CaptureStdoutOf([&] {
+        CGameFramework::SceneGraphManager.UnregisterSceneGraph(world);
+        delete game; // and its current world
+        CSceneGraph::ReleaseDefaults();
+        CResourceObject::ResourceManager.DeleteResources();
+    });
 }

@@ -22,6 +22,7 @@
 #include "framework/core/Message_Activate.h"
 #include "framework/core/ResourceObject_Script.h"
 #include "framework/core/WorldObject.h"
+#include "framework/graphics/GraphicsObjectBase.h"
 #include "framework/graphics/ResourceObject_Material.h"
 #include "framework/game/GameFramework.h"
 #include "framework/graphics/Animation/Interface_SimpleAnimationPlayer.h"
@@ -639,6 +640,19 @@ TEST_F(ScriptGameplayTest, LightAndShaderParameters)
     ASSERT_EQ(shape.Set.size(), 2u);
     EXPECT_EQ(shape.Set[0], "Glow 1 2 0 0 0");
     EXPECT_EQ(shape.Set[1], "Tint 1 2 3 4 0");
+    EXPECT_EQ(Log, "");
+}
+
+TEST_F(ScriptGameplayTest, ShaderVariablesFromScriptsReachTheShapesFirstDrawable)
+{
+    CWorldObject& sign = Object("Sign");
+    auto& shape = Attach<CObjectComponent_GraphicShape>(sign, "Shape");
+    shape.SetGraphicsObject(new CGraphicsObjectBase(CIndexedString("Board", CIndexedString::NoNumber)), 0);
+    Script.SetGlobal("SignShape", &shape);
+    Run("SignShape:SetShaderVariable('Tint', 1, 2, 3, 4)");
+    const C4DVector& tint = shape.GetGraphicsObject(0)->GetShaderVariable(CIndexedString("Tint", CIndexedString::NoNumber));
+    EXPECT_EQ(tint.X, 1.0f);
+    EXPECT_EQ(tint.W, 4.0f);
     EXPECT_EQ(Log, "");
 }
 

@@ -471,7 +471,8 @@ TEST_F(WorldObjectTest, CachedComponentsNameTheLatestOfTheirKindUntilRemoved)
 }
 
 #include "framework/components/GameComponents/GameComponent_PerformanceProfiler.h"
-#include "framework/components/ObjectComponent_GraphicShapeBase.h"
+#include "framework/components/ObjectComponent_GraphicShape.h"
+#include "framework/graphics/GraphicsObjectBase.h"
 #include "framework/components/ObjectComponent_Physics.h"
 #include "framework/physics/PhysicsRay_Line3D.h"
 #include "framework/physics/RayCastResult.h"
@@ -543,8 +544,11 @@ TEST_F(WorldObjectTest, RayCastStopsAtTheFirstHitAndKeepsTheNearestResult)
 
 TEST_F(WorldObjectTest, SetVisibleReachesEveryGraphicShape)
 {
-    auto* shape = new CObjectComponent_GraphicShapeBase(Class_CObjectComponent_GraphicShapeBase.GetUniqueObjectName());
-    auto* pending = new CObjectComponent_GraphicShapeBase(Class_CObjectComponent_GraphicShapeBase.GetUniqueObjectName());
+    // Visibility lives in the shapes' drawables.
+    auto* shape = new CObjectComponent_GraphicShape(Class_CObjectComponent_GraphicShape.GetUniqueObjectName());
+    auto* pending = new CObjectComponent_GraphicShape(Class_CObjectComponent_GraphicShape.GetUniqueObjectName());
+    shape->SetGraphicsObject(new CGraphicsObjectBase(Class_CGraphicsObjectBase.GetUniqueObjectName()), 0);
+    pending->SetGraphicsObject(new CGraphicsObjectBase(Class_CGraphicsObjectBase.GetUniqueObjectName()), 0);
     Attach("plain");
     Object->AddObjectComponent(*shape, true);
     Object->AddObjectComponent(*pending, true);

@@ -1,6 +1,24 @@
 -- The application script of the demo game.
 print("hollowpinestorm: application script loaded")
 
+-- The clearing's objects, outlined every frame: their graphic shapes draw nothing of their own yet.
+local outlined = {"cabin", "lantern_east", "lantern_west", "pine", "campfire"}
+local half = 0.75
+
+function Update(dt)
+    for _, name in ipairs(outlined) do
+        local object = GetProperty("demo.objects." .. name)
+        if object then
+            local x, y, z = object:GetPosition()
+            DrawDebugLine(x - half, y - half, z, x + half, y - half, z)
+            DrawDebugLine(x + half, y - half, z, x + half, y + half, z)
+            DrawDebugLine(x + half, y + half, z, x - half, y + half, z)
+            DrawDebugLine(x - half, y + half, z, x - half, y - half, z)
+            DrawDebugLine(x, y, z, x, y, z + 2 * half)
+        end
+    end
+end
+
 function OnHeartbeat(now)
     print("hollowpinestorm: heartbeat at " .. now)
 end

@@ -7,7 +7,8 @@ CWorldObjectBase* CParticleUtil::CreateParticleSystemWorldObject(CResourceObject
 {
     auto* object = new CWorldObject(Class_CWorldObject.GetUniqueObjectName());
     auto* component = new CObjectComponent_ParticleSystem(Class_CObjectComponent_ParticleSystem.GetUniqueObjectName());
-    component->SetParticleSystem(&system);
+    component->SetResource(&system);
+    component->SetDestroyWhenFinished(true);
     object->AddObjectComponent(*component, true);
     return object;
 }

@@ -1,8 +1,12 @@
 #pragma once
-// A particle system as read from and written to its "ptx" file. It holds the object attributes for now; its emitter
-// definitions come with the particle runtime.
+// A particle system as read from and written to its "ptx" file: an ordered list of emitter definitions, each an
+// "object" child of the root. The resource owns its definitions; an entry may be empty.
 
 #include "framework/core/ResourceObject.h"
+#include "framework/core/SharedObject.h"
+#include "framework/graphics/Particles/ParticleEmitterDefinition.h"
+
+#include <vector>
 
 class CResourceObject_ParticleSystem : public CResourceObject
 {
@@ -11,8 +15,23 @@ public:
 
     explicit CResourceObject_ParticleSystem(const CString& resourceName) : CResourceObject(resourceName) {}
 
+    // Definitions are reused by position when their class matches, else made by class name; children of other
+    // classes are skipped.
+    void ReadFromXML(const CXmlElement& element) override;
+    void WriteToXML(CXmlElement& element, bool full) const override;
     // Through the particle system reader's writer.
     bool WriteToFile(const CFile& file) const override;
+
+    // Null out of range and for an empty entry.
+    CParticleEmitterDefinition* GetEmitter(int index) const;
+    int GetNumEmitters() const { return static_cast<int>(Emitters.size()); }
+    // Appends; null appends an empty entry.
+    void AddEmitter(CParticleEmitterDefinition* emitter);
+    // Grows the list with empty entries to reach the index.
+    void SetEmitter(int index, CParticleEmitterDefinition* emitter);
+
+private:
+    std::vector<CSmartPointer<CParticleEmitterDefinition>> Emitters;
 };
 
 DECLARE_OBJECT_CLASS_RECORD(CResourceObject_ParticleSystem)
