@@ -357,6 +357,7 @@ TEST_F(TtfReaderTest, TagsMatchInAnyCaseAndMissingTablesLeaveDefaults)
     EXPECT_EQ(bare->GetNumGlyphs(), 0u);
     EXPECT_EQ(bare->GetUnitsPerEm(), 0);
     EXPECT_EQ(bare->GetDescender(), 0.0f);
+    EXPECT_EQ(bare->GetAscender(), 1.0f);
     EXPECT_EQ(bare->GetLineGap(), 0.0f);
     EXPECT_EQ(bare->GetGlyphIndex(L'A'), 0u);
 }

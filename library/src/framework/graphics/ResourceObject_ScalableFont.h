@@ -76,7 +76,7 @@ private:
     float YMax = 0.0f;
     int UnitsPerEm = 0;
     float LineGap = 0.0f;
-    float Ascender = 0.0f;
+    float Ascender = 1.0f;
     float Descender = 0.0f;
     std::map<unsigned int, CSmartPointer<CResourceObject_Font>> BitmapCache;
 };
