@@ -27,8 +27,10 @@ long tell_func(void* source);
 
 namespace
 {
-// A tone of the given length; the right channel (when there is one) is silent, so the interleaving shows.
-std::vector<uint8_t> EncodeOgg(int channels, long rate, int frames)
+// A tone of the given length; the right channel (when there is one) is silent, so the interleaving shows. A length
+// claimed beyond the samples goes into the last page's granule position, with one page per packet so that the first
+// audio page still places the start at 0.
+std::vector<uint8_t> EncodeOgg(int channels, long rate, int frames, int claimedExtraFrames = 0)
 {
     vorbis_info info;
     vorbis_info_init(&info);
@@ -43,7 +45,14 @@ std::vector<uint8_t> EncodeOgg(int channels, long rate, int frames)
     ogg_stream_init(&stream, 1);
     std::vector<uint8_t> out;
     ogg_page page;
-    auto append = [&out](const ogg_page& p) {
+    auto append = [&out, claimedExtraFrames](ogg_page p) {
+        if (claimedExtraFrames > 0 && ogg_page_eos(&p))
+        {
+            ogg_int64_t granule = ogg_page_granulepos(&p) + claimedExtraFrames;
+            for (int i = 6; i < 14; ++i, granule >>= 8)
+                p.header[i] = static_cast<unsigned char>(granule & 0xFF);
+            ogg_page_checksum_set(&p);
+        }
         out.insert(out.end(), p.header, p.header + p.header_len);
         out.insert(out.end(), p.body, p.body + p.body_len);
     };
@@ -72,7 +81,7 @@ std::vector<uint8_t> EncodeOgg(int channels, long rate, int frames)
         while (vorbis_bitrate_flushpacket(&dsp, &packet))
         {
             ogg_stream_packetin(&stream, &packet);
-            while (ogg_stream_pageout(&stream, &page))
+            while (claimedExtraFrames > 0 ? ogg_stream_flush(&stream, &page) : ogg_stream_pageout(&stream, &page))
                 append(page);
         }
     }
@@ -133,6 +142,39 @@ TEST_F(OggReaderTest, FilesThatAreNotVorbisOrHaveMoreChannelsGiveNothing)
 
     EXPECT_FALSE(Read(EncodeOgg(3, 8000, 500), &log));
     EXPECT_NE(log.find("3 channels"), std::string::npos) << log;
+}
+
+TEST_F(OggReaderTest, AStreamThatEndsBeforeItsClaimedLengthKeepsTheLengthAndEndsInSilence)
+{
+    // Small enough that the whole buffer comes from one allocation the sanitizer fills with garbage.
+    const int frames = 600, extra = 1400;
+    const std::vector<uint8_t> file = EncodeOgg(1, 8000, frames, extra);
+    // What the stream really holds: the encoder's padding is no longer cut off by the last granule position.
+    std::vector<uint8_t> copy = file;
+    CByteStream stream(CByteStream::BS_Mode_ReadOnly, copy.data(), static_cast<unsigned int>(copy.size()));
+    OggVorbis_File vorbis;
+    ASSERT_EQ(ov_open_callbacks(&stream, &vorbis, nullptr, 0,
+                                ov_callbacks{custom_read_func, custom_seek_func, nullptr, tell_func}),
+              0);
+    ASSERT_EQ(ov_pcm_total(&vorbis, -1), frames + extra);
+    size_t held = 0;
+    char chunk[4096];
+    int section = 0;
+    for (long got; (got = ov_read(&vorbis, chunk, sizeof(chunk), 0, 2, 1, &section)) > 0;)
+        held += static_cast<size_t>(got);
+    ov_clear(&vorbis);
+    ASSERT_GE(held, frames * 2u);
+    ASSERT_LT(held, (frames + extra) * 2u);
+
+    std::string log;
+    auto sound = Read(file, &log);
+    ASSERT_TRUE(sound) << log;
+    EXPECT_EQ(log, "ERROR: OGG - EOF");
+    ASSERT_EQ(sound->GetDataSize(), (frames + extra) * 2u);
+    const unsigned char* pcm = sound->GetAudioData();
+    EXPECT_NE(std::vector<uint8_t>(pcm, pcm + held), std::vector<uint8_t>(held, 0));
+    EXPECT_EQ(std::vector<uint8_t>(pcm + held, pcm + sound->GetDataSize()),
+              std::vector<uint8_t>(sound->GetDataSize() - held, 0));
 }
 
 TEST(OggByteStream, SeeksClampToTheStreamAndReadsStopAtItsEnd)
