@@ -8,6 +8,8 @@
 #include "framework/graphics/ResourceObject_Shader.h"
 #include "framework/graphics/SkeletalMesh_Pose.h"
 #include "framework/io/File.h"
+#include "framework/io/FileReaders/FileReader_PNG.h"
+#include "framework/graphics/ResourceObject_Texture.h"
 #include "io/FileReaders/ReaderTesting.h"
 
 #include <gtest/gtest.h>
@@ -150,6 +152,43 @@ TEST_F(OBJFile, GroupsAndMaterialsGetTheirOwnSlots)
         ASSERT_NE(shader, nullptr);
         EXPECT_STREQ(shader->GetResourceName().c_str(), "shaders/default_lit_fogon.shd");
     }
+}
+
+TEST_F(OBJFile, AMaterialChosenBeforeAnyLibraryIsADefaultOneBesideTheLibrarys)
+{
+    Folder.WriteFile("resources/meshes/test.mtl", "newmtl red\nKd 1 0 0\n");
+    auto mesh = Read(std::string(Square) + "usemtl red\nf 1/1/1 2/2/2 3/3/3\nmtllib test.mtl\nusemtl red\n"
+                                           "f 1/1/1 3/3/3 4/4/4\n");
+    ASSERT_TRUE(mesh.Get());
+    // The name "usemtl" builds without a library is not the library's, so the library's "red" stays apart.
+    ASSERT_EQ(mesh->GetNumMaterials(), 2u);
+    EXPECT_STRNE(mesh->GetMaterial(0)->GetResourceName().c_str(), "meshes/test.mtl.red");
+    EXPECT_EQ(mesh->GetMaterial(0)->GetDiffuseColor(0), CResourceObject_Material(CString("fresh")).GetDiffuseColor(0));
+    EXPECT_STREQ(mesh->GetMaterial(1)->GetResourceName().c_str(), "meshes/test.mtl.red");
+    EXPECT_EQ(mesh->GetMaterial(1)->GetDiffuseColor(0).r, 1.0f);
+    EXPECT_EQ(mesh->GetSubMesh(0)->MaterialIndices, (std::vector<unsigned int>{0, 1}));
+    ASSERT_NE(mesh->GetMaterial(0)->GetShaderResource(0), nullptr);
+}
+
+TEST_F(OBJFile, ADiffuseMapThatExistsBecomesTheMaterialsTexture)
+{
+    CResourceObject_Texture bark(CString("bark"), 4, 4, PF_RGBA8888);
+    bark.ResetImage(CColor(0.5f, 0.25f, 0.0f, 1.0f));
+    Folder.WriteFile("resources/textures/keep", ""); // the PNG writer makes no folders
+    ASSERT_TRUE(CFileReader_PNG::WriteFile(CFile("resources/textures/bark.png"), bark));
+    // The path is taken from the working folder, not from the library's folder.
+    Folder.WriteFile("resources/meshes/test.mtl", "newmtl bark\nmap_Kd resources/textures/bark.png\n"
+                                                  "newmtl lost\nmap_Kd textures/bark.png\n");
+    std::string log;
+    auto mesh = Read(std::string(Square) + "mtllib test.mtl\nusemtl bark\nf 1/1/1 2/2/2 3/3/3\n", &log);
+    ASSERT_TRUE(mesh.Get());
+    ASSERT_EQ(mesh->GetNumMaterials(), 2u);
+    const CResourceObject_Texture* texture = mesh->GetMaterial(0)->GetTexture(0, 0);
+    ASSERT_NE(texture, nullptr) << log;
+    EXPECT_STREQ(texture->GetResourceName().c_str(), "textures/bark.png");
+    EXPECT_EQ(texture->GetWidth(), 4u);
+    EXPECT_EQ(mesh->GetMaterial(1)->GetTexture(0, 0), nullptr);
+    EXPECT_EQ(CountReports(log), 0u) << log;
 }
 
 TEST_F(OBJFile, FacesNamingMissingVerticesAreLeftOut)
