@@ -149,6 +149,34 @@ TEST_F(GraphicShapeTest, DrawablesFollowTheOwnerWithTheRelativePlacement)
     }
 }
 
+TEST_F(GraphicShapeTest, MovesReachTheSceneAtomsOnlyWhenTheSceneGraphWorksOffItsQueue)
+{
+    CWorldObject* owner = NewObject("Cart");
+    CObjectComponent_GraphicShape* shape = Attach(*owner, NewShape());
+    shape->SetGraphicsObject(NewDrawable(), 1);
+    Graph().UpdateSceneGraphElements();
+    std::vector<const CSceneAtom*> atoms;
+    for (unsigned int i = 0; i < 2; ++i)
+    {
+        ASSERT_EQ(shape->GetGraphicsObject(i)->GetSceneAtoms().size(), 1u);
+        atoms.push_back(shape->GetGraphicsObject(i)->GetSceneAtoms()[0].Get());
+    }
+
+    // Several moves before a render: every drawable is refreshed, with where the owner is last.
+    owner->SetPosition(C3DVector(1, 2, 3));
+    owner->SetPositionAndRotation(C3DVector(4, 5, 6), AboutZ);
+    for (const CSceneAtom* atom : atoms)
+        EXPECT_EQ(atom->GetTransform().GetTranslation(), C3DVector(0, 0, 0));
+    Graph().UpdateSceneGraphElements();
+    for (const CSceneAtom* atom : atoms)
+        ExpectNear(atom->GetTransform().GetTranslation(), C3DVector(4, 5, 6));
+
+    // The queue was worked off: a drawable moved behind the component's back is not refreshed again.
+    shape->GetGraphicsObject(1)->Position = C3DVector(7, 7, 7);
+    Graph().UpdateSceneGraphElements();
+    ExpectNear(atoms[1]->GetTransform().GetTranslation(), C3DVector(4, 5, 6));
+}
+
 TEST_F(GraphicShapeTest, LightingModeIsReadWithoutRegardToCaseAndUnknownTextLeavesIt)
 {
     struct Case
