@@ -185,9 +185,10 @@ TEST(XmlObjectFiles, EachReaderMakesItsResourceAndRefusesOtherFilesWithItsOwnLin
         EXPECT_EQ(ReadCapturing(*reader, Path(member, "text"), &log), nullptr);
         const std::string templateLine = "XML TEMPLATE ERR: ";
         const std::string textLine = " : " + Path(member, "text") + "\n";
-        EXPECT_EQ(log.find(templateLine) != std::string::npos && log.find(textLine) != std::string::npos,
-                  member.LogsParseErrors)
-            << log;
+        if (member.LogsParseErrors)
+            EXPECT_TRUE(log.find(templateLine) != std::string::npos && log.find(textLine) != std::string::npos) << log;
+        else
+            EXPECT_EQ(log, "");
         EXPECT_EQ(ReadCapturing(*reader, Path(member, "missing"), &log), nullptr);
         EXPECT_EQ(log, member.LogsParseErrors
                            ? "XML TEMPLATE ERR: Non-existent file : " + Path(member, "missing") + "\n"
