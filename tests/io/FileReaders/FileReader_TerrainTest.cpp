@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+
 namespace
 {
 class TerrainReaderTest : public ReaderWithResourcesTest<CFileReader_Terrain, CResourceObject_Terrain>
@@ -51,6 +53,16 @@ TEST_F(TerrainReaderTest, MaterialsFillTheirSlotsALeadingSlashIsDroppedAndAFaile
     EXPECT_EQ(terrain->GetMaterial(1), nullptr);
     ASSERT_TRUE(terrain->GetMaterial(2));
     EXPECT_EQ(terrain->GetMaterial(2)->GetFileSource().GetFileName(), CString("rock"));
+
+    // The hole is written as an empty path and reads back as a hole.
+    ASSERT_TRUE(terrain->WriteToFile(CFile("resources/terrain/copy.ter")));
+    std::unique_ptr<CResourceObject> again(TheReader.ReadFile(CFile("resources/terrain/copy.ter")));
+    auto* copy = dynamic_cast<CResourceObject_Terrain*>(again.get());
+    ASSERT_TRUE(copy);
+    ASSERT_EQ(copy->GetNumMaterials(), 3u);
+    EXPECT_EQ(copy->GetMaterial(0), terrain->GetMaterial(0));
+    EXPECT_EQ(copy->GetMaterial(1), nullptr);
+    EXPECT_EQ(copy->GetMaterial(2), terrain->GetMaterial(2));
 }
 
 TEST_F(TerrainReaderTest, WeightsAreNormalisedAndZeroEntriesKeepTheConstructedState)
