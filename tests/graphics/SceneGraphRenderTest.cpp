@@ -13,6 +13,7 @@
 #include "framework/graphics/ResourceObject_Texture.h"
 #include "framework/graphics/SceneGraph.h"
 #include "framework/memory/MemScratchPad.h"
+#include "game/GameTestSupport.h"
 #include "graphics/GraphicsTestSupport.h"
 #include "support/GLTestContext.h"
 #include "support/StdoutCapture.h"
@@ -701,6 +702,38 @@ TEST_F(SceneGraphRenderTest, EachGlyphIsDrawnFirstAsAShadowTwoPixelsAlong)
     EXPECT_EQ(Row(20, 10, 32), "++++++########..++++++");
     EXPECT_EQ(Row(29, 10, 32), "++++++++........++++++");
 }
+TEST_F(SceneGraphRenderTest, DebugTextObjectDrawsOnlyTheScreenTextOverTheWholeWindow)
+{
+    // The shared 64 x 64 window, as its client window reports it.
+    class CFixedWindow : public CRecordingWindow
+    {
+    public:
+        using CRecordingWindow::CRecordingWindow;
+        CWindowViewport GetViewport() const override { return CWindowViewport{0.0f, 0.0f, 63.0f, 63.0f}; }
+    };
+    CWindowLog log;
+    CFixedWindow window(log);
+    CGraphicsObject_DebugText& text = *Scene->GetDebugText();
+    CSmartPointer<CResourceObject_Font> font = MakeFont();
+    text.SetFontResource(font.Get());
+    text.DrawShadow = false;
+    text.AddText("A", C2DVector(0.25f, 0.25f), 1.0f, CColor(1, 1, 1, 1));
+    AddProbe("world");
+    CaptureStdoutOf([] { CClientRenderer::CreateClientRenderer(); });
+    GHostGL.BindFramebuffer(GL_FRAMEBUFFER, 0);
+    GHostGL.ClearColor(0, 0, 0, 1);
+    GHostGL.Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+
+    CaptureStdoutOf([&] { Scene->RenderDebugTextObject(nullptr, true); });
+    EXPECT_EQ(text.GetScreenTextObjects().size(), 1u);
+    CaptureStdoutOf([&] { Scene->RenderDebugTextObject(&window, true); });
+    EXPECT_TRUE(Calls.empty());
+    EXPECT_TRUE(text.GetScreenTextObjects().empty());
+    // The glyph covers x 16 to 23 and y 16 to 27 of the window.
+    EXPECT_EQ(Row(20, 10, 32), "......########........");
+    EXPECT_EQ(Row(30, 10, 32), "......................");
+}
+
 TEST_F(SceneGraphRenderTest, WorldTextIsProjectedAfterEachWorldGroup)
 {
     CGraphicsObject_DebugText& text = *Scene->GetDebugText();
