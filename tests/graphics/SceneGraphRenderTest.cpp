@@ -93,9 +93,9 @@ CSmartPointer<CResourceObject_Material> Translucent()
 }
 
 // A font in code: 'A' and 'B' are 8 pixels wide, lines 12 high, all on a white page.
-CSmartPointer<CResourceObject_Font> MakeFont()
+CSmartPointer<CResourceObject_Font> MakeFont(const char* name = "test.abc")
 {
-    CSmartPointer<CResourceObject_Font> font = new CResourceObject_Font(CString("test.abc"));
+    CSmartPointer<CResourceObject_Font> font = new CResourceObject_Font(CString(name));
     std::vector<unsigned short> map(128, 0);
     map['A'] = 1;
     map['B'] = 2;
@@ -577,6 +577,7 @@ TEST_F(SceneGraphRenderTest, ANewMaterialAddsAGroupThatTheNextDrawErasesOnceDraw
     // Group 0's own material: untextured, white.
     ASSERT_NE(debug.GetMaterial(0), nullptr);
     ASSERT_NE(debug.GetMaterial(0)->GetShaderResource(0), nullptr);
+    EXPECT_STREQ(debug.GetMaterial(0)->GetShaderResource(0)->GetResourceName().c_str(), "shaders/untexturedopaque.shd");
     EXPECT_EQ(debug.GetMaterial(0)->GetDiffuseColor(0), CColor(1, 1, 1, 1));
     EXPECT_EQ(debug.GetSceneAtoms().size(), 1u); // the re-attach waits for the render
     CGLCallRecorder gl;
@@ -654,7 +655,20 @@ TEST_F(SceneGraphRenderTest, TextExtentCountsEveryCharacterAsTheWidestGlyph)
     ASSERT_NE(text.GetMaterial(0), nullptr);
     EXPECT_TRUE(text.GetMaterial(0)->IsAlphaBlendEnabled(0));
     EXPECT_EQ(text.GetMaterial(0)->GetDepthTestFunction(0), RSZTEST_Always);
-    EXPECT_NE(text.GetMaterial(0)->GetShaderResource(0), nullptr);
+    ASSERT_NE(text.GetMaterial(0)->GetShaderResource(0), nullptr);
+    EXPECT_STREQ(text.GetMaterial(0)->GetShaderResource(0)->GetResourceName().c_str(),
+                 "shaders/default_unlit_fogoff.shd");
+}
+
+TEST_F(SceneGraphRenderTest, TheDebugTextTakesTheTerminalFontWhenItIsThere)
+{
+    EXPECT_EQ(Scene->GetDebugText()->GetFontResource(), nullptr);
+    CSmartPointer<CResourceObject_Font> font = MakeFont("fonts/terminal_12.abc");
+    CResourceObject::ResourceManager.RegisterResource(*font);
+    std::unique_ptr<CSceneGraph> other;
+    CaptureStdoutOf([&] { other.reset(new CSceneGraph); });
+    EXPECT_EQ(other->GetDebugText()->GetFontResource(), font.Get());
+    CaptureStdoutOf([&] { other.reset(); });
 }
 
 // The lit columns of a pixel row (counted from the top) between x0 and x1.
