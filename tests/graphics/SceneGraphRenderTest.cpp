@@ -642,6 +642,12 @@ TEST_F(SceneGraphRenderTest, ADebugQuadInFrontChangesThePixelsOneBehindDoesNot)
                    CColor(1, 0, 0, 1), false);
     RenderLogged();
     EXPECT_EQ(Pixel(32, 32), (std::vector<int>{255, 0, 0, 255}));
+    // The screen capture copies the same pixels through the viewport's render target.
+    CSmartPointer<CResourceObject_Texture> capture = new CResourceObject_Texture(CString("ScreenCapture"));
+    Viewport->GetRenderTarget()->CopyToTexture(*capture);
+    ASSERT_EQ(capture->GetWidth(), 64u);
+    EXPECT_EQ(capture->GetPixel(32, 32), CColor(1, 0, 0, 1));
+    EXPECT_EQ(capture->GetPixel(2, 2), CColor(0, 0, 1, 1));
 }
 
 // [SECTION] Debug text
