@@ -237,6 +237,19 @@ TEST_F(SegmentedDrawableTest, AtomNumbersJoinPartAndChunkAndDrawThatChunk)
     EXPECT_EQ(Primitives(), 3u);
 }
 
+TEST_F(SegmentedDrawableTest, APartPastTheAtomNumbersSpanIsReportedAndGetsNoAtom)
+{
+    // Slot 65536 would share its atom numbers with slot 0's chunks.
+    std::vector<CResourceObject_RawTriangleMesh*> parts(65537, nullptr);
+    parts[0] = Cover(1, {});
+    parts[65536] = Cover(1, {});
+    CaptureStdoutOf([&] { Build(65537, parts); });
+    std::vector<CSmartPointer<CSceneAtom> > atoms;
+    EXPECT_EQ(CountReports(CaptureStdoutOf([&] { Object.GenerateSceneAtoms(atoms); })), 1u);
+    ASSERT_EQ(atoms.size(), 1u);
+    EXPECT_EQ(atoms[0]->GetIndex(), 0u);
+}
+
 TEST_F(SegmentedDrawableTest, ARigidPartMovesWithItsBone)
 {
     Build(2, {nullptr, Cover(1, {})});

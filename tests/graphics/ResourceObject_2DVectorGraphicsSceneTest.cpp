@@ -1,9 +1,11 @@
 // Vector scenes and the scene texture: fitting the canvas, transforms down the tree, finding elements, the paints a
 // canvas keeps, and the texture that redraws its scene on refresh.
 
+#include "support/GLTestContext.h"
 #include "support/LogLines.h"
 #include "support/StdoutCapture.h"
 
+#include "Platform/opengles/ClientRenderer.h"
 #include "framework/graphics/2DVectorGraphicsSceneElement.h"
 #include "framework/graphics/ResourceObject_2DVectorGraphicsScene.h"
 #include "framework/graphics/ResourceObject_DynamicTexture_2DVectorGraphicsScene.h"
@@ -191,6 +193,27 @@ TEST(VectorSceneTexture, WithoutASceneTheImageIsTransparentWhiteAndMarkedChanged
     texture.SetSceneResource(nullptr);
     EXPECT_EQ(texture.GetPixel(3, 3), CColor(1, 1, 1, 0));
     EXPECT_EQ(texture.GetFitMethod(), CResourceObject_2DVectorGraphicsScene::RM_Fit);
+}
+
+using VectorSceneTextureUpload = GLTest;
+
+TEST_F(VectorSceneTextureUpload, SettingNoSceneSendsLevel0AgainOnTheNextUse)
+{
+    CaptureStdoutOf([] { CClientRenderer::CreateClientRenderer(); });
+    CResourceObject_DynamicTexture_2DVectorGraphicsScene texture("scenetex");
+    texture.Resize(8, 8, 4);
+    texture.ResetImage(CColor(1, 0, 0, 1));
+    CaptureStdoutOf([&] { texture.GetClientTexture(); });
+    CGLCallRecorder recorder;
+    texture.GetClientTexture();
+    EXPECT_EQ(recorder.Count("glTexImage2D"), 0u);
+
+    texture.SetSceneResource(nullptr);
+    texture.GetClientTexture();
+    const std::vector<CGLCallRecorder::CCall> uploads = recorder.Named("glTexImage2D");
+    ASSERT_EQ(uploads.size(), 1u);
+    EXPECT_EQ(uploads[0].Args[1], 0.0);
+    EXPECT_EQ(texture.GetPixel(3, 3), CColor(1, 1, 1, 0));
 }
 
 TEST(VectorSceneTexture, StretchingMapsTheSceneOntoTheWholeImage)

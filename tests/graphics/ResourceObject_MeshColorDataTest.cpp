@@ -69,6 +69,27 @@ TEST(MeshColorDataTest, AMeshWithoutCornerColoursGivesOpaqueWhite)
     EXPECT_EQ(copy.GetNumVertices(0), 6u);
 }
 
+TEST(MeshColorDataTest, OnlyRealTrianglesAreCountedAndAMissingMaterialCountsAs0)
+{
+    struct Case
+    {
+        std::vector<unsigned> Materials;
+        std::vector<unsigned> ChunkMaterials;
+        std::vector<unsigned> ChunkVertices;
+    };
+    for (const Case& c : {Case{{1, 0, 1, 7, 7}, {1, 0}, {6, 3}}, Case{{1}, {1, 0}, {3, 6}}})
+    {
+        std::unique_ptr<CResourceObject_RawTriangleMesh> raw(ColoredStrip(3, c.Materials, {}));
+        CResourceObject_MeshColorData data(*raw);
+        ASSERT_EQ(data.GetNumMeshChunks(), c.ChunkMaterials.size());
+        for (unsigned chunk = 0; chunk < c.ChunkMaterials.size(); ++chunk)
+        {
+            EXPECT_EQ(data.GetChunk(chunk)->MaterialIndex, c.ChunkMaterials[chunk]);
+            EXPECT_EQ(data.GetNumVertices(chunk), c.ChunkVertices[chunk]);
+        }
+    }
+}
+
 TEST(SegmentedMeshColorDataTest, BuiltFromARawMeshPerSlotWithTheSlotsBones)
 {
     CResourceObject_RawSegmentedMesh raw(CString("r"));

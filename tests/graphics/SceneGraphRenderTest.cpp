@@ -13,6 +13,7 @@
 #include "framework/graphics/ResourceObject_Texture.h"
 #include "framework/graphics/SceneGraph.h"
 #include "framework/memory/MemScratchPad.h"
+#include "game/GameTestSupport.h"
 #include "graphics/GraphicsTestSupport.h"
 #include "support/GLTestContext.h"
 #include "support/StdoutCapture.h"
@@ -92,9 +93,9 @@ CSmartPointer<CResourceObject_Material> Translucent()
 }
 
 // A font in code: 'A' and 'B' are 8 pixels wide, lines 12 high, all on a white page.
-CSmartPointer<CResourceObject_Font> MakeFont()
+CSmartPointer<CResourceObject_Font> MakeFont(const char* name = "test.abc")
 {
-    CSmartPointer<CResourceObject_Font> font = new CResourceObject_Font(CString("test.abc"));
+    CSmartPointer<CResourceObject_Font> font = new CResourceObject_Font(CString(name));
     std::vector<unsigned short> map(128, 0);
     map['A'] = 1;
     map['B'] = 2;
@@ -576,6 +577,7 @@ TEST_F(SceneGraphRenderTest, ANewMaterialAddsAGroupThatTheNextDrawErasesOnceDraw
     // Group 0's own material: untextured, white.
     ASSERT_NE(debug.GetMaterial(0), nullptr);
     ASSERT_NE(debug.GetMaterial(0)->GetShaderResource(0), nullptr);
+    EXPECT_STREQ(debug.GetMaterial(0)->GetShaderResource(0)->GetResourceName().c_str(), "shaders/untexturedopaque.shd");
     EXPECT_EQ(debug.GetMaterial(0)->GetDiffuseColor(0), CColor(1, 1, 1, 1));
     EXPECT_EQ(debug.GetSceneAtoms().size(), 1u); // the re-attach waits for the render
     CGLCallRecorder gl;
@@ -640,6 +642,12 @@ TEST_F(SceneGraphRenderTest, ADebugQuadInFrontChangesThePixelsOneBehindDoesNot)
                    CColor(1, 0, 0, 1), false);
     RenderLogged();
     EXPECT_EQ(Pixel(32, 32), (std::vector<int>{255, 0, 0, 255}));
+    // The screen capture copies the same pixels through the viewport's render target.
+    CSmartPointer<CResourceObject_Texture> capture = new CResourceObject_Texture(CString("ScreenCapture"));
+    Viewport->GetRenderTarget()->CopyToTexture(*capture);
+    ASSERT_EQ(capture->GetWidth(), 64u);
+    EXPECT_EQ(capture->GetPixel(32, 32), CColor(1, 0, 0, 1));
+    EXPECT_EQ(capture->GetPixel(2, 2), CColor(0, 0, 1, 1));
 }
 
 // [SECTION] Debug text
@@ -653,7 +661,20 @@ TEST_F(SceneGraphRenderTest, TextExtentCountsEveryCharacterAsTheWidestGlyph)
     ASSERT_NE(text.GetMaterial(0), nullptr);
     EXPECT_TRUE(text.GetMaterial(0)->IsAlphaBlendEnabled(0));
     EXPECT_EQ(text.GetMaterial(0)->GetDepthTestFunction(0), RSZTEST_Always);
-    EXPECT_NE(text.GetMaterial(0)->GetShaderResource(0), nullptr);
+    ASSERT_NE(text.GetMaterial(0)->GetShaderResource(0), nullptr);
+    EXPECT_STREQ(text.GetMaterial(0)->GetShaderResource(0)->GetResourceName().c_str(),
+                 "shaders/default_unlit_fogoff.shd");
+}
+
+TEST_F(SceneGraphRenderTest, TheDebugTextTakesTheTerminalFontWhenItIsThere)
+{
+    EXPECT_EQ(Scene->GetDebugText()->GetFontResource(), nullptr);
+    CSmartPointer<CResourceObject_Font> font = MakeFont("fonts/terminal_12.abc");
+    CResourceObject::ResourceManager.RegisterResource(*font);
+    std::unique_ptr<CSceneGraph> other;
+    CaptureStdoutOf([&] { other.reset(new CSceneGraph); });
+    EXPECT_EQ(other->GetDebugText()->GetFontResource(), font.Get());
+    CaptureStdoutOf([&] { other.reset(); });
 }
 
 // The lit columns of a pixel row (counted from the top) between x0 and x1.
@@ -701,6 +722,38 @@ TEST_F(SceneGraphRenderTest, EachGlyphIsDrawnFirstAsAShadowTwoPixelsAlong)
     EXPECT_EQ(Row(20, 10, 32), "++++++########..++++++");
     EXPECT_EQ(Row(29, 10, 32), "++++++++........++++++");
 }
+TEST_F(SceneGraphRenderTest, DebugTextObjectDrawsOnlyTheScreenTextOverTheWholeWindow)
+{
+    // The shared 64 x 64 window, as its client window reports it.
+    class CFixedWindow : public CRecordingWindow
+    {
+    public:
+        using CRecordingWindow::CRecordingWindow;
+        CWindowViewport GetViewport() const override { return CWindowViewport{0.0f, 0.0f, 63.0f, 63.0f}; }
+    };
+    CWindowLog log;
+    CFixedWindow window(log);
+    CGraphicsObject_DebugText& text = *Scene->GetDebugText();
+    CSmartPointer<CResourceObject_Font> font = MakeFont();
+    text.SetFontResource(font.Get());
+    text.DrawShadow = false;
+    text.AddText("A", C2DVector(0.25f, 0.25f), 1.0f, CColor(1, 1, 1, 1));
+    AddProbe("world");
+    CaptureStdoutOf([] { CClientRenderer::CreateClientRenderer(); });
+    GHostGL.BindFramebuffer(GL_FRAMEBUFFER, 0);
+    GHostGL.ClearColor(0, 0, 0, 1);
+    GHostGL.Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+
+    CaptureStdoutOf([&] { Scene->RenderDebugTextObject(nullptr, true); });
+    EXPECT_EQ(text.GetScreenTextObjects().size(), 1u);
+    CaptureStdoutOf([&] { Scene->RenderDebugTextObject(&window, true); });
+    EXPECT_TRUE(Calls.empty());
+    EXPECT_TRUE(text.GetScreenTextObjects().empty());
+    // The glyph covers x 16 to 23 and y 16 to 27 of the window.
+    EXPECT_EQ(Row(20, 10, 32), "......########........");
+    EXPECT_EQ(Row(30, 10, 32), "......................");
+}
+
 TEST_F(SceneGraphRenderTest, WorldTextIsProjectedAfterEachWorldGroup)
 {
     CGraphicsObject_DebugText& text = *Scene->GetDebugText();

@@ -144,6 +144,7 @@ TEST_F(SceneRendererStateTest, FogAndClipPlanesReachTheRendererAsStored)
     CSceneGraph graph;
     EXPECT_FALSE(graph.IsGlobalFogEnabled());
     EXPECT_EQ(graph.GetGlobalFogStart(), 0.0f);
+    EXPECT_EQ(graph.GetGlobalFogEnd(), 0.0f);
     EXPECT_EQ(graph.GetGlobalFogDensity(), 0.0f);
     EXPECT_EQ(graph.GetGlobalFogAttenuationMode(), FOG_Linear);
     graph.EnableGlobalFog(true);

@@ -57,6 +57,9 @@ TEST_F(DecalDataReaderTest, AnyMagicReadsAndRecordsRoundTripByteForByte)
     Record(expected, 1, 2, 64);
     Record(expected, -4, 255, 0);
     EXPECT_EQ(CTempWorkingFolder::ReadFile(target.GetFullPathName().c_str()), expected.Data);
+
+    Folder.WriteFile("blocked", "a file, not a folder");
+    EXPECT_FALSE(data->WriteToFile(CFile("blocked/copy.dcl")));
 }
 
 TEST_F(DecalDataReaderTest, AFileCutInTheHeaderIsEmptyAndCountsStopAtTheData)

@@ -8,7 +8,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <string>
 
 namespace
@@ -393,10 +392,5 @@ bool CFileReader_AsciiMesh::WriteFile(const CFile& file, const CResourceObject_R
         if (const CResourceObject_RawTriangleMesh* subMesh = mesh.GetSubMesh(slot))
             AppendSubMesh(text, *subMesh);
 
-    file.ValidatePath();
-    FILE* handle = std::fopen(file.GetFullPathName().c_str(), "wb");
-    if (!handle)
-        return false;
-    const bool written = std::fwrite(text.data(), 1, text.size(), handle) == text.size();
-    return std::fclose(handle) == 0 && written;
+    return WriteWholeFile(file, text.data(), text.size());
 }

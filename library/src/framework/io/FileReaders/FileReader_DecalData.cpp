@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <cstdio>
 #include <cstring>
 #include <vector>
 
@@ -41,16 +40,12 @@ CResourceObject* CFileReader_DecalData::ReadFile(const CFile& file) const
 
 bool CFileReader_DecalData::WriteFile(const CFile& file, const CResourceObject_DecalData& data)
 {
-    file.ValidatePath();
-    FILE* handle = std::fopen(file.GetFullPathName().c_str(), "wb");
-    if (!handle)
-        return false;
     const std::vector<CDecalInfo>& decals = data.GetDecals();
     const uint32_t header[3] = {16, 1, static_cast<uint32_t>(decals.size())};
-    std::fwrite("DECA", 1, 4, handle);
-    std::fwrite(header, sizeof(uint32_t), 3, handle);
+    std::vector<unsigned char> bytes(4 + sizeof(header) + decals.size() * sizeof(CDecalInfo));
+    std::memcpy(bytes.data(), "DECA", 4);
+    std::memcpy(bytes.data() + 4, header, sizeof(header));
     if (!decals.empty())
-        std::fwrite(decals.data(), sizeof(CDecalInfo), decals.size(), handle);
-    std::fclose(handle);
-    return true;
+        std::memcpy(bytes.data() + 4 + sizeof(header), decals.data(), decals.size() * sizeof(CDecalInfo));
+    return WriteWholeFile(file, bytes.data(), bytes.size());
 }
