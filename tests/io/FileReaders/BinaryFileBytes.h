@@ -65,6 +65,13 @@ inline void PutU32BE(std::vector<uint8_t>& bytes, uint32_t value)
     PutU16BE(bytes, value & 0xFFFF);
 }
 
+// Overwrites the two bytes at the offset.
+inline void SetU16BE(std::vector<uint8_t>& bytes, size_t at, uint32_t value)
+{
+    bytes[at] = static_cast<uint8_t>(value >> 8);
+    bytes[at + 1] = static_cast<uint8_t>(value);
+}
+
 // An uncompressed 24-bit TGA image, top row first, every pixel grey of the level its index in greys gives (the last
 // level repeats).
 inline std::vector<uint8_t> GreyTga(uint16_t width, uint16_t height, const std::vector<uint8_t>& greys = {0})

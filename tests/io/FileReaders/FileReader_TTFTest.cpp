@@ -43,30 +43,22 @@ Bytes Font(const std::vector<std::pair<std::string, Bytes>>& tables)
 Bytes Head(int unitsPerEm, int xMin, int yMin, int xMax, int yMax, int longOffsets)
 {
     Bytes b(54, 0);
-    auto at = [&b](size_t i, int v) {
-        b[i] = static_cast<uint8_t>((v >> 8) & 0xFF);
-        b[i + 1] = static_cast<uint8_t>(v & 0xFF);
-    };
-    at(18, unitsPerEm);
-    at(36, xMin);
-    at(38, yMin);
-    at(40, xMax);
-    at(42, yMax);
-    at(50, longOffsets);
+    SetU16BE(b, 18, unitsPerEm);
+    SetU16BE(b, 36, xMin);
+    SetU16BE(b, 38, yMin);
+    SetU16BE(b, 40, xMax);
+    SetU16BE(b, 42, yMax);
+    SetU16BE(b, 50, longOffsets);
     return b;
 }
 
 Bytes Hhea(int ascender, int descender, int lineGap, int longMetrics)
 {
     Bytes b(36, 0);
-    auto at = [&b](size_t i, int v) {
-        b[i] = static_cast<uint8_t>((v >> 8) & 0xFF);
-        b[i + 1] = static_cast<uint8_t>(v & 0xFF);
-    };
-    at(4, ascender);
-    at(6, descender);
-    at(8, lineGap);
-    at(34, longMetrics);
+    SetU16BE(b, 4, ascender);
+    SetU16BE(b, 6, descender);
+    SetU16BE(b, 8, lineGap);
+    SetU16BE(b, 34, longMetrics);
     return b;
 }
 
