@@ -15,31 +15,16 @@
 
 int FuzzGraphicsFiles(uint8_t const* data, size_t size)
 {
-    if (size < 1)
-        return 0;
-    switch (data[0] % 3)
-    {
-    case 0:
-        if (FuzzWriteFile("fuzz/material.mat", data + 1, size - 1))
-            ReadWriteRead<CFileReader_Material, CResourceObject_Material>(
-                "fuzz/material.mat", "fuzz/written.mat", [](CFile const& file, CResourceObject_Material const& m) {
-                    return CFileReader_Material::WriteFile(file, m);
-                });
-        break;
-    case 1:
-        if (FuzzWriteFile("fuzz/shader.shd", data + 1, size - 1))
-            ReadWriteRead<CFileReader_Shader, CResourceObject_Shader>(
-                "fuzz/shader.shd", "fuzz/written.shd", [](CFile const& file, CResourceObject_Shader const& s) {
-                    return CFileReader_Shader::WriteFile(file, s);
-                });
-        break;
-    default:
-        if (FuzzWriteFile("fuzz/book.flip", data + 1, size - 1))
-            ReadWriteRead<CFileReader_Flipbook, CResourceObject_FlipbookTexture>(
-                "fuzz/book.flip", "fuzz/written.flip", [](CFile const& file, CResourceObject_FlipbookTexture const& f) {
-                    return CFileReader_Flipbook::WriteFile(file, &f);
-                });
-        break;
-    }
-    return 0;
+    static SFuzzFileCase const Cases[] = {
+        {ReadWriteReadFile<CFileReader_Material, CResourceObject_Material>, "fuzz/material.mat", "fuzz/written.mat"},
+        {ReadWriteReadFile<CFileReader_Shader, CResourceObject_Shader>, "fuzz/shader.shd", "fuzz/written.shd"},
+        {[](char const* path, char const* written) {
+             ReadWriteRead<CFileReader_Flipbook, CResourceObject_FlipbookTexture>(
+                 path, written, [](CFile const& file, CResourceObject_FlipbookTexture const& f) {
+                     return CFileReader_Flipbook::WriteFile(file, &f);
+                 });
+         },
+         "fuzz/book.flip", "fuzz/written.flip"},
+    };
+    return FuzzFileCases(data, size, Cases);
 }

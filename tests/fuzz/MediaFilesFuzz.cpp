@@ -3,6 +3,7 @@
 // back and read again.
 
 #include "fuzz/FuzzTargets.h"
+#include "fuzz/ReadWriteRead.h"
 
 #include "framework/core/SharedObject.h"
 #include "framework/graphics/ResourceObject_Texture.h"
@@ -28,7 +29,7 @@ void ReadImage(char const* path, char const* written)
 }
 
 template <class Reader>
-void ReadOnly(char const* path)
+void ReadOnly(char const* path, char const*)
 {
     Reader reader;
     CSmartPointer<CResourceObject>(reader.ReadFile(CFile(path)));
@@ -37,30 +38,12 @@ void ReadOnly(char const* path)
 
 int FuzzMediaFiles(uint8_t const* data, size_t size)
 {
-    if (size < 1)
-        return 0;
-    switch (data[0] % 5)
-    {
-    case 0:
-        if (FuzzWriteFile("fuzz/image.png", data + 1, size - 1))
-            ReadImage<CFileReader_PNG>("fuzz/image.png", "fuzz/written.png");
-        break;
-    case 1:
-        if (FuzzWriteFile("fuzz/image.tga", data + 1, size - 1))
-            ReadImage<CFileReader_TGA>("fuzz/image.tga", "fuzz/written.tga");
-        break;
-    case 2:
-        if (FuzzWriteFile("fuzz/image.pvr", data + 1, size - 1))
-            ReadOnly<CFileReader_PVR>("fuzz/image.pvr");
-        break;
-    case 3:
-        if (FuzzWriteFile("fuzz/sound.ogg", data + 1, size - 1))
-            ReadOnly<CFileReader_OGG>("fuzz/sound.ogg");
-        break;
-    default:
-        if (FuzzWriteFile("fuzz/font.ttf", data + 1, size - 1))
-            ReadOnly<CFileReader_TTF>("fuzz/font.ttf");
-        break;
-    }
-    return 0;
+    static SFuzzFileCase const Cases[] = {
+        {ReadImage<CFileReader_PNG>, "fuzz/image.png", "fuzz/written.png"},
+        {ReadImage<CFileReader_TGA>, "fuzz/image.tga", "fuzz/written.tga"},
+        {ReadOnly<CFileReader_PVR>, "fuzz/image.pvr", nullptr},
+        {ReadOnly<CFileReader_OGG>, "fuzz/sound.ogg", nullptr},
+        {ReadOnly<CFileReader_TTF>, "fuzz/font.ttf", nullptr},
+    };
+    return FuzzFileCases(data, size, Cases);
 }

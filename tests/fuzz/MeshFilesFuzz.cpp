@@ -16,58 +16,23 @@
 
 #include <cstring>
 
-namespace
-{
-void ReadOBJ(char const* path)
-{
-    ReadWriteRead<CFileReader_OBJ, CResourceObject_RawSegmentedMesh>(
-        path, "fuzz/written.obj",
-        [](CFile const& file, CResourceObject_RawSegmentedMesh const& mesh) { return CFileReader_OBJ::WriteFile(file, mesh); });
-}
-} // namespace
-
 int FuzzMeshFiles(uint8_t const* data, size_t size)
 {
-    if (size < 1)
-        return 0;
-    switch (data[0] % 5)
-    {
-    case 0:
-        if (FuzzWriteFile("fuzz/anim.ana", data + 1, size - 1))
-            ReadWriteRead<CFileReader_AsciiSkeletalAnimation, CResourceObject_AnimationSet>(
-                "fuzz/anim.ana", "fuzz/written.ana", [](CFile const& file, CResourceObject_AnimationSet const& set) {
-                    return CFileReader_AsciiSkeletalAnimation::WriteFile(file, set);
-                });
-        break;
-    case 2:
-        if (FuzzWriteFile("fuzz/mesh.amsh", data + 1, size - 1))
-            ReadWriteRead<CFileReader_AsciiMesh, CResourceObject_RawSegmentedMesh>(
-                "fuzz/mesh.amsh", "fuzz/written.amsh",
-                [](CFile const& file, CResourceObject_RawSegmentedMesh const& mesh) {
-                    return CFileReader_AsciiMesh::WriteFile(file, mesh);
-                });
-        break;
-    case 1:
-        if (FuzzWriteFile("fuzz/mesh.obj", data + 1, size - 1))
-            ReadOBJ("fuzz/mesh.obj");
-        break;
-    case 3:
-        if (FuzzWriteFile("fuzz/colors.vcol", data + 1, size - 1))
-            ReadWriteRead<CFileReader_MeshVertexColors, CResourceObject_SegmentedMeshColorData>(
-                "fuzz/colors.vcol", "fuzz/written.vcol",
-                [](CFile const& file, CResourceObject_SegmentedMeshColorData const& colors) {
-                    return CFileReader_MeshVertexColors::WriteFile(file, colors);
-                });
-        break;
-    case 4:
-    {
+    static SFuzzFileCase const Cases[] = {
+        {ReadWriteReadFile<CFileReader_AsciiSkeletalAnimation, CResourceObject_AnimationSet>, "fuzz/anim.ana",
+         "fuzz/written.ana"},
+        {ReadWriteReadFile<CFileReader_OBJ, CResourceObject_RawSegmentedMesh>, "fuzz/mesh.obj", "fuzz/written.obj"},
+        {ReadWriteReadFile<CFileReader_AsciiMesh, CResourceObject_RawSegmentedMesh>, "fuzz/mesh.amsh",
+         "fuzz/written.amsh"},
+        {ReadWriteReadFile<CFileReader_MeshVertexColors, CResourceObject_SegmentedMeshColorData>, "fuzz/colors.vcol",
+         "fuzz/written.vcol"},
         // The bytes are the material library of a small mesh.
-        char const* mesh = "mtllib lib.mtl\nusemtl a\nv 0 0 0\nv 1 0 0\nv 0 1 0\nf 1/1/1 2/1/1 3/1/1\n";
-        if (FuzzWriteFile("fuzz/lib.mtl", data + 1, size - 1) &&
-            FuzzWriteFile("fuzz/lib.obj", reinterpret_cast<uint8_t const*>(mesh), std::strlen(mesh)))
-            ReadOBJ("fuzz/lib.obj");
-        break;
-    }
-    }
-    return 0;
+        {[](char const*, char const* written) {
+             char const* mesh = "mtllib lib.mtl\nusemtl a\nv 0 0 0\nv 1 0 0\nv 0 1 0\nf 1/1/1 2/1/1 3/1/1\n";
+             if (FuzzWriteFile("fuzz/lib.obj", reinterpret_cast<uint8_t const*>(mesh), std::strlen(mesh)))
+                 ReadWriteReadFile<CFileReader_OBJ, CResourceObject_RawSegmentedMesh>("fuzz/lib.obj", written);
+         },
+         "fuzz/lib.mtl", "fuzz/written.obj"},
+    };
+    return FuzzFileCases(data, size, Cases);
 }

@@ -21,34 +21,17 @@
 
 int FuzzObjectFiles(uint8_t const* data, size_t size)
 {
-    if (size < 1)
-        return 0;
-    switch (data[0] % 6)
-    {
-    case 0:
-        FuzzReadWriteRead<CFileReader_TerrainMaterial, CResourceObject_TerrainMaterial>(
-            data + 1, size - 1, "fuzz/ground.tmat", "fuzz/written.tmat");
-        break;
-    case 1:
-        FuzzReadWriteRead<CFileReader_PhysicsMaterial, CResourceObject_PhysicsMaterial>(
-            data + 1, size - 1, "fuzz/ice.pmat", "fuzz/written.pmat");
-        break;
-    case 2:
-        FuzzReadWriteRead<CFileReader_ParticleSystem, CResourceObject_ParticleSystem>(
-            data + 1, size - 1, "fuzz/sparks.ptx", "fuzz/written.ptx");
-        break;
-    case 3:
-        FuzzReadWriteRead<CFileReader_AudioSamplePlayer, CResourceObject_AudioSamplePlayer>(
-            data + 1, size - 1, "fuzz/bell.sfx", "fuzz/written.sfx");
-        break;
-    case 4:
-        FuzzReadWriteRead<CFileReader_RawData, CResourceObject_RawData>(data + 1, size - 1, "fuzz/lit.glsl",
-                                                                        "fuzz/written.glsl");
-        break;
-    default:
-        FuzzReadWriteRead<CFileReader_LuaScript, CResourceObject_Script>(data + 1, size - 1, "fuzz/game.lua",
-                                                                         "fuzz/written.lua");
-        break;
-    }
-    return 0;
+    static SFuzzFileCase const Cases[] = {
+        {ReadWriteReadFile<CFileReader_TerrainMaterial, CResourceObject_TerrainMaterial>, "fuzz/ground.tmat",
+         "fuzz/written.tmat"},
+        {ReadWriteReadFile<CFileReader_PhysicsMaterial, CResourceObject_PhysicsMaterial>, "fuzz/ice.pmat",
+         "fuzz/written.pmat"},
+        {ReadWriteReadFile<CFileReader_ParticleSystem, CResourceObject_ParticleSystem>, "fuzz/sparks.ptx",
+         "fuzz/written.ptx"},
+        {ReadWriteReadFile<CFileReader_AudioSamplePlayer, CResourceObject_AudioSamplePlayer>, "fuzz/bell.sfx",
+         "fuzz/written.sfx"},
+        {ReadWriteReadFile<CFileReader_RawData, CResourceObject_RawData>, "fuzz/lit.glsl", "fuzz/written.glsl"},
+        {ReadWriteReadFile<CFileReader_LuaScript, CResourceObject_Script>, "fuzz/game.lua", "fuzz/written.lua"},
+    };
+    return FuzzFileCases(data, size, Cases);
 }

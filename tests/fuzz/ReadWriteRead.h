@@ -20,12 +20,32 @@ void ReadWriteRead(char const* path, char const* written, Write write)
     }
 }
 
-// The bytes as the file at path, then read, written through the reader's own writer and read again.
+// Read, written through the reader's own writer and read again.
 template <class Reader, class Resource>
-void FuzzReadWriteRead(uint8_t const* data, size_t size, char const* path, char const* written)
+void ReadWriteReadFile(char const* path, char const* written)
 {
-    if (FuzzWriteFile(path, data, size))
-        ReadWriteRead<Reader, Resource>(path, written, [](CFile const& file, Resource const& resource) {
-            return Reader::WriteFile(file, resource);
-        });
+    ReadWriteRead<Reader, Resource>(path, written, [](CFile const& file, Resource const& resource) {
+        return Reader::WriteFile(file, resource);
+    });
+}
+
+// One reader a file fuzz target can pick: the bytes become the file at Path, then Read(Path, Written) reads it.
+struct SFuzzFileCase
+{
+    void (*Read)(char const* path, char const* written);
+    char const* Path;
+    char const* Written;
+};
+
+// The first byte picks the case (its value modulo the count: saved inputs rely on the order of the cases); the rest
+// is written to the case's file and read.
+template <size_t Count>
+int FuzzFileCases(uint8_t const* data, size_t size, SFuzzFileCase const (&cases)[Count])
+{
+    if (size < 1)
+        return 0;
+    SFuzzFileCase const& chosen = cases[data[0] % Count];
+    if (FuzzWriteFile(chosen.Path, data + 1, size - 1))
+        chosen.Read(chosen.Path, chosen.Written);
+    return 0;
 }

@@ -24,42 +24,19 @@
 
 int FuzzWorldFiles(uint8_t const* data, size_t size)
 {
-    if (size < 1)
-        return 0;
-    switch (data[0] % 8)
-    {
-    case 0:
-        FuzzReadWriteRead<CFileReader_Terrain, CResourceObject_Terrain>(data + 1, size - 1, "fuzz/land.ter",
-                                                                        "fuzz/written.ter");
-        break;
-    case 1:
-        FuzzReadWriteRead<CFileReader_Heightmap, CResourceObject_Heightmap>(data + 1, size - 1, "fuzz/land_es4_ts2.hmp",
-                                                                            "fuzz/written.hmp");
-        break;
-    case 2:
-        FuzzReadWriteRead<CFileReader_DecalData, CResourceObject_DecalData>(data + 1, size - 1, "fuzz/marks.dcl",
-                                                                            "fuzz/written.dcl");
-        break;
-    case 3:
-        FuzzReadWriteRead<CFileReader_PathData, CResourceObject_PathData>(data + 1, size - 1, "fuzz/level.pth",
-                                                                          "fuzz/written.pth");
-        break;
-    case 4:
-        FuzzReadWriteRead<CFileReader_2DTileMap, CResourceObject_2DTileMap>(data + 1, size - 1, "fuzz/map.tlmp",
-                                                                            "fuzz/written.tlmp");
-        break;
-    case 5:
-        FuzzReadWriteRead<CFileReader_2DTileSheet, CResourceObject_2DTileSheet>(data + 1, size - 1, "fuzz/sheet.tlsh",
-                                                                                "fuzz/written.tlsh");
-        break;
-    case 6:
-        FuzzReadWriteRead<CFileReader_2DAnimationSet, CResourceObject_2DAnimationSet>(
-            data + 1, size - 1, "fuzz/hero.an2d", "fuzz/written.an2d");
-        break;
-    default:
-        FuzzReadWriteRead<CFileReader_DialogueTree, CResourceObject_DialogueTree>(data + 1, size - 1, "fuzz/talk.dlx",
-                                                                                  "fuzz/written.dlx");
-        break;
-    }
-    return 0;
+    static SFuzzFileCase const Cases[] = {
+        {ReadWriteReadFile<CFileReader_Terrain, CResourceObject_Terrain>, "fuzz/land.ter", "fuzz/written.ter"},
+        {ReadWriteReadFile<CFileReader_Heightmap, CResourceObject_Heightmap>, "fuzz/land_es4_ts2.hmp",
+         "fuzz/written.hmp"},
+        {ReadWriteReadFile<CFileReader_DecalData, CResourceObject_DecalData>, "fuzz/marks.dcl", "fuzz/written.dcl"},
+        {ReadWriteReadFile<CFileReader_PathData, CResourceObject_PathData>, "fuzz/level.pth", "fuzz/written.pth"},
+        {ReadWriteReadFile<CFileReader_2DTileMap, CResourceObject_2DTileMap>, "fuzz/map.tlmp", "fuzz/written.tlmp"},
+        {ReadWriteReadFile<CFileReader_2DTileSheet, CResourceObject_2DTileSheet>, "fuzz/sheet.tlsh",
+         "fuzz/written.tlsh"},
+        {ReadWriteReadFile<CFileReader_2DAnimationSet, CResourceObject_2DAnimationSet>, "fuzz/hero.an2d",
+         "fuzz/written.an2d"},
+        {ReadWriteReadFile<CFileReader_DialogueTree, CResourceObject_DialogueTree>, "fuzz/talk.dlx",
+         "fuzz/written.dlx"},
+    };
+    return FuzzFileCases(data, size, Cases);
 }

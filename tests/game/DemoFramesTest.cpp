@@ -3,11 +3,11 @@
 
 #include "Platform/Platform_Blackberry/PlatformMain.h"
 #include "Platform/host/HostEventScript.h"
+#include "support/PngPicture.h"
 #include "support/StdoutCapture.h"
 #include "support/TempWorkingFolder.h"
 
 #include <gtest/gtest.h>
-#include <png.h>
 
 #include <cmath>
 #include <cstdlib>
@@ -18,32 +18,6 @@
 
 namespace
 {
-struct CFrame
-{
-    unsigned int Width = 0;
-    unsigned int Height = 0;
-    std::vector<unsigned char> Rgb;
-};
-
-// Empty when the file is no PNG; RGB rows, top row first.
-CFrame ReadFrame(const std::string& path)
-{
-    CFrame frame;
-    png_image image;
-    std::memset(&image, 0, sizeof(image));
-    image.version = PNG_IMAGE_VERSION;
-    if (!png_image_begin_read_from_file(&image, path.c_str()))
-        return frame;
-    image.format = PNG_FORMAT_RGB;
-    std::vector<unsigned char> pixels(PNG_IMAGE_SIZE(image));
-    if (!png_image_finish_read(&image, nullptr, pixels.data(), 0, nullptr))
-        return frame;
-    frame.Width = image.width;
-    frame.Height = image.height;
-    frame.Rgb.swap(pixels);
-    return frame;
-}
-
 struct CVec
 {
     double X, Y, Z;
@@ -77,7 +51,7 @@ bool Project(const CVec& point, unsigned int width, unsigned int height, double&
 }
 
 // A debug line starts yellow: a yellow pixel within a few pixels of the point.
-bool HasLinePixelNear(const CFrame& frame, double x, double y)
+bool HasLinePixelNear(const CPngPicture& frame, double x, double y)
 {
     const int reach = 3;
     for (int dy = -reach; dy <= reach; ++dy)
@@ -86,7 +60,7 @@ bool HasLinePixelNear(const CFrame& frame, double x, double y)
             const int px = static_cast<int>(x) + dx, py = static_cast<int>(y) + dy;
             if (px < 0 || py < 0 || px >= static_cast<int>(frame.Width) || py >= static_cast<int>(frame.Height))
                 continue;
-            const unsigned char* rgb = &frame.Rgb[(static_cast<size_t>(py) * frame.Width + px) * 3];
+            const unsigned char* rgb = &frame.Pixels[(static_cast<size_t>(py) * frame.Width + px) * 3];
             if (rgb[0] > 170 && rgb[1] > 170 && rgb[2] < 110)
                 return true;
         }
@@ -111,7 +85,7 @@ TEST(ThreadDemoFrames, TheGameScriptOutlinesTheClearingsObjectsWhereTheyProject)
     unsetenv(CHostEventScript::EnvironmentVariable);
     ASSERT_EQ(result, 0) << log;
 
-    const CFrame frame = ReadFrame(folder.Path() + "/frame.png");
+    const CPngPicture frame = ReadPngPicture(folder.Path() + "/frame.png", PNG_FORMAT_RGB);
     ASSERT_GT(frame.Width, 0u) << log;
     // The pine and the campfire stand where nothing else is drawn; the post of each outline starts yellow at the
     // object's foot.

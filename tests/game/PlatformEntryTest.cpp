@@ -8,11 +8,11 @@
 #include "framework/game/Application.h"
 #include "framework/game/GameFramework.h"
 #include "support/LogLines.h"
+#include "support/PngPicture.h"
 #include "support/StdoutCapture.h"
 #include "support/TempWorkingFolder.h"
 
 #include <gtest/gtest.h>
-#include <png.h>
 
 #include <cstdlib>
 #include <cstring>
@@ -40,41 +40,11 @@ QELApplication* MakeWatchedApplication(const CString& commandLine, const CString
     return new CWatchedApplication(commandLine, appName);
 }
 
-struct CPicture
-{
-    unsigned int Width = 0;
-    unsigned int Height = 0;
-    std::vector<unsigned char> Rgb;
-
-    // The pixel at (x, y), counted from the top left, as 0xRRGGBB.
-    unsigned int At(unsigned int x, unsigned int y) const
-    {
-        const size_t at = (static_cast<size_t>(y) * Width + x) * 3;
-        return (Rgb[at] << 16) | (Rgb[at + 1] << 8) | Rgb[at + 2];
-    }
-};
-
 // Empty when the file is no RGB PNG.
-CPicture ReadRgbPng(const std::string& path)
+CPngPicture ReadRgbPng(const std::string& path)
 {
-    CPicture picture;
-    png_image image;
-    std::memset(&image, 0, sizeof(image));
-    image.version = PNG_IMAGE_VERSION;
-    if (!png_image_begin_read_from_file(&image, path.c_str()))
-        return picture;
-    if (image.format != PNG_FORMAT_RGB)
-    {
-        png_image_free(&image);
-        return picture;
-    }
-    std::vector<unsigned char> pixels(PNG_IMAGE_SIZE(image));
-    if (!png_image_finish_read(&image, nullptr, pixels.data(), 0, nullptr))
-        return picture;
-    picture.Width = image.width;
-    picture.Height = image.height;
-    picture.Rgb.swap(pixels);
-    return picture;
+    CPngPicture picture = ReadPngPicture(path, PNG_FORMAT_RGB);
+    return picture.FileFormat == PNG_FORMAT_RGB ? picture : CPngPicture();
 }
 
 const unsigned int Marker = 0xFF8000;
@@ -137,19 +107,19 @@ TEST_F(ThreadPlatformEntry, ATouchIsLoggedAndMarkedInTheFrameCapturedBeforeItsSw
 
     EXPECT_TRUE(log.Contains("touch 0 at 400 100\n"));
     EXPECT_FALSE(log.Contains("touch 0 at 600"));
-    const CPicture held = ReadRgbPng(Folder.Path() + "/held.png");
+    const CPngPicture held = ReadRgbPng(Folder.Path() + "/held.png");
     ASSERT_EQ(held.Width, 800u);
     ASSERT_EQ(held.Height, 480u);
-    EXPECT_EQ(held.At(400, 100), Marker);
-    EXPECT_NE(held.At(400, 130), Marker);
-    EXPECT_NE(held.At(600, 300), Marker);
-    const CPicture moved = ReadRgbPng(Folder.Path() + "/moved.png");
+    EXPECT_EQ(held.RgbAt(400, 100), Marker);
+    EXPECT_NE(held.RgbAt(400, 130), Marker);
+    EXPECT_NE(held.RgbAt(600, 300), Marker);
+    const CPngPicture moved = ReadRgbPng(Folder.Path() + "/moved.png");
     ASSERT_EQ(moved.Width, 800u);
-    EXPECT_EQ(moved.At(600, 300), Marker);
-    EXPECT_NE(moved.At(400, 100), Marker);
-    const CPicture released = ReadRgbPng(Folder.Path() + "/released.png");
+    EXPECT_EQ(moved.RgbAt(600, 300), Marker);
+    EXPECT_NE(moved.RgbAt(400, 100), Marker);
+    const CPngPicture released = ReadRgbPng(Folder.Path() + "/released.png");
     ASSERT_EQ(released.Width, 800u);
-    EXPECT_NE(released.At(600, 300), Marker);
+    EXPECT_NE(released.RgbAt(600, 300), Marker);
     // A picture that cannot be written is reported; the run goes on to its exit.
     EXPECT_TRUE(log.Contains("WARNING: could not write the frame's picture to missing/folder.png\n"));
 }

@@ -3,11 +3,11 @@
 #include "framework/components/GameComponents/GameComponent_Cursor.h"
 #include "framework/components/GameComponents/GameComponent_ViewManager.h"
 #include "game/GameTestSupport.h"
+#include "support/PngPicture.h"
 #include "support/StdoutCapture.h"
 #include "support/TempWorkingFolder.h"
 
 #include <gtest/gtest.h>
-#include <png.h>
 
 #include <sys/stat.h>
 
@@ -42,20 +42,10 @@ bool Exists(const std::string& path)
 // Decodes a PNG into RGBA rows, top row first; empty when it is not a PNG of the expected size.
 std::vector<unsigned char> DecodePng(const std::string& path)
 {
-    png_image image;
-    std::memset(&image, 0, sizeof(image));
-    image.version = PNG_IMAGE_VERSION;
-    if (!png_image_begin_read_from_file(&image, path.c_str()))
+    CPngPicture picture = ReadPngPicture(path, PNG_FORMAT_RGBA);
+    if (picture.Width != Width || picture.Height != Height)
         return {};
-    image.format = PNG_FORMAT_RGBA;
-    std::vector<unsigned char> pixels(PNG_IMAGE_SIZE(image));
-    if (image.width != Width || image.height != Height ||
-        !png_image_finish_read(&image, nullptr, pixels.data(), 0, nullptr))
-    {
-        png_image_free(&image);
-        return {};
-    }
-    return pixels;
+    return picture.Pixels;
 }
 
 class ThreadScreenCapture : public testing::Test

@@ -2,6 +2,7 @@
 // reload through the resource manager on a real GL context.
 
 #include "support/GLTestContext.h"
+#include "support/PngPicture.h"
 #include "support/StdoutCapture.h"
 #include "support/TempWorkingFolder.h"
 
@@ -11,7 +12,6 @@
 #include "framework/io/FileReaders/FileReader.h"
 
 #include <gtest/gtest.h>
-#include <png.h>
 
 #include <cmath>
 #include <cstring>
@@ -204,19 +204,10 @@ TEST(TextureResource, DecompressPastTheLastLevelDoesNothing)
 
 std::vector<unsigned char> ReadPng(const std::string& path, unsigned int& width, unsigned int& height)
 {
-    png_image image;
-    std::memset(&image, 0, sizeof(image));
-    image.version = PNG_IMAGE_VERSION;
-    if (!png_image_begin_read_from_file(&image, path.c_str()))
-        return {};
-    image.format = PNG_FORMAT_RGB;
-    std::vector<unsigned char> pixels(PNG_IMAGE_SIZE(image));
-    if (!png_image_finish_read(&image, nullptr, pixels.data(), 0, nullptr))
-        pixels.clear();
-    width = image.width;
-    height = image.height;
-    png_image_free(&image);
-    return pixels;
+    CPngPicture picture = ReadPngPicture(path, PNG_FORMAT_RGB);
+    width = picture.Width;
+    height = picture.Height;
+    return picture.Pixels;
 }
 
 TEST(TextureResource, WriteToFileChoosesTheWriterByExtensionInAnyCase)

@@ -4,7 +4,7 @@
 #include "framework/core/ClassManager.h"
 #include "framework/core/ResourceObject.h"
 #include "io/FileReaders/ReaderTesting.h"
-#include "io/FileReaders/WorldDataTesting.h"
+#include "io/FileReaders/BinaryFileBytes.h"
 
 #include <gtest/gtest.h>
 

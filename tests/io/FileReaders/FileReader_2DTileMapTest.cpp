@@ -9,7 +9,7 @@
 #include "framework/io/XmlDocument.h"
 #include "framework/io/XmlElement.h"
 #include "io/FileReaders/ReaderFileTest.h"
-#include "io/FileReaders/WorldDataTesting.h"
+#include "io/FileReaders/BinaryFileBytes.h"
 
 #include <gtest/gtest.h>
 

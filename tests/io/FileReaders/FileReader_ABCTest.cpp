@@ -6,6 +6,7 @@
 #include "framework/graphics/ResourceObject_Font.h"
 #include "framework/io/FileReaders/FileReader_PNG.h"
 #include "framework/io/FileReaders/FileReader_TGA.h"
+#include "io/FileReaders/BinaryFileBytes.h"
 #include "io/FileReaders/ReaderFileTest.h"
 
 #include <gtest/gtest.h>
@@ -18,12 +19,6 @@
 namespace
 {
 typedef std::vector<uint8_t> Bytes;
-
-void Put16(Bytes& b, unsigned int v)
-{
-    b.push_back(static_cast<uint8_t>(v >> 8));
-    b.push_back(static_cast<uint8_t>(v));
-}
 
 struct SGlyphRecord
 {
@@ -42,21 +37,21 @@ Bytes Table(unsigned int highest, const std::vector<std::pair<unsigned int, unsi
     std::memcpy(&bits, &size, 4);
     for (int i = 0; i < 4; ++i)
         b[4 + i] = static_cast<uint8_t>(bits >> (24 - 8 * i));
-    Put16(b, highest);
+    PutU16BE(b, highest);
     std::vector<unsigned int> map(highest + 1, 0);
     for (const auto& e : entries)
         map[e.first] = e.second;
     for (unsigned int g : map)
-        Put16(b, g);
-    Put16(b, count >> 16);
-    Put16(b, count & 0xFFFF);
+        PutU16BE(b, g);
+    PutU16BE(b, count >> 16);
+    PutU16BE(b, count & 0xFFFF);
     for (const SGlyphRecord& r : records)
     {
         for (unsigned int v : {r.Left, r.Top, r.Right, r.Bottom})
-            Put16(b, v);
+            PutU16BE(b, v);
         for (int v : {r.Bearing, r.Width, r.Advance})
-            Put16(b, static_cast<unsigned int>(v) & 0xFFFF);
-        Put16(b, r.TopOffset);
+            PutU16BE(b, static_cast<unsigned int>(v) & 0xFFFF);
+        PutU16BE(b, r.TopOffset);
     }
     return b;
 }

@@ -4,7 +4,7 @@
 
 #include "framework/graphics/ResourceObject_DecalData.h"
 #include "io/FileReaders/ReaderFileTest.h"
-#include "io/FileReaders/WorldDataTesting.h"
+#include "io/FileReaders/BinaryFileBytes.h"
 
 #include <gtest/gtest.h>
 

@@ -7,7 +7,7 @@
 #include "framework/io/FileReaders/FileReader_PNG.h"
 #include "framework/io/FileReaders/FileReader_TGA.h"
 #include "io/FileReaders/ReaderFileTest.h"
-#include "io/FileReaders/WorldDataTesting.h"
+#include "io/FileReaders/BinaryFileBytes.h"
 
 #include <gtest/gtest.h>
 

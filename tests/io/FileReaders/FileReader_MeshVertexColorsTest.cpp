@@ -5,6 +5,7 @@
 #include "framework/graphics/ResourceObject_MeshColorData.h"
 #include "framework/graphics/ResourceObject_SegmentedMeshColorData.h"
 #include "framework/io/File.h"
+#include "io/FileReaders/BinaryFileBytes.h"
 #include "io/FileReaders/ReaderTesting.h"
 
 #include <gtest/gtest.h>
@@ -15,35 +16,6 @@
 
 namespace
 {
-class CBytes
-{
-public:
-    CBytes& Text(const char* text)
-    {
-        Data.insert(Data.end(), text, text + std::strlen(text));
-        return *this;
-    }
-    CBytes& U32(uint32_t value)
-    {
-        for (int i = 0; i < 4; ++i)
-            Data.push_back(static_cast<uint8_t>(value >> (8 * i)));
-        return *this;
-    }
-    CBytes& Raw(std::vector<uint8_t> bytes)
-    {
-        Data.insert(Data.end(), bytes.begin(), bytes.end());
-        return *this;
-    }
-    CBytes& Float(float value)
-    {
-        uint32_t bits;
-        std::memcpy(&bits, &value, 4);
-        return U32(bits);
-    }
-
-    std::vector<uint8_t> Data;
-};
-
 CSmartPointer<CResourceObject_SegmentedMeshColorData> ReadColors(CTempWorkingFolder& folder,
                                                                  const std::vector<uint8_t>& bytes,
                                                                  std::string* log = nullptr)
@@ -63,7 +35,7 @@ TEST(MeshVertexColorsReader, OnlyExactlyVCOLReads)
     CTempWorkingFolder folder;
     for (const char* magic : {"VCOL", "vcol", "VCOM", "VCO", ""})
     {
-        auto colors = ReadColors(folder, CBytes().Text(magic).U32(7).U32(0).U32(2).Data);
+        auto colors = ReadColors(folder, CFileBytes().Text(magic).U32(7).U32(0).U32(2).Data);
         EXPECT_EQ(colors.Get() != nullptr, std::string(magic) == "VCOL") << magic;
     }
     CFileReader_MeshVertexColors reader;
@@ -73,7 +45,7 @@ TEST(MeshVertexColorsReader, OnlyExactlyVCOLReads)
 TEST(MeshVertexColorsReader, ChunksLandInTheirSlotsWithTheFormatsColourLayout)
 {
     CTempWorkingFolder folder;
-    auto bytes = ReadColors(folder, CBytes()
+    auto bytes = ReadColors(folder, CFileBytes()
                                         .Text("VCOL")
                                         .U32(7) // the version is not looked at
                                         .U32(1)
@@ -96,8 +68,8 @@ TEST(MeshVertexColorsReader, ChunksLandInTheirSlotsWithTheFormatsColourLayout)
               (std::vector<uint8_t>{255, 0, 0, 255, 1, 2, 3, 4}));
     EXPECT_EQ(Chunk(*bytes, 3, 1).GetSize(), 0u);
 
-    auto floats = ReadColors(folder, CBytes().Text("VCOL").U32(1).U32(1).U32(1).U32(0).U32(1).U32(1)
-                                         .Float(1).Float(0.5f).Float(0.25f).Float(1).Data);
+    auto floats = ReadColors(folder, CFileBytes().Text("VCOL").U32(1).U32(1).U32(1).U32(0).U32(1).U32(1)
+                                         .F32(1).F32(0.5f).F32(0.25f).F32(1).Data);
     ASSERT_TRUE(floats.Get());
     const CVertexBuffer& chunk = Chunk(*floats, 0, 0);
     EXPECT_EQ(chunk.GetFormat().GetFormatFlags(), 1280u);
@@ -112,7 +84,7 @@ TEST(MeshVertexColorsReader, TruncatedFilesAndOtherFormatsStayInsideTheData)
 {
     CTempWorkingFolder folder;
     // Counts past the end of the data are cut to what is there.
-    auto cut = ReadColors(folder, CBytes().Text("VCOL").U32(1).U32(1000000).U32(2).U32(0).U32(4000000000u)
+    auto cut = ReadColors(folder, CFileBytes().Text("VCOL").U32(1).U32(1000000).U32(2).U32(0).U32(4000000000u)
                                       .U32(4000000000u).Raw({9, 9, 9, 9, 8, 8}).Data);
     ASSERT_TRUE(cut.Get());
     ASSERT_EQ(cut->GetNumSubMeshes(), 1u);
@@ -122,16 +94,16 @@ TEST(MeshVertexColorsReader, TruncatedFilesAndOtherFormatsStayInsideTheData)
     EXPECT_EQ(Chunk(*cut, 0, 1).GetSize(), 0u);
 
     // A header cut before the format reads format 0, which is refused.
-    EXPECT_EQ(ReadColors(folder, CBytes().Text("VCOL").U32(1).U32(5).Data).Get(), nullptr);
+    EXPECT_EQ(ReadColors(folder, CFileBytes().Text("VCOL").U32(1).U32(5).Data).Get(), nullptr);
     std::string log;
-    auto slot = ReadColors(folder, CBytes().Text("VCOL").U32(1).U32(1).U32(2).U32(4000000000u).U32(0).Data, &log);
+    auto slot = ReadColors(folder, CFileBytes().Text("VCOL").U32(1).U32(1).U32(2).U32(4000000000u).U32(0).Data, &log);
     ASSERT_TRUE(slot.Get());
     EXPECT_EQ(slot->GetNumSubMeshes(), 0u);
     EXPECT_NE(log.find("WARNING: resources/meshes/test.vcol names sub-mesh 4000000000"), std::string::npos) << log;
 
     for (uint32_t format : {0u, 3u})
     {
-        auto other = ReadColors(folder, CBytes().Text("VCOL").U32(1).U32(0).U32(format).Data, &log);
+        auto other = ReadColors(folder, CFileBytes().Text("VCOL").U32(1).U32(0).U32(format).Data, &log);
         EXPECT_EQ(other.Get(), nullptr);
         EXPECT_EQ(CountReports(log), 1u);
     }

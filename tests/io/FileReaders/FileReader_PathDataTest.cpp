@@ -5,7 +5,7 @@
 
 #include "framework/AI/pathfinding/ResourceObject_PathData.h"
 #include "io/FileReaders/ReaderFileTest.h"
-#include "io/FileReaders/WorldDataTesting.h"
+#include "io/FileReaders/BinaryFileBytes.h"
 
 #include <gtest/gtest.h>
 

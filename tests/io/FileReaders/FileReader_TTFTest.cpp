@@ -4,6 +4,7 @@
 #include "framework/io/FileReaders/FileReader_TTF.h"
 
 #include "framework/graphics/ResourceObject_ScalableFont.h"
+#include "io/FileReaders/BinaryFileBytes.h"
 #include "io/FileReaders/ReaderFileTest.h"
 
 #include <gtest/gtest.h>
@@ -16,34 +17,22 @@ namespace
 {
 typedef std::vector<uint8_t> Bytes;
 
-void Put16(Bytes& b, int v)
-{
-    b.push_back(static_cast<uint8_t>((v >> 8) & 0xFF));
-    b.push_back(static_cast<uint8_t>(v & 0xFF));
-}
-
-void Put32(Bytes& b, uint32_t v)
-{
-    Put16(b, static_cast<int>(v >> 16));
-    Put16(b, static_cast<int>(v & 0xFFFF));
-}
-
 // The tables in the order given, the directory first.
 Bytes Font(const std::vector<std::pair<std::string, Bytes>>& tables)
 {
     Bytes out;
-    Put32(out, 0x00010000);
-    Put16(out, static_cast<int>(tables.size()));
-    Put16(out, 0);
-    Put16(out, 0);
-    Put16(out, 0);
+    PutU32BE(out, 0x00010000);
+    PutU16BE(out, static_cast<int>(tables.size()));
+    PutU16BE(out, 0);
+    PutU16BE(out, 0);
+    PutU16BE(out, 0);
     uint32_t offset = static_cast<uint32_t>(12 + 16 * tables.size());
     for (const auto& table : tables)
     {
         out.insert(out.end(), table.first.begin(), table.first.end());
-        Put32(out, 0);
-        Put32(out, offset);
-        Put32(out, static_cast<uint32_t>(table.second.size()));
+        PutU32BE(out, 0);
+        PutU32BE(out, offset);
+        PutU32BE(out, static_cast<uint32_t>(table.second.size()));
         offset += static_cast<uint32_t>(table.second.size());
     }
     for (const auto& table : tables)
@@ -54,38 +43,30 @@ Bytes Font(const std::vector<std::pair<std::string, Bytes>>& tables)
 Bytes Head(int unitsPerEm, int xMin, int yMin, int xMax, int yMax, int longOffsets)
 {
     Bytes b(54, 0);
-    auto at = [&b](size_t i, int v) {
-        b[i] = static_cast<uint8_t>((v >> 8) & 0xFF);
-        b[i + 1] = static_cast<uint8_t>(v & 0xFF);
-    };
-    at(18, unitsPerEm);
-    at(36, xMin);
-    at(38, yMin);
-    at(40, xMax);
-    at(42, yMax);
-    at(50, longOffsets);
+    SetU16BE(b, 18, unitsPerEm);
+    SetU16BE(b, 36, xMin);
+    SetU16BE(b, 38, yMin);
+    SetU16BE(b, 40, xMax);
+    SetU16BE(b, 42, yMax);
+    SetU16BE(b, 50, longOffsets);
     return b;
 }
 
 Bytes Hhea(int ascender, int descender, int lineGap, int longMetrics)
 {
     Bytes b(36, 0);
-    auto at = [&b](size_t i, int v) {
-        b[i] = static_cast<uint8_t>((v >> 8) & 0xFF);
-        b[i + 1] = static_cast<uint8_t>(v & 0xFF);
-    };
-    at(4, ascender);
-    at(6, descender);
-    at(8, lineGap);
-    at(34, longMetrics);
+    SetU16BE(b, 4, ascender);
+    SetU16BE(b, 6, descender);
+    SetU16BE(b, 8, lineGap);
+    SetU16BE(b, 34, longMetrics);
     return b;
 }
 
 Bytes Maxp(int glyphs)
 {
     Bytes b;
-    Put32(b, 0x00005000);
-    Put16(b, glyphs);
+    PutU32BE(b, 0x00005000);
+    PutU16BE(b, glyphs);
     return b;
 }
 
@@ -99,32 +80,32 @@ struct SPoint
 Bytes SimpleGlyph(const std::vector<std::vector<SPoint>>& contours, int xMin, int yMin, int xMax, int yMax)
 {
     Bytes b;
-    Put16(b, static_cast<int>(contours.size()));
-    Put16(b, xMin);
-    Put16(b, yMin);
-    Put16(b, xMax);
-    Put16(b, yMax);
+    PutU16BE(b, static_cast<int>(contours.size()));
+    PutU16BE(b, xMin);
+    PutU16BE(b, yMin);
+    PutU16BE(b, xMax);
+    PutU16BE(b, yMax);
     int end = -1;
     std::vector<SPoint> all;
     for (const auto& c : contours)
     {
         end += static_cast<int>(c.size());
-        Put16(b, end);
+        PutU16BE(b, end);
         all.insert(all.end(), c.begin(), c.end());
     }
-    Put16(b, 0); // no instructions
+    PutU16BE(b, 0); // no instructions
     for (const SPoint& p : all)
         b.push_back(p.On ? 0x01 : 0x00);
     int last = 0;
     for (const SPoint& p : all)
     {
-        Put16(b, p.X - last);
+        PutU16BE(b, p.X - last);
         last = p.X;
     }
     last = 0;
     for (const SPoint& p : all)
     {
-        Put16(b, p.Y - last);
+        PutU16BE(b, p.Y - last);
         last = p.Y;
     }
     if (b.size() % 2)
@@ -138,19 +119,19 @@ std::pair<Bytes, Bytes> GlyfLoca(const std::vector<Bytes>& glyphs)
     Bytes glyf, loca;
     for (const Bytes& g : glyphs)
     {
-        Put32(loca, static_cast<uint32_t>(glyf.size()));
+        PutU32BE(loca, static_cast<uint32_t>(glyf.size()));
         glyf.insert(glyf.end(), g.begin(), g.end());
     }
-    Put32(loca, static_cast<uint32_t>(glyf.size()));
+    PutU32BE(loca, static_cast<uint32_t>(glyf.size()));
     return {glyf, loca};
 }
 
 Bytes Format0(const std::map<int, int>& map)
 {
     Bytes b;
-    Put16(b, 0);
-    Put16(b, 262);
-    Put16(b, 0);
+    PutU16BE(b, 0);
+    PutU16BE(b, 262);
+    PutU16BE(b, 0);
     Bytes entries(256, 0);
     for (const auto& m : map)
         entries[m.first] = static_cast<uint8_t>(m.second);
@@ -161,44 +142,44 @@ Bytes Format0(const std::map<int, int>& map)
 Bytes Format6(int first, const std::vector<int>& glyphs)
 {
     Bytes b;
-    Put16(b, 6);
-    Put16(b, static_cast<int>(10 + 2 * glyphs.size()));
-    Put16(b, 0);
-    Put16(b, first);
-    Put16(b, static_cast<int>(glyphs.size()));
+    PutU16BE(b, 6);
+    PutU16BE(b, static_cast<int>(10 + 2 * glyphs.size()));
+    PutU16BE(b, 0);
+    PutU16BE(b, first);
+    PutU16BE(b, static_cast<int>(glyphs.size()));
     for (int g : glyphs)
-        Put16(b, g);
+        PutU16BE(b, g);
     return b;
 }
 
 Bytes Format4()
 {
     Bytes b;
-    Put16(b, 4);
-    Put16(b, 24);
-    Put16(b, 0);
-    Put16(b, 2); // one segment, the closing one
+    PutU16BE(b, 4);
+    PutU16BE(b, 24);
+    PutU16BE(b, 0);
+    PutU16BE(b, 2); // one segment, the closing one
     for (int i = 0; i < 3; ++i)
-        Put16(b, 0);
-    Put16(b, 0xFFFF);
-    Put16(b, 0);
-    Put16(b, 0xFFFF);
-    Put16(b, 1);
-    Put16(b, 0);
+        PutU16BE(b, 0);
+    PutU16BE(b, 0xFFFF);
+    PutU16BE(b, 0);
+    PutU16BE(b, 0xFFFF);
+    PutU16BE(b, 1);
+    PutU16BE(b, 0);
     return b;
 }
 
 Bytes Cmap(const std::vector<Bytes>& subtables)
 {
     Bytes b;
-    Put16(b, 0);
-    Put16(b, static_cast<int>(subtables.size()));
+    PutU16BE(b, 0);
+    PutU16BE(b, static_cast<int>(subtables.size()));
     uint32_t offset = static_cast<uint32_t>(4 + 8 * subtables.size());
     for (const Bytes& s : subtables)
     {
-        Put16(b, 3);
-        Put16(b, 1);
-        Put32(b, offset);
+        PutU16BE(b, 3);
+        PutU16BE(b, 1);
+        PutU32BE(b, offset);
         offset += static_cast<uint32_t>(s.size());
     }
     for (const Bytes& s : subtables)
@@ -211,11 +192,11 @@ Bytes Hmtx(const std::vector<std::pair<int, int>>& longMetrics, const std::vecto
     Bytes b;
     for (const auto& m : longMetrics)
     {
-        Put16(b, m.first);
-        Put16(b, m.second);
+        PutU16BE(b, m.first);
+        PutU16BE(b, m.second);
     }
     for (int s : bearings)
-        Put16(b, s);
+        PutU16BE(b, s);
     return b;
 }
 
@@ -401,11 +382,11 @@ TEST_F(TtfReaderTest, GlyphsSharingOneOutlineCannotMultiplyItBeyondTheFile)
 {
     // One contour of 60,000 points, all on the curve at the origin: flags repeated, no coordinates.
     Bytes big;
-    Put16(big, 1);
+    PutU16BE(big, 1);
     for (int i = 0; i < 4; ++i)
-        Put16(big, 0);
-    Put16(big, 59999);
-    Put16(big, 0);
+        PutU16BE(big, 0);
+    PutU16BE(big, 59999);
+    PutU16BE(big, 0);
     for (size_t points = 0; points < 60000; points += 256)
     {
         big.push_back(0x01 | 0x08 | 0x10 | 0x20);
@@ -414,7 +395,7 @@ TEST_F(TtfReaderTest, GlyphsSharingOneOutlineCannotMultiplyItBeyondTheFile)
     // Every other one of 2,000 glyphs spans all of it (the others start at its end and hold nothing).
     Bytes locaAll;
     for (int i = 0; i <= 2000; ++i)
-        Put32(locaAll, i % 2 ? static_cast<uint32_t>(big.size()) : 0);
+        PutU32BE(locaAll, i % 2 ? static_cast<uint32_t>(big.size()) : 0);
     const Bytes file = Font({{"head", Head(1000, 0, 0, 0, 0, 1)}, {"maxp", Maxp(2000)}, {"loca", locaAll},
                              {"glyf", big}});
     auto font = Read(file);

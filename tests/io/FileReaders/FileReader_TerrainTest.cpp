@@ -5,7 +5,7 @@
 
 #include "framework/graphics/ResourceObject_Terrain.h"
 #include "io/FileReaders/ReaderFileTest.h"
-#include "io/FileReaders/WorldDataTesting.h"
+#include "io/FileReaders/BinaryFileBytes.h"
 
 #include <gtest/gtest.h>
 

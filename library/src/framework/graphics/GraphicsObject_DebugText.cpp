@@ -7,8 +7,6 @@
 #include "framework/game/GameFramework.h"
 #include "framework/graphics/GraphicsObject_Debug.h"
 #include "framework/graphics/ResourceObject_Material.h"
-#include "framework/graphics/ResourceObject_Shader.h"
-#include "framework/graphics/SceneGraph.h"
 
 const char* const CGraphicsObject_DebugText::DefaultFontFile = "resources/fonts/Terminal_12.abc";
 const char* const CGraphicsObject_DebugText::ShaderFile = "resources/Shaders/Default_Unlit_FogOff.shd";
@@ -41,16 +39,13 @@ void CGraphicsObject_DebugText::SetFontResource(CResourceObject_Font* font)
         return;
     if (!GetMaterial(0))
     {
-        CSmartPointer<CResourceObject_Material> material =
-            new CResourceObject_Material(*CSceneGraph::GetDefaultMaterial());
-        material->SetDiffuseColor(CColor(1.0f, 1.0f, 1.0f, 1.0f), 0);
-        material->SetShaderResource(static_cast<CResourceObject_Shader*>(CResourceObject::ResourceManager.GetResource(
-                                        CFile(ShaderFile), Class_CResourceObject_Shader, true)),
-                                    0);
-        material->EnableAlphaBlend(true, 0);
-        // Text is never hidden by geometry.
-        material->SetDepthTestFunction(RSZTEST_Always, 0);
-        SetMaterial(material.Get(), 0);
+        if (CSmartPointer<CResourceObject_Material> material =
+                CResourceObject_Material::CreateBlendedFromDefault(ShaderFile))
+        {
+            // Text is never hidden by geometry.
+            material->SetDepthTestFunction(RSZTEST_Always, 0);
+            SetMaterial(material.Get(), 0);
+        }
     }
     if (CResourceObject_Material* material = GetMaterial(0))
         material->SetTexture(font->GetPage(0), 0, 0);

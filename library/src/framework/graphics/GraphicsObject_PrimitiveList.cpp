@@ -91,9 +91,7 @@ void CGraphicsObject_PrimitiveList::AddPointSpritePrimitives(const std::vector<C
     CPrimitiveList* list = FindOrCreatePrimitiveList(material);
     if (!list)
         return;
-    if (!list->Material.Get())
-        list->Material = &material;
+    list->TakeMaterial(material);
     list->PointSprites.insert(list->PointSprites.end(), sprites.begin(), sprites.end());
-    if (CSceneAtom* atom = list->SceneAtom.Get())
-        atom->InvalidateBounds();
+    list->InvalidateAtomBounds();
 }

@@ -192,8 +192,7 @@ void CGraphicsObject_PrimitiveListBase::AddTrianglePrimitives(const std::vector<
     CPrimitiveList* list = FindOrCreatePrimitiveList(material);
     if (!list)
         return;
-    if (!list->Material.Get())
-        list->Material = &material;
+    list->TakeMaterial(material);
     CVertexBuffer& vertices = list->TriangleVertices;
     vertices.Lock();
     unsigned int n = vertices.GetSize();
@@ -208,15 +207,13 @@ void CGraphicsObject_PrimitiveListBase::AddTrianglePrimitives(const std::vector<
     vertices.Unlock();
     if (!triangles.empty())
         list->Bounds.BoundingRadius = -1.0f;
-    if (CSceneAtom* atom = list->SceneAtom.Get())
-        atom->InvalidateBounds();
+    list->InvalidateAtomBounds();
 }
 
 void CGraphicsObject_PrimitiveListBase::AddQuadPrimitive(CPrimitiveList* list, const CQuadPrimitive& quad,
                                                          CResourceObject_Material& material)
 {
-    if (!list->Material.Get())
-        list->Material = &material;
+    list->TakeMaterial(material);
     CVertexBuffer& vertices = list->QuadVertices;
     const unsigned int n = vertices.GetSize();
     if (n > MaxVertices - 1)
@@ -243,15 +240,13 @@ void CGraphicsObject_PrimitiveListBase::AddQuadPrimitive(CPrimitiveList* list, c
             *indices.GetIndexPtr(m + i) = static_cast<uint16_t>(n + Order[i]);
     indices.Unlock();
     vertices.Unlock();
-    if (CSceneAtom* atom = list->SceneAtom.Get())
-        atom->InvalidateBounds();
+    list->InvalidateAtomBounds();
 }
 
 void CGraphicsObject_PrimitiveListBase::AddTrianglePrimitive(CPrimitiveList* list, const CTrianglePrimitive& triangle,
                                                              CResourceObject_Material& material)
 {
-    if (!list->Material.Get())
-        list->Material = &material;
+    list->TakeMaterial(material);
     for (const C3DVector& position : triangle.Positions)
         list->Bounds += position;
     list->Bounds.BoundingRadius = -1.0f;
@@ -263,20 +258,17 @@ void CGraphicsObject_PrimitiveListBase::AddTrianglePrimitive(CPrimitiveList* lis
         CGraphicsObject_Debug::WriteVertex(vertices, n + c, triangle.Positions[c], triangle.Colors[c],
                                            triangle.TexCoords[c]);
     vertices.Unlock();
-    if (CSceneAtom* atom = list->SceneAtom.Get())
-        atom->InvalidateBounds();
+    list->InvalidateAtomBounds();
 }
 
 void CGraphicsObject_PrimitiveListBase::AddPointSpritePrimitive(CPrimitiveList* list,
                                                                 const CPointSpritePrimitive& sprite,
                                                                 CResourceObject_Material& material)
 {
-    if (!list->Material.Get())
-        list->Material = &material;
+    list->TakeMaterial(material);
     list->Bounds += sprite.Position;
     list->PointSprites.push_back(sprite);
-    if (CSceneAtom* atom = list->SceneAtom.Get())
-        atom->InvalidateBounds();
+    list->InvalidateAtomBounds();
 }
 
 unsigned int CGraphicsObject_PrimitiveListBase::BuildSpriteRenderData(

@@ -101,6 +101,18 @@ public:
         // Empties the buffers and sprites; the material and atom stay.
         void Clear();
         bool IsEmpty() const;
+        // A batch without a material takes the one its first primitive comes with.
+        void TakeMaterial(CResourceObject_Material& material)
+        {
+            if (!Material.Get())
+                Material = &material;
+        }
+        // The atom drawing the batch, if there is one, measures it again.
+        void InvalidateAtomBounds()
+        {
+            if (CSceneAtom* atom = SceneAtom.Get())
+                atom->InvalidateBounds();
+        }
 
         CWeakPointer<const CResourceObject_Material> Material;
         CVertexBuffer TriangleVertices;

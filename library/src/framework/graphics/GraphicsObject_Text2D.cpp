@@ -6,8 +6,6 @@
 #include "framework/core/ResourceObject.h"
 #include "framework/graphics/GraphicsObject_Debug.h"
 #include "framework/graphics/ResourceObject_Material.h"
-#include "framework/graphics/ResourceObject_Shader.h"
-#include "framework/graphics/SceneGraph.h"
 
 const char* const CGraphicsObject_Text2D::ShaderFile = "resources/Shaders/GrayscaleText.shd";
 
@@ -39,16 +37,10 @@ void CGraphicsObject_Text2D::SetFontResource(CResourceObject_Font* font)
     Font = font;
     if (!font || GetMaterial(0))
         return;
-    const CResourceObject_Material* base = CSceneGraph::GetDefaultMaterial();
-    if (!base)
+    CSmartPointer<CResourceObject_Material> material = CResourceObject_Material::CreateBlendedFromDefault(ShaderFile);
+    if (!material)
         return;
-    CSmartPointer<CResourceObject_Material> material = new CResourceObject_Material(*base);
-    material->SetDiffuseColor(CColor(1.0f, 1.0f, 1.0f, 1.0f), 0);
     material->SetTexture(font->GetPage(0), 0, 0);
-    material->SetShaderResource(static_cast<CResourceObject_Shader*>(CResourceObject::ResourceManager.GetResource(
-                                    CFile(ShaderFile), Class_CResourceObject_Shader, true)),
-                                0);
-    material->EnableAlphaBlend(true, 0);
     SetMaterial(material.Get(), 0);
 }
 

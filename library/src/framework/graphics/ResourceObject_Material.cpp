@@ -105,11 +105,27 @@ CResourceObject_Material::CResourceObject_Material(const CResourceObject_Texture
 {
     if (const CResourceObject_Material* defaults = CSceneGraph::GetDefaultMaterial())
         *this = *defaults;
-    auto* shader = static_cast<CResourceObject_Shader*>(CResourceObject::ResourceManager.GetResource(
-        CFile("resources/Shaders/Default_Unlit_FogOff.shd"), Class_CResourceObject_Shader, true));
     // The converter hands the texture over read-only; the material shares it as every stage does.
     SetTexture(const_cast<CResourceObject_Texture*>(&texture), 0, 0);
-    SetShaderResource(shader, 0);
+    SetBlendedShader("resources/Shaders/Default_Unlit_FogOff.shd");
+}
+
+CSmartPointer<CResourceObject_Material> CResourceObject_Material::CreateBlendedFromDefault(const char* shaderFile)
+{
+    const CResourceObject_Material* defaults = CSceneGraph::GetDefaultMaterial();
+    if (!defaults)
+        return nullptr;
+    CSmartPointer<CResourceObject_Material> material = new CResourceObject_Material(*defaults);
+    material->SetDiffuseColor(CColor(1.0f, 1.0f, 1.0f, 1.0f), 0);
+    material->SetBlendedShader(shaderFile);
+    return material;
+}
+
+void CResourceObject_Material::SetBlendedShader(const char* shaderFile)
+{
+    SetShaderResource(static_cast<CResourceObject_Shader*>(CResourceObject::ResourceManager.GetResource(
+                          CFile(shaderFile), Class_CResourceObject_Shader, true)),
+                      0);
     EnableAlphaBlend(true, 0);
 }
 

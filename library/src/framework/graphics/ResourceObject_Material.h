@@ -116,6 +116,9 @@ public:
     // The texture-to-material converter's: one blended pass with the texture and the unlit shader.
     explicit CResourceObject_Material(const CResourceObject_Texture& texture);
     ~CResourceObject_Material() override;
+    // The text drawables' material: a copy of the scene graph's default material, drawing white through the shader
+    // the file holds, alpha-blended (pass 0). Null without a default material.
+    static CSmartPointer<CResourceObject_Material> CreateBlendedFromDefault(const char* shaderFile);
     // Copies the passes only; the change count starts again at 0.
     CResourceObject_Material& operator=(const CResourceObject_Material& other);
 
@@ -212,6 +215,8 @@ public:
     int GetChangeCount() const { return ChangeCount; }
 
 private:
+    // The shader the file holds and alpha blending, on pass 0.
+    void SetBlendedShader(const char* shaderFile);
     RenderPass& GrowPass(unsigned int pass);
     TextureStage& GrowStage(unsigned int stage, unsigned int pass);
     const TextureStage* FindStage(unsigned int stage, unsigned int pass) const;

@@ -751,10 +751,10 @@ void CSceneGraph::Render(bool flag)
     }
 }
 
-int CSceneGraph::RenderMaterialSortedAtomicPass(CRenderPriorityGroup& group, ERenderPass pass, bool flag) const
+template <class Visit>
+void CSceneGraph::ForEachDrawableAtom(CRenderPriorityGroup& group, ERenderPass pass, CClientView& view,
+                                      bool ofViewOnly, Visit visit) const
 {
-    SCOPE_TIMER(L"CSceneGraph::RenderMaterialSortedAtomicPass");
-    int count = 0;
     for (auto& entry : group.GetPass(pass))
     {
         CSortedSceneAtoms* bucket = entry.second.get();
@@ -770,11 +770,20 @@ int CSceneGraph::RenderMaterialSortedAtomicPass(CRenderPriorityGroup& group, ERe
             if (!atom)
                 continue;
             CGraphicsObjectBase* owner = atom->GetOwner();
-            if (!owner || !owner->Visible || IsCulled(atom, *ActiveView, group))
+            if (!owner || !owner->Visible || (ofViewOnly && atom->GetView() && atom->GetView() != &view) ||
+                IsCulled(atom, view, group))
                 continue;
-            count += RenderSceneAtom(group, atom, flag);
+            visit(atom);
         }
     }
+}
+
+int CSceneGraph::RenderMaterialSortedAtomicPass(CRenderPriorityGroup& group, ERenderPass pass, bool flag) const
+{
+    SCOPE_TIMER(L"CSceneGraph::RenderMaterialSortedAtomicPass");
+    int count = 0;
+    ForEachDrawableAtom(group, pass, *ActiveView, false,
+                        [&](CSceneAtom* atom) { count += RenderSceneAtom(group, atom, flag); });
     return count;
 }
 
@@ -788,26 +797,7 @@ int CSceneGraph::RenderNodeSortedAtomicPass(CRenderPriorityGroup& group, ERender
     // The atoms this pass draws, numbered in filing order.
     auto forEachCandidate = [&](auto visit) {
         unsigned int sequence = 0;
-        for (auto& entry : group.GetPass(pass))
-        {
-            CSortedSceneAtoms* bucket = entry.second.get();
-            if (!bucket)
-            {
-                ReportNullBucket(pass, __LINE__);
-                continue;
-            }
-            for (size_t i = 0; i < bucket->Atoms.size(); ++i)
-            {
-                CSceneAtom* atom = bucket->Atoms[i].Get();
-                if (!atom)
-                    continue;
-                CGraphicsObjectBase* owner = atom->GetOwner();
-                if (!owner || !owner->Visible || (atom->GetView() && atom->GetView() != &view) ||
-                    IsCulled(atom, view, group))
-                    continue;
-                visit(atom, sequence++);
-            }
-        }
+        ForEachDrawableAtom(group, pass, view, true, [&](CSceneAtom* atom) { visit(atom, sequence++); });
     };
 
     // Nodes come from the pad in blocks, one pad call for many atoms; a block never asks for more than is left.

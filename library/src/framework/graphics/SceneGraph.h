@@ -111,6 +111,11 @@ public:
     int RenderMaterialSortedAtomicPass(CRenderPriorityGroup& group, ERenderPass pass, bool flag) const;
     int RenderNodeSortedAtomicPass(CRenderPriorityGroup& group, ERenderPass pass, bool flag) const;
     int RenderSceneAtom(CRenderPriorityGroup& group, CSceneAtom* atom, bool flag) const;
+    // Calls visit(atom) for each atom of the group's pass that is there, owned, visible and not culled in the view,
+    // in filing order; with ofViewOnly, only atoms of every view or of this one.
+    template <class Visit>
+    void ForEachDrawableAtom(CRenderPriorityGroup& group, ERenderPass pass, CClientView& view, bool ofViewOnly,
+                             Visit visit) const;
     // PVS, distance and frustum culling.
     bool IsCulled(CSceneAtom* atom, CClientView& view, CRenderPriorityGroup& group) const;
     // Only the 2D debug text, over the whole window.

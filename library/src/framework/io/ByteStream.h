@@ -41,6 +41,8 @@ public:
 
     unsigned int GetSize() const { return ByteStreamSize; }
     unsigned int GetPosition() const { return Position; }
+    // The bytes between the position and the end: what a count read from the data can be checked against.
+    unsigned int GetRemaining() const { return ByteStreamSize - Position; }
     void SetPosition(unsigned int new_position);
     // The buffer for callers that fill or hand on written bytes; null unless the mode writes from the start.
     unsigned char* GetWriteData() const;
@@ -99,7 +101,7 @@ private:
     void ReportWrite() const;
     void ReportRead() const;
     void ReleaseData();
-    bool CanRead(unsigned int n) const { return ByteStreamSize - Position >= n; }
+    bool CanRead(unsigned int n) const { return GetRemaining() >= n; }
     unsigned long long LoadLE(unsigned int n);
     void StoreLE(unsigned long long value, unsigned int n);
     template <class T> CByteStream& WriteValue(T value);

@@ -4,41 +4,29 @@
 #include "framework/graphics/Animation/ResourceObject_AnimationSet.h"
 #include "framework/io/FileReaders/FileReader_2DAnimationSet.h"
 
-#include <iterator>
 
 void CResourceObject_2DAnimationSet::AddSequence(C2DAnimationSequence& sequence)
 {
     const CIndexedString& name = sequence.GetSequenceName();
-    if (FindSequence(name))
-    {
+    if (!Sequences.Add(sequence, CResourceObject_AnimationSet::GetSequenceBaseName(name)))
         CPlatformServices::OutputDebugLog(CString("CResourceObject_2DAnimationSet : Can't add duplicate sequence '") +
                                           name.GetString() + "' to animset");
-        return;
-    }
-    Sequences[name] = &sequence;
-    SequenceVariations[CResourceObject_AnimationSet::GetSequenceBaseName(name)][name] = &sequence;
 }
 
 C2DAnimationSequence* CResourceObject_2DAnimationSet::FindSequence(const CIndexedString& name) const
 {
-    auto found = Sequences.find(name);
-    return found == Sequences.end() ? nullptr : found->second.Get();
+    return Sequences.Find(name);
 }
 
 C2DAnimationSequence* CResourceObject_2DAnimationSet::GetSequence(unsigned int index) const
 {
-    if (index >= Sequences.size())
-        return nullptr;
-    auto at = Sequences.begin();
-    std::advance(at, index);
-    return at->second.Get();
+    return Sequences.At(index);
 }
 
 const std::map<CIndexedString, CSmartPointer<C2DAnimationSequence>>* CResourceObject_2DAnimationSet::GetVariations(
     const CIndexedString& base) const
 {
-    auto found = SequenceVariations.find(base);
-    return found == SequenceVariations.end() ? nullptr : &found->second;
+    return Sequences.FindVariations(base);
 }
 
 bool CResourceObject_2DAnimationSet::WriteToFile(const CFile& file) const

@@ -5,6 +5,7 @@
 #include "framework/core/ResourceObject.h"
 #include "framework/core/SharedObject.h"
 #include "framework/graphics/2DAnimation/2DAnimationSequence.h"
+#include "framework/graphics/Animation/SequenceTable.h"
 
 #include <map>
 
@@ -22,7 +23,7 @@ public:
     C2DAnimationSequence* FindSequence(const CIndexedString& name) const;
     // In the order of the names (CIndexedString's order); null from the count on.
     C2DAnimationSequence* GetSequence(unsigned int index) const;
-    unsigned int GetNumSequences() const { return static_cast<unsigned int>(Sequences.size()); }
+    unsigned int GetNumSequences() const { return Sequences.GetCount(); }
     // The variations filed under a base name; null when there are none.
     const std::map<CIndexedString, CSmartPointer<C2DAnimationSequence>>* GetVariations(
         const CIndexedString& base) const;
@@ -30,8 +31,7 @@ public:
     bool WriteToFile(const CFile& file) const override;
 
 private:
-    std::map<CIndexedString, CSmartPointer<C2DAnimationSequence>> Sequences;
-    std::map<CIndexedString, std::map<CIndexedString, CSmartPointer<C2DAnimationSequence>>> SequenceVariations;
+    TSequenceTable<C2DAnimationSequence> Sequences;
 };
 
 DECLARE_OBJECT_CLASS_RECORD(CResourceObject_2DAnimationSet)

@@ -6,29 +6,19 @@
 void CResourceObject_AnimationSet::AddSequence(CAnimationSequence& sequence)
 {
     const CIndexedString& name = sequence.GetSequenceName();
-    if (FindSequence(name))
-    {
+    if (!Sequences.Add(sequence, GetSequenceBaseName(name)))
         CPlatformServices::OutputDebugLog(CString("CResourceObject_AnimationSet : Can't add duplicate sequence '") +
                                           name.GetString() + "' to animset");
-        return;
-    }
-    Sequences[name] = &sequence;
-    SequenceVariations[GetSequenceBaseName(name)][name] = &sequence;
 }
 
 CAnimationSequence* CResourceObject_AnimationSet::FindSequence(const CIndexedString& name) const
 {
-    auto found = Sequences.find(name);
-    return found == Sequences.end() ? nullptr : found->second.Get();
+    return Sequences.Find(name);
 }
 
 CAnimationSequence* CResourceObject_AnimationSet::GetSequence(unsigned int index) const
 {
-    if (index >= Sequences.size())
-        return nullptr;
-    auto at = Sequences.begin();
-    std::advance(at, index);
-    return at->second.Get();
+    return Sequences.At(index);
 }
 
 CIndexedString CResourceObject_AnimationSet::GetSequenceBaseName(const CIndexedString& name)

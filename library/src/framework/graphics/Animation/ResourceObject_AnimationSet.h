@@ -4,6 +4,7 @@
 
 #include "framework/core/ResourceObject.h"
 #include "framework/graphics/Animation/AnimationSequence.h"
+#include "framework/graphics/Animation/SequenceTable.h"
 
 #include <map>
 
@@ -21,15 +22,14 @@ public:
     CAnimationSequence* FindSequence(const CIndexedString& name) const;
     // In the order of the names (CIndexedString's order); null from the count on.
     CAnimationSequence* GetSequence(unsigned int index) const;
-    unsigned int GetNumSequences() const { return static_cast<unsigned int>(Sequences.size()); }
+    unsigned int GetNumSequences() const { return Sequences.GetCount(); }
     // The name without its trailing digits, interned without a number; empty when nothing else is left.
     static CIndexedString GetSequenceBaseName(const CIndexedString& name);
 
     bool WriteToFile(const CFile& file) const override;
 
 private:
-    std::map<CIndexedString, CSmartPointer<CAnimationSequence>> Sequences;
-    std::map<CIndexedString, std::map<CIndexedString, CSmartPointer<CAnimationSequence>>> SequenceVariations;
+    TSequenceTable<CAnimationSequence> Sequences;
 };
 
 DECLARE_OBJECT_CLASS_RECORD(CResourceObject_AnimationSet)

@@ -5,6 +5,7 @@
 #include "framework/core/ClassManager.h"
 #include "framework/core/LogOutput.h"
 #include "framework/core/ResourceObject.h"
+#include "framework/io/ByteStream.h"
 #include "framework/io/CryptoEncoder.h"
 #include "framework/io/File.h"
 #include "framework/io/XmlDocument.h"
@@ -95,6 +96,17 @@ bool CFileReader::ReadWholeFile(const CFile& file, std::vector<unsigned char>& b
     }
     source.Close();
     return true;
+}
+
+bool CFileReader::ReadTaggedFile(const CFile& file, const char* tag, std::vector<unsigned char>& bytes,
+                                 CByteStream& stream)
+{
+    if (!ReadWholeFile(file, bytes))
+        return false;
+    stream.SetRawData(bytes.data(), static_cast<unsigned int>(bytes.size()), false);
+    CString magic;
+    stream.ReadString(magic, false, 4);
+    return magic == tag;
 }
 
 bool CFileReader::WriteWholeFile(const CFile& file, const void* data, size_t size)

@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <vector>
 
+class CByteStream;
 class CClass;
 class CObjectBase;
 class CFile;
@@ -46,6 +47,10 @@ public:
     static bool SameExtension(const CString& a, const CString& b);
     // The whole file in one read. False when it cannot be opened; when not every byte arrives the bytes stay empty.
     static bool ReadWholeFile(const CFile& file, std::vector<unsigned char>& bytes);
+    // The whole file in bytes and the stream set over them, just past the file's four-character tag. False when the
+    // file cannot be opened or does not start with the tag.
+    static bool ReadTaggedFile(const CFile& file, const char* tag, std::vector<unsigned char>& bytes,
+                               CByteStream& stream);
     // Makes the file's folders and writes the bytes with one write. False when the file cannot be opened or the
     // write falls short.
     static bool WriteWholeFile(const CFile& file, const void* data, size_t size);

@@ -34,7 +34,7 @@ CResourceObject* CFileReader_2DTileMap::ReadFile(const CFile& file) const
     auto* map = new CResourceObject_2DTileMap(CResourceObject::GetResourceNameForFile(file));
     const unsigned int unit = version == 1 ? 2 : 1;
     // Every entry takes at least its 4-byte length.
-    for (unsigned int i = 0; i < sheets && stream.GetSize() - stream.GetPosition() >= 4; ++i)
+    for (unsigned int i = 0; i < sheets && stream.GetRemaining() >= 4; ++i)
     {
         unsigned int length = 0;
         stream >> length;

@@ -20,11 +20,6 @@ unsigned int ElementSize(unsigned int format)
     return format == 1 ? 16u : format == 2 ? 4u : 0u;
 }
 
-unsigned int Remaining(const CByteStream& stream)
-{
-    return stream.GetSize() - stream.GetPosition();
-}
-
 void AppendU32(std::vector<unsigned char>& bytes, uint32_t value)
 {
     for (int i = 0; i < 4; ++i)
@@ -42,12 +37,8 @@ CFileReader_MeshVertexColors::CFileReader_MeshVertexColors()
 CResourceObject* CFileReader_MeshVertexColors::ReadFile(const CFile& file) const
 {
     std::vector<unsigned char> bytes;
-    if (!ReadWholeFile(file, bytes))
-        return nullptr;
-    CByteStream stream(CByteStream::BS_Mode_ReadOnly, bytes.data(), static_cast<unsigned int>(bytes.size()));
-    CString magic;
-    stream.ReadString(magic, false, 4);
-    if (!(magic == "VCOL"))
+    CByteStream stream(CByteStream::BS_Mode_ReadOnly, nullptr, 0);
+    if (!ReadTaggedFile(file, "VCOL", bytes, stream))
         return nullptr;
     // A value the data does not hold stays 0.
     unsigned int version = 0, records = 0, format = 0;
@@ -61,7 +52,7 @@ CResourceObject* CFileReader_MeshVertexColors::ReadFile(const CFile& file) const
     }
     auto* colors = new CResourceObject_SegmentedMeshColorData(CResourceObject::GetResourceNameForFile(file));
     // A record starts with its slot and chunk count; reading stops where the data ends.
-    for (unsigned int r = 0; r < records && Remaining(stream) >= 8; ++r)
+    for (unsigned int r = 0; r < records && stream.GetRemaining() >= 8; ++r)
     {
         unsigned int slot = 0, chunks = 0;
         stream >> slot >> chunks;
@@ -73,7 +64,7 @@ CResourceObject* CFileReader_MeshVertexColors::ReadFile(const CFile& file) const
             break;
         }
         // Every chunk starts with its 4-byte count.
-        chunks = std::min(chunks, Remaining(stream) / 4);
+        chunks = std::min(chunks, stream.GetRemaining() / 4);
         auto* data = new CResourceObject_MeshColorData(CString());
         data->SetNumChunks(chunks);
         colors->AddSubMesh(slot, data, 0);
@@ -81,7 +72,7 @@ CResourceObject* CFileReader_MeshVertexColors::ReadFile(const CFile& file) const
         {
             unsigned int count = 0;
             stream >> count;
-            count = std::min(count, Remaining(stream) / elementSize);
+            count = std::min(count, stream.GetRemaining() / elementSize);
             CVertexBuffer& buffer = data->GetChunk(j)->VertexBuffer;
             buffer.Lock();
             buffer.SetFormat(CVertexFormat((format == 1 ? VFT_Float : VFT_UByte) << VFF_ColorTypeShift));

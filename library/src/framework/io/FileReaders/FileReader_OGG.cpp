@@ -17,7 +17,7 @@ size_t custom_read_func(void* buffer, size_t size, size_t count, void* source)
     CByteStream* stream = static_cast<CByteStream*>(source);
     if (size == 0)
         return 0;
-    const size_t left = stream->GetSize() - stream->GetPosition();
+    const size_t left = stream->GetRemaining();
     const size_t items = count < left / size ? count : left / size;
     return stream->Read(buffer, static_cast<unsigned int>(items * size)) / size;
 }

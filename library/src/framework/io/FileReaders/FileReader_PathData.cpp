@@ -6,14 +6,6 @@
 #include <algorithm>
 #include <vector>
 
-namespace
-{
-unsigned int Remaining(const CByteStream& stream)
-{
-    return stream.GetSize() - stream.GetPosition();
-}
-} // namespace
-
 CFileReader_PathData::CFileReader_PathData()
 {
     AddSupportedReadFormat("pth");
@@ -24,12 +16,8 @@ CFileReader_PathData::CFileReader_PathData()
 CResourceObject* CFileReader_PathData::ReadFile(const CFile& file) const
 {
     std::vector<unsigned char> bytes;
-    if (!ReadWholeFile(file, bytes))
-        return nullptr;
-    CByteStream stream(CByteStream::BS_Mode_ReadOnly, bytes.data(), static_cast<unsigned int>(bytes.size()));
-    CString magic;
-    stream.ReadString(magic, false, 4);
-    if (!(magic == "PATH"))
+    CByteStream stream(CByteStream::BS_Mode_ReadOnly, nullptr, 0);
+    if (!ReadTaggedFile(file, "PATH", bytes, stream))
         return nullptr;
     // What the data does not hold stays as set here: a truncated file gives an empty graph.
     unsigned int version = 0;
@@ -52,7 +40,7 @@ CResourceObject* CFileReader_PathData::ReadFile(const CFile& file) const
 
     unsigned int nodes = 0;
     stream >> nodes;
-    nodes = std::min(nodes, Remaining(stream) / 12);
+    nodes = std::min(nodes, stream.GetRemaining() / 12);
     for (unsigned int i = 0; i < nodes; ++i)
     {
         C3DVector position;
@@ -64,7 +52,7 @@ CResourceObject* CFileReader_PathData::ReadFile(const CFile& file) const
     {
         unsigned int edges = 0;
         stream >> edges;
-        edges = std::min(edges, Remaining(stream) / 8);
+        edges = std::min(edges, stream.GetRemaining() / 8);
         for (unsigned int e = 0; e < edges; ++e)
         {
             unsigned int target = 0;
@@ -77,7 +65,7 @@ CResourceObject* CFileReader_PathData::ReadFile(const CFile& file) const
     }
     unsigned int boundaries = 0;
     stream >> boundaries;
-    boundaries = std::min(boundaries, Remaining(stream) / 36);
+    boundaries = std::min(boundaries, stream.GetRemaining() / 36);
     for (unsigned int b = 0; b < boundaries; ++b)
     {
         C3DVector start, end, normal;

@@ -30,7 +30,7 @@ CResourceObject* CFileReader_Terrain::ReadFile(const CFile& file) const
     auto* terrain = new CResourceObject_Terrain(CResourceObject::GetResourceNameForFile(file), width, height);
     stream >> materials;
     // Every path takes at least its 2-byte terminator.
-    for (unsigned int i = 0; i < materials && stream.GetSize() - stream.GetPosition() >= 2; ++i)
+    for (unsigned int i = 0; i < materials && stream.GetRemaining() >= 2; ++i)
     {
         CString path;
         stream.ReadString(path, true, 0);

@@ -1,5 +1,5 @@
 #pragma once
-// Little-endian bytes for the world data reader tests, built in code.
+// Bytes of binary files for the reader tests, built in code: little-endian unless the format is big-endian.
 
 #include <cstdint>
 #include <cstring>
@@ -38,6 +38,11 @@ public:
             U16(static_cast<uint8_t>(*c));
         return U16(0);
     }
+    CFileBytes& Raw(const std::vector<uint8_t>& bytes)
+    {
+        Data.insert(Data.end(), bytes.begin(), bytes.end());
+        return *this;
+    }
     CFileBytes& Zeros(size_t count)
     {
         Data.resize(Data.size() + count, 0);
@@ -46,6 +51,26 @@ public:
 
     std::vector<uint8_t> Data;
 };
+
+// Big-endian values, for the formats that store them so.
+inline void PutU16BE(std::vector<uint8_t>& bytes, uint32_t value)
+{
+    bytes.push_back(static_cast<uint8_t>(value >> 8));
+    bytes.push_back(static_cast<uint8_t>(value));
+}
+
+inline void PutU32BE(std::vector<uint8_t>& bytes, uint32_t value)
+{
+    PutU16BE(bytes, value >> 16);
+    PutU16BE(bytes, value & 0xFFFF);
+}
+
+// Overwrites the two bytes at the offset.
+inline void SetU16BE(std::vector<uint8_t>& bytes, size_t at, uint32_t value)
+{
+    bytes[at] = static_cast<uint8_t>(value >> 8);
+    bytes[at + 1] = static_cast<uint8_t>(value);
+}
 
 // An uncompressed 24-bit TGA image, top row first, every pixel grey of the level its index in greys gives (the last
 // level repeats).
