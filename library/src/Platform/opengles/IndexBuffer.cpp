@@ -2,6 +2,7 @@
 
 #include "Platform/opengles/RenderReport.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 
@@ -14,8 +15,11 @@ CIndexBuffer::CIndexBuffer(const CIndexBuffer& source) : CIndexBufferBase(source
     if (source.Size != 0 && source.Memory != nullptr)
     {
         Memory = static_cast<uint16_t*>(std::malloc(source.GetByteSize()));
+        if (Memory == nullptr)
+            return;
         std::memcpy(Memory, source.Memory, source.GetByteSize());
         Size = source.Size;
+        Capacity = source.Size;
     }
 }
 
@@ -60,13 +64,23 @@ void CIndexBuffer::Reallocate(unsigned int count)
     {
         std::free(Memory);
         Memory = nullptr;
+        Capacity = 0;
     }
-    else
+    else if (count > Capacity)
     {
-        void* resized = std::realloc(Memory, static_cast<size_t>(count) * sizeof(uint16_t));
+        // Lists that grow a primitive at a time get amortised growth rather than a realloc per primitive.
+        const unsigned int wanted = std::max(count, Capacity + Capacity / 2);
+        void* resized = std::realloc(Memory, static_cast<size_t>(wanted) * sizeof(uint16_t));
+        unsigned int got = wanted;
+        if (resized == nullptr && wanted != count)
+        {
+            resized = std::realloc(Memory, static_cast<size_t>(count) * sizeof(uint16_t));
+            got = count;
+        }
         if (resized == nullptr)
             return; // keeps the old indices and count
         Memory = static_cast<uint16_t*>(resized);
+        Capacity = got;
     }
     Size = count;
     Flags |= Flag_Resized;

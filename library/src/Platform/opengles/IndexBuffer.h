@@ -44,6 +44,8 @@ public:
 
 private:
     uint16_t* Memory = nullptr;
+    // Indices the memory holds; at least Size.
+    unsigned int Capacity = 0;
 };
 
 // Reads one index; expects the buffer locked and the position inside it (a refused read gives 0).

@@ -1,6 +1,7 @@
 #include "Platform/opengles/VertexBuffer.h"
 
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 
@@ -163,20 +164,28 @@ void CVertexBuffer::Reallocate(unsigned int count)
     RENDER_CHECK(IsLocked(), "Locked != 0");
     if (count == Size)
         return;
+    const unsigned int previous = Size;
     Size = count;
     Flags |= Flag_Resized;
     const size_t bytes = GetByteSize();
     if (bytes > Capacity)
     {
-        void* grown = std::realloc(Memory, bytes);
+        // Lists that grow a primitive at a time get amortised growth rather than a realloc per primitive.
+        size_t wanted = std::max(bytes, Capacity + Capacity / 2);
+        void* grown = std::realloc(Memory, wanted);
+        if (grown == nullptr && wanted != bytes)
+        {
+            wanted = bytes;
+            grown = std::realloc(Memory, bytes);
+        }
         if (grown == nullptr)
         {
-            // Keep what there was rather than point past it.
-            Size = Format.GetVertexSize() > 0 ? static_cast<unsigned int>(Capacity / Format.GetVertexSize()) : 0;
+            // Keep the vertices there were rather than point past them.
+            Size = previous;
             return;
         }
         Memory = static_cast<unsigned char*>(grown);
-        Capacity = bytes;
+        Capacity = wanted;
     }
 }
 
