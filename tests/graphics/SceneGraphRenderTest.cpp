@@ -15,6 +15,7 @@
 #include "framework/memory/MemScratchPad.h"
 #include "game/GameTestSupport.h"
 #include "graphics/GraphicsTestSupport.h"
+#include "support/AllocationCounter.h"
 #include "support/GLTestContext.h"
 #include "support/StdoutCapture.h"
 
@@ -856,3 +857,48 @@ TEST_F(SceneGraphRenderTest, AtomsPastAFullScratchPadAreDrawnAfterTheSortedOnesI
     EXPECT_EQ(CountReports(out), 1u);
 }
 } // namespace
+
+namespace
+{
+// Draws nothing of its own: what is counted is the scene graph's walk around it.
+class CSilentDrawable : public CGraphicsObjectBase
+{
+public:
+    CSilentDrawable() : CGraphicsObjectBase(Class_CGraphicsObjectBase.GetUniqueObjectName()) {}
+    void RenderAtom(const CClientView&, const CSceneAtom*, bool) override { ++Draws; }
+    unsigned int Draws = 0;
+};
+} // namespace
+
+TEST_F(SceneGraphRenderTest, WarmRendersAllocateNothing)
+{
+    CSmartPointer<CResourceObject_Material> material = Translucent();
+    std::vector<CSmartPointer<CSilentDrawable>> drawables;
+    for (int i = 0; i < 6; ++i)
+    {
+        drawables.emplace_back(new CSilentDrawable);
+        CSilentDrawable& drawable = *drawables.back();
+        drawable.Position = C3DVector(10.0f + i, 0.0f, 0.0f);
+        drawable.SetPriorityGroup(CIndexedString(CString("PRIORITY_GROUP_WORLD"), CIndexedString::NoNumber));
+        if (i % 2 == 1)
+            drawable.SetMaterial(material.Get(), 0);
+        Scene->AddGraphicsObject(drawable);
+    }
+    CGraphicsObject_Debug& debug = *Scene->GetDebugObject();
+    auto frame = [&] {
+        debug.DrawLine(C3DVector(10, -1, 0), C3DVector(10, 1, 0), CColor(1, 0, 0, 1), false);
+        Scene->UpdateSceneGraphElements();
+        Viewport->Render(true);
+    };
+    CaptureStdoutOf([&] {
+        for (int i = 0; i < 5; ++i)
+            frame();
+    });
+    const size_t before = AllocationCounter::Count();
+    for (int i = 0; i < 10; ++i)
+        frame();
+    EXPECT_EQ(AllocationCounter::Count() - before, 0u);
+    EXPECT_EQ(drawables[0]->Draws, 15u);
+    for (auto& drawable : drawables)
+        Scene->RemoveGraphicsObject(*drawable);
+}

@@ -642,7 +642,8 @@ void CClientRenderer::SetShaderVariable(CIndexedString name, const C4DVector& va
 
 void CClientRenderer::ClearShaderVariables()
 {
-    std::vector<CShaderVariableData>().swap(ShaderVariables);
+    // Cleared every viewport and filled again: the memory stays.
+    ShaderVariables.clear();
 }
 
 const std::vector<CShaderVariableData>& CClientRenderer::GetShaderVariables()

@@ -109,11 +109,12 @@ void CGraphicsObject_Debug::DrawQuad(const CDebugVertex& a, const CDebugVertex& 
 
 void CGraphicsObject_Debug::ClearPrimitives() const
 {
+    // Per-frame lists keep their memory: they fill again next frame.
     for (CDebugPrimitives& group : DebugPrimitiveList)
     {
-        std::vector<CDebugLine>().swap(group.Lines);
-        std::vector<CDebugTriangle>().swap(group.Triangles);
-        std::vector<CDebugQuad>().swap(group.Quads);
+        group.Lines.clear();
+        group.Triangles.clear();
+        group.Quads.clear();
     }
 }
 
@@ -301,9 +302,9 @@ void CGraphicsObject_Debug::RenderAtom(const CClientView&, const CSceneAtom* ato
     }
     CClientRenderer::SetVertexBuffer(nullptr, 0, 0, -1);
 
-    std::vector<CDebugLine>().swap(group.Lines);
-    std::vector<CDebugTriangle>().swap(group.Triangles);
-    std::vector<CDebugQuad>().swap(group.Quads);
+    group.Lines.clear();
+    group.Triangles.clear();
+    group.Quads.clear();
     group.Bounds = C3DBox();
 }
 
