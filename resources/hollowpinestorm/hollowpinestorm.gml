@@ -4,7 +4,11 @@
 <Game name="hollowpinestorm"
       Script="resources/hollowpinestorm/scripts/game.lua"
       initialLevel="resources/hollowpinestorm/levels/clearing.xml">
-  <!-- Configures the built-in cursor component; the rest stay as the framework made them. -->
+  <!-- Configure the built-in input and cursor components; the rest stay as the framework made them. Touches, tilt,
+       gestures and typed text reach the controls through the platform device. -->
+  <GameComponent class="CGameInput">
+    <InputDevice class="CInputDevice_PlatformNative"/>
+  </GameComponent>
   <GameComponent class="CGameComponent_Cursor"/>
   <!-- Starts the renderer and builds a program from the built-in shaders on its first frame. -->
   <GameComponent class="CGameComponent_RenderDemo"/>

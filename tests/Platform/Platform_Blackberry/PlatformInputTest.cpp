@@ -8,6 +8,7 @@
 #include "framework/input/InputControl_AsciiBuffer.h"
 #include "framework/input/InputControl_Float.h"
 #include "framework/input/InputControl_Key.h"
+#include "support/FakeKeyClock.h"
 #include "support/StdoutCapture.h"
 
 #include <gtest/gtest.h>
@@ -16,11 +17,7 @@
 
 namespace
 {
-double FakeSeconds = 0.0;
-double FakeClock()
-{
-    return FakeSeconds;
-}
+double& FakeSeconds = CFakeKeyClock::Seconds;
 
 class PlatformInputTest : public testing::Test
 {
@@ -34,11 +31,8 @@ protected:
         PendingCaptures.clear();
         CHostEventQueue::Clear();
         CPlatformInput::ResetRollSmoothing();
-        FakeSeconds = 1000.0;
-        CInputControl_Key::SetClock(FakeClock);
         CGameInput::AddControls(Controls);
     }
-    void TearDown() override { CInputControl_Key::SetClock(nullptr); }
 
     // Drains what was queued, then runs one frame's poll; returns the numbers of the frame's events.
     std::vector<int> Frame(bool sensor = false)
@@ -64,6 +58,7 @@ protected:
         return dynamic_cast<CInputControl_Float&>(*Controls.GetControl(value)).Value;
     }
 
+    CFakeKeyClock Clock{1000.0};
     CControlMap Controls;
     std::list<CInputEvent> Events;
 };
@@ -131,7 +126,7 @@ TEST_F(PlatformInputTest, AFirstTouchWithAnotherIdThanZeroIsReleasedInItsOwnSlot
     EXPECT_FALSE(TouchTracker.Slots[1].InUse);
 }
 
-TEST_F(PlatformInputTest, AHeldTouchRepeatsFromAThirdOfASecondThenEveryTenth)
+TEST_F(PlatformInputTest, AHeldTouchPostsEveryFrameAndRepeatsFromAThirdOfASecondUntilItsRelease)
 {
     CHostEventQueue::Push(CHostEvent::Touch(HostScreenEvent_TouchDown, 0, 5, 5));
     CaptureStdoutOf([&] { Frame(); });
@@ -140,13 +135,17 @@ TEST_F(PlatformInputTest, AHeldTouchRepeatsFromAThirdOfASecondThenEveryTenth)
     {
         double After;
         bool Repeats;
-    } steps[] = {{0.1, false}, {0.29, false}, {0.31, true}, {0.36, false}, {0.42, true}, {0.45, false}, {0.53, true}};
+    } steps[] = {{0.1, false}, {0.29, false}, {0.31, true}, {0.36, true}, {0.42, true}, {1.5, true}};
     for (const auto& step : steps)
     {
         FakeSeconds = 1000.0 + step.After;
-        EXPECT_EQ(Frame(), step.Repeats ? mouse : std::vector<int>{}) << step.After;
+        EXPECT_EQ(Frame(), mouse) << step.After;
         EXPECT_EQ(Key(EGameInputControl_Key_Mouse1_Left).GetRepeat(), step.Repeats) << step.After;
     }
+    CHostEventQueue::Push(CHostEvent::Touch(HostScreenEvent_TouchRelease, 0, 5, 5));
+    EXPECT_EQ(Frame(), mouse);
+    EXPECT_FALSE(Key(EGameInputControl_Key_Mouse1_Left).GetRepeat());
+    EXPECT_TRUE(Frame().empty());
 }
 
 TEST_F(PlatformInputTest, TypedCharactersArriveAsOneTextEvent)

@@ -8,6 +8,7 @@
 #include "framework/core/IndexedString.h"
 #include "framework/input/GameInput.h"
 #include "framework/input/InputControlBase.h"
+#include "framework/input/InputDevice_PlatformNative.h"
 #include "framework/io/GameComponent_FileIOManager.h"
 #include "support/LogLines.h"
 #include "support/StdoutCapture.h"
@@ -54,20 +55,28 @@ TEST(PlatformMain, TheSensorExistsOnlyForAScriptThatTilts)
     CHostEventQueue::StopSystemEvents();
 }
 
-TEST(PlatformMain, TheGameInputsPollReadsThePlatformInput)
+TEST(PlatformMain, TheGameInputsPollReadsThePlatformDevice)
 {
     CGameInput input(CIndexedString(CString("GameInputSystem"), CIndexedString::NoNumber));
+    CGameInput::InputManager.Reset();
+    CGameInput::InputManager.AddInputDevice(
+        new CInputDevice_PlatformNative(Class_CInputDevice_PlatformNative.GetUniqueObjectName()));
+    // A touch another test left held would post at every poll.
+    TouchTracker = CTouchInputTracker();
+    AsciiInputBuffer = CString();
+    BackspacePressed = MenuSwiped = BackGestureSwiped = 0;
     CHostEventQueue::Clear();
     CHostEventQueue::Push(CHostEvent::Navigator(HostNavigatorEvent_Back));
     DrainPlatformEvents(false);
-    CGameInput::InputManager.PollDevices();
+    CGameInput::InputManager.GetInput(false);
     const std::list<CInputEvent>& events = CGameInput::InputManager.GetEvents();
     ASSERT_EQ(events.size(), 1u);
     EXPECT_EQ(events.front().Value, EGameInputControl_Key_BackTick);
     EXPECT_EQ(events.front().Control->GetName(), "EGameInputControl_Key_BackTick");
     EXPECT_TRUE(events.front().Control->GetKeyPressed());
-    CGameInput::InputManager.PollDevices();
+    CGameInput::InputManager.GetInput(false);
     EXPECT_TRUE(CGameInput::InputManager.GetEvents().front().Control->GetKeyReleased());
-    CGameInput::InputManager.PollDevices();
+    CGameInput::InputManager.GetInput(false);
     EXPECT_TRUE(CGameInput::InputManager.GetEvents().empty());
+    CGameInput::InputManager.Reset();
 }

@@ -127,6 +127,6 @@ TEST_F(ScopeTimerTest, FrameworkPassesAreTimedUnderTheirNames)
     Profiler->EnableProfiling(true);
     Game->Update(0.02f);
     Game->Render();
-    // Five sites: the update, its two component passes, the application script's update and the render.
-    EXPECT_EQ(Profiler->GetNumProfileEntries(), 5u);
+    // Six sites: the update, the input poll, its two component passes, the application script's update and the render.
+    EXPECT_EQ(Profiler->GetNumProfileEntries(), 6u);
 }

@@ -45,7 +45,8 @@ void UpdateKey(CControlMap& controls, int value, bool down, std::list<CInputEven
     if (!key)
         return;
     key->UpdateKeyState(down);
-    if (key->GetKeyPressed() || key->GetKeyReleased() || key->GetRepeat())
+    // One event per poll while the key is pressed, held or released; listeners ask the control which.
+    if (key->GetKeyPressed() || key->GetKeyReleased() || key->GetHeld())
         events.emplace_back(key, static_cast<EGameInputControl>(value));
 }
 

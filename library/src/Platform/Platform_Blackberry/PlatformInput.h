@@ -20,7 +20,7 @@ public:
     };
     typedef SViewport (*ViewportFunction)();
 
-    // Fills the controls and appends one event per key control that changed or repeats; always true.
+    // Fills the controls and appends one event per key control that is pressed, held or released; always true.
     static bool GetInput(CControlMap& controls, std::list<CInputEvent>& events);
 
     // Shows and hides the system keyboard; the desktop has its own, so nothing is shown.

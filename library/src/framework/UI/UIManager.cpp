@@ -1,8 +1,10 @@
 #include "framework/UI/UIManager.h"
 
+#include "framework/UI/UIInputDevice.h"
 #include "framework/UI/UIScreen.h"
 #include "framework/game/GameFramework.h"
 #include "framework/graphics/SceneGraph.h"
+#include "framework/input/GameInput.h"
 
 IMPLEMENT_OBJECT_CLASS(CUIManager, &Class_CGameComponent)
 
@@ -14,23 +16,60 @@ CUIManager::CUIManager(const CIndexedString& name)
     // Each scene graph is its own handle: game descriptions find them by name.
     CGameFramework::SceneGraphManager.RegisterSceneGraph(UISceneGraph.get(), *UISceneGraph);
     CGameFramework::SceneGraphManager.RegisterSceneGraph(DebugSceneGraph.get(), *DebugSceneGraph);
+
+    CGameInput::InputManager.AddInputEventListener(this);
+    CUIInputDevice* device = new CUIInputDevice(Class_CUIInputDevice.GetUniqueObjectName());
+    if (!CGameInput::InputManager.AddInputDevice(device))
+        delete device;
 }
 
 CUIManager::~CUIManager()
 {
+    CGameInput::InputManager.RemoveInputEventListener(this);
     CGameFramework::SceneGraphManager.UnregisterSceneGraph(UISceneGraph.get());
     CGameFramework::SceneGraphManager.UnregisterSceneGraph(DebugSceneGraph.get());
 }
 
-void CUIManager::ShowScreen(CUIScreen& screen, const CString&, int, bool)
+void CUIManager::ShowScreen(CUIScreen& screen, const CString& tag, int order, bool)
 {
-    Screens.emplace_back(&screen);
+    if (order < 0)
+        order = 100;
+    if (!tag.empty())
+    {
+        for (CScreenEntry& entry : Screens)
+        {
+            if (entry.Tag != tag)
+                continue;
+            if (entry.Screen.Get() != &screen)
+                entry.Pending = &screen;
+            return;
+        }
+    }
+    size_t at = 0;
+    for (size_t i = 0; i < Screens.size(); ++i)
+        if (Screens[i].Order <= order)
+            at = i + 1;
+    CScreenEntry entry;
+    entry.Screen = &screen;
+    entry.Tag = tag;
+    entry.Order = order;
+    Screens.insert(Screens.begin() + static_cast<std::ptrdiff_t>(at), entry);
+}
+
+CUIScreen* CUIManager::GetScreen(const CString& tag) const
+{
+    if (tag.empty())
+        return nullptr;
+    for (const CScreenEntry& entry : Screens)
+        if (entry.Tag == tag)
+            return entry.Screen.Get();
+    return nullptr;
 }
 
 CUIScreen* CUIManager::GetTopScreen() const
 {
     for (size_t i = Screens.size(); i-- > 0;)
-        if (Screens[i])
-            return Screens[i].Get();
+        if (Screens[i].Screen)
+            return Screens[i].Screen.Get();
     return nullptr;
 }

@@ -1,8 +1,10 @@
 #pragma once
-// The UI manager game component: the screen stack, the UI input device and the two scene graphs of the UI, "UI" and
-// "Debug".
+// The UI manager game component: the screens shown under their tags, the UI input device and the two scene graphs of
+// the UI, "UI" and "Debug". It is the input manager's first listener, so on-screen widgets get touches before
+// gameplay does.
 
 #include "framework/game/GameComponent.h"
+#include "framework/input/InputEventListener.h"
 
 #include <memory>
 #include <vector>
@@ -10,25 +12,40 @@
 class CSceneGraph;
 class CUIScreen;
 
-class CUIManager : public CGameComponent
+class CUIManager : public CGameComponent, public CInputEventListener
 {
 public:
     DECLARE_OBJECT_CLASS()
 
-    // Creates the scene graphs "UI" and "Debug" and makes them known by name.
+    // Creates the scene graphs "UI" and "Debug" and makes them known by name, registers as an input listener and
+    // adds the UI input device (a device of that class already there stays the one).
     explicit CUIManager(const CIndexedString& name);
+    // Leaves the input manager, which outlives it.
     ~CUIManager() override;
 
-    // Puts the screen on top of the stack; the manager keeps it from then on.
-    virtual void ShowScreen(CUIScreen& screen, const CString& transition, int layer, bool modal);
-    // Null when no screen is shown.
+    // Shows the screen under the tag with a sort order (a negative order is 100), after the last entry whose order is
+    // at most the new one. Under a tag already listed the same screen stays; another becomes that entry's pending
+    // screen, for when the shown one has closed. Every screen shown with an empty tag gets an entry of its own. The
+    // manager keeps each listed screen alive.
+    virtual void ShowScreen(CUIScreen& screen, const CString& tag, int order, bool modal);
+    // The screen shown under the tag; null for a tag not listed and for the empty tag.
+    CUIScreen* GetScreen(const CString& tag) const;
+    // The screen of the highest order shown last; null when none is shown.
     CUIScreen* GetTopScreen() const;
 
     CSceneGraph* GetUISceneGraph() const { return UISceneGraph.get(); }
     CSceneGraph* GetDebugSceneGraph() const { return DebugSceneGraph.get(); }
 
 private:
-    std::vector<CSmartPointer<CUIScreen> > Screens;
+    struct CScreenEntry
+    {
+        CSmartPointer<CUIScreen> Screen;
+        CSmartPointer<CUIScreen> Pending;
+        CString Tag;
+        int Order;
+    };
+
+    std::vector<CScreenEntry> Screens;
     std::unique_ptr<CSceneGraph> UISceneGraph;
     std::unique_ptr<CSceneGraph> DebugSceneGraph;
 };

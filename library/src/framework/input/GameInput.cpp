@@ -1,9 +1,13 @@
 #include "framework/input/GameInput.h"
 
+#include "framework/components/GameComponents/ScopeTimer.h"
+#include "framework/core/ClassManager.h"
 #include "framework/game/GameFramework.h"
 #include "framework/input/InputControl_AsciiBuffer.h"
 #include "framework/input/InputControl_Float.h"
 #include "framework/input/InputControl_Key.h"
+#include "framework/input/InputDevice.h"
+#include "framework/io/XmlElement.h"
 
 // The class record is built by the central registration unit.
 
@@ -25,30 +29,32 @@ struct SControlEntry
     EControlKind Kind;
 };
 
-#define CONTROL(name, kind) {name, #name, kind}
-const SControlEntry ControlEntries[] = {
-    CONTROL(EGameInputControl_Key_Back, Kind_Key),
-    CONTROL(EGameInputControl_Key_BackTick, Kind_Key),
-    CONTROL(EGameInputControl_Key_Mouse1_Left, Kind_Key),
-    CONTROL(EGameInputControl_Key_Mouse2_Left, Kind_Key),
-    CONTROL(EGameInputControl_Key_Mouse3_Left, Kind_Key),
-    CONTROL(EGameInputControl_Key_Mouse4_Left, Kind_Key),
-    CONTROL(EGameInputControl_Controller_Orientation_Pitch, Kind_Float),
-    CONTROL(EGameInputControl_Controller_Orientation_Yaw, Kind_Float),
-    CONTROL(EGameInputControl_Controller_Orientation_Roll, Kind_Float),
-    CONTROL(EGameInputControl_Controller_Button_Start, Kind_Key),
-    CONTROL(EGameInputControl_Cursor1_XAxis, Kind_Float),
-    CONTROL(EGameInputControl_Cursor2_XAxis, Kind_Float),
-    CONTROL(EGameInputControl_Cursor3_XAxis, Kind_Float),
-    CONTROL(EGameInputControl_Cursor4_XAxis, Kind_Float),
-    CONTROL(EGameInputControl_Cursor1_YAxis, Kind_Float),
-    CONTROL(EGameInputControl_Cursor2_YAxis, Kind_Float),
-    CONTROL(EGameInputControl_Cursor3_YAxis, Kind_Float),
-    CONTROL(EGameInputControl_Cursor4_YAxis, Kind_Float),
-    CONTROL(EGameInputControl_Keyboard_AsciiInput, Kind_Text),
-};
-#undef CONTROL
+#define GAME_INPUT_CONTROL_ENTRY(name, kind) {name, #name, Kind_##kind},
+const SControlEntry ControlEntries[] = {GAME_INPUT_CONTROLS(GAME_INPUT_CONTROL_ENTRY)};
+#undef GAME_INPUT_CONTROL_ENTRY
 
+// The controller cursor starts in the middle of the screen.
+float StartValue(EGameInputControl value)
+{
+    return value >= EGameInputControl_Controller_Cursor_XAxis && value <= EGameInputControl_Controller_Cursor_ZAxis
+               ? 0.5f
+               : 0.0f;
+}
+
+// A device stands for the class when it is of it, or when its registered parent is one.
+bool DeviceMatches(const CInputDevice& device, const CClass& type)
+{
+    const CClass& own = device.GetClass();
+    return &own == &type || (own.GetParent() && own.GetParent()->IsA(type));
+}
+
+CInputDevice* FindDevice(const CClass& type)
+{
+    for (CInputDevice* device : CGameInput::InputManager.GetInputDevices())
+        if (device && DeviceMatches(*device, type))
+            return device;
+    return nullptr;
+}
 } // namespace
 
 void CGameInput::AddControls(CControlMap& map)
@@ -61,7 +67,7 @@ void CGameInput::AddControls(CControlMap& map)
         switch (entry.Kind)
         {
         case Kind_Key: control = new CInputControl_Key(entry.Name); break;
-        case Kind_Float: control = new CInputControl_Float(entry.Name); break;
+        case Kind_Float: control = new CInputControl_Float(entry.Name, StartValue(entry.Value)); break;
         case Kind_Text: control = new CInputControl_AsciiBuffer(entry.Name); break;
         }
         map.AddControl(entry.Value, control);
@@ -73,8 +79,60 @@ CGameInput::CGameInput(const CIndexedString& name) : CGameComponent(name)
     AddControls(InputManager.GetControlMap());
 }
 
+void CGameInput::Update(float)
+{
+}
+
 void CGameInput::UpdateInput()
 {
+    SCOPE_TIMER(L"\"GameInput::GetInput\"");
     if (Owner && Owner->HasFocus)
-        InputManager.PollDevices();
+        InputManager.GetInput(false);
+}
+
+bool CGameInput::HasInputDevice(const CClass& type) const
+{
+    return FindDevice(type) != nullptr;
+}
+
+void CGameInput::ReadFromXML(const CXmlElement& element)
+{
+    CGameComponent::ReadFromXML(element);
+    for (const CXmlElement* child = element.getFirstChild(); child; child = child->getNextElement())
+    {
+        if (child->isTextElement() || !child->hasTagName("InputDevice"))
+            continue;
+        const CString& className = child->getStringAttribute("class", CString::EmptyString);
+        const CClass* type = CClass::GetClassManager()->FindClass(className, nullptr);
+        if (!type)
+            continue;
+        CInputDevice* device = FindDevice(*type);
+        if (!device)
+        {
+            // Reports a class without a factory.
+            CObjectBase* made = CClass::GetClassManager()->CreateClassFromName(className);
+            device = dynamic_cast<CInputDevice*>(made);
+            if (!device || !InputManager.AddInputDevice(device))
+            {
+                delete made;
+                continue;
+            }
+        }
+        device->ReadFromXML(*child);
+    }
+}
+
+void CGameInput::WriteToXML(CXmlElement& element, bool full) const
+{
+    CGameComponent::WriteToXML(element, full);
+    for (const CInputDevice* device : InputManager.GetInputDevices())
+    {
+        if (!device)
+            break;
+        // The tag ReadFromXML reads, so a description written out and read again keeps its devices.
+        CXmlElement* child = new CXmlElement(CString("InputDevice"));
+        element.addChildElement(child);
+        child->setAttribute("class", device->GetClass().GetName());
+        device->WriteToXML(*child, full);
+    }
 }

@@ -41,14 +41,13 @@ void CInputControl_Key::UpdateKeyState(bool down)
         Repeat = false;
         RepeatTime = 0.0f;
     }
-    else if (now > RepeatTime)
+    else if (RepeatTime > 0.0f)
     {
-        Repeat = true;
-        RepeatTime = now + RepeatInterval;
-    }
-    else
-    {
-        Repeat = false;
+        // Held, waiting for the first repeat. Once it comes the time turns negative, and a negative time keeps the
+        // key repeating until it is released.
+        Repeat = now > RepeatTime;
+        if (Repeat)
+            RepeatTime = -now;
     }
     PriorDown = Down;
     Down = down;

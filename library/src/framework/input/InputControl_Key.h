@@ -22,7 +22,8 @@ public:
     bool GetHeld() const override { return Down; }
     virtual bool GetRepeat() const { return Repeat; }
 
-    // Moves the key to the new state: a held key first repeats 0.3 s after its press, then every 0.1 s.
+    // The one rule every device moves a key by. Pressed and released hold for the one update at which the key went
+    // down or up; repeat turns on at the first update more than 0.3 s after the press and stays on until the release.
     void UpdateKeyState(bool down);
 
     // Seconds since the first reading, small enough for a float to resolve the repeat delays.
@@ -31,9 +32,9 @@ public:
     static ClockFunction SetClock(ClockFunction clock);
 
     static constexpr float FirstRepeatDelay = 0.3f;
-    static constexpr float RepeatInterval = 0.1f;
 
 private:
+    // Positive: when the held key starts repeating; negative: it repeats; 0: released.
     float RepeatTime = 0.0f;
     bool PriorDown = false;
     bool Down = false;

@@ -1,7 +1,9 @@
 #pragma once
-// Registered and creatable by name already; what the class does comes with its subsystem.
+// A directly read keyboard; keys arrive through the platform device here, so it writes nothing.
 
 #include "framework/input/InputDevice.h"
+
+#include <vector>
 
 class CInputDevice_DirectKeyboard : public CInputDevice
 {
@@ -9,6 +11,11 @@ public:
     DECLARE_OBJECT_CLASS()
 
     explicit CInputDevice_DirectKeyboard(const CIndexedString& name) : CInputDevice(name) {}
+
+    bool GetInput(CControlMap&, std::list<CInputEvent>&) override { return true; }
+
+private:
+    std::vector<unsigned char> KeyBuffer;
 };
 
 DECLARE_OBJECT_CLASS_RECORD(CInputDevice_DirectKeyboard)

@@ -1,5 +1,5 @@
 #pragma once
-// Registered and creatable by name already; what the class does comes with its subsystem.
+// Another platform's touch screen; it writes nothing here.
 
 #include "framework/input/InputDevice.h"
 
@@ -9,6 +9,8 @@ public:
     DECLARE_OBJECT_CLASS()
 
     explicit CInputDevice_IPhoneTouch(const CIndexedString& name) : CInputDevice(name) {}
+
+    bool GetInput(CControlMap&, std::list<CInputEvent>&) override { return true; }
 };
 
 DECLARE_OBJECT_CLASS_RECORD(CInputDevice_IPhoneTouch)

@@ -1,5 +1,5 @@
 #pragma once
-// Registered and creatable by name already; what the class does comes with its subsystem.
+// A desktop mouse; touches come through the platform device here, so it writes nothing.
 
 #include "framework/input/InputDevice.h"
 
@@ -9,6 +9,8 @@ public:
     DECLARE_OBJECT_CLASS()
 
     explicit CInputDevice_Mouse(const CIndexedString& name) : CInputDevice(name) {}
+
+    bool GetInput(CControlMap&, std::list<CInputEvent>&) override { return true; }
 };
 
 DECLARE_OBJECT_CLASS_RECORD(CInputDevice_Mouse)

@@ -1,5 +1,6 @@
 #pragma once
-// Registered and creatable by name already; what the class does comes with its subsystem.
+// The device that does the real work on this platform: touches, tilt, gestures and typed text from the platform
+// input.
 
 #include "framework/input/InputDevice.h"
 
@@ -9,6 +10,8 @@ public:
     DECLARE_OBJECT_CLASS()
 
     explicit CInputDevice_PlatformNative(const CIndexedString& name) : CInputDevice(name) {}
+
+    bool GetInput(CControlMap& controls, std::list<CInputEvent>& events) override;
 };
 
 DECLARE_OBJECT_CLASS_RECORD(CInputDevice_PlatformNative)

@@ -1,5 +1,5 @@
 #pragma once
-// Registered and creatable by name already; what the class does comes with its subsystem.
+// A pressure-sensitive stylus; there is none on this platform, so it writes nothing and reads full pressure.
 
 #include "framework/input/InputDevice.h"
 
@@ -9,6 +9,15 @@ public:
     DECLARE_OBJECT_CLASS()
 
     explicit CInputDevice_Stylus(const CIndexedString& name) : CInputDevice(name) {}
+
+    bool GetInput(CControlMap&, std::list<CInputEvent>&) override { return false; }
+
+    static float GetCurrentStylusPressure(void*) { return 1.0f; }
 };
+
+// No tablet driver to set up here.
+inline void InitWacomSupport(void*)
+{
+}
 
 DECLARE_OBJECT_CLASS_RECORD(CInputDevice_Stylus)

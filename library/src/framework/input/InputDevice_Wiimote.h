@@ -1,7 +1,12 @@
 #pragma once
-// Registered and creatable by name already; what the class does comes with its subsystem.
+// A remote controller read by a thread of its own on other platforms; nothing connects one here, so its thread and
+// lock stay unused and it writes nothing.
 
+#include "Platform/Platform_Blackberry/ThreadCriticalSection.h"
 #include "framework/input/InputDevice.h"
+#include "framework/threads/Thread.h"
+
+#include <vector>
 
 class CInputDevice_Wiimote : public CInputDevice
 {
@@ -9,6 +14,14 @@ public:
     DECLARE_OBJECT_CLASS()
 
     explicit CInputDevice_Wiimote(const CIndexedString& name) : CInputDevice(name) {}
+
+    void PrepareForDestroy() override {}
+    bool GetInput(CControlMap&, std::list<CInputEvent>&) override { return false; }
+
+private:
+    std::vector<int> Remotes;
+    CSmartPointer<CThread> ReaderThread;
+    CThreadCriticalSection RemotesLock;
 };
 
 DECLARE_OBJECT_CLASS_RECORD(CInputDevice_Wiimote)

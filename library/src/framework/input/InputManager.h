@@ -1,29 +1,71 @@
 #pragma once
-// Holds the game's controls and polls the input each frame, keeping that frame's input events.
+// The hub between input devices and listeners. Each poll empties the last frame's events, lets every enabled device
+// write the controls and append events, then offers the events listener by listener: the first listener sees every
+// event in device order, the next sees those still left, and a consumed event is removed at once. Events no listener
+// consumed stay readable until the next poll.
+//
+// The program has one, CGameInput::InputManager, living from start to exit and outliving every framework: it owns its
+// devices and controls, not its listeners, which unregister when they go. Main thread only.
 
 #include "framework/input/ControlMap.h"
 #include "framework/input/InputEvent.h"
 
 #include <list>
+#include <vector>
+
+class CInputDevice;
+class CInputEventListener;
 
 class CInputManager
 {
 public:
     CInputManager() = default;
-    virtual ~CInputManager() = default;
+    // Prepares and deletes every device, then the controls.
+    ~CInputManager();
 
     CInputManager(const CInputManager&) = delete;
     CInputManager& operator=(const CInputManager&) = delete;
 
-    // One poll: the frame's events start empty and the platform input fills controls and events.
-    void PollDevices();
-    unsigned int GetPollCount() const { return PollCount; }
+    // One poll, then the events are offered. The flag is passed on and has no effect. A listener or device that polls
+    // again from inside the pass is ignored: the pass owns the event list until it ends.
+    void GetInput(bool flag);
+    // Offers the current events to the listeners; the flag has no effect.
+    void SendInputEvents(bool flag);
 
+    // Appends the device unless one of exactly its class is there; false when refused (the caller still owns it).
+    bool AddInputDevice(CInputDevice* device);
+    // Appends the listener unless it is registered already.
+    void AddInputEventListener(CInputEventListener* listener);
+    // Removes the listener, keeping the others' order. During a pass its entry is emptied and the list closed up
+    // afterwards, so the pass neither skips nor repeats anyone.
+    void RemoveInputEventListener(CInputEventListener* listener);
+
+    // Set while a dialogue owns the input; the manager itself does not read it.
+    void SetUIOnly(bool uiOnly) { UIOnly = uiOnly; }
+    bool IsUIOnly() const { return UIOnly; }
+
+    // The character a key control stands for, or 0 when it has none.
+    static char GetInputAsAscii(unsigned int control, bool shift);
+
+    const std::vector<CInputDevice*>& GetInputDevices() const { return Devices; }
     CControlMap& GetControlMap() { return Controls; }
+    const CControlMap& GetControlMap() const { return Controls; }
     const std::list<CInputEvent>& GetEvents() const { return Events; }
+    const std::vector<CInputEventListener*>& GetListeners() const { return Listeners; }
+
+    // Back to the state at program start, for tests: devices deleted, listeners and events forgotten, UI-only off.
+    // The controls stay (the components that made them may still be read).
+    void Reset();
 
 private:
-    unsigned int PollCount = 0;
+    void DestroyDevices();
+    void CompactListeners();
+
+    std::vector<CInputDevice*> Devices;
     CControlMap Controls;
     std::list<CInputEvent> Events;
+    std::vector<CInputEventListener*> Listeners;
+    bool UIOnly = false;
+    // Nonzero while devices are polled or events offered.
+    int PassDepth = 0;
 };

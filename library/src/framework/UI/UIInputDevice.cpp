@@ -1,0 +1,3 @@
+#include "framework/UI/UIInputDevice.h"
+
+IMPLEMENT_OBJECT_CLASS(CUIInputDevice, &Class_CInputDevice)
