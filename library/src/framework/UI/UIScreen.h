@@ -1,5 +1,5 @@
 #pragma once
-// Registered and creatable by name already; what the class does comes with its subsystem.
+// A screen: the root of a widget tree that the UI manager shows under a tag.
 
 #include "framework/UI/UIWidget.h"
 
@@ -9,6 +9,8 @@ public:
     DECLARE_OBJECT_CLASS()
 
     explicit CUIScreen(const CIndexedString& name) : CUIWidget(name) {}
+
+    CUIWidget* CloneWidget() const override { return new CUIScreen(*this); }
 };
 
 DECLARE_OBJECT_CLASS_RECORD(CUIScreen)

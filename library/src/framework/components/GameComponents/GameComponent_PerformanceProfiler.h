@@ -1,18 +1,23 @@
 #pragma once
 // Gathers the timings of the named scopes (CScopeTimer) per scope name. Scope names are keyed by the address of the
-// one string each timing site keeps for the whole run, so a lookup never compares text.
+// one string each timing site keeps for the whole run, so a lookup never compares text. While profiling is on and the
+// screen shown under "profilerscreen" was there when it was switched on, each update shows one row per scope in the
+// screen's list "Results": how often it ran since the previous update and how long that took.
 //
 // Scopes are timed on the loader thread too, so the table and the timings are guarded by one lock. Timings that no
 // update empties (profiling on without its screen, printing timers while profiling is off) are bounded per entry.
 
 #include "Platform/Platform_Blackberry/ThreadCriticalSection.h"
 #include "framework/core/BaseString.h"
+#include "framework/core/SharedObject.h"
 #include "framework/game/GameComponent.h"
 
 #include <atomic>
 #include <cstdint>
 #include <map>
 #include <vector>
+
+class CUIScreen;
 
 class CGameComponent_PerformanceProfiler : public CGameComponent
 {
@@ -38,14 +43,20 @@ public:
     explicit CGameComponent_PerformanceProfiler(const CIndexedString& name);
     ~CGameComponent_PerformanceProfiler() override;
 
-    // Switches profiling on or off; either way every entry is discarded.
+    // Switches profiling on or off; either way every entry is discarded (rows already shown stay). Switching on takes
+    // the screen shown under "profilerscreen" now; without one profiling runs without display.
     void EnableProfiling(bool enable);
     void PauseProfiling(bool pause) { Paused = pause; }
     bool IsEnabled() const { return Enabled; }
     bool IsPaused() const { return Paused; }
 
-    // Shows what the scopes recorded since the previous update, when a profiler screen is held.
+    // Shows what the scopes recorded since the previous update and empties the timings, when a profiler screen is
+    // held. A screen without a list "Results" switches profiling off.
     void Update(float dt) override;
+    // "EnableProfiler(bool)".
+    void RegisterScriptFunctions(void* instance, CScript* script) const override;
+
+    CUIScreen* GetScreen() const { return Screen.Get(); }
 
     // The entry of that name's address, made when there is none.
     CProfileEntry* GetProfileEntry(const CString& name);
@@ -65,6 +76,7 @@ private:
     std::atomic<bool> Enabled{false};
     std::atomic<bool> Paused{false};
     CThreadCriticalSection ProfileLock;
+    CSmartPointer<CUIScreen> Screen;
 };
 
 DECLARE_OBJECT_CLASS_RECORD(CGameComponent_PerformanceProfiler)

@@ -5,8 +5,6 @@
 #include "framework/core/LogOutput.h"
 #include "framework/game/GameFramework.h"
 
-#include <algorithm>
-
 namespace
 {
 CGameComponent_PerformanceProfiler* GetProfiler()
@@ -18,7 +16,10 @@ CGameComponent_PerformanceProfiler* GetProfiler()
 
 uint64_t CScopeTimer::GetMicroseconds()
 {
-    return static_cast<uint64_t>(TimeGetMs() * 1000.0);
+    // The monotonic clock: the wall clock can be set back while a scope runs, and end - start would wrap.
+    const uint64_t ticks = TimeGetTicks();
+    const uint64_t rate = TimeGetTickRate();
+    return ticks / rate * 1000000u + ticks % rate * 1000000u / rate;
 }
 
 CScopeTimer::CScopeTimer(const CString& name, bool print) : Print(print)
@@ -37,8 +38,7 @@ CScopeTimer::~CScopeTimer()
 {
     if (!Entry)
         return;
-    // The wall clock may be set back while the scope runs: such a span counts as zero.
-    const uint64_t end = std::max(GetMicroseconds(), StartTime);
+    const uint64_t end = GetMicroseconds();
     // The profiler may have gone with its framework while the scope ran.
     if (CGameComponent_PerformanceProfiler* profiler = GetProfiler())
         profiler->AddTiming(*Name, static_cast<const CGameComponent_PerformanceProfiler::CProfileEntry*>(Entry),

@@ -20,7 +20,7 @@ public:
     CScopeTimer(const CScopeTimer&) = delete;
     CScopeTimer& operator=(const CScopeTimer&) = delete;
 
-    // Microseconds of the wall clock.
+    // Microseconds of the monotonic clock.
     static uint64_t GetMicroseconds();
 
 private:

@@ -1,0 +1,43 @@
+#pragma once
+// A list of item widgets, each under an id, and the default item new rows are copied from.
+
+#include "framework/UI/UIWidget.h"
+
+class CListBoxWidget : public CUIWidget
+{
+public:
+    DECLARE_OBJECT_CLASS()
+
+    explicit CListBoxWidget(const CIndexedString& name) : CUIWidget(name) {}
+    // Copies the default item and every item with its id.
+    CListBoxWidget(const CListBoxWidget& other);
+
+    CUIWidget* CloneWidget() const override { return new CListBoxWidget(*this); }
+
+    // Takes the widget over as the model of new items; null removes it.
+    void SetDefaultItem(CUIWidget* item) { DefaultItem = item; }
+    CUIWidget* GetDefaultItem() const { return DefaultItem.Get(); }
+    // A copy of the default item with that name, added under the id only when add is set (else the caller owns it);
+    // null without a default item.
+    CUIWidget* CreateDefaultItem(const CString& name, bool add, int id);
+
+    // Takes the widget over as the item of that id.
+    void AddItem(unsigned int id, CUIWidget& item);
+    // The first item of that id, or null.
+    CUIWidget* GetItemFromID(unsigned int id) const;
+    unsigned int GetNumItems() const { return static_cast<unsigned int>(Items.size()); }
+    // Null past the last item.
+    CUIWidget* GetItem(unsigned int index) const;
+
+private:
+    struct CItem
+    {
+        unsigned int ID;
+        CSmartPointer<CUIWidget> Widget;
+    };
+
+    std::vector<CItem> Items;
+    CSmartPointer<CUIWidget> DefaultItem;
+};
+
+DECLARE_OBJECT_CLASS_RECORD(CListBoxWidget)

@@ -1,0 +1,3 @@
+#include "framework/UI/UITextWidget.h"
+
+IMPLEMENT_OBJECT_CLASS(CUITextWidget, &Class_CUIWidget)
