@@ -54,9 +54,11 @@ class ThreadPlatformEntry : public testing::Test
 protected:
     void SetUp() override
     {
-        // A game of the demo component alone, at the path the entry always starts.
+        // A game of the demo component and the platform's input device, at the path the entry always starts.
         Folder.WriteFile("resources/hollowpinestorm/hollowpinestorm.gml",
-                         std::string("<Game name=\"entry\"><GameComponent class=\"CGameComponent_RenderDemo\"/></Game>"));
+                         std::string("<Game name=\"entry\"><GameComponent class=\"CGameInput\">"
+                                     "<InputDevice class=\"CInputDevice_PlatformNative\"/></GameComponent>"
+                                     "<GameComponent class=\"CGameComponent_RenderDemo\"/></Game>"));
     }
 
     // Runs the entry with that event script; returns its standard output.
