@@ -125,8 +125,11 @@ void CGameInput::ReadFromXML(const CXmlElement& element)
 void CGameInput::WriteToXML(CXmlElement& element, bool full) const
 {
     CGameComponent::WriteToXML(element, full);
-    for (const CInputDevice* device : InputManager.GetInputDevices())
+    const std::vector<CInputDevice*>& devices = InputManager.GetInputDevices();
+    // By index: a device writing itself must not invalidate the walk.
+    for (size_t i = 0; i < devices.size(); ++i)
     {
+        const CInputDevice* device = devices[i];
         if (!device)
             break;
         // The tag ReadFromXML reads, so a description written out and read again keeps its devices.
