@@ -4,7 +4,7 @@
 #include "framework/core/SharedObject.h"
 #include "framework/datastructures/ObjectGridPartition.h"
 #include "framework/memory/MemScratchPad.h"
-#include "framework/physics/PhysicsElementBase.h"
+#include "framework/physics/Simple/PhysicsElement_Simple.h"
 #include "framework/physics/PhysicsRay_Line3D.h"
 #include "framework/physics/RayCastResult.h"
 
@@ -17,13 +17,10 @@
 
 namespace
 {
-class CBenchElement : public CPhysicsElementBase
+class CBenchElement : public CPhysicsElement_Simple
 {
 public:
-    explicit CBenchElement(C3DBox const& bounds) : CPhysicsElementBase(CIndexedString(CString("BenchElement"), 0))
-    {
-        WorldBounds = bounds;
-    }
+    explicit CBenchElement(C3DBox const& bounds) { WorldBounds = bounds; }
     bool RayCast(CPhysicsRayBase& ray, CRayCastResult& result) const override
     {
         C3DVector normal;

@@ -15,6 +15,7 @@
 #include "framework/physics/PhysicsWorldBase.h"
 #include "framework/physics/RayCastResult.h"
 #include "framework/physics/Simple/PhysicsElement_Simple.h"
+#include "framework/physics/Simple/PhysicsPrimitive_Box_Simple.h"
 
 #include "support/ScriptRegisteringComponent.h"
 #include "support/StdoutCapture.h"
@@ -193,21 +194,13 @@ TEST_F(WorldScript, AddObjectActivatesTheObjectInTheWorldOnly)
 
 namespace
 {
-// A physics element that is one axis-aligned box, hit by swept boxes only.
-class CBoxElement : public CPhysicsElement_Simple
+// A physics element that is one axis-aligned box.
+CPhysicsElement_Simple* MakeBoxElement(const C3DBox& box)
 {
-public:
-    explicit CBoxElement(const C3DBox& box)
-        : CPhysicsElement_Simple(CIndexedString(CString("box"), CIndexedString::NoNumber))
-    {
-        WorldBounds = box;
-    }
-    bool RayCast(CPhysicsRayBase& ray, CRayCastResult& result) const override
-    {
-        auto* swept = dynamic_cast<CPhysicsRay_SweptBox*>(&ray);
-        return swept && swept->Intersection(WorldBounds, result);
-    }
-};
+    auto* element = new CPhysicsElement_Simple;
+    element->AddPrimitive(*new CPhysicsPrimitive_Box_Simple(box));
+    return element;
+}
 
 std::unique_ptr<CXmlElement> Parse(const std::string& text)
 {
@@ -235,7 +228,7 @@ TEST_F(WorldScript, RayCastTakesTheFirstStaticHitThatBlocksOrIsInTheGroup)
     auto makeFloor = [&](const char* name, float top) {
         auto* object = new CWorldObject(CIndexedString(CString(name), CIndexedString::NoNumber));
         auto* physics = new CObjectComponent_Physics(CIndexedString(CString("physics"), CIndexedString::NoNumber));
-        auto* element = new CBoxElement(C3DBox(C3DVector(-5, -5, top - 1), C3DVector(5, 5, top)));
+        auto* element = MakeBoxElement(C3DBox(C3DVector(-5, -5, top - 1), C3DVector(5, 5, top)));
         physics->SetPhysicsElement(element);
         object->AddObjectComponent(*physics, true);
         world->InternalAddObject(*object, false);

@@ -5,6 +5,7 @@
 #include "framework/physics/PhysicsElementBase.h"
 #include "framework/physics/PhysicsRay_Line3D.h"
 #include "framework/physics/RayCastResult.h"
+#include "framework/physics/Simple/PhysicsElement_Simple.h"
 #include "support/StdoutCapture.h"
 
 #include <gtest/gtest.h>
@@ -17,15 +18,12 @@
 namespace
 {
 // A collision element with bounds set by the test and a scripted ray test.
-class CTestElement : public CPhysicsElementBase
+class CTestElement : public CPhysicsElement_Simple
 {
 public:
-    explicit CTestElement(C3DBox const& bounds, float hitTime = -1.0f)
-        : CPhysicsElementBase(CIndexedString(CString("TestElement"), 0)), HitTime(hitTime)
-    {
-        WorldBounds = bounds;
-    }
-    void SetBounds(C3DBox const& bounds) { WorldBounds = bounds; }
+    explicit CTestElement(C3DBox const& bounds, float hitTime = -1.0f) : HitTime(hitTime) { WorldBounds = bounds; }
+    // Outside any world: only the bounds change.
+    void SetBounds(C3DBox const& bounds) override { WorldBounds = bounds; }
 
     bool RayCast(CPhysicsRayBase&, CRayCastResult& result) const override
     {

@@ -6,6 +6,8 @@
 #include "GraphicsTestSupport.h"
 #include "framework/graphics/ResourceObject_RawTriangleMesh.h"
 
+#include "support/VectorNear.h"
+
 #include <gtest/gtest.h>
 
 #include <stdexcept>
@@ -13,13 +15,6 @@
 
 namespace
 {
-void ExpectNear(const C3DVector& actual, const C3DVector& expected)
-{
-    EXPECT_NEAR(actual.X, expected.X, 1e-5f);
-    EXPECT_NEAR(actual.Y, expected.Y, 1e-5f);
-    EXPECT_NEAR(actual.Z, expected.Z, 1e-5f);
-}
-
 TEST(MeshUtilTest, TriangulatePolygonFansAroundTheFirstIndex)
 {
     std::vector<unsigned> triangles = {99};

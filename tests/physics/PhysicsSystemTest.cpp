@@ -22,7 +22,7 @@ CIndexedString Named(const char* text)
 class CFixedHitElement : public CPhysicsElement_Simple
 {
 public:
-    CFixedHitElement(float x, float time) : CPhysicsElement_Simple(Named("fixed")), Time(time)
+    CFixedHitElement(float x, float time) : Time(time)
     {
         WorldBounds = C3DBox(C3DVector(x - 1, -1, -1), C3DVector(x + 1, 1, 1));
     }
@@ -38,7 +38,21 @@ class COtherElement : public CPhysicsElementBase
 {
 public:
     COtherElement() : CPhysicsElementBase(Named("other")) {}
+    C3DVector const& GetPosition() const override { return Position; }
+    void SetPosition(C3DVector const&) override {}
+    CQuaternion const& GetRotation() const override { return Rotation; }
+    void SetRotation(CQuaternion const&) override {}
+    void Move(C3DVector const&, CQuaternion const&) override {}
+    C3DVector const& GetScale() const override { return Position; }
+    void SetScale(C3DVector const&) override {}
+    bool RayCast(C3DVector const&, C3DVector const&, CRayCastResult&) const override { return false; }
     bool RayCast(CPhysicsRayBase&, CRayCastResult&) const override { return false; }
+    CMatrix4 const& GetTransform() const override { return Transform; }
+    void SetBounds(C3DBox const&) override {}
+
+    C3DVector Position;
+    CQuaternion Rotation;
+    CMatrix4 Transform;
 };
 } // namespace
 

@@ -688,7 +688,7 @@ IMPLEMENT_OBJECT_CLASS_RECORD(CPhysicsElementBase, &Class_CObjectBase,
 IMPLEMENT_OBJECT_CLASS_RECORD(CPhysicsWorldBase, &Class_CObjectBase,
                               return nullptr;)
 IMPLEMENT_OBJECT_CLASS_RECORD(CPhysicsElement_Simple, &Class_CPhysicsElementBase,
-                              return new CPhysicsElement_Simple(Class_CPhysicsElementBase.GetUniqueObjectName());)
+                              return new CPhysicsElement_Simple();)
 IMPLEMENT_OBJECT_CLASS_RECORD(CPhysicsWorld_Simple, &Class_CPhysicsWorldBase,
                               return new CPhysicsWorld_Simple(Class_CPhysicsWorld_Simple.GetUniqueObjectName());)
 IMPLEMENT_OBJECT_CLASS_RECORD(CResourceObject_CollisionMesh, &Class_CObjectBase,

@@ -63,17 +63,10 @@ bool Accept(bool accepted, float tFirst, C3DVector const& n, C3DVector const& S,
     }
     // Already overlapping at the start: against the motion.
     time = 0.0f;
-    C3DVector const d = E - S;
-    float const lengthSquared = d | d;
-    normal = lengthSquared < 1e-8f ? C3DVector::ZeroVector : -d / std::sqrt(lengthSquared);
+    normal = (S - E).GetUnitOrZero();
     return true;
 }
 
-C3DVector UnitOrZero(C3DVector const& v)
-{
-    float const lengthSquared = v | v;
-    return lengthSquared < 1e-8f ? C3DVector::ZeroVector : v / std::sqrt(lengthSquared);
-}
 // The axis tests from vectors: skip an axis from parallel inputs, else project the box and run the shape's scalar
 // test.
 template <typename Shape>
@@ -204,8 +197,8 @@ bool CCollisionUtil::FindSeparatingAxis(CTriangle const& triangle, C3DVector con
         !TestSeparatingAxis(triangle, A1, A2, S, E, A0, A1, A2, H, tFirst, tLast, n) ||
         !TestSeparatingAxis(triangle, A2, A0, S, E, A0, A1, A2, H, tFirst, tLast, n))
         return false;
-    C3DVector const e[3] = {UnitOrZero(triangle.Edges[0]), UnitOrZero(triangle.Edges[1]),
-                            UnitOrZero(triangle.Edges[2])};
+    C3DVector const e[3] = {triangle.Edges[0].GetUnitOrZero(), triangle.Edges[1].GetUnitOrZero(),
+                            triangle.Edges[2].GetUnitOrZero()};
     // The triangle's normal direction: e0 x e1 = V x U with U = e1, V = e0.
     if (!TestSeparatingAxis(triangle, e[1], e[0], S, E, A0, A1, A2, H, tFirst, tLast, n))
         return false;

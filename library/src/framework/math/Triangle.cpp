@@ -40,8 +40,7 @@ bool CTriangle::LineIntersection(C3DVector const& start, C3DVector const& end, C
 {
     bool const hit = CCollisionUtil::FindSeparatingAxis(*this, start, end, halfExtent, C3DVector(1, 0, 0),
                                                         C3DVector(0, 1, 0), C3DVector(0, 0, 1), time, normal);
-    float const lengthSquared = normal | normal;
-    normal = lengthSquared < 1e-8f ? C3DVector::ZeroVector : normal / std::sqrt(lengthSquared);
+    normal = normal.GetUnitOrZero();
     return hit;
 }
 

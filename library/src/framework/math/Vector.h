@@ -100,6 +100,12 @@ public:
     // The sum of absolute values, not the length, is compared.
     bool IsZero() const { return std::fabs(X) + std::fabs(Y) + std::fabs(Z) < 3e-8f; }
     bool IsZero2D() const { return std::fabs(X) + std::fabs(Y) < 2e-8f; }
+    // This vector divided by its length; a vector shorter than 1e-4 (squared length below 1e-8) gives zero.
+    C3DVector GetUnitOrZero() const
+    {
+        float const lengthSquared = GetMagnitudeSquared();
+        return lengthSquared < 1e-8f ? C3DVector() : *this / std::sqrt(lengthSquared);
+    }
 
     // The rotation that points the forward axis along this vector (roll 0).
     CEulerRotation ToEuler() const;

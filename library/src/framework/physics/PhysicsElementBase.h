@@ -1,17 +1,25 @@
 #pragma once
-// A collision body as the physics world's grid sees it: world-space bounds, a ray test, the physics component it
-// belongs to and the flags rays filter on.
+// The collision body of one physics component: a list of primitives in local space, placed in the world by a
+// position and a rotation. It keeps its bounds in both spaces, follows its world's grid when it moves, carries the
+// flags rays filter on and answers ray casts with the nearest hit in world space.
 
+#include "framework/core/Interface_SizeAndPosition.h"
 #include "framework/core/ObjectBase.h"
 #include "framework/core/SharedObject.h"
 #include "framework/math/Box.h"
 
+#include <vector>
+
+class CMatrix4;
 class CObjectComponent_Physics;
+class CPhysicsPrimitiveBase;
 class CPhysicsRayBase;
 class CPhysicsWorldBase;
+class CQuaternion;
 class CRayCastResult;
+class CSceneGraph;
 
-class CPhysicsElementBase : public CObjectBase
+class CPhysicsElementBase : public CObjectBase, public CInterface_SizeAndPosition
 {
 public:
     DECLARE_OBJECT_CLASS()
@@ -25,17 +33,37 @@ public:
     };
 
     explicit CPhysicsElementBase(CIndexedString const& name);
+    // Deletes every primitive it holds.
     ~CPhysicsElementBase() override;
 
-    // The element's own world-space bounds.
-    virtual C3DBox const& GetBounds() const { return WorldBounds; }
-    // True on a hit, with the hit's time and contact normal in the result.
+    CPhysicsElementBase(CPhysicsElementBase const&) = delete;
+    CPhysicsElementBase& operator=(CPhysicsElementBase const&) = delete;
+
+    C3DVector const& GetPosition() const override = 0;
+    void SetPosition(C3DVector const& position) override = 0;
+    CQuaternion const& GetRotation() const override = 0;
+    void SetRotation(CQuaternion const& rotation) override = 0;
+    virtual void Move(C3DVector const& position, CQuaternion const& rotation) = 0;
+    // Every primitive applies the scale; then the bounds follow. The element keeps no scale of its own.
+    virtual void Scale(C3DVector const& scale);
+    // The primitives' bounds after the element's transform.
+    C3DBox const& GetBounds() const override { return WorldBounds; }
+    virtual C3DBox const& GetLocalBounds() const { return LocalBounds; }
+    // A bare ray of the default flags from start to end.
+    virtual bool RayCast(C3DVector const& start, C3DVector const& end, CRayCastResult& result) const = 0;
+    // The nearest hit of the ray on the primitives, in world space; read the result only after a true answer.
     virtual bool RayCast(CPhysicsRayBase& ray, CRayCastResult& result) const = 0;
+    virtual void RenderDebug(CSceneGraph&) const {}
+    virtual CMatrix4 const& GetTransform() const = 0;
+    // Overwrites the world bounds (the grid follows).
+    void SetBounds(C3DBox const& bounds) override = 0;
+    virtual void CalculateBounds() {}
 
     // Only the physics world sets it.
     void SetPhysicsWorld(CPhysicsWorldBase* world) { PhysicsWorld = world; }
     CPhysicsWorldBase* GetPhysicsWorld() const { return PhysicsWorld; }
-    // Weak: the component owns its element, so a strong reference back would keep both alive for ever.
+    // Weak: the component owns its element, so a strong reference back would keep both alive for ever. Null once
+    // the component is gone.
     void SetOwnerComponent(CObjectComponent_Physics* component);
     CObjectComponent_Physics* GetOwnerComponent() const;
     unsigned int GetFlags() const { return Flags; }
@@ -43,8 +71,23 @@ public:
     void SetFlag(EFlags flag, bool on) { Flags = on ? (Flags | flag) : (Flags & ~static_cast<unsigned int>(flag)); }
     bool IsBlocking() const { return (Flags & Flag_Blocking) != 0; }
 
+    // Takes ownership; fills the first empty slot, else appends.
+    void AddPrimitive(CPhysicsPrimitiveBase& primitive);
+    // Takes ownership of the primitive (null empties the slot) and deletes the one it replaces; the list grows with
+    // empty slots to reach the index.
+    void SetPrimitive(unsigned int index, CPhysicsPrimitiveBase* primitive);
+    // Empties the slot, which stays; nothing for an index past the list.
+    void RemovePrimitive(unsigned int index);
+    // The slots; an empty one is null.
+    std::vector<CPhysicsPrimitiveBase*> const& GetPrimitives() const { return Primitives; }
+
 protected:
+    // Whether a ray of these flags may test this element.
+    bool IsSeenBy(unsigned int rayFlags) const;
+
+    std::vector<CPhysicsPrimitiveBase*> Primitives;
     C3DBox WorldBounds;
+    C3DBox LocalBounds;
 
 private:
     CPhysicsWorldBase* PhysicsWorld = nullptr;

@@ -17,18 +17,6 @@ CPhysicsElement_Simple* AsSimple(CPhysicsElementBase& element, int line)
 }
 } // namespace
 
-CPhysicsElement_Simple::~CPhysicsElement_Simple()
-{
-    delete GridHandle;
-}
-
-void CPhysicsElement_Simple::SetGridHandle(CSpatialPartionerHandle<CPhysicsElementBase>* handle)
-{
-    if (handle != GridHandle)
-        delete GridHandle;
-    GridHandle = handle;
-}
-
 CPhysicsWorld_Simple::CPhysicsWorld_Simple(const CIndexedString& name, float worldSize, float /*partitionSize*/)
     : CPhysicsWorldBase(name),
       Grid(new CObjectGridPartition2D<CPhysicsElementBase>(C2DVector(-worldSize * 0.5f, -worldSize * 0.5f), worldSize,
