@@ -131,6 +131,21 @@ void InitDefaultTexture()
     DefaultTexture().InitTexture(16, 16, PF_RGB888, DefaultTextureImage, 0);
 }
 
+// The default texture as it can be bound now: one made in a context that is not the current one (a context replaced
+// or switched without a word to the renderer) is made again in this one, so a stage without a texture never binds a
+// name of another context.
+CTexture& BindableDefaultTexture()
+{
+    CTexture& texture = DefaultTexture();
+    if (GLInitialized && !texture.HasGLTexture() && CHostGLContext::GetCurrentGeneration() != 0)
+    {
+        texture.DestroyTexture();
+        FreeDefaultTextureImage();
+        InitDefaultTexture();
+    }
+    return texture;
+}
+
 VertexStreamInfo ActiveVertexStreams[16];
 CWeakPointer<CResourceObject_Material> ActiveMaterial;
 CIndexBuffer* ActiveIndexBuffer = nullptr;
@@ -232,6 +247,8 @@ void CClientRenderer::ReleaseClientRenderer()
     FreeDefaultTextureImage();
     // The slots came with start-up and go with it: a released device has none, as before its first start.
     ActiveLights.clear();
+    for (CUserClipPlane& plane : UserClipPlanes)
+        plane = CUserClipPlane();
     GLInitialized = false;
 }
 
@@ -245,6 +262,9 @@ void CClientRenderer::ResetRenderer()
     if (!GLInitialized)
         return;
     ResetDrawPathCaches();
+    // What the cache believes was sent may belong to a context that is gone.
+    CClientRenderStateManager::ForgetActiveTexture();
+    CClientRenderStateManager::ForgetSentStates();
     GHostGL.BindBuffer(GL_ARRAY_BUFFER, 0);
     GHostGL.BindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
     // Position, normal, colour.
@@ -271,7 +291,7 @@ void CClientRenderer::NotifyContextCreated()
 
 CTexture& CClientRenderer::GetDefaultTexture()
 {
-    return DefaultTexture();
+    return BindableDefaultTexture();
 }
 
 const std::vector<CImageData>& CClientRenderer::GetDefaultTextureImage()
@@ -1118,7 +1138,7 @@ void FlushMaterial(unsigned int pass)
                 if (stage < numTextures)
                     texture = StageClientTexture(material->GetTexture(stage, pass));
                 if (texture == nullptr)
-                    texture = &DefaultTexture();
+                    texture = &BindableDefaultTexture();
                 ActiveTextures[stage] = texture;
                 texture->Activate(stage);
 
