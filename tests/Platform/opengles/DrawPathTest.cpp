@@ -532,6 +532,37 @@ TEST_F(DrawPathTest, Draws_ThatWouldReadPastABufferAreReportedAndSkipped)
     EXPECT_EQ(CClientRenderer::GetRenderStats()[0], 0u);
 }
 
+// Counts whose element count wraps round in 32 bits to one the buffers hold (0x55555556 triangles made 2 elements).
+TEST_F(DrawPathTest, Draws_WhoseElementCountDoesNotFitAreReportedAndSkippedUncounted)
+{
+    struct Case
+    {
+        EPrimitiveType Type;
+        unsigned int Count;
+    };
+    const Case cases[] = {{PRIMITIVE_TriangleList, 0x55555556u},
+                          {PRIMITIVE_LineList, 0x80000001u},
+                          {PRIMITIVE_TriangleStrip, 0xFFFFFFFFu},
+                          {PRIMITIVE_TriangleFan, 0xFFFFFFFEu}};
+    CVertexBuffer vertices{CVertexFormat(VFF_Position)};
+    Fill(vertices, 4, QuadStrip);
+    CIndexBuffer indices;
+    FillIndices(indices, {0, 1, 2, 2, 1, 3});
+    CClientRenderer::SetVertexBuffer(&vertices, 0, 0, -1);
+    CClientRenderer::SetIndexBuffer(&indices);
+    CGLCallRecorder recorder;
+    for (const Case& c : cases)
+    {
+        std::string output = CaptureStdoutOf([&c] { CClientRenderer::DrawPrimitive(c.Type, 0, c.Count); });
+        EXPECT_NE(output.find("Primitive count too large for draw request."), std::string::npos) << c.Count;
+        output = CaptureStdoutOf([&c] { CClientRenderer::DrawIndexedPrimitive(c.Type, 0, c.Count); });
+        EXPECT_NE(output.find("Primitive count too large for draw request."), std::string::npos) << c.Count;
+    }
+    EXPECT_EQ(recorder.Count("glDrawArrays") + recorder.Count("glDrawElements"), 0u);
+    EXPECT_EQ(CClientRenderer::GetRenderStats()[0], 0u);
+    EXPECT_EQ(CClientRenderer::GetRenderStats()[1], 0u);
+}
+
 TEST_F(DrawPathTest, SetVertexBuffer_AnotherStreamIsReportedAndLeavesStreamZero)
 {
     CVertexBuffer first{CVertexFormat(VFF_Position)};

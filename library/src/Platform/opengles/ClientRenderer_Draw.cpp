@@ -21,6 +21,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <limits>
 
 using namespace ClientRendererState;
 
@@ -327,28 +328,35 @@ void ActivateTexCoordSets(const CVertexFormat& format, const unsigned char* data
     ClientStateEnabled_NumTexCoords = stages;
 }
 
-// The GL mode and element count of count primitives.
-void GetNumGLElementsAndType(EPrimitiveType type, unsigned int count, GLenum& mode, unsigned int& elements)
+// The GL mode and element count of count primitives; false (after its report) when the count is more than one GL
+// draw takes. Counted in 64 bits, so a huge count never wraps round to a small draw.
+bool GetNumGLElementsAndType(EPrimitiveType type, unsigned int count, GLenum& mode, unsigned int& elements)
 {
+    uint64_t wide = 0;
     switch (type)
     {
     case PRIMITIVE_TriangleList:
         mode = GL_TRIANGLES;
-        elements = 3 * count;
+        wide = 3ull * count;
         break;
     case PRIMITIVE_TriangleStrip:
         mode = GL_TRIANGLE_STRIP;
-        elements = count + 2;
+        wide = count + 2ull;
         break;
     case PRIMITIVE_TriangleFan:
         mode = GL_TRIANGLE_FAN;
-        elements = count + 2;
+        wide = count + 2ull;
         break;
     default:
         mode = GL_LINES;
-        elements = 2 * count;
+        wide = 2ull * count;
         break;
     }
+    if (!DrawCheck(wide <= static_cast<uint64_t>(std::numeric_limits<GLsizei>::max()), "num_elements <= INT_MAX",
+                   "Primitive count too large for draw request."))
+        return false;
+    elements = static_cast<unsigned int>(wide);
+    return true;
 }
 
 bool IsValidVertexStream(unsigned int stream)
@@ -516,7 +524,8 @@ void CClientRenderer::DrawPrimitive(EPrimitiveType type, unsigned int startVerte
 
     GLenum mode = GL_LINES;
     unsigned int elements = 0;
-    GetNumGLElementsAndType(type, count, mode, elements);
+    if (!GetNumGLElementsAndType(type, count, mode, elements))
+        return;
     const unsigned int size = vertices.GetSize();
     // A draw that would read past the vertices (or a format without positions) is skipped after its report.
     if (!DrawCheck(startVertex <= size && elements <= size - startVertex,
@@ -599,7 +608,8 @@ void CClientRenderer::DrawIndexedPrimitive(EPrimitiveType type, unsigned int sta
 
     GLenum mode = GL_LINES;
     unsigned int elements = 0;
-    GetNumGLElementsAndType(type, count, mode, elements);
+    if (!GetNumGLElementsAndType(type, count, mode, elements))
+        return;
     const unsigned int indexCount = indices.GetSize();
     const bool indicesFit = DrawCheck(start <= indexCount && elements <= indexCount - start,
                                       "num_elements <= ( ActiveIndexBuffer->GetSize() - start_index )",
