@@ -8,6 +8,7 @@
 #include "Platform/opengles/ClientRenderer.h"
 #include "Platform/opengles/RenderReport.h"
 #include "Platform/opengles/RenderTarget.h"
+#include "framework/core/LogOutput.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -125,6 +126,8 @@ void CClientWindow_OpenGLWindowed::RecreateContext()
         bbutil_egl_perror("eglCreateContext");
         return;
     }
+    CLogOutput::Printf("Window %d x %d on the %s video driver\n", display.Width, display.Height,
+                       CHostWindow::GetVideoDriverName());
 
     delete screen_win;
     screen_win = new CHostScreenWindow();

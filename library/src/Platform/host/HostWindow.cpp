@@ -5,7 +5,10 @@
 
 #include <SDL.h>
 
+#include <chrono>
 #include <cstdlib>
+#include <cstring>
+#include <thread>
 
 namespace
 {
@@ -18,12 +21,19 @@ bool HasDisplay()
     return (x11 != nullptr && *x11 != 0) || (wayland != nullptr && *wayland != 0);
 }
 
+void AskForGLES2();
+
 bool OpenWithDriver(const char* driver)
 {
     if (driver != nullptr)
         SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, driver, SDL_HINT_OVERRIDE);
+    // The GL table calls the GLES2 library, which reaches contexts made through EGL only: on X11 SDL would otherwise
+    // make a GLX context, current where none of those calls go, and every frame would stay one flat colour. (Wayland
+    // and the offscreen driver use EGL anyway.) Asked before the GL library loads, since SDL chooses then.
+    SDL_SetHintWithPriority(SDL_HINT_VIDEO_X11_FORCE_EGL, "1", SDL_HINT_OVERRIDE);
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
         return false;
+    AskForGLES2();
     // The GL library stays loaded for the process: unloading it with the last window would drop the driver's own
     // allocations unreachable, and every closed window would show up as a leak.
     if (SDL_GL_LoadLibrary(nullptr) != 0)
@@ -80,6 +90,7 @@ std::unique_ptr<CHostWindow> CHostWindow::Create(int width, int height, const ch
     }
     if (!window->CreateContext())
         return nullptr;
+    window->Paced = std::strcmp(GetVideoDriverName(), "offscreen") != 0;
     return window;
 }
 
@@ -100,6 +111,8 @@ bool CHostWindow::CreateContext()
     }
     Generation = CHostGLContext::BeginGeneration();
     CHostGLContext::SetCurrentGeneration(Generation);
+    // Vertical sync where the display offers it; the pacer covers the displays that do not.
+    SDL_GL_SetSwapInterval(1);
     return true;
 }
 
@@ -125,8 +138,17 @@ bool CHostWindow::MakeCurrent()
 
 void CHostWindow::SwapBuffers()
 {
-    if (Context != nullptr)
-        SDL_GL_SwapWindow(Window);
+    if (Context == nullptr)
+        return;
+    if (Paced)
+    {
+        using Clock = std::chrono::steady_clock;
+        const double now = std::chrono::duration<double>(Clock::now().time_since_epoch()).count();
+        const double wait = Pacer.Wait(now);
+        if (wait > 0.0)
+            std::this_thread::sleep_for(std::chrono::duration<double>(wait));
+    }
+    SDL_GL_SwapWindow(Window);
 }
 
 bool CHostWindow::RecreateContext()
@@ -155,4 +177,18 @@ std::vector<unsigned char> CHostWindow::ReadPixels(int x, int y, int width, int 
     GHostGL.PixelStorei(GL_PACK_ALIGNMENT, 1);
     GHostGL.ReadPixels(x, y, width, height, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
     return pixels;
+}
+
+double CPresentPacer::Wait(double now)
+{
+    if (!(Period > 0.0))
+        return 0.0;
+    if (Next < 0.0 || !(now < Next))
+    {
+        Next = now + Period;
+        return 0.0;
+    }
+    const double wait = Next - now;
+    Next += Period;
+    return wait;
 }

@@ -1,12 +1,29 @@
 #pragma once
 // The host's window: an SDL window with an OpenGL ES 2.0 context. Without a display (DISPLAY and WAYLAND_DISPLAY
 // unset), or when the default video driver does not open, it uses SDL's offscreen driver, which renders on Mesa's
-// software rasteriser: pixels are real and read back with glReadPixels. Main thread only.
+// software rasteriser: pixels are real and read back with glReadPixels. On a display the context is made through EGL,
+// which is what the GLES2 library the GL table calls reaches (SDL would make a GLX one on X11). Main thread only.
 
 #include <memory>
 #include <vector>
 
 struct SDL_Window;
+
+// Keeps presents at least one period apart, for displays whose swap returns at once (no vertical sync): the game then
+// runs at a steady pace instead of as fast as the machine goes. A late present starts the pace again from itself, so
+// no burst of quick frames follows a slow one.
+class CPresentPacer
+{
+public:
+    explicit CPresentPacer(double period) : Period(period) {}
+    // Seconds to wait before presenting at now (seconds of a steady clock); the present is then counted as made.
+    double Wait(double now);
+
+private:
+    double Period;
+    // When the next present is due; negative before the first.
+    double Next = -1.0;
+};
 
 class CHostWindow
 {
@@ -21,6 +38,7 @@ public:
 
     // Makes the context current on the calling thread.
     bool MakeCurrent();
+    // Presents the frame; on a display, no sooner than a sixtieth of a second after the previous present.
     void SwapBuffers();
     // Destroys the context and makes a new one, current: every GL object of the old one is gone.
     bool RecreateContext();
@@ -49,4 +67,7 @@ private:
     unsigned int Generation = 0;
     int Width = 0;
     int Height = 0;
+    // Off for the offscreen driver: nothing watches it, and headless runs go as fast as they can.
+    bool Paced = false;
+    CPresentPacer Pacer{1.0 / 60.0};
 };
