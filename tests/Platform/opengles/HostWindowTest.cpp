@@ -106,24 +106,4 @@ TEST_F(HostWindowTest, NamesAreDeletedOnlyInTheirOwnContext)
     ASSERT_TRUE(GetWindow()->MakeCurrent());
     EXPECT_EQ(CHostGLContext::GetCurrentGeneration(), shared);
 }
-// Presents that come too fast wait for their turn a period apart; a late one goes at once and the pace starts again
-// from it, without a burst to catch up.
-TEST(PresentPacerTest, KeepsPresentsAPeriodApartAndNeverCatchesUp)
-{
-    struct Step
-    {
-        double Now;
-        double Wait;
-    };
-    // Quick presents, then a late one, then one on time.
-    const Step steps[] = {{100.0, 0.0},  {100.001, 0.099}, {100.101, 0.099}, {100.2, 0.1},
-                          {100.75, 0.0}, {100.76, 0.09},   {100.95, 0.0},    {101.0, 0.05}};
-    CPresentPacer pacer(0.1);
-    for (const Step& step : steps)
-        EXPECT_NEAR(pacer.Wait(step.Now), step.Wait, 1e-9) << step.Now;
-
-    CPresentPacer unpaced(0.0);
-    EXPECT_EQ(unpaced.Wait(1.0), 0.0);
-    EXPECT_EQ(unpaced.Wait(1.0), 0.0);
-}
 } // namespace

@@ -5,10 +5,7 @@
 
 #include <SDL.h>
 
-#include <chrono>
 #include <cstdlib>
-#include <cstring>
-#include <thread>
 
 namespace
 {
@@ -90,7 +87,6 @@ std::unique_ptr<CHostWindow> CHostWindow::Create(int width, int height, const ch
     }
     if (!window->CreateContext())
         return nullptr;
-    window->Paced = std::strcmp(GetVideoDriverName(), "offscreen") != 0;
     return window;
 }
 
@@ -111,8 +107,6 @@ bool CHostWindow::CreateContext()
     }
     Generation = CHostGLContext::BeginGeneration();
     CHostGLContext::SetCurrentGeneration(Generation);
-    // Vertical sync where the display offers it; the pacer covers the displays that do not.
-    SDL_GL_SetSwapInterval(1);
     return true;
 }
 
@@ -138,17 +132,8 @@ bool CHostWindow::MakeCurrent()
 
 void CHostWindow::SwapBuffers()
 {
-    if (Context == nullptr)
-        return;
-    if (Paced)
-    {
-        using Clock = std::chrono::steady_clock;
-        const double now = std::chrono::duration<double>(Clock::now().time_since_epoch()).count();
-        const double wait = Pacer.Wait(now);
-        if (wait > 0.0)
-            std::this_thread::sleep_for(std::chrono::duration<double>(wait));
-    }
-    SDL_GL_SwapWindow(Window);
+    if (Context != nullptr)
+        SDL_GL_SwapWindow(Window);
 }
 
 bool CHostWindow::RecreateContext()
@@ -177,18 +162,4 @@ std::vector<unsigned char> CHostWindow::ReadPixels(int x, int y, int width, int 
     GHostGL.PixelStorei(GL_PACK_ALIGNMENT, 1);
     GHostGL.ReadPixels(x, y, width, height, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
     return pixels;
-}
-
-double CPresentPacer::Wait(double now)
-{
-    if (!(Period > 0.0))
-        return 0.0;
-    if (Next < 0.0 || !(now < Next))
-    {
-        Next = now + Period;
-        return 0.0;
-    }
-    const double wait = Next - now;
-    Next += Period;
-    return wait;
 }

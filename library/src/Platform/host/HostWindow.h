@@ -9,22 +9,6 @@
 
 struct SDL_Window;
 
-// Keeps presents at least one period apart, for displays whose swap returns at once (no vertical sync): the game then
-// runs at a steady pace instead of as fast as the machine goes. A late present starts the pace again from itself, so
-// no burst of quick frames follows a slow one.
-class CPresentPacer
-{
-public:
-    explicit CPresentPacer(double period) : Period(period) {}
-    // Seconds to wait before presenting at now (seconds of a steady clock); the present is then counted as made.
-    double Wait(double now);
-
-private:
-    double Period;
-    // When the next present is due; negative before the first.
-    double Next = -1.0;
-};
-
 class CHostWindow
 {
 public:
@@ -38,7 +22,6 @@ public:
 
     // Makes the context current on the calling thread.
     bool MakeCurrent();
-    // Presents the frame; on a display, no sooner than a sixtieth of a second after the previous present.
     void SwapBuffers();
     // Destroys the context and makes a new one, current: every GL object of the old one is gone.
     bool RecreateContext();
@@ -67,7 +50,4 @@ private:
     unsigned int Generation = 0;
     int Width = 0;
     int Height = 0;
-    // Off for the offscreen driver: nothing watches it, and headless runs go as fast as they can.
-    bool Paced = false;
-    CPresentPacer Pacer{1.0 / 60.0};
 };
