@@ -265,13 +265,13 @@ TEST(Application, PlatformEntry_RunsNoFrameWhenTheWindowCannotOpen)
     CRecordingWindow::CScopedFactory factory(nullptr);
     folder.WriteFile("exit.events", std::string("3 exit\n"));
     setenv("HOLLOWPINE_EVENT_SCRIPT", "exit.events", 1);
-    const int framesBefore = GRenderedFrameCount;
+    const int framesBefore = GRenderedFrameCount.load();
     const char* argv[] = {"hollowpine", "game.gml"};
     const std::string out = CaptureStdoutOf([&] { EXPECT_EQ(bb_main(2, argv), 0); });
     unsetenv("HOLLOWPINE_EVENT_SCRIPT");
     EXPECT_NE(out.find("GameWindow"), std::string::npos);
     EXPECT_EQ(out.find("InitializeStandalone took"), std::string::npos);
-    EXPECT_EQ(GRenderedFrameCount, framesBefore);
+    EXPECT_EQ(GRenderedFrameCount.load(), framesBefore);
     EXPECT_EQ(CGameFramework::Game.Get(), nullptr);
 
     // Driven by hand, the stopped application refuses frames instead of using the missing window.

@@ -1,5 +1,6 @@
 // The demo game run whole, headless, from a copy of its resources: a captured frame shows the clearing's objects
-// outlined by the game script's debug lines where they project in the demo's fixed view.
+// outlined by the game script's debug lines where they project in the demo's fixed view. The same check serves the
+// program's run in a window on a virtual X display (scripts/check-demo-run --display).
 
 #include "Platform/Platform_Blackberry/PlatformMain.h"
 #include "Platform/host/HostEventScript.h"
@@ -66,6 +67,23 @@ bool HasLinePixelNear(const CPngPicture& frame, double x, double y)
         }
     return false;
 }
+
+// The clearing's outlines where the demo's view projects them: the pine and the campfire stand where nothing else is
+// drawn, and the post of each outline starts yellow at the object's foot; open sky above the pine holds none.
+void ExpectTheClearingsOutlines(const CPngPicture& frame)
+{
+    const CVec posts[] = {{10, -6, 0.15}, {0, -5, 0.15}};
+    for (const CVec& post : posts)
+    {
+        double x = 0, y = 0;
+        ASSERT_TRUE(Project(post, frame.Width, frame.Height, x, y)) << post.X << "," << post.Y;
+        EXPECT_TRUE(HasLinePixelNear(frame, x, y)) << "no line at " << x << "," << y << " for " << post.X << ","
+                                                   << post.Y;
+    }
+    double x = 0, y = 0;
+    ASSERT_TRUE(Project(CVec{10, -6, 4}, frame.Width, frame.Height, x, y));
+    EXPECT_FALSE(HasLinePixelNear(frame, x, y));
+}
 } // namespace
 
 // Runs the sound thread with the rest of the program.
@@ -87,18 +105,17 @@ TEST(ThreadDemoFrames, TheGameScriptOutlinesTheClearingsObjectsWhereTheyProject)
 
     const CPngPicture frame = ReadPngPicture(folder.Path() + "/frame.png", PNG_FORMAT_RGB);
     ASSERT_GT(frame.Width, 0u) << log;
-    // The pine and the campfire stand where nothing else is drawn; the post of each outline starts yellow at the
-    // object's foot.
-    const CVec posts[] = {{10, -6, 0.15}, {0, -5, 0.15}};
-    for (const CVec& post : posts)
-    {
-        double x = 0, y = 0;
-        ASSERT_TRUE(Project(post, frame.Width, frame.Height, x, y)) << post.X << "," << post.Y;
-        EXPECT_TRUE(HasLinePixelNear(frame, x, y)) << "no line at " << x << "," << y << " for " << post.X << ","
-                                                   << post.Y;
-    }
-    // Open sky above the pine holds none.
-    double x = 0, y = 0;
-    ASSERT_TRUE(Project(CVec{10, -6, 4}, frame.Width, frame.Height, x, y));
-    EXPECT_FALSE(HasLinePixelNear(frame, x, y));
+    ExpectTheClearingsOutlines(frame);
+}
+
+// The same check on a frame the program captured elsewhere: scripts/check-demo-run --display runs it in a window on a
+// virtual X display and names its capture in HOLLOWPINE_DEMO_FRAME. Skipped when nothing is named.
+TEST(DemoFrames, ACapturedFrameShowsTheClearingsOutlines)
+{
+    const char* path = std::getenv("HOLLOWPINE_DEMO_FRAME");
+    if (path == nullptr || *path == 0)
+        GTEST_SKIP() << "no frame named in HOLLOWPINE_DEMO_FRAME";
+    const CPngPicture frame = ReadPngPicture(path, PNG_FORMAT_RGB);
+    ASSERT_GT(frame.Width, 0u) << path;
+    ExpectTheClearingsOutlines(frame);
 }

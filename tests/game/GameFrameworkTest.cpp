@@ -222,7 +222,7 @@ TEST_F(GameFrameworkTest, Update_ClampsTheStep)
         EXPECT_NEAR(Game->GameTime, expectedTime, 1e-6);
         EXPECT_NEAR(Game->RunningTime, expectedTime, 1e-6);
         EXPECT_EQ(Game->FrameCount, frame);
-        EXPECT_EQ(GRenderedFrameCount, frame);
+        EXPECT_EQ(GRenderedFrameCount.load(), frame);
     }
 }
 

@@ -88,7 +88,7 @@ TEST_F(ThreadPlatformEntry, StartsTheDemoGameWhateverItIsGivenAndEndsOnTheScript
     EXPECT_NE(out.find("Done app->Initialize"), std::string::npos);
     EXPECT_TRUE(log.Contains("Has SENSOR_TYPE_AZIMUTH_PITCH_ROLL sensor\n"));
     // Inactive stops no frame: all six run, and the exit ends the loop, deletes the application and the audio client.
-    EXPECT_EQ(GRenderedFrameCount, 6);  // the run's framework counted them
+    EXPECT_EQ(GRenderedFrameCount.load(), 6);  // the run's framework counted them
     EXPECT_TRUE(ApplicationDeleted);
     EXPECT_EQ(QELApplication::GlobalApplication, nullptr);
     EXPECT_EQ(CGameFramework::Game.Get(), nullptr);

@@ -1,17 +1,24 @@
 #include "framework/game/GameFramework.h"
 
+#include "Platform/opengles/VertexBuffer.h"
+
 #include "framework/components/GameComponents/GameComponent_Cursor.h"
 #include "framework/components/GameComponents/GameComponent_ViewManager.h"
+#include "framework/core/ObjectBase.h"
+#include "framework/graphics/ResourceObject_Texture.h"
 #include "game/GameTestSupport.h"
 #include "support/PngPicture.h"
 #include "support/StdoutCapture.h"
 #include "support/TempWorkingFolder.h"
+#include "support/WaitUntil.h"
 
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
 
+#include <atomic>
 #include <cstring>
+#include <thread>
 
 namespace
 {
@@ -46,6 +53,17 @@ std::vector<unsigned char> DecodePng(const std::string& path)
     if (picture.Width != Width || picture.Height != Height)
         return {};
     return picture.Pixels;
+}
+
+// Textures in the global object list, which a new context's invalidation walks.
+size_t LiveTextures()
+{
+    CThreadCriticalSection::CScopedLock hold(GlobalObjectListCriticalSection);
+    size_t count = 0;
+    for (CObjectBase* object = CObjectBase::GlobalObjectList; object; object = object->GetNextObject())
+        if (object->GetClass().IsA(Class_CResourceObject_Texture))
+            ++count;
+    return count;
 }
 
 class ThreadScreenCapture : public testing::Test
@@ -171,4 +189,57 @@ TEST_F(ThreadScreenCapture, SwitchingOnAgainWaitsForTheOldWriterAndNumbersFromZe
     EXPECT_EQ(RunFrames(1, 0.1f), 1u);
     ASSERT_TRUE(Game->WaitForScreenCaptures(20.0));
     EXPECT_TRUE(Exists(Frame(0)));
+}
+
+// A new context invalidates every texture while the writer works: the queued captures are bytes of their own, never a
+// texture the walk could reach while the writer thread frees it.
+TEST_F(ThreadScreenCapture, ANewContextsTextureWalkNeverReachesAQueuedCapture)
+{
+    Game->EnableScreenCapture(true);
+    const size_t textures = LiveTextures();
+    const int frames = 12;
+    for (int i = 0; i < frames; ++i)
+    {
+        EXPECT_EQ(RunFrames(1, 0.1f), 1u);
+        EXPECT_EQ(LiveTextures(), textures) << i;
+        CaptureStdoutOf([] { CResourceObject_Texture::InvalidateAllTextures(); });
+    }
+    ASSERT_TRUE(Game->WaitForScreenCaptures(20.0));
+    const std::vector<unsigned char> device = DeviceImage();
+    for (int frame = 0; frame < frames; ++frame)
+    {
+        const std::vector<unsigned char> decoded = DecodePng(Frame(frame));
+        ASSERT_EQ(decoded.size(), device.size()) << frame;
+        EXPECT_TRUE(std::equal(decoded.begin(), decoded.begin() + Width * 4, device.begin() + Width * 4)) << frame;
+    }
+}
+
+// The frame counter is written by the frame and read by buffer locks on a loader thread.
+TEST_F(ThreadScreenCapture, BufferLocksOnAnotherThreadReadTheFrameCounterAsItRuns)
+{
+    std::atomic<bool> stop{false};
+    std::atomic<int> locks{0};
+    std::atomic<int> lastLockFrame{-1};
+    std::thread loader(
+        [&]
+        {
+            CVertexBuffer buffer{CVertexFormat(VFF_Position)};
+            while (!stop)
+            {
+                buffer.Lock();
+                lastLockFrame = buffer.GetLockFrame();
+                buffer.Unlock();
+                ++locks;
+            }
+        });
+    const int first = GRenderedFrameCount.load();
+    EXPECT_TRUE(WaitUntil([&] { return locks.load() > 0; }));
+    RunFrames(20, 0.01f);
+    // The second lock counted from here started after the last frame.
+    const int after = locks.load();
+    EXPECT_TRUE(WaitUntil([&] { return locks.load() > after + 1; }));
+    stop = true;
+    loader.join();
+    EXPECT_GE(lastLockFrame.load(), first);
+    EXPECT_EQ(lastLockFrame.load(), GRenderedFrameCount.load());
 }

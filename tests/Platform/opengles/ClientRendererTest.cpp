@@ -2,6 +2,7 @@
 // release.
 
 #include "Platform/opengles/ClientRenderer.h"
+#include "Platform/opengles/ClientRenderStateManager.h"
 #include "Platform/opengles/IndexBuffer.h"
 #include "Platform/opengles/Texture.h"
 #include "Platform/opengles/VertexBuffer.h"
@@ -288,6 +289,62 @@ TEST_F(ClientRendererTest, NewContextRebuildsGPUObjectsAndKeepsTheState)
     EXPECT_TRUE(CClientRenderer::GetLights()[0].InUse);
     EXPECT_EQ(CClientRenderer::GetWorldMatrix().M[3][2], 6.0f);
     EXPECT_EQ(CClientRenderer::GetScissorBox()[3], 4);
+}
+
+// A new context starts at unit 0 with blending off: what the caches believed was sent is sent again.
+TEST_F(ClientRendererTest, NewContextForgetsTheActiveUnitAndTheSentRenderStates)
+{
+    const auto getInt = [](GLenum name)
+    {
+        GLint value = -1;
+        GHostGL.GetIntegerv(name, &value);
+        return value;
+    };
+    const auto blendOn = []
+    {
+        CClientRenderStateManager::SetRenderState(RS_BlendSrcFactor, RSBLEND_SrcAlpha);
+        CClientRenderStateManager::SetRenderState(RS_BlendDestFactor, RSBLEND_OneMinusSrcAlpha);
+        CClientRenderStateManager::SetRenderState(RS_BlendOp, RSBLENDOP_Add);
+        CClientRenderStateManager::FlushRenderStates(false);
+    };
+    CClientRenderer::CreateClientRenderer();
+    CClientRenderStateManager::SetActiveTexture(2);
+    blendOn();
+    ASSERT_TRUE(GHostGL.IsEnabled(GL_BLEND));
+
+    std::unique_ptr<CHostWindow> other = CHostWindow::Create(16, 16, "other");
+    ASSERT_NE(other, nullptr);
+    CClientRenderer::NotifyContextCreated();
+    CTexture& texture = CClientRenderer::GetDefaultTexture();
+    texture.Activate(2);
+    EXPECT_EQ(getInt(GL_ACTIVE_TEXTURE), GL_TEXTURE2);
+    EXPECT_EQ(getInt(GL_TEXTURE_BINDING_2D), static_cast<GLint>(texture.GetGLName()));
+    blendOn();
+    EXPECT_TRUE(GHostGL.IsEnabled(GL_BLEND));
+    EXPECT_EQ(getInt(GL_BLEND_SRC_RGB), GL_SRC_ALPHA);
+
+    CClientRenderer::ReleaseClientRenderer();
+    other.reset();
+    ASSERT_TRUE(GetWindow()->MakeCurrent());
+    CClientRenderer::NotifyContextCreated();
+    CClientRenderStateManager::SetRenderState(RS_BlendSrcFactor, RSBLEND_One);
+    CClientRenderStateManager::SetRenderState(RS_BlendDestFactor, RSBLEND_Zero);
+}
+
+// A context switched back to without a word to the renderer: the checker of the context that went is made again.
+TEST_F(ClientRendererTest, DefaultTextureOfAContextThatWentIsMadeAgainInTheCurrentOne)
+{
+    std::unique_ptr<CHostWindow> other = CHostWindow::Create(16, 16, "other");
+    ASSERT_NE(other, nullptr);
+    CClientRenderer::CreateClientRenderer();
+    other.reset();
+    ASSERT_TRUE(GetWindow()->MakeCurrent());
+    CTexture& texture = CClientRenderer::GetDefaultTexture();
+    EXPECT_TRUE(texture.HasGLTexture());
+    GLint bound = -1;
+    texture.Activate(0);
+    GHostGL.GetIntegerv(GL_TEXTURE_BINDING_2D, &bound);
+    EXPECT_EQ(bound, static_cast<GLint>(texture.GetGLName()));
 }
 
 TEST_F(ClientRendererTest, ReleaseIsSafeTwiceAndWithoutAContextAndThenCallsNoGL)

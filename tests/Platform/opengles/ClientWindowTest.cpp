@@ -207,18 +207,19 @@ TEST_F(ClientWindowTest, QuitRequestEndsTheLoop)
     EXPECT_FALSE(Window->Update());
 }
 
-TEST_F(ClientWindowTest, OffscreenWindowPresentsAtTheDisplayRefresh)
+// Offscreen, or on a display whose swap does not wait (a virtual X server), presents keep the refresh's pace.
+TEST_F(ClientWindowTest, WindowPresentsAtTheDisplayRefreshWhateverTheSwapWaitsFor)
 {
     std::unique_ptr<CClientWindow> window;
     CaptureStdoutOf([&window] { window.reset(CClientWindow::CreateClientWindow(false)); });
     ASSERT_TRUE(window);
-    if (CHostScreen::PacesSwaps())
-        GTEST_SKIP() << "a display paces the swaps";
     const auto start = std::chrono::steady_clock::now();
     for (int i = 0; i < 4; ++i)
         window->SwapBuffers();
-    // The first present goes at once, each later one a sixtieth of a second after the one before.
-    EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::microseconds(3 * 16667));
+    // The first present goes at once, each later one a sixtieth of a second after the one before (on a display a
+    // millisecond less, so a waiting swap never misses its refresh).
+    const int period = CHostScreen::PacesSwaps() ? 15667 : 16667;
+    EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::microseconds(3 * period));
 }
 
 TEST(HostScreen, DisplaySizeReadsWidthByHeight)

@@ -18,6 +18,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -111,11 +112,12 @@ std::string FragmentWriting(const std::string& expression)
 }
 
 // A programmable technique for one slot, whose fragment writes the expression.
-std::string TechniqueXml(const std::string& slot, const std::string& expression, int stages = 0)
+std::string TechniqueXml(const std::string& slot, const std::string& expression, int stages = 0,
+                         const char* vertex = MaterialVertex)
 {
     return "<object class=\"CPixelShaderTechnique_Programmable\" name=\"" + slot +
            "\" Platform=\"opengl\" num_textures=\"" + std::to_string(stages) +
-           "\"><source type=\"vertex\">" + MaterialVertex + "</source><source type=\"fragment\">" +
+           "\"><source type=\"vertex\">" + vertex + "</source><source type=\"fragment\">" +
            FragmentWriting(expression) + "</source></object>";
 }
 
@@ -324,6 +326,134 @@ TEST_F(MaterialDrawTest, FlushMaterial_IDRenderingSetsTheIdColourAndTakesTheRend
     EXPECT_EQ(pixels[2], 1);
 }
 
+// A stage's coordinates taken from the normals, positions or colours: three components of their own type, unsigned
+// colours normalised; a source the format lacks falls back to the stage's own set (none here: the attribute is off).
+TEST_F(MaterialDrawTest, ActivateTexCoordSets_NormalsPositionsAndColoursFeedTheStage)
+{
+    struct Case
+    {
+        EUVSource Source;
+        unsigned int NormalType; // VFT_None: no normals
+        unsigned int ColorType;  // VFT_None: no colours
+        double Type;
+        double Normalised;
+        int (CVertexFormat::*Offset)() const;
+    };
+    const Case cases[] = {
+        {UVSOURCE_Normal, VFT_Float, VFT_None, GL_FLOAT, 0, &CVertexFormat::GetNormalOffset},
+        {UVSOURCE_Normal, VFT_Short, VFT_None, GL_SHORT, 0, &CVertexFormat::GetNormalOffset},
+        {UVSOURCE_Position, VFT_None, VFT_None, GL_FLOAT, 0, &CVertexFormat::GetPositionOffset},
+        {UVSOURCE_Color, VFT_None, VFT_UByte, GL_UNSIGNED_BYTE, 1, &CVertexFormat::GetColorOffset},
+        {UVSOURCE_Color, VFT_Float, VFT_UShort, GL_UNSIGNED_SHORT, 1, &CVertexFormat::GetColorOffset},
+        {UVSOURCE_Color, VFT_None, VFT_Float, GL_FLOAT, 0, &CVertexFormat::GetColorOffset},
+        {UVSOURCE_Normal, VFT_None, VFT_UByte, 0, 0, nullptr},
+        {UVSOURCE_Color, VFT_Float, VFT_None, 0, 0, nullptr},
+    };
+    const auto shader = MakeShader(TechniqueXml("Default", "vec4(1.0)", 1));
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(std::to_string(c.Source) + " " + std::to_string(c.NormalType) + " " + std::to_string(c.ColorType));
+        const auto material = MakeMaterial(shader.Get());
+        material->SetUVSource(c.Source, 0, 0);
+        unsigned int flags = VFF_Position | (c.ColorType << VFF_ColorTypeShift);
+        if (c.NormalType != VFT_None)
+            flags |= VFF_Normal | (c.NormalType << VFF_VectorTypeShift);
+        CVertexBuffer vertices{CVertexFormat(flags)};
+        Fill(vertices, 4, QuadStrip);
+        CClientRenderer::SetVertexBuffer(&vertices, 0, 0, -1);
+        CClientRenderer::SetMaterial(*material);
+        CGLCallRecorder recorder;
+        CClientRenderer::DrawPrimitive(PRIMITIVE_TriangleStrip, 0, 2);
+        ASSERT_EQ(recorder.Count("glDrawArrays"), 1u);
+        std::vector<double> stage;
+        for (const auto& call : recorder.Named("glVertexAttribPointer"))
+            if (call.Args[0] == 3)
+                stage = call.Args;
+        GLint enabled = -1;
+        GHostGL.GetVertexAttribiv(3, GL_VERTEX_ATTRIB_ARRAY_ENABLED, &enabled);
+        if (c.Offset == nullptr)
+        {
+            EXPECT_TRUE(stage.empty());
+            EXPECT_EQ(enabled, 0);
+            continue;
+        }
+        EXPECT_EQ(enabled, 1);
+        const CVertexFormat& format = vertices.GetFormat();
+        EXPECT_EQ(stage, (std::vector<double>{3, 3, c.Type, c.Normalised, static_cast<double>(format.GetVertexSize()),
+                                              static_cast<double>((format.*c.Offset)())}));
+    }
+}
+
+// Texture coordinates through TextureMatrix[0], so the matrix a flush sent can be read back.
+const char* const TextureMatrixVertex = "attribute vec3 InputPosition;\n"
+                                        "attribute vec2 InputTexCoord0;\n"
+                                        "uniform mat4 WorldViewProjectionMatrix;\n"
+                                        "uniform mat4 TextureMatrix[4];\n"
+                                        "varying vec4 Colour;\n"
+                                        "varying vec2 UV;\n"
+                                        "void main() {\n"
+                                        "  gl_Position = WorldViewProjectionMatrix * vec4(InputPosition, 1.0);\n"
+                                        "  UV = (TextureMatrix[0] * vec4(InputTexCoord0, 0.0, 1.0)).xy;\n"
+                                        "  Colour = vec4(1.0);\n"
+                                        "}\n";
+
+// Pass 0 is flushed before the matrices: its view-based frames use the world-view of the draw before, while the world
+// frame uses the world matrix set now.
+TEST_F(MaterialDrawTest, FlushMaterial_PassZeroTextureMatricesFollowTheirFrame)
+{
+    CMatrix4 uv;
+    uv.SetTranslation(C3DVector(0.25f, 0.5f, 0));
+    CMatrix4 first, second;
+    first.SetTranslation(C3DVector(1, 2, 3));
+    second.SetTranslation(C3DVector(-4, 5, -6));
+    View.SetProjectionType(PROJECTION_Orthographic);
+    const auto sphereMap = [](const CMatrix4& w)
+    {
+        return CMatrix4(0.5f * w.M[0][0], -0.5f * w.M[0][1], 0, 0, 0.5f * w.M[1][0], -0.5f * w.M[1][1], 0, 0,
+                        0.5f * w.M[2][0], -0.5f * w.M[2][1], 0, 0, 0.5f, -0.5f, 0, 1);
+    };
+    struct Case
+    {
+        EUVCoordinateFrame Frame;
+        // The matrix expected from the world-view of the draw before and the world matrix of this one.
+        std::function<CMatrix4(const CMatrix4& previousWorldView, const CMatrix4& world)> Expected;
+    };
+    const Case cases[] = {
+        {UVFRAME_Local, [&](const CMatrix4&, const CMatrix4&) { return uv; }},
+        {UVFRAME_World, [&](const CMatrix4&, const CMatrix4& world) { return world * uv; }},
+        {UVFRAME_View, [&](const CMatrix4& wv, const CMatrix4&) { return wv * uv; }},
+        {UVFRAME_Clip, [&](const CMatrix4& wv, const CMatrix4&) { return wv * View.GetProjectionMatrix() * uv; }},
+        {UVFRAME_ViewSphereMap, [&](const CMatrix4& wv, const CMatrix4&) { return sphereMap(wv); }},
+    };
+    const auto shader =
+        MakeShader(TechniqueXml("Default", "texture2D(texture0, UV)", 1, TextureMatrixVertex));
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.Frame);
+        const auto material = MakeMaterial(shader.Get());
+        material->SetUVMatrix(uv, 0, 0);
+        material->SetUVCoordinateFrame(c.Frame, 0, 0);
+        CClientRenderer::SetMaterial(*material);
+        CClientRenderer::SetWorldMatrix(first);
+        CClientRenderer::DrawPrimitive(PRIMITIVE_TriangleStrip, 0, 2);
+        const CMatrix4 previousWorldView = CClientRenderer::GetWorldViewMatrix();
+        CClientRenderer::SetWorldMatrix(second);
+        CClientRenderer::DrawPrimitive(PRIMITIVE_TriangleStrip, 0, 2);
+        ASSERT_NE(previousWorldView.M[3][0], CClientRenderer::GetWorldViewMatrix().M[3][0]);
+
+        GLint program = 0;
+        GHostGL.GetIntegerv(GL_CURRENT_PROGRAM, &program);
+        const GLint location = GHostGL.GetUniformLocation(static_cast<GLuint>(program), "TextureMatrix[0]");
+        ASSERT_NE(location, -1);
+        CMatrix4 sent;
+        GHostGL.GetUniformfv(static_cast<GLuint>(program), location, &sent.M[0][0]);
+        const CMatrix4 expected = c.Expected(previousWorldView, second);
+        for (int row = 0; row < 4; ++row)
+            for (int column = 0; column < 4; ++column)
+                EXPECT_NEAR(sent.M[row][column], expected.M[row][column], 1e-5f) << row << "," << column;
+    }
+}
+
 const GLubyte* PowerVRStrings(GLenum name)
 {
     return reinterpret_cast<const GLubyte*>(name == GL_RENDERER ? "PowerVR SGX 540" : "2.0");
@@ -530,6 +660,37 @@ TEST_F(DrawPathTest, Draws_ThatWouldReadPastABufferAreReportedAndSkipped)
     EXPECT_NE(output.find("IndexBuffer not set for indexed draw request."), std::string::npos) << output;
     EXPECT_EQ(recorder.Count("glDrawArrays") + recorder.Count("glDrawElements"), 0u);
     EXPECT_EQ(CClientRenderer::GetRenderStats()[0], 0u);
+}
+
+// Counts whose element count wraps round in 32 bits to one the buffers hold (0x55555556 triangles made 2 elements).
+TEST_F(DrawPathTest, Draws_WhoseElementCountDoesNotFitAreReportedAndSkippedUncounted)
+{
+    struct Case
+    {
+        EPrimitiveType Type;
+        unsigned int Count;
+    };
+    const Case cases[] = {{PRIMITIVE_TriangleList, 0x55555556u},
+                          {PRIMITIVE_LineList, 0x80000001u},
+                          {PRIMITIVE_TriangleStrip, 0xFFFFFFFFu},
+                          {PRIMITIVE_TriangleFan, 0xFFFFFFFEu}};
+    CVertexBuffer vertices{CVertexFormat(VFF_Position)};
+    Fill(vertices, 4, QuadStrip);
+    CIndexBuffer indices;
+    FillIndices(indices, {0, 1, 2, 2, 1, 3});
+    CClientRenderer::SetVertexBuffer(&vertices, 0, 0, -1);
+    CClientRenderer::SetIndexBuffer(&indices);
+    CGLCallRecorder recorder;
+    for (const Case& c : cases)
+    {
+        std::string output = CaptureStdoutOf([&c] { CClientRenderer::DrawPrimitive(c.Type, 0, c.Count); });
+        EXPECT_NE(output.find("Primitive count too large for draw request."), std::string::npos) << c.Count;
+        output = CaptureStdoutOf([&c] { CClientRenderer::DrawIndexedPrimitive(c.Type, 0, c.Count); });
+        EXPECT_NE(output.find("Primitive count too large for draw request."), std::string::npos) << c.Count;
+    }
+    EXPECT_EQ(recorder.Count("glDrawArrays") + recorder.Count("glDrawElements"), 0u);
+    EXPECT_EQ(CClientRenderer::GetRenderStats()[0], 0u);
+    EXPECT_EQ(CClientRenderer::GetRenderStats()[1], 0u);
 }
 
 TEST_F(DrawPathTest, SetVertexBuffer_AnotherStreamIsReportedAndLeavesStreamZero)

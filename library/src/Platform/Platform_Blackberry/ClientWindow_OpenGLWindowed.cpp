@@ -8,6 +8,7 @@
 #include "Platform/opengles/ClientRenderer.h"
 #include "Platform/opengles/RenderReport.h"
 #include "Platform/opengles/RenderTarget.h"
+#include "framework/core/LogOutput.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -125,6 +126,8 @@ void CClientWindow_OpenGLWindowed::RecreateContext()
         bbutil_egl_perror("eglCreateContext");
         return;
     }
+    CLogOutput::Printf("Window %d x %d on the %s video driver\n", display.Width, display.Height,
+                       CHostWindow::GetVideoDriverName());
 
     delete screen_win;
     screen_win = new CHostScreenWindow();
@@ -219,16 +222,18 @@ void CClientWindow_OpenGLWindowed::SwapBuffers()
         WritePendingCaptures(Surface->GetWidth(), Surface->GetHeight());
         Surface->SwapBuffers();
     }
-    if (CHostScreen::PacesSwaps())
-        return;
-    // Nothing waits for a refresh on the offscreen driver: keep the display's 60 Hz, so game time passes as it would
-    // on screen instead of a few microseconds a frame.
+    // A swap that waits for no refresh returns at once: the offscreen driver, and displays without vertical sync (a
+    // virtual X server, a driver that refused the interval). Keep the display's 60 Hz, so game time passes as it
+    // would on screen instead of a few microseconds a frame. On a display the cadence is a millisecond short of the
+    // refresh: where the swap does wait, the pause never holds a present past the refresh it would have made.
     using Clock = std::chrono::steady_clock;
+    const Clock::duration period =
+        CHostScreen::PacesSwaps() ? std::chrono::microseconds(15667) : std::chrono::microseconds(16667);
     const Clock::time_point now = Clock::now();
     if (NextPresent > now)
         std::this_thread::sleep_until(NextPresent);
     // A late frame starts a new cadence rather than rushing to catch up.
-    NextPresent = std::max(NextPresent, now) + std::chrono::microseconds(16667);
+    NextPresent = std::max(NextPresent, now) + period;
 }
 
 int CClientWindow_OpenGLWindowed::GetSwapInterval()

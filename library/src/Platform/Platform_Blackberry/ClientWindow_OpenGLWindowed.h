@@ -1,7 +1,7 @@
 #pragma once
 // The platform's client window: a window covering the display with an OpenGL ES 2 context, made through the host's
-// screen service. It follows the display's orientation, presents at the display's refresh (at 60 Hz where no display
-// paces the swap) and tells the renderer each time it has made a context current. One window per process.
+// screen service. It follows the display's orientation, presents at the display's refresh (at 60 Hz where the swap
+// waits for none) and tells the renderer each time it has made a context current. One window per process.
 //
 // [SECTION] CClientWindow_OpenGLWindowed
 // [SECTION] EGL helpers

@@ -60,7 +60,8 @@ public:
     static EGLDisplay GetEGLDisplay();
     // The EGL surface kind the host draws into: EGL_PBUFFER_BIT on the offscreen driver, else EGL_WINDOW_BIT.
     static EGLint GetSurfaceTypeBit();
-    // Whether the display paces buffer swaps; false on the offscreen driver, where nothing waits for a refresh.
+    // Whether a display may pace buffer swaps (vertical sync); false on the offscreen driver, where nothing waits for a
+    // refresh.
     static bool PacesSwaps();
     // Swap interval of the current context; whether the driver took it.
     static bool SetSwapInterval(int interval);

@@ -18,12 +18,19 @@ bool HasDisplay()
     return (x11 != nullptr && *x11 != 0) || (wayland != nullptr && *wayland != 0);
 }
 
+void AskForGLES2();
+
 bool OpenWithDriver(const char* driver)
 {
     if (driver != nullptr)
         SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, driver, SDL_HINT_OVERRIDE);
+    // The GL table calls the GLES2 library, which reaches contexts made through EGL only: on X11 SDL would otherwise
+    // make a GLX context, current where none of those calls go, and every frame would stay one flat colour. (Wayland
+    // and the offscreen driver use EGL anyway.) Asked before the GL library loads, since SDL chooses then.
+    SDL_SetHintWithPriority(SDL_HINT_VIDEO_X11_FORCE_EGL, "1", SDL_HINT_OVERRIDE);
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
         return false;
+    AskForGLES2();
     // The GL library stays loaded for the process: unloading it with the last window would drop the driver's own
     // allocations unreachable, and every closed window would show up as a leak.
     if (SDL_GL_LoadLibrary(nullptr) != 0)

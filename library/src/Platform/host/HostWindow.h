@@ -1,7 +1,8 @@
 #pragma once
 // The host's window: an SDL window with an OpenGL ES 2.0 context. Without a display (DISPLAY and WAYLAND_DISPLAY
 // unset), or when the default video driver does not open, it uses SDL's offscreen driver, which renders on Mesa's
-// software rasteriser: pixels are real and read back with glReadPixels. Main thread only.
+// software rasteriser: pixels are real and read back with glReadPixels. On a display the context is made through EGL,
+// which is what the GLES2 library the GL table calls reaches (SDL would make a GLX one on X11). Main thread only.
 
 #include <memory>
 #include <vector>

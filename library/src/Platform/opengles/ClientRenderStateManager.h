@@ -138,6 +138,8 @@ public:
     static unsigned int GetActiveTexture() { return ActiveTexture; }
     // Forgets the active unit, so the next SetActiveTexture sends it (a new context starts at unit 0).
     static void ForgetActiveTexture() { ActiveTexture = ~0u; }
+    // Marks every state unsent, so the next flush sends them all (a new context starts from GL's defaults).
+    static void ForgetSentStates() { DirtyMask = ~0u; }
 
     // Reads GL's unit count, then keeps 4 texture stages whatever GL reports.
     static void Initialize();

@@ -122,7 +122,7 @@ public:
     bool Lock()
     {
         Flags |= Flag_Locked;
-        LockFrame = GRenderedFrameCount;
+        LockFrame = GRenderedFrameCount.load(std::memory_order_relaxed);
         return true;
     }
     // Static and dynamic kinds: unlocks and marks the data modified. A stream buffer stays locked.

@@ -39,6 +39,7 @@
 #include "framework/graphics/GraphicsObject_DebugText.h"
 #include "framework/graphics/ResourceObject_Font.h"
 #include "framework/io/CryptoEncoder.h"
+#include "framework/io/FileReaders/FileReader_PNG.h"
 #include "framework/io/XmlDocument.h"
 #include "framework/io/XmlElement.h"
 
@@ -66,7 +67,7 @@
 CSmartPointer<CGameFramework> CGameFramework::Game;
 CGameFramework::CSceneGraphLookup CGameFramework::SceneGraphManager;
 CThreadCriticalSection ScreenCaptureCritSec;
-int GRenderedFrameCount = 0;
+std::atomic<int> GRenderedFrameCount{0};
 bool GRenderHack = false;
 
 namespace
@@ -83,7 +84,7 @@ const unsigned int CaptureQueueReserve = 900;
 struct CGameFramework::CCaptureWriterData
 {
     int NextFrame = 0;
-    std::vector<CResourceObject_Texture*>* Queue = nullptr;
+    std::vector<std::unique_ptr<CCapturedFrame>>* Queue = nullptr;
     std::atomic<bool> StopRequested{false};
 };
 
@@ -949,18 +950,31 @@ void CGameFramework::RenderUIDebugText()
 
 void CGameFramework::CaptureScreen()
 {
-    CResourceObject_Texture* texture = new CResourceObject_Texture("ScreenCapture");
-    if (CViewport* viewport = ViewManager->GetViewport(0))
-        if (CRenderTarget* target = viewport->GetRenderTarget())
-            target->CopyToTexture(*texture);
+    // The texture the device copies into lives and dies here, on the main thread; the writer gets its bytes.
+    auto frame = std::make_unique<CCapturedFrame>();
+    {
+        CResourceObject_Texture texture("ScreenCapture");
+        if (CViewport* viewport = ViewManager->GetViewport(0))
+            if (CRenderTarget* target = viewport->GetRenderTarget())
+                target->CopyToTexture(texture);
+        const std::vector<CImageData>& levels = texture.GetImageData();
+        const size_t bytes = static_cast<size_t>(texture.GetWidth()) * texture.GetHeight() * 4;
+        if (texture.GetFormat() == PF_RGBA8888 && !levels.empty() && levels[0].Data != nullptr &&
+            levels[0].Size >= bytes)
+        {
+            frame->Width = texture.GetWidth();
+            frame->Height = texture.GetHeight();
+            frame->Pixels.assign(levels[0].Data, levels[0].Data + bytes);
+        }
+    }
     CThreadCriticalSection::CScopedLock lock(ScreenCaptureCritSec, SourceFileW, 868);
-    CaptureQueue.push_back(texture);
+    CaptureQueue.push_back(std::move(frame));
 }
 
 unsigned long WriteScreenCapturesUpdateFunction(CThread& thread, void* data)
 {
     CGameFramework::CCaptureWriterData& writer = *static_cast<CGameFramework::CCaptureWriterData*>(data);
-    CResourceObject_Texture* texture = nullptr;
+    const CGameFramework::CCapturedFrame* captured = nullptr;
     int frame = 0;
     for (;;)
     {
@@ -969,7 +983,7 @@ unsigned long WriteScreenCapturesUpdateFunction(CThread& thread, void* data)
             if (static_cast<size_t>(writer.NextFrame) < writer.Queue->size())
             {
                 frame = writer.NextFrame;
-                texture = (*writer.Queue)[frame];
+                captured = (*writer.Queue)[frame].get();
                 break;
             }
         }
@@ -982,18 +996,18 @@ unsigned long WriteScreenCapturesUpdateFunction(CThread& thread, void* data)
         CPlatformServices::Sleep(5);
     }
 
-    if (texture)
+    // Only the writer reads an entry past NextFrame, and the render pass only appends: no lock while writing.
+    if (captured && !captured->Pixels.empty())
     {
-        // The image comes back from the device bottom row first.
-        texture->FlipVertically();
         const CString path =
             CFile::GetUserDataDirectory().GetFullPathName() + CString::Printf("/capture/frame_%05d.png", frame);
-        texture->WriteToFile(CFile(path));
-        delete texture;
+        // The image comes back from the device bottom row first.
+        CFileReader_PNG::WriteFile(CFile(path), captured->Width, captured->Height, true, captured->Pixels.data(),
+                                   captured->Pixels.size(), true);
     }
 
     CThreadCriticalSection::CScopedLock lock(ScreenCaptureCritSec, SourceFileW, 789);
-    (*writer.Queue)[frame] = nullptr;
+    (*writer.Queue)[frame].reset();
     ++writer.NextFrame;
     return 0;
 }
@@ -1013,8 +1027,6 @@ void CGameFramework::StopCaptureWriter()
 void CGameFramework::ClearCaptureQueue()
 {
     CThreadCriticalSection::CScopedLock lock(ScreenCaptureCritSec, SourceFileW, __LINE__);
-    for (CResourceObject_Texture* texture : CaptureQueue)
-        delete texture;
     CaptureQueue.clear();
 }
 

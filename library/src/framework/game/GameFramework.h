@@ -18,8 +18,10 @@
 #include "framework/io/File.h"
 #include "framework/math/Vector.h"
 
+#include <atomic>
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <set>
 #include <vector>
 
@@ -42,8 +44,8 @@ class CThread;
 class CUIManager;
 class CXmlElement;
 
-// Updated frames so far (the framework's frame counter).
-extern int GRenderedFrameCount;
+// Updated frames so far (the framework's frame counter). Written by the frame, read by buffer locks on loader threads.
+extern std::atomic<int> GRenderedFrameCount;
 // True while the second viewport is drawn, and after it until the next render pass.
 extern bool GRenderHack;
 // Guards the capture queue and the writer's next frame number.
@@ -270,8 +272,16 @@ public:
     CGmlInfo GmlInfo;
     float CaptureTimer = 0.0f;
     bool CaptureEnabled = false;
+    // One captured frame: the device's pixels as read back, bottom row first. Plain bytes rather than a texture, so
+    // the writer thread never holds an engine object that the main thread walks, invalidates or deletes.
+    struct CCapturedFrame
+    {
+        unsigned int Width = 0;
+        unsigned int Height = 0;
+        std::vector<unsigned char> Pixels; // RGBA
+    };
     // Guarded by ScreenCaptureCritSec: the writer reads and clears entries while the render pass appends.
-    std::vector<CResourceObject_Texture*> CaptureQueue;
+    std::vector<std::unique_ptr<CCapturedFrame>> CaptureQueue;
     CThread* CaptureThread = nullptr;
     int DrawCalls = 0;
     int Triangles = 0;

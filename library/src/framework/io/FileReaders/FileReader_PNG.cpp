@@ -221,11 +221,18 @@ bool CFileReader_PNG::WriteFile(const CFile& file, const CResourceObject_Texture
         CLogOutput::OutputString("CFileReader_PNG: can't write compressed texture\n");
         return false;
     }
-    const unsigned int width = texture.GetWidth();
-    const unsigned int height = texture.GetHeight();
     const std::vector<CImageData>& levels = texture.GetImageData();
-    const size_t rowSize = static_cast<size_t>(width) * (texture.GetFormat() == PF_RGBA8888 ? 4 : 3);
-    if (width == 0 || height == 0 || levels.empty() || levels[0].Data == nullptr || levels[0].Size < rowSize * height)
+    if (levels.empty())
+        return false;
+    return WriteFile(file, texture.GetWidth(), texture.GetHeight(), texture.GetFormat() == PF_RGBA8888, levels[0].Data,
+                     levels[0].Size, false);
+}
+
+bool CFileReader_PNG::WriteFile(const CFile& file, unsigned int width, unsigned int height, bool alpha,
+                                const unsigned char* pixels, size_t size, bool bottomRowFirst)
+{
+    const size_t rowSize = static_cast<size_t>(width) * (alpha ? 4 : 3);
+    if (width == 0 || height == 0 || pixels == nullptr || size / rowSize < height)
         return false;
     FILE* handle = std::fopen(file.GetFullPathName().c_str(), "wb");
     if (!handle)
@@ -245,9 +252,9 @@ bool CFileReader_PNG::WriteFile(const CFile& file, const CResourceObject_Texture
     {
         std::vector<png_bytep> rows(height);
         for (unsigned int y = 0; y < height; ++y)
-            rows[y] = levels[0].Data + y * rowSize;
+            rows[y] = const_cast<png_bytep>(pixels + (bottomRowFirst ? height - 1 - y : y) * rowSize);
         failure = WritePngRows(png, info, handle, rows.data(), width, height,
-                               texture.GetFormat() == PF_RGBA8888 ? PNG_COLOR_TYPE_RGBA : PNG_COLOR_TYPE_RGB);
+                               alpha ? PNG_COLOR_TYPE_RGBA : PNG_COLOR_TYPE_RGB);
     }
     if (png)
         png_destroy_write_struct(&png, info ? &info : nullptr);

@@ -18,4 +18,8 @@ public:
     // Level 0 of an RGB or RGBA texture, rows top first. Compressed and grey textures are refused with a log line;
     // false also for a texture without pixels or a file that cannot be written.
     static bool WriteFile(const CFile& file, const CResourceObject_Texture& texture);
+    // RGB or RGBA rows of that size from size bytes, stored bottom row first when asked (as a device reads back);
+    // false for too few bytes or a file that cannot be written.
+    static bool WriteFile(const CFile& file, unsigned int width, unsigned int height, bool alpha,
+                          const unsigned char* pixels, size_t size, bool bottomRowFirst);
 };
