@@ -940,8 +940,17 @@ TEST_F(SceneGraphRenderTest, DrawablesThatLeaveDieOrAddOthersWhileDrawnKeepThePa
             Calls.clear();
             return labels;
         };
+        CSceneGraph::RenderedFrameCount = 77;
         std::string log = RenderLogged();
-        EXPECT_EQ(drawnSorted(), c.First) << name;
+        const std::vector<std::string> first = drawnSorted();
+        EXPECT_EQ(first, c.First) << name;
+        // Every survivor that was drawn, the actor that left included, knows it was drawn this frame.
+        for (const auto& probe : Probes)
+        {
+            if (!probe || !std::count(first.begin(), first.end(), static_cast<CProbe&>(*probe).Label))
+                continue;
+            EXPECT_EQ(probe->LastRenderedFrame, 77u) << name << " " << static_cast<CProbe&>(*probe).Label;
+        }
         // The emptied bucket and the entries of leavers are gone once the pass is over.
         const CRenderPriorityGroup& group = *Scene->GetPriorityGroup(GroupName(world), !c.Translucent);
         const ERenderPass pass = c.Translucent ? RENDERPASS_Translucent : RENDERPASS_Opaque;

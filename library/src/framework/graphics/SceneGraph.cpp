@@ -886,7 +886,7 @@ int CSceneGraph::RenderSceneAtom(CRenderPriorityGroup&, CSceneAtom* atom, bool f
     SCOPE_TIMER(L"RenderSceneAtom::PostCull");
     CGraphicsObjectBase& owner = *atom->GetOwner();
     // The drawable may destroy itself while it draws.
-    const CWeakPointer<CGraphicsObjectBase> alive(&owner);
+    const CGraphicsObjectWatch alive(owner);
     CClientRenderer::EnableScissor(owner.UseCustomScissorBox);
     if (owner.UseCustomScissorBox)
     {
@@ -904,7 +904,7 @@ int CSceneGraph::RenderSceneAtom(CRenderPriorityGroup&, CSceneAtom* atom, bool f
     CClientRenderStateManager::SetRenderState(
         RS_SceneAtomMode, !atom->IsScaled() ? 0u : atom->IsNonUniformScaled() ? 2u : 1u);
     owner.RenderAtom(*ActiveView, atom, flag);
-    if (alive)
+    if (alive.Alive())
         owner.LastRenderedFrame = RenderedFrameCount;
     CClientRenderer::SetRenderID(0);
     return 1;
