@@ -122,6 +122,8 @@ TEST_F(LightSourceTest, IntensityFollowsTypeRangeAndAttenuation)
         {2, 1, 1, 5, 1.0f},    {2, 1, 1, 20, 0.5f},     {2, 1, 1, 100, 0.1f}, {2, 1, 1, 100.5f, 0.0f},
         {2, 1, 1, 0, 1.0f},    {2, 0, 4, 50, 0.25f},    {2, 0, 4, 101, 0.0f}, {2, 2, 1, 2000, 0.0f},
         {2, 9, 1, 5, 0.0f},    {3, 1, 1, 5, 0.0f},      {1, 1, 1, 1e6f, 1.0f}, {4, 1, 1, 1e6f, 1.0f},
+        // Constant attenuation is not clamped, yet a zero one gives a finite intensity anywhere in range.
+        {2, 0, 0.5f, 50, 2.0f}, {2, 0, 0, 0, 1.0f},     {2, 0, 0, 50, 1.0f},
     };
     light->Range = 100.0f;
     for (const Case& c : cases)

@@ -233,6 +233,48 @@ TEST(FlipbookInstance, AHugeStepEndsInTheSamePhase)
     EXPECT_LT(huge->Remaining, 1.0f);
 }
 
+TEST(FlipbookInstance, AnyFrameTimeAndSpeedStepInOneCallToTheirPhase)
+{
+    // Frame times and remainders are powers of two, so the step counts are exact: 2^24 + 5 and 2^31 + 3.
+    const float tiny = std::ldexp(1.0f, -30);
+    const struct
+    {
+        unsigned int Frames;
+        EFlipbookLoopMode Mode;
+        float Delay;
+        float Speed;
+        float Remaining;
+        float Dt;
+        int Frame;
+        bool Forward;
+    } cases[] = {
+        {65536, FLIPBOOK_Loop, tiny, 1.0f, 5 * tiny, 1.0f / 64, 5, true},
+        // Cycles of 131,070 after the first step: 2^24 + 5 = 128 cycles and 261 steps.
+        {65536, FLIPBOOK_PingPong, tiny, 1.0f, 5 * tiny, 1.0f / 64, 261, true},
+        {65536, FLIPBOOK_Once, tiny, 1.0f, 5 * tiny, 1.0f / 64, 65535, true},
+        {4, FLIPBOOK_Loop, 0.5f, std::ldexp(1.0f, 30), 3 * tiny / 2, 1.0f, 3, true},
+        {4, FLIPBOOK_PingPong, 0.5f, 1e9f, 0.0f, 0.016f, -1, true},
+        {65536, FLIPBOOK_Loop, 1e-9f, 1.0f, 0.0f, 0.016f, -1, true},
+    };
+    for (const auto& c : cases)
+    {
+        const auto flipbook = MakeFlipbook(c.Frames, c.Mode);
+        CSmartPointer<CResourceObject_FlipbookTextureInstance> instance = flipbook->CreateInstance();
+        instance->FrameDelay = c.Delay;
+        instance->Speed = c.Speed;
+        instance->Remaining = c.Remaining;
+        const std::string log = CaptureStdoutOf([&] { EXPECT_TRUE(CFlipBookMgr::Step(*instance, c.Dt)); });
+        EXPECT_EQ(CountReports(log), 0u) << log;
+        if (c.Frame >= 0)
+        {
+            EXPECT_EQ(instance->Frame, c.Frame) << c.Mode << " " << c.Frames;
+            EXPECT_EQ(instance->Forward, c.Forward) << c.Mode << " " << c.Frames;
+        }
+        EXPECT_GE(instance->Remaining, 0.0f);
+        EXPECT_LT(instance->Remaining, c.Delay / c.Speed);
+    }
+}
+
 TEST(FlipBookMgr, UpdateAdvancesAutomaticInstancesAndDropsDestroyedOnes)
 {
     const auto automatic = MakeFlipbook(4, FLIPBOOK_Loop);

@@ -15,6 +15,7 @@
 #include "framework/memory/MemScratchPad.h"
 #include "game/GameTestSupport.h"
 #include "graphics/GraphicsTestSupport.h"
+#include "graphics/SceneGraphTestSupport.h"
 #include "support/AllocationCounter.h"
 #include "support/GLTestContext.h"
 #include "support/StdoutCapture.h"
@@ -69,8 +70,6 @@ public:
 
     void RenderAtom(const CClientView&, const CSceneAtom*, bool flag) override
     {
-        if (OnRender)
-            OnRender();
         const CGameFramework* game = CGameFramework::Game.Get();
         Calls.push_back(CCall{Label, flag, CClientRenderer::IsIDRendering(),
                               game && game->Profiler && game->Profiler->IsPaused(),
@@ -78,6 +77,9 @@ public:
                               CClientRenderer::IsScissorEnabled(),
                               std::vector<int>(CClientRenderer::GetScissorBox(), CClientRenderer::GetScissorBox() + 4),
                               CClientRenderer::IsTriangleDepthSorting()});
+        // Last: it may destroy the probe.
+        if (OnRender)
+            OnRender();
     }
 
     std::string Label;
@@ -857,6 +859,114 @@ TEST_F(SceneGraphRenderTest, AtomsPastAFullScratchPadAreDrawnAfterTheSortedOnesI
     EXPECT_EQ(CountReports(out), 1u);
 }
 } // namespace
+
+// [SECTION] Drawables that change the scene while they draw
+
+namespace
+{
+enum class EMidDraw
+{
+    LeaveSelf,
+    DestroySelf,
+    Detach,
+    Destroy,
+    Attach
+};
+} // namespace
+
+TEST_F(SceneGraphRenderTest, DrawablesThatLeaveDieOrAddOthersWhileDrawnKeepThePassWhole)
+{
+    // "actor", "victim" and "mate" are filed in that order in one material, or the actor in a material of its own;
+    // translucent, they draw by decreasing x. On its first draw the actor acts once. What changes during a pass
+    // takes effect with the next one.
+    const struct
+    {
+        bool Translucent;
+        EMidDraw Action;
+        bool OwnMaterial;
+        std::vector<std::string> First;
+        std::vector<std::string> Second;
+    } cases[] = {
+        {false, EMidDraw::LeaveSelf, true, {"actor", "mate", "victim"}, {"mate", "victim"}},
+        {false, EMidDraw::LeaveSelf, false, {"actor", "mate", "victim"}, {"mate", "victim"}},
+        {false, EMidDraw::DestroySelf, true, {"actor", "mate", "victim"}, {"mate", "victim"}},
+        {false, EMidDraw::Detach, false, {"actor", "mate"}, {"actor", "mate"}},
+        {false, EMidDraw::Destroy, false, {"actor", "mate"}, {"actor", "mate"}},
+        {false, EMidDraw::Attach, false, {"actor", "mate", "victim"}, {"actor", "mate", "newcomer", "victim"}},
+        {true, EMidDraw::LeaveSelf, true, {"actor", "mate", "victim"}, {"mate", "victim"}},
+        {true, EMidDraw::DestroySelf, true, {"actor", "mate", "victim"}, {"mate", "victim"}},
+        {true, EMidDraw::Detach, false, {"actor", "mate"}, {"actor", "mate"}},
+        {true, EMidDraw::Destroy, false, {"actor", "mate"}, {"actor", "mate"}},
+        {true, EMidDraw::Attach, false, {"actor", "mate", "victim"}, {"actor", "mate", "newcomer", "victim"}},
+    };
+    for (const auto& c : cases)
+    {
+        const std::string name = std::string(c.Translucent ? "translucent " : "opaque ") +
+                                 std::to_string(static_cast<int>(c.Action)) + (c.OwnMaterial ? " own" : "");
+        auto material = [&](const char* name) {
+            return c.Translucent ? Translucent() : CSmartPointer<CResourceObject_Material>(
+                                                       new CResourceObject_Material(CString(name)));
+        };
+        CSmartPointer<CResourceObject_Material> shared = material("shared");
+        CSmartPointer<CResourceObject_Material> own = material("own");
+        const char* world = "PRIORITY_GROUP_WORLD";
+        CProbe& actor = AddProbe("actor", world, C3DVector(50, 0, 0), (c.OwnMaterial ? own : shared).Get());
+        AddProbe("victim", world, C3DVector(40, 0, 0), shared.Get());
+        AddProbe("mate", world, C3DVector(30, 0, 0), shared.Get());
+        CSmartPointer<CProbe> newcomer = new CProbe("newcomer", Calls);
+        newcomer->Position = C3DVector(45, 0, 0);
+        newcomer->SetPriorityGroup(GroupName(world));
+        newcomer->SetMaterial(shared.Get(), 0);
+        shared = nullptr;
+        own = nullptr;
+
+        bool acted = false;
+        actor.OnRender = [&, action = c.Action] {
+            if (acted)
+                return;
+            acted = true;
+            switch (action)
+            {
+            case EMidDraw::LeaveSelf: Scene->RemoveGraphicsObject(*Probes[0]); break;
+            case EMidDraw::DestroySelf: Probes[0] = nullptr; break;
+            case EMidDraw::Detach: Scene->RemoveGraphicsObject(*Probes[1]); break;
+            case EMidDraw::Destroy: Probes[1] = nullptr; break;
+            case EMidDraw::Attach: Scene->AddGraphicsObject(*newcomer); break;
+            }
+        };
+        auto drawnSorted = [&] {
+            std::vector<std::string> labels = Drawn();
+            std::sort(labels.begin(), labels.end());
+            Calls.clear();
+            return labels;
+        };
+        CSceneGraph::RenderedFrameCount = 77;
+        std::string log = RenderLogged();
+        const std::vector<std::string> first = drawnSorted();
+        EXPECT_EQ(first, c.First) << name;
+        // Every survivor that was drawn, the actor that left included, knows it was drawn this frame.
+        for (const auto& probe : Probes)
+        {
+            if (!probe || !std::count(first.begin(), first.end(), static_cast<CProbe&>(*probe).Label))
+                continue;
+            EXPECT_EQ(probe->LastRenderedFrame, 77u) << name << " " << static_cast<CProbe&>(*probe).Label;
+        }
+        // The emptied bucket and the entries of leavers are gone once the pass is over.
+        const CRenderPriorityGroup& group = *Scene->GetPriorityGroup(GroupName(world), !c.Translucent);
+        const ERenderPass pass = c.Translucent ? RENDERPASS_Translucent : RENDERPASS_Opaque;
+        EXPECT_EQ(Buckets(group, pass).size(), 1u) << name;
+        EXPECT_EQ(CountFiledAtoms(*Scene), c.Second.size()) << name;
+        log += RenderLogged();
+        EXPECT_EQ(drawnSorted(), c.Second) << name;
+        EXPECT_EQ(CountReports(log), 0u) << name << log;
+
+        for (const auto& probe : Probes)
+            if (probe)
+                Scene->RemoveGraphicsObject(*probe);
+        Scene->RemoveGraphicsObject(*newcomer);
+        Probes.clear();
+    }
+}
 
 namespace
 {

@@ -1,12 +1,12 @@
 #include "Platform/Platform_Blackberry/PlatformInput.h"
 
 #include "Platform/Platform_Blackberry/PlatformMain.h"
+#include "framework/core/FixedFIFOList.h"
 #include "framework/input/InputControl_AsciiBuffer.h"
 #include "framework/input/InputControl_Float.h"
 #include "framework/input/InputControl_Key.h"
 
 #include <cstddef>
-#include <deque>
 
 namespace
 {
@@ -21,9 +21,9 @@ CPlatformInput::SViewport FullScreen()
 CPlatformInput::ViewportFunction Viewport = FullScreen;
 
 // The last three frames' roll readings in radians.
-std::deque<float>& RollSmoother()
+CFixedFIFOList<float>& RollSmoother()
 {
-    static std::deque<float> values;
+    static CFixedFIFOList<float> values(RollSmoothing);
     return values;
 }
 
@@ -67,9 +67,7 @@ bool CPlatformInput::GetInput(CControlMap& controls, std::list<CInputEvent>& eve
 
     SetFloat(controls, EGameInputControl_Controller_Orientation_Pitch, SensorVector[1] * Pi / 180.0f);
     SetFloat(controls, EGameInputControl_Controller_Orientation_Yaw, SensorVector[0] * Pi / 180.0f);
-    std::deque<float>& roll = RollSmoother();
-    if (roll.size() == RollSmoothing)
-        roll.pop_front();
+    CFixedFIFOList<float>& roll = RollSmoother();
     roll.push_back(SensorVector[2] * Pi / 180.0f);
     float sum = 0.0f;
     for (float value : roll)

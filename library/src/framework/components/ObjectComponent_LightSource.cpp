@@ -158,7 +158,11 @@ float CObjectComponent_LightSource::GetLightIntensityAtWorldPosition(const C3DVe
     switch (AttenuationMode)
     {
     case 0:
-        return 1.0f / Attenuation;
+    {
+        // Not clamped, but a zero attenuation is unbounded like the other forms at distance 0, and counts as 1.
+        const float value = 1.0f / Attenuation;
+        return std::isfinite(value) ? value : 1.0f;
+    }
     case 1:
         return clamped(Range / (10.0f * distance));
     case 2:

@@ -5,12 +5,33 @@
 #include "framework/game/GameFramework.h"
 #include "framework/graphics/ResourceObject_FlipbookTextureInstance.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace
 {
 const wchar_t* const SourceFile = L"library/src/framework/graphics/FlipBookMgr";
 const char* const ReportFile = "library/src/framework/graphics/FlipBookMgr";
+
+// After Lead steps, an instance's frames repeat every Period steps.
+struct StepCycle
+{
+    double Lead;
+    double Period;
+};
+
+StepCycle CycleOf(const CResourceObject_FlipbookTextureInstance& instance, EFlipbookLoopMode mode, int count)
+{
+    // One step brings a loop into range and takes ping-pong off its first frame for good.
+    const double frames = count;
+    if (instance.EndOverride == 0 && mode == FLIPBOOK_Loop)
+        return {1.0, std::max(frames, 1.0)};
+    if (instance.EndOverride == 0 && mode == FLIPBOOK_PingPong)
+        return {1.0, count > 1 ? 2.0 * frames - 2.0 : 2.0};
+    // "Once" and the end overrides hold their end within one pass over the frames; a manual flip-book is not stepped
+    // by time, so for it this is only a bound.
+    return {frames, 1.0};
+}
 } // namespace
 
 CFlipBookMgr::~CFlipBookMgr()
@@ -41,23 +62,19 @@ bool CFlipBookMgr::Step(CResourceObject_FlipbookTextureInstance& instance, float
     }
     const int count = static_cast<int>(flipbook.GetNumFrames());
     int frame = instance.Frame;
-    instance.Remaining += dt;
 
-    // A whole number of cycles changes nothing (a loop repeats after N frames, ping-pong after 2N - 2, "Once" stays
-    // put after N), so a long step is cut to the same phase and at most two cycles are walked.
-    const double cycle = count > 1 ? 2.0 * count * (count - 1) : 2.0;
-    double steps = std::floor(static_cast<double>(instance.Remaining) / kSecsPerFrame);
-    bool cut = false;
-    if (steps > 2.0 * cycle)
+    // Counted in double: a float remainder stops shrinking once the frame time is below its precision.
+    double remaining = static_cast<double>(instance.Remaining) + static_cast<double>(dt);
+    double steps = std::floor(remaining / kSecsPerFrame);
+    remaining = std::max(0.0, remaining - steps * kSecsPerFrame);
+    instance.Remaining = std::min(static_cast<float>(remaining), std::nextafter(kSecsPerFrame, 0.0f));
+
+    // Whole cycles change nothing, so a long step keeps only its phase and walks at most one lead-in and one cycle.
+    const StepCycle cycle = CycleOf(instance, flipbook.LoopMode, count);
+    if (steps > cycle.Lead + cycle.Period)
+        steps = cycle.Lead + std::fmod(steps - cycle.Lead, cycle.Period);
+    for (double walked = 0.0; walked < steps; walked += 1.0)
     {
-        steps = cycle + std::fmod(steps, cycle);
-        instance.Remaining = std::fmod(instance.Remaining, kSecsPerFrame);
-        cut = true;
-    }
-    for (double walked = 0.0; cut ? walked < steps : instance.Remaining >= kSecsPerFrame; walked += 1.0)
-    {
-        if (!cut)
-            instance.Remaining -= kSecsPerFrame;
         const int next = instance.Forward ? frame + 1 : frame - 1;
         if (instance.Forward ? next < count : next >= 0)
         {

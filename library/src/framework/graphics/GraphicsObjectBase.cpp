@@ -8,6 +8,7 @@
 #include <cstdio>
 
 unsigned int CGraphicsObjectBase::NextRenderID = 1;
+thread_local CGraphicsObjectWatch* CGraphicsObjectWatch::Innermost = nullptr;
 
 CGraphicsObjectBase::CGraphicsObjectBase(const CIndexedString& name)
     : CObjectBase(name), RenderID(NextRenderID++), Visible(true), CullingEnabled(true), UseCustomScissorBox(false),
@@ -17,6 +18,7 @@ CGraphicsObjectBase::CGraphicsObjectBase(const CIndexedString& name)
 
 CGraphicsObjectBase::~CGraphicsObjectBase()
 {
+    CGraphicsObjectWatch::Forget(*this);
     if (SceneGraph)
         SceneGraph->RemoveGraphicsObject(*this);
     SceneAtoms.clear();

@@ -114,4 +114,32 @@ private:
     std::map<CIndexedString, C4DVector> ShaderVariables;
 };
 
+// Watches a drawable across a call into it: Alive() turns false when the drawable is destroyed meanwhile. Unlike a
+// weak pointer it registers with nothing, so a draw loop can afford one per atom. A thread's watches form a stack.
+class CGraphicsObjectWatch
+{
+public:
+    explicit CGraphicsObjectWatch(const CGraphicsObjectBase& object) : Object(&object), Outer(Innermost)
+    {
+        Innermost = this;
+    }
+    ~CGraphicsObjectWatch() { Innermost = Outer; }
+    CGraphicsObjectWatch(const CGraphicsObjectWatch&) = delete;
+    CGraphicsObjectWatch& operator=(const CGraphicsObjectWatch&) = delete;
+
+    bool Alive() const { return Object != nullptr; }
+    // Called by a dying drawable.
+    static void Forget(const CGraphicsObjectBase& object)
+    {
+        for (CGraphicsObjectWatch* watch = Innermost; watch; watch = watch->Outer)
+            if (watch->Object == &object)
+                watch->Object = nullptr;
+    }
+
+private:
+    const CGraphicsObjectBase* Object;
+    CGraphicsObjectWatch* Outer;
+    static thread_local CGraphicsObjectWatch* Innermost;
+};
+
 DECLARE_OBJECT_CLASS_RECORD(CGraphicsObjectBase)

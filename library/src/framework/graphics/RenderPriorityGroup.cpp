@@ -5,6 +5,8 @@
 #include "framework/core/LogOutput.h"
 #include "framework/graphics/GraphicsObjectBase.h"
 
+#include <algorithm>
+#include <iterator>
 #include <strings.h>
 
 // [SECTION] ESortAxis and its name table
@@ -70,6 +72,10 @@ void CRenderPassSceneAtoms::insert(CSceneAtom* atom)
         bucket = std::make_unique<CSortedSceneAtoms>(atom->GetSortId(), atom->GetMaterial());
     bucket->Atoms.emplace_back(atom);
     atom->SetBucket(bucket.get());
+    if (Walks != 0)
+        Unsettled = true;
+    else
+        bucket->Settled = bucket->Atoms.size();
 }
 
 void CRenderPassSceneAtoms::erase(CSceneAtom* atom)
@@ -77,23 +83,66 @@ void CRenderPassSceneAtoms::erase(CSceneAtom* atom)
     if (!atom)
         return;
     auto found = Buckets.find(atom->GetSortId());
-    if (found == Buckets.end())
+    if (found == Buckets.end() || !found->second)
         return;
-    std::vector<CWeakPointer<CSceneAtom>>& atoms = found->second->Atoms;
+    CSortedSceneAtoms& bucket = *found->second;
+    std::vector<CWeakPointer<CSceneAtom>>& atoms = bucket.Atoms;
     for (auto it = atoms.begin(); it != atoms.end(); ++it)
     {
-        if (it->Get() == atom)
-        {
+        if (it->Get() != atom)
+            continue;
+        if (Walks != 0)
+            *it = nullptr;
+        else
             atoms.erase(it);
-            break;
-        }
+        break;
     }
-    if (atom->GetBucket() == found->second.get())
+    if (atom->GetBucket() == &bucket)
         atom->SetBucket(nullptr);
+    if (Walks != 0)
+    {
+        Unsettled = true;
+        return;
+    }
+    bucket.Settled = atoms.size();
     // Entries of dead atoms do not keep a bucket alive.
     bool anyLive = false;
     for (const CWeakPointer<CSceneAtom>& entry : atoms)
         anyLive = anyLive || entry.Get() != nullptr;
     if (!anyLive)
         Buckets.erase(found);
+}
+
+void CRenderPassSceneAtoms::clear()
+{
+    if (Walks == 0)
+    {
+        Buckets.clear();
+        return;
+    }
+    for (auto& entry : Buckets)
+        if (entry.second)
+            for (CWeakPointer<CSceneAtom>& atom : entry.second->Atoms)
+                atom = nullptr;
+    Unsettled = true;
+}
+
+void CRenderPassSceneAtoms::Settle()
+{
+    Unsettled = false;
+    for (auto it = Buckets.begin(); it != Buckets.end();)
+    {
+        CSortedSceneAtoms* bucket = it->second.get();
+        if (!bucket)
+        {
+            ++it;
+            continue;
+        }
+        std::vector<CWeakPointer<CSceneAtom>>& atoms = bucket->Atoms;
+        atoms.erase(std::remove_if(atoms.begin(), atoms.end(),
+                                   [](const CWeakPointer<CSceneAtom>& atom) { return !atom; }),
+                    atoms.end());
+        bucket->Settled = atoms.size();
+        it = atoms.empty() ? Buckets.erase(it) : std::next(it);
+    }
 }

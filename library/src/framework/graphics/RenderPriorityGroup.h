@@ -56,19 +56,45 @@ public:
     {
     }
 
-    void clear() { Atoms.clear(); }
+    void clear()
+    {
+        Atoms.clear();
+        Settled = 0;
+    }
 
     // Entries of atoms that died read null and are skipped.
     std::vector<CWeakPointer<CSceneAtom>> Atoms;
+    // The entries a walk of the pass visits: those filed before it began. Between walks, all of them.
+    size_t Settled = 0;
     uintptr_t SortId;
     // The material of the atom that made the bucket.
     CWeakPointer<const CResourceObject_Material> Material;
 };
 
 // One render pass of a priority group: buckets by ascending sort id. A bucket dies with its last atom.
+// Drawing walks the pass while drawables may file and take out atoms. While a walk is open the buckets and the
+// positions of their entries stay put: an atom taken out leaves a null entry, one filed is appended past the settled
+// entries and waits for the next walk. The last walk to close drops the null entries and the emptied buckets.
 class CRenderPassSceneAtoms
 {
 public:
+    // Keeps a walk open for its lifetime; walks may nest.
+    class CWalk
+    {
+    public:
+        explicit CWalk(CRenderPassSceneAtoms& pass) : Pass(pass) { ++Pass.Walks; }
+        ~CWalk()
+        {
+            if (--Pass.Walks == 0 && Pass.Unsettled)
+                Pass.Settle();
+        }
+        CWalk(const CWalk&) = delete;
+        CWalk& operator=(const CWalk&) = delete;
+
+    private:
+        CRenderPassSceneAtoms& Pass;
+    };
+
     using CBuckets = std::map<uintptr_t, std::unique_ptr<CSortedSceneAtoms>>;
     using iterator = CBuckets::iterator;
     using const_iterator = CBuckets::const_iterator;
@@ -92,10 +118,17 @@ public:
     void insert(CSceneAtom* atom);
     // Takes the atom out of its sort id's bucket and clears its link; an emptied bucket is destroyed.
     void erase(CSceneAtom* atom);
-    void clear() { Buckets.clear(); }
+    void clear();
+    bool IsWalked() const { return Walks != 0; }
 
 private:
+    // Drops null entries and emptied buckets, and settles every entry.
+    void Settle();
+
     CBuckets Buckets;
+    unsigned int Walks = 0;
+    // Something was filed or taken out during the open walk.
+    bool Unsettled = false;
 };
 
 // [SECTION] CRenderPriorityGroup

@@ -356,13 +356,17 @@ void CSceneGraph::ForEachLitAtom(Action action)
     {
         for (int pass = 0; pass < RENDERPASS_Count; ++pass)
         {
-            for (auto& entry : group->GetPass(static_cast<ERenderPass>(pass)))
+            CRenderPassSceneAtoms& atoms = group->GetPass(static_cast<ERenderPass>(pass));
+            for (auto& entry : atoms)
             {
                 CSortedSceneAtoms& bucket = *entry.second;
                 if (!IsLitMaterial(bucket.Material.Get()))
                     continue;
                 for (const CWeakPointer<CSceneAtom>& atom : bucket.Atoms)
                 {
+                    // A walk in progress leaves null entries for the atoms taken out during it.
+                    if (!atom && atoms.IsWalked())
+                        continue;
                     if (!atom)
                     {
                         RQWarning(false, "*atom_element", SourceFile, __LINE__, "Assert!");
@@ -585,12 +589,13 @@ void ReportNullBucket(int pass, int line)
     RQDebugBreak();
 }
 
-// A translucent atom waiting for its turn, in scratch-pad memory.
+// A translucent atom waiting for its turn, in scratch-pad memory. It names the atom by its bucket entry, which stays
+// in place while the pass is walked: an atom that an earlier draw took out or destroyed reads null there.
 struct CSortNode
 {
     float Key;
-    unsigned int Sequence;
-    CSceneAtom* Atom;
+    unsigned int Index;
+    CSortedSceneAtoms* Bucket;
     CSortNode* Next;
 };
 
@@ -755,7 +760,12 @@ template <class Visit>
 void CSceneGraph::ForEachDrawableAtom(CRenderPriorityGroup& group, ERenderPass pass, CClientView& view,
                                       bool ofViewOnly, Visit visit) const
 {
-    for (auto& entry : group.GetPass(pass))
+    // Drawables may leave, die, or file others while they draw: the open walk keeps buckets and entries in place,
+    // and only the entries settled before it are visited.
+    CRenderPassSceneAtoms& atoms = group.GetPass(pass);
+    CRenderPassSceneAtoms::CWalk walk(atoms);
+    unsigned int position = 0;
+    for (auto& entry : atoms)
     {
         CSortedSceneAtoms* bucket = entry.second.get();
         if (!bucket)
@@ -763,8 +773,7 @@ void CSceneGraph::ForEachDrawableAtom(CRenderPriorityGroup& group, ERenderPass p
             ReportNullBucket(pass, __LINE__);
             continue;
         }
-        // A drawable may leave the bucket while it draws; walk by index and see the size anew.
-        for (size_t i = 0; i < bucket->Atoms.size(); ++i)
+        for (size_t i = 0; i < bucket->Settled; ++i, ++position)
         {
             CSceneAtom* atom = bucket->Atoms[i].Get();
             if (!atom)
@@ -773,7 +782,7 @@ void CSceneGraph::ForEachDrawableAtom(CRenderPriorityGroup& group, ERenderPass p
             if (!owner || !owner->Visible || (ofViewOnly && atom->GetView() && atom->GetView() != &view) ||
                 IsCulled(atom, view, group))
                 continue;
-            visit(atom);
+            visit(atom, CAtomPlace{bucket, static_cast<unsigned int>(i), position});
         }
     }
 }
@@ -783,7 +792,7 @@ int CSceneGraph::RenderMaterialSortedAtomicPass(CRenderPriorityGroup& group, ERe
     SCOPE_TIMER(L"CSceneGraph::RenderMaterialSortedAtomicPass");
     int count = 0;
     ForEachDrawableAtom(group, pass, *ActiveView, false,
-                        [&](CSceneAtom* atom) { count += RenderSceneAtom(group, atom, flag); });
+                        [&](CSceneAtom* atom, const CAtomPlace&) { count += RenderSceneAtom(group, atom, flag); });
     return count;
 }
 
@@ -793,12 +802,8 @@ int CSceneGraph::RenderNodeSortedAtomicPass(CRenderPriorityGroup& group, ERender
     CMemScratchPad* pad = CMemScratchPad::GetThreadScratchPad();
     const unsigned int marker = pad->GetMarker();
     CClientView& view = *ActiveView;
-
-    // The atoms this pass draws, numbered in filing order.
-    auto forEachCandidate = [&](auto visit) {
-        unsigned int sequence = 0;
-        ForEachDrawableAtom(group, pass, view, true, [&](CSceneAtom* atom) { visit(atom, sequence++); });
-    };
+    // Open until the last atom is drawn, so the sort nodes' entries stay where they are.
+    CRenderPassSceneAtoms::CWalk walk(group.GetPass(pass));
 
     // Nodes come from the pad in blocks, one pad call for many atoms; a block never asks for more than is left.
     const unsigned int nodesPerBlock = 32;
@@ -823,18 +828,18 @@ int CSceneGraph::RenderNodeSortedAtomicPass(CRenderPriorityGroup& group, ERender
 
     CSortNode* list = nullptr;
     CSortNode** tail = &list;
-    // Past this number the pad was full: those atoms are drawn after the sorted ones, in filing order.
+    // From this place on the pad was full: those atoms are drawn after the sorted ones, in filing order.
     unsigned int unsorted = ~0u;
     {
         SCOPE_TIMER(L"CSceneGraph::SortNodes");
         const CMatrix4& viewMatrix = view.GetViewMatrix();
-        forEachCandidate([&](CSceneAtom* atom, unsigned int sequence) {
-            if (sequence >= unsorted)
+        ForEachDrawableAtom(group, pass, view, true, [&](CSceneAtom* atom, const CAtomPlace& place) {
+            if (place.Position >= unsorted)
                 return;
             CSortNode* node = takeNode();
             if (!node)
             {
-                unsorted = sequence;
+                unsorted = place.Position;
                 return;
             }
             const C3DVector& centre = atom->GetWorldBounds().Centre;
@@ -850,7 +855,7 @@ int CSceneGraph::RenderNodeSortedAtomicPass(CRenderPriorityGroup& group, ERender
             case eSortAxisNegZ: value = -p.Z; break;
             default: value = view.GetWorldBasis() == Z_Up ? p.X : p.Z; break;
             }
-            *node = CSortNode{value + atom->GetTranslucentSortBias(), sequence, atom, nullptr};
+            *node = CSortNode{value + atom->GetTranslucentSortBias(), place.Index, place.Bucket, nullptr};
             *tail = node;
             tail = &node->Next;
         });
@@ -859,10 +864,16 @@ int CSceneGraph::RenderNodeSortedAtomicPass(CRenderPriorityGroup& group, ERender
 
     int count = 0;
     for (CSortNode* node = list; node; node = node->Next)
-        count += RenderSceneAtom(group, node->Atom, flag);
+    {
+        // Earlier draws of this pass may have taken the atom out, destroyed it or hidden its drawable.
+        CSceneAtom* atom = node->Bucket->Atoms[node->Index].Get();
+        const CGraphicsObjectBase* owner = atom ? atom->GetOwner() : nullptr;
+        if (owner && owner->Visible)
+            count += RenderSceneAtom(group, atom, flag);
+    }
     if (unsorted != ~0u)
-        forEachCandidate([&](CSceneAtom* atom, unsigned int sequence) {
-            if (sequence >= unsorted)
+        ForEachDrawableAtom(group, pass, view, true, [&](CSceneAtom* atom, const CAtomPlace& place) {
+            if (place.Position >= unsorted)
                 count += RenderSceneAtom(group, atom, flag);
         });
     pad->PopFromMarker(marker);
@@ -874,6 +885,8 @@ int CSceneGraph::RenderSceneAtom(CRenderPriorityGroup&, CSceneAtom* atom, bool f
     SCOPE_TIMER(L"CSceneGraph::RenderSceneAtom");
     SCOPE_TIMER(L"RenderSceneAtom::PostCull");
     CGraphicsObjectBase& owner = *atom->GetOwner();
+    // The drawable may destroy itself while it draws.
+    const CGraphicsObjectWatch alive(owner);
     CClientRenderer::EnableScissor(owner.UseCustomScissorBox);
     if (owner.UseCustomScissorBox)
     {
@@ -891,7 +904,8 @@ int CSceneGraph::RenderSceneAtom(CRenderPriorityGroup&, CSceneAtom* atom, bool f
     CClientRenderStateManager::SetRenderState(
         RS_SceneAtomMode, !atom->IsScaled() ? 0u : atom->IsNonUniformScaled() ? 2u : 1u);
     owner.RenderAtom(*ActiveView, atom, flag);
-    owner.LastRenderedFrame = RenderedFrameCount;
+    if (alive.Alive())
+        owner.LastRenderedFrame = RenderedFrameCount;
     CClientRenderer::SetRenderID(0);
     return 1;
 }

@@ -111,8 +111,17 @@ public:
     int RenderMaterialSortedAtomicPass(CRenderPriorityGroup& group, ERenderPass pass, bool flag) const;
     int RenderNodeSortedAtomicPass(CRenderPriorityGroup& group, ERenderPass pass, bool flag) const;
     int RenderSceneAtom(CRenderPriorityGroup& group, CSceneAtom* atom, bool flag) const;
-    // Calls visit(atom) for each atom of the group's pass that is there, owned, visible and not culled in the view,
-    // in filing order; with ofViewOnly, only atoms of every view or of this one.
+    // Where a walk found an atom: its bucket and entry there, and its place among every entry walked. Both stay valid
+    // while the pass is walked.
+    struct CAtomPlace
+    {
+        CSortedSceneAtoms* Bucket;
+        unsigned int Index;
+        unsigned int Position;
+    };
+    // Calls visit(atom, place) for each atom of the group's pass that is there, owned, visible and not culled in the
+    // view, in filing order; with ofViewOnly, only atoms of every view or of this one. Atoms filed while the pass is
+    // walked wait for the next walk.
     template <class Visit>
     void ForEachDrawableAtom(CRenderPriorityGroup& group, ERenderPass pass, CClientView& view, bool ofViewOnly,
                              Visit visit) const;
