@@ -27,6 +27,20 @@ class PlatformInputTest : public testing::Test
 protected:
     void SetUp() override
     {
+        ResetPlatformState();
+        FakeSeconds = 1000.0;
+        CInputControl_Key::SetClock(FakeClock);
+        CGameInput::AddControls(Controls);
+    }
+    // Held touches and queued events would reach the next test that polls the platform input.
+    void TearDown() override
+    {
+        CInputControl_Key::SetClock(nullptr);
+        ResetPlatformState();
+    }
+
+    static void ResetPlatformState()
+    {
         TouchTracker = CTouchInputTracker();
         AsciiInputBuffer = CString();
         BackspacePressed = MenuSwiped = BackGestureSwiped = 0;
@@ -34,11 +48,7 @@ protected:
         PendingCaptures.clear();
         CHostEventQueue::Clear();
         CPlatformInput::ResetRollSmoothing();
-        FakeSeconds = 1000.0;
-        CInputControl_Key::SetClock(FakeClock);
-        CGameInput::AddControls(Controls);
     }
-    void TearDown() override { CInputControl_Key::SetClock(nullptr); }
 
     // Drains what was queued, then runs one frame's poll; returns the numbers of the frame's events.
     std::vector<int> Frame(bool sensor = false)
