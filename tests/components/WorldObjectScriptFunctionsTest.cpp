@@ -190,6 +190,27 @@ TEST_F(WorldObjectScript, DestroyOnlyQueuesAndDestroyScriptDefers)
     EXPECT_EQ(tamed->GetObjectComponent(Class_CObjectComponent_Script), nullptr);
 }
 
+// A script that owns its own object, its component or its world is closed while they are destroyed with the world:
+// letting go of them then deletes none of them a second time.
+TEST_F(WorldObjectScript, AScriptOwningWhatDestroysItLetsGoWithoutDeletingItAgain)
+{
+    for (const char* owned : {"Self", "Self:GetObjectComponentByName('Brain')", "Self:GetWorld()"})
+    {
+        SCOPED_TRACE(owned);
+        CWorld* const kept = TheWorld;
+        TheWorld = new CWorld;
+        CGameFramework::Game->SetCurrentWorld(TheWorld);
+        TheWorld->OnBeginPlay();
+        CWorldObject* owner = MakeScripted("Owner", std::string(owned) + ":SetOwned() Owned = true");
+        EXPECT_EQ(Eval(owner, "Owned"), "true");
+        CWeakPointer<CWorldObject> watched(owner);
+        CGameFramework::Game->SetCurrentWorld(kept);
+        delete TheWorld;
+        TheWorld = kept;
+        EXPECT_EQ(watched.Get(), nullptr);
+    }
+}
+
 TEST_F(WorldObjectScript, SpawnObjectAndXmlStrings)
 {
     CTempWorkingFolder folder;
