@@ -492,6 +492,8 @@ bool CIPRequest::Exchange(CByteStream& out, int timeout_ms, DataCallback on_data
     char const* contentType =
         post ? "Content-Type: application/octet-stream" : "Content-Type: application/x-www-form-urlencoded";
 
+    // The waits below poll with the time-out themselves; setting the option stays as the first logged sign of a
+    // request without a socket.
     timeval timeout = ReceiveTimeout(timeout_ms);
     if (setsockopt(Socket, SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof timeout) != 0)
         CLogOutput::OutputString("Error setting socket timeout: " + ErrorText(errno));
