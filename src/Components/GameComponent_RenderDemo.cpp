@@ -496,8 +496,11 @@ void CGameComponent_RenderDemo::DrawCursorMarker()
     if (!button || !button->GetHeld() || !cursorX || !cursorY)
         return;
     const CWindowViewport viewport = window->GetViewport();
-    // The cursor runs 0..1 over the inclusive viewport; GL counts rows from the bottom.
-    const int x = static_cast<int>(viewport.Left + cursorX->Value * (viewport.Right - viewport.Left) + 0.5f);
-    const int y = static_cast<int>(viewport.Bottom - cursorY->Value * (viewport.Bottom - viewport.Top) + 0.5f);
+    // The cursor runs 0..1 over the inclusive viewport; GL counts rows from the bottom. A touch outside the viewport
+    // (or no number at all) marks the nearest edge, so the pixel position always fits an int.
+    const auto inViewport = [](float value) { return value >= 0.0f ? (value <= 1.0f ? value : 1.0f) : 0.0f; };
+    const int x = static_cast<int>(viewport.Left + inViewport(cursorX->Value) * (viewport.Right - viewport.Left) + 0.5f);
+    const int y =
+        static_cast<int>(viewport.Bottom - inViewport(cursorY->Value) * (viewport.Bottom - viewport.Top) + 0.5f);
     FillRectangle(x - MarkerSize / 2, y - MarkerSize / 2, MarkerSize, MarkerSize, 1.0f, 0.5f, 0.0f);
 }

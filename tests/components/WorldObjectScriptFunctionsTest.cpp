@@ -10,6 +10,7 @@
 #include "framework/worldobjects/WorldObject_Group.h"
 
 #include "ScriptTestSupport.h"
+#include "support/LogLines.h"
 #include "support/StdoutCapture.h"
 #include "support/TempWorkingFolder.h"
 
@@ -188,6 +189,37 @@ TEST_F(WorldObjectScript, DestroyOnlyQueuesAndDestroyScriptDefers)
     TheWorld->Update(0.1f);
     EXPECT_EQ(watch.Get(), nullptr);
     EXPECT_EQ(tamed->GetObjectComponent(Class_CObjectComponent_Script), nullptr);
+}
+
+// A script that owns its own object or its component is closed while they are destroyed with the world: letting go of
+// them then deletes neither a second time. A world cannot be owned: the framework owns it outright, and a script that
+// let go of it while its object is deleted in the world's update would delete the world under that update.
+TEST_F(WorldObjectScript, AScriptOwningWhatDestroysItLetsGoWithoutDeletingItAgain)
+{
+    for (const char* owned : {"Self", "Self:GetObjectComponentByName('Brain')"})
+    {
+        SCOPED_TRACE(owned);
+        CWorld* const kept = TheWorld;
+        TheWorld = new CWorld;
+        CGameFramework::Game->SetCurrentWorld(TheWorld);
+        TheWorld->OnBeginPlay();
+        CWorldObject* owner = MakeScripted("Owner", std::string(owned) + ":SetOwned() Owned = true");
+        EXPECT_EQ(Eval(owner, "Owned"), "true");
+        CWeakPointer<CWorldObject> watched(owner);
+        CGameFramework::Game->SetCurrentWorld(kept);
+        delete TheWorld;
+        TheWorld = kept;
+        EXPECT_EQ(watched.Get(), nullptr);
+    }
+
+    CLogLines log;
+    CWorldObject* owner = MakeScripted("WorldOwner", "Self:GetWorld():SetOwned() Self:Destroy()");
+    CWeakPointer<CWorldObject> watched(owner);
+    CWeakPointer<CWorld> world(TheWorld);
+    TheWorld->Update(0.1f);
+    EXPECT_EQ(watched.Get(), nullptr);
+    EXPECT_EQ(world.Get(), TheWorld);
+    EXPECT_TRUE(log.Contains("WARNING: SetOwned: a script cannot own a world\n")) << log.Text;
 }
 
 TEST_F(WorldObjectScript, SpawnObjectAndXmlStrings)

@@ -27,6 +27,8 @@ int FuzzMeshFiles(uint8_t const* data, size_t size);
 int FuzzMediaFiles(uint8_t const* data, size_t size);
 int FuzzReferringFiles(uint8_t const* data, size_t size);
 int FuzzWorldFiles(uint8_t const* data, size_t size);
+int FuzzScriptBindings(uint8_t const* data, size_t size);
+int FuzzMusicPlayer(uint8_t const* data, size_t size);
 
 struct SFuzzTarget
 {
@@ -51,6 +53,8 @@ SFuzzTarget const FuzzTargets[] = {
     {"media_files", FuzzMediaFiles, false},
     {"referring_files", FuzzReferringFiles, true},
     {"world_files", FuzzWorldFiles, true},
+    {"script_bindings", FuzzScriptBindings, true},
+    {"music_player", FuzzMusicPlayer, false},
 };
 
 // Writes the bytes to a file below the working folder (folders made as needed); false when it cannot.

@@ -125,3 +125,24 @@ TEST_F(ThreadPlatformEntry, ATouchIsLoggedAndMarkedInTheFrameCapturedBeforeItsSw
     // A picture that cannot be written is reported; the run goes on to its exit.
     EXPECT_TRUE(log.Contains("WARNING: could not write the frame's picture to missing/folder.png\n"));
 }
+
+// A pointer far outside the window (as a captured mouse can report) marks the window's nearest corner.
+TEST_F(ThreadPlatformEntry, APointerFarOutsideTheWindowIsMarkedAtTheNearestCorner)
+{
+    setenv("HOLLOWPINE_DISPLAY_SIZE", "800x480", 1);
+    const char* argv[] = {"hollowpine"};
+    CHostEventQueue::Clear();
+    CHostEventQueue::Push(CHostEvent::Pointer(2147483647, -2147483647, HostPointerButton_Left));
+    CLogLines log;
+    Run("1 capture corner.png\n2 exit\n", 1, argv);
+    unsetenv("HOLLOWPINE_DISPLAY_SIZE");
+
+    const CPngPicture corner = ReadRgbPng(Folder.Path() + "/corner.png");
+    ASSERT_EQ(corner.Width, 800u);
+    EXPECT_EQ(corner.RgbAt(797, 2), Marker);
+    EXPECT_NE(corner.RgbAt(400, 240), Marker);
+    // The button goes up again, so no later test starts with it held.
+    CHostEventQueue::Push(CHostEvent::Pointer(0, 0, 0));
+    DrainPlatformEvents(false);
+    TouchTracker = CTouchInputTracker();
+}

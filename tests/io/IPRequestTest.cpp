@@ -3,12 +3,14 @@
 #include "support/LocalHttpServer.h"
 
 #include <arpa/inet.h>
+#include <poll.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <string>
 #include <vector>
 
@@ -369,6 +371,45 @@ TEST(ThreadIPRequest, SilentServerTimesOut)
     Exchange result = Fetch(server.Url("/slow"), EIPRequestType_Get, "", 200);
     EXPECT_FALSE(result.ok);
     EXPECT_TRUE(Contains(result.log, "Recv error - probably timedout\n"));
+}
+
+// A server that sends a byte every 20 ms never lets the receive time-out pass: the total time limit ends the request,
+// in the header as in the body.
+TEST(ThreadIPRequest, TricklingServerMeetsTheTotalTimeLimit)
+{
+    struct Case
+    {
+        std::string head;
+        std::string failure;
+    } const cases[] = {
+        {"HTTP/1.1 200 OK\r\nX-Slow: ", "Recv error - probably timedout\n"},
+        {"HTTP/1.1 200 OK\r\nContent-Length: 1000000\r\n\r\n", "http body incomplete: receive failed or timed out\n"},
+    };
+    for (Case const& c : cases)
+    {
+        SCOPED_TRACE(c.failure);
+        CLocalHttpServer server([&c](int socket, std::string const&, int) {
+            CLocalHttpServer::Send(socket, c.head);
+            // One byte at a time until the client goes away.
+            for (pollfd closed{socket, POLLIN, 0}; poll(&closed, 1, 20) == 0;)
+                CLocalHttpServer::Send(socket, "x");
+        });
+        CByteStream out(CByteStream::BS_Mode_ReadWrite, nullptr, 0);
+        testing::internal::CaptureStdout();
+        auto const start = std::chrono::steady_clock::now();
+        bool ok;
+        {
+            CIPRequest request(CString(server.Url("/").c_str()), EIPRequestType_Get);
+            request.TotalTimeoutMs = 300;
+            ok = request.SendAndWait(out, 5000, nullptr, nullptr);
+        }
+        double const seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        std::string const log = testing::internal::GetCapturedStdout();
+        EXPECT_FALSE(ok);
+        EXPECT_GE(seconds, 0.3);
+        EXPECT_LT(seconds, 5.0);
+        EXPECT_TRUE(Contains(log, "http request took longer than its total time limit\n" + c.failure)) << log;
+    }
 }
 
 TEST(IPRequest, ConnectThatIsNeverAnsweredTimesOut)

@@ -9,7 +9,11 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <csignal>
 #include <filesystem>
+#include <sstream>
+
+#include <sys/resource.h>
 
 namespace
 {
@@ -57,6 +61,20 @@ protected:
     }
 
     static const CPackagedFileData* Lookup(const char* path) { return CFile::GetPackageManager()->GetFile(CFile(path)); }
+
+    // Extracts into the user data folder and returns the log without the lines about entries that earlier tests (or an
+    // earlier repetition) mounted in folders of their own: the package table is the process's and only grows.
+    std::string ExtractOwnFiles(const char* extension) const
+    {
+        testing::internal::CaptureStdout();
+        CFile::GetPackageManager()->ExtractFiles(CFile::GetUserDataDirectory(), extension);
+        std::istringstream log(testing::internal::GetCapturedStdout());
+        std::string own;
+        for (std::string line; std::getline(log, line);)
+            if (line.rfind("ERROR: packed file /", 0) != 0 || line.rfind("ERROR: packed file " + Folder.Path(), 0) == 0)
+                own += line + "\n";
+        return own;
+    }
 
     CTempWorkingFolder Folder;
 };
@@ -411,15 +429,46 @@ TEST_F(PackageTest, PackageTable_ExtractFilesWritesMissingFilesOnly)
     EXPECT_FALSE(std::filesystem::exists(Folder.Home() + "/missing"));
 
     Folder.WriteFile("home/resources/music/a.mp3", "kept");
-    testing::internal::CaptureStdout();
-    table.ExtractFiles(CFile::GetUserDataDirectory(), "Mp3");
-    const std::string log = testing::internal::GetCapturedStdout();
-    EXPECT_EQ(log, "Extracting file: resources/music/b.mp3\n");
+    EXPECT_EQ(ExtractOwnFiles("Mp3"), "Extracting file: resources/music/b.mp3\n");
     const std::string music = Folder.Home() + "/resources/music/";
     EXPECT_EQ(CTempWorkingFolder::ReadFile(music + "a.mp3"), std::vector<uint8_t>({'k', 'e', 'p', 't'}));
     const std::vector<uint8_t> b = CTempWorkingFolder::ReadFile(music + "b.mp3");
     EXPECT_EQ(std::string(b.begin(), b.end()), "tune b");
     EXPECT_FALSE(std::filesystem::exists(music + "c.ogg"));
+}
+
+// A full disk, shown by a file size limit: the partial file is removed and reported, so the next start extracts it
+// again; a file that cannot be created is reported too.
+TEST_F(PackageTest, PackageTable_ExtractFilesRemovesAndReportsWhatItCannotWrite)
+{
+    const std::vector<uint8_t> tune = Pattern(64 * 1024, 7);
+    CWadWriter writer;
+    writer.Add("resources/full/long.song", tune, EWadEntryMode::Compressed);
+    writer.Add("blocked/cannot.song", "x", EWadEntryMode::Stored);
+    ASSERT_TRUE(Mount("songs.wad", writer.Build()));
+    Folder.WriteFile("home/blocked", "a file where the folder would go");
+    const std::string target = Folder.Home() + "/resources/full/long.song";
+
+    rlimit previous;
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &previous), 0);
+    rlimit small = previous;
+    small.rlim_cur = 16 * 1024; // above the log capture's size, below the tune's
+    void (*const handler)(int) = std::signal(SIGXFSZ, SIG_IGN);
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    const std::string log = ExtractOwnFiles("song");
+    setrlimit(RLIMIT_FSIZE, &previous);
+    std::signal(SIGXFSZ, handler);
+
+    EXPECT_NE(log.find("ERROR: could not write " + target + ": File too large, removed\n"), std::string::npos) << log;
+    EXPECT_NE(log.find("ERROR: could not create " + Folder.Home() + "/blocked/cannot.song: Not a directory\n"),
+              std::string::npos)
+        << log;
+    EXPECT_FALSE(std::filesystem::exists(target));
+
+    EXPECT_EQ(ExtractOwnFiles("song"), "Extracting file: blocked/cannot.song\nERROR: could not create " + Folder.Home() +
+                                           "/blocked/cannot.song: Not a directory\n"
+                                           "Extracting file: resources/full/long.song\n");
+    EXPECT_EQ(CTempWorkingFolder::ReadFile(target), tune);
 }
 
 TEST_F(PackageTest, PackageTable_ExtractFilesSkipsNamesThatLeaveTheFolder)

@@ -24,6 +24,17 @@ class PlatformInputTest : public testing::Test
 protected:
     void SetUp() override
     {
+        ResetPlatformState();
+        CGameInput::AddControls(Controls);
+    }
+    // Held touches and queued events would reach the next test that polls the platform input.
+    void TearDown() override
+    {
+        ResetPlatformState();
+    }
+
+    static void ResetPlatformState()
+    {
         TouchTracker = CTouchInputTracker();
         AsciiInputBuffer = CString();
         BackspacePressed = MenuSwiped = BackGestureSwiped = 0;
@@ -31,7 +42,6 @@ protected:
         PendingCaptures.clear();
         CHostEventQueue::Clear();
         CPlatformInput::ResetRollSmoothing();
-        CGameInput::AddControls(Controls);
     }
 
     // Drains what was queued, then runs one frame's poll; returns the numbers of the frame's events.

@@ -31,7 +31,7 @@ TEST(HostEventScript, EveryCommandQueuesItsEventBeforeItsFrame)
                  "\n"
                  "2 touch down 1 512 300\r\n"
                  "1 tilt 10 -20.5 90\n"
-                 "2 touch move 1 -4 7\n"
+                 "2 touch move 1 4 7\n"
                  "2 touch up 1 0 0\n"
                  "3 text a b\xE2\x98\xBA\n"
                  "3 back\n"
@@ -54,7 +54,7 @@ TEST(HostEventScript, EveryCommandQueuesItsEventBeforeItsFrame)
     events = Frame(script, 2);
     ASSERT_EQ(events.size(), 3u);
     const int codes[] = {HostScreenEvent_TouchDown, HostScreenEvent_TouchMove, HostScreenEvent_TouchRelease};
-    const int xs[] = {512, -4, 0};
+    const int xs[] = {512, 4, 0};
     for (size_t i = 0; i < 3; ++i)
     {
         EXPECT_EQ(events[i].Domain, HostEventDomain_Screen);
@@ -106,6 +106,9 @@ TEST(HostEventScript, LinesThatCannotBeReadAreReportedAndSkipped)
         "x back", "0 back", "-3 back", "99999999999999999999 back", "4", "4 jump", "4 back now",
         "4 touch down 1 2", "4 touch press 1 2 3", "4 touch down 1 2 y", "4 touch down 1 2 3000000000",
         "4 tilt 1 2", "4 tilt 1 2 nan", "4 tilt 1 2 1e999", "4 text", "4 capture", "4 capture a.png b.png",
+        // Outside the 1024 x 600 window, and angles past a whole turn.
+        "4 touch down 0 2147483647 -2147483647", "4 touch move 1 -1 5", "4 touch up 0 1024 10", "4 touch down 0 5 600",
+        "4 tilt 361 0 0", "4 tilt 0 -1e38 0",
     };
     for (const char* line : lines)
     {
@@ -119,6 +122,15 @@ TEST(HostEventScript, LinesThatCannotBeReadAreReportedAndSkipped)
         EXPECT_EQ(Frame(script, 2).size(), 1u) << line;
         EXPECT_TRUE(Frame(script, 10).empty()) << line;
     }
+}
+
+TEST(HostEventScript, TheWindowsCornersAndWholeTurnsAreInRange)
+{
+    CHostEventScript script;
+    CLogLines log;
+    script.Parse("1 touch down 0 0 0\n1 touch up 0 1023 599\n1 tilt -360 360 0");
+    EXPECT_EQ(log.Text, "");
+    EXPECT_EQ(Frame(script, 1).size(), 3u);
 }
 
 TEST(HostEventScript, TheEnvironmentNamesTheFile)

@@ -1,5 +1,6 @@
 #include "Platform/host/HostEventScript.h"
 
+#include "Platform/host/HostScreen.h"
 #include "framework/core/LogOutput.h"
 
 #include <algorithm>
@@ -61,6 +62,8 @@ bool ToFloat(const std::string& word, float& value)
     return errno == 0 && end != word.c_str() && *end == '\0' && std::isfinite(value);
 }
 
+// An orientation reading in degrees never goes further round than this either way.
+const float MaxDegrees = 360.0f;
 } // namespace
 
 void CHostEventScript::Parse(const CString& text)
@@ -120,6 +123,11 @@ bool CHostEventScript::ParseLine(const CString& lineText, int lineNumber)
             return fail("touch takes down, move or up");
         if (!ToInt(words[3].first, id) || !ToInt(words[4].first, x) || !ToInt(words[5].first, y))
             return fail("touch takes whole numbers");
+        // A screen reports touches on itself only.
+        const CHostDisplayDescription& display = CHostScreen::GetDisplay();
+        if (x < 0 || y < 0 || x >= display.Width || y >= display.Height)
+            return fail(CString::Printf("the position is outside the %d x %d window", display.Width, display.Height)
+                            .c_str());
         event = CHostEvent::Touch(code, id, x, y);
     }
     else if (command == "tilt")
@@ -130,6 +138,8 @@ bool CHostEventScript::ParseLine(const CString& lineText, int lineNumber)
         if (arguments != 3 || !ToFloat(words[2].first, azimuth) || !ToFloat(words[3].first, pitch) ||
             !ToFloat(words[4].first, roll))
             return fail("tilt takes azimuth, pitch and roll in degrees");
+        if (std::fabs(azimuth) > MaxDegrees || std::fabs(pitch) > MaxDegrees || std::fabs(roll) > MaxDegrees)
+            return fail("tilt angles lie between -360 and 360 degrees");
         event = CHostEvent::Tilt(azimuth, pitch, roll);
         Tilts = true;
     }

@@ -1,8 +1,9 @@
 #pragma once
 // An event script: lines "<frame> <command> <arguments>" whose events are queued before that frame's events are
-// drained (frames count from 1). Commands: "touch down|move|up <id> <x> <y>", "tilt <azimuth> <pitch> <roll>",
-// "text <characters>" (the rest of the line), "back", "swipe-down", "inactive", "active", "capture <file.png>",
-// "exit". Blank lines and lines starting with "#" are skipped; a line that cannot be read is reported and skipped.
+// drained (frames count from 1). Commands: "touch down|move|up <id> <x> <y>" (a position inside the display),
+// "tilt <azimuth> <pitch> <roll>" (degrees, -360 to 360), "text <characters>" (the rest of the line), "back",
+// "swipe-down", "inactive", "active", "capture <file.png>", "exit". Blank lines and lines starting with "#" are
+// skipped; a line that cannot be read, or whose numbers are out of range, is reported with its number and skipped.
 
 #include "Platform/host/HostEventQueue.h"
 #include "framework/core/BaseString.h"

@@ -41,6 +41,8 @@ CObjectComponent_Script::CObjectComponent_Script(const CIndexedString& name)
 
 CObjectComponent_Script::~CObjectComponent_Script()
 {
+    // The script may own this component: closing it below must not delete it again.
+    ReleaseOwners();
     // The physics components hold the handler as a plain pointer.
     for (CWeakPointer<CObjectComponent_Physics>& physics : ListenedPhysics)
         if (CObjectComponent_Physics* listened = physics.Get())

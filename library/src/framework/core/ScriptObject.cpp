@@ -1,6 +1,8 @@
 #include "framework/core/ScriptObject.h"
 
+#include "framework/core/LogOutput.h"
 #include "framework/core/Script.h"
+#include "framework/core/World.h"
 
 #include <lua.hpp>
 
@@ -11,6 +13,13 @@ const char* const CScriptObject::MetatableName = "HVKScriptObject";
 void CScriptObject::SetOwned(bool)
 {
     CObjectBase* object = Object.Get();
+    // A world belongs to the framework outright, not through owners: a script owning one would delete it when it let
+    // go (in the middle of the world's own update, when an object's script closes) and the framework again later.
+    if (dynamic_cast<CWorld*>(object))
+    {
+        CLogOutput::OutputString("WARNING: SetOwned: a script cannot own a world\n");
+        return;
+    }
     if (OwnerReference.Get() != object)
         OwnerReference = object;
 }

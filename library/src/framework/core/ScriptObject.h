@@ -21,7 +21,8 @@ public:
 
     CObjectBase* GetObject() { return Object.Get(); }
     const CObjectBase* GetObject() const { return Object.Get(); }
-    // Shares ownership of the current object from now on; the flag is not consulted.
+    // Shares ownership of the current object from now on; the flag is not consulted. A world is refused (with a
+    // warning): the framework owns worlds outright.
     void SetOwned(bool owned);
 
     // Creates the metatable in the script's Lua state.

@@ -98,6 +98,12 @@ void CSharedObject::RemoveWeakListener(CListeningPointerBase& pointer, unsigned 
     WeakListeners.Remove(pointer, slot);
 }
 
+void CSharedObject::ReleaseOwners() const
+{
+    CThreadCriticalSection::CScopedLock hold(ObjectLock, SourceFile, 140);
+    SmartListeners.ResetAll();
+}
+
 void CSharedObject::ResetListeners() const
 {
     SmartListeners.ResetAll();

@@ -53,6 +53,10 @@ public:
     void RemoveWeakListener(CListeningPointerBase& pointer, unsigned int slot) const;
     // Nulls every registered pointer and empties both lists; the caller holds the object lock.
     void ResetListeners() const;
+    // For an object being destroyed outright (not by its last owner): its owners let go of it without deleting it, so
+    // an owner released while it is destroyed (a script closing lets go of what it owned) cannot delete it a second
+    // time. Weak pointers still see it until it is gone.
+    void ReleaseOwners() const;
 
 private:
     // A list of registered pointers. A removal leaves a null hole, which the next registration fills, the lowest

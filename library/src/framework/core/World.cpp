@@ -31,6 +31,8 @@ CWorld::CWorld() : CObjectBase(Class_CObjectBase.GetUniqueObjectName())
 
 CWorld::~CWorld()
 {
+    // A script of the world or of an object in it may own the world: closing it must not delete the world again.
+    ReleaseOwners();
     PreDestroy();
     ForEachListener([this](CWorldChangeListener& listener) { listener.OnWorldDestroy(*this); });
     DeleteAllObjects();

@@ -68,10 +68,16 @@ CWorldObjectBase::CWorldObjectBase(const CIndexedString& name) : CObjectBase(nam
 
 CWorldObjectBase::~CWorldObjectBase()
 {
+    // A component's script may own this object (or the component): closing it must not delete either again.
+    ReleaseOwners();
     // Components live and die with their owner, whatever else still points at them; deleting one nulls every
     // pointer to it, the list's own entry included.
     for (size_t i = 0; i < Components.size(); ++i)
-        delete Components[i].Get();
+        if (CObjectComponentBase* component = Components[i].Get())
+        {
+            component->ReleaseOwners();
+            delete component;
+        }
     if (GLastReadObject == this)
         GLastReadObject = nullptr;
 }

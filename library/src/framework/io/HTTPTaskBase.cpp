@@ -2,6 +2,7 @@
 
 #include "framework/core/LogOutput.h"
 
+#include <atomic>
 #include <vector>
 
 namespace
@@ -44,14 +45,14 @@ CFinishedThreads& FinishedThreads()
 }
 
 unsigned int const ScratchPadSize = 16000;
-int const RequestTimeoutMs = 5000;
 } // namespace
 
 struct CHTTPTaskBase::CCallbackState
 {
     // Held while a callback runs, so Cancel on another thread waits for it to finish.
     CThreadCriticalSection Lock;
-    bool Cancelled = false;
+    // Also the request's stop flag, read without the lock.
+    std::atomic<bool> Cancelled{false};
 };
 
 CHTTPTaskBase::CHTTPTaskBase(CString const& url, EIPRequestType type)
@@ -120,7 +121,8 @@ unsigned long CHTTPTaskBase::RequestThreadUpdate(CThread& thread, void* data)
     // The task lives until this function returns unless its own callback deletes it: Cancel waits for the worker.
     const std::shared_ptr<CCallbackState> callbacks = task->Callbacks;
     {
-        CIPRequest request(task->URL, task->RequestType);
+        CIPRequest request(task->URL, task->RequestType, CIPRequest::DefaultConnectTimeoutMs, &callbacks->Cancelled);
+        request.TotalTimeoutMs = RequestTotalTimeoutMs;
         if (task->RequestType == EIPRequestType_Post)
             request.SetPostData(task->PostData.GetWriteData(), task->PostData.GetSize());
         CByteStream response(CByteStream::BS_Mode_ReadWrite, nullptr, 0);

@@ -2,9 +2,10 @@
 // One HTTP request run on a "comthread" worker of its own, reporting once through OnSuccess or OnFailure (both called
 // on that worker, so a subclass that touches shared state locks it itself).
 //
-// Lifetime: a callback never runs once Cancel has returned. A derived class calls Cancel first thing in its
-// destructor, so the request is stopped and waited for before any of its own state goes; the base destructor cancels
-// too, so at worst a task deleted in flight reports nothing.
+// Lifetime: a callback never runs once Cancel has returned, and Cancel returns within CIPRequest::StopCheckMs of a
+// receive, whatever the server does. A task is started only as a CHTTPTask<T> (T being the task class), whose
+// destructor cancels before T's own destructor runs: so no callback can run while a derived task is being destroyed,
+// whoever deletes it and however its destructor is written. A task deleted in its own callback is not touched again.
 
 #include "framework/core/BaseString.h"
 #include "framework/core/SharedObject.h"
@@ -28,10 +29,8 @@ public:
     // The task owns the block and frees it (and one it replaces) with plain operator delete.
     void SetUserData(void* data);
     void SetPostData(void const* data, unsigned int size);
-    // Runs the request on a new paused thread and resumes it. The address, type and post data must not change after.
-    void Start();
     // No callback runs after this returns: one under way is finished first, and then the worker is waited for (its
-    // request ends within its time-out). From inside the task's own callback it only stops later callbacks.
+    // request stops within CIPRequest::StopCheckMs). From inside the task's own callback it only stops later callbacks.
     void Cancel();
     bool IsCancelled() const;
 
@@ -43,7 +42,17 @@ public:
     EIPRequestType RequestType;
     CByteStream PostData;
 
+    // The receive time-out and the total time limit of a task's request.
+    static const int RequestTimeoutMs = 5000;
+    static const int RequestTotalTimeoutMs = 120000;
+
 private:
+    template <class TTask>
+    friend class CHTTPTask;
+
+    // Runs the request on a new paused thread and resumes it. The address, type and post data must not change after.
+    void Start();
+
     struct CCallbackState;
 
     // Shared with the worker, so its lock outlives a task that deletes itself inside its callback.
@@ -51,4 +60,16 @@ private:
 
     CHTTPTaskBase(CHTTPTaskBase const&) = delete;
     CHTTPTaskBase& operator=(CHTTPTaskBase const&) = delete;
+};
+
+// The only kind of task that can be started: the most derived class, so its destructor runs first and stops the
+// request before any state of TTask goes.
+template <class TTask>
+class CHTTPTask final : public TTask
+{
+public:
+    using TTask::TTask;
+    ~CHTTPTask() override { this->Cancel(); }
+
+    void Start() { CHTTPTaskBase::Start(); }
 };

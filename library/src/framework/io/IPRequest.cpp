@@ -37,8 +37,57 @@ CString ErrorText(int error)
     return CString(std::strerror(error));
 }
 
-// Sends every byte unless the socket fails; a peer that went away must not raise SIGPIPE.
-bool SendAll(int socket, unsigned char const* data, unsigned int size)
+typedef std::chrono::steady_clock Clock;
+
+enum EWait
+{
+    Wait_Ready,
+    Wait_TimedOut, // the time-out of this one wait
+    Wait_PastDeadline, // the request's total time limit
+    Wait_Stopped,
+    Wait_Failed,
+};
+
+// Waits until the socket is ready for events, for at most timeout_ms and never past the deadline, looking at the stop
+// flag between polls of at most StopCheckMs.
+EWait WaitFor(int socket, short events, int timeout_ms, Clock::time_point deadline, std::atomic<bool> const* stop)
+{
+    Clock::time_point const timeout = Clock::now() + std::chrono::milliseconds(timeout_ms < 1 ? 1 : timeout_ms);
+    for (;;)
+    {
+        if (stop != nullptr && stop->load())
+            return Wait_Stopped;
+        Clock::time_point const now = Clock::now();
+        if (now >= deadline)
+            return Wait_PastDeadline;
+        if (now >= timeout)
+            return Wait_TimedOut;
+        long long const left =
+            std::chrono::ceil<std::chrono::milliseconds>((timeout < deadline ? timeout : deadline) - now).count();
+        pollfd wait;
+        wait.fd = socket;
+        wait.events = events;
+        wait.revents = 0;
+        int const ready = poll(&wait, 1, static_cast<int>(left < CIPRequest::StopCheckMs ? left : CIPRequest::StopCheckMs));
+        if (ready > 0)
+            return Wait_Ready;
+        if (ready < 0 && errno != EINTR)
+            return Wait_Failed;
+    }
+}
+
+// A wait that ended the request for a reason of its own gets a log line of its own.
+void LogWaitEnd(EWait wait)
+{
+    if (wait == Wait_Stopped)
+        CLogOutput::OutputString("http request cancelled\n");
+    else if (wait == Wait_PastDeadline)
+        CLogOutput::OutputString("http request took longer than its total time limit\n");
+}
+
+// Sends every byte unless the socket fails or a wait for room ends; a peer that went away must not raise SIGPIPE.
+bool SendAll(int socket, unsigned char const* data, unsigned int size, int timeout_ms, Clock::time_point deadline,
+             std::atomic<bool> const* stop)
 {
     if (socket < 0)
     {
@@ -50,6 +99,15 @@ bool SendAll(int socket, unsigned char const* data, unsigned int size)
         ssize_t sent = send(socket, data, size, MSG_NOSIGNAL);
         if (sent < 0 && errno == EINTR)
             continue;
+        if (sent < 0 && (errno == EAGAIN || errno == EWOULDBLOCK))
+        {
+            EWait const wait = WaitFor(socket, POLLOUT, timeout_ms, deadline, stop);
+            if (wait == Wait_Ready)
+                continue;
+            LogWaitEnd(wait);
+            errno = wait == Wait_Stopped ? ECANCELED : ETIMEDOUT;
+            return false;
+        }
         if (sent <= 0)
             return false;
         data += sent;
@@ -58,57 +116,56 @@ bool SendAll(int socket, unsigned char const* data, unsigned int size)
     return true;
 }
 
-int Receive(int socket, unsigned char* buffer, unsigned int size)
+// Up to size bytes, 0 when the peer closed, -1 on an error or when the wait ended (logged when for a reason of its own).
+int Receive(int socket, unsigned char* buffer, unsigned int size, int timeout_ms, Clock::time_point deadline,
+            std::atomic<bool> const* stop)
 {
     for (;;)
     {
+        EWait const wait = WaitFor(socket, POLLIN, timeout_ms, deadline, stop);
+        if (wait != Wait_Ready)
+        {
+            LogWaitEnd(wait);
+            return -1;
+        }
         ssize_t got = recv(socket, buffer, size, 0);
-        if (got < 0 && errno == EINTR)
+        if (got < 0 && (errno == EINTR || errno == EAGAIN || errno == EWOULDBLOCK))
             continue;
         return static_cast<int>(got);
     }
 }
 
-// Connects within timeout_ms: a blocking connect to a host that drops the handshake would wait for minutes.
-bool ConnectWithin(int socket, sockaddr const* address, socklen_t length, int timeout_ms)
+// Connects within timeout_ms, or until stopped: a blocking connect to a host that drops the handshake would wait for
+// minutes. The socket stays non-blocking: every later wait is a poll.
+bool ConnectWithin(int socket, sockaddr const* address, socklen_t length, int timeout_ms, std::atomic<bool> const* stop)
 {
     int flags = fcntl(socket, F_GETFL, 0);
     if (flags < 0 || fcntl(socket, F_SETFL, flags | O_NONBLOCK) != 0)
         return false;
-    int result = connect(socket, address, length);
-    if (result != 0 && errno == EINPROGRESS)
-    {
-        pollfd wait;
-        wait.fd = socket;
-        wait.events = POLLOUT;
-        wait.revents = 0;
-        int ready;
-        do
-            ready = poll(&wait, 1, timeout_ms < 1 ? 1 : timeout_ms);
-        while (ready < 0 && errno == EINTR);
-        if (ready == 0)
-        {
-            errno = ETIMEDOUT;
-            return false;
-        }
-        int error = 0;
-        socklen_t size = sizeof error;
-        if (ready < 0 || getsockopt(socket, SOL_SOCKET, SO_ERROR, &error, &size) != 0)
-            return false;
-        errno = error;
-        result = error == 0 ? 0 : -1;
-    }
-    if (result != 0)
+    if (connect(socket, address, length) == 0)
+        return true;
+    if (errno != EINPROGRESS)
         return false;
-    // The exchange itself blocks, bounded by the receive time-out.
-    return fcntl(socket, F_SETFL, flags) == 0;
+    EWait const wait = WaitFor(socket, POLLOUT, timeout_ms, Clock::time_point::max(), stop);
+    if (wait != Wait_Ready)
+    {
+        errno = wait == Wait_Stopped ? ECANCELED : wait == Wait_Failed ? errno : ETIMEDOUT;
+        return false;
+    }
+    int error = 0;
+    socklen_t size = sizeof error;
+    if (getsockopt(socket, SOL_SOCKET, SO_ERROR, &error, &size) != 0)
+        return false;
+    errno = error;
+    return error == 0;
 }
 } // namespace
 
 // [SECTION] Addresses and connection
 
-CIPRequest::CIPRequest(CString const& url, EIPRequestType type, int connect_timeout_ms)
-    : Socket(-1), URL(url), RequestType(type), PostData(CByteStream::BS_Mode_ReadWrite, nullptr, 0)
+CIPRequest::CIPRequest(CString const& url, EIPRequestType type, int connect_timeout_ms, std::atomic<bool> const* stop)
+    : Socket(-1), URL(url), RequestType(type), PostData(CByteStream::BS_Mode_ReadWrite, nullptr, 0),
+      TotalTimeoutMs(DefaultTotalTimeoutMs), Stop(stop)
 {
     CPlatformNetworking::Init();
     CString port;
@@ -144,13 +201,15 @@ CIPRequest::CIPRequest(CString const& url, EIPRequestType type, int connect_time
             CLogOutput::Printf("Socket creation error %s", URL.c_str());
             continue;
         }
-        if (ConnectWithin(candidate, address->ai_addr, sizeof(sockaddr_in), connect_timeout_ms))
+        if (ConnectWithin(candidate, address->ai_addr, sizeof(sockaddr_in), connect_timeout_ms, Stop))
         {
             Socket = candidate;
             break;
         }
         lastError = errno;
         close(candidate);
+        if (lastError == ECANCELED)
+            break;
     }
     freeaddrinfo(addresses);
     if (Socket < 0)
@@ -419,16 +478,22 @@ bool Finish(CByteStream& out, bool success)
 
 bool CIPRequest::SendAndWait(CByteStream& out, int timeout_ms, DataCallback on_data, void* user)
 {
-    return Exchange(out, timeout_ms, on_data, user, 0);
+    SLimits limits;
+    limits.Deadline = Clock::now() + std::chrono::milliseconds(TotalTimeoutMs < 1 ? 1 : TotalTimeoutMs);
+    limits.Stop = Stop;
+    return Exchange(out, timeout_ms, on_data, user, 0, limits);
 }
 
-bool CIPRequest::Exchange(CByteStream& out, int timeout_ms, DataCallback on_data, void* user, int redirects)
+bool CIPRequest::Exchange(CByteStream& out, int timeout_ms, DataCallback on_data, void* user, int redirects,
+                          SLimits const& limits)
 {
     bool post = RequestType == EIPRequestType_Post;
     char const* method = post ? "POST" : "GET";
     char const* contentType =
         post ? "Content-Type: application/octet-stream" : "Content-Type: application/x-www-form-urlencoded";
 
+    // The waits below poll with the time-out themselves; setting the option stays as the first logged sign of a
+    // request without a socket.
     timeval timeout = ReceiveTimeout(timeout_ms);
     if (setsockopt(Socket, SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof timeout) != 0)
         CLogOutput::OutputString("Error setting socket timeout: " + ErrorText(errno));
@@ -438,7 +503,8 @@ bool CIPRequest::Exchange(CByteStream& out, int timeout_ms, DataCallback on_data
         request += "Content-Length: " + CString(PostData.GetSize()) + "\r\n";
     request += "\r\n";
 
-    bool sent = SendAll(Socket, reinterpret_cast<unsigned char const*>(request.c_str()), request.length());
+    bool sent = SendAll(Socket, reinterpret_cast<unsigned char const*>(request.c_str()), request.length(), timeout_ms,
+                        limits.Deadline, limits.Stop);
     int error = errno;
     CLogOutput::OutputString("Sending request: " + request + "\n");
     if (!sent)
@@ -448,7 +514,8 @@ bool CIPRequest::Exchange(CByteStream& out, int timeout_ms, DataCallback on_data
     }
     if (post)
     {
-        sent = PostData.GetSize() == 0 || SendAll(Socket, PostData.Data, PostData.GetSize());
+        sent = PostData.GetSize() == 0 ||
+               SendAll(Socket, PostData.Data, PostData.GetSize(), timeout_ms, limits.Deadline, limits.Stop);
         error = errno;
         CLogOutput::Printf("Sending post data: %d bytes\n", static_cast<int>(PostData.GetSize()));
         if (!sent)
@@ -464,7 +531,7 @@ bool CIPRequest::Exchange(CByteStream& out, int timeout_ms, DataCallback on_data
     size_t headerLength = 0;
     for (;;)
     {
-        int got = Receive(Socket, piece, PieceSize);
+        int got = Receive(Socket, piece, PieceSize, timeout_ms, limits.Deadline, limits.Stop);
         if (got < 0)
         {
             CLogOutput::OutputString("Recv error - probably timedout\n");
@@ -515,9 +582,9 @@ bool CIPRequest::Exchange(CByteStream& out, int timeout_ms, DataCallback on_data
             return false;
         }
         CString location = fields[CString("location")];
-        CIPRequest redirected(location, RequestType, timeout_ms);
+        CIPRequest redirected(location, RequestType, timeout_ms, limits.Stop);
         CLogOutput::OutputString("Redirect to " + location);
-        return redirected.Exchange(out, timeout_ms, on_data, user, redirects + 1);
+        return redirected.Exchange(out, timeout_ms, on_data, user, redirects + 1, limits);
     }
 
     CBodyDecoder body(out, on_data, user);
@@ -543,7 +610,7 @@ bool CIPRequest::Exchange(CByteStream& out, int timeout_ms, DataCallback on_data
     body.Consume(head.data() + headerLength, static_cast<unsigned int>(head.size() - headerLength));
     while (!body.Finished())
     {
-        int got = Receive(Socket, piece, PieceSize);
+        int got = Receive(Socket, piece, PieceSize, timeout_ms, limits.Deadline, limits.Stop);
         if (got <= 0)
         {
             CLogOutput::OutputString(got == 0 ? "http body incomplete: connection closed\n"

@@ -1,10 +1,16 @@
 #pragma once
 // A small blocking HTTP/1.1 client on BSD sockets: one CIPRequest is one exchange. The constructor resolves and
 // connects; SendAndWait sends, reads the status and header fields, follows redirects and hands the body over.
+//
+// Every wait on the socket is bounded three ways: by the time-out per receive, by the request's total time limit (a
+// server that trickles a byte now and then never meets the first) and by the stop flag, looked at every
+// StopCheckMs, so another thread can end a request within that time.
 
 #include "framework/core/BaseString.h"
 #include "framework/io/ByteStream.h"
 
+#include <atomic>
+#include <chrono>
 #include <map>
 #include <string>
 #include <vector>
@@ -24,8 +30,10 @@ public:
     typedef void (*DataCallback)(unsigned char* data, unsigned int size, void* user);
 
     // Failures are logged and leave Socket at -1; SendAndWait then fails. A connect that takes longer than
-    // connect_timeout_ms fails.
-    CIPRequest(CString const& url, EIPRequestType type, int connect_timeout_ms = DefaultConnectTimeoutMs);
+    // connect_timeout_ms fails. When stop is given, the request gives up soon after *stop becomes true; the flag must
+    // outlive the request.
+    CIPRequest(CString const& url, EIPRequestType type, int connect_timeout_ms = DefaultConnectTimeoutMs,
+               std::atomic<bool> const* stop = nullptr);
     virtual ~CIPRequest();
 
     // Copies the body of a POST to the start of PostData (a later call overwrites it and never shrinks it).
@@ -93,6 +101,10 @@ public:
     // A longer body fails instead of exhausting memory.
     static const unsigned int MaxBodyBytes = 256u * 1024u * 1024u;
     static const int DefaultConnectTimeoutMs = 5000;
+    // The default of TotalTimeoutMs.
+    static const int DefaultTotalTimeoutMs = 300000;
+    // How long a wait goes on before it looks at the stop flag again.
+    static const int StopCheckMs = 50;
     // The header block must end within this many bytes.
     static const unsigned int MaxHeaderBytes = 16384;
 
@@ -102,10 +114,23 @@ public:
     CString Path;
     EIPRequestType RequestType;
     CByteStream PostData;
+    // The whole exchange (redirects included) ends in failure once this many milliseconds have passed since
+    // SendAndWait began.
+    int TotalTimeoutMs;
 
 private:
     CIPRequest(CIPRequest const&) = delete;
     CIPRequest& operator=(CIPRequest const&) = delete;
 
-    bool Exchange(CByteStream& out, int timeout_ms, DataCallback on_data, void* user, int redirects);
+    // The end of the whole exchange and the flag that stops it early.
+    struct SLimits
+    {
+        std::chrono::steady_clock::time_point Deadline;
+        std::atomic<bool> const* Stop;
+    };
+
+    bool Exchange(CByteStream& out, int timeout_ms, DataCallback on_data, void* user, int redirects,
+                  SLimits const& limits);
+
+    std::atomic<bool> const* Stop;
 };

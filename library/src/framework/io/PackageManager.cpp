@@ -2,6 +2,8 @@
 
 #include "framework/core/LogOutput.h"
 
+#include <cerrno>
+#include <cstdio>
 #include <cstring>
 
 namespace
@@ -119,10 +121,25 @@ void CPackageManager::ExtractFiles(const CFile& folder, const CString& extension
 
         CLogOutput::OutputString(CString("Extracting file: ") + relative + "\n");
         FILE* out = nullptr;
-        if (!target.Open(&out, CString("wb")))
+        if (!target.Open(&out, CString("wb")) || out == nullptr)
+        {
+            CLogOutput::Printf("ERROR: could not create %s: %s\n", target.GetFullPathName().c_str(),
+                               std::strerror(errno));
+            target.Close();
             continue;
-        std::fwrite(content.data(), 1, content.size(), out);
+        }
+        // A full disk shows as a short write or at the flush. A partial file would count as extracted at the next
+        // start and never be written again, so it is removed.
+        const bool written = std::fwrite(content.data(), 1, content.size(), out) == content.size();
+        const bool flushed = std::fflush(out) == 0;
+        const int error = errno;
         target.Close();
+        if (!written || !flushed)
+        {
+            CLogOutput::Printf("ERROR: could not write %s: %s, removed\n", target.GetFullPathName().c_str(),
+                               std::strerror(error));
+            target.Delete();
+        }
     }
 }
 
