@@ -144,12 +144,7 @@ TEST_F(AbcReaderTest, AFontWhosePageIsDamagedIsReadOnceHoweverOftenItIsAskedFor)
         for (int frame = 0; frame < 4; ++frame)
             EXPECT_EQ(ask(), nullptr);
     });
-    auto count = [&log](const std::string& text) {
-        size_t n = 0;
-        for (size_t at = log.find(text); at != std::string::npos; at = log.find(text, at + 1))
-            ++n;
-        return n;
-    };
+    auto count = [&log](const std::string& part) { return CountOccurrences(log, part); };
     EXPECT_EQ(count("CResourceManager::LoadResource : fonts/title.abc\n"), 1u) << log;
     EXPECT_EQ(count("CResourceManager::LoadResource : fonts/title.png\n"), 1u) << log;
     EXPECT_EQ(count("PNG error:"), 1u) << log;
