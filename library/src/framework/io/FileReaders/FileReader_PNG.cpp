@@ -45,9 +45,10 @@ void PNGErrorCallback(png_structp png, png_const_charp message)
     png_longjmp(png, 1);
 }
 
-void PNGWarningCallback(png_structp, png_const_charp message)
+void PNGWarningCallback(png_structp png, png_const_charp message)
 {
-    CLogOutput::OutputString(CString("PNG warning:") + message + "\n");
+    const CString* path = static_cast<const CString*>(png_get_error_ptr(png));
+    CLogOutput::OutputString(CString("PNG warning:") + message + (path ? " in " + *path : CString()) + "\n");
 }
 
 namespace
