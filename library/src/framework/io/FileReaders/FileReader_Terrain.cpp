@@ -34,8 +34,8 @@ CResourceObject* CFileReader_Terrain::ReadFile(const CFile& file) const
         paths.push_back(path);
     }
     const unsigned long long heldPoints = layers ? (bytes.size() - stream.GetPosition()) / (5ull * layers) : 0;
-    if (static_cast<unsigned long long>(width) * height > CResourceObject_Terrain::MaxPoints ||
-        !GridFitsItsFile(file, width, height, heldPoints))
+    if (!GridFitsItsFile(file, width, height, heldPoints) ||
+        static_cast<unsigned long long>(width) * height > CResourceObject_Terrain::MaxPoints)
         return nullptr;
     auto* terrain = new CResourceObject_Terrain(CResourceObject::GetResourceNameForFile(file), width, height);
     for (unsigned int i = 0; i < paths.size(); ++i)
