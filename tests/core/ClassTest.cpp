@@ -57,7 +57,7 @@ TEST(Class, AbstractClassGivesNullAndAMissingFactoryIsReported)
     std::string out = CaptureStdoutOf([&] { EXPECT_EQ(Classes().CreateClassFromName("CTestAbstract"), nullptr); });
     EXPECT_EQ(out, "");
     out = CaptureStdoutOf([&] { EXPECT_EQ(Classes().CreateClassFromName("CTestNoFactory"), nullptr); });
-    EXPECT_EQ(out, "Assert!");
+    EXPECT_EQ(out, "Assert!\n");
 }
 
 TEST(Class, IsAFollowsTheRegisteredParent)

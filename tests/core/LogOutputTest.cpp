@@ -22,7 +22,7 @@ CRecordingListener StaticListener;
 
 }
 
-TEST(LogOutput, LinesReachStandardOutputAndListenersAsTheyStand)
+TEST(LogOutput, LinesReachStandardOutputAndListenersEachEndingWithALineFeed)
 {
     CRecordingListener listener;
     std::string out = CaptureStdoutOf([] {
@@ -30,8 +30,8 @@ TEST(LogOutput, LinesReachStandardOutputAndListenersAsTheyStand)
         CLogOutput::OutputString(CString("no line end"));
         CLogOutput::Printf(L"wide %d %s\n", 3, L"w");
     });
-    EXPECT_EQ(out, "ERROR: 100%s 7\nno line endwide 3 w\n");
-    EXPECT_EQ(listener.Lines, (std::vector<std::string>{"ERROR: 100%s 7\n", "no line end", "wide 3 w\n"}));
+    EXPECT_EQ(out, "ERROR: 100%s 7\nno line end\nwide 3 w\n");
+    EXPECT_EQ(listener.Lines, (std::vector<std::string>{"ERROR: 100%s 7\n", "no line end\n", "wide 3 w\n"}));
     EXPECT_FALSE(StaticListener.Lines.empty());
     EXPECT_EQ(StaticListener.Lines.back(), "wide 3 w\n");
 }
@@ -41,12 +41,12 @@ TEST(LogOutput, LongLinesAreCutTo2047Characters)
     CRecordingListener listener;
     std::string longText(3000, 'x');
     std::string out = CaptureStdoutOf([&] { CLogOutput::Printf("%s", longText.c_str()); });
-    EXPECT_EQ(out, std::string(2047, 'x'));
+    EXPECT_EQ(out, std::string(2047, 'x') + "\n");
     ASSERT_EQ(listener.Lines.size(), 1u);
-    EXPECT_EQ(listener.Lines[0], std::string(2047, 'x'));
+    EXPECT_EQ(listener.Lines[0], std::string(2047, 'x') + "\n");
 
     std::wstring wideText(600, L'w');
-    EXPECT_EQ(CaptureStdoutOf([&] { CLogOutput::Printf(L"%s", wideText.c_str()); }), std::string(511, 'w'));
+    EXPECT_EQ(CaptureStdoutOf([&] { CLogOutput::Printf(L"%s", wideText.c_str()); }), std::string(511, 'w') + "\n");
 }
 
 TEST(LogOutput, ListenerGetsExactlyTheLinesWhileRegistered)
@@ -60,11 +60,11 @@ TEST(LogOutput, ListenerGetsExactlyTheLinesWhileRegistered)
         CRecordingListener copy(listener);
         CLogOutput::OutputString(CString("both"));
         seen = listener.Lines;
-        EXPECT_EQ(copy.Lines, (std::vector<std::string>{"during", "both"}));
+        EXPECT_EQ(copy.Lines, (std::vector<std::string>{"during\n", "both\n"}));
     }
     CLogOutput::OutputString(CString("after"));
     testing::internal::GetCapturedStdout();
-    EXPECT_EQ(seen, (std::vector<std::string>{"during", "both"}));
+    EXPECT_EQ(seen, (std::vector<std::string>{"during\n", "both\n"}));
 }
 
 TEST(LogOutput, ListenerMayRemoveAnotherWhileALineIsOut)
@@ -99,7 +99,7 @@ TEST(LogOutput, FilterListsAreKeptButFilterNothing)
     CLogOutput::AddToPermitList(CString("render"));
     EXPECT_FALSE(CLogOutput::GetPermitAll());
     EXPECT_EQ(CLogOutput::GetPermitList().count(CIndexedString(CString("render"), CIndexedString::NoNumber)), 1u);
-    EXPECT_EQ(CaptureStdoutOf([] { CLogOutput::OutputString(CString("anything")); }), "anything");
+    EXPECT_EQ(CaptureStdoutOf([] { CLogOutput::OutputString(CString("anything")); }), "anything\n");
     EXPECT_TRUE(CLogOutput::PassesFiltering(CString("physics")));
 
     CLogOutput::SetFiltering({}, {CString("audio_2"), CString("net"), CString("net")});

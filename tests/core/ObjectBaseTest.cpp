@@ -285,7 +285,7 @@ TEST(ObjectBaseXml, FindXmlDifferences_TemplateChildWithoutCounterpartWritesDebu
 
     const CFile editor = CFile::GetUserEditorDirectory();
     EXPECT_EQ(log, std::string("Bad element in FindXmlDifferences() xml_element debug files written to ") +
-                       editor.GetFullPathName().c_str());
+                       editor.GetFullPathName().c_str() + "\n");
     auto read = [&](const char* name) {
         std::ifstream in((editor + name).GetFullPathName().c_str(), std::ios::binary);
         std::stringstream text;

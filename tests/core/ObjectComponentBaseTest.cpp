@@ -104,7 +104,7 @@ TEST(ObjectComponentBase, TransformOfTheBaseReportsEachUseAndGivesNeutralValues)
         [&] { component->SetBounds(C3DBox(C3DVector(1, 1, 1))); },
     };
     for (const auto& use : uses)
-        EXPECT_EQ(CaptureStdoutOf(use), "Assert!");
+        EXPECT_EQ(CaptureStdoutOf(use), "Assert!\n");
     EXPECT_FALSE(CObjectComponentBase::IsNetworkServer());
     EXPECT_FALSE(CObjectComponentBase::IsNetworkClient());
 }

@@ -34,7 +34,7 @@ TEST(ThreadObjectReferenceStack, EntriesTakeOrInheritTheTemplateAndGoWithTheirSc
     EXPECT_TRUE(CObjectReferenceStack::ReferenceStack.empty());
 }
 
-TEST(ObjectReferenceStack, EditorWarningEndsWithOneLineFeedUnlessEmpty)
+TEST(ObjectReferenceStack, EditorWarningEndsWithOneLineFeed)
 {
     CObjectBase car(CIndexedString("car", 1));
     CObjectBase wheel(CIndexedString("wheel", 2));
@@ -42,7 +42,7 @@ TEST(ObjectReferenceStack, EditorWarningEndsWithOneLineFeedUnlessEmpty)
     CObjectReferenceStack inner(wheel, CIndexedString::EmptyString, "");
     const std::string prefix = "EditorWarning: <ObjStack>car_1,wheel_2</ObjStack> ";
     const std::pair<const char*, const char*> cases[] = {
-        {"bad value\n", "bad value\n"}, {"bad value", "bad value\n"}, {"", ""}};
+        {"bad value\n", "bad value\n"}, {"bad value", "bad value\n"}, {"", "\n"}};
     for (const auto& c : cases)
     {
         int length = 0;

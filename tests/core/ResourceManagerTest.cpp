@@ -14,6 +14,7 @@
 #include <atomic>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 class CTestStone : public CResourceObject
@@ -65,6 +66,24 @@ public:
     }
 };
 
+std::atomic<int> BrokenRead{0};
+
+// Reads nothing from ".broken" files, as a reader does from a damaged file.
+class CTestBrokenReader : public CFileReader
+{
+public:
+    CTestBrokenReader()
+    {
+        AddSupportedReadFormat("broken");
+        AddOutputClass(Class_CTestStone);
+    }
+    CResourceObject* ReadFile(const CFile&) const override
+    {
+        ++BrokenRead;
+        return nullptr;
+    }
+};
+
 class CTestStoneWriter : public CTestStoneReader
 {
 public:
@@ -86,7 +105,9 @@ protected:
         Manager.RegisterResourceConverter(*new CObjectConverter_Simple<CTestStone, CTestStatue>(Class_CTestStone,
                                                                                               Class_CTestStatue));
         Folder.WriteFile("resources/rocks/big.stone", "x");
+        Folder.WriteFile("resources/rocks/cracked.broken", "x");
         StonesRead = 0;
+        BrokenRead = 0;
     }
 
     CSmartPointer<CResourceObject> Get(const char* path, const CClass& required)
@@ -163,6 +184,49 @@ TEST_F(ResourceManagerTest, GetResource_MissingFileOrUnknownExtensionGivesNullAn
         EXPECT_EQ(log, "WARNING: no file reader for " + Folder.Path() + "/" + path + "\n");
     }
     EXPECT_EQ(StonesRead, 0);
+}
+
+// A damaged file is read, and reported, once however often it is asked for; changed, or once the registry is
+// emptied, it is read again.
+TEST_F(ResourceManagerTest, LoadResource_AFileItsReaderGaveNothingForIsNotReadAgainUntilItChanges)
+{
+    Manager.RegisterFileReader(*new CTestBrokenReader());
+    std::string log = CaptureStdoutOf([this] {
+        for (int ask = 0; ask < 4; ++ask)
+            EXPECT_FALSE(Get("resources/rocks/cracked.broken", Class_CTestStone));
+    });
+    EXPECT_EQ(BrokenRead, 1);
+    EXPECT_EQ(log, "CResourceManager::LoadResource : resources/rocks/cracked.broken\n");
+
+    Folder.WriteFile("resources/rocks/cracked.broken", "xy");
+    CaptureStdoutOf([this] { EXPECT_FALSE(Get("resources/rocks/cracked.broken", Class_CTestStone)); });
+    EXPECT_EQ(BrokenRead, 2);
+    CaptureStdoutOf([this] {
+        Manager.DeleteResources();
+        EXPECT_FALSE(Get("resources/rocks/cracked.broken", Class_CTestStone));
+    });
+    EXPECT_EQ(BrokenRead, 3);
+}
+
+class ThreadResourceManagerTest : public ResourceManagerTest
+{
+protected:
+    ThreadResourceManagerTest() { Manager.RegisterFileReader(*new CTestBrokenReader()); }
+};
+
+TEST_F(ThreadResourceManagerTest, FailedReadsAreRememberedUnderTheLock)
+{
+    auto ask = [this] {
+        for (int i = 0; i < 50; ++i)
+            Manager.GetResource(CFile("resources/rocks/cracked.broken"), Class_CTestStone, true);
+    };
+    CaptureStdoutOf([&] {
+        std::thread other(ask);
+        ask();
+        other.join();
+    });
+    // Both threads may read it before either has recorded the failure, never more.
+    EXPECT_LE(BrokenRead, 2);
 }
 
 TEST_F(ResourceManagerTest, GetResource_ConvertsToTheRequiredClassAndRegistersTheResult)

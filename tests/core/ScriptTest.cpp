@@ -396,7 +396,7 @@ TEST_F(ScriptFixture, CallFunction_UndefinedIsSilentAndErrorsAreLogged)
     EXPECT_EQ(lua_gettop(Script.GetLuaState()), 0);
 }
 
-TEST_F(ScriptFixture, Print_WritesEachValueThroughTheLog)
+TEST_F(ScriptFixture, Print_WritesItsValuesAsOneLineThroughTheLog)
 {
     struct CListener : CLogOutputListener
     {
@@ -406,7 +406,7 @@ TEST_F(ScriptFixture, Print_WritesEachValueThroughTheLog)
     ASSERT_TRUE(OpenText(Script, ""));
     std::string out = CaptureStdoutOf([&] { Run(Script, "print('a', 1, nil) print('100%d%s')"); });
     EXPECT_EQ(out, "a1nil\r\n100%d%s\r\n");
-    EXPECT_EQ(listener.Lines, (std::vector<std::string>{"a", "1", "nil", "\r\n", "100%d%s", "\r\n"}));
+    EXPECT_EQ(listener.Lines, (std::vector<std::string>{"a1nil\r\n", "100%d%s\r\n"}));
 }
 
 TEST_F(ScriptFixture, Tables_MapTextsToTheirPositions)

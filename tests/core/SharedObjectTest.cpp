@@ -86,7 +86,7 @@ TEST(SharedObject, ArrowOnNullReportsAndYieldsNull)
     });
     EXPECT_EQ(seen, nullptr);
     EXPECT_EQ(seenWeak, nullptr);
-    EXPECT_EQ(out, "Assert!Assert!");
+    EXPECT_EQ(out, "Assert!\nAssert!\n");
 }
 
 TEST(SharedObject, ListenersFillTheLowestHoleAndRegisterOnce)

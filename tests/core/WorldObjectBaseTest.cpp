@@ -246,7 +246,7 @@ TEST_F(WorldObjectTest, LifetimeCountsDownAndMarksTheObjectOnTheThirdFrame)
 TEST_F(WorldObjectTest, SetToBeDeletedWithoutAWorldReportsAndKeepsTheMark)
 {
     const std::string log = CaptureStdoutOf([&] { Object->SetToBeDeleted(); });
-    EXPECT_EQ(log, "Assert!");
+    EXPECT_EQ(log, "Assert!\n");
     EXPECT_TRUE(Object->IsToBeDeleted());
 }
 

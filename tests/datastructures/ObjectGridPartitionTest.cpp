@@ -249,7 +249,7 @@ TEST(ObjectGridPartition, GridWithoutBoxesIndexesNothing)
         EXPECT_EQ(grid->GetElementsInRadius(C3DVector(0, 0, 0), 5.0f, results), 0u);
         EXPECT_FALSE(grid->RayCast(C3DVector(0, 0, 0), C3DVector(1, 1, 0), results));
     });
-    EXPECT_EQ(output, "Assert!Assert!Assert!");
+    EXPECT_EQ(output, "Assert!\nAssert!\nAssert!\n");
     EXPECT_EQ(grid->GetAllElements(results), 1u);
     EXPECT_TRUE(grid->RemoveElement(*handle));
 }

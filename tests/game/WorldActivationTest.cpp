@@ -221,14 +221,13 @@ TEST_F(WorldActivation, FrameworkLoaderAppliesTheLevelsWorldDescription)
     EXPECT_EQ(Game->WorldGml, CFile::NonExistant);
     EXPECT_EQ(count(Class_COtherLoggingComponent), 1u);
 
-    // Failures: the line names the file and has no line end of its own.
+    // Failures: the line names the file.
     for (const char* file : {"game/wrong.xml", "game/missing.xml"})
     {
         CWorld world;
         log = CaptureStdoutOf([&] { EXPECT_FALSE(Game->LoadWorld(world, CFile(file))); });
         const std::string line = "ERROR: Can't load level xml: " + Folder.Path() + "/" + file;
-        EXPECT_NE(log.find(line), std::string::npos) << log;
-        EXPECT_EQ(log.find(line + "\n"), std::string::npos) << log;
+        EXPECT_NE(log.find(line + "\n"), std::string::npos) << log;
     }
 }
 

@@ -398,12 +398,7 @@ TEST_F(ResourceFileTest, FlipFileDefaultsPagesLoopModesAndWrittenRectangles)
     ASSERT_TRUE(grid->WriteToFile(copy));
     const std::vector<uint8_t> bytes = CTempWorkingFolder::ReadFile(Folder.Path() + "/resources/fx/copy.flip");
     const std::string text(bytes.begin(), bytes.end());
-    auto count = [&text](const std::string& part) {
-        size_t n = 0;
-        for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
-            ++n;
-        return n;
-    };
+    auto count = [&text](const std::string& part) { return CountOccurrences(text, part); };
     EXPECT_EQ(count("<Texture "), 9u) << text;
     EXPECT_EQ(count("Resource=\"resources/fx/sheet.tpage\""), 9u) << text;
     EXPECT_EQ(count("UVPos="), 8u) << text;

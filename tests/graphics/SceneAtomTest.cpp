@@ -124,11 +124,11 @@ TEST(SceneAtom, LightInfluencesKeepEachIndexOnceInAtMostFourSlots)
 
     // Above eight bits: reported, and the low bits are what counts.
     std::string out = CaptureStdoutOf([&] { atom.AddLightInfluence(0x105); });
-    EXPECT_EQ(out, "Light index out of range");
+    EXPECT_EQ(out, "Light index out of range\n");
     EXPECT_EQ(atom.GetLightInfluenceCount(), 4);
     EXPECT_EQ(atom.GetLightInfluence(0), 5u);
     out = CaptureStdoutOf([&] { atom.RemoveLightInfluence(0x105); });
-    EXPECT_EQ(out, "Light index out of range");
+    EXPECT_EQ(out, "Light index out of range\n");
     EXPECT_EQ(atom.GetLightInfluenceCount(), 3);
 
     // A copy carries the influences and the flags.

@@ -280,9 +280,9 @@ TEST(ByteStream, SetPositionAtOrPastTheEndWarnsAndClamps)
     unsigned char bytes[16] = {};
     CByteStream stream(CByteStream::BS_Mode_ReadOnly, bytes, 16);
     EXPECT_EQ(Printed([&] { stream.SetPosition(15); }), "");
-    EXPECT_EQ(Printed([&] { stream.SetPosition(16); }), "Assert!");
+    EXPECT_EQ(Printed([&] { stream.SetPosition(16); }), "Assert!\n");
     EXPECT_EQ(stream.GetPosition(), 16u);
-    EXPECT_EQ(Printed([&] { stream.SetPosition(40); }), "Assert!");
+    EXPECT_EQ(Printed([&] { stream.SetPosition(40); }), "Assert!\n");
     EXPECT_EQ(stream.GetPosition(), 16u);
     EXPECT_EQ(stream.GetWriteData(), nullptr);
 }

@@ -88,7 +88,7 @@ TEST_F(FileByteStreamTest, FileByteStream_LoadsTheFileWhenBuilt)
 
     testing::internal::CaptureStdout();
     const CFileByteStream append(CFile("disk.txt"), CByteStream::BS_Mode_Append);
-    EXPECT_EQ(testing::internal::GetCapturedStdout(), "Assert!");
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "Assert!\n");
     EXPECT_EQ(Content(append), std::string(7, '\0'));
     EXPECT_EQ(append.Position, 7u);
 }

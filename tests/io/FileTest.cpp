@@ -216,15 +216,15 @@ TEST_F(FileTest, Folders_UserFoldersAreBelowHome)
 
     testing::internal::CaptureStdout();
     CFile::ValidateAppDirectories();
-    EXPECT_EQ(testing::internal::GetCapturedStdout(), "Creating folder " + Folder.Home() + "/gameCreating folder " +
-                                                          Folder.Home() + "/editorCreating folder " + Folder.Home() +
-                                                          "/logs");
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "Creating folder " + Folder.Home() + "/game\nCreating folder " +
+                                                          Folder.Home() + "/editor\nCreating folder " + Folder.Home() +
+                                                          "/logs\n");
     EXPECT_TRUE(CFile::GetUserLogDirectory().IsDirectory());
 
     testing::internal::CaptureStdout();
     CFile("saves/slot/a.sav").ValidatePath();
     EXPECT_EQ(testing::internal::GetCapturedStdout(),
-              "Creating folder " + Wd + "/savesCreating folder " + Wd + "/saves/slot");
+              "Creating folder " + Wd + "/saves\nCreating folder " + Wd + "/saves/slot\n");
 }
 
 TEST_F(FileTest, Folders_SearchFindsNestedFilesIgnoringCase)
@@ -264,7 +264,7 @@ TEST_F(FileTest, OpenState_ReadsSeeksAndCaches)
 
     testing::internal::CaptureStdout();
     EXPECT_EQ(file.ReadBuffered(buffer, 1, 1, 0), 0u);
-    EXPECT_EQ(testing::internal::GetCapturedStdout(), "Assert!");
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "Assert!\n");
 
     const CFile never("never.bin");
     never.Close();

@@ -77,7 +77,7 @@ void CheckCases(Case const* cases, size_t count)
         EXPECT_EQ(Dump(r.Root.get()), c.Tree) << "input: " << c.Text;
         EXPECT_EQ(r.LastError, c.LastError) << "input: " << c.Text;
         // A failure is logged with the message; a tree or a quiet null logs nothing.
-        std::string expectedLog = (!r.Root && *c.LastError) ? "XML Error: " + std::string(c.LastError) : "";
+        std::string expectedLog = (!r.Root && *c.LastError) ? "XML Error: " + std::string(c.LastError) + "\n" : "";
         EXPECT_EQ(r.Log, expectedLog) << "input: " << c.Text;
     }
 }
@@ -192,7 +192,7 @@ TEST(XmlDocument, StopsExponentialEntityExpansion)
     ParseResult r = Parse(doc);
     EXPECT_EQ(r.Root, nullptr);
     EXPECT_EQ(r.LastError, "entity expansion too large");
-    EXPECT_EQ(r.Log, "XML Error: entity expansion too large");
+    EXPECT_EQ(r.Log, "XML Error: entity expansion too large\n");
 
     // The same guard holds when every expansion is markup.
     std::string markup = "<!DOCTYPE r [<!ENTITY m0 \"<x/>\"> ";

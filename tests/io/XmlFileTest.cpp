@@ -107,7 +107,7 @@ TEST(XmlFile, EmptyFileIsNotEnoughInput)
     CXmlElement* root = nullptr;
     std::string log = CaptureStdoutOf([&] { root = document.getDocumentElement(false); });
     EXPECT_EQ(root, nullptr);
-    EXPECT_EQ(log, "XML Error: not enough input");
+    EXPECT_EQ(log, "XML Error: not enough input\n");
 }
 
 TEST(XmlFile, SystemParameterEntityReadsDeclarationsFromAFile)

@@ -43,7 +43,7 @@ TEST(MemScratchPad, ExactFitSucceedsAndOneByteMoreIsRefused)
     const unsigned int rest = static_cast<unsigned int>(start + 1024 - (first + 16));
 
     std::string out = CaptureStdoutOf([&] { EXPECT_EQ(pad.Allocate(rest + 1), nullptr); });
-    EXPECT_EQ(out, "Assert!");
+    EXPECT_EQ(out, "Assert!\n");
     EXPECT_EQ(pad.GetMarker(), marker);
 
     out = CaptureStdoutOf([&] { EXPECT_NE(pad.Allocate(rest), nullptr); });

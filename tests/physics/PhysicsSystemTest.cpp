@@ -112,7 +112,7 @@ TEST(PhysicsWorld_Simple, HoldsSimpleElementsAndListsRayHitsNearestFirst)
         EXPECT_FALSE(world->AddElement(*other));
         EXPECT_FALSE(world->UpdateElement(*other));
     });
-    EXPECT_EQ(out, "Assert!Assert!");
+    EXPECT_EQ(out, "Assert!\nAssert!\n");
     EXPECT_EQ(other->GetPhysicsWorld(), nullptr);
 }
 

@@ -13,11 +13,17 @@ std::string CaptureStdoutOf(Action action)
     return testing::internal::GetCapturedStdout();
 }
 
+// How many times the part occurs in the text, overlapping ones included.
+inline size_t CountOccurrences(const std::string& text, const std::string& part)
+{
+    size_t count = 0;
+    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
+        ++count;
+    return count;
+}
+
 // How many reports ("Assert!") the output holds.
 inline size_t CountReports(const std::string& output)
 {
-    size_t count = 0;
-    for (size_t at = output.find("Assert!"); at != std::string::npos; at = output.find("Assert!", at + 1))
-        ++count;
-    return count;
+    return CountOccurrences(output, "Assert!");
 }

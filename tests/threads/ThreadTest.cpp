@@ -253,7 +253,7 @@ TEST(Thread, FailedOsCreationIsReportedAndTheObjectGoesWithoutWaiting)
         thread->WaitForExit(); // would never end if it waited for a thread that does not exist
         thread = nullptr;
     });
-    EXPECT_EQ(out, "Assert!");
+    EXPECT_EQ(out, "Assert!\n");
     EXPECT_EQ(work.Updates, 0);
     EXPECT_EQ(listener.Calls, 0);
 }

@@ -91,7 +91,7 @@ TEST_F(HostFileTest, Listing_UnreadableFolderIsLogged)
     std::vector<CFile> found;
     CFile("locked").GetAllFilesInDirectory(found, false);
     setrlimit(RLIMIT_NOFILE, &previous);
-    EXPECT_EQ(testing::internal::GetCapturedStdout(), "error opening dir");
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "error opening dir\n");
     EXPECT_TRUE(found.empty());
 }
 
@@ -100,7 +100,7 @@ TEST_F(HostFileTest, Folders_CreateEveryMissingLevel)
     Folder.WriteFile("a/keep", "");
     testing::internal::CaptureStdout();
     CFile::CreateDirectory((Wd + "/a/b//c").c_str());
-    EXPECT_EQ(testing::internal::GetCapturedStdout(), "Creating folder " + Wd + "/a/bCreating folder " + Wd + "/a/b/c");
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "Creating folder " + Wd + "/a/b\nCreating folder " + Wd + "/a/b/c\n");
     EXPECT_TRUE(CFile("a/b/c").IsDirectory());
     struct stat info;
     ASSERT_EQ(stat((Wd + "/a/b/c").c_str(), &info), 0);

@@ -15,26 +15,29 @@
 TEST(Reports, PrintOnlyTheFormattedTextWhenTheConditionFails)
 {
     EXPECT_EQ(CaptureStdoutOf([] { RQAssert(true, "x", "f", 1, "Assert!"); }), "");
-    EXPECT_EQ(CaptureStdoutOf([] { RQAssert(false, "x", "f", 1, "Assert!"); }), "Assert!");
-    EXPECT_EQ(CaptureStdoutOf([] { RQWarning(false, "x", "f", 1, "%s %d", "100%d", 5); }), "100%d 5");
-    EXPECT_EQ(CaptureStdoutOf([] { RQWarning(false, L"x", L"f", 1, L"w%d", 7); }), "w7");
+    EXPECT_EQ(CaptureStdoutOf([] { RQAssert(false, "x", "f", 1, "Assert!"); }), "Assert!\n");
+    EXPECT_EQ(CaptureStdoutOf([] { RQWarning(false, "x", "f", 1, "%s %d", "100%d", 5); }), "100%d 5\n");
+    EXPECT_EQ(CaptureStdoutOf([] { RQWarning(false, L"x", L"f", 1, L"w%d", 7); }), "w7\n");
     EXPECT_EQ(CaptureStdoutOf([] { RQAssert(true, L"x", L"f", 1, L"w"); }), "");
     EXPECT_EQ(CaptureStdoutOf([] { RQDebugBreak(); }), "");
 
     std::string longText(3000, 'a');
-    EXPECT_EQ(CaptureStdoutOf([&] { RQAssert(false, "x", "f", 1, "%s", longText.c_str()); }), std::string(2047, 'a'));
+    EXPECT_EQ(CaptureStdoutOf([&] { RQAssert(false, "x", "f", 1, "%s", longText.c_str()); }),
+              std::string(2047, 'a') + "\n");
 }
 
-TEST(PlatformLog, WritesTheTextAsItStands)
+// A message is a line: one without its line feed gets it.
+TEST(PlatformLog, WritesTheTextAsItStandsEndingTheLine)
 {
     EXPECT_EQ(CaptureStdoutOf([] { CPlatformServices::OutputDebugLog(CString("50%s\n")); }), "50%s\n");
-    EXPECT_EQ(CaptureStdoutOf([] { CPlatformServices::OutputDebugLog(CString("a\0b", 3)); }), std::string("a\0b", 3));
+    EXPECT_EQ(CaptureStdoutOf([] { CPlatformServices::OutputDebugLog(CString("a\0b", 3)); }), std::string("a\0b\n", 4));
     int written = 0;
-    EXPECT_EQ(CaptureStdoutOf([&] { written = CPlatformServices::OutputDebugLogf("%d-%s", 4, "%x"); }), "4-%x");
+    EXPECT_EQ(CaptureStdoutOf([&] { written = CPlatformServices::OutputDebugLogf("%d-%s", 4, "%x"); }), "4-%x\n");
     EXPECT_EQ(written, 4);
     std::string longText(3000, 'b');
-    EXPECT_EQ(CaptureStdoutOf([&] { CPlatformServices::OutputDebugLogf("%s", longText.c_str()); }), std::string(2047, 'b'));
-    EXPECT_EQ(CaptureStdoutOf([&] { written = CPlatformServices::OutputDebugLogf(L"%d and %s", 2, L"w"); }), "2 and w");
+    EXPECT_EQ(CaptureStdoutOf([&] { CPlatformServices::OutputDebugLogf("%s", longText.c_str()); }),
+              std::string(2047, 'b') + "\n");
+    EXPECT_EQ(CaptureStdoutOf([&] { written = CPlatformServices::OutputDebugLogf(L"%d and %s", 2, L"w"); }), "2 and w\n");
     EXPECT_EQ(written, 2);
 }
 
@@ -98,7 +101,7 @@ TEST(PlatformServices, SleepZeroReturnsAndCallstackIsLeftAlone)
 TEST(PlatformServices, MessageBoxBecomesALogLine)
 {
     bool result = false;
-    EXPECT_EQ(CaptureStdoutOf([&] { result = CPlatformServices::MessageBoxOK(CString("m"), CString("c")); }), "c : m");
+    EXPECT_EQ(CaptureStdoutOf([&] { result = CPlatformServices::MessageBoxOK(CString("m"), CString("c")); }), "c : m\n");
     EXPECT_TRUE(result);
     CPlatformServices::CreateLogWindow(CString("log"));
     CPlatformServices::ExecuteShellCommand(CString("ls"), CString(""), CString(""));

@@ -58,10 +58,10 @@ TEST(ThreadSoundOutput, SetUpFailuresAreLoggedAndLeaveTheMixerSilent)
         const char* Step;
         const char* Log;
     } cases[] = {
-        {"open", "Audio Error: snd_pcm_open_preferred "},
-        {"info", "Audio Error: snd_pcm_channel_info "},
-        {"params", "Audio Error: snd_pcm_channel_params "},
-        {"prepare", "Audio Error: snd_pcm_playback_prepare "},
+        {"open", "Audio Error: snd_pcm_open_preferred \n"},
+        {"info", "Audio Error: snd_pcm_channel_info \n"},
+        {"params", "Audio Error: snd_pcm_channel_params \n"},
+        {"prepare", "Audio Error: snd_pcm_playback_prepare \n"},
         {"setup", "snd_pcm_plugin_setup failed: Input/output error\n"},
         {"mixer", "snd_mixer_open failed: Input/output error\n"},
     };

@@ -101,6 +101,12 @@ TEST_F(TileMapReaderTest, ShortHeadersHugeCountsAndMissingSheetsAreSafe)
     cut.resize(19);
     EXPECT_FALSE(Read(cut));
     EXPECT_FALSE(Read(Header(2, 0, 0xFFFF, 0xFFFF).Data));
+    // Cells the file cannot hold are refused, the sheet entries before them counted at their least.
+    std::string log;
+    EXPECT_FALSE(Read(Header(2, 3, 0xFFFF, 2).U32(0).U32(0).Data, &log));
+    EXPECT_EQ(log, "WARNING: '" + FullPath() + "' claims a grid of 65535 x 2 cells and holds 0 of them: not read\n");
+    EXPECT_TRUE(Read(Header(2, 0, 256, 256).Data));
+    EXPECT_TRUE(Read(Header(2, 0, 0xFFFF, 2).Zeros(4 * 65534).Data));
     auto map = Read(Header(2, 0xFFFFFFFF, 1, 1).U32(0xFFFFFFF0).Text("resources/maps/none.tlsh").Data);
     ASSERT_TRUE(map);
     EXPECT_EQ(map->GetTileSheet(0), nullptr);

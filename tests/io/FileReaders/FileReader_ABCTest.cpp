@@ -129,6 +129,34 @@ TEST_F(AbcReaderTest, ThePageIsPngElseTgaElseNothing)
     EXPECT_EQ(fromPng->GetPage(0)->GetFileSource().GetFileNameExtension(), CString("png"));
 }
 
+// A font whose page is damaged gives nothing; asked for again, neither it nor its page is read again (each was
+// reported once), until the registry is emptied.
+TEST_F(AbcReaderTest, AFontWhosePageIsDamagedIsReadOnceHoweverOftenItIsAskedFor)
+{
+    WritePage("fonts/title.png", true);
+    const std::vector<uint8_t> png = CTempWorkingFolder::ReadFile(Folder.Path() + "/fonts/title.png");
+    Folder.WriteFile("fonts/title.png", std::vector<uint8_t>(png.begin(), png.end() - 30));
+    Folder.WriteFile("fonts/title.abc", Table(0, {}, 1, {SGlyphRecord{0, 0, 1, 1, 0, 1, 1, 1}}));
+    auto ask = [] {
+        return CResourceObject::ResourceManager.GetResource(CFile("fonts/title.abc"), Class_CResourceObject_Font, true);
+    };
+    const std::string log = CaptureStdoutOf([&] {
+        for (int frame = 0; frame < 4; ++frame)
+            EXPECT_EQ(ask(), nullptr);
+    });
+    auto count = [&log](const std::string& part) { return CountOccurrences(log, part); };
+    EXPECT_EQ(count("CResourceManager::LoadResource : fonts/title.abc\n"), 1u) << log;
+    EXPECT_EQ(count("CResourceManager::LoadResource : fonts/title.png\n"), 1u) << log;
+    EXPECT_EQ(count("PNG error:"), 1u) << log;
+    EXPECT_NE(log.find(Folder.Path() + "/fonts/title.png\n"), std::string::npos) << log;
+
+    Folder.WriteFile("fonts/title.png", png);
+    CaptureStdoutOf([] { CResourceObject::ResourceManager.DeleteResources(); });
+    CResourceObject* font = nullptr;
+    CaptureStdoutOf([&] { font = ask(); });
+    EXPECT_NE(font, nullptr);
+}
+
 TEST_F(AbcReaderTest, EmptyShortAndOversizedTables)
 {
     WritePage("fonts/title.png", true);
@@ -137,15 +165,21 @@ TEST_F(AbcReaderTest, EmptyShortAndOversizedTables)
     EXPECT_EQ(none->GetNumGlyphs(), 0u);
     EXPECT_EQ(none->GetGlyph('A'), nullptr);
 
-    // Records the file does not hold read as zero.
-    auto cut = Read(Table(65, {{'A', 1}}, 3, {SGlyphRecord{1, 2, 3, 4, 5, 6, 7, 8}}));
+    // Only the records the file holds whole are kept, and the file is named as cut short.
+    Bytes cutTable = Table(65, {{'A', 1}}, 3, {SGlyphRecord{1, 2, 3, 4, 5, 6, 7, 8}, SGlyphRecord{}});
+    cutTable.resize(cutTable.size() - 1);
+    std::string log;
+    auto cut = Read(cutTable, &log);
     ASSERT_TRUE(cut);
-    ASSERT_EQ(cut->GetNumGlyphs(), 3u);
+    ASSERT_EQ(cut->GetNumGlyphs(), 1u);
     EXPECT_EQ(cut->GetGlyphs()[0].Right, 3.0f);
-    EXPECT_EQ(cut->GetGlyphs()[2].Advance, 0.0f);
+    EXPECT_EQ(cut->GetGlyph('A'), &cut->GetGlyphs()[0]);
+    EXPECT_EQ(log, "WARNING: font file '" + FullPath() + "' is cut short: it holds " + std::to_string(cutTable.size()) +
+                       " of its " + std::to_string(cutTable.size() + 1 + 16) + " bytes\n");
 
     EXPECT_FALSE(Read(Table(10, {}, CFileReader_ABC::MaxGlyphs + 1, {})));
-    auto truncated = Read(Bytes{0, 0, 0, 0, 0x41, 0x40});
+    auto truncated = Read(Bytes{0, 0, 0, 0, 0x41, 0x40}, &log);
     ASSERT_TRUE(truncated);
     EXPECT_EQ(truncated->GetNumGlyphs(), 0u);
+    EXPECT_EQ(log, "WARNING: font file '" + FullPath() + "' is cut short: it holds 6 of its 28 bytes\n");
 }

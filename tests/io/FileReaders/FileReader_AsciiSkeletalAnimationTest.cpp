@@ -5,6 +5,7 @@
 #include "framework/graphics/Animation/ResourceObject_AnimationSet.h"
 #include "framework/io/File.h"
 #include "io/FileReaders/ReaderTesting.h"
+#include "support/AllocationCounter.h"
 
 #include <gtest/gtest.h>
 
@@ -76,6 +77,68 @@ TEST(AsciiSkeletalAnimationReader, TracksCountTheLastSkeletonNotTheTracksLine)
     auto huge = ReadAnimation(folder, "skeleton 1000000\nbone 0 \"a\"\nsequence \"s1\"\nsequence \"s2\"\n");
     ASSERT_EQ(huge->GetNumSequences(), 2u);
     EXPECT_EQ(huge->GetSequence(1)->GetNumTracks(), 1);
+}
+
+// A sequence line costs the same whatever the skeleton: tracks take memory per "track" line, and writing the set
+// back writes those tracks only.
+TEST(AsciiSkeletalAnimationReader, ASequenceOfALargeSkeletonTakesMemoryOnlyForItsTrackLines)
+{
+    CTempWorkingFolder folder;
+    const int bones = 1000, sequences = 1000;
+    std::string text = "skeleton " + std::to_string(bones) + "\n";
+    for (int i = 0; i < bones; ++i)
+        text += "bone " + std::to_string(i) + " \"b" + std::to_string(i) + "\"\n";
+    for (int i = 0; i < sequences; ++i)
+        text += "sequence \"s" + std::to_string(i) + "\"\n";
+    text += "track 999 1\n" + Key(0.5f, 1);
+    const size_t lines = bones + sequences + 6;
+    const size_t before = AllocationCounter::Count();
+    auto set = ReadAnimation(folder, text);
+    const size_t taken = AllocationCounter::Count() - before;
+    ASSERT_TRUE(set.Get());
+    ASSERT_EQ(set->GetNumSequences(), static_cast<unsigned int>(sequences));
+    // A track per bone for every sequence would be a million blocks.
+    EXPECT_LT(taken, 40 * lines);
+    CAnimationSequence* last = set->FindSequence(Name("s999"));
+    ASSERT_NE(last, nullptr);
+    EXPECT_EQ(last->GetNumTracks(), bones);
+    EXPECT_EQ(last->GetMadeTracks().size(), 1u);
+    EXPECT_EQ(last->GetTrackName(999), Name("b999"));
+    EXPECT_TRUE(last->GetAnimationTrack(3).KeyFrames.empty());
+    EXPECT_EQ(set->FindSequence(Name("s0"))->GetMadeTracks().size(), 0u);
+
+    ASSERT_TRUE(set->WriteToFile(CFile("resources/anim/out.ana")));
+    EXPECT_LT(CTempWorkingFolder::ReadFile(folder.Path() + "/resources/anim/out.ana").size(), 2 * text.size());
+    CSmartPointer<CResourceObject> read(ReadCapturing(CFileReader_AsciiSkeletalAnimation(), "resources/anim/out.ana"));
+    auto* back = dynamic_cast<CResourceObject_AnimationSet*>(read.Get());
+    ASSERT_NE(back, nullptr);
+    EXPECT_EQ(back->FindSequence(Name("s999"))->GetAnimationTrack(999).KeyFrames.size(), 1u);
+}
+
+// Keys are sorted as a block: reverse order, equal times within and across blocks of the same track, and a time that
+// is not a number.
+TEST(AsciiSkeletalAnimationReader, KeysInAnyOrderEndInTimeOrderTheLaterReadOfEqualTimesFirst)
+{
+    CTempWorkingFolder folder;
+    std::string text = "skeleton 1\nbone 0 \"root\"\nsequence \"s\"\ntrack 0 6\n";
+    text += Key(3, 1) + Key(2, 2) + Key(2, 3) + Key(1, 4) + "t nan\ntrans 9 0 0\nrot 0 0 0 1\nscale 1 1 1\n" + Key(0, 5);
+    text += "track 0 2\n" + Key(2, 6) + Key(4, 7);
+    text += "notes 3\nnote 2 \"c\"\nnote 1 \"b\"\nnote 0 \"a\"\n";
+    auto set = ReadAnimation(folder, text);
+    ASSERT_TRUE(set.Get());
+    const CAnimationSequence* s = set->FindSequence(Name("s"));
+    const CBoneTimeLine& track = s->GetAnimationTrack(0);
+    EXPECT_EQ(Times(track), (std::vector<float>{0, 1, 2, 2, 2, 3, 4}));
+    std::vector<float> order;
+    for (const auto& key : track.KeyFrames)
+        order.push_back(key.Value.Translation.X);
+    EXPECT_EQ(order, (std::vector<float>{5, 4, 6, 3, 2, 1, 7}));
+    EXPECT_FLOAT_EQ(track.EndTime, 4.0f);
+    std::vector<std::string> notes;
+    for (const auto& note : s->GetNotes().KeyFrames)
+        notes.push_back(note.Value.GetString().c_str());
+    // The note read at 0 goes before the "begin" already there.
+    EXPECT_EQ(notes, (std::vector<std::string>{"a", "begin", "b", "c"}));
 }
 
 TEST(AsciiSkeletalAnimationReader, TransformLinesComeInAnyOrderAndAMissingOneEndsTheTrack)

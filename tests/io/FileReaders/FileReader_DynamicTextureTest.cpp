@@ -83,6 +83,6 @@ TEST_F(DynamicTextureReaderTest, OtherRootsAndSizesGiveNothing)
         std::string log;
         EXPECT_FALSE(Read(Text(text), &log)) << text;
         // Only the parser speaks, about the empty document.
-        EXPECT_EQ(log, *text ? "" : "XML Error: not enough input") << text;
+        EXPECT_EQ(log, *text ? "" : "XML Error: not enough input\n") << text;
     }
 }

@@ -69,7 +69,7 @@ TEST_F(HeightmapReaderTest, AnotherDataFormatIsReportedOnceAndReadAsFloats)
     std::string log;
     auto heightmap = Read(Header(1, 1, 1.0f, 1.0f, 3).F32(4.0f).Data, &log);
     ASSERT_TRUE(heightmap);
-    EXPECT_EQ(log, "Assert!");
+    EXPECT_EQ(log, "Assert!\n");
     EXPECT_EQ(heightmap->GetHeight(0, 0), 4.0f);
 }
 
@@ -82,6 +82,13 @@ TEST_F(HeightmapReaderTest, AHeaderCutShortKeepsTheDefaultsAndHugeGridsAreRefuse
     EXPECT_EQ(heightmap->GetHorizontalScale(), 100.0f);
     EXPECT_FALSE(Read(Header(4097, 4096, 1.0f, 1.0f).Data));
     EXPECT_FALSE(Read(Header(0xFFFFFFFF, 0xFFFFFFFF, 1.0f, 1.0f).Data));
+    // Heights the file leaves out read as 0, up to 256 x 256 of them; a header alone gets no larger grid.
+    std::string log;
+    EXPECT_FALSE(Read(Header(4096, 4096, 1.0f, 1.0f).Data, &log));
+    EXPECT_EQ(log, "WARNING: '" + FullPath() + "' claims a grid of 4096 x 4096 cells and holds 0 of them: not read\n");
+    EXPECT_TRUE(Read(Header(256, 256, 1.0f, 1.0f).Data));
+    EXPECT_FALSE(Read(Header(257, 256, 1.0f, 1.0f).Data));
+    EXPECT_TRUE(Read(Header(257, 256, 1.0f, 1.0f).Zeros(256 * 4).Data));
     // One side 0: no cells, whatever the other says.
     heightmap = Read(Header(0, 0xFFFFFFFF, 1.0f, 1.0f).Data);
     ASSERT_TRUE(heightmap);

@@ -203,14 +203,27 @@ TEST_F(OBJFile, FacesNamingMissingVerticesAreLeftOut)
         {"f 1/1/1 2/2/2 9/3/3", 0}, {"f 1/9/1 2/2/2 3/3/3", 0}, {"f 1/1/1 2/2/2 3/3/99999999999", 0},
         {"f /1/1 2/2/2 3/3/3", 0},  {"f 1/1/1 2/2/2 3/3/3 5/4/4", 0},
     };
+    // The faces left out are counted in one line that names the file.
+    const std::string warning = std::string("WARNING: OBJ file '") +
+                                CFile("resources/meshes/test.obj").GetFullPathName().c_str() + "' has ";
+    const std::string leftOut = " naming a vertex, texture coordinate or normal it does not have: they are left out\n";
     for (const Case& c : cases)
     {
-        auto mesh = Read(std::string(Square) + c.Face + "\nf 2/2/2 3/3/3 4/4/4\n");
+        std::string log;
+        auto mesh = Read(std::string(Square) + c.Face + "\nf 2/2/2 3/3/3 4/4/4\n", &log);
         ASSERT_TRUE(mesh.Get()) << c.Face;
         const CResourceObject_RawTriangleMesh& sub = *mesh->GetSubMesh(0);
         EXPECT_EQ(sub.GetNumTriangles(), c.Triangles + 1) << c.Face;
         EXPECT_EQ(sub.MaterialIndices.size(), c.Triangles + 1) << c.Face;
+        EXPECT_EQ(log.find(warning) != std::string::npos, c.Triangles == 0) << log;
+        if (c.Triangles == 0)
+        {
+            EXPECT_NE(log.find(warning + "1 faces" + leftOut), std::string::npos) << log;
+        }
     }
+    std::string log;
+    Read(std::string(Square) + "f 1/1/1 2/2/2 7/3/3\ng other\nf 9/1/1 2/2/2 3/3/3 4/4/4\n", &log);
+    EXPECT_NE(log.find(warning + "2 faces" + leftOut), std::string::npos) << log;
     // Normals on some corners only cannot be matched to the corners: all are generated.
     auto mixed = Read(std::string(Square) + "f 1/1/1 2/2/1 3/3/1\nf 1/1 3/3 4/4\n");
     ASSERT_EQ(mixed->GetSubMesh(0)->Normals.size(), 6u);

@@ -132,16 +132,23 @@ TEST_F(OggReaderTest, MonoAndStereoDecodeToSixteenBitInterleavedPcm)
     EXPECT_GT(left, 100 * (right + 1));
 }
 
-TEST_F(OggReaderTest, FilesThatAreNotVorbisOrHaveMoreChannelsGiveNothing)
+TEST_F(OggReaderTest, FilesThatAreNotVorbisHaveMoreChannelsOrClaimTooManySamplesGiveNothing)
 {
     std::string log;
     EXPECT_FALSE(Read(std::vector<uint8_t>(100, 'x'), &log));
-    EXPECT_EQ(log, "error opening ogg file " + std::to_string(OV_ENOTVORBIS));
+    EXPECT_EQ(log, "error opening ogg file " + std::to_string(OV_ENOTVORBIS) + "\n");
     EXPECT_FALSE(Read({}, &log));
     EXPECT_EQ(log.rfind("error opening ogg file -", 0), 0u) << log;
 
     EXPECT_FALSE(Read(EncodeOgg(3, 8000, 500), &log));
     EXPECT_NE(log.find("3 channels"), std::string::npos) << log;
+
+    // A few kilobytes may claim millions of samples by the bytes alone; the absolute cap refuses them unallocated.
+    const std::vector<uint8_t> claims = EncodeOgg(1, 8000, 600, CFileReader_OGG::MaxSamples);
+    ASSERT_GT(4096ull * claims.size(), CFileReader_OGG::MaxSamples + 600ull);
+    EXPECT_FALSE(Read(claims, &log));
+    EXPECT_EQ(log, "ERROR: OGG - stream of 1 channels and " + std::to_string(CFileReader_OGG::MaxSamples + 600) +
+                       " samples not read\n");
 }
 
 TEST_F(OggReaderTest, AStreamThatEndsBeforeItsClaimedLengthKeepsTheLengthAndEndsInSilence)
@@ -169,7 +176,7 @@ TEST_F(OggReaderTest, AStreamThatEndsBeforeItsClaimedLengthKeepsTheLengthAndEnds
     std::string log;
     auto sound = Read(file, &log);
     ASSERT_TRUE(sound) << log;
-    EXPECT_EQ(log, "ERROR: OGG - EOF");
+    EXPECT_EQ(log, "ERROR: OGG - EOF\n");
     ASSERT_EQ(sound->GetDataSize(), (frames + extra) * 2u);
     const unsigned char* pcm = sound->GetAudioData();
     EXPECT_NE(std::vector<uint8_t>(pcm, pcm + held), std::vector<uint8_t>(held, 0));

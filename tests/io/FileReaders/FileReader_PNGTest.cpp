@@ -192,23 +192,61 @@ TEST_F(PngReaderTest, MissingSignatureAndCorruptDataAreLogged)
 
     SPngSpec spec;
     std::vector<uint8_t> good = EncodePng(spec, std::vector<std::vector<png_byte>>(3, std::vector<png_byte>(12, 9)));
-    // Cut inside the image data, and a damaged header checksum.
+    // Cut inside the image data, and a damaged header checksum: libpng's message, naming the file.
     EXPECT_FALSE(Read(std::vector<uint8_t>(good.begin(), good.end() - 20), &log));
     EXPECT_EQ(log.rfind("PNG error:", 0), 0u) << log;
+    EXPECT_NE(log.find(" in " + FullPath() + "\n"), std::string::npos) << log;
     std::vector<uint8_t> damaged = good;
     damaged[29] ^= 0xFF;
     EXPECT_FALSE(Read(damaged, &log));
     EXPECT_EQ(log.rfind("PNG error:", 0), 0u) << log;
+    EXPECT_NE(log.find(FullPath()), std::string::npos) << log;
+}
 
-    // A header claiming more rows than the data could ever inflate to is refused before they are allocated.
-    std::vector<uint8_t> huge = good;
-    huge[16] = huge[20] = 0x00;
-    huge[17] = huge[21] = 0x0F; // 983040 x 983040
-    const uLong crc = crc32(0, &huge[12], 17);
-    for (int i = 0; i < 4; ++i)
-        huge[29 + i] = static_cast<uint8_t>(crc >> (24 - 8 * i));
-    EXPECT_FALSE(Read(huge, &log));
-    EXPECT_EQ(log, "PNG error:image larger than its data can hold\n");
+// Headers that ask for more than the file could fill, or more than any texture holds, are refused before libpng
+// allocates the rows; the size that counts is the decoded one.
+TEST_F(PngReaderTest, HeadersClaimingMoreThanTheDataOrTheSideCapAreRefusedBeforeDecoding)
+{
+    SPngSpec palette;
+    palette.Width = palette.Height = 8;
+    palette.Depth = 1;
+    palette.ColorType = PNG_COLOR_TYPE_PALETTE;
+    palette.Palette = {{0, 0, 0}, {255, 255, 255}};
+    const std::vector<uint8_t> small = EncodePng(palette, std::vector<std::vector<png_byte>>(8, {0x55}));
+    ASSERT_TRUE(Read(small)); // the file as written decodes
+    auto claim = [&small](unsigned int width, unsigned int height, unsigned int depth, unsigned int colorType) {
+        std::vector<uint8_t> bytes = small;
+        for (int i = 0; i < 4; ++i)
+        {
+            bytes[16 + i] = static_cast<uint8_t>(width >> (24 - 8 * i));
+            bytes[20 + i] = static_cast<uint8_t>(height >> (24 - 8 * i));
+        }
+        bytes[24] = static_cast<uint8_t>(depth);
+        bytes[25] = static_cast<uint8_t>(colorType);
+        const uLong crc = crc32(0, &bytes[12], 17);
+        for (int i = 0; i < 4; ++i)
+            bytes[29 + i] = static_cast<uint8_t>(crc >> (24 - 8 * i));
+        return bytes;
+    };
+    struct Case
+    {
+        unsigned int Width, Height, Depth, ColorType;
+        const char* Message;
+    };
+    const Case cases[] = {
+        // 600 rows of 76 stored bytes fit the file's inflate limit; expanded to RGB they are 1 MB.
+        {600, 600, 1, PNG_COLOR_TYPE_PALETTE, "image larger than its data can hold"},
+        {400, 400, 1, PNG_COLOR_TYPE_GRAY, "image larger than its data can hold"},
+        {8193, 1, 8, PNG_COLOR_TYPE_RGB, "image wider or taller than 8192 pixels"},
+        {1, 8193, 8, PNG_COLOR_TYPE_GRAY, "image wider or taller than 8192 pixels"},
+        {983040, 983040, 8, PNG_COLOR_TYPE_RGB, "image wider or taller than 8192 pixels"},
+    };
+    for (const Case& c : cases)
+    {
+        std::string log;
+        EXPECT_FALSE(Read(claim(c.Width, c.Height, c.Depth, c.ColorType), &log)) << c.Width;
+        EXPECT_EQ(log, std::string("PNG error:") + c.Message + " in " + FullPath() + "\n");
+    }
 }
 
 TEST_F(PngReaderTest, WrittenRgbaTexturesReadBackIdentical)
@@ -231,7 +269,7 @@ TEST_F(PngReaderTest, WrittenRgbaTexturesReadBackIdentical)
     // Folders are not made for the file.
     std::string log = CaptureStdoutOf([&] { EXPECT_FALSE(CFileReader_PNG::WriteFile(CFile("missing/w.png"), texture)); });
     EXPECT_EQ(log, "[write_png_file] File " + std::string(CFile("missing/w.png").GetFullPathName().c_str()) +
-                       " could not be opened for writing");
+                       " could not be opened for writing\n");
 }
 
 TEST_F(PngReaderTest, GreyAndCompressedTexturesAreNotWritten)

@@ -116,15 +116,21 @@ TEST_F(PvrReaderTest, WrongMagicUnknownTypesAndBadHeadersGiveNothing)
     }
 }
 
-TEST_F(PvrReaderTest, ShortLevelsAreReportedAndZeroFilledAndHugeMipCountsStop)
+TEST_F(PvrReaderTest, LevelsAreMadeOnlyFromWholeBytesAndHugeMipCountsStop)
 {
     std::string log;
     auto texture = Read(PvrFile(16, 16, 1, 13, 4, 130), &log);
     ASSERT_TRUE(texture);
-    EXPECT_EQ(Sizes(*texture), (std::vector<unsigned int>{128, 32}));
+    EXPECT_EQ(Sizes(*texture), (std::vector<unsigned int>{128}));
     EXPECT_EQ(CountReports(log), 1u) << log;
-    EXPECT_EQ(texture->GetImageData()[1].Data[1], static_cast<uint8_t>(129 * 13 + 1));
-    EXPECT_EQ(texture->GetImageData()[1].Data[2], 0);
+    EXPECT_NE(log.find("WARNING: PVR file '" + FullPath() + "' holds 2 of the 32 bytes of level 1; the levels end "
+                       "before it\n"),
+              std::string::npos)
+        << log;
+
+    // A header alone asks for nothing: 8192 x 8192 RGBA with its mips would be 341 MB.
+    EXPECT_FALSE(Read(PvrFile(8192, 8192, 13, 18, 32, 0), &log));
+    EXPECT_NE(log.find("holds 0 of the 268435456 bytes of level 0; it is not read\n"), std::string::npos) << log;
 
     // Halving ends once both sides are 0: 4 x 4, 2 x 2, 1 x 1, then no more.
     auto plain = Read(PvrFile(4, 4, 0xFFFFFFFF, 18, 32, 84), &log);

@@ -9,6 +9,10 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+#include <string>
+#include <vector>
+
 namespace
 {
 class PathDataReaderTest : public ReaderFileTest<CFileReader_PathData, CResourceObject_PathData>
@@ -149,6 +153,40 @@ TEST_F(PathDataReaderTest, OnlyPathMagicReadsAndATruncatedHeaderGivesAnEmptyGrap
     ASSERT_TRUE(data);
     EXPECT_TRUE(data->GetGraph().Nodes.empty());
     EXPECT_EQ(TheReader.ReadFile(CFile("resources/levels/missing.pth")), nullptr);
+}
+
+// Cells cannot be counted over a box whose width is not a finite number; the file is refused before any position is
+// turned into a cell number, and a box handed to Initialise directly is taken as no box.
+TEST_F(PathDataReaderTest, ABoxWhoseWidthOrDepthIsNotFiniteIsRefused)
+{
+    const float inf = std::numeric_limits<float>::infinity(), nan = std::numeric_limits<float>::quiet_NaN();
+    const C3DVector corners[][2] = {
+        {C3DVector(-3e38f, 0, 0), C3DVector(3e38f, 0, 0)}, // each corner finite, the span overflows
+        {C3DVector(0, -3e38f, 0), C3DVector(0, 3e38f, 0)},
+        {C3DVector(0, 0, 0), C3DVector(inf, 1, 0)},
+        {C3DVector(nan, 0, 0), C3DVector(1, 1, 0)},
+    };
+    for (const auto& box : corners)
+    {
+        CFileBytes bytes;
+        bytes.Text("PATH").U32(2).Vec(box[0].X, box[0].Y, box[0].Z).Vec(box[1].X, box[1].Y, box[1].Z);
+        bytes.F32(1).F32(1).U32(1).Vec(box[1].X, box[1].Y, 0);
+        std::string log;
+        EXPECT_FALSE(Read(bytes.Data, &log)) << box[1].X;
+        EXPECT_EQ(log, "WARNING: path data '" + FullPath() + "' has a bounding box too large to measure: not read\n");
+
+        CResourceObject_PathData data(CString("direct"));
+        C3DBox bounds;
+        bounds += box[0];
+        bounds += box[1];
+        data.Initialise(bounds, 1.0f);
+        EXPECT_FALSE(data.GetBounds().Valid);
+        log = CaptureStdoutOf([&] { data.AddNode(box[1]); });
+        EXPECT_EQ(log, "tried to add node outside world\n");
+        std::vector<unsigned int> nodes;
+        data.GetNodesInCell(box[1], nodes);
+        EXPECT_TRUE(nodes.empty());
+    }
 }
 
 TEST_F(PathDataReaderTest, WrittenAsVersion2ItReadsBackEqual)

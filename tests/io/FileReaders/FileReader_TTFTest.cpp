@@ -349,12 +349,19 @@ TEST_F(TtfReaderTest, CountsAndOffsetsBeyondTheFileReadNothingOutsideIt)
     std::string log;
     ASSERT_TRUE(Read({}, &log));
     EXPECT_EQ(CountReports(log), 1u) << log; // the version assertion, and on
-    // Every truncation of a whole font reads cleanly (the sanitizers watch the reads).
+    // Every truncation of a whole font reads cleanly (the sanitizers watch the reads) and names the file as cut
+    // short; the whole font does not.
+    Read(font, &log);
+    EXPECT_EQ(log.find("cut short"), std::string::npos) << log;
     for (size_t size = 0; size < font.size(); size += 7)
     {
         auto cut = Read(Bytes(font.begin(), font.begin() + static_cast<std::ptrdiff_t>(size)), &log);
         ASSERT_TRUE(cut) << size;
         EXPECT_LE(cut->GetNumGlyphs(), 4u);
+        EXPECT_NE(log.find("WARNING: font file '" + FullPath() + "' is cut short: it holds " + std::to_string(size) +
+                           " of its "),
+                  std::string::npos)
+            << log;
     }
 
     // More glyphs than loca and glyf hold, a repeat flag running past the points, contour ends out of order.

@@ -140,6 +140,38 @@ TEST_F(TerrainReaderTest, AnyMagicReadsTruncatedFilesAreSmallAndHugeGridsAreRefu
     EXPECT_EQ(TheReader.ReadFile(CFile("resources/terrain/missing.ter")), nullptr);
 }
 
+// A header alone must not make a large grid: points the file holds no entries for are allowed up to 256 x 256.
+TEST_F(TerrainReaderTest, AGridIsMadeOnlyWhenTheFileHoldsItsPoints)
+{
+    struct Case
+    {
+        uint32_t Width, Height, Layers, Points;
+        bool Read;
+    };
+    const Case cases[] = {
+        {4096, 4096, 0, 0, false}, // the 24-byte header
+        {4096, 4096, 1, 0, false},
+        {300, 300, 1, 0, false},
+        {300, 300, 2, 300 * 300 - 65536, true},
+        {300, 300, 2, 300 * 300 - 65537, false},
+        {256, 256, 0, 0, true},
+    };
+    for (const Case& c : cases)
+    {
+        CFileBytes bytes = Header(c.Width, c.Height, c.Layers);
+        bytes.U32(0).Zeros(static_cast<size_t>(c.Points) * c.Layers * 5);
+        std::string log;
+        auto terrain = Read(bytes.Data, &log);
+        EXPECT_EQ(static_cast<bool>(terrain), c.Read) << c.Width << " " << c.Points;
+        if (c.Read)
+            EXPECT_EQ(terrain->GetWidth() * terrain->GetHeight(), c.Width * c.Height);
+        else
+            EXPECT_EQ(log, "WARNING: '" + FullPath() + "' claims a grid of " + std::to_string(c.Width) + " x " +
+                               std::to_string(c.Height) + " cells and holds " + std::to_string(c.Points) +
+                               " of them: not read\n");
+    }
+}
+
 TEST(Terrain, ASlotForTheIndexTakesTheWeightElseTheSmallestSlot)
 {
     CResourceObject_Terrain terrain("t", 1, 1);

@@ -119,7 +119,7 @@ TEST(RawData, MadeByNameReportsAndIsEmpty)
     CObjectBase* made = nullptr;
     const std::string log = CaptureStdoutOf(
         [&] { made = CClass::GetClassManager()->CreateClassFromName(CString("CResourceObject_RawData")); });
-    EXPECT_EQ(log, "Assert!");
+    EXPECT_EQ(log, "Assert!\n");
     auto* data = dynamic_cast<CResourceObject_RawData*>(made);
     ASSERT_NE(data, nullptr);
     EXPECT_EQ(data->GetText(), nullptr);

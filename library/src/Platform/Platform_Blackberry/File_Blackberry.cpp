@@ -148,9 +148,9 @@ CFile CFile::CreateDirectory(const CString& path)
         struct stat info;
         if (stat(growing.c_str(), &info) != 0)
         {
-            CLogOutput::Printf("Creating folder %s", growing.c_str());
+            CLogOutput::Printf("Creating folder %s\n", growing.c_str());
             if (mkdir(growing.c_str(), 0775) != 0 && errno != EEXIST)
-                CLogOutput::Printf("\nERROR: could not create folder %s: %s\n", growing.c_str(), std::strerror(errno));
+                CLogOutput::Printf("ERROR: could not create folder %s: %s\n", growing.c_str(), std::strerror(errno));
         }
         growing += '/';
     }

@@ -26,11 +26,15 @@ namespace
 {
 const int kMessageSize = 2048;
 
-// The finished text is written as it stands: it is never used as a format again, so a '%' in it stays a '%'.
+// The finished text is written as it stands: it is never used as a format again, so a '%' in it stays a '%'. A
+// message is a line: one that lacks its line feed gets it, so the next message never runs on after it.
 void WriteText(char const* text, size_t length)
 {
-    if (length)
-        std::fwrite(text, 1, length, stdout);
+    if (!length)
+        return;
+    std::fwrite(text, 1, length, stdout);
+    if (text[length - 1] != '\n')
+        std::fputc('\n', stdout);
 }
 
 void WriteText(char const* text)

@@ -93,6 +93,12 @@ void CLogOutput::Printf(wchar_t const* format, ...)
 
 void CLogOutput::OutputString(CString const& text)
 {
+    // Listeners see whole lines too: a message without its line feed gets one.
+    if (!text.empty() && text[text.length() - 1] != '\n')
+    {
+        OutputString(text + "\n");
+        return;
+    }
     if (!PassesFiltering(text))
         return;
     CPlatformServices::OutputDebugLog(text);

@@ -1,6 +1,6 @@
 #pragma once
 // All engine text output: a line goes to the platform log (standard output) and then to every registered listener,
-// as it stands (callers write their own prefixes and line ends). The permit and suppress lists are kept for the
+// as it stands (callers write their own prefixes), ending with a line feed: one is added when the text lacks it. The permit and suppress lists are kept for the
 // application's logging switches; no line is filtered by them.
 
 #include "framework/core/BaseString.h"

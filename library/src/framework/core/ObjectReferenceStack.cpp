@@ -57,7 +57,7 @@ int OutputEditorWarning(const char* message, unsigned int length)
     }
     line += "</ObjStack> ";
     line.append(message, length);
-    if (length > 0 && message[length - 1] != '\n')
+    if (length == 0 || message[length - 1] != '\n')
         line += '\n';
     CLogOutput::OutputString(CString(line.c_str(), static_cast<unsigned int>(line.size())));
     return static_cast<int>(line.size());

@@ -151,8 +151,23 @@ CResourceObject* CResourceManager::LoadResource(const CFile& file)
         CLogOutput::OutputString(CString("WARNING: no file reader for ") + file.GetFullPathName() + "\n");
         return nullptr;
     }
+    const CString path = source.GetFullPathName();
+    const unsigned int size = source.GetFileSize();
+    {
+        CThreadCriticalSection::CScopedLock hold(ResourceCriticalSection, SourceFile, __LINE__);
+        const auto failed = FailedReads.find(path);
+        if (failed != FailedReads.end() && failed->second == size)
+            return nullptr;
+    }
     CLogOutput::OutputString(CString("CResourceManager::LoadResource : ") + source.GetRelativePathName(false) + "\n");
     CResourceObject* resource = reader->ReadFile(source);
+    {
+        CThreadCriticalSection::CScopedLock hold(ResourceCriticalSection, SourceFile, __LINE__);
+        if (resource)
+            FailedReads.erase(path);
+        else
+            FailedReads[path] = size;
+    }
     if (resource)
     {
         resource->SetFileSource(source);
@@ -274,11 +289,16 @@ void CResourceManager::DeleteResources()
         delete resource;
     }
     RegisteredResources.clear();
+    FailedReads.clear();
 }
 
 void CResourceManager::ReloadAllChangedResources()
 {
     // Weak: a temporary smart pointer would delete a resource that nothing else holds.
+    {
+        CThreadCriticalSection::CScopedLock hold(ResourceCriticalSection, SourceFile, __LINE__);
+        FailedReads.clear();
+    }
     std::vector<CWeakPointer<CResourceObject> > changed;
     for (const CWeakPointer<CResourceObject>& slot : RegisteredResources)
         if (slot && slot->GetFileSource().GetFileModifiedTime() > slot->GetFileModifiedTime())

@@ -39,7 +39,9 @@ public:
                                 const CClass& requiredClass) const;
     // Appends every registered resource whose class fits; returns the size of out afterwards.
     int GetResourcesOfType(std::vector<CResourceObject*>& out, const CClass& requiredClass) const;
-    // A newly read resource, not registered; null when the file is missing or nothing reads it.
+    // A newly read resource, not registered; null when the file is missing or nothing reads it. A file its reader
+    // gave nothing for is not read again while it keeps its size (until DeleteResources or
+    // ReloadAllChangedResources): a damaged file asked for again and again is read, and reported, once.
     CResourceObject* LoadResource(const CFile& file);
     // True when a cooked counterpart of a working- or game-relative file exists; cooked is then that file.
     bool GetCookedFileFromMapping(CFile& cooked, const CFile& file) const;
@@ -49,7 +51,8 @@ public:
     // registered again.
     void RegisterResource(CResourceObject& resource);
     void UnregisterResource(CResourceObject& resource);
-    // Deletes every live registered resource outright, whoever holds it, and empties the registry.
+    // Deletes every live registered resource outright, whoever holds it, and empties the registry; files that gave
+    // nothing are read again when next asked for.
     void DeleteResources();
     // Reads again every resource whose file is newer than when it was read, with object components switched off
     // meanwhile.
@@ -80,6 +83,8 @@ private:
     std::vector<CObjectConverterBase*> RegisteredResourceConverters;
     // From an upper-case extension with its dot to the extension of the cooked counterpart; nothing fills it here.
     std::map<CIndexedString, CIndexedString> CookedFileMapping;
+    // From the full path of a file its reader gave nothing for to the file's size then. Under the lock.
+    std::map<CString, unsigned int> FailedReads;
     bool ReloadOnGetEnabled = true;
     mutable CThreadCriticalSection ResourceCriticalSection;
 };

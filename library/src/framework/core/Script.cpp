@@ -465,6 +465,8 @@ int luaB_print(lua_State* state)
     int count = lua_gettop(state);
     lua_pushstring(state, "tostring");
     lua_rawget(state, LUA_GLOBALSINDEX);
+    // The values make one line, output whole: each log output is a line of its own.
+    CString line;
     for (int i = 1; i <= count; ++i)
     {
         lua_pushvalue(state, -1);
@@ -473,10 +475,10 @@ int luaB_print(lua_State* state)
         size_t length = 0;
         char const* text = lua_type(state, -1) == LUA_TSTRING ? lua_tolstring(state, -1, &length) : nullptr;
         if (text)
-            CLogOutput::OutputString(CString(text, static_cast<unsigned int>(length)));
+            line += CString(text, static_cast<unsigned int>(length));
         lua_pop(state, 1);
     }
-    CLogOutput::OutputString(CString("\r\n"));
+    CLogOutput::OutputString(line + "\r\n");
     return 0;
 }
 

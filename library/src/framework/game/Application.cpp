@@ -149,9 +149,9 @@ CString QELApplication::GetCopyrightText()
 
 void QELApplication::OutputStartupMessage()
 {
-    CLogOutput::OutputString(CString("\n") + Dashes());
-    CLogOutput::OutputString(CString("\n") + GetCopyrightText());
-    CLogOutput::OutputString(CString("\n") + Dashes() + "\n\n");
+    CLogOutput::OutputString(CString("\n") + Dashes() + "\n");
+    CLogOutput::OutputString(GetCopyrightText() + "\n");
+    CLogOutput::OutputString(Dashes() + "\n\n");
     CLogOutput::OutputString(CString("AppName        : ") + AppName + "\n");
 }
 

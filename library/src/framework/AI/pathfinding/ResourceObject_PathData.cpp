@@ -46,6 +46,12 @@ void CGraph::Clear()
     EdgeCount = 0;
 }
 
+bool CResourceObject_PathData::BoundsHoldAGrid(const C3DBox& bounds)
+{
+    return !bounds.Valid ||
+           (std::isfinite(bounds.Max.X - bounds.Min.X) && std::isfinite(bounds.Max.Y - bounds.Min.Y));
+}
+
 void CResourceObject_PathData::Initialise(const C3DBox& bounds, float cellSize)
 {
     Graph.Clear();
@@ -53,10 +59,10 @@ void CResourceObject_PathData::Initialise(const C3DBox& bounds, float cellSize)
     Tree.clear();
     TreeEdges.clear();
     Grid.clear();
-    Bounds = bounds;
+    Bounds = BoundsHoldAGrid(bounds) ? bounds : C3DBox();
     CellSize = (cellSize > 0.0f && std::isfinite(cellSize)) ? cellSize : DefaultCellSize;
-    const float extentX = bounds.Valid ? bounds.Max.X - bounds.Min.X : 0.0f;
-    const float extentY = bounds.Valid ? bounds.Max.Y - bounds.Min.Y : 0.0f;
+    const float extentX = Bounds.Valid ? Bounds.Max.X - Bounds.Min.X : 0.0f;
+    const float extentY = Bounds.Valid ? Bounds.Max.Y - Bounds.Min.Y : 0.0f;
     // A huge world with small cells gets coarser cells, not millions of them.
     const float widest = std::max(std::isfinite(extentX) ? extentX : 0.0f, std::isfinite(extentY) ? extentY : 0.0f);
     CellSize = std::max(CellSize, widest / static_cast<float>(MaxGridCellsPerAxis - 1));

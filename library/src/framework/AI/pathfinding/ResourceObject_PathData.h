@@ -62,8 +62,12 @@ public:
     explicit CResourceObject_PathData(const CString& resourceName) : CResourceObject(resourceName) {}
 
     // Empties the graph, the boundary edges and the lookup grid and lays the grid over the box. A cell size that is
-    // not a positive finite number is taken as 500.
+    // not a positive finite number is taken as 500. A box that cannot hold a grid (BoundsHoldAGrid) is taken as no
+    // box: no position is then inside the world.
     void Initialise(const C3DBox& bounds, float cellSize);
+    // False for a valid box whose width or depth is not a finite number (a coordinate that is not, or a span that
+    // overflows), as cells could not be counted over it.
+    static bool BoundsHoldAGrid(const C3DBox& bounds);
     // The new node's index. A position outside the grid is logged and kept out of the grid, not out of the graph.
     unsigned int AddNode(const C3DVector& position);
     void AddBoundaryEdge(const C3DVector& start, const C3DVector& end, const C3DVector& normal);

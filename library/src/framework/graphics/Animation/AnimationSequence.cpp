@@ -19,10 +19,8 @@ CAnimationSequence::CAnimationSequence(const CIndexedString& name) : CAnimationS
 
 void CAnimationSequence::SetNumTracks(int count)
 {
-    AnimationTracks.clear();
-    AnimationTracks.shrink_to_fit();
-    for (int i = 0; i < count; ++i)
-        AnimationTracks.push_back(std::make_unique<CBoneTimeLine>());
+    MadeTracks.clear();
+    NumTracks = count > 0 ? count : 0;
 }
 
 CBoneTimeLine& CAnimationSequence::GetAnimationTrack(int track_num)
@@ -34,33 +32,37 @@ CBoneTimeLine& CAnimationSequence::GetAnimationTrack(int track_num)
         RQDebugBreak();
         return EmptyTrack;
     }
-    return *AnimationTracks[static_cast<size_t>(track_num)];
+    return MadeTracks[track_num];
 }
 
 const CBoneTimeLine& CAnimationSequence::GetAnimationTrack(int track_num) const
 {
-    return const_cast<CAnimationSequence*>(this)->GetAnimationTrack(track_num);
+    if (!IsTrack(track_num))
+        return const_cast<CAnimationSequence*>(this)->GetAnimationTrack(track_num);
+    static const CBoneTimeLine Unfilled;
+    const auto made = MadeTracks.find(track_num);
+    return made == MadeTracks.end() ? Unfilled : made->second;
 }
 
 void CAnimationSequence::SetTrackName(int track_num, const CIndexedString& name)
 {
     if (IsTrack(track_num))
-        AnimationTracks[static_cast<size_t>(track_num)]->TrackName = name;
+        MadeTracks[track_num].TrackName = name;
 }
 
 const CIndexedString& CAnimationSequence::GetTrackName(int track_num) const
 {
-    return IsTrack(track_num) ? AnimationTracks[static_cast<size_t>(track_num)]->TrackName
-                              : CIndexedString::EmptyString;
+    const auto made = MadeTracks.find(track_num);
+    return made == MadeTracks.end() ? CIndexedString::EmptyString : made->second.TrackName;
 }
 
 float CAnimationSequence::CalcTotalLength() const
 {
     float length = 0.0f;
-    for (const auto& track : AnimationTracks)
+    for (const auto& made : MadeTracks)
     {
-        if (track->EndTime > length)
-            length = track->EndTime;
+        if (made.second.EndTime > length)
+            length = made.second.EndTime;
     }
     return length;
 }

@@ -4,8 +4,7 @@
 #include "framework/graphics/Animation/AnimationSequenceBase.h"
 #include "framework/graphics/Animation/AnimationTimeLine.h"
 
-#include <memory>
-#include <vector>
+#include <map>
 
 class CAnimationSequence : public CAnimationSequenceBase
 {
@@ -16,12 +15,16 @@ public:
     CAnimationSequence();
     explicit CAnimationSequence(const CIndexedString& name);
 
-    // Replaces the tracks by that many empty ones (none for a count below 1).
+    // Replaces the tracks by that many empty ones (none for a count below 1). A track takes memory only once it is
+    // asked for to be filled or named, so a sequence of a large skeleton costs what its filled tracks hold.
     void SetNumTracks(int count);
-    int GetNumTracks() const { return static_cast<int>(AnimationTracks.size()); }
+    int GetNumTracks() const { return NumTracks; }
     // A number outside the tracks is reported and gives the shared empty track, which must not be filled.
     CBoneTimeLine& GetAnimationTrack(int track_num);
+    // A track never filled or named reads as an empty one.
     const CBoneTimeLine& GetAnimationTrack(int track_num) const;
+    // The tracks that were filled or named, by number, in increasing order.
+    const std::map<int, CBoneTimeLine>& GetMadeTracks() const { return MadeTracks; }
     // Out-of-range numbers are ignored (the empty name when asked).
     void SetTrackName(int track_num, const CIndexedString& name);
     const CIndexedString& GetTrackName(int track_num) const;
@@ -35,9 +38,10 @@ public:
     void NotifyAnimDataChanged() { TotalLength = CalcTotalLength(); }
 
 private:
-    bool IsTrack(int track_num) const { return track_num >= 0 && track_num < GetNumTracks(); }
+    bool IsTrack(int track_num) const { return track_num >= 0 && track_num < NumTracks; }
 
-    std::vector<std::unique_ptr<CBoneTimeLine>> AnimationTracks;
+    int NumTracks = 0;
+    std::map<int, CBoneTimeLine> MadeTracks;
     CNoteTimeLine Notes;
 };
 

@@ -109,6 +109,18 @@ bool CFileReader::ReadTaggedFile(const CFile& file, const char* tag, std::vector
     return magic == tag;
 }
 
+bool CFileReader::GridFitsItsFile(const CFile& file, unsigned long long width, unsigned long long height,
+                                  unsigned long long heldCells)
+{
+    const unsigned long long cells = width * height; // both sides are 32-bit at most
+    const unsigned long long missing = cells > heldCells ? cells - heldCells : 0;
+    if (cells <= MaxGridCells && missing <= MaxCellsNotInFile)
+        return true;
+    CLogOutput::Printf("WARNING: '%s' claims a grid of %llu x %llu cells and holds %llu of them: not read\n",
+                       file.GetFullPathName().c_str(), width, height, heldCells < cells ? heldCells : cells);
+    return false;
+}
+
 bool CFileReader::WriteWholeFile(const CFile& file, const void* data, size_t size)
 {
     file.ValidatePath();

@@ -17,6 +17,17 @@ class CXmlElement;
 class CFileReader
 {
 public:
+    // The most cells of a grid read from a file (terrain points, heightmap and tile-map cells): 4096 x 4096, lowered
+    // for fuzzing by ENGINE_FUZZ_MAX_GRID_CELLS.
+#ifdef ENGINE_FUZZ_MAX_GRID_CELLS
+    static constexpr unsigned long long MaxGridCells = ENGINE_FUZZ_MAX_GRID_CELLS;
+#else
+    static constexpr unsigned long long MaxGridCells = 4096ull * 4096ull;
+#endif
+    // The most cells of a grid that its file may leave out (they read as empty): 256 x 256. Beyond that a grid is
+    // made only from cells the file holds, so a header alone cannot ask for much memory.
+    static constexpr unsigned long long MaxCellsNotInFile = 65536;
+
     CFileReader() = default;
     virtual ~CFileReader() = default;
 
@@ -51,6 +62,10 @@ public:
     // file cannot be opened or does not start with the tag.
     static bool ReadTaggedFile(const CFile& file, const char* tag, std::vector<unsigned char>& bytes,
                                CByteStream& stream);
+    // Whether a grid of width x height cells, of which the file holds heldCells, may be made: at most MaxGridCells
+    // cells and at most MaxCellsNotInFile of them missing from the file. A refusal is logged naming the file.
+    static bool GridFitsItsFile(const CFile& file, unsigned long long width, unsigned long long height,
+                                unsigned long long heldCells);
     // Makes the file's folders and writes the bytes with one write. False when the file cannot be opened or the
     // write falls short.
     static bool WriteWholeFile(const CFile& file, const void* data, size_t size);

@@ -29,7 +29,10 @@ CResourceObject* CFileReader_2DTileMap::ReadFile(const CFile& file) const
     unsigned short width = 0, height = 0;
     stream.SetPosition(4);
     stream >> headerSize >> version >> sheets >> width >> height;
-    if (static_cast<unsigned long long>(width) * height > MaxCells)
+    // Cells are 4 bytes and come after the sheet entries, which take at least 4 bytes each: a grid whose cells could
+    // not be there is refused before any sheet is loaded.
+    const unsigned long long entryBytes = std::min<unsigned long long>(sheets, stream.GetRemaining() / 4) * 4ull;
+    if (!GridFitsItsFile(file, width, height, (stream.GetRemaining() - entryBytes) / 4))
         return nullptr;
     auto* map = new CResourceObject_2DTileMap(CResourceObject::GetResourceNameForFile(file));
     const unsigned int unit = version == 1 ? 2 : 1;

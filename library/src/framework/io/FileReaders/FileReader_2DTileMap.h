@@ -9,11 +9,9 @@ class CResourceObject_2DTileMap;
 class CFileReader_2DTileMap : public CFileReader
 {
 public:
-    // The most cells a map read from a file holds (4096 x 4096).
-    static constexpr unsigned long long MaxCells = 4096ull * 4096ull;
-
     CFileReader_2DTileMap();
 
+    // A new map, or null for a file shorter than its header or a grid beyond what the file holds (GridFitsItsFile).
     CResourceObject* ReadFile(const CFile& file) const override;
     using CFileReader::WriteFile;
     // Always version 2. True when the whole file was written.

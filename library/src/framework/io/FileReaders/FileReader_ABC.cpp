@@ -1,5 +1,6 @@
 #include "framework/io/FileReaders/FileReader_ABC.h"
 
+#include "framework/core/LogOutput.h"
 #include "framework/core/ResourceManager.h"
 #include "framework/graphics/ResourceObject_Font.h"
 #include "framework/graphics/ResourceObject_Texture.h"
@@ -58,6 +59,13 @@ CResourceObject* CFileReader_ABC::ReadFile(const CFile& file) const
     CResourceObject_Texture* page = FindPage(file);
     if (!page)
         return nullptr;
+    // Only whole glyph records are kept; a table cut short is reported.
+    const size_t recordsAt = glyphsAt + 4;
+    const size_t held = bytes.size() > recordsAt ? (bytes.size() - recordsAt) / GlyphRecordSize : 0;
+    const size_t needed = recordsAt + GlyphRecordSize * static_cast<size_t>(glyphCount);
+    if (bytes.size() < needed)
+        CLogOutput::Printf("WARNING: font file '%s' is cut short: it holds %zu of its %zu bytes\n",
+                           file.GetFullPathName().c_str(), bytes.size(), needed);
 
     CResourceObject_Font* font = new CResourceObject_Font(CResourceObject::GetResourceNameForFile(file));
     font->SetTexture(page, 0);
@@ -71,10 +79,10 @@ CResourceObject* CFileReader_ABC::ReadFile(const CFile& file) const
         map[c] = static_cast<unsigned short>(U16At(bytes, 22 + 2 * c));
     font->SetCharacterToGlyphMapping(map);
 
-    std::vector<CBitmapFontGlyph> glyphs(glyphCount);
+    std::vector<CBitmapFontGlyph> glyphs(held < glyphCount ? held : glyphCount);
     for (size_t g = 0; g < glyphs.size(); ++g)
     {
-        const size_t at = glyphsAt + 4 + GlyphRecordSize * g;
+        const size_t at = recordsAt + GlyphRecordSize * g;
         auto value = [&](size_t field, bool isSigned) {
             const unsigned int raw = U16At(bytes, at + 2 * field);
             return static_cast<float>(isSigned ? static_cast<short>(raw) : static_cast<int>(raw));

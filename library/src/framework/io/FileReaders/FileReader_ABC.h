@@ -10,7 +10,8 @@ public:
     CFileReader_ABC();
 
     // A new font with one page, or null when the file cannot be opened, has no page beside it or claims more than
-    // MaxGlyphs glyphs. What a short file lacks reads as zero.
+    // MaxGlyphs glyphs. A file cut short is reported naming it and keeps the glyph records it holds whole; a
+    // character map it lacks reads as zero.
     CResourceObject* ReadFile(const CFile& file) const override;
 
     static const unsigned int MaxGlyphs = 65536;

@@ -5,32 +5,35 @@
 #include "framework/io/FileReaders/TextFileWriter.h"
 
 #include <algorithm>
-#include <cstddef>
+#include <cmath>
+#include <iterator>
+#include <vector>
 
 namespace
 {
-// Appended when later than every key; otherwise before the first key that is not earlier, so a key at a time
-// already present goes before the keys of that time.
+// Adds a block of keys, in the order read, so that the line ends as if each had been put before the first key not
+// earlier than it: in time order, and of keys at equal times the later read first, before those already there. Sorted
+// as a block, keys read in reverse time order cost n log n rather than a shift of the whole line per key. A key
+// whose time is not a number has no place in the order and is left out.
 template <class Key>
-void InsertInTimeOrder(CAnimationTimeLine<Key>& line, const Key& key)
+void AddInTimeOrder(CAnimationTimeLine<Key>& line, std::vector<Key>& block)
 {
-    std::vector<Key>& keys = line.KeyFrames;
-    if (keys.empty() || key.Time > line.EndTime)
-    {
-        keys.push_back(key);
-        line.EndTime = key.Time;
+    block.erase(std::remove_if(block.begin(), block.end(), [](const Key& key) { return std::isnan(key.Time); }),
+                block.end());
+    if (block.empty())
         return;
-    }
-    size_t low = 0, high = keys.size();
-    while (low < high)
-    {
-        const size_t mid = low + (high - low) / 2;
-        if (keys[mid].Time < key.Time)
-            low = mid + 1;
-        else
-            high = mid;
-    }
-    keys.insert(keys.begin() + static_cast<std::ptrdiff_t>(low), key);
+    std::reverse(block.begin(), block.end());
+    auto earlier = [](const Key& a, const Key& b) { return a.Time < b.Time; };
+    std::stable_sort(block.begin(), block.end(), earlier);
+    std::vector<Key>& keys = line.KeyFrames;
+    const float blockEnd = block.back().Time;
+    if (keys.empty() || blockEnd > line.EndTime)
+        line.EndTime = blockEnd;
+    std::vector<Key> merged;
+    merged.reserve(keys.size() + block.size());
+    // Equal times: the block's keys come first.
+    std::merge(block.begin(), block.end(), keys.begin(), keys.end(), std::back_inserter(merged), earlier);
+    keys.swap(merged);
 }
 
 unsigned int CountOf(int value)
@@ -123,38 +126,50 @@ bool CFileReader_AsciiSkeletalAnimation::ReadTrack(CAsciiLineReader& lines, unsi
 {
     // Translation and scale carry over from the previous key of the block; the rotation does not.
     CAnimationKeyFrame<C3DTransRotScale> key;
+    std::vector<CAnimationKeyFrame<C3DTransRotScale>> block;
+    bool wellFormed = true;
     for (unsigned int read = 0; read < count; ++read)
     {
         const int tokens = lines.ReadTokenLine();
         if (tokens < 0)
-            return true;
+            break;
         if (tokens < 2 || !lines.TokenIs(0, "t"))
-            return false;
+        {
+            wellFormed = false;
+            break;
+        }
         key.Time = lines.TokenFloat(1);
         key.Value.Rotation = CQuaternion(0.0f, 0.0f, 0.0f, 1.0f);
         if (!ReadBoneTransform(lines, key))
-            return true;
-        InsertInTimeOrder(track, key);
+            break;
+        block.push_back(key);
     }
-    return true;
+    AddInTimeOrder(track, block);
+    return wellFormed;
 }
 
 bool CFileReader_AsciiSkeletalAnimation::ReadNoteTrack(CAsciiLineReader& lines, unsigned int count,
                                                        CNoteTimeLine& notes)
 {
+    std::vector<CNonInterpolatedAnimationKeyFrame<CIndexedString>> block;
+    bool wellFormed = true;
     for (unsigned int read = 0; read < count; ++read)
     {
         const int tokens = lines.ReadTokenLine();
         if (tokens < 0)
-            return true;
+            break;
         if (tokens < 3 || !lines.TokenIs(0, "note"))
-            return false;
+        {
+            wellFormed = false;
+            break;
+        }
         CNonInterpolatedAnimationKeyFrame<CIndexedString> note;
         note.Time = lines.TokenFloat(1);
         note.Value = CIndexedString(lines.Token(2), CIndexedString::NoNumber);
-        InsertInTimeOrder(notes, note);
+        block.push_back(note);
     }
-    return true;
+    AddInTimeOrder(notes, block);
+    return wellFormed;
 }
 
 bool CFileReader_AsciiSkeletalAnimation::ReadBoneTransform(CAsciiLineReader& lines,
@@ -180,10 +195,11 @@ bool CFileReader_AsciiSkeletalAnimation::WriteFile(const CFile& file, const CRes
         }
         out.Line("\nsequence \"%s\"\n", sequence->GetSequenceName().GetString().c_str());
         out.Line("\ntracks %d\n", tracks);
-        for (int n = 0; n < tracks; ++n)
+        // Tracks never filled or named read back the same when left out.
+        for (const auto& made : sequence->GetMadeTracks())
         {
-            const CBoneTimeLine& track = sequence->GetAnimationTrack(n);
-            out.Line("\ntrack %d %d\n", n, static_cast<int>(track.KeyFrames.size()));
+            const CBoneTimeLine& track = made.second;
+            out.Line("\ntrack %d %d\n", made.first, static_cast<int>(track.KeyFrames.size()));
             for (const CAnimationKeyFrame<C3DTransRotScale>& key : track.KeyFrames)
             {
                 const C3DTransRotScale& v = key.Value;

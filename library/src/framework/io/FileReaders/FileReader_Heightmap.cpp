@@ -84,7 +84,9 @@ CResourceObject* CFileReader_Heightmap::ReadFile(const CFile& file) const
         header.CellSize = FloatAt(bytes, 24);
     if (bytes.size() >= 32)
         header.DataFormat = U32At(bytes, 28);
-    if (static_cast<unsigned long long>(header.Width) * header.Height > MaxCells)
+    const size_t stored =
+        bytes.size() > CHeightmapFileHeader::Size ? (bytes.size() - CHeightmapFileHeader::Size) / 4 : 0;
+    if (!GridFitsItsFile(file, header.Width, header.Height, stored))
         return nullptr;
 
     auto* heightmap = new CResourceObject_Heightmap(CResourceObject::GetResourceNameForFile(file));
@@ -100,8 +102,6 @@ CResourceObject* CFileReader_Heightmap::ReadFile(const CFile& file) const
         RQDebugBreak();
     }
     // Heights the file does not hold stay 0.
-    const size_t stored =
-        bytes.size() > CHeightmapFileHeader::Size ? (bytes.size() - CHeightmapFileHeader::Size) / 4 : 0;
     const unsigned int width = heightmap->GetWidth();
     for (unsigned int y = 0; y < heightmap->GetHeight(); ++y)
     {
@@ -121,7 +121,7 @@ CResourceObject* CFileReader_Heightmap::ReadOldPNGStyleFile(const CFile& file)
     const CString path = file.GetFullPathName();
     std::unique_ptr<CResourceObject> image(CFileReader_PNG().ReadFile(file));
     auto* texture = dynamic_cast<CResourceObject_Texture*>(image.get());
-    if (!texture || static_cast<unsigned long long>(texture->GetWidth()) * texture->GetHeight() > MaxCells)
+    if (!texture || static_cast<unsigned long long>(texture->GetWidth()) * texture->GetHeight() > MaxGridCells)
         return nullptr;
     image.release();
     // The heightmap holds the texture from here on.

@@ -34,11 +34,9 @@ struct CHeightmapFileHeader
 class CFileReader_Heightmap : public CFileReader
 {
 public:
-    // The most grid cells a heightmap read from a file holds (4096 x 4096).
-    static constexpr unsigned long long MaxCells = 4096ull * 4096ull;
-
     CFileReader_Heightmap();
 
+    // A new heightmap, or null for a file that cannot be read or a grid beyond what the file holds (GridFitsItsFile).
     CResourceObject* ReadFile(const CFile& file) const override;
     using CFileReader::WriteFile;
     // The binary form. True once the file was opened.

@@ -2,6 +2,7 @@
 
 #include "Platform/Platform_Blackberry/PlatformServices.h"
 #include "Platform/Platform_Blackberry/PlatformString.h"
+#include "framework/core/LogOutput.h"
 #include "framework/graphics/MeshUtil.h"
 #include "framework/graphics/ResourceObject_Material.h"
 #include "framework/graphics/ResourceObject_RawSegmentedMesh.h"
@@ -148,8 +149,9 @@ void ReadFace(COBJImporter& importer, const std::vector<CString>& tokens, unsign
     mesh.Faces.push_back(face);
 }
 
-// The mesh's index lists without the faces that name a vertex, coordinate or normal the file does not have.
-void KeepCompleteFaces(const COBJImporter& importer, COBJImporter::COBJMesh& mesh)
+// The mesh's index lists without the faces that name a vertex, coordinate or normal the file does not have; the
+// number of faces left out.
+unsigned int KeepCompleteFaces(const COBJImporter& importer, COBJImporter::COBJMesh& mesh)
 {
     auto inside = [](const std::vector<unsigned int>& indices, size_t at, unsigned int count, size_t size) {
         for (size_t k = at; k < at + count * 3u; ++k)
@@ -160,6 +162,7 @@ void KeepCompleteFaces(const COBJImporter& importer, COBJImporter::COBJMesh& mes
         return true;
     };
     COBJImporter::COBJMesh kept;
+    unsigned int dropped = 0;
     size_t p = 0, u = 0, n = 0;
     for (const COBJImporter::CFace& face : mesh.Faces)
     {
@@ -176,6 +179,8 @@ void KeepCompleteFaces(const COBJImporter& importer, COBJImporter::COBJMesh& mes
             kept.TriangleMaterials.insert(kept.TriangleMaterials.end(), mesh.TriangleMaterials.begin() + p / 3,
                                           mesh.TriangleMaterials.begin() + p / 3 + face.Triangles);
         }
+        else
+            ++dropped;
         p += face.Triangles * 3u;
         u += face.UVTriangles * 3u;
         n += face.NormalTriangles * 3u;
@@ -184,13 +189,15 @@ void KeepCompleteFaces(const COBJImporter& importer, COBJImporter::COBJMesh& mes
     mesh.UVIndices.swap(kept.UVIndices);
     mesh.NormalIndices.swap(kept.NormalIndices);
     mesh.TriangleMaterials.swap(kept.TriangleMaterials);
+    return dropped;
 }
 
+// Adds the faces left out to dropped.
 CResourceObject_RawTriangleMesh* BuildSubMesh(const COBJImporter& importer, COBJImporter::COBJMesh& mesh,
-                                              const CString& name)
+                                              const CString& name, unsigned int& dropped)
 {
     auto* triangles = new CResourceObject_RawTriangleMesh(name);
-    KeepCompleteFaces(importer, mesh);
+    dropped += KeepCompleteFaces(importer, mesh);
     if (mesh.PositionIndices.empty())
         return triangles;
     const size_t corners = mesh.PositionIndices.size();
@@ -307,15 +314,21 @@ CResourceObject* CFileReader_OBJ::ReadFile(const CFile& file) const
     auto* result = new CResourceObject_RawSegmentedMesh(resourceName);
     const int meshCount = static_cast<int>(importer.Meshes.size());
     result->SetNumBones(meshCount);
+    unsigned int dropped = 0;
     for (int i = 0; i < meshCount; ++i)
     {
         COBJImporter::COBJMesh& mesh = *importer.Meshes[static_cast<size_t>(i)];
         // Identity bones without parents.
         result->SetBoneData(i, CSkeletalMesh_Bone());
         result->SetBoneName(i, CIndexedString(mesh.Name, CIndexedString::NoNumber));
-        result->AddSubMesh(static_cast<unsigned int>(i), BuildSubMesh(importer, mesh, resourceName + "_submesh"),
+        result->AddSubMesh(static_cast<unsigned int>(i),
+                           BuildSubMesh(importer, mesh, resourceName + "_submesh", dropped),
                            static_cast<unsigned int>(i));
     }
+    if (dropped > 0)
+        CLogOutput::Printf("WARNING: OBJ file '%s' has %u faces naming a vertex, texture coordinate or normal it "
+                           "does not have: they are left out\n",
+                           file.GetFullPathName().c_str(), dropped);
     result->ApplyDefaultPose();
     result->SetMaterials(importer.Materials);
     return result;

@@ -77,7 +77,8 @@ CResourceObject* CFileReader_OGG::ReadFile(const CFile& file) const
     const long rate = info ? info->rate : 0;
     // A packet gives at most 4096 samples a channel and takes at least one lacing byte, so a length beyond that is
     // not in the file.
-    const unsigned long long limit = 4096ull * bytes.size();
+    const unsigned long long held = 4096ull * bytes.size();
+    const unsigned long long limit = held < MaxSamples ? held : MaxSamples;
     if (samples < 0 || channels < 1 || channels > 2 || static_cast<unsigned long long>(samples) > limit ||
         static_cast<unsigned long long>(samples) * channels * 2 > 0xFFFFFFFFull)
     {

@@ -30,51 +30,83 @@ void ByteStreamReadCallback(png_structp png, png_bytep data, png_size_t length)
 
 namespace
 {
-void LogPngError(const char* message)
+// The file is named, so a damaged one can be found.
+void LogPngError(const char* message, const CString& path)
 {
-    CLogOutput::OutputString(CString("PNG error:") + message + "\n");
+    CLogOutput::OutputString(CString("PNG error:") + message + " in " + path + "\n");
 }
 } // namespace
 
-// Leaves libpng for the recovery point of the call that met the error.
+// Leaves libpng for the recovery point of the call that met the error. The error pointer is the file's path.
 void PNGErrorCallback(png_structp png, png_const_charp message)
 {
-    LogPngError(message);
+    const CString* path = static_cast<const CString*>(png_get_error_ptr(png));
+    LogPngError(message, path ? *path : CString());
     png_longjmp(png, 1);
 }
 
-void PNGWarningCallback(png_structp, png_const_charp message)
+void PNGWarningCallback(png_structp png, png_const_charp message)
 {
-    CLogOutput::OutputString(CString("PNG warning:") + message + "\n");
+    const CString* path = static_cast<const CString*>(png_get_error_ptr(png));
+    CLogOutput::OutputString(CString("PNG warning:") + message + (path ? " in " + *path : CString()) + "\n");
 }
 
 namespace
 {
-// Deflate expands at most about 1032 times, so an image whose rows could not come out of the file's bytes is refused
-// before libpng allocates them.
+// Deflate expands at most about 1032 times, so an image whose decoded pixels could not come out of the file's bytes
+// is refused before libpng allocates them.
 const unsigned long long MaxInflateRatio = 1032;
 
-bool ImageFitsItsData(const std::vector<unsigned char>& file)
+unsigned long long Be32(const std::vector<unsigned char>& file, size_t at)
+{
+    return (static_cast<unsigned long long>(file[at]) << 24) | (file[at + 1] << 16) | (file[at + 2] << 8) |
+           file[at + 3];
+}
+
+// Whether a transparency chunk comes before the image data: it adds an alpha channel when expanded.
+bool HasTransparency(const std::vector<unsigned char>& file)
+{
+    for (size_t at = 8; at + 8 <= file.size();)
+    {
+        if (std::memcmp(&file[at + 4], "tRNS", 4) == 0)
+            return true;
+        if (std::memcmp(&file[at + 4], "IDAT", 4) == 0)
+            return false;
+        const unsigned long long next = at + 12 + Be32(file, at);
+        if (next > file.size())
+            return false;
+        at = static_cast<size_t>(next);
+    }
+    return false;
+}
+
+// Null when the image may be decoded, else why not. The size counted is the decoded one: palettes and grey depths
+// below 8 bits expand to whole bytes per channel (a 1-bit palette image 32 times), and a transparency chunk adds an
+// alpha channel.
+const char* WhyNotDecoded(const std::vector<unsigned char>& file)
 {
     // The first chunk must be IHDR; when it is not, libpng reports that itself.
     if (file.size() < 33 || std::memcmp(&file[12], "IHDR", 4) != 0)
-        return true;
-    auto be32 = [&file](size_t at) {
-        return (static_cast<unsigned long long>(file[at]) << 24) | (file[at + 1] << 16) | (file[at + 2] << 8) |
-               file[at + 3];
-    };
-    const unsigned long long width = be32(16), height = be32(20);
+        return nullptr;
+    const unsigned long long width = Be32(file, 16), height = Be32(file, 20);
+    if (width > CFileReader_PNG::MaxSide || height > CFileReader_PNG::MaxSide)
+        return "image wider or taller than 8192 pixels";
     const unsigned int depth = file[24];
     unsigned int channels = 1;
     switch (file[25])
     {
+    case PNG_COLOR_TYPE_PALETTE:
     case PNG_COLOR_TYPE_RGB: channels = 3; break;
     case PNG_COLOR_TYPE_GRAY_ALPHA: channels = 2; break;
     case PNG_COLOR_TYPE_RGB_ALPHA: channels = 4; break;
     default: break;
     }
-    const unsigned long long rowBytes = (width * channels * depth + 7) / 8 + 1;
-    return height * rowBytes <= MaxInflateRatio * file.size();
+    if ((file[25] & PNG_COLOR_MASK_ALPHA) == 0 && HasTransparency(file))
+        ++channels;
+    const unsigned long long bytesPerChannel = depth > 8 ? 2 : 1;
+    if (height * width * channels * bytesPerChannel > MaxInflateRatio * file.size())
+        return "image larger than its data can hold";
+    return nullptr;
 }
 
 // Decodes under a recovery point. Nothing here has a destructor, so leaving by longjmp skips no clean-up.
@@ -125,8 +157,9 @@ CResourceObject* CFileReader_PNG::ReadFile(const CFile& file) const
         CLogOutput::OutputString("ERR PNG: sig_cmp failed " + file.GetFullPathName() + "\n");
         return nullptr;
     }
-    png_structp png =
-        png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, PNGErrorCallback, PNGWarningCallback);
+    const CString path = file.GetFullPathName();
+    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, const_cast<CString*>(&path), PNGErrorCallback,
+                                             PNGWarningCallback);
     if (!png)
     {
         CLogOutput::OutputString("ERR PNG: png_create_read_struct " + file.GetFullPathName() + "\n");
@@ -146,10 +179,10 @@ CResourceObject* CFileReader_PNG::ReadFile(const CFile& file) const
     if (CPlatform::IsLittleEndian())
         transforms |= PNG_TRANSFORM_SWAP_ENDIAN;
     CResourceObject_Texture* texture = nullptr;
-    const bool fits = ImageFitsItsData(bytes);
-    if (!fits)
-        LogPngError("image larger than its data can hold");
-    if (fits && DecodePng(png, info, transforms))
+    const char* refused = WhyNotDecoded(bytes);
+    if (refused)
+        LogPngError(refused, file.GetFullPathName());
+    if (!refused && DecodePng(png, info, transforms))
     {
         png_bytepp rows = png_get_rows(png, info);
         const unsigned int width = png_get_image_width(png, info);

@@ -9,10 +9,14 @@ class CResourceObject_Texture;
 class CFileReader_PNG : public CFileReader
 {
 public:
+    // The widest and tallest image read, as for PVR textures.
+    static const unsigned int MaxSide = 8192;
+
     CFileReader_PNG();
 
-    // A new texture, or null: refusals before decoding and libpng's errors are logged, images of a layout no texture
-    // format holds (16-bit colour, grey with alpha) are refused silently.
+    // A new texture, or null: refusals before decoding (a side above MaxSide, decoded pixels more than the file's
+    // bytes could inflate to) and libpng's errors are logged naming the file; images of a layout no texture format
+    // holds (16-bit colour, grey with alpha) are refused silently.
     CResourceObject* ReadFile(const CFile& file) const override;
     using CFileReader::WriteFile;
     // Level 0 of an RGB or RGBA texture, rows top first. Compressed and grey textures are refused with a log line;

@@ -1,6 +1,7 @@
 #include "framework/io/FileReaders/FileReader_PVR.h"
 
 #include "Platform/Platform_Blackberry/PlatformServices.h"
+#include "framework/core/LogOutput.h"
 #include "framework/graphics/ResourceObject_Texture.h"
 #include "framework/io/File.h"
 
@@ -72,6 +73,8 @@ CResourceObject* CFileReader_PVR::ReadFile(const CFile& file) const
         width > MaxSide || height > MaxSide)
         return nullptr;
 
+    // A level is allocated only when the file holds all of its bytes, so a header alone cannot ask for memory; the
+    // levels end at the first one the file cuts short, and without a whole first level there is no texture.
     std::vector<CImageData> levels;
     size_t at = HeaderSize;
     unsigned int w = width, h = height;
@@ -79,19 +82,26 @@ CResourceObject* CFileReader_PVR::ReadFile(const CFile& file) const
     for (unsigned int i = 0; i <= mipCount && (i == 0 || w > 0 || h > 0); ++i, w /= 2, h /= 2)
     {
         const size_t size = LevelSize(format, w, h, bitsPerPixel);
+        const size_t available = bytes.size() - at;
+        if (size > available)
+        {
+            RQWarning(false, "file_to_read.Read( image_data.back().Data, mip_size, 1) == 1", __FILE__, __LINE__,
+                      "Assert!");
+            CLogOutput::Printf("WARNING: PVR file '%s' holds %zu of the %zu bytes of level %u; %s\n",
+                               file.GetFullPathName().c_str(), available, size, i,
+                               i == 0 ? "it is not read" : "the levels end before it");
+            break;
+        }
         CImageData level(static_cast<unsigned int>(size), new (std::nothrow) unsigned char[size ? size : 1]());
         if (!level.Data)
             break;
         levels.push_back(level);
-        const size_t available = at < bytes.size() ? bytes.size() - at : 0;
-        const size_t got = size < available ? size : available;
-        if (got)
-            std::memcpy(level.Data, &bytes[at], got);
-        at += got;
-        // A short level keeps zeros where the file ended.
-        RQWarning(got == size, "file_to_read.Read( image_data.back().Data, mip_size, 1) == 1", __FILE__, __LINE__,
-                  "Assert!");
+        if (size)
+            std::memcpy(level.Data, &bytes[at], size);
+        at += size;
     }
+    if (levels.empty())
+        return nullptr;
     CResourceObject_Texture* texture = new CResourceObject_Texture(CResourceObject::GetResourceNameForFile(file));
     texture->SetImageData(levels, width, height, format, true);
     return texture;

@@ -10,8 +10,9 @@ public:
     CFileReader_PVR();
 
     // A new texture, or null for a file that cannot be read, a short header, an unknown pixel type, a wrong magic, an
-    // uncompressed depth other than its type's or a side above MaxSide. Levels the file cuts short are reported and
-    // zero-filled.
+    // uncompressed depth other than its type's or a side above MaxSide. A level is made only when the file holds all
+    // its bytes: the first level the file cuts short is reported (naming the file) and ends the levels, and a first
+    // level cut short gives null.
     CResourceObject* ReadFile(const CFile& file) const override;
 
     static const unsigned int MaxSide = 8192;

@@ -1,6 +1,8 @@
 #include "framework/io/FileReaders/FileReader_PathData.h"
 
 #include "framework/AI/pathfinding/ResourceObject_PathData.h"
+#include "framework/core/LogOutput.h"
+#include "framework/io/File.h"
 #include "framework/io/ByteStream.h"
 
 #include <algorithm>
@@ -23,6 +25,16 @@ CResourceObject* CFileReader_PathData::ReadFile(const CFile& file) const
     unsigned int version = 0;
     C3DVector first, second;
     stream >> version >> first >> second;
+    C3DBox box;
+    box += first;
+    box += second;
+    // Its lookup grid could not be laid over such a box: every node would fall outside the world.
+    if (!CResourceObject_PathData::BoundsHoldAGrid(box))
+    {
+        CLogOutput::Printf("WARNING: path data '%s' has a bounding box too large to measure: not read\n",
+                           file.GetFullPathName().c_str());
+        return nullptr;
+    }
     auto* data = new CResourceObject_PathData(CResourceObject::GetResourceNameForFile(file));
     float cellSize = CResourceObject_PathData::DefaultCellSize;
     if (version >= 2)
@@ -33,9 +45,6 @@ CResourceObject* CFileReader_PathData::ReadFile(const CFile& file) const
         data->SetMaxEdgeLength(maxEdge);
         cellSize = 2.0f * maxEdge;
     }
-    C3DBox box;
-    box += first;
-    box += second;
     data->Initialise(box, cellSize);
 
     unsigned int nodes = 0;

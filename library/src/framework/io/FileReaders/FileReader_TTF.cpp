@@ -1,9 +1,11 @@
 #include "framework/io/FileReaders/FileReader_TTF.h"
 
 #include "Platform/Platform_Blackberry/PlatformServices.h"
+#include "framework/core/LogOutput.h"
 #include "framework/graphics/ResourceObject_ScalableFont.h"
 #include "framework/io/File.h"
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -327,6 +329,13 @@ CResourceObject* CFileReader_TTF::ReadFile(const CFile& file) const
         entries[i].Offset = data.U32(at + 8);
         entries[i].Length = data.U32(at + 12);
     }
+    // A file shorter than its table directory and tables claim is read as far as it goes, and reported.
+    unsigned long long needed = 12ull + 16ull * listed;
+    for (const TT_TABLE_DIRECTORY& entry : entries)
+        needed = std::max(needed, static_cast<unsigned long long>(entry.Offset) + entry.Length);
+    if (bytes.size() < needed)
+        CLogOutput::Printf("WARNING: font file '%s' is cut short: it holds %zu of its %llu bytes\n",
+                           file.GetFullPathName().c_str(), bytes.size(), needed);
     FONT_INFO info;
     TT_TABLE_DIRECTORY table;
     const unsigned int count = static_cast<unsigned int>(entries.size());

@@ -24,16 +24,23 @@ CResourceObject* CFileReader_Terrain::ReadFile(const CFile& file) const
     unsigned char magic[4] = {};
     stream.Read(magic, 4);
     unsigned int version = 0, width = 0, height = 0, layers = 0, materials = 0;
-    stream >> version >> width >> height >> layers;
-    if (static_cast<unsigned long long>(width) * height > CResourceObject_Terrain::MaxPoints)
-        return nullptr;
-    auto* terrain = new CResourceObject_Terrain(CResourceObject::GetResourceNameForFile(file), width, height);
-    stream >> materials;
+    stream >> version >> width >> height >> layers >> materials;
+    std::vector<CString> paths;
     // Every path takes at least its 2-byte terminator.
     for (unsigned int i = 0; i < materials && stream.GetRemaining() >= 2; ++i)
     {
         CString path;
         stream.ReadString(path, true, 0);
+        paths.push_back(path);
+    }
+    const unsigned long long heldPoints = layers ? (bytes.size() - stream.GetPosition()) / (5ull * layers) : 0;
+    if (!GridFitsItsFile(file, width, height, heldPoints) ||
+        static_cast<unsigned long long>(width) * height > CResourceObject_Terrain::MaxPoints)
+        return nullptr;
+    auto* terrain = new CResourceObject_Terrain(CResourceObject::GetResourceNameForFile(file), width, height);
+    for (unsigned int i = 0; i < paths.size(); ++i)
+    {
+        CString& path = paths[i];
         if (!path.empty() && path[0] == '/')
             path = path.substr(1);
         if (path.empty())
