@@ -114,7 +114,7 @@ TEST(PhysicsRay_SweptCircle, AParallelTimeOutsideTheSegmentIsReportedAndStillAHi
     bool hit = false;
     std::string const out = CaptureStdoutOf([&] { hit = ray.Intersection(Line, result); });
     ASSERT_TRUE(hit);
-    EXPECT_EQ(out, "Assert!");
+    EXPECT_EQ(out, "Assert!\n");
     EXPECT_LT(result.HitTime, 0.0f);
     EXPECT_GT(result.HitTime, -1e-5f);
 }

@@ -189,7 +189,7 @@ TEST(ResourceObject_CollisionMesh2D, TakenHitsAboveTimeOneAreReportedAndStillCou
     EXPECT_TRUE(hit);
     EXPECT_EQ(result.HitTime, 1.5f);
     EXPECT_EQ(result.HitIndex, 0);
-    EXPECT_EQ(out, "Assert!");
+    EXPECT_EQ(out, "Assert!\n");
 }
 
 TEST(ResourceObject_CollisionMesh2D, TheLinePrimitiveFollowsItsMeshWithoutKeepingItAlive)
