@@ -29,8 +29,8 @@ COUNTER_TLS size_t TakenOutside = 0;
 COUNTER_TLS bool Busy = false;
 
 // Where the first blocks counted outside the ignored libraries were taken: a few frames each.
-const int RecentSlots = 8;
-const int RecentDepth = 10;
+const int RecentSlots = 16;
+const int RecentDepth = 12;
 struct SRecent
 {
     void* Frames[RecentDepth];

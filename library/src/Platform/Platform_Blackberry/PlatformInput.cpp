@@ -6,7 +6,6 @@
 #include "framework/input/InputControl_Key.h"
 
 #include <cstddef>
-#include <deque>
 
 namespace
 {
@@ -20,10 +19,32 @@ CPlatformInput::SViewport FullScreen()
 
 CPlatformInput::ViewportFunction Viewport = FullScreen;
 
-// The last three frames' roll readings in radians.
-std::deque<float>& RollSmoother()
+// The last three frames' roll readings in radians, oldest first; a fixed ring, as it is fed every frame.
+struct SRollSmoother
 {
-    static std::deque<float> values;
+    float Values[RollSmoothing] = {};
+    size_t Count = 0;
+    size_t Next = 0;
+
+    void Add(float value)
+    {
+        Values[Next] = value;
+        Next = (Next + 1) % RollSmoothing;
+        if (Count < RollSmoothing)
+            ++Count;
+    }
+    float Average() const
+    {
+        float sum = 0.0f;
+        for (size_t i = 0; i < Count; ++i)
+            sum += Values[(Next + RollSmoothing - Count + i) % RollSmoothing];
+        return sum / static_cast<float>(Count);
+    }
+};
+
+SRollSmoother& RollSmoother()
+{
+    static SRollSmoother values;
     return values;
 }
 
@@ -39,7 +60,7 @@ void SetFloat(CControlMap& controls, int value, float number)
         control->Value = number;
 }
 
-void UpdateKey(CControlMap& controls, int value, bool down, std::list<CInputEvent>& events)
+void UpdateKey(CControlMap& controls, int value, bool down, std::vector<CInputEvent>& events)
 {
     CInputControl_Key* key = Control<CInputControl_Key>(controls, value);
     if (!key)
@@ -49,7 +70,7 @@ void UpdateKey(CControlMap& controls, int value, bool down, std::list<CInputEven
         events.emplace_back(key, static_cast<EGameInputControl>(value));
 }
 
-void CountDownGesture(CControlMap& controls, int& counter, int value, std::list<CInputEvent>& events)
+void CountDownGesture(CControlMap& controls, int& counter, int value, std::vector<CInputEvent>& events)
 {
     if (counter <= 0)
         return;
@@ -58,7 +79,7 @@ void CountDownGesture(CControlMap& controls, int& counter, int value, std::list<
 }
 } // namespace
 
-bool CPlatformInput::GetInput(CControlMap& controls, std::list<CInputEvent>& events)
+bool CPlatformInput::GetInput(CControlMap& controls, std::vector<CInputEvent>& events)
 {
     const SViewport viewport = Viewport();
     const float width = viewport.Right - viewport.Left;
@@ -66,14 +87,9 @@ bool CPlatformInput::GetInput(CControlMap& controls, std::list<CInputEvent>& eve
 
     SetFloat(controls, EGameInputControl_Controller_Orientation_Pitch, SensorVector[1] * Pi / 180.0f);
     SetFloat(controls, EGameInputControl_Controller_Orientation_Yaw, SensorVector[0] * Pi / 180.0f);
-    std::deque<float>& roll = RollSmoother();
-    if (roll.size() == RollSmoothing)
-        roll.pop_front();
-    roll.push_back(SensorVector[2] * Pi / 180.0f);
-    float sum = 0.0f;
-    for (float value : roll)
-        sum += value;
-    SetFloat(controls, EGameInputControl_Controller_Orientation_Roll, sum / static_cast<float>(roll.size()));
+    SRollSmoother& roll = RollSmoother();
+    roll.Add(SensorVector[2] * Pi / 180.0f);
+    SetFloat(controls, EGameInputControl_Controller_Orientation_Roll, roll.Average());
 
     for (int i = 0; i < CTouchInputTracker::SlotCount; ++i)
     {
@@ -117,7 +133,7 @@ CPlatformInput::ViewportFunction CPlatformInput::SetViewportSource(ViewportFunct
 
 void CPlatformInput::ResetRollSmoothing()
 {
-    RollSmoother().clear();
+    RollSmoother() = SRollSmoother();
 }
 
 void InitAndroidKeyMap()

@@ -4,7 +4,7 @@
 #include "framework/input/ControlMap.h"
 #include "framework/input/InputEvent.h"
 
-#include <list>
+#include <vector>
 
 class CInputManager
 {
@@ -20,10 +20,11 @@ public:
     unsigned int GetPollCount() const { return PollCount; }
 
     CControlMap& GetControlMap() { return Controls; }
-    const std::list<CInputEvent>& GetEvents() const { return Events; }
+    const std::vector<CInputEvent>& GetEvents() const { return Events; }
 
 private:
     unsigned int PollCount = 0;
     CControlMap Controls;
-    std::list<CInputEvent> Events;
+    // Emptied every poll, its memory kept.
+    std::vector<CInputEvent> Events;
 };
