@@ -15,6 +15,8 @@ struct CLuaCount
     lua_Alloc Inner = nullptr;
     void* InnerData = nullptr;
     size_t Blocks = 0;
+    // What the process's allocation counter saw inside Lua's allocator, so the engine's share can be told apart.
+    size_t Counted = 0;
 };
 
 void* CountingLuaAlloc(void* data, void* block, size_t oldSize, size_t newSize)
@@ -22,7 +24,10 @@ void* CountingLuaAlloc(void* data, void* block, size_t oldSize, size_t newSize)
     auto* count = static_cast<CLuaCount*>(data);
     if (newSize > oldSize)
         ++count->Blocks;
-    return count->Inner(count->InnerData, block, oldSize, newSize);
+    const size_t before = AllocationCounter::Count();
+    void* result = count->Inner(count->InnerData, block, oldSize, newSize);
+    count->Counted += AllocationCounter::Count() - before;
+    return result;
 }
 
 const char* const WalkerScript = "seen, fired, handled = 0, 0, 0\n"
@@ -58,11 +63,11 @@ TEST_F(ScriptFrameAllocation, WarmFramesAllocateOnlyInsideLua)
     lua_gc(state, LUA_GCCOLLECT, 0);
 
     const int frames = 30;
-    const size_t engineBefore = AllocationCounter::Count();
+    const size_t engineBefore = AllocationCounter::Count() - lua.Counted;
     const size_t luaBefore = lua.Blocks;
     for (int frame = 0; frame < frames; ++frame)
         TheWorld->Update(step);
-    const size_t engine = AllocationCounter::Count() - engineBefore;
+    const size_t engine = AllocationCounter::Count() - lua.Counted - engineBefore;
     const size_t inLua = lua.Blocks - luaBefore;
 
     EXPECT_EQ(Eval(walker, "seen"), std::to_string((10 + frames) * 4));

@@ -694,6 +694,59 @@ TEST_F(ScriptFixture, ScriptObjects_SetOwnedKeepsTheObjectUntilCollected)
     EXPECT_EQ(watch.Get(), nullptr);
 }
 
+TEST_F(ScriptFixture, ScriptObjects_PropertyLookUpsKeepOneScriptObjectWhileTheObjectLives)
+{
+    CGameScope game;
+    CObjectRegisterer registerer;
+    ASSERT_TRUE(OpenText(Script, "", &registerer));
+    CObjectBase* object = new CObjectBase(CIndexedString(CString("door"), CIndexedString::NoNumber));
+    CSmartPointer<CObjectBase> holder(object);
+    CWeakPointer<CObjectBase> watch(object);
+    Pushed = object;
+    Run(Script, "SetProperty('game.door', PushObject())");
+    Pushed = nullptr;
+
+    // Kept through full collections while the script holds none of them.
+    Run(Script, "first = tostring(GetProperty('game.door')) collectgarbage() collectgarbage()");
+    EXPECT_EQ(Get(Script, "tostring(GetProperty('game.door')) == first"), "true");
+
+    // One made an owner is no longer kept: once the script lets go, the collector takes it and its object.
+    Run(Script, "owner = GetProperty('game.door') owner:SetOwned()");
+    holder = nullptr;
+    EXPECT_EQ(watch.Get(), object);
+    EXPECT_EQ(Get(Script, "rawequal(GetProperty('game.door'), owner)"), "true");
+    Run(Script, "owner = nil collectgarbage() collectgarbage()");
+    EXPECT_EQ(watch.Get(), nullptr);
+    EXPECT_EQ(Get(Script, "select('#', GetProperty('game.door'))"), "1");
+}
+
+TEST_F(ScriptFixture, ScriptObjects_KeptEntriesGoSoonAfterTheirObjectsDie)
+{
+    CGameScope game;
+    CObjectRegisterer registerer;
+    ASSERT_TRUE(OpenText(Script, "", &registerer));
+    const int rounds = 1000;
+    for (int i = 0; i < rounds; ++i)
+    {
+        CSmartPointer<CObjectBase> object(new CObjectBase(CIndexedString(CString("spark"), CIndexedString::NoNumber)));
+        Pushed = object.Get();
+        Run(Script, "SetProperty('game.spark', PushObject()) local spark = GetProperty('game.spark')");
+    }
+    Pushed = nullptr;
+    lua_State* state = Script.GetLuaState();
+    lua_getfield(state, LUA_REGISTRYINDEX, "HVKScriptObjectReused");
+    ASSERT_TRUE(lua_istable(state, -1));
+    int entries = 0;
+    lua_pushnil(state);
+    while (lua_next(state, -2))
+    {
+        entries += lua_islightuserdata(state, -2) ? 1 : 0;
+        lua_pop(state, 1);
+    }
+    lua_pop(state, 1);
+    EXPECT_LT(entries, 200) << "of " << rounds << " dead objects";
+}
+
 TEST_F(ScriptFixture, ScriptObjects_GcCalledByTheScriptIsSafeToRepeat)
 {
     CObjectRegisterer registerer;

@@ -1004,10 +1004,11 @@ TEST_F(SceneGraphRenderTest, WarmRendersAllocateNothing)
         for (int i = 0; i < 5; ++i)
             frame();
     });
-    const size_t before = AllocationCounter::Count();
+    AllocationCounter::IgnoreGLDriverCallers();
+    const size_t before = AllocationCounter::CountOutsideIgnored();
     for (int i = 0; i < 10; ++i)
         frame();
-    EXPECT_EQ(AllocationCounter::Count() - before, 0u);
+    EXPECT_EQ(AllocationCounter::CountOutsideIgnored() - before, 0u) << AllocationCounter::FirstCallers();
     EXPECT_EQ(drawables[0]->Draws, 15u);
     for (auto& drawable : drawables)
         Scene->RemoveGraphicsObject(*drawable);

@@ -14,7 +14,7 @@ COtherTestDevice::COtherTestDevice(std::initializer_list<int> posts)
     Posts = posts;
 }
 
-bool CTestDevice::GetInput(CControlMap& controls, std::list<CInputEvent>& events)
+bool CTestDevice::GetInput(CControlMap& controls, std::vector<CInputEvent>& events)
 {
     ++Polls;
     for (int value : Posts)

@@ -21,7 +21,7 @@ public:
     explicit CTestDevice(const CIndexedString& name) : CInputDevice(name) {}
     CTestDevice(std::initializer_list<int> posts);
 
-    bool GetInput(CControlMap& controls, std::list<CInputEvent>& events) override;
+    bool GetInput(CControlMap& controls, std::vector<CInputEvent>& events) override;
 
     std::vector<int> Posts;
     int Polls = 0;

@@ -70,7 +70,7 @@ protected:
 
     CFakeKeyClock Clock{1000.0};
     CControlMap Controls;
-    std::list<CInputEvent> Events;
+    std::vector<CInputEvent> Events;
 };
 } // namespace
 
@@ -239,7 +239,7 @@ TEST_F(PlatformInputTest, MissingControlsAreSkippedAndTheTextBufferStillEmpties)
     AsciiInputBuffer = "x";
     BackGestureSwiped = 2;
     TouchTracker.Slots[0].InUse = true;
-    std::list<CInputEvent> events;
+    std::vector<CInputEvent> events;
     EXPECT_TRUE(CPlatformInput::GetInput(empty, events));
     EXPECT_TRUE(events.empty());
     EXPECT_TRUE(AsciiInputBuffer.empty());

@@ -69,7 +69,7 @@ TEST(PlatformMain, TheGameInputsPollReadsThePlatformDevice)
     CHostEventQueue::Push(CHostEvent::Navigator(HostNavigatorEvent_Back));
     DrainPlatformEvents(false);
     CGameInput::InputManager.GetInput(false);
-    const std::list<CInputEvent>& events = CGameInput::InputManager.GetEvents();
+    const std::vector<CInputEvent>& events = CGameInput::InputManager.GetEvents();
     ASSERT_EQ(events.size(), 1u);
     EXPECT_EQ(events.front().Value, EGameInputControl_Key_BackTick);
     EXPECT_EQ(events.front().Control->GetName(), "EGameInputControl_Key_BackTick");

@@ -39,7 +39,7 @@ void SetFloat(CControlMap& controls, int value, float number)
         control->Value = number;
 }
 
-void UpdateKey(CControlMap& controls, int value, bool down, std::list<CInputEvent>& events)
+void UpdateKey(CControlMap& controls, int value, bool down, std::vector<CInputEvent>& events)
 {
     CInputControl_Key* key = Control<CInputControl_Key>(controls, value);
     if (!key)
@@ -50,7 +50,7 @@ void UpdateKey(CControlMap& controls, int value, bool down, std::list<CInputEven
         events.emplace_back(key, static_cast<EGameInputControl>(value));
 }
 
-void CountDownGesture(CControlMap& controls, int& counter, int value, std::list<CInputEvent>& events)
+void CountDownGesture(CControlMap& controls, int& counter, int value, std::vector<CInputEvent>& events)
 {
     if (counter <= 0)
         return;
@@ -59,7 +59,7 @@ void CountDownGesture(CControlMap& controls, int& counter, int value, std::list<
 }
 } // namespace
 
-bool CPlatformInput::GetInput(CControlMap& controls, std::list<CInputEvent>& events)
+bool CPlatformInput::GetInput(CControlMap& controls, std::vector<CInputEvent>& events)
 {
     const SViewport viewport = Viewport();
     const float width = viewport.Right - viewport.Left;

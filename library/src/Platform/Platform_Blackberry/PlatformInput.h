@@ -5,7 +5,7 @@
 #include "framework/input/ControlMap.h"
 #include "framework/input/InputEvent.h"
 
-#include <list>
+#include <vector>
 
 class CPlatformInput
 {
@@ -20,8 +20,8 @@ public:
     };
     typedef SViewport (*ViewportFunction)();
 
-    // Fills the controls and appends one event per key control that is pressed, held or released; always true.
-    static bool GetInput(CControlMap& controls, std::list<CInputEvent>& events);
+    // Fills the controls and appends one event per key control that changed or repeats; always true.
+    static bool GetInput(CControlMap& controls, std::vector<CInputEvent>& events);
 
     // Shows and hides the system keyboard; the desktop has its own, so nothing is shown.
     static void BeginTextInput();

@@ -11,7 +11,7 @@ public:
 
     explicit CUIInputDevice(const CIndexedString& name) : CInputDevice(name) {}
 
-    bool GetInput(CControlMap&, std::list<CInputEvent>&) override { return false; }
+    bool GetInput(CControlMap&, std::vector<CInputEvent>&) override { return false; }
 };
 
 DECLARE_OBJECT_CLASS_RECORD(CUIInputDevice)

@@ -412,72 +412,64 @@ CWString operator+(wchar_t const* text, CWString const& string)
 // [SECTION] Tokenising and small helpers
 // ---------------------------------------------------------------------------------------------------------------------
 
+CQuotedTokens::CQuotedTokens(CString const& text, CString const& delimiters, bool keepEmpty)
+    : Text(text.c_str()), Length(text.length()), Delimiters(delimiters.c_str()), DelimiterCount(delimiters.length()),
+      KeepEmpty(keepEmpty)
+{
+}
+
+bool CQuotedTokens::Ends(char c) const
+{
+    if (static_cast<signed char>(c) < 32)
+        return true;
+    for (unsigned int i = 0; i < DelimiterCount; ++i)
+    {
+        if (Delimiters[i] == c)
+            return true;
+    }
+    return false;
+}
+
+bool CQuotedTokens::Next(char const*& begin, unsigned int& length)
+{
+    // Every token ends on the character after it (consumed with it) or at the end of the text, so each call starts
+    // between tokens.
+    while (Position < Length)
+    {
+        const char c = Text[Position];
+        if (Ends(c))
+        {
+            ++Position;
+            if (!KeepEmpty)
+                continue;
+            begin = Text + Position - 1;
+            length = 0;
+            return true;
+        }
+        // A quoted run holds delimiters too; it ends at the closing quote or a control character.
+        const bool quoted = c == '"';
+        unsigned int end = quoted ? Position + 1 : Position;
+        begin = Text + end;
+        while (end < Length && !(quoted ? Text[end] == '"' || static_cast<signed char>(Text[end]) < 32 : Ends(Text[end])))
+            ++end;
+        length = end - static_cast<unsigned int>(begin - Text);
+        Position = end < Length ? end + 1 : end;
+        return true;
+    }
+    return false;
+}
+
 int TokeniseQuoted(CString const& text, std::vector<CString>& tokens, CString const& delimiters, bool keepEmpty)
 {
-    if (text.empty())
-        return 0;
-
-    char const* characters = text.c_str();
-    char const* delimiterSet = delimiters.c_str();
-    unsigned int delimiterCount = delimiters.length();
-    auto isDelimiter = [&](char c) {
-        for (unsigned int i = 0; i < delimiterCount; ++i)
-        {
-            if (delimiterSet[i] == c)
-                return true;
-        }
-        return false;
-    };
-
+    CQuotedTokens reader(text, delimiters, keepEmpty);
     int count = 0;
-    bool start = true;
-    bool quoted = false;
-    auto startToken = [&]() {
-        tokens.resize(static_cast<size_t>(count) + 1);
-        tokens[count] = CString();
-        tokens[count].reserve(8);
-        ++count;
-        start = false;
-    };
-
-    for (unsigned int i = 0; i < text.length(); ++i)
+    char const* begin = nullptr;
+    unsigned int length = 0;
+    while (reader.Next(begin, length))
     {
-        char c = characters[i];
-        bool control = static_cast<signed char>(c) < 32;
-        if (quoted)
-        {
-            if (control || c == '"')
-            {
-                quoted = false;
-                start = true;
-            }
-            else
-            {
-                tokens[count - 1] += c;
-            }
-        }
-        else if (control || isDelimiter(c))
-        {
-            if (!start)
-                start = true;
-            else if (keepEmpty)
-            {
-                startToken();
-                start = true;
-            }
-        }
-        else if (!start)
-        {
-            tokens[count - 1] += c;
-        }
-        else
-        {
-            startToken();
-            if (c == '"')
-                quoted = true;
-            else
-                tokens[count - 1] += c;
-        }
+        tokens.resize(static_cast<size_t>(count) + 1);
+        tokens[count] = CString(begin, length);
+        ++count;
     }
     return count;
 }

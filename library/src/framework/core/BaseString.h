@@ -233,6 +233,26 @@ CWString operator+(wchar_t const* text, CWString const& string);
 int TokeniseQuoted(CString const& text, std::vector<CString>& tokens,
                    CString const& delimiters = CString::StandardDelimiters, bool keepEmpty = false);
 
+// The tokens of TokeniseQuoted one at a time, read in place: nothing is copied. The text and the delimiters must
+// outlive the reader.
+class CQuotedTokens
+{
+public:
+    CQuotedTokens(CString const& text, CString const& delimiters, bool keepEmpty);
+    // The next token's first character and length; false after the last.
+    bool Next(char const*& begin, unsigned int& length);
+
+private:
+    bool Ends(char c) const;
+
+    char const* Text;
+    unsigned int Length;
+    unsigned int Position = 0;
+    char const* Delimiters;
+    unsigned int DelimiterCount;
+    bool KeepEmpty;
+};
+
 // Byte order swaps for big-endian data.
 unsigned int SWP32(unsigned int value);
 int SWP32(int value);

@@ -15,6 +15,7 @@ namespace
 typedef CThreadCriticalSection::CScopedLock CLock;
 
 CString const PropertyTag("Property");
+CString const PathSeparator(".");
 
 CCryptoEncoder SettingsEncoder(bool encoded)
 {
@@ -179,7 +180,7 @@ CPropertyTree::~CPropertyTree() { delete Root; }
 std::vector<CString> CPropertyTree::SplitPath(CString const& path)
 {
     std::vector<CString> names;
-    TokeniseQuoted(path, names, CString("."), false);
+    TokeniseQuoted(path, names, PathSeparator, false);
     return names;
 }
 
@@ -194,32 +195,50 @@ CProperty* CPropertyTree::SetProperty(std::vector<CString> const& path, CPropert
     return Root->SetProperty(path, value, 0);
 }
 
-CProperty* CPropertyTree::GetProperty(CString const& path, EPropertyType type) const
+namespace
 {
-    return GetProperty(SplitPath(path), type);
-}
-
-CProperty* CPropertyTree::GetProperty(std::vector<CString> const& path, EPropertyType type) const
+CProperty* OfType(CPropertyTreeNode* node, EPropertyType type)
 {
-    CLock lock(Lock);
-    CPropertyTreeNode* node = GetPropertyNode(path);
     CProperty* property = node ? node->GetProperty() : nullptr;
     if (!property || (type != PropertyType_Null && property->GetType() != type))
         return nullptr;
     return property;
 }
+} // namespace
+
+CProperty* CPropertyTree::GetProperty(CString const& path, EPropertyType type) const
+{
+    CLock lock(Lock);
+    return OfType(GetPropertyNode(path), type);
+}
+
+CProperty* CPropertyTree::GetProperty(std::vector<CString> const& path, EPropertyType type) const
+{
+    CLock lock(Lock);
+    return OfType(GetPropertyNode(path), type);
+}
 
 std::unique_ptr<CProperty> CPropertyTree::CopyProperty(CString const& path, EPropertyType type) const
 {
-    std::vector<CString> const split = SplitPath(path);
     CLock lock(Lock);
-    CProperty const* property = GetProperty(split, type);
+    CProperty const* property = GetProperty(path, type);
     return std::unique_ptr<CProperty>(property ? CProperty::Clone(*property) : nullptr);
 }
 
 CPropertyTreeNode* CPropertyTree::GetPropertyNode(CString const& path) const
 {
-    return GetPropertyNode(SplitPath(path));
+    // The names are walked in place: a look-up runs every frame for scripts.
+    CLock lock(Lock);
+    CQuotedTokens names(path, PathSeparator, false);
+    char const* name = nullptr;
+    unsigned int length = 0;
+    CPropertyTreeNode* node = Root;
+    if (!names.Next(name, length))
+        return nullptr;
+    do
+        node = node->GetChild(CString(name, length));
+    while (node && names.Next(name, length));
+    return node;
 }
 
 CPropertyTreeNode* CPropertyTree::GetPropertyNode(std::vector<CString> const& path) const

@@ -791,7 +791,18 @@ int CScript::Push(CProperty const& property)
     case PropertyType_Vector:
         return Push(static_cast<CProperty_Vector const&>(property).GetValue());
     case PropertyType_Object:
-        return Push(static_cast<CProperty_ObjectReference const&>(property).GetObject());
+    {
+        // Looked up every frame by scripts: the object's script object is kept rather than made anew.
+        CObjectBase* object = static_cast<CProperty_ObjectReference const&>(property).GetObject();
+        if (!LuaState)
+            return 0;
+        if (!object)
+            return PushNil();
+        if (!HasStackRoom(5))
+            return 0;
+        CScriptObject::PushReused(ActiveState(), object);
+        return 1;
+    }
     default:
         return 0;
     }
@@ -1284,9 +1295,21 @@ void CScript::PrintScriptState() const
 
 int CScript::OnGetProperty()
 {
-    CString path = CPropertyUtil::ProcessMacros(GetStringArgument(0, false, CString::EmptyString));
+    // Scripts look properties up every frame: the path is read into a string kept for it, and copied again only when
+    // it holds a macro. Nothing the look-up calls comes back here before it is done with the path.
+    lua_State* state = ActiveState();
+    if (lua_type(state, 1) == LUA_TSTRING)
+    {
+        size_t length = 0;
+        char const* text = lua_tolstring(state, 1, &length);
+        PropertyPath.assign(text, static_cast<unsigned int>(length));
+    }
+    else
+        PropertyPath = GetStringArgument(0, false, CString::EmptyString);
+    if (std::memchr(PropertyPath.c_str(), '@', PropertyPath.length()))
+        PropertyPath = CPropertyUtil::ProcessMacros(PropertyPath);
     CGameFramework* game = CGameFramework::Game.Get();
-    CProperty* property = game ? game->GetGameProperties().GetProperty(path, PropertyType_Null) : nullptr;
+    CProperty* property = game ? game->GetGameProperties().GetProperty(PropertyPath, PropertyType_Null) : nullptr;
     return property ? Push(*property) : 0;
 }
 

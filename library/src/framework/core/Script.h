@@ -291,6 +291,8 @@ private:
     int CallDepth = 0;
     bool DestroyWhenIdle = false;
     CString ScriptName;
+    // The path of the property being looked up, kept between look-ups so its memory is reused.
+    CString PropertyPath;
     bool HasUpdate = false;
     void* Instance = nullptr;
     float Clock = 0.0f;

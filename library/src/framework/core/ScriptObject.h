@@ -1,6 +1,6 @@
 #pragma once
 // How a Lua script holds an engine object: a full userdata with the metatable "HVKScriptObject", one per push (the
-// world-object iterator reuses them). It does not keep its object alive unless the script calls SetOwned, and it
+// world-object iterator and property look-ups reuse them). It does not keep its object alive unless the script calls SetOwned, and it
 // reads null once the object is deleted.
 
 #include "framework/core/ObjectBase.h"
@@ -31,9 +31,12 @@ public:
     static CScriptObject* FromStack(lua_State* state, int position);
     // A new userdata holding a script object for the object, with the metatable, on top of the stack.
     static void PushNew(lua_State* state, CObjectBase* object);
-    // The object's script object on top of the stack: the one pushed before while the script still holds it (or the
-    // collector has not taken it), else a new one. Loops over many objects every frame then make nothing new.
+    // The object's script object on top of the stack: the one pushed before, kept while the object lives (an owner
+    // only while the script holds it, or the collector has not taken it), else a new one. Loops over many objects
+    // every frame then make nothing new.
     static void PushReused(lua_State* state, CObjectBase* object);
+    // The script object at that stack position became an owner: the cache stops holding it for good.
+    static void ReleaseReused(lua_State* state, int position);
 
     static const char* const MetatableName;
 

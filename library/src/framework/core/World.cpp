@@ -359,6 +359,7 @@ void CWorld::RemoveObject(CWorldObjectBase& object, bool notifyObject, bool defe
         object.SetOwner(nullptr);
         // Held until the listeners have heard of it; destroyed, if at all, once it is out of the list.
         const CSmartPointer<CWorldObjectBase> hold(&object);
+        KeepIfUpdated(object);
         {
             CThreadCriticalSection::CScopedLock lock(ObjectListLock);
             Objects[i] = nullptr;

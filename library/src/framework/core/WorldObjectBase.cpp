@@ -378,6 +378,13 @@ void CWorldObjectBase::AddObjectComponent(CObjectComponentBase& component, bool 
         WorldObjectListeners[i]->OnObjectComponentAdded(*this, component);
 }
 
+void CWorldObjectBase::KeepIfCalled(CObjectComponentBase& component)
+{
+    for (SCalled* called = Called; called; called = called->Outer)
+        if (called->Component == &component && !*called->Hold)
+            *called->Hold = &component;
+}
+
 void CWorldObjectBase::RemoveObjectComponent(CObjectComponentBase& component, bool now)
 {
     if (PhysicsComponent.Get() == &component && PhysicsComponent->GetIsDefault())
@@ -402,6 +409,7 @@ void CWorldObjectBase::RemoveObjectComponent(CObjectComponentBase& component, bo
         return;
     }
     // Deactivating may have changed the list; find the entry again before erasing it.
+    KeepIfCalled(component);
     CSmartPointer<CObjectComponentBase> hold(&component);
     found = std::find_if(Components.begin(), Components.end(),
                          [&component](const CSmartPointer<CObjectComponentBase>& entry) {
@@ -420,6 +428,7 @@ void CWorldObjectBase::InternalRemoveObjectComponent(CObjectComponentBase& compo
         return;
     for (size_t i = 0; i < WorldObjectListeners.size(); ++i)
         WorldObjectListeners[i]->OnObjectComponentRemoved(*this, component);
+    KeepIfCalled(component);
     CSmartPointer<CObjectComponentBase> hold(&component);
     auto found = std::find_if(Components.begin(), Components.end(), isComponent);
     if (found != Components.end())

@@ -164,6 +164,9 @@ protected:
     // another at once does not break the walk; null entries (and pending removals unless asked) are passed over.
     template <class F>
     void ForEachComponent(bool includePendingRemoval, F fn);
+    // A removal calls this before the list lets go of the component: one whose call a walk is making is then held
+    // until that call has returned.
+    void KeepIfCalled(CObjectComponentBase& component);
 
     std::vector<CSmartPointer<CObjectComponentBase>> Components;
     std::vector<CSmartPointer<CObjectComponentBase>> PendingComponents;
@@ -181,6 +184,14 @@ protected:
     CWeakPointer<CObjectComponent_ActionManager> ActionManagerComponent;
     CWeakPointer<CObjectComponent_Health> HealthComponent;
     CWorld* World = nullptr;
+    // The calls the component walks are making, innermost first, each with where a removed component is held.
+    struct SCalled
+    {
+        CObjectComponentBase* Component;
+        CSmartPointer<CObjectComponentBase>* Hold;
+        SCalled* Outer;
+    };
+    SCalled* Called = nullptr;
 
 public:
     // The number the level writer gives the object while it saves a world, -1 otherwise. While it is set, references
@@ -215,10 +226,19 @@ void CWorldObjectBase::ForEachComponent(bool includePendingRemoval, F fn)
 {
     for (size_t i = 0; i < Components.size(); ++i)
     {
-        // Held for the call: a component removed from inside its own call goes when the call has returned.
-        const CSmartPointer<CObjectComponentBase> component = Components[i];
+        CObjectComponentBase* component = Components[i].Get();
         if (!component || (!includePendingRemoval && component->IsPendingRemoval()))
             continue;
+        // No reference is taken for the call (one per component per frame adds up): a component removed from inside
+        // a call it is in is held here by the removal, and goes when the call has returned.
+        CSmartPointer<CObjectComponentBase> hold;
+        struct SScope
+        {
+            SCalled Entry;
+            SCalled*& Top;
+            ~SScope() { Top = Entry.Outer; }
+        } scope{{component, &hold, Called}, Called};
+        Called = &scope.Entry;
         fn(*component);
     }
 }

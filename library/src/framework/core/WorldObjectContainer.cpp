@@ -37,9 +37,17 @@ void CWorldObjectContainer::RemoveObject(CWorldObjectBase& object)
         if (entry.Get() != &object)
             continue;
         object.SetOwner(nullptr);
+        KeepIfUpdated(object);
         entry = nullptr;
         return;
     }
+}
+
+void CWorldObjectContainer::KeepIfUpdated(CWorldObjectBase& object)
+{
+    for (SUpdated* updated = Updated; updated; updated = updated->Outer)
+        if (updated->Object == &object && !*updated->Hold)
+            *updated->Hold = &object;
 }
 
 void CWorldObjectContainer::SetObjectToBeDeleted(CWorldObjectBase& object)
@@ -70,10 +78,19 @@ void CWorldObjectContainer::UpdateObjects(float dt)
     // By index with the length read again: objects appended during the walk run in this same walk.
     for (size_t i = 0; i < Objects.size(); ++i)
     {
-        // Held for the length of its update, so an object that removes itself at once stays alive until it is done.
-        CSmartPointer<CWorldObjectBase> object = Objects[i];
+        CWorldObjectBase* object = Objects[i].Get();
         if (!object)
             continue;
+        // No reference is taken for the update (one per object per frame adds up): an object removed from inside its
+        // own update is held here by the removal, so it stays alive until it is done.
+        CSmartPointer<CWorldObjectBase> hold;
+        struct SScope
+        {
+            SUpdated Entry;
+            SUpdated*& Top;
+            ~SScope() { Top = Entry.Outer; }
+        } scope{{object, &hold, Updated}, Updated};
+        Updated = &scope.Entry;
         object->Update(dt);
         MergeBoundsBox(object->GetBounds(), any, minimum, maximum);
     }

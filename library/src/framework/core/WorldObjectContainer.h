@@ -35,10 +35,23 @@ protected:
     static void DestroyObject(CWorldObjectBase* object);
     // Sets Bounds from the merged box, or marks it as holding nothing.
     void SetMergedBounds(bool any, const C3DVector& minimum, const C3DVector& maximum);
+    // A removal calls this before the list lets go of the object: one whose update a walk is making is then held
+    // until that update is done.
+    void KeepIfUpdated(CWorldObjectBase& object);
 
     std::vector<CSmartPointer<CWorldObjectBase> > Objects;
     std::vector<CSmartPointer<CWorldObjectBase> > ObjectsToDelete;
     C3DBox Bounds;
+
+private:
+    // The updates the walks are making, innermost first, each with where a removed object is held.
+    struct SUpdated
+    {
+        CWorldObjectBase* Object;
+        CSmartPointer<CWorldObjectBase>* Hold;
+        SUpdated* Outer;
+    };
+    SUpdated* Updated = nullptr;
 };
 
 // Widens [minimum, maximum] by the box; the first box merged gives both corners.

@@ -233,8 +233,8 @@ void CGraphicsObject_Debug::RenderAtom(const CClientView&, const CSceneAtom* ato
     const CResourceObject_Material* material = atom->GetMaterial();
     CClientRenderer::SetMaterial(material ? *material : *CSceneGraph::GetDefaultMaterial());
 
-    CVertexBuffer vertices(CVertexFormat(VertexFormatFlags), VBOTYPE_Stream);
-    CIndexBuffer indices(VBOTYPE_Stream);
+    CVertexBuffer& vertices = BatchVertices;
+    CIndexBuffer& indices = BatchIndices;
     CClientRenderer::SetVertexBuffer(&vertices, 0, 0, -1);
 
     const size_t lineCount = group.Lines.size() + group.PersistentLines.size();

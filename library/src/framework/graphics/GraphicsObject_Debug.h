@@ -3,6 +3,8 @@
 // (drawn until cleared), grouped by material. Group 0 draws with an untextured material the drawable makes itself;
 // each further group is drawn by the atom of its own material slot.
 
+#include "Platform/opengles/IndexBuffer.h"
+#include "Platform/opengles/VertexBuffer.h"
 #include "framework/graphics/GraphicsObjectBase.h"
 #include "framework/math/Box.h"
 #include "framework/math/Color.h"
@@ -11,8 +13,6 @@
 #include <vector>
 
 class CResourceObject_Material;
-class CVertexBuffer;
-
 class CGraphicsObject_Debug : public CGraphicsObjectBase
 {
 public:
@@ -110,6 +110,9 @@ private:
 
     // Drawing consumes the per-frame lists, also from const code.
     mutable std::vector<CDebugPrimitives> DebugPrimitiveList;
+    // The batches every atom draws through, refilled each time: their memory only grows.
+    CVertexBuffer BatchVertices{CVertexFormat(VertexFormatFlags), VBOTYPE_Stream};
+    CIndexBuffer BatchIndices{VBOTYPE_Stream};
 };
 
 DECLARE_OBJECT_CLASS_RECORD(CGraphicsObject_Debug)

@@ -122,7 +122,7 @@ void CGraphicsObject_DebugText::Render(std::vector<CTextObject>& texts, const CC
         return;
     }
     CClientRenderer::SetMaterial(*material);
-    CVertexBuffer buffer(CVertexFormat(CGraphicsObject_Debug::VertexFormatFlags), VBOTYPE_Stream);
+    CVertexBuffer& buffer = Vertices;
     CClientRenderer::SetVertexBuffer(&buffer, 0, 0, -1);
 
     const float advance = FontResource->GetMaxWidth() / width;

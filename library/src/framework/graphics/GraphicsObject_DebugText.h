@@ -3,6 +3,8 @@
 // anchored in the world. It draws outside the atoms: the scene graph projects the world text after its world groups
 // (Render3D) and draws every list over the finished viewport (Render). Each list empties when drawn.
 
+#include "Platform/opengles/VertexBuffer.h"
+#include "framework/graphics/GraphicsObject_Debug.h"
 #include "framework/graphics/GraphicsObjectBase.h"
 #include "framework/graphics/ResourceObject_Font.h"
 #include "framework/math/Color.h"
@@ -81,6 +83,8 @@ private:
     std::vector<CTextObject> ScreenTextObjects;
     std::vector<CTextObject> WorldTextObjects;
     std::vector<CTextObject> ProjectedTextObjects;
+    // Refilled for every text; its memory only grows.
+    CVertexBuffer Vertices{CVertexFormat(CGraphicsObject_Debug::VertexFormatFlags), VBOTYPE_Stream};
 };
 
 DECLARE_OBJECT_CLASS_RECORD(CGraphicsObject_DebugText)

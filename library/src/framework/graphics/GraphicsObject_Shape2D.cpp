@@ -45,7 +45,7 @@ void CGraphicsObject_Shape2D::RenderAtom(const CClientView&, const CSceneAtom* a
         material = CSceneGraph::GetDefaultMaterial();
     if (!material)
         return;
-    CVertexBuffer buffer(CVertexFormat(CGraphicsObject_Debug::VertexFormatFlags), VBOTYPE_Stream);
+    CVertexBuffer& buffer = Vertices;
     buffer.Lock();
     FillVertices(buffer);
     buffer.Unlock();

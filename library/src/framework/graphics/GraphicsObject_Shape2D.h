@@ -2,11 +2,12 @@
 // One axis-aligned, textured, single-coloured rectangle in the coordinates of its priority group; by default the
 // user-interface group, whose coordinates are screen coordinates. Never culled.
 
+#include "Platform/opengles/VertexBuffer.h"
+#include "framework/graphics/GraphicsObject_Debug.h"
 #include "framework/graphics/GraphicsObjectBase.h"
 #include "framework/math/Color.h"
 #include "framework/math/Vector.h"
 
-class CVertexBuffer;
 
 class CGraphicsObject_Shape2D : public CGraphicsObjectBase
 {
@@ -33,6 +34,10 @@ public:
 protected:
     // The shape's own fields, for the Duplicate of a derived class.
     void CopyShape(const CGraphicsObject_Shape2D& source);
+
+private:
+    // Refilled on every render; its memory only grows.
+    CVertexBuffer Vertices{CVertexFormat(CGraphicsObject_Debug::VertexFormatFlags), VBOTYPE_Stream};
 };
 
 DECLARE_OBJECT_CLASS_RECORD(CGraphicsObject_Shape2D)

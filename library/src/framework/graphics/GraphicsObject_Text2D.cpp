@@ -104,8 +104,8 @@ void CGraphicsObject_Text2D::RenderAtom(const CClientView& view, const CSceneAto
     const unsigned int length = Text.length();
     // One strip: the joins between cells have no area.
     const unsigned int triangles = 4 * length - 2;
-    CVertexBuffer text(CVertexFormat(CGraphicsObject_Debug::VertexFormatFlags), VBOTYPE_Stream);
-    CVertexBuffer shadow(CVertexFormat(CGraphicsObject_Debug::VertexFormatFlags), VBOTYPE_Stream);
+    CVertexBuffer& text = TextVertices;
+    CVertexBuffer& shadow = ShadowVertices;
     text.Lock();
     shadow.Lock();
     FillVertices(view, text, shadow);

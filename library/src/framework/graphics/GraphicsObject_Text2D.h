@@ -3,6 +3,7 @@
 // shape's Position and Size in the user-interface group. No alignment, wrapping or kerning: every byte takes one
 // cell.
 
+#include "Platform/opengles/VertexBuffer.h"
 #include "framework/graphics/GraphicsObject_Shape2D.h"
 #include "framework/graphics/ResourceObject_Font.h"
 
@@ -41,6 +42,9 @@ public:
 private:
     CString Text;
     CSmartPointer<CResourceObject_Font> Font;
+    // Refilled on every render; their memory only grows.
+    CVertexBuffer TextVertices{CVertexFormat(CGraphicsObject_Debug::VertexFormatFlags), VBOTYPE_Stream};
+    CVertexBuffer ShadowVertices{CVertexFormat(CGraphicsObject_Debug::VertexFormatFlags), VBOTYPE_Stream};
 };
 
 DECLARE_OBJECT_CLASS_RECORD(CGraphicsObject_Text2D)

@@ -114,6 +114,7 @@ CSceneGraph::~CSceneGraph()
     GraphicsObjects.clear();
     ReattachQueue.clear();
     TransformQueue.clear();
+    TransformWork.clear();
     Lights.clear();
 }
 
@@ -229,17 +230,18 @@ void CSceneGraph::UpdateSceneGraphElements()
     }
     ReattachQueue.clear();
 
-    CQueue transforms;
-    transforms.swap(TransformQueue);
-    for (const CWeakPointer<CGraphicsObjectBase>& entry : transforms)
+    // An atom's transform is computed from its drawable alone and calls nothing else, so the atoms are walked in place
+    // and the queue is emptied into a list kept for the walk: once warm neither is grown or freed.
+    TransformWork.swap(TransformQueue);
+    for (const CWeakPointer<CGraphicsObjectBase>& entry : TransformWork)
     {
         if (!entry)
             continue;
-        const std::vector<CSmartPointer<CSceneAtom>> atoms = entry->SceneAtoms;
-        for (const CSmartPointer<CSceneAtom>& atom : atoms)
+        for (const CSmartPointer<CSceneAtom>& atom : entry->SceneAtoms)
             if (atom)
                 atom->UpdateTransform();
     }
+    TransformWork.clear();
     TransformQueue.clear();
 }
 

@@ -221,6 +221,8 @@ private:
     std::vector<CSmartPointer<CGraphicsObject_Light>> Lights;
     CQueue ReattachQueue;
     CQueue TransformQueue;
+    // The transform queue's entries while UpdateSceneGraphElements walks them.
+    CQueue TransformWork;
     CClientView* ScreenView = nullptr;
     std::vector<CPVSVolume*> PVSVolumes;
     bool GlobalFogEnabled = false;

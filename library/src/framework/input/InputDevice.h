@@ -5,7 +5,7 @@
 #include "framework/core/ObjectBase.h"
 #include "framework/input/InputEvent.h"
 
-#include <list>
+#include <vector>
 
 class CControlMap;
 
@@ -19,7 +19,7 @@ public:
     // Called by the input manager just before it deletes the device.
     virtual void PrepareForDestroy() {}
     // Writes the controls and appends events; the base writes nothing. The manager ignores the result.
-    virtual bool GetInput(CControlMap&, std::list<CInputEvent>&) { return false; }
+    virtual bool GetInput(CControlMap&, std::vector<CInputEvent>&) { return false; }
 
     // Only enabled devices are polled.
     bool Enabled = true;

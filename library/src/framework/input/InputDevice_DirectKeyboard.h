@@ -12,7 +12,7 @@ public:
 
     explicit CInputDevice_DirectKeyboard(const CIndexedString& name) : CInputDevice(name) {}
 
-    bool GetInput(CControlMap&, std::list<CInputEvent>&) override { return true; }
+    bool GetInput(CControlMap&, std::vector<CInputEvent>&) override { return true; }
 
 private:
     std::vector<unsigned char> KeyBuffer;

@@ -10,7 +10,7 @@ public:
 
     explicit CInputDevice_IPhoneTouch(const CIndexedString& name) : CInputDevice(name) {}
 
-    bool GetInput(CControlMap&, std::list<CInputEvent>&) override { return true; }
+    bool GetInput(CControlMap&, std::vector<CInputEvent>&) override { return true; }
 };
 
 DECLARE_OBJECT_CLASS_RECORD(CInputDevice_IPhoneTouch)

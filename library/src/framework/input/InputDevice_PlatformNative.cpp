@@ -4,7 +4,7 @@
 
 // The class record is built by the central registration unit.
 
-bool CInputDevice_PlatformNative::GetInput(CControlMap& controls, std::list<CInputEvent>& events)
+bool CInputDevice_PlatformNative::GetInput(CControlMap& controls, std::vector<CInputEvent>& events)
 {
     return CPlatformInput::GetInput(controls, events);
 }

@@ -11,7 +11,7 @@ public:
 
     explicit CInputDevice_PlatformNative(const CIndexedString& name) : CInputDevice(name) {}
 
-    bool GetInput(CControlMap& controls, std::list<CInputEvent>& events) override;
+    bool GetInput(CControlMap& controls, std::vector<CInputEvent>& events) override;
 };
 
 DECLARE_OBJECT_CLASS_RECORD(CInputDevice_PlatformNative)

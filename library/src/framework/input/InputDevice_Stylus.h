@@ -10,7 +10,7 @@ public:
 
     explicit CInputDevice_Stylus(const CIndexedString& name) : CInputDevice(name) {}
 
-    bool GetInput(CControlMap&, std::list<CInputEvent>&) override { return false; }
+    bool GetInput(CControlMap&, std::vector<CInputEvent>&) override { return false; }
 
     static float GetCurrentStylusPressure(void*) { return 1.0f; }
 };

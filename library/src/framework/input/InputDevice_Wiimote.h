@@ -16,7 +16,7 @@ public:
     explicit CInputDevice_Wiimote(const CIndexedString& name) : CInputDevice(name) {}
 
     void PrepareForDestroy() override {}
-    bool GetInput(CControlMap&, std::list<CInputEvent>&) override { return false; }
+    bool GetInput(CControlMap&, std::vector<CInputEvent>&) override { return false; }
 
 private:
     std::vector<int> Remotes;

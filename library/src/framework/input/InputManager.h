@@ -10,7 +10,6 @@
 #include "framework/input/ControlMap.h"
 #include "framework/input/InputEvent.h"
 
-#include <list>
 #include <vector>
 
 class CInputDevice;
@@ -50,7 +49,7 @@ public:
     const std::vector<CInputDevice*>& GetInputDevices() const { return Devices; }
     CControlMap& GetControlMap() { return Controls; }
     const CControlMap& GetControlMap() const { return Controls; }
-    const std::list<CInputEvent>& GetEvents() const { return Events; }
+    const std::vector<CInputEvent>& GetEvents() const { return Events; }
     const std::vector<CInputEventListener*>& GetListeners() const { return Listeners; }
 
     // Back to the state at program start, for tests: devices deleted, listeners and events forgotten, UI-only off.
@@ -63,7 +62,7 @@ private:
 
     std::vector<CInputDevice*> Devices;
     CControlMap Controls;
-    std::list<CInputEvent> Events;
+    std::vector<CInputEvent> Events;
     std::vector<CInputEventListener*> Listeners;
     bool UIOnly = false;
     // Nonzero while devices are polled or events offered.

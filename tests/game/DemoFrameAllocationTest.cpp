@@ -1,0 +1,152 @@
+// The demo game run whole, headless: once warm, a frame takes no heap block in engine code, at the demo's own size and
+// with its level copied a hundred times. What the GL driver and the window system take for themselves is left out
+// (told by the caller's library); Lua's allocator is the engine's.
+#include "Platform/Platform_Blackberry/PlatformMain.h"
+#include "Platform/host/HostEventScript.h"
+#include "framework/core/LogOutput.h"
+#include "framework/core/World.h"
+#include "framework/game/Application.h"
+#include "framework/game/GameFramework.h"
+#include "support/AllocationCounter.h"
+#include "support/ScaledDemoGame.h"
+#include "support/StdoutCapture.h"
+#include "support/TempWorkingFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+namespace
+{
+// What the probe saw, frame by frame; it goes with the program, they stay.
+struct SFrame
+{
+    size_t Blocks;
+    bool Logged;
+};
+struct SProbeRun
+{
+    int FirstMeasured = 0;
+    size_t Measured = 0;
+    std::vector<SFrame> Frames;
+    size_t WorldObjects = 0;
+    std::string Callers;
+};
+SProbeRun Probed;
+
+// Updated first in every frame: from FirstMeasured on, notes the engine's blocks taken since its last update and
+// whether anything was logged meanwhile.
+class CAllocationProbe : public CGameComponent, public CLogOutputListener
+{
+public:
+    CAllocationProbe() : CGameComponent(CIndexedString(CString("AllocationProbe"), CIndexedString::NoNumber)) {}
+    void Output(CString const&) override { Logged = true; }
+    void Update(float) override
+    {
+        ++Frame;
+        if (Frame == Probed.FirstMeasured - 1)
+            AllocationCounter::IgnoreGLDriverCallers();
+        const size_t now = AllocationCounter::CountOutsideIgnored();
+        if (Frame > Probed.FirstMeasured && Probed.Frames.size() < Probed.Measured)
+            Probed.Frames.push_back({now - Last, Logged});
+        Last = now;
+        Logged = false;
+        if (Frame == Probed.FirstMeasured + static_cast<int>(Probed.Measured))
+        {
+            Probed.Callers = AllocationCounter::FirstCallers();
+            if (CWorld* world = Owner ? Owner->GetCurrentWorld() : nullptr)
+                for (const auto& object : world->GetObjects())
+                    Probed.WorldObjects += object ? 1 : 0;
+        }
+    }
+
+    int Frame = 0;
+    size_t Last = 0;
+    bool Logged = false;
+};
+
+class CProbedApplication : public QELApplication
+{
+public:
+    using QELApplication::QELApplication;
+    int Initialize() override
+    {
+        const int result = QELApplication::Initialize();
+        if (Framework)
+            Framework->AddGameComponent(*new CAllocationProbe, CGameComponent::eScopeGame);
+        return result;
+    }
+};
+
+QELApplication* MakeProbedApplication(const CString& commandLine, const CString& appName)
+{
+    return new CProbedApplication(commandLine, appName);
+}
+
+class ThreadDemoFrameAllocation : public testing::Test
+{
+protected:
+    // Runs the demo with its level copied that many times up to the frames measured; returns the log.
+    std::string RunDemo(int copies, int firstMeasured, size_t measured)
+    {
+        CopyScaledDemoGame(std::string(TEST_DATA_DIR) + "/../../resources", Folder.Path(), copies);
+        // A finger held through the measured frames keeps the marker quad drawn.
+        Folder.WriteFile("run.events", std::to_string(firstMeasured - 50) + " touch down 0 512 300\n" +
+                                           std::to_string(firstMeasured + static_cast<int>(measured) + 2) + " exit\n");
+        setenv(CHostEventScript::EnvironmentVariable, "run.events", 1);
+        Probed = SProbeRun();
+        Probed.FirstMeasured = firstMeasured;
+        Probed.Measured = measured;
+        Probed.Frames.reserve(measured);
+        const char* argv[] = {"hollowpine"};
+        int result = -1;
+        const std::string log = CaptureStdoutOf([&] { result = RunPlatformEntry(MakeProbedApplication, 1, argv); });
+        unsetenv(CHostEventScript::EnvironmentVariable);
+        EXPECT_EQ(result, 0);
+        return log;
+    }
+
+    // A frame in which a script printed made that line's text (in Lua and in the log), which is the script's doing:
+    // every other frame takes nothing. Most frames print nothing.
+    static void ExpectQuietFramesTakeNothing()
+    {
+        std::string counts;
+        size_t quiet = 0, taken = 0;
+        for (const SFrame& frame : Probed.Frames)
+        {
+            counts += std::to_string(frame.Blocks) + (frame.Logged ? "L " : " ");
+            if (!frame.Logged)
+            {
+                ++quiet;
+                taken += frame.Blocks;
+            }
+        }
+        EXPECT_GE(quiet, Probed.Measured / 2) << counts;
+        EXPECT_EQ(taken, 0u) << "blocks per frame (L: a script printed): " << counts << "\nfirst callers:\n"
+                             << Probed.Callers;
+    }
+
+    CTempWorkingFolder Folder;
+};
+} // namespace
+
+// Runs the sound thread with the rest of the program.
+TEST_F(ThreadDemoFrameAllocation, WarmFramesTakeNoBlockInEngineCode)
+{
+    const std::string log = RunDemo(1, 300, 100);
+    ASSERT_EQ(Probed.Frames.size(), Probed.Measured) << log;
+    // The scripts' timers ran meanwhile.
+    EXPECT_NE(log.find("hollowpinestorm: heartbeat at"), std::string::npos);
+    EXPECT_NE(log.find("ranger: round at game time"), std::string::npos);
+    ExpectQuietFramesTakeNothing();
+}
+
+TEST_F(ThreadDemoFrameAllocation, WarmFramesTakeNoBlockInEngineCodeWithTheLevelCopiedAHundredTimes)
+{
+    const std::string log = RunDemo(100, 150, 40);
+    ASSERT_EQ(Probed.Frames.size(), Probed.Measured) << log.substr(0, 4000);
+    EXPECT_GE(Probed.WorldObjects, 1000u);
+    ExpectQuietFramesTakeNothing();
+}

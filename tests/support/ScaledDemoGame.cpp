@@ -1,0 +1,100 @@
+#include "support/ScaledDemoGame.h"
+
+#include <cctype>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <stdexcept>
+
+namespace
+{
+const long IdStride = 1000;
+const double Spacing = 40.0;
+const int GridWidth = 10;
+
+// Every value of the attribute (named in full: "id" is not "reference_id") replaced by what change makes of it.
+template <class F>
+std::string EachAttribute(const std::string& text, const std::string& name, F change)
+{
+    const std::string start = name + "=\"";
+    std::string out;
+    size_t last = 0;
+    for (size_t at = text.find(start); at != std::string::npos; at = text.find(start, at + 1))
+    {
+        if (at == 0 || !std::isspace(static_cast<unsigned char>(text[at - 1])))
+            continue;
+        const size_t value = at + start.size();
+        const size_t end = text.find('"', value);
+        if (end == std::string::npos)
+            break;
+        out.append(text, last, value - last);
+        out += change(text.substr(value, end - value));
+        last = end;
+    }
+    return out + text.substr(last);
+}
+
+// The same inside every element with that tag only.
+template <class F>
+std::string EachAttributeOf(const std::string& text, const std::string& tag, const std::string& name, F change)
+{
+    std::string out;
+    size_t last = 0;
+    for (size_t at = text.find("<" + tag + " "); at != std::string::npos; at = text.find("<" + tag + " ", at + 1))
+    {
+        const size_t end = text.find('>', at);
+        if (end == std::string::npos)
+            break;
+        out.append(text, last, at - last);
+        out += EachAttribute(text.substr(at, end - at), name, change);
+        last = end;
+    }
+    return out + text.substr(last);
+}
+
+std::string Copy(const std::string& objects, int k)
+{
+    auto renumber = [k](const std::string& id) { return std::to_string(std::stol(id) + k * IdStride); };
+    std::string out = EachAttribute(EachAttribute(objects, "id", renumber), "reference_id", renumber);
+    if (k == 0)
+        return out;
+    out = EachAttribute(out, "property", [k](const std::string& name) { return name + "_" + std::to_string(k); });
+    const double dx = Spacing * (k % GridWidth), dy = Spacing * (k / GridWidth);
+    out = EachAttributeOf(out, "Position", "x", [dx](const std::string& x) { return std::to_string(std::stod(x) + dx); });
+    return EachAttributeOf(out, "Position", "y", [dy](const std::string& y) { return std::to_string(std::stod(y) + dy); });
+}
+
+std::string ReadText(const std::filesystem::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    if (!in)
+        throw std::runtime_error("cannot read " + path.string());
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+} // namespace
+
+std::string ScaleDemoLevel(const std::string& level, int count)
+{
+    const size_t open = level.find("<world");
+    const size_t body = open == std::string::npos ? open : level.find('>', open);
+    const size_t close = level.rfind("</world>");
+    if (body == std::string::npos || close == std::string::npos || close < body)
+        throw std::runtime_error("no world element in the level");
+    const std::string objects = level.substr(body + 1, close - body - 1);
+    std::string out = level.substr(0, body + 1);
+    for (int k = 0; k < count; ++k)
+        out += Copy(objects, k);
+    return out + level.substr(close);
+}
+
+void CopyScaledDemoGame(const std::string& resources, const std::string& folder, int count)
+{
+    namespace fs = std::filesystem;
+    const fs::path target = fs::path(folder) / "resources";
+    fs::copy(resources, target, fs::copy_options::recursive);
+    const fs::path game = target / "hollowpinestorm";
+    fs::remove(game / "hollowpinestorm.wad");
+    const fs::path level = game / "levels" / "clearing.xml";
+    const std::string scaled = ScaleDemoLevel(ReadText(level), count);
+    std::ofstream(level, std::ios::binary | std::ios::trunc) << scaled;
+}
