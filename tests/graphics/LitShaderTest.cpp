@@ -2,8 +2,6 @@
 // brightens the side of a mesh facing it within its range and nothing beyond.
 
 #include "Platform/opengles/ClientRenderer.h"
-#include "Platform/opengles/RenderTarget.h"
-#include "framework/components/GameComponents/Viewport.h"
 #include "framework/graphics/GraphicsObject_Light.h"
 #include "framework/graphics/GraphicsObject_Mesh.h"
 #include "framework/graphics/MeshUtil.h"
@@ -13,6 +11,7 @@
 #include "framework/graphics/ResourceObject_TriangleMesh.h"
 #include "framework/graphics/SceneGraph.h"
 #include "graphics/GraphicsTestSupport.h"
+#include "graphics/ViewportTestSupport.h"
 #include "support/GLTestContext.h"
 #include "support/StdoutCapture.h"
 #include "support/TempWorkingFolder.h"
@@ -35,18 +34,7 @@ protected:
         fs::create_directories(fs::path(Folder.Path()) / "resources");
         fs::copy(fs::path(TEST_DATA_DIR) / ".." / ".." / "resources" / "shaders",
                  fs::path(Folder.Path()) / "resources" / "shaders", fs::copy_options::recursive);
-        CClientRenderer::ReleaseClientRenderer();
-        GHostGL.BindFramebuffer(GL_FRAMEBUFFER, 0);
-        CaptureStdoutOf([&] { Scene.reset(new CSceneGraph); });
-        Target = ClientRenderTargets::CreateRenderTarget(C2DVector(64.0f, 64.0f), ANTIALIAS_None, SURFACE_Color, 0);
-        Viewport = new CViewport(Scene.get(), Target.Get());
-        // A Z-up camera at the origin looking along +x, 90 degrees wide.
-        CClientView& view = Viewport->GetClientView();
-        view.SetViewportRect(0.0f, 0.0f, 63.0f, 63.0f);
-        view.SetNearPlane(1.0f);
-        view.SetFarPlane(100.0f);
-        view.SetProjectionMatrix(
-            CMatrix4(1, 0, 0, 0, 0, 1, 0, 0, 0, 0, -101.0f / 99.0f, -1, 0, 0, -200.0f / 99.0f, 0));
+        StartTestViewport(Scene, Target, Viewport);
 
         // A grey sphere of radius 1 at x = 10, its normals turned outwards, on the lit shader.
         Source = CMeshUtil::GenerateSphereMesh(CString("lit_sphere"), 1.0f, 16);
