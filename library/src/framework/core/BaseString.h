@@ -11,6 +11,10 @@
 
 #include <vector>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 // [SECTION] CBaseString
 // [SECTION] Free operators
 // [SECTION] Tokenising and small helpers
@@ -24,11 +28,29 @@ namespace BaseStringDetail
 static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__, "FirstDifference reads the lowest byte as the first");
 
 // Position of the first differing byte of two texts, or count when their first count bytes are equal. Ordered maps
-// compare keys that share long prefixes (paths, names): words at a time (the last overlapping its predecessor, so no
-// read passes count) and a short text as two overlapping halves keep the branches few and well predicted.
+// compare keys that share long prefixes (paths, names): 16 bytes at a time (the last block overlapping its
+// predecessor, so no read passes count) and a short text as two overlapping halves keep the branches few and well
+// predicted.
 inline unsigned int FirstDifference(char const* a, char const* b, unsigned int count)
 {
-    if (count >= 8)
+#if defined(__SSE2__)
+    if (count >= 16)
+    {
+        for (unsigned int i = 0;; i += 16)
+        {
+            if (i + 16 > count)
+                i = count - 16;
+            const __m128i va = _mm_loadu_si128(reinterpret_cast<__m128i const*>(a + i));
+            const __m128i vb = _mm_loadu_si128(reinterpret_cast<__m128i const*>(b + i));
+            const unsigned int equal = static_cast<unsigned int>(_mm_movemask_epi8(_mm_cmpeq_epi8(va, vb)));
+            if (equal != 0xFFFFu)
+                return i + static_cast<unsigned int>(__builtin_ctz(~equal));
+            if (i + 16 == count)
+                return count;
+        }
+    }
+#else
+    if (count >= 16)
     {
         for (unsigned int i = 0;; i += 8)
         {
@@ -42,6 +64,19 @@ inline unsigned int FirstDifference(char const* a, char const* b, unsigned int c
             if (i + 8 == count)
                 return count;
         }
+    }
+#endif
+    // Below 16 (and at least 4) bytes: two overlapping halves of 8 or 4 bytes.
+    if (count >= 8)
+    {
+        unsigned long long wa, wb, va, vb;
+        __builtin_memcpy(&wa, a, 8);
+        __builtin_memcpy(&wb, b, 8);
+        if (wa != wb)
+            return static_cast<unsigned int>(__builtin_ctzll(wa ^ wb) / 8);
+        __builtin_memcpy(&va, a + count - 8, 8);
+        __builtin_memcpy(&vb, b + count - 8, 8);
+        return va != vb ? count - 8 + static_cast<unsigned int>(__builtin_ctzll(va ^ vb) / 8) : count;
     }
     if (count >= 4)
     {
