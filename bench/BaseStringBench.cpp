@@ -5,6 +5,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <cstring>
 #include <map>
 #include <string>
 #include <vector>
@@ -24,14 +25,31 @@ void AppendCharacters(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 
-template <typename S>
+// Keys of three lengths: short enough to sit inside both string objects, inside CString only, and inside neither.
+const char* const KeyPrefixes[] = {"o/i_", "objects/level/item_", "resources/objects/level/items/item_"};
+
+// The same order for these keys (no bytes above 127) through plain memcmp, deciding on its result first: as slow with
+// std::string keys as with CString ones, so what costs is how the comparison branches, not where the key's
+// characters live.
+struct CMemcmpLess
+{
+    template <typename S>
+    bool operator()(const S& a, const S& b) const
+    {
+        const size_t common = a.length() < b.length() ? a.length() : b.length();
+        const int order = std::memcmp(a.c_str(), b.c_str(), common);
+        return order != 0 ? order < 0 : a.length() < b.length();
+    }
+};
+
+template <typename S, typename Less = std::less<S>>
 void OrderedMapLookup(benchmark::State& state)
 {
-    std::map<S, int> map;
+    std::map<S, int, Less> map;
     std::vector<S> keys;
     for (int i = 0; i < 1000; ++i)
     {
-        std::string key = "objects/level/item_" + std::to_string(i * 7919 % 1000);
+        std::string key = KeyPrefixes[state.range(0)] + std::to_string(i * 7919 % 1000);
         keys.emplace_back(key.c_str());
         map.emplace(S(key.c_str()), i);
     }
@@ -54,6 +72,8 @@ void InternExistingName(benchmark::State& state)
 
 BENCHMARK_TEMPLATE(AppendCharacters, CString)->Arg(16)->Arg(1024);
 BENCHMARK_TEMPLATE(AppendCharacters, std::string)->Arg(16)->Arg(1024);
-BENCHMARK_TEMPLATE(OrderedMapLookup, CString);
-BENCHMARK_TEMPLATE(OrderedMapLookup, std::string);
+BENCHMARK_TEMPLATE(OrderedMapLookup, CString)->DenseRange(0, 2);
+BENCHMARK_TEMPLATE(OrderedMapLookup, CString, CMemcmpLess)->DenseRange(0, 2);
+BENCHMARK_TEMPLATE(OrderedMapLookup, std::string)->DenseRange(0, 2);
+BENCHMARK_TEMPLATE(OrderedMapLookup, std::string, CMemcmpLess)->DenseRange(0, 2);
 BENCHMARK(InternExistingName);

@@ -1,8 +1,10 @@
 // The engine's XML reader against pugixml on the same texts: large files shipped by Debian packages when the
-// machine has them, else the excerpts kept in tests/data/xml. Both parse from memory into a full tree.
+// machine has them, else the excerpts kept in tests/data/xml, and a generated level of about 20 MB. Both parse from
+// memory into a full tree.
 
 #include <benchmark/benchmark.h>
 
+#include <cstdio>
 #include <fstream>
 #include <memory>
 #include <sstream>
@@ -34,12 +36,47 @@ CSource const Sources[] = {
     {"/usr/share/mime/packages/freedesktop.org.xml", nullptr},
     {"/usr/share/xml/iso-codes/iso_639-3.xml", nullptr},
     {"/usr/share/X11/xkb/rules/base.xml", "xkb-base.xml"},
+    {"generated level of 20 MB", nullptr},
 };
+const int GeneratedLevel = 3;
+
+// A level as the demo writes them, its objects repeated with their own ids and places up to about 20 MB.
+std::string MakeLevel()
+{
+    std::string text = "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<!-- A generated level. -->\n"
+                       "<world ScriptName=\"resources/hollowpinestorm/scripts/clearing.lua\">\n";
+    char object[1024];
+    for (int id = 0; text.size() < 20u * 1024 * 1024; ++id)
+    {
+        std::snprintf(object, sizeof(object),
+                      "  <object class=\"CWorldObject\" id=\"%d\" property=\"demo.objects.pine_%d\">\n"
+                      "    <Position x=\"%d.5\" y=\"%d.25\" z=\"0\"/>\n"
+                      "    <Rotation yaw=\"%d\" pitch=\"0\" roll=\"0\"/>\n"
+                      "    <object class=\"CObjectComponent_ProceduralMotion\"/>\n"
+                      "    <object class=\"CObjectComponent_SkeletalMesh\">\n"
+                      "      <Mesh Resource=\"resources/hollowpinestorm/meshes/pine.obj\"/>\n"
+                      "      <object class=\"CResourceObject_Material\" Index=\"0\" "
+                      "resource=\"resources/hollowpinestorm/materials/bark.mat\"/>\n"
+                      "      <object class=\"CResourceObject_Material\" Index=\"1\" "
+                      "resource=\"resources/hollowpinestorm/materials/needles.mat\"/>\n"
+                      "    </object>\n"
+                      "    <!-- Sways with the wind &amp; the storm. -->\n"
+                      "    <object class=\"CObjectComponent_Script\" ScriptName=\"resources/hollowpinestorm/scripts/"
+                      "lantern.lua\" ScriptTag=\"pine\"/>\n"
+                      "  </object>\n",
+                      id, id, id % 97 - 48, id % 89 - 44, id % 360);
+        text += object;
+    }
+    text += "</world>\n";
+    return text;
+}
 
 std::string const& Text(int index)
 {
     static std::string texts[sizeof(Sources) / sizeof(Sources[0])];
     std::string& text = texts[index];
+    if (text.empty() && index == GeneratedLevel)
+        text = MakeLevel();
     if (text.empty())
     {
         text = ReadFile(Sources[index].SystemPath);
@@ -82,5 +119,5 @@ void Pugixml(benchmark::State& state)
 }
 } // namespace
 
-BENCHMARK(EngineReader)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
-BENCHMARK(Pugixml)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
+BENCHMARK(EngineReader)->DenseRange(0, 3)->Unit(benchmark::kMillisecond);
+BENCHMARK(Pugixml)->DenseRange(0, 3)->Unit(benchmark::kMillisecond);

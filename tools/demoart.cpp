@@ -1,6 +1,8 @@
 // Writes the demo's generated art below the resources folder given as its argument:
 //   fonts/terminal_12.abc and fonts/terminal_12.png  the engine's default bitmap font (glyph table and its page)
 //   hollowpinestorm/textures/lantern.png            the lantern material's texture
+//   hollowpinestorm/textures/grain.png              the faint grain of the world's materials
+//   hollowpinestorm/meshes/*.obj                    the cabin, the pine, the lantern and the campfire's stones
 // The font is a 5 x 7 dot face in 6 x 12 cells, white with the ink in alpha; the glyph table is big-endian.
 //
 //   demoart <resources folder>
@@ -155,6 +157,177 @@ bool WriteLanternTexture(const std::string& folder)
         }
     return WritePng(folder + "/hollowpinestorm/textures/lantern.png", side, side, pixels);
 }
+// [SECTION] Meshes
+
+struct CVec3
+{
+    float X, Y, Z;
+    CVec3 operator-(const CVec3& o) const { return {X - o.X, Y - o.Y, Z - o.Z}; }
+};
+
+// Writes OBJ text: every face gets its own normal (flat shading); faces wind counter-clockwise seen from outside.
+class CObjWriter
+{
+public:
+    explicit CObjWriter(const char* what) { Text = std::string("# ") + what + ", made by demoart\n"; }
+
+    // A new sub-mesh drawn with the named material (material slots follow the order of first use).
+    void Group(const char* name, const char* material)
+    {
+        Text += std::string("g ") + name + "\nusemtl " + material + "\n";
+    }
+
+    // A flat convex polygon of three or four corners.
+    void Face(const std::vector<CVec3>& corners)
+    {
+        const CVec3 a = corners[1] - corners[0], b = corners[2] - corners[0];
+        CVec3 n{a.Y * b.Z - a.Z * b.Y, a.Z * b.X - a.X * b.Z, a.X * b.Y - a.Y * b.X};
+        const float length = std::sqrt(n.X * n.X + n.Y * n.Y + n.Z * n.Z);
+        n = {n.X / length, n.Y / length, n.Z / length};
+        char line[128];
+        for (const CVec3& c : corners)
+        {
+            std::snprintf(line, sizeof(line), "v %.4f %.4f %.4f\n", c.X, c.Y, c.Z);
+            Text += line;
+        }
+        std::snprintf(line, sizeof(line), "vn %.4f %.4f %.4f\n", n.X, n.Y, n.Z);
+        Text += line;
+        ++Normals;
+        Text += "f";
+        for (size_t i = 0; i < corners.size(); ++i)
+        {
+            std::snprintf(line, sizeof(line), " %d//%d", Positions + 1 + static_cast<int>(i), Normals);
+            Text += line;
+        }
+        Text += "\n";
+        Positions += static_cast<int>(corners.size());
+    }
+
+    // An axis-aligned box; its bottom is left open when it stands on the ground.
+    void Box(const CVec3& lo, const CVec3& hi, bool bottom = true)
+    {
+        Face({{lo.X, lo.Y, hi.Z}, {hi.X, lo.Y, hi.Z}, {hi.X, hi.Y, hi.Z}, {lo.X, hi.Y, hi.Z}});
+        if (bottom)
+            Face({{lo.X, lo.Y, lo.Z}, {lo.X, hi.Y, lo.Z}, {hi.X, hi.Y, lo.Z}, {hi.X, lo.Y, lo.Z}});
+        Face({{lo.X, lo.Y, lo.Z}, {hi.X, lo.Y, lo.Z}, {hi.X, lo.Y, hi.Z}, {lo.X, lo.Y, hi.Z}});
+        Face({{hi.X, hi.Y, lo.Z}, {lo.X, hi.Y, lo.Z}, {lo.X, hi.Y, hi.Z}, {hi.X, hi.Y, hi.Z}});
+        Face({{lo.X, hi.Y, lo.Z}, {lo.X, lo.Y, lo.Z}, {lo.X, lo.Y, hi.Z}, {lo.X, hi.Y, hi.Z}});
+        Face({{hi.X, lo.Y, lo.Z}, {hi.X, hi.Y, lo.Z}, {hi.X, hi.Y, hi.Z}, {hi.X, lo.Y, hi.Z}});
+    }
+
+    // A cone of the given sides round the vertical through (x, y), its base closed; radii per side vary by jitter.
+    void Cone(float x, float y, float radius, float baseZ, float apexZ, int sides, float turn = 0.0f,
+              const float* jitter = nullptr)
+    {
+        std::vector<CVec3> ring;
+        for (int i = 0; i < sides; ++i)
+        {
+            const float a = turn + 6.2831853f * static_cast<float>(i) / static_cast<float>(sides);
+            const float r = radius * (jitter ? jitter[i] : 1.0f);
+            ring.push_back({x + r * std::cos(a), y + r * std::sin(a), baseZ});
+        }
+        const CVec3 apex{x, y, apexZ};
+        for (int i = 0; i < sides; ++i)
+            Face({ring[i], ring[(i + 1) % sides], apex});
+        const CVec3 centre{x, y, baseZ};
+        for (int i = 0; i < sides; ++i)
+            Face({centre, ring[(i + 1) % sides], ring[i]});
+    }
+
+    bool Save(const std::string& path) const
+    {
+        FILE* file = std::fopen(path.c_str(), "wb");
+        if (!file)
+            return false;
+        const bool written = std::fwrite(Text.data(), 1, Text.size(), file) == Text.size();
+        return std::fclose(file) == 0 && written;
+    }
+
+private:
+    std::string Text;
+    int Positions = 0;
+    int Normals = 0;
+};
+
+// Log walls under a gabled roof with a door and a lit window towards the clearing; 3 x 2.4 m, 2.55 m at the ridge.
+bool WriteCabin(const std::string& path)
+{
+    CObjWriter obj("the ranger's cabin");
+    obj.Group("walls", "logs");
+    obj.Box({-1.5f, -1.2f, 0.0f}, {1.5f, 1.2f, 1.6f}, false);
+    obj.Face({{-1.5f, 1.2f, 1.6f}, {-1.5f, -1.2f, 1.6f}, {-1.5f, 0.0f, 2.45f}});
+    obj.Face({{1.5f, -1.2f, 1.6f}, {1.5f, 1.2f, 1.6f}, {1.5f, 0.0f, 2.45f}});
+    obj.Group("roof", "roof");
+    obj.Face({{-1.7f, -1.45f, 1.45f}, {1.7f, -1.45f, 1.45f}, {1.7f, 0.0f, 2.55f}, {-1.7f, 0.0f, 2.55f}});
+    obj.Face({{1.7f, 1.45f, 1.45f}, {-1.7f, 1.45f, 1.45f}, {-1.7f, 0.0f, 2.55f}, {1.7f, 0.0f, 2.55f}});
+    obj.Box({0.6f, 0.35f, 1.9f}, {0.95f, 0.7f, 2.9f});
+    obj.Box({-0.35f, -1.26f, 0.0f}, {0.35f, -1.2f, 1.15f}, false);
+    obj.Group("windows", "glow");
+    obj.Box({-1.56f, -0.45f, 0.7f}, {-1.5f, 0.45f, 1.2f});
+    obj.Box({0.55f, -1.26f, 0.7f}, {1.15f, -1.2f, 1.2f});
+    return obj.Save(path);
+}
+
+// A trunk under three stacked cones of needles, 3.4 m tall.
+bool WritePine(const std::string& path)
+{
+    CObjWriter obj("a pine");
+    obj.Group("trunk", "bark");
+    obj.Box({-0.15f, -0.15f, 0.0f}, {0.15f, 0.15f, 0.8f}, false);
+    obj.Group("crown", "needles");
+    obj.Cone(0.0f, 0.0f, 1.3f, 0.6f, 2.0f, 9);
+    obj.Cone(0.0f, 0.0f, 1.0f, 1.4f, 2.7f, 9, 0.35f);
+    obj.Cone(0.0f, 0.0f, 0.7f, 2.2f, 3.4f, 9, 0.7f);
+    return obj.Save(path);
+}
+
+// A lamp box on a post under a pointed cap; the light sits a metre up, in the lamp.
+bool WriteLantern(const std::string& path)
+{
+    CObjWriter obj("a lantern on a post");
+    obj.Group("post", "iron");
+    obj.Box({-0.06f, -0.06f, 0.0f}, {0.06f, 0.06f, 0.8f}, false);
+    obj.Cone(0.0f, 0.0f, 0.3f, 1.25f, 1.5f, 4, 0.7853982f);
+    obj.Group("lamp", "glow");
+    obj.Box({-0.17f, -0.17f, 0.8f}, {0.17f, 0.17f, 1.25f});
+    return obj.Save(path);
+}
+
+// Eight rough stones in a ring of 0.75 m round the fire.
+bool WriteFireRing(const std::string& path)
+{
+    CObjWriter obj("the campfire's ring of stones");
+    obj.Group("stones", "stone");
+    for (int i = 0; i < 8; ++i)
+    {
+        const float a = 6.2831853f * static_cast<float>(i) / 8.0f;
+        float jitter[6];
+        for (int k = 0; k < 6; ++k)
+            jitter[k] = 0.8f + 0.4f * static_cast<float>((i * 7 + k * 5) % 6) / 5.0f;
+        obj.Cone(0.75f * std::cos(a), 0.75f * std::sin(a), 0.2f, 0.0f, 0.22f + 0.03f * static_cast<float>(i % 3), 6,
+                 a, jitter);
+    }
+    return obj.Save(path);
+}
+
+// Light grey with a faint grain, so that flat colours read as surfaces.
+bool WriteGrainTexture(const std::string& folder)
+{
+    const unsigned int size = 64;
+    std::vector<uint8_t> rgba(size * size * 4);
+    uint32_t seed = 12345;
+    for (unsigned int y = 0; y < size; ++y)
+        for (unsigned int x = 0; x < size; ++x)
+        {
+            seed = seed * 1664525u + 1013904223u;
+            const int streak = static_cast<int>(12.0f * std::sin(static_cast<float>(y) * 0.6f));
+            const int value = 215 + streak + static_cast<int>((seed >> 24) % 28);
+            uint8_t* p = &rgba[(y * size + x) * 4];
+            p[0] = p[1] = p[2] = static_cast<uint8_t>(value > 255 ? 255 : value);
+            p[3] = 255;
+        }
+    return WritePng(folder + "/hollowpinestorm/textures/grain.png", size, size, rgba);
+}
 } // namespace
 
 int main(int argc, char** argv)
@@ -168,7 +341,11 @@ int main(int argc, char** argv)
     std::error_code error;
     std::filesystem::create_directories(folder + "/fonts", error);
     std::filesystem::create_directories(folder + "/hollowpinestorm/textures", error);
-    if (!WriteFont(folder) || !WriteLanternTexture(folder))
+    std::filesystem::create_directories(folder + "/hollowpinestorm/meshes", error);
+    const std::string meshes = folder + "/hollowpinestorm/meshes/";
+    if (!WriteFont(folder) || !WriteLanternTexture(folder) || !WriteGrainTexture(folder) ||
+        !WriteCabin(meshes + "cabin.obj") || !WritePine(meshes + "pine.obj") || !WriteLantern(meshes + "lantern.obj") ||
+        !WriteFireRing(meshes + "firering.obj"))
     {
         std::fprintf(stderr, "demoart: could not write below %s\n", folder.c_str());
         return 1;

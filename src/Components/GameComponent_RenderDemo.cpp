@@ -40,6 +40,9 @@ namespace
 {
 CAppClassHolder RenderDemoHolder(Class_CGameComponent_RenderDemo);
 
+// Where the turning sphere stands, and the middle of its outline.
+const C3DVector SphereCentre(4.0f, -3.0f, 1.2f);
+
 // Position and one set of float texture coordinates: no colour, so each material's diffuse colour applies.
 const unsigned int QuadFormat = VFF_Position | (1u << VFF_TexCoordCountShift) | (VFT_Float << VFF_TexCoordTypeShift);
 
@@ -284,14 +287,14 @@ void CGameComponent_RenderDemo::MakeScene()
     Quads->SetMaterial(MarkerMaterial.Get(), QUAD_Marker);
     World->AddGraphicsObject(*Quads);
 
-    // The sphere stands in the middle of the level, lit from the upper left of the view by a light of the world.
+    // The sphere stands between the cabin and the pine, lit from the upper left of the view by a light of the world.
     MakeSphere();
-    Sphere->Position = C3DVector(0.0f, 0.0f, 1.0f);
+    Sphere->Position = SphereCentre;
     Sphere->Scale = C3DVector(3.0f, 3.0f, 3.0f);
     World->AddGraphicsObject(*Sphere);
     // The ground in front of the camera: a plane at height 0 with the translucent gradient repeated every 4 units.
     Ground.reset(new CGraphicsObject_Plane());
-    Ground->SetExtents(C2DVector(-8.0f, -16.0f), C2DVector(16.0f, 0.0f));
+    Ground->SetExtents(C2DVector(-12.0f, -16.0f), C2DVector(16.0f, 8.0f));
     Ground->SetTileSize(4.0f);
     Ground->SetMaterial(Translucent.Get(), 0);
     World->AddGraphicsObject(*Ground);
@@ -323,9 +326,9 @@ void CGameComponent_RenderDemo::PrepareFrame()
     const CWindowViewport window = application->Window->GetViewport();
     CClientView& view = Viewport->GetClientView();
     view.SetViewportRect(window.Left, window.Top, window.Right, window.Bottom);
-    // The clearing of the demo level from its south-west edge and a little above, its middle low on the left where
-    // the quads leave the picture free.
-    LookAt(view, C3DVector(-12.0f, -6.0f, 6.0f), C3DVector(4.0f, -8.0f, 5.0f));
+    // The clearing of the demo level from its south-west edge and a little above: the cabin in the middle with a
+    // lantern either side, the campfire in front, the pine on the right; the quads keep to the edges.
+    LookAt(view, C3DVector(-4.0f, -13.0f, 6.0f), C3DVector(3.0f, -2.0f, 1.0f));
     SetPerspective(view);
     const float pulse = 0.5f + 0.5f * std::sin(Time);
     Viewport->ClearColor = CColor(0.1f, 0.15f + 0.2f * pulse, 0.3f, 1.0f);
@@ -339,15 +342,17 @@ void CGameComponent_RenderDemo::PrepareFrame()
     CGraphicsObject_Debug* lines = World->GetDebugObject();
     const int segments = 24;
     const CColor ring(1.0f, 0.9f, 0.2f, 1.0f);
+    const C3DVector& c = SphereCentre;
     for (int i = 0; i < segments; ++i)
     {
         const float a0 = 6.2831853f * i / segments, a1 = 6.2831853f * (i + 1) / segments;
-        lines->DrawLine(C3DVector(std::cos(a0), std::sin(a0), 1.0f), C3DVector(std::cos(a1), std::sin(a1), 1.0f), ring,
-                        false);
-        lines->DrawLine(C3DVector(0.0f, std::cos(a0), 1.0f + std::sin(a0)),
-                        C3DVector(0.0f, std::cos(a1), 1.0f + std::sin(a1)), ring, false);
+        lines->DrawLine(c + C3DVector(std::cos(a0), std::sin(a0), 0.0f), c + C3DVector(std::cos(a1), std::sin(a1), 0.0f),
+                        ring, false);
+        lines->DrawLine(c + C3DVector(0.0f, std::cos(a0), std::sin(a0)), c + C3DVector(0.0f, std::cos(a1), std::sin(a1)),
+                        ring, false);
     }
-    lines->DrawLine(C3DVector(0.0f, 0.0f, -0.2f), C3DVector(0.0f, 0.0f, 2.2f), CColor(0.2f, 1.0f, 0.4f, 1.0f), false);
+    lines->DrawLine(c + C3DVector(0.0f, 0.0f, -1.2f), c + C3DVector(0.0f, 0.0f, 1.2f), CColor(0.2f, 1.0f, 0.4f, 1.0f),
+                    false);
 }
 
 void CGameComponent_RenderDemo::DrawQuad(EQuad quad)
@@ -365,10 +370,10 @@ void CGameComponent_RenderDemo::DrawQuad(EQuad quad)
     {
         float Scale, Spin, X, Y, Wobble;
     } placements[] = {
-        {0.8f, 1.0f, -0.35f, 0.0f, 0.0f},  // the lantern material turning on the left
-        {0.5f, 0.0f, 0.0f, 0.6f, 0.0f},    // a flip-book of four pages at the top, four pages a second
-        {0.7f, -0.5f, 0.3f, 0.0f, 0.1f},   // the translucent gradient over the lantern, its colour pulsing
-        {0.75f, 0.0f, 0.55f, -0.55f, 0.0f} // the canvas at the bottom right
+        {0.3f, 1.0f, -0.8f, 0.7f, 0.0f},     // the lantern material turning at the top left
+        {0.28f, 0.0f, -0.3f, 0.75f, 0.0f},   // a flip-book of four pages at the top, four pages a second
+        {0.3f, -0.5f, 0.25f, 0.72f, 0.05f},  // the translucent gradient, its colour pulsing
+        {0.38f, 0.0f, 0.76f, -0.68f, 0.0f}   // the canvas at the bottom right
     };
     const auto& p = placements[quad];
     CClientRenderer::SetVertexBuffer(vertices, 0, 0, -1);

@@ -5,8 +5,8 @@
 // the program of its shader. It adds a viewport of the world scene graph ("GameWorld") with a fixed view of the demo
 // level, and draws everything through it: its quads (the lantern material, a flip-book, a translucent gradient, a
 // canvas drawn in software and, while the first mouse button or a finger is held, a marker under the first cursor)
-// are one drawable in the screen-space UI group, per-frame debug lines outline the middle of the level, and a tiled
-// plane is its ground.
+// are one drawable in the screen-space UI group at the picture's edges, per-frame debug lines outline the turning
+// sphere, and a tiled plane is its ground.
 #include "framework/components/ResourceObject_2DTileSheet.h"
 #include "framework/core/SharedObject.h"
 #include "framework/graphics/ResourceObject_RawTriangleMesh.h"

@@ -221,8 +221,16 @@ TEST(BaseString, CompareFindsTheFirstDifferenceAtEveryPosition)
             CString b(high.c_str());
             EXPECT_EQ(a.compare(b, false), base[at] - static_cast<signed char>(0xC3)) << length << " " << at;
             EXPECT_LT(b, a);
+            EXPECT_FALSE(a < b) << length << " " << at;
+            // A plain byte above the base's: the order the other way round.
+            std::string above = base.substr(0, length);
+            above[at] = '~';
+            EXPECT_LT(a, CString(above.c_str())) << length << " " << at;
+            EXPECT_FALSE(CString(above.c_str()) < a) << length << " " << at;
         }
         CString prefix(base.substr(0, length - 1).c_str());
         EXPECT_EQ(prefix.compare(CString(base.substr(0, length).c_str()), false), -1);
+        EXPECT_LT(prefix, CString(base.substr(0, length).c_str()));
+        EXPECT_FALSE(prefix < prefix);
     }
 }

@@ -1,6 +1,6 @@
-// The demo game run whole, headless, from a copy of its resources: a captured frame shows the clearing's objects
-// outlined by the game script's debug lines where they project in the demo's fixed view. The same check serves the
-// program's run in a window on a virtual X display (scripts/check-demo-run --display).
+// The demo game run whole, headless, from a copy of its resources: a captured frame shows the clearing's meshes and
+// the footprints the game script marks with debug lines where they project in the demo's fixed view. The same check
+// serves the program's run in a window on a virtual X display (scripts/check-demo-run --display).
 
 #include "Platform/Platform_Blackberry/PlatformMain.h"
 #include "Platform/host/HostEventScript.h"
@@ -31,12 +31,12 @@ struct CVec
     }
 };
 
-// Where a world point lands in a picture of the demo's view: a Z-up camera at (-12, -6, 6) looking at (4, -8, 5),
+// Where a world point lands in a picture of the demo's view: a Z-up camera at (-4, -13, 6) looking at (3, -2, 1),
 // 50 degrees high.
 bool Project(const CVec& point, unsigned int width, unsigned int height, double& x, double& y)
 {
-    const CVec eye{-12, -6, 6};
-    const CVec forward = (CVec{4, -8, 5} - eye).Unit();
+    const CVec eye{-4, -13, 6};
+    const CVec forward = (CVec{3, -2, 1} - eye).Unit();
     const CVec left = CVec{-forward.Y, forward.X, 0}.Unit();
     const CVec up{forward.Y * left.Z - forward.Z * left.Y, forward.Z * left.X - forward.X * left.Z,
                   forward.X * left.Y - forward.Y * left.X};
@@ -51,43 +51,64 @@ bool Project(const CVec& point, unsigned int width, unsigned int height, double&
     return x >= 0 && y >= 0 && x < width && y < height;
 }
 
-// A debug line starts yellow: a yellow pixel within a few pixels of the point.
-bool HasLinePixelNear(const CPngPicture& frame, double x, double y)
+template <typename Test>
+bool HasPixelNear(const CPngPicture& frame, double x, double y, int reach, Test test)
 {
-    const int reach = 3;
     for (int dy = -reach; dy <= reach; ++dy)
         for (int dx = -reach; dx <= reach; ++dx)
         {
             const int px = static_cast<int>(x) + dx, py = static_cast<int>(y) + dy;
             if (px < 0 || py < 0 || px >= static_cast<int>(frame.Width) || py >= static_cast<int>(frame.Height))
                 continue;
-            const unsigned char* rgb = &frame.Pixels[(static_cast<size_t>(py) * frame.Width + px) * 3];
-            if (rgb[0] > 170 && rgb[1] > 170 && rgb[2] < 110)
+            if (test(&frame.Pixels[(static_cast<size_t>(py) * frame.Width + px) * 3]))
                 return true;
         }
     return false;
 }
 
-// The clearing's outlines where the demo's view projects them: the pine and the campfire stand where nothing else is
-// drawn, and the post of each outline starts yellow at the object's foot; open sky above the pine holds none.
-void ExpectTheClearingsOutlines(const CPngPicture& frame)
+// A debug line starts yellow: a yellow pixel within a few pixels of the point.
+bool HasLinePixelNear(const CPngPicture& frame, double x, double y)
 {
-    const CVec posts[] = {{10, -6, 0.15}, {0, -5, 0.15}};
-    for (const CVec& post : posts)
+    return HasPixelNear(frame, x, y, 3,
+                        [](const unsigned char* rgb) { return rgb[0] > 170 && rgb[1] > 170 && rgb[2] < 110; });
+}
+
+// The cabin's log walls: a lit brown, red over green over blue, which neither the sky, the ground nor a line shows.
+bool IsLogPixel(const unsigned char* rgb)
+{
+    return rgb[0] > 90 && rgb[0] >= rgb[1] + 25 && rgb[1] >= rgb[2] + 20;
+}
+// The clearing where the demo's view projects it: the cabin's log walls, and the footprints' debug lines; open sky
+// above the pine holds neither.
+void ExpectTheClearingsMeshesAndFootprints(const CPngPicture& frame)
+{
+    // The cabin's mesh, read from its OBJ file: its log walls where the south wall and the west wall project.
+    for (const CVec& wall : {CVec{0.6, -1.2, 0.4}, CVec{-1.5, 0.8, 0.5}})
     {
         double x = 0, y = 0;
-        ASSERT_TRUE(Project(post, frame.Width, frame.Height, x, y)) << post.X << "," << post.Y;
-        EXPECT_TRUE(HasLinePixelNear(frame, x, y)) << "no line at " << x << "," << y << " for " << post.X << ","
-                                                   << post.Y;
+        ASSERT_TRUE(Project(wall, frame.Width, frame.Height, x, y)) << wall.X << "," << wall.Y;
+        EXPECT_TRUE(HasPixelNear(frame, x, y, 2, IsLogPixel)) << "no log wall at " << x << "," << y;
     }
+    // The footprints' lines start yellow at their near corners: the pine's, in front of its trunk, and the
+    // campfire's, in front of its stones; the campfire's post rises from the middle of the ring.
+    const CVec marks[] = {{9.25, -6.75, 0}, {-0.75, -5.75, 0}, {0, -5, 0.15}};
+    for (const CVec& mark : marks)
+    {
+        double x = 0, y = 0;
+        ASSERT_TRUE(Project(mark, frame.Width, frame.Height, x, y)) << mark.X << "," << mark.Y;
+        EXPECT_TRUE(HasLinePixelNear(frame, x, y)) << "no line at " << x << "," << y << " for " << mark.X << ","
+                                                   << mark.Y;
+    }
+    // Open sky above the pine holds neither.
     double x = 0, y = 0;
-    ASSERT_TRUE(Project(CVec{10, -6, 4}, frame.Width, frame.Height, x, y));
+    ASSERT_TRUE(Project(CVec{10, -6, 4.2}, frame.Width, frame.Height, x, y));
     EXPECT_FALSE(HasLinePixelNear(frame, x, y));
+    EXPECT_FALSE(HasPixelNear(frame, x, y, 2, IsLogPixel));
 }
 } // namespace
 
 // Runs the sound thread with the rest of the program.
-TEST(ThreadDemoFrames, TheGameScriptOutlinesTheClearingsObjectsWhereTheyProject)
+TEST(ThreadDemoFrames, TheClearingsMeshesAndFootprintsShowWhereTheyProject)
 {
     CTempWorkingFolder folder;
     namespace fs = std::filesystem;
@@ -105,17 +126,17 @@ TEST(ThreadDemoFrames, TheGameScriptOutlinesTheClearingsObjectsWhereTheyProject)
 
     const CPngPicture frame = ReadPngPicture(folder.Path() + "/frame.png", PNG_FORMAT_RGB);
     ASSERT_GT(frame.Width, 0u) << log;
-    ExpectTheClearingsOutlines(frame);
+    ExpectTheClearingsMeshesAndFootprints(frame);
 }
 
 // The same check on a frame the program captured elsewhere: scripts/check-demo-run --display runs it in a window on a
 // virtual X display and names its capture in HOLLOWPINE_DEMO_FRAME. Skipped when nothing is named.
-TEST(DemoFrames, ACapturedFrameShowsTheClearingsOutlines)
+TEST(DemoFrames, ACapturedFrameShowsTheClearingsMeshesAndFootprints)
 {
     const char* path = std::getenv("HOLLOWPINE_DEMO_FRAME");
     if (path == nullptr || *path == 0)
         GTEST_SKIP() << "no frame named in HOLLOWPINE_DEMO_FRAME";
     const CPngPicture frame = ReadPngPicture(path, PNG_FORMAT_RGB);
     ASSERT_GT(frame.Width, 0u) << path;
-    ExpectTheClearingsOutlines(frame);
+    ExpectTheClearingsMeshesAndFootprints(frame);
 }

@@ -16,6 +16,7 @@
 #include "game/GameTestSupport.h"
 #include "graphics/GraphicsTestSupport.h"
 #include "graphics/SceneGraphTestSupport.h"
+#include "graphics/ViewportTestSupport.h"
 #include "support/AllocationCounter.h"
 #include "support/GLTestContext.h"
 #include "support/StdoutCapture.h"
@@ -128,19 +129,7 @@ protected:
         RegisterFrameworkReaders();
         Folder.WriteFile("resources/shaders/untexturedopaque.shd", ShaderFile(false, false));
         Folder.WriteFile("resources/shaders/default_unlit_fogoff.shd", ShaderFile(true, true));
-        CClientRenderer::ReleaseClientRenderer();
-        GHostGL.BindFramebuffer(GL_FRAMEBUFFER, 0);
-        CaptureStdoutOf([&] { Scene.reset(new CSceneGraph); });
-        Target = ClientRenderTargets::CreateRenderTarget(C2DVector(64.0f, 64.0f), ANTIALIAS_None, SURFACE_Color, 0);
-        Viewport = new CViewport(Scene.get(), Target.Get());
-        // A Z-up camera at the origin looking along +x, 90 degrees wide, planes at 1 and 100.
-        CClientView& view = Viewport->GetClientView();
-        view.SetViewportRect(0.0f, 0.0f, 63.0f, 63.0f);
-        view.SetNearPlane(1.0f);
-        view.SetFarPlane(100.0f);
-        view.SetFieldOfView(90.0f);
-        view.SetProjectionMatrix(
-            CMatrix4(1, 0, 0, 0, 0, 1, 0, 0, 0, 0, -101.0f / 99.0f, -1, 0, 0, -200.0f / 99.0f, 0));
+        StartTestViewport(Scene, Target, Viewport);
     }
 
     void TearDown() override

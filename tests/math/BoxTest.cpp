@@ -35,6 +35,27 @@ TEST(Box, GrowingCachesTheRadiusOnDemand)
     EXPECT_FALSE(C3DBox::NullBox.Valid);
 }
 
+TEST(Box, GrowingBySeveralPointsEqualsGrowingByEachInTurn)
+{
+    const C3DVector points[] = {{1, 5, -2}, {-3, 2, 4}, {0, 7, 1}, {2, -1, 0}};
+    for (const C3DBox& start : {C3DBox(), C3DBox(C3DVector(0, 0, 0), C3DVector(1, 1, 1))})
+    {
+        C3DBox one = start, all = start;
+        for (const C3DVector& p : points)
+            one += p;
+        all.Grow(points, 4);
+        EXPECT_TRUE(all.Valid);
+        EXPECT_EQ(all.Min, one.Min);
+        EXPECT_EQ(all.Max, one.Max);
+        EXPECT_EQ(all.Centre, one.Centre);
+        EXPECT_EQ(all.Size, one.Size);
+        EXPECT_FLOAT_EQ(all.GetBoundingRadius(), one.GetBoundingRadius());
+    }
+    C3DBox none;
+    none.Grow(points, 0);
+    EXPECT_FALSE(none.Valid);
+}
+
 TEST(Box, TransformAndPlaneTest)
 {
     C3DBox const box(C3DVector(0, 0, 0), C3DVector(2, 1, 1));

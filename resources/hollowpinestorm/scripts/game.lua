@@ -1,7 +1,7 @@
 -- The application script of the demo game.
 print("hollowpinestorm: application script loaded")
 
--- The clearing's objects, outlined every frame: their graphic shapes draw nothing of their own yet.
+-- The clearing's objects, their footprints and feet marked every frame with debug lines under their meshes.
 local outlined = {"cabin", "lantern_east", "lantern_west", "pine", "campfire"}
 local half = 0.75
 
@@ -10,6 +10,8 @@ function Update(dt)
         local object = GetProperty("demo.objects." .. name)
         if object then
             local x, y, z = object:GetPosition()
+            -- A little above the ground, so that the translucent ground plane does not cover the lines.
+            z = z + 0.02
             DrawDebugLine(x - half, y - half, z, x + half, y - half, z)
             DrawDebugLine(x + half, y - half, z, x + half, y + half, z)
             DrawDebugLine(x + half, y + half, z, x - half, y + half, z)

@@ -1114,6 +1114,9 @@ void FlushMaterial(unsigned int pass)
 
             shader->Activate();
             CurrentClientShader = shader;
+            // The shader's lighting follows its dynamic-lighting switch; only a draw with pre-lit colours turns it
+            // off again (nothing else ever turned it on).
+            shader->EnableLighting(dynamicLighting);
             for (const CShaderVariableData& variable : ShaderVariables)
                 shader->SetShaderVariable(variable.Name, variable.Value);
             if (fog && (shaderResource->GetSwitches() & CResourceObject_Shader::Switch_Fog) != 0)

@@ -53,30 +53,9 @@ C UpperCase(C c)
     return (c >= C('a') && c <= C('z')) ? C(c - 32) : c;
 }
 
-// Position of the first differing character of two byte texts, or count when the first count are equal. Ordered
-// maps compare keys that share long prefixes (paths, names): a word at a time is several times faster.
-static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__, "FirstDifference reads the lowest byte as the first");
+using BaseStringDetail::FirstDifference;
 
-unsigned int FirstDifference(char const* a, char const* b, unsigned int count)
-{
-    if (count < 8)
-        return 0;
-    // Whole words, the last one overlapping its predecessor so that no read passes count.
-    for (unsigned int i = 0;; i += 8)
-    {
-        if (i + 8 > count)
-            i = count - 8;
-        uint64_t wa;
-        uint64_t wb;
-        std::memcpy(&wa, a + i, 8);
-        std::memcpy(&wb, b + i, 8);
-        if (wa != wb)
-            return i + static_cast<unsigned int>(__builtin_ctzll(wa ^ wb) / 8);
-        if (i + 8 == count)
-            return count;
-    }
-}
-
+// Wide texts go character by character.
 unsigned int FirstDifference(wchar_t const*, wchar_t const*, unsigned int)
 {
     return 0;

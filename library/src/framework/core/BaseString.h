@@ -11,6 +11,10 @@
 
 #include <vector>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 // [SECTION] CBaseString
 // [SECTION] Free operators
 // [SECTION] Tokenising and small helpers
@@ -18,6 +22,82 @@
 // ---------------------------------------------------------------------------------------------------------------------
 // [SECTION] CBaseString
 // ---------------------------------------------------------------------------------------------------------------------
+
+namespace BaseStringDetail
+{
+static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__, "FirstDifference reads the lowest byte as the first");
+
+// Position of the first differing byte of two texts, or count when their first count bytes are equal. Ordered maps
+// compare keys that share long prefixes (paths, names): 16 bytes at a time (the last block overlapping its
+// predecessor, so no read passes count) and a short text as two overlapping halves keep the branches few and well
+// predicted.
+inline unsigned int FirstDifference(char const* a, char const* b, unsigned int count)
+{
+#if defined(__SSE2__)
+    if (count >= 16)
+    {
+        for (unsigned int i = 0;; i += 16)
+        {
+            if (i + 16 > count)
+                i = count - 16;
+            const __m128i va = _mm_loadu_si128(reinterpret_cast<__m128i const*>(a + i));
+            const __m128i vb = _mm_loadu_si128(reinterpret_cast<__m128i const*>(b + i));
+            const unsigned int equal = static_cast<unsigned int>(_mm_movemask_epi8(_mm_cmpeq_epi8(va, vb)));
+            if (equal != 0xFFFFu)
+                return i + static_cast<unsigned int>(__builtin_ctz(~equal));
+            if (i + 16 == count)
+                return count;
+        }
+    }
+#else
+    if (count >= 16)
+    {
+        for (unsigned int i = 0;; i += 8)
+        {
+            if (i + 8 > count)
+                i = count - 8;
+            unsigned long long wa, wb;
+            __builtin_memcpy(&wa, a + i, 8);
+            __builtin_memcpy(&wb, b + i, 8);
+            if (wa != wb)
+                return i + static_cast<unsigned int>(__builtin_ctzll(wa ^ wb) / 8);
+            if (i + 8 == count)
+                return count;
+        }
+    }
+#endif
+    // Below 16 (and at least 4) bytes: two overlapping halves of 8 or 4 bytes.
+    if (count >= 8)
+    {
+        unsigned long long wa, wb, va, vb;
+        __builtin_memcpy(&wa, a, 8);
+        __builtin_memcpy(&wb, b, 8);
+        if (wa != wb)
+            return static_cast<unsigned int>(__builtin_ctzll(wa ^ wb) / 8);
+        __builtin_memcpy(&va, a + count - 8, 8);
+        __builtin_memcpy(&vb, b + count - 8, 8);
+        return va != vb ? count - 8 + static_cast<unsigned int>(__builtin_ctzll(va ^ vb) / 8) : count;
+    }
+    if (count >= 4)
+    {
+        unsigned int wa, wb, va, vb;
+        __builtin_memcpy(&wa, a, 4);
+        __builtin_memcpy(&wb, b, 4);
+        __builtin_memcpy(&va, a + count - 4, 4);
+        __builtin_memcpy(&vb, b + count - 4, 4);
+        const unsigned long long both =
+            static_cast<unsigned long long>(wa ^ wb) | (static_cast<unsigned long long>(va ^ vb) << 32);
+        if (both == 0)
+            return count;
+        const unsigned int k = static_cast<unsigned int>(__builtin_ctzll(both) / 8);
+        return k < 4 ? k : count - 4 + (k - 4);
+    }
+    unsigned int i = 0;
+    while (i < count && a[i] == b[i])
+        ++i;
+    return i;
+}
+} // namespace BaseStringDetail
 
 // C is the character type, O the other character type the constructors accept (narrowed to, or widened from, C).
 template <typename C, typename O>
@@ -130,8 +210,22 @@ public:
     bool operator!=(C const* text) const { return !(*this == text); }
     bool operator==(CBaseString const& other) const;
     bool operator!=(CBaseString const& other) const { return !(*this == other); }
-    // The order of compare without case: used by every ordered container keyed by strings.
-    bool operator<(CBaseString const& other) const { return compare(other, false) < 0; }
+    // The order of compare without case: used by every ordered container keyed by strings, so byte texts are
+    // ordered here inline, without a call per tree level.
+    bool operator<(CBaseString const& other) const
+    {
+        if constexpr (sizeof(C) == 1)
+        {
+            const unsigned int common = m_Length < other.m_Length ? m_Length : other.m_Length;
+            C const* mine = c_str();
+            C const* theirs = other.c_str();
+            const unsigned int i = BaseStringDetail::FirstDifference(mine, theirs, common);
+            return i < common ? static_cast<signed char>(mine[i]) < static_cast<signed char>(theirs[i])
+                              : m_Length < other.m_Length;
+        }
+        else
+            return compare(other, false) < 0;
+    }
 
     // Formats into 512 characters: longer output is cut to its first 511.
     static CBaseString Printf(C const* format, ...);

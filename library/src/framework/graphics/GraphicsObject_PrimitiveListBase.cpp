@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 // The three classes register together, the base first.
 IMPLEMENT_OBJECT_CLASS_RECORD(CGraphicsObject_PrimitiveListBase, &Class_CGraphicsObjectBase, return nullptr;)
@@ -83,16 +84,31 @@ void CQuadPrimitive::Split(CTrianglePrimitive& first, CTrianglePrimitive& second
 // CPrimitiveList
 // ---------------------------------------------------------------------------------------------------------------------
 
+CGraphicsObject_PrimitiveListBase::CPrimitiveList::CVertexLayout
+CGraphicsObject_PrimitiveListBase::CPrimitiveList::ResolveLayout(const CVertexFormat& format)
+{
+    CVertexLayout layout;
+    layout.Stride = format.GetVertexSize();
+    layout.Position = format.GetPositionOffset();
+    layout.Color = format.GetColorOffset();
+    layout.TexCoord = format.GetTexCoordOffset(0);
+    layout.Direct = layout.Position >= 0 && layout.Color >= 0 && layout.TexCoord >= 0 &&
+                    format.GetColorType() == VFT_Float && format.GetTexCoordType() == VFT_Float;
+    return layout;
+}
+
 CGraphicsObject_PrimitiveListBase::CPrimitiveList::CPrimitiveList(CResourceObject_Material* material,
                                                                   EVBOBufferType type)
     : Material(material), TriangleVertices(CVertexFormat(VertexFormatFlags), type),
-      QuadVertices(CVertexFormat(VertexFormatFlags), type), QuadIndices(type)
+      QuadVertices(CVertexFormat(VertexFormatFlags), type), QuadIndices(type),
+      QuadLayout(ResolveLayout(QuadVertices.GetFormat()))
 {
 }
 
 CGraphicsObject_PrimitiveListBase::CPrimitiveList::CPrimitiveList(const CPrimitiveList& other)
     : Material(other.Material), TriangleVertices(other.TriangleVertices), QuadVertices(other.QuadVertices),
-      QuadIndices(other.QuadIndices), PointSprites(other.PointSprites), Bounds(other.Bounds)
+      QuadIndices(other.QuadIndices), PointSprites(other.PointSprites), Bounds(other.Bounds),
+      QuadLayout(ResolveLayout(QuadVertices.GetFormat()))
 {
 }
 
@@ -222,22 +238,47 @@ void CGraphicsObject_PrimitiveListBase::AddQuadPrimitive(CPrimitiveList* list, c
         ReportFailed("num_vertices < 0xFFFF");
         return;
     }
-    for (const C3DVector& position : quad.Positions)
-        list->Bounds += position;
-    list->Bounds.BoundingRadius = -1.0f;
     vertices.Lock();
     vertices.Reallocate(n + 4);
+    // Vertex memory that could not grow keeps its old size: the quad is left out.
+    if (vertices.GetSize() != n + 4)
+    {
+        vertices.Unlock();
+        return;
+    }
+    list->Bounds.Grow(quad.Positions, 4);
+    const CPrimitiveList::CVertexLayout& layout = list->QuadLayout;
+    if (layout.Direct)
+    {
+        unsigned char* vertex = vertices.GetRawVertexPtr() + static_cast<size_t>(n) * layout.Stride;
+        for (unsigned int c = 0; c < 4; ++c, vertex += layout.Stride)
+        {
+            std::memcpy(vertex + layout.Position, &quad.Positions[c].X, 3 * sizeof(float));
+            std::memcpy(vertex + layout.Color, &quad.Colors[c].r, 4 * sizeof(float));
+            std::memcpy(vertex + layout.TexCoord, &quad.TexCoords[c].X, 2 * sizeof(float));
+        }
+    }
+    else
+    {
+        for (unsigned int c = 0; c < 4; ++c)
+            CGraphicsObject_Debug::WriteVertex(vertices, n + c, quad.Positions[c], quad.Colors[c], quad.TexCoords[c]);
+    }
     CIndexBuffer& indices = list->QuadIndices;
     indices.Lock();
     const unsigned int m = indices.GetSize();
     indices.Reallocate(m + 6);
-    for (unsigned int c = 0; c < 4; ++c)
-        CGraphicsObject_Debug::WriteVertex(vertices, n + c, quad.Positions[c], quad.Colors[c], quad.TexCoords[c]);
-    static const unsigned int Order[6] = {0, 1, 2, 0, 2, 3};
     // Index memory that could not grow keeps its old size: nothing is written past it.
     if (indices.GetSize() == m + 6)
-        for (unsigned int i = 0; i < 6; ++i)
-            *indices.GetIndexPtr(m + i) = static_cast<uint16_t>(n + Order[i]);
+    {
+        uint16_t* index = indices.GetIndexPtr(m);
+        const auto first = static_cast<uint16_t>(n);
+        index[0] = first;
+        index[1] = static_cast<uint16_t>(first + 1);
+        index[2] = static_cast<uint16_t>(first + 2);
+        index[3] = first;
+        index[4] = static_cast<uint16_t>(first + 2);
+        index[5] = static_cast<uint16_t>(first + 3);
+    }
     indices.Unlock();
     vertices.Unlock();
     list->InvalidateAtomBounds();

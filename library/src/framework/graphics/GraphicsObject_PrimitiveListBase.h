@@ -114,6 +114,19 @@ public:
                 atom->InvalidateBounds();
         }
 
+        // Where the list format puts each attribute, resolved once: quads are written through these.
+        struct CVertexLayout
+        {
+            int Stride = 0;
+            int Position = -1;
+            int Color = -1;
+            int TexCoord = -1;
+            // Every attribute present as floats.
+            bool Direct = false;
+        };
+        // The vertex format's layout; a format without float colour and texture coordinates is not Direct.
+        static CVertexLayout ResolveLayout(const CVertexFormat& format);
+
         CWeakPointer<const CResourceObject_Material> Material;
         CVertexBuffer TriangleVertices;
         CVertexBuffer QuadVertices;
@@ -123,6 +136,7 @@ public:
         C3DBox Bounds;
         // Made for this batch by the unordered list; weak, since the scene graph owns and drops atoms.
         CWeakPointer<CSceneAtom> SceneAtom;
+        CVertexLayout QuadLayout;
     };
 
     explicit CGraphicsObject_PrimitiveListBase(const CIndexedString& name);

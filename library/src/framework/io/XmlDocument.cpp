@@ -10,6 +10,7 @@
 #include "framework/core/StringUtil.h"
 
 #include <cstring>
+#include <utility>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -187,15 +188,25 @@ bool CXmlDocument::isXmlIdentifierChar_Slow(char c)
 //-----------------------------------------------------------------------------------------------------------------
 
 CXmlDocument::CXmlDocument(CFile const& file, CCryptoEncoder const& decoder)
-    : Decoder(decoder), Text(), Position(nullptr), End(nullptr), EndMark(false), Failed(false), ErrorRecorded(false),
+    : Decoder(decoder), Position(nullptr), End(nullptr), EndMark(false), Failed(false), ErrorRecorded(false),
       TokensStale(true), File(file), ElementDepth(0), ExpandedBytes(0), ExpansionAborted(false)
 {
 }
 
 CXmlDocument::CXmlDocument(CString const& text, CCryptoEncoder const& decoder)
-    : Decoder(decoder), Text(text.c_str(), text.length()), Position(nullptr), End(nullptr), EndMark(false), Failed(false), ErrorRecorded(false),
-      TokensStale(true), File(CFile::NonExistant), ElementDepth(0), ExpandedBytes(0), ExpansionAborted(false)
+    : Decoder(decoder), TextData(text.c_str()), TextSize(text.length()), Position(nullptr), End(nullptr),
+      EndMark(false), Failed(false), ErrorRecorded(false), TokensStale(true), File(CFile::NonExistant),
+      ElementDepth(0), ExpandedBytes(0), ExpansionAborted(false)
 {
+}
+
+CXmlDocument::CXmlDocument(CString&& text, CCryptoEncoder const& decoder)
+    : Decoder(decoder), OwnedText(std::move(text)), Position(nullptr), End(nullptr), EndMark(false), Failed(false),
+      ErrorRecorded(false), TokensStale(true), File(CFile::NonExistant), ElementDepth(0), ExpandedBytes(0),
+      ExpansionAborted(false)
+{
+    TextData = OwnedText.c_str();
+    TextSize = OwnedText.length();
 }
 
 namespace
@@ -220,9 +231,9 @@ bool ReadWholeFile(CFile const& file, CFile::EOpenMode mode, unsigned limit, std
 // Reads the file on the first parse; a later parse of the same document uses the text it has.
 bool CXmlDocument::loadFile()
 {
-    if (Text.length() != 0 || File.GetFullPathName().compare(CFile::NonExistant.GetFullPathName(), true) == 0)
+    if (TextData || File.GetFullPathName().compare(CFile::NonExistant.GetFullPathName(), true) == 0)
         return true;
-    std::string& bytes = Text;
+    std::string& bytes = FileText;
     if (!ReadWholeFile(File, CFile::OpenMode_ReadBinary, ~0u, bytes))
         return false;
     bool plainXml = bytes.size() >= 2 && bytes[0] == '<' && bytes[1] == '?';
@@ -246,8 +257,13 @@ CXmlElement* CXmlDocument::getDocumentElement(bool startTagOnly)
         return nullptr;
     }
     // The text is a C string to the reader: a NUL inside it ends the document.
-    Position = Text.c_str();
-    End = Position + strnlen(Position, Text.size());
+    if (!TextData)
+    {
+        TextData = FileText.c_str();
+        TextSize = FileText.size();
+    }
+    Position = TextData;
+    End = Position + strnlen(Position, TextSize);
     LastError = CString();
     EndMark = false;
     Failed = false;

@@ -19,8 +19,11 @@ public:
 
     // A document over a file, read whole (and decoded when the decoder has a routine) on the first parse.
     CXmlDocument(CFile const& file, CCryptoEncoder const& decoder);
-    // A document over a copy of the text; the decoder is kept but a text is never decoded.
+    // A document over the caller's text, read in place (no copy): the text must stay as it is while the document
+    // parses. The decoder is kept but a text is never decoded.
     CXmlDocument(CString const& text, CCryptoEncoder const& decoder);
+    // A document that takes the text over, without copying it.
+    CXmlDocument(CString&& text, CCryptoEncoder const& decoder);
     ~CXmlDocument();
     CXmlDocument(CXmlDocument const&) = delete;
     CXmlDocument& operator=(CXmlDocument const&) = delete;
@@ -69,8 +72,12 @@ private:
     bool expansionAllowed(CString const& name);
 
     CCryptoEncoder Decoder;
-    // The document's bytes: a file is read straight into it.
-    std::string Text;
+    // A file's bytes, read straight into it on the first parse; a text taken over.
+    std::string FileText;
+    CString OwnedText;
+    // What is parsed: the file's bytes, the text taken over or the caller's own text.
+    char const* TextData = nullptr;
+    size_t TextSize = 0;
     char const* Position;
     char const* End;
     bool EndMark;

@@ -58,6 +58,29 @@ C3DBox& C3DBox::operator+=(C3DVector const& point)
     return *this;
 }
 
+void C3DBox::Grow(C3DVector const* points, unsigned int count)
+{
+    if (count == 0)
+        return;
+    unsigned int i = 0;
+    if (!Valid)
+    {
+        Min = Max = points[i++];
+        Valid = true;
+    }
+    for (; i < count; ++i)
+    {
+        const C3DVector& p = points[i];
+        Min.X = p.X < Min.X ? p.X : Min.X;
+        Min.Y = p.Y < Min.Y ? p.Y : Min.Y;
+        Min.Z = p.Z < Min.Z ? p.Z : Min.Z;
+        Max.X = p.X > Max.X ? p.X : Max.X;
+        Max.Y = p.Y > Max.Y ? p.Y : Max.Y;
+        Max.Z = p.Z > Max.Z ? p.Z : Max.Z;
+    }
+    UpdateDerived();
+}
+
 C3DBox C3DBox::Transform(CMatrix4 const& m) const
 {
     if (!Valid)

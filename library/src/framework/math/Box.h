@@ -28,6 +28,8 @@ public:
 
     // Grows the box to include the point.
     C3DBox& operator+=(C3DVector const& point);
+    // Grows the box to include the points, working out the derived members once.
+    void Grow(C3DVector const* points, unsigned int count);
 
     // The axis-aligned box of the eight transformed corners; an invalid box stays invalid.
     C3DBox Transform(CMatrix4 const& m) const;

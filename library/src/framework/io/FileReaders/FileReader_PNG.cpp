@@ -109,12 +109,31 @@ const char* WhyNotDecoded(const std::vector<unsigned char>& file)
     return nullptr;
 }
 
-// Decodes under a recovery point. Nothing here has a destructor, so leaving by longjmp skips no clean-up.
-bool DecodePng(png_structp png, png_infop info, int transforms)
+// Reads the header and sets up the transforms under a recovery point. Nothing here has a destructor, so leaving by
+// longjmp skips no clean-up.
+bool ReadPngHeader(png_structp png, png_infop info)
 {
     if (setjmp(png_jmpbuf(png)))
         return false;
-    png_read_png(png, info, transforms, nullptr);
+    png_read_info(png, info);
+    // Palettes to RGB, grey below 8 bits to 8, transparency to alpha; sub-byte samples one to a byte.
+    png_set_expand(png);
+    png_set_packing(png);
+    if (CPlatform::IsLittleEndian())
+        png_set_swap(png);
+    png_set_interlace_handling(png);
+    png_read_update_info(png, info);
+    return true;
+}
+
+// Decodes every row straight to its pointer, then reads the file's end, under a recovery point (nothing here has a
+// destructor either).
+bool ReadPngRows(png_structp png, png_bytepp rows, png_infop endInfo)
+{
+    if (setjmp(png_jmpbuf(png)))
+        return false;
+    png_read_image(png, rows);
+    png_read_end(png, endInfo);
     return true;
 }
 
@@ -175,16 +194,12 @@ CResourceObject* CFileReader_PNG::ReadFile(const CFile& file) const
     }
     png_set_sig_bytes(png, 8);
 
-    int transforms = PNG_TRANSFORM_EXPAND | PNG_TRANSFORM_PACKING;
-    if (CPlatform::IsLittleEndian())
-        transforms |= PNG_TRANSFORM_SWAP_ENDIAN;
     CResourceObject_Texture* texture = nullptr;
     const char* refused = WhyNotDecoded(bytes);
     if (refused)
         LogPngError(refused, file.GetFullPathName());
-    if (!refused && DecodePng(png, info, transforms))
+    if (!refused && ReadPngHeader(png, info))
     {
-        png_bytepp rows = png_get_rows(png, info);
         const unsigned int width = png_get_image_width(png, info);
         const unsigned int height = png_get_image_height(png, info);
         const unsigned int channels = png_get_channels(png, info);
@@ -194,18 +209,35 @@ CResourceObject* CFileReader_PNG::ReadFile(const CFile& file) const
         const EPixelFormat format = FormatOf(channels, colorType, depth);
         const size_t rowBytes = static_cast<size_t>(width) * channels * (depth / 8);
         const size_t size = rowBytes * height;
-        if (format != PF_Unknown && rows && size > 0 && size <= std::numeric_limits<unsigned int>::max())
+        if (format != PF_Unknown && size > 0 && size <= std::numeric_limits<unsigned int>::max())
         {
             RQWarning(rowBytes == libRowBytes, "bytesPerRow == image_row_bytes", __FILE__, __LINE__, "Assert!");
-            const size_t copied = rowBytes < libRowBytes ? rowBytes : libRowBytes;
-            CImageData level(static_cast<unsigned int>(size), new (std::nothrow) unsigned char[size]());
-            if (level.Data)
-            {
+            // libpng writes whole rows of its own length; the level keeps rows of the format's length.
+            const size_t stride = rowBytes > libRowBytes ? rowBytes : libRowBytes;
+            const size_t bufferSize = stride * height;
+            // Every byte is decoded over, so the level is not cleared first.
+            unsigned char* data = bufferSize <= std::numeric_limits<unsigned int>::max()
+                                      ? new (std::nothrow) unsigned char[bufferSize]
+                                      : nullptr;
+            png_bytep* rows = data ? new (std::nothrow) png_bytep[height] : nullptr;
+            if (rows)
                 for (unsigned int y = 0; y < height; ++y)
-                    std::memcpy(level.Data + y * rowBytes, rows[y], copied);
+                    rows[y] = data + y * stride;
+            if (rows && ReadPngRows(png, rows, endInfo))
+            {
+                if (stride != rowBytes)
+                    for (unsigned int y = 0; y < height; ++y)
+                        std::memmove(data + y * rowBytes, data + y * stride, rowBytes);
+                else if (libRowBytes < rowBytes)
+                    for (unsigned int y = 0; y < height; ++y)
+                        std::memset(data + y * rowBytes + libRowBytes, 0, rowBytes - libRowBytes);
+                CImageData level(static_cast<unsigned int>(size), data);
+                data = nullptr;
                 texture = new CResourceObject_Texture(CResourceObject::GetResourceNameForFile(file));
                 texture->SetImageData(level, width, height, format, true);
             }
+            delete[] rows;
+            delete[] data;
         }
     }
     png_destroy_read_struct(&png, &info, &endInfo);
