@@ -1,6 +1,8 @@
 #include "framework/physics/Simple/PhysicsElement_Simple.h"
 
+#include "framework/components/GameComponents/GameComponent_PerformanceProfiler.h"
 #include "framework/components/ObjectComponent_Physics.h"
+#include "framework/game/GameFramework.h"
 #include "framework/datastructures/ObjectSpatialPartitionBase.h"
 #include "framework/graphics/GraphicsObject_Debug.h"
 #include "framework/graphics/SceneGraph.h"
@@ -12,6 +14,7 @@
 #include "framework/physics/Simple/PhysicsWorld_Simple.h"
 
 #include "support/StdoutCapture.h"
+#include "support/TempWorkingFolder.h"
 
 #include "support/VectorNear.h"
 
@@ -243,4 +246,20 @@ TEST(PhysicsElement_Simple, TheOwnerComponentIsHeldWeakly)
     }
     // The component went although its element lives on.
     EXPECT_EQ(element->GetOwnerComponent(), nullptr);
+}
+
+TEST(PhysicsElement_Simple, CastsAreTimedByTheProfiler)
+{
+    CTempWorkingFolder folder;
+    CGameFramework* game = nullptr;
+    CaptureStdoutOf([&] { game = NewTestFramework(); });
+    CGameComponent_PerformanceProfiler* profiler = game->Profiler.Get();
+    ASSERT_NE(profiler, nullptr);
+    profiler->EnableProfiling(true);
+    ASSERT_EQ(profiler->GetNumProfileEntries(), 0u);
+    CSmartPointer<CPhysicsElement_Simple> element(new CPhysicsElement_Simple);
+    CRayCastResult result;
+    element->RayCast(C3DVector(-1, 0, 0), C3DVector(1, 0, 0), result);
+    EXPECT_EQ(profiler->GetNumProfileEntries(), 1u);
+    CaptureStdoutOf([&] { delete game; });
 }

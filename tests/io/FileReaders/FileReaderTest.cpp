@@ -11,6 +11,7 @@
 #include "framework/core/ResourceObject_Script.h"
 #include "framework/core/WorldObject.h"
 #include "framework/game/GameFramework.h"
+#include "framework/graphics/ResourceObject_2DVectorGraphicsScene.h"
 #include "framework/graphics/ResourceObject_DynamicTexture.h"
 #include "framework/graphics/ResourceObject_Material.h"
 #include "framework/graphics/ResourceObject_RawSegmentedMesh.h"

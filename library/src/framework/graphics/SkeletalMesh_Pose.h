@@ -46,6 +46,8 @@ public:
 
     // Local and absolute matrices of every bone, in order.
     void CalculateMatrices();
+    // The pose's own lock, for readers that take several of its values at once.
+    CThreadCriticalSection& GetCriticalSection() const { return PoseLock; }
     // Blends both matrices of every bone towards other's by t; poses of different bone counts are left alone.
     void Lerp(const CSkeletalMesh_Pose& other, float t, bool unused = false);
 
