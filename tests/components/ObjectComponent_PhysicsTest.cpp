@@ -5,6 +5,7 @@
 #include "framework/math/MathDefines.h"
 #include "framework/physics/PhysicsPrimitiveBase.h"
 #include "framework/physics/RayCastResult.h"
+#include "framework/physics/ResourceObject_CollisionMesh.h"
 #include "framework/physics/Simple/PhysicsElement_Simple.h"
 
 #include "support/StdoutCapture.h"
@@ -80,6 +81,30 @@ TEST_F(PhysicsComponent, EveryChildOfPrimitivesTakesASlotAndTheBoundsFollow)
     physics->GetDebugText(lines);
     ASSERT_EQ(lines.size(), 1u);
     EXPECT_STREQ(lines[0].c_str(), "Physics: 4 primitives");
+}
+
+TEST_F(PhysicsComponent, ASharedCollisionMeshIsScaledOnlyByItsFirstReader)
+{
+    const CFile file("crate.cmsh");
+    CSmartPointer<CResourceObject_CollisionMesh> mesh(
+        new CResourceObject_CollisionMesh(CResourceObject::GetResourceNameForFile(file)));
+    mesh->SetData({CTriangle(C3DVector(0, 0, 0), C3DVector(1, 0, 0), C3DVector(0, 1, 0))});
+    if (!CResourceObject::ResourceManager.GetRegisteredResource(mesh->GetResourceName(),
+                                                                 Class_CResourceObject_CollisionMesh))
+        CResourceObject::ResourceManager.RegisterResource(*mesh);
+
+    auto* first = Body<CObjectComponent_Physics>(
+        "<c><Primitives><CollisionMesh Resource='crate.cmsh' ScaleX='2'/></Primitives></c>", C3DVector(), "first");
+    auto* second = Body<CObjectComponent_Physics>(
+        "<c><Primitives><CollisionMesh Resource='crate.cmsh' ScaleX='3'/></Primitives></c>", C3DVector(), "second");
+    for (auto* physics : {first, second})
+    {
+        ASSERT_NE(Slot(*physics, 0), nullptr);
+        EXPECT_EQ(Slot(*physics, 0)->GetPrimitiveType(), EPhysicsPrimitiveType_TriangleMesh);
+    }
+    EXPECT_TRUE(mesh->IsTransformed());
+    EXPECT_EQ(mesh->GetTriangles()[0].Points[1], C3DVector(2, 0, 0));
+    CResourceObject::ResourceManager.UnregisterResource(*mesh);
 }
 
 TEST_F(PhysicsComponent, FlagsWithoutBlockingMakeTheElementBlockingAgainAndNotCameraBlocking)
