@@ -15,6 +15,13 @@
 class PhysicsBodyTest : public ComponentWorldTest
 {
 protected:
+    // The world is activated as a level is: it gets its game and its collision world.
+    void SetUp() override
+    {
+        ComponentWorldTest::SetUp();
+        CaptureStdoutOf([&] { Game->ActivateWorld(TheWorld); });
+        ASSERT_NE(CollisionWorld(), nullptr);
+    }
     CGameComponent_PhysicsSystem* System() const
     {
         CGameComponent* found = nullptr;
