@@ -15,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <thread>
 #include <vector>
 
 namespace
@@ -281,4 +282,33 @@ TEST(PhysicsWorld_Simple, DebugDrawingShowsTheGridTheOccupiedCellsAndTheElements
     const void* const weakWorld = world.Get();
     world = nullptr;
     EXPECT_EQ(CGameFramework::SceneGraphManager.GetSceneGraph(weakWorld), nullptr);
+}
+
+TEST(ThreadPhysicsWorld_Simple, NearestHitCastsOnTwoThreadsEachAnswerFromTheirOwnPad)
+{
+    CSmartPointer<CPhysicsWorld_Simple> world(new CPhysicsWorld_Simple(Named("w"), 1000));
+    std::vector<CSmartPointer<CPhysicsElementBase>> elements;
+    for (int i = 0; i < 40; ++i)
+    {
+        elements.push_back(BoxAt(-400.0f + 20.0f * i, 4.0f));
+        world->AddElement(*elements.back());
+    }
+    // Each thread casts from its own start, so each expects its own nearest element.
+    auto cast = [&](int first, int* wrong) {
+        const float x = -400.0f + 20.0f * first - 10.0f;
+        for (int i = 0; i < 2000; ++i)
+        {
+            CPhysicsRay_Line3D ray(C3DVector(x, 0, 0), C3DVector(450, 0, 0));
+            CRayCastResult result;
+            if (!world->RayCast(ray, result) || result.HitElement != elements[first].Get())
+                ++*wrong;
+        }
+    };
+    int wrongA = 0, wrongB = 0;
+    std::thread a(cast, 3, &wrongA);
+    std::thread b(cast, 17, &wrongB);
+    a.join();
+    b.join();
+    EXPECT_EQ(wrongA, 0);
+    EXPECT_EQ(wrongB, 0);
 }
