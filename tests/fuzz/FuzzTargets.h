@@ -27,6 +27,7 @@ int FuzzMeshFiles(uint8_t const* data, size_t size);
 int FuzzMediaFiles(uint8_t const* data, size_t size);
 int FuzzReferringFiles(uint8_t const* data, size_t size);
 int FuzzWorldFiles(uint8_t const* data, size_t size);
+int FuzzNetworkMessage(uint8_t const* data, size_t size);
 
 struct SFuzzTarget
 {
@@ -51,6 +52,7 @@ SFuzzTarget const FuzzTargets[] = {
     {"media_files", FuzzMediaFiles, false},
     {"referring_files", FuzzReferringFiles, true},
     {"world_files", FuzzWorldFiles, true},
+    {"network_message", FuzzNetworkMessage, true},
 };
 
 // Writes the bytes to a file below the working folder (folders made as needed); false when it cannot.
