@@ -267,3 +267,22 @@ TEST_F(SimplePhysics, ANewTouchPlaysTheCollisionSoundOnlyAboveASquaredSpeedOfTen
         }
     }
 }
+
+TEST_F(SimplePhysics, ACrateDroppedUnderMetreGravityComesToRestOnTheFloor)
+{
+    CollisionWorld()->SetAccelerationDueToGravity(C3DVector(0, 0, 9.8f));
+    Body<CObjectComponent_Physics>(Solid(C3DVector(-15, -15, -1), C3DVector(15, 15, 0)), C3DVector(), "floor");
+    auto* crate = Body<CObjectComponent_SimplePhysics>(
+        "<c><Primitives><Box><Size x='1' y='1' z='1'/></Box></Primitives>"
+        "<Flags CollideWithWorld='true' AffectedByGravity='true'/><Properties Bounciness='0.3'/></c>",
+        C3DVector(3, -9, 3), "crate");
+    float lowest = 3.0f;
+    for (int frame = 0; frame < 150; ++frame)
+    {
+        crate->Update(1.0f / 30.0f);
+        lowest = std::min(lowest, crate->GetOwner()->GetPosition().Z);
+    }
+    EXPECT_GE(lowest, 0.45f);
+    EXPECT_NEAR(crate->GetOwner()->GetPosition().Z, 0.5f, 0.1f);
+    EXPECT_EQ(crate->GetOwner()->GetPosition().X, 3.0f);
+}

@@ -338,10 +338,21 @@ void CObjectComponent_Physics::RenderCollision(CSceneGraph& graph)
         PhysicsElement->RenderDebug(graph);
 }
 
+namespace
+{
+// Toward zero to whole centimetres. A value already on a centimetre comes back in float as a hair short of it
+// (2.99 - 3 is -0.0099999): it keeps its centimetre, so truncating a truncated move changes nothing.
+float TruncateToCentimetres(float value)
+{
+    const float centimetres = value * 100.0f;
+    const float nearest = std::round(centimetres);
+    return (std::fabs(centimetres - nearest) < 1e-3f ? nearest : std::trunc(centimetres)) * 0.01f;
+}
+} // namespace
+
 C3DVector CObjectComponent_Physics::TruncateMove(const C3DVector& move)
 {
-    return C3DVector(std::trunc(move.X * 100.0f) * 0.01f, std::trunc(move.Y * 100.0f) * 0.01f,
-                     std::trunc(move.Z * 100.0f) * 0.01f);
+    return C3DVector(TruncateToCentimetres(move.X), TruncateToCentimetres(move.Y), TruncateToCentimetres(move.Z));
 }
 
 void CObjectComponent_Physics::AddCollisionRecord(std::vector<CCollisionRecord>& records,
