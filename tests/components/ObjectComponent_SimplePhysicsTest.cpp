@@ -1,4 +1,5 @@
 #include "components/PhysicsBodySupport.h"
+#include "components/SlidingMoversScene.h"
 
 #include "framework/audio/GameComponent_AudioSystem.h"
 #include "framework/audio/ResourceObject_AudioSamplePlayer.h"
@@ -6,7 +7,9 @@
 #include "framework/core/WorldObject.h"
 #include "framework/math/MathDefines.h"
 
+#include "support/AllocationCounter.h"
 #include "support/StdoutCapture.h"
+#include "support/TempWorkingFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -285,4 +288,41 @@ TEST_F(SimplePhysics, ACrateDroppedUnderMetreGravityComesToRestOnTheFloor)
     EXPECT_GE(lowest, 0.45f);
     EXPECT_NEAR(crate->GetOwner()->GetPosition().Z, 0.5f, 0.1f);
     EXPECT_EQ(crate->GetOwner()->GetPosition().X, 3.0f);
+}
+
+// [SECTION] Crowds
+
+TEST(SimplePhysicsCrowd, AWarmUpdateOfMoversSlidingOverAHeightmapAllocatesNothing)
+{
+    CTempWorkingFolder folder;
+    CGameFramework* game = nullptr;
+    CWorld* world = new CWorld;
+    CGameComponent_PhysicsSystem* system = nullptr;
+    CaptureStdoutOf([&] {
+        game = NewTestFramework();
+        CGameComponent* found = nullptr;
+        game->GetGameComponent(&found, Class_CGameComponent_PhysicsSystem);
+        system = static_cast<CGameComponent_PhysicsSystem*>(found);
+        if (system)
+            system->WorldSize = CSlidingMoversScene::Extent;
+        game->ActivateWorld(world);
+    });
+    ASSERT_NE(system, nullptr);
+    {
+        CSlidingMoversScene scene(*world, *system, 100);
+        // Falling, landing and the first slides and touches fill every list the update keeps.
+        for (int i = 0; i < 120; ++i)
+            scene.Step(1.0f / 30.0f);
+        size_t touching = 0;
+        for (auto* mover : scene.Movers)
+            touching += mover->GetNumTouchingComponents();
+        EXPECT_GT(touching, 0u);
+        EXPECT_LT(scene.Movers[0]->GetOwner()->GetPosition().Z, 40.0f);
+
+        const size_t before = AllocationCounter::Count();
+        for (int i = 0; i < 10; ++i)
+            scene.Step(1.0f / 30.0f);
+        EXPECT_EQ(AllocationCounter::Count() - before, 0u);
+    }
+    CaptureStdoutOf([&] { delete game; });
 }
