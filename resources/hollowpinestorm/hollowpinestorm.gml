@@ -10,6 +10,10 @@
     <InputDevice class="CInputDevice_PlatformNative"/>
   </GameComponent>
   <GameComponent class="CGameComponent_Cursor"/>
+  <!-- The clearing measures about a metre per unit: its collision worlds span 200 units and pull down by 9.8. -->
+  <GameComponent class="CGameComponent_PhysicsSystem_Simple" WorldSize="200">
+    <DefaultGravityAccceleration x="0" y="0" z="9.8"/>
+  </GameComponent>
   <!-- Starts the renderer and builds a program from the built-in shaders on its first frame. -->
   <GameComponent class="CGameComponent_RenderDemo"/>
   <Renderer>

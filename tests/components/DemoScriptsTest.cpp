@@ -6,6 +6,8 @@
 #include "framework/game/GameFramework.h"
 #include "framework/graphics/GraphicsObjectBase.h"
 #include "framework/graphics/SceneGraph.h"
+#include "framework/physics/GameComponent_PhysicsSystem.h"
+#include "framework/physics/PhysicsWorldBase.h"
 #include "support/StdoutCapture.h"
 #include "support/TempWorkingFolder.h"
 
@@ -111,6 +113,37 @@ TEST(DemoScripts, TheLanternsLightTheClearingAndTheCampfireBurns)
 
     CaptureStdoutOf([&] {
         CGameFramework::SceneGraphManager.UnregisterSceneGraph(world);
+        delete game; // and its current world
+        CSceneGraph::ReleaseDefaults();
+        CResourceObject::ResourceManager.DeleteResources();
+    });
+}
+
+TEST(DemoScripts, TheClearingGivesItsCollisionWorldTheForestFloor)
+{
+    CTempWorkingFolder folder;
+    CSourceRootScope root;
+    CGameFramework* game = NewTestFramework();
+    CWorld* world = nullptr;
+    std::string log = CaptureStdoutOf([&] {
+        world = CWorld::LoadWorld(CFile(CString("resources/hollowpinestorm/levels/clearing.xml")));
+        game->ActivateWorld(world);
+    });
+    ASSERT_NE(world, nullptr);
+    CGameComponent* found = nullptr;
+    game->GetGameComponent(&found, Class_CGameComponent_PhysicsSystem);
+    ASSERT_NE(found, nullptr);
+    CPhysicsWorldBase* collision = static_cast<CGameComponent_PhysicsSystem*>(found)->GetWorld(*world);
+    ASSERT_NE(collision, nullptr);
+    const CResourceObject_PhysicsMaterial* ground = collision->PhysicsMaterial.Get();
+    ASSERT_NE(ground, nullptr) << log;
+    EXPECT_EQ(ground->MaterialType.GetString(), CString("ForestFloor"));
+    EXPECT_FLOAT_EQ(ground->Traction, 0.8f);
+    EXPECT_NE(ground->GetImpactParticles(0), nullptr) << log;
+    EXPECT_FLOAT_EQ(ground->DecelerationCurve.GetValue(500), 75.0f);
+    EXPECT_EQ(log.find("ERROR"), std::string::npos) << log;
+
+    CaptureStdoutOf([&] {
         delete game; // and its current world
         CSceneGraph::ReleaseDefaults();
         CResourceObject::ResourceManager.DeleteResources();

@@ -7,7 +7,25 @@
 #include "framework/physics/Simple/PhysicsElement_Simple.h"
 #include "framework/physics/Simple/PhysicsWorld_Simple.h"
 
+#include "components/ComponentWorldSupport.h"
+#include "framework/datastructures/ObjectGridPartition.h"
+#include "framework/graphics/ResourceObject_Heightmap.h"
+#include "framework/io/XmlUtil.h"
+#include "framework/physics/CollisionResolver.h"
+#include "framework/physics/ResourceObject_CollisionMesh.h"
+#include "framework/physics/ResourceObject_CollisionMesh2D.h"
+#include "framework/physics/Simple/PhysicsPrimitive_2DLines_Simple.h"
+#include "framework/physics/Simple/PhysicsPrimitive_Box_Simple.h"
+#include "framework/physics/Simple/PhysicsPrimitive_Cylinder_Simple.h"
+#include "framework/physics/Simple/PhysicsPrimitive_Heightmap_Simple.h"
+#include "framework/physics/Simple/PhysicsPrimitive_Sphere_Simple.h"
+#include "framework/physics/Simple/PhysicsPrimitive_TriangleMesh_Simple.h"
 #include "support/StdoutCapture.h"
+
+#include <memory>
+#include <string>
+#include <tuple>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -111,8 +129,9 @@ TEST(PhysicsWorld_Simple, HoldsSimpleElementsAndListsRayHitsNearestFirst)
     std::string out = CaptureStdoutOf([&] {
         EXPECT_FALSE(world->AddElement(*other));
         EXPECT_FALSE(world->UpdateElement(*other));
+        EXPECT_FALSE(world->RemoveElement(*other));
     });
-    EXPECT_EQ(out, "Assert!\nAssert!\n");
+    EXPECT_EQ(out, "Assert!\nAssert!\nAssert!\n");
     EXPECT_EQ(other->GetPhysicsWorld(), nullptr);
 }
 
@@ -137,4 +156,185 @@ TEST(PhysicsSystem, EachActivationMakesTheWorldANewCollisionWorldUntilTheWorldGo
     system->PreWorldActivate(*world);
     system->RemoveWorld(*system->GetWorld(*world));
     EXPECT_EQ(system->GetWorld(*world), nullptr);
+}
+
+namespace
+{
+// Records every pair it is asked to resolve; it may queue one more pair on its first call.
+class CRecordingResolver : public CCollisionResolver
+{
+public:
+    void ResolveCollision(CPhysicsElementBase& first, CPhysicsElementBase& second, float dt) override
+    {
+        Calls.emplace_back(&first, &second, dt);
+        if (System && Then.first)
+        {
+            auto then = Then;
+            Then = {};
+            System->ResolveCollision(*then.first, *then.second, this);
+        }
+    }
+    std::vector<std::tuple<CPhysicsElementBase*, CPhysicsElementBase*, float>> Calls;
+    CGameComponent_PhysicsSystem_Simple* System = nullptr;
+    std::pair<CPhysicsElementBase*, CPhysicsElementBase*> Then;
+};
+
+std::unique_ptr<CXmlElement> ParseXml(const std::string& text)
+{
+    CXmlDocument document(CString(text.c_str()), CCryptoEncoder());
+    return std::unique_ptr<CXmlElement>(document.getDocumentElement(false));
+}
+} // namespace
+
+TEST(PhysicsSystem, TheQueueResolvesEachPairOnceWithItsFirstReportAndEmptiesAfterThePass)
+{
+    CSmartPointer<CGameComponent_PhysicsSystem_Simple> system(new CGameComponent_PhysicsSystem_Simple(Named("p")));
+    CSmartPointer<CPhysicsElementBase> a(system->CreateElement());
+    CSmartPointer<CPhysicsElementBase> b(system->CreateElement());
+    CSmartPointer<CPhysicsElementBase> c(system->CreateElement());
+    CRecordingResolver r1, r2;
+    system->ResolveCollision(*a, *b, &r1);
+    system->ResolveCollision(*b, *a, &r2);
+    // Without a resolver the pair is queued but skipped.
+    system->ResolveCollision(*a, *c, nullptr);
+    EXPECT_EQ(system->GetQueuedCollisions().size(), 2u);
+    // A pair queued while the queue is resolved is resolved in the same pass.
+    r1.System = system.Get();
+    r1.Then = {c.Get(), b.Get()};
+    system->PostWorldUpdate(0.25f);
+    ASSERT_EQ(r1.Calls.size(), 2u);
+    EXPECT_EQ(r1.Calls[0], std::make_tuple(a.Get(), b.Get(), 0.25f));
+    EXPECT_EQ(r1.Calls[1], std::make_tuple(c.Get(), b.Get(), 0.25f));
+    EXPECT_TRUE(r2.Calls.empty());
+    EXPECT_TRUE(system->GetQueuedCollisions().empty());
+
+    // Next frame the same pair queues again.
+    system->ResolveCollision(*b, *a, &r2);
+    system->PostWorldUpdate(0.5f);
+    ASSERT_EQ(r2.Calls.size(), 1u);
+    EXPECT_EQ(r2.Calls[0], std::make_tuple(b.Get(), a.Get(), 0.5f));
+}
+
+TEST(PhysicsSystem, APairWhoseElementWentBeforeTheQueueIsResolvedIsSkipped)
+{
+    CSmartPointer<CGameComponent_PhysicsSystem_Simple> system(new CGameComponent_PhysicsSystem_Simple(Named("p")));
+    CSmartPointer<CPhysicsElementBase> a(system->CreateElement());
+    CSmartPointer<CPhysicsElementBase> b(system->CreateElement());
+    CSmartPointer<CPhysicsElementBase> kept(system->CreateElement());
+    CRecordingResolver resolver;
+    system->ResolveCollision(*a, *b, &resolver);
+    system->ResolveCollision(*kept, *a, &resolver);
+    // Deleted by the world update's deferred removals, before the physics system's turn.
+    b = nullptr;
+    system->PostWorldUpdate(0.1f);
+    ASSERT_EQ(resolver.Calls.size(), 1u);
+    EXPECT_EQ(std::get<0>(resolver.Calls[0]), kept.Get());
+    EXPECT_TRUE(system->GetQueuedCollisions().empty());
+}
+
+TEST(PhysicsSystem, ReadsWorldSizeAndGravityAndWritesOnlyTheGravity)
+{
+    struct
+    {
+        const char* Xml;
+        C3DVector Gravity;
+        float Cell;
+    } const cases[] = {
+        {"<GameComponent/>", C3DVector(0, 0, 1000), 5000},
+        {"<GameComponent><DefaultGravityAccceleration z='500'/></GameComponent>", C3DVector(0, 0, 500), 5000},
+        {"<GameComponent><DefaultGravityAccceleration x='1'/></GameComponent>", C3DVector(1, 0, 0), 5000},
+        {"<GameComponent WorldSize='1000' PartitionSize='7'><DefaultGravityAccceleration x='1'/>"
+         "<defaultgravityaccceleration y='-9.8'/></GameComponent>",
+         C3DVector(0, -9.8f, 0), 50},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.Xml);
+        CSmartPointer<CGameComponent_PhysicsSystem_Simple> system(
+            new CGameComponent_PhysicsSystem_Simple(Named("p")));
+        CaptureStdoutOf([&] { system->ReadFromXML(*ParseXml(c.Xml)); });
+        EXPECT_EQ(system->DefaultGravity, c.Gravity);
+        CSmartPointer<CWorld> world(new CWorld);
+        system->PreWorldActivate(*world);
+        auto* physicsWorld = dynamic_cast<CPhysicsWorld_Simple*>(system->GetWorld(*world));
+        ASSERT_NE(physicsWorld, nullptr);
+        EXPECT_EQ(physicsWorld->AccelerationDueToGravity, c.Gravity);
+        EXPECT_FLOAT_EQ(physicsWorld->GetGrid().BoxSize, c.Cell);
+
+        CXmlElement written(CString("GameComponent"));
+        system->WriteToXML(written, true);
+        EXPECT_FALSE(written.hasAttribute(CString("WorldSize")));
+        EXPECT_FALSE(written.hasAttribute(CString("PartitionSize")));
+        const CXmlElement* gravity = written.getChildByName(CString("DefaultGravityAccceleration"));
+        ASSERT_NE(gravity, nullptr);
+        C3DVector read;
+        CXmlUtil::ReadXML3DVector(read, *gravity);
+        EXPECT_EQ(read, c.Gravity);
+    }
+}
+
+TEST(PhysicsSystem, FactoriesMakeTheSimpleElementAndEveryPrimitive)
+{
+    CSmartPointer<CGameComponent_PhysicsSystem_Simple> system(new CGameComponent_PhysicsSystem_Simple(Named("p")));
+    CSmartPointer<CPhysicsElementBase> element(system->CreateElement());
+    EXPECT_NE(dynamic_cast<CPhysicsElement_Simple*>(element.Get()), nullptr);
+
+    std::unique_ptr<CPhysicsPrimitiveBase> cylinder(system->CreateCylinderPrimitive(2, 3));
+    auto* asCylinder = dynamic_cast<CPhysicsPrimitive_Cylinder_Simple*>(cylinder.get());
+    ASSERT_NE(asCylinder, nullptr);
+    EXPECT_EQ(asCylinder->GetBounds().Max, C3DVector(2, 2, 1.5f));
+    std::unique_ptr<CPhysicsPrimitiveBase> sphere(system->CreateSpherePrimitive(4));
+    ASSERT_NE(dynamic_cast<CPhysicsPrimitive_Sphere_Simple*>(sphere.get()), nullptr);
+    EXPECT_EQ(sphere->GetBounds().Max, C3DVector(4, 4, 4));
+    C3DBox box(C3DVector(-1, -2, -3), C3DVector(1, 2, 3));
+    std::unique_ptr<CPhysicsPrimitiveBase> boxPrimitive(system->CreateBoxPrimitive(box));
+    ASSERT_NE(dynamic_cast<CPhysicsPrimitive_Box_Simple*>(boxPrimitive.get()), nullptr);
+    box.Max = C3DVector(9, 9, 9);
+    EXPECT_EQ(boxPrimitive->GetBounds().Max, C3DVector(1, 2, 3));
+
+    CSmartPointer<CResourceObject_Heightmap> heightmap(new CResourceObject_Heightmap(CString("h")));
+    std::unique_ptr<CPhysicsPrimitiveBase> terrain(system->CreateHeightmapPrimitive(*heightmap));
+    ASSERT_NE(dynamic_cast<CPhysicsPrimitive_Heightmap_Simple*>(terrain.get()), nullptr);
+    EXPECT_EQ(terrain->GetPrimitiveType(), EPhysicsPrimitiveType_Heightmap);
+
+    CSmartPointer<CResourceObject_CollisionMesh> mesh(new CResourceObject_CollisionMesh(CString("m")));
+    std::unique_ptr<CPhysicsPrimitiveBase> meshPrimitive(system->CreateMeshPrimitive(*mesh));
+    auto* asMesh = dynamic_cast<CPhysicsPrimitive_TriangleMesh_Simple*>(meshPrimitive.get());
+    ASSERT_NE(asMesh, nullptr);
+    EXPECT_EQ(asMesh->GetMesh(), mesh.Get());
+
+    // The lines primitive does not keep its mesh alive.
+    CSmartPointer<CResourceObject_CollisionMesh2D> lines(new CResourceObject_CollisionMesh2D(CString("l")));
+    std::unique_ptr<CPhysicsPrimitiveBase> linesPrimitive(system->Create2DLinesPrimitive(*lines));
+    auto* asLines = dynamic_cast<CPhysicsPrimitive_2DLines_Simple*>(linesPrimitive.get());
+    ASSERT_NE(asLines, nullptr);
+    EXPECT_EQ(asLines->GetMesh(), lines.Get());
+    lines = nullptr;
+    EXPECT_EQ(asLines->GetMesh(), nullptr);
+}
+
+class PhysicsSystemInGame : public ComponentWorldTest
+{
+protected:
+    CGameComponent_PhysicsSystem* Physics() const
+    {
+        CGameComponent* found = nullptr;
+        Game->GetGameComponent(&found, Class_CGameComponent_PhysicsSystem);
+        return static_cast<CGameComponent_PhysicsSystem*>(found);
+    }
+};
+
+TEST_F(PhysicsSystemInGame, TheFirstActivatedLevelGetsTheDefaultCollisionWorldDrawnIntoTheGameWorld)
+{
+    ASSERT_NE(Physics(), nullptr);
+    EXPECT_EQ(Physics()->GetName().GetString(), CString("PhysicsSystemComponent"));
+    CaptureStdoutOf([&] { Game->ActivateWorld(TheWorld); });
+    auto* physicsWorld = dynamic_cast<CPhysicsWorld_Simple*>(Physics()->GetWorld(*TheWorld));
+    ASSERT_NE(physicsWorld, nullptr);
+    EXPECT_EQ(physicsWorld->GetName().GetString(), CString("SimplePhysicsWorld"));
+    EXPECT_FLOAT_EQ(physicsWorld->GetGrid().BoxSize, 5000);
+    EXPECT_EQ(physicsWorld->GetGrid().NumBoxesX, 20);
+    EXPECT_EQ(physicsWorld->AccelerationDueToGravity, C3DVector(0, 0, 1000));
+    EXPECT_EQ(physicsWorld->GravityAxis, 2);
+    EXPECT_EQ(CGameFramework::SceneGraphManager.GetSceneGraph(physicsWorld), Game->GameWorldSceneGraph);
 }

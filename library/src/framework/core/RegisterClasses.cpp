@@ -690,7 +690,7 @@ IMPLEMENT_OBJECT_CLASS_RECORD(CPhysicsWorldBase, &Class_CObjectBase,
 IMPLEMENT_OBJECT_CLASS_RECORD(CPhysicsElement_Simple, &Class_CPhysicsElementBase,
                               return new CPhysicsElement_Simple();)
 IMPLEMENT_OBJECT_CLASS_RECORD(CPhysicsWorld_Simple, &Class_CPhysicsWorldBase,
-                              return new CPhysicsWorld_Simple(Class_CPhysicsWorld_Simple.GetUniqueObjectName());)
+                              return new CPhysicsWorld_Simple(Class_CPhysicsWorld_Simple.GetUniqueObjectName(), 100000.0f, 1000.0f);)
 IMPLEMENT_OBJECT_CLASS_RECORD(CResourceObject_CollisionMesh, &Class_CObjectBase,
                               CResourceObject_CollisionMesh* made = new CResourceObject_CollisionMesh(CString::EmptyString);
                               made->SetName(Class_CResourceObject.GetUniqueObjectName());

@@ -158,6 +158,9 @@ public:
     std::vector<CGridBox> GridBoxes;
 
 private:
+    // List nodes of entries taken out of boxes, kept empty for the next entry: an element that moves from box to
+    // box takes no heap memory once the grid has had as many entries as it needs.
+    std::list<CSmartPointer<T>> SpareEntries;
     // Runs one query: hashes the region into grid boxes (indices from the results' pad), shows them to prepare,
     // then visits every live element of each box, box by box and oldest first. A full pad ends the query early with
     // a warning; expression is the assertion reported for a bad box index.
@@ -247,10 +250,16 @@ template <typename T> void CObjectGridPartition2D<T>::HashInto(T& element, CBoxI
 {
     for (unsigned int index : boxes)
     {
-        if (index < GridBoxes.size())
+        if (index >= GridBoxes.size())
+            ObjectGridPartitionDetail::ReportAssert("boxes[i]<(int)GridBoxes.size()", __LINE__);
+        else if (SpareEntries.empty())
             GridBoxes[index].Elements.emplace_back(&element);
         else
-            ObjectGridPartitionDetail::ReportAssert("boxes[i]<(int)GridBoxes.size()", __LINE__);
+        {
+            std::list<CSmartPointer<T>>& elements = GridBoxes[index].Elements;
+            elements.splice(elements.end(), SpareEntries, SpareEntries.begin());
+            elements.back() = &element;
+        }
     }
 }
 
@@ -298,7 +307,10 @@ template <typename T> bool CObjectGridPartition2D<T>::InternalRemoveElement(Hand
         auto const found = std::find_if(elements.begin(), elements.end(),
                                         [element](CSmartPointer<T> const& entry) { return entry.Get() == element; });
         if (found != elements.end())
-            elements.erase(found);
+        {
+            SpareEntries.splice(SpareEntries.end(), elements, found);
+            SpareEntries.back() = nullptr;
+        }
     }
     return false;
 }

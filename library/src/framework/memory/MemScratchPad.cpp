@@ -42,6 +42,7 @@ void* CMemScratchPad::Allocate(unsigned int bytes)
     const std::uintptr_t end = reinterpret_cast<std::uintptr_t>(End);
     if (aligned > end || bytes > end - aligned)
     {
+        RunOut = true;
         RQWarning(false, "0", "library/src/framework/memory/ScratchPad", __LINE__, "Assert!");
         RQDebugBreak();
         return nullptr;
@@ -78,6 +79,7 @@ void CMemScratchPad::Reset()
 {
     CThreadCriticalSection::CScopedLock hold(Lock, SourceFile, __LINE__);
     Top = Buffer;
+    RunOut = false;
 }
 
 CMemScratchPad* CMemScratchPad::GetThreadScratchPad()

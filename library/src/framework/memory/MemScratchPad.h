@@ -31,6 +31,8 @@ public:
     void PopFromMarker(unsigned int marker);
     void Reset();
     unsigned int GetSize() const { return Size; }
+    // Whether an allocation failed since the last Reset: a query that ran out answered short.
+    bool HasRunOut() const { return RunOut; }
 
     // The calling thread's pad: a worker CThread's own pad, the default pad on the main thread, and a pad of the
     // default size made for any other thread on its first call.
@@ -45,6 +47,7 @@ private:
     unsigned int Size;
     unsigned char* Top;
     unsigned char* End;
+    bool RunOut = false;
     mutable CThreadCriticalSection Lock;
 };
 

@@ -3,6 +3,7 @@
 
 #include "framework/core/BaseString.h"
 #include "framework/core/SharedObject.h"
+#include "framework/core/WorldObjectBase.h"
 
 class CPlayer : public CSharedObject
 {
@@ -11,8 +12,12 @@ public:
 
     const CString& GetName() const { return Name; }
     bool IsLocal() const { return Local; }
+    // The world object the player plays; null before one is bound or after it is gone.
+    CWorldObjectBase* GetWorldObject() const { return WorldObject.Get(); }
+    void SetWorldObject(CWorldObjectBase* object) { WorldObject = object; }
 
 private:
     CString Name;
     bool Local;
+    CWeakPointer<CWorldObjectBase> WorldObject;
 };
