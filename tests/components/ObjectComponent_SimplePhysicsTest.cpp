@@ -320,7 +320,7 @@ TEST(SimplePhysicsCrowd, AWarmUpdateOfMoversSlidingOverAHeightmapAllocatesNothin
         EXPECT_LT(scene.Movers[0]->GetOwner()->GetPosition().Z, 40.0f);
 
         const size_t before = AllocationCounter::Count();
-        for (int i = 0; i < 10; ++i)
+        for (int i = 0; i < 400; ++i)
             scene.Step(1.0f / 30.0f);
         EXPECT_EQ(AllocationCounter::Count() - before, 0u);
     }

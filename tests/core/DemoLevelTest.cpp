@@ -21,17 +21,17 @@ TEST(DemoLevel, LoadsItsObjectsAndItsSparksBurnOut)
             n += object ? 1 : 0;
         return n;
     };
-    // Six plain objects, a group, a prefab, three path nodes and the path.
-    EXPECT_EQ(count(), 12u);
+    // Six plain objects, a group, a prefab, three path nodes, the path, and the floor, four fence sides and a crate.
+    EXPECT_EQ(count(), 18u);
     world->Activate();
     // The prefab's three children join with its activation.
-    EXPECT_EQ(count(), 15u);
+    EXPECT_EQ(count(), 21u);
     world->OnBeginPlay();
     // Two sparks have lifetimes of 1 and 2.5 seconds.
     CaptureStdoutOf([&] {
         for (int frame = 0; frame < 30; ++frame)
             world->Update(0.1f);
     });
-    EXPECT_EQ(count(), 13u);
+    EXPECT_EQ(count(), 19u);
     delete world;
 }

@@ -133,6 +133,9 @@ TEST(PhysicsWorld_Simple, AddingAnElementStillInAWorldMovesItWithoutLeavingItLis
     EXPECT_EQ(AllElements(*first), 0u);
     EXPECT_EQ(GridEntries(*first), 0u);
     EXPECT_EQ(AllElements(*second), 1u);
+    // The first world cannot take it out of the second.
+    EXPECT_FALSE(first->RemoveElement(*element));
+    EXPECT_EQ(element->GetPhysicsWorld(), second.Get());
 
     // And it follows its moves in the new world only.
     element->SetPosition(C3DVector(210, 20, 0));

@@ -22,7 +22,8 @@ public:
     // Only simple elements live here: another kind is reported and refused. An element still in a world (this one
     // included) leaves it first, so it is never listed twice.
     bool AddElement(CPhysicsElementBase& element) override;
-    // True also for an element that was never added; it no longer points at this world either way.
+    // True also for an element that was never added; it no longer points at this world either way. An element of
+    // another world is left alone: false.
     bool RemoveElement(CPhysicsElementBase& element) override;
     // False for an element that is not in this world's grid.
     bool UpdateElement(CPhysicsElementBase& element) override;
