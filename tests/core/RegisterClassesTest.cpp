@@ -22,7 +22,7 @@ namespace
 const char* const TableRows[] = {
     "CGraphicsObject_Camera", "CStandardCamera", "CPlayerCamera", "CInputDevice", "CObjectComponent_Script",
     "CGameComponent_Script", "CObjectComponent_PlayerInput", "CWorldObject_GroupBase", "CWorldObject_Group",
-    "CWorldObject_Prefab", "CResourceObject_DecalData", "CGameInput", "CGameComponent_PlayerManager",
+    "CWorldObject_Prefab", "CResourceObject_DecalData", "CGameInput", "CPlayer", "CGameComponent_PlayerManager",
     "CGameComponent_ViewManager", "CGameComponent_WorldManager", "CGameComponent_FileIOManager",
     "CGameComponent_Test", "CGameComponent_Cursor", "CGraphicsObjectBase", "CObjectComponent_GraphicShapeBase",
     "CResourceObject_GraphicsObject", "CResourceObject_Material", "CResourceObject_Shader", "CShaderTechnique",
