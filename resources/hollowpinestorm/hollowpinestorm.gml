@@ -10,6 +10,16 @@
     <InputDevice class="CInputDevice_PlatformNative"/>
   </GameComponent>
   <GameComponent class="CGameComponent_Cursor"/>
+  <!-- The clearing measures about a metre per unit: its collision worlds span 200 units and pull down by 9.8. -->
+  <GameComponent class="CGameComponent_PhysicsSystem_Simple" WorldSize="200">
+    <DefaultGravityAccceleration x="0" y="0" z="9.8"/>
+  </GameComponent>
+  <!-- Every player without an object of the level gets this one at the level's entry point. -->
+  <GameComponent class="CGameComponent_PlayerManager">
+    <PlayerObjectTemplate Resource="resources/hollowpinestorm/objects/player.obx"/>
+  </GameComponent>
+  <!-- A level left is saved in the user folder and comes back as it was left. -->
+  <GameComponent class="CGameComponent_WorldManager" save_world_states="true"/>
   <!-- Starts the renderer and builds a program from the built-in shaders on its first frame. -->
   <GameComponent class="CGameComponent_RenderDemo"/>
   <Renderer>
@@ -19,5 +29,6 @@
   </Renderer>
   <LevelList>
     <Level file="resources/hollowpinestorm/levels/clearing.xml"/>
+    <Level file="resources/hollowpinestorm/levels/hollow.xml"/>
   </LevelList>
 </Game>

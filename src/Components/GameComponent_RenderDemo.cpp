@@ -30,6 +30,9 @@
 #include "framework/input/GameInput.h"
 #include "framework/input/InputControl_Float.h"
 #include "framework/input/InputControlBase.h"
+#include "framework/core/World.h"
+#include "framework/physics/GameComponent_PhysicsSystem.h"
+#include "framework/physics/PhysicsWorldBase.h"
 
 #include <cmath>
 #include <cstring>
@@ -253,8 +256,21 @@ void CGameComponent_RenderDemo::PostWorldUpdate(float dt)
 {
     CGameComponent::PostWorldUpdate(dt);
     Time += dt;
+    DrawCollisionWorld();
     if (Shader && CHostGLContext::GetCurrentGeneration() != 0 && CClientRenderer::IsClientRendererInitialized())
         PrepareFrame();
+}
+
+void CGameComponent_RenderDemo::DrawCollisionWorld()
+{
+    CGameFramework* game = CGameFramework::Game.Get();
+    CWorld* world = game ? game->GetCurrentWorld() : nullptr;
+    CGameComponent* found = nullptr;
+    if (!world || !game->GetGameComponent(&found, Class_CGameComponent_PhysicsSystem))
+        return;
+    if (CPhysicsWorldBase* physics = static_cast<CGameComponent_PhysicsSystem*>(found)->GetWorld(*world))
+        physics->RenderDebug(static_cast<CPhysicsWorldBase::EPhysicsDebugRenderFlags>(
+            CPhysicsWorldBase::PhysicsDebugRender_Grid | CPhysicsWorldBase::PhysicsDebugRender_Elements));
 }
 
 void CGameComponent_RenderDemo::MakeScene()

@@ -91,6 +91,8 @@ private:
     void PrepareFrame();
     // The viewport, the drawable and its materials, once the world scene graph is there.
     void MakeScene();
+    // The current level's collision world, grid and elements, into the "GameWorld" scene graph.
+    static void DrawCollisionWorld();
 
     std::unique_ptr<CClientShader> Shader;
     CSmartPointer<CResourceObject_Texture> Texture;

@@ -576,8 +576,8 @@ TEST_F(ScriptGameplayTest, Animation_QueuedActionAndPlaybackParameters)
     Attach(actor, physics);
     Run("Actor:PlayAnimation('Wave')");
     // Playing stops the object's motion.
-    EXPECT_EQ(physics->GetVelocity().X, 0.0f);
-    EXPECT_EQ(physics->GetVelocity().Z, 0.0f);
+    EXPECT_EQ(physics->GetDesiredVelocity().X, 0.0f);
+    EXPECT_EQ(physics->GetDesiredVelocity().Z, 0.0f);
     ASSERT_EQ(player.Played.size(), 1u);
     EXPECT_EQ(player.Played[0], "Wave 0 0.50 -1.00");
     ASSERT_EQ(manager.GetQueue().size(), 1u);

@@ -96,7 +96,7 @@ TEST_F(WorldObjectScript, PhysicsMethodsNeedTheirComponent)
     auto* physics = Attach<CObjectComponent_Physics>(body, "Physics");
     auto* mover = Attach<CObjectComponent_SimplePhysics>(simple, "Mover");
     body->SetPosition(C3DVector(0, 0, 7));
-    physics->SetMeasuredVelocity(C3DVector(1, 2, 3));
+    physics->SetCurrentVelocity(C3DVector(1, 2, 3));
 
     ExpectAll(bare, {{"Self:GetVelocity()", ""}, {"Self:SetVelocity(1, 2)", ""}, {"Self:MovePosition(1, 1)", ""}});
     ExpectAll(body, {{"Self:GetVelocity()", "1,2,3"},
@@ -104,14 +104,15 @@ TEST_F(WorldObjectScript, PhysicsMethodsNeedTheirComponent)
                      {"Self:GetFacing(true)", "0.6,0.8,0"},
                      {"Self:MovePosition(5, 6)", ""},
                      {"Self:ApplyForce(1, 1, 1)", ""}});
-    EXPECT_EQ(physics->GetVelocity(), C3DVector(3, 4, 0)); // z defaults to 0, not the height
+    EXPECT_EQ(physics->GetDesiredVelocity(), C3DVector(3, 4, 0)); // z defaults to 0, not the height
     EXPECT_TRUE(physics->IsMoveTargetSet());
     EXPECT_EQ(physics->GetMoveTarget(), C3DVector(5, 6, 7)); // z defaults to the height
 
     ExpectAll(simple, {{"Self:ApplyForce(1, 2)", ""}, {"Self:ApplyForce(0, 0, 3)", ""}});
-    EXPECT_EQ(mover->GetPendingForce(), C3DVector(1, 2, 3));
+    ASSERT_EQ(mover->GetInstantaneousForces().size(), 2u);
+    EXPECT_EQ(mover->GetInstantaneousForces()[0] + mover->GetInstantaneousForces()[1], C3DVector(1, 2, 3));
     ExpectAll(simple, {{"Self:ResetPhysics()", ""}});
-    EXPECT_EQ(mover->GetPendingForce(), C3DVector(0, 0, 0));
+    EXPECT_TRUE(mover->GetInstantaneousForces().empty());
 }
 
 TEST_F(WorldObjectScript, PropertiesKeepTheTypeOfTheirValue)

@@ -21,17 +21,18 @@ TEST(DemoLevel, LoadsItsObjectsAndItsSparksBurnOut)
             n += object ? 1 : 0;
         return n;
     };
-    // Six plain objects, a group, a prefab, three path nodes and the path.
-    EXPECT_EQ(count(), 12u);
+    // Six plain objects, a group, a prefab, three path nodes, the path, and the floor, four fence sides, a crate and
+    // the entry point.
+    EXPECT_EQ(count(), 19u);
     world->Activate();
     // The prefab's three children join with its activation.
-    EXPECT_EQ(count(), 15u);
+    EXPECT_EQ(count(), 22u);
     world->OnBeginPlay();
     // Two sparks have lifetimes of 1 and 2.5 seconds.
     CaptureStdoutOf([&] {
         for (int frame = 0; frame < 30; ++frame)
             world->Update(0.1f);
     });
-    EXPECT_EQ(count(), 13u);
+    EXPECT_EQ(count(), 20u);
     delete world;
 }

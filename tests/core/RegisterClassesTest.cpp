@@ -22,7 +22,7 @@ namespace
 const char* const TableRows[] = {
     "CGraphicsObject_Camera", "CStandardCamera", "CPlayerCamera", "CInputDevice", "CObjectComponent_Script",
     "CGameComponent_Script", "CObjectComponent_PlayerInput", "CWorldObject_GroupBase", "CWorldObject_Group",
-    "CWorldObject_Prefab", "CResourceObject_DecalData", "CGameInput", "CGameComponent_PlayerManager",
+    "CWorldObject_Prefab", "CResourceObject_DecalData", "CGameInput", "CPlayer", "CGameComponent_PlayerManager",
     "CGameComponent_ViewManager", "CGameComponent_WorldManager", "CGameComponent_FileIOManager",
     "CGameComponent_Test", "CGameComponent_Cursor", "CGraphicsObjectBase", "CObjectComponent_GraphicShapeBase",
     "CResourceObject_GraphicsObject", "CResourceObject_Material", "CResourceObject_Shader", "CShaderTechnique",
@@ -173,11 +173,11 @@ std::vector<std::string> Lines(const std::string& text)
 
 TEST(RegisterClasses, EveryRowIsRegisteredInTableOrder)
 {
-    ASSERT_EQ(sizeof(TableRows) / sizeof(TableRows[0]), 237u);
+    ASSERT_EQ(sizeof(TableRows) / sizeof(TableRows[0]), 238u);
     // The list is newest first, so from the last row on it walks the table backwards.
-    const CClass* record = Record(TableRows[236]);
+    const CClass* record = Record(TableRows[237]);
     ASSERT_NE(record, nullptr);
-    for (int i = 236; i >= 0; --i, record = record->GetNext())
+    for (int i = 237; i >= 0; --i, record = record->GetNext())
     {
         ASSERT_NE(record, nullptr) << TableRows[i];
         EXPECT_EQ(record->GetName(), CString(TableRows[i]));

@@ -353,3 +353,28 @@ TEST_F(WorldScript, LevelScriptReloadingItsOwnWorldFinishesItsCallOnTheScriptItS
             EXPECT_EQ(world->GetScript(), nullptr);
     }
 }
+
+TEST_F(WorldScript, AnObjectWithABoxPrimitiveStopsTheScriptAndObjectRayCasts)
+{
+    CWorldScriptRegisterer registerer(nullptr);
+    CScript script;
+    ASSERT_TRUE(Open(script, "", registerer));
+    CSmartPointer<CWorld> world(new CWorld);
+    world->SetGame(Game.Get());
+    ASSERT_NE(GiveCollisionWorld(*world), nullptr);
+
+    // Read from XML and activated like any level object: nothing is handed its element by hand.
+    auto* object = new CWorldObject(CIndexedString(CString("Floor"), CIndexedString::NoNumber));
+    auto* physics = new CObjectComponent_Physics(CIndexedString(CString("physics"), CIndexedString::NoNumber));
+    physics->ReadFromXML(*Parse("<c><Primitives><Box><Position x='-5' y='-5' z='-1'/><Size x='10' y='10' z='1'/>"
+                                "</Box></Primitives></c>"));
+    object->AddObjectComponent(*physics, true);
+    world->AddObject(*object, true);
+    script.SetGlobal("W", world.Get());
+
+    EXPECT_EQ(Get(script, "W:RayCast(0,0,10, 0,0,-10, 0.5)"), "2:true,0.475");
+    CRayCastResult result;
+    EXPECT_TRUE(object->RayCast(C3DVector(0, 0, 10), C3DVector(0, 0, -10), result));
+    EXPECT_FLOAT_EQ(result.HitTime, 0.5f);
+    world->DeleteAllObjects();
+}

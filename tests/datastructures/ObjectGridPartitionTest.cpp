@@ -6,12 +6,14 @@
 #include "framework/physics/PhysicsRay_Line3D.h"
 #include "framework/physics/RayCastResult.h"
 #include "framework/physics/Simple/PhysicsElement_Simple.h"
+#include "support/AllocationCounter.h"
 #include "support/StdoutCapture.h"
 
 #include <gtest/gtest.h>
 
 #include <limits>
 #include <memory>
+#include <algorithm>
 #include <thread>
 #include <vector>
 
@@ -145,6 +147,31 @@ TEST(ObjectGridPartition, AddUpdateAndRemoveKeepBoxesAndHandlesInStep)
     EXPECT_TRUE(grid->AllElements.empty());
     EXPECT_TRUE(grid->GridBoxes[210].Elements.empty());
     EXPECT_EQ(handle->Partitioner, grid.get()); // the handle survives for its owner to delete
+}
+
+TEST(ObjectGridPartition, AnElementCrossingBoxesTakesNoHeapMemoryOnceAdded)
+{
+    auto grid = DefaultGrid();
+    CSmartPointer<CTestElement> element(new CTestElement(Box(-9500, -9500, -9400, -9400)));
+    std::unique_ptr<CSpatialPartionerHandle<CPhysicsElementBase>> handle(grid->AddElement(*element));
+    auto& gridHandle = static_cast<CGridPartionerHandle<CPhysicsElementBase>&>(*handle);
+    // One box, a corner of four, an edge of two, and back.
+    const C3DBox places[] = {Box(-9500, -9500, -9400, -9400), Box(-9050, -9050, -8950, -8950),
+                             Box(-9050, -9500, -8950, -9400)};
+    const std::vector<unsigned int> boxes[] = {{0}, {0, 1, 20, 21}, {0, 1}};
+    const size_t before = AllocationCounter::Count();
+    for (int round = 0; round < 3; ++round)
+        for (int i = 0; i < 3; ++i)
+        {
+            element->SetBounds(places[i]);
+            grid->UpdateElement(*handle);
+            EXPECT_EQ(gridHandle.BoxIndices, boxes[i]);
+            for (unsigned int box : {0u, 1u, 20u, 21u})
+                EXPECT_EQ(CountInBox(*grid, box, element),
+                          std::count(boxes[i].begin(), boxes[i].end(), box) ? 1u : 0u);
+        }
+    EXPECT_EQ(AllocationCounter::Count() - before, 0u);
+    EXPECT_TRUE(grid->RemoveElement(*handle));
 }
 
 TEST(ObjectGridPartition, RemovingAForeignHandleLeavesBothGridsAlone)

@@ -29,6 +29,7 @@ int FuzzReferringFiles(uint8_t const* data, size_t size);
 int FuzzWorldFiles(uint8_t const* data, size_t size);
 int FuzzScriptBindings(uint8_t const* data, size_t size);
 int FuzzMusicPlayer(uint8_t const* data, size_t size);
+int FuzzNetworkMessage(uint8_t const* data, size_t size);
 
 struct SFuzzTarget
 {
@@ -55,6 +56,7 @@ SFuzzTarget const FuzzTargets[] = {
     {"world_files", FuzzWorldFiles, true},
     {"script_bindings", FuzzScriptBindings, true},
     {"music_player", FuzzMusicPlayer, false},
+    {"network_message", FuzzNetworkMessage, true},
 };
 
 // Writes the bytes to a file below the working folder (folders made as needed); false when it cannot.

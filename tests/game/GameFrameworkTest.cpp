@@ -97,7 +97,7 @@ TEST_F(GameFrameworkTest, Construction_CreatesTheFourteenComponentsInOrder)
     EXPECT_EQ(Game->Cursor.Get(), Game->GameComponents[13].Get());
     EXPECT_EQ(Game->GameInput, Game->GameComponents[1].Get());
     ASSERT_EQ(Game->PlayerManager->GetNumPlayers(), 1u);
-    EXPECT_STREQ(Game->PlayerManager->GetPlayer(0)->GetName().c_str(), "DefaultPlayer");
+    EXPECT_STREQ(Game->PlayerManager->GetPlayer(0)->GetDisplayName().c_str(), "DefaultPlayer");
     EXPECT_EQ(CGameFramework::StaticGetUIManager(), Game->UIManager.Get());
     EXPECT_EQ(CGameFramework::StaticGetPlayerManager(), Game->PlayerManager.Get());
     EXPECT_EQ(&Game->GetInputManager(), &CGameInput::InputManager);

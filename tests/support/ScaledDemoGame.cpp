@@ -97,4 +97,15 @@ void CopyScaledDemoGame(const std::string& resources, const std::string& folder,
     const fs::path level = game / "levels" / "clearing.xml";
     const std::string scaled = ScaleDemoLevel(ReadText(level), count);
     std::ofstream(level, std::ios::binary | std::ios::trunc) << scaled;
+    // The scaled level is measured staying put: the game script's trip to the second level and back is left out, so
+    // the frames measured are those of one level, not the aftermath of loading it twice more.
+    const fs::path script = game / "scripts" / "game.lua";
+    std::string text = ReadText(script);
+    const size_t trip = text.find("local trip = {");
+    if (trip != std::string::npos)
+    {
+        const size_t end = text.find('\n', trip);
+        text.replace(trip, end - trip, "local trip = {}");
+        std::ofstream(script, std::ios::binary | std::ios::trunc) << text;
+    }
 }

@@ -5,7 +5,19 @@ print("hollowpinestorm: application script loaded")
 local outlined = {"cabin", "lantern_east", "lantern_west", "pine", "campfire"}
 local half = 0.75
 
+-- A short trip: to the hollow after the clearing has been seen, and back, which restores the clearing as it was left.
+local frames = 0
+local trip = {[8] = "resources/hollowpinestorm/levels/hollow.xml", [12] = "resources/hollowpinestorm/levels/clearing.xml"}
+
+function OnWorldTransitionRequest(level, delay)
+    print("hollowpinestorm: off to " .. level)
+end
+
 function Update(dt)
+    frames = frames + 1
+    if trip[frames] then
+        LoadWorld(trip[frames], 0, 0)
+    end
     for _, name in ipairs(outlined) do
         local object = GetProperty("demo.objects." .. name)
         if object then

@@ -2,6 +2,7 @@
 // An action a world object performs through its action manager (play an animation, use a door, ...). The manager
 // queues actions, activates the first and lets go of finished or cancelled ones.
 
+#include "framework/core/BaseString.h"
 #include "framework/core/SharedObject.h"
 
 class CWorldObjectBase;
@@ -19,7 +20,12 @@ public:
     virtual void Cancel() { Cancelled = true; }
     bool IsActive() const { return Active; }
     bool IsCancelled() const { return Cancelled; }
-    int GetPriority() const { return Priority; }
+    // A running action is only replaced by one of a higher priority (CObjectComponent_ActionManager::StartAction).
+    virtual int GetPriority() const { return Priority; }
+    virtual CString GetDebugText() const { return CString(); }
+    // Whether the action steers the object while it runs.
+    virtual bool HasMovementControl() const { return true; }
+    virtual bool PausesAI() const { return true; }
     CWorldObjectBase* GetObject() const { return Object.Get(); }
 
 protected:

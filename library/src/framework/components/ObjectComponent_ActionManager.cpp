@@ -49,3 +49,19 @@ void CObjectComponent_ActionManager::QueueAction(CWorldObjectAction& action, boo
     if (Queue.size() == 1)
         action.Activate();
 }
+
+bool CObjectComponent_ActionManager::StartAction(CWorldObjectAction& action)
+{
+    CSmartPointer<CWorldObjectAction> held(&action);
+    CSmartPointer<CWorldObjectAction> running(Queue.empty() ? nullptr : Queue.front().Get());
+    if (running && !running->IsCancelled() && running->GetPriority() >= action.GetPriority())
+        return false;
+    if (running)
+    {
+        Queue.erase(Queue.begin());
+        running->Cancel();
+    }
+    Queue.insert(Queue.begin(), held);
+    action.Activate();
+    return true;
+}

@@ -24,6 +24,10 @@ public:
     // the queue first; then, with clearLowerPriority, a queue whose first action has a lower priority than the new
     // one is emptied.
     void QueueAction(CWorldObjectAction& action, bool clearLowerPriority);
+    // Starts the action at once in place of the running one, unless the running one's priority is at least the new
+    // one's: the new action is then let go of. Whether it started.
+    bool StartAction(CWorldObjectAction& action);
+    // The held actions, the running one first.
     const std::vector<CSmartPointer<CWorldObjectAction>>& GetQueue() const { return Queue; }
 
 private:

@@ -338,7 +338,7 @@ int CObjectComponent_Script::scriptMovePosition(CScript* script)
 int CObjectComponent_Script::scriptGetVelocity(CScript* script)
 {
     CObjectComponent_Physics* physics = PhysicsOf(SelfObject(script));
-    return physics ? script->Push(physics->GetMeasuredVelocity()) : 0;
+    return physics ? script->Push(physics->GetCurrentVelocity()) : 0;
 }
 
 int CObjectComponent_Script::scriptSetVelocity(CScript* script)
@@ -366,9 +366,9 @@ int CObjectComponent_Script::scriptGetFacing(CScript* script)
     if (script->GetBoolArgument(1, true, false))
     {
         CObjectComponent_Physics* physics = PhysicsOf(object);
-        if (physics && !physics->GetVelocity().IsZero())
+        if (physics && !physics->GetDesiredVelocity().IsZero())
         {
-            const C3DVector& velocity = physics->GetVelocity();
+            const C3DVector& velocity = physics->GetDesiredVelocity();
             const float lengthSquared = velocity.GetMagnitudeSquared();
             return script->Push(lengthSquared < 1e-8f ? C3DVector::ZeroVector
                                                       : velocity / velocity.GetMagnitude());

@@ -1,25 +1,69 @@
 #pragma once
-// The simple mover. So far it only gathers the instant forces applied to it for its next step.
+// The simple mover: eases the owner's horizontal speed toward the commanded one, applies gravity and queued forces,
+// turns toward the target rotation and, when it collides with the world, sweeps a box along the move in three
+// passes, stepping up small ledges, sliding along or backing away from solid elements, recording touch-only ones,
+// bouncing, and playing a sound when a new touch happens fast enough.
 
 #include "framework/components/ObjectComponent_Physics.h"
+
+class CResourceObject_AudioSamplePlayer;
+
+// When set, the sweep draws its hits.
+extern bool GDrawDebugCollisions;
 
 class CObjectComponent_SimplePhysics : public CObjectComponent_Physics
 {
 public:
     DECLARE_OBJECT_CLASS()
 
-    explicit CObjectComponent_SimplePhysics(const CIndexedString& name) : CObjectComponent_Physics(name) {}
+    explicit CObjectComponent_SimplePhysics(const CIndexedString& name);
+    ~CObjectComponent_SimplePhysics() override;
 
-    void ApplyInstanateousForce(const C3DVector& force) { PendingForce += force; }
-    const C3DVector& GetPendingForce() const { return PendingForce; }
-    void ResetPhysics() override
-    {
-        CObjectComponent_Physics::ResetPhysics();
-        PendingForce = C3DVector::ZeroVector;
-    }
+    void ReadFromXML(const CXmlElement& element) override;
+    void WriteToXML(CXmlElement& element, bool full) const override;
+    void GetDebugText(std::vector<CString>& lines) const override;
+    void Update(float dt) override;
+    void ResetPhysics() override;
+    // x and y are replaced; z adds up under gravity.
+    void SetVelocity(const C3DVector& velocity) override;
+    // The collision sound, then the base contact.
+    void OnCollision(CObjectComponent_Physics& other, const C3DVector& normal) override;
+    C3DVector GetPredictedPosition(float t) override;
+
+    // One movement step.
+    void CollidingUpdate(float dt);
+    // Added once to the velocity at the next full step.
+    void ApplyInstanateousForce(const C3DVector& force) { InstantaneousForces.push_back(force); }
+    const std::vector<C3DVector>& GetInstantaneousForces() const { return InstantaneousForces; }
+
+    float GetSpeed() const { return Speed; }
+    bool GetCollideWithWorld() const { return CollideWithWorld; }
+    float GetBounciness() const { return Bounciness; }
+    float GetSlidiness() const { return Slidiness; }
+    float GetAcceleration() const { return Acceleration; }
+    float GetDeceleration() const { return Deceleration; }
+    float GetMaxSpeed() const { return MaxSpeed; }
+    bool GetUseTrueAcceleration() const { return UseTrueAcceleration; }
+    CResourceObject_AudioSamplePlayer* GetCollisionAudioEffect() const;
+    void SetCollisionAudioEffect(CResourceObject_AudioSamplePlayer* effect);
+
+protected:
+    void OnSlide(const C3DVector& move, const C3DVector& normal, float time, const C3DVector& p,
+                 C3DVector& adjustment) override;
 
 private:
-    C3DVector PendingForce;
+    bool CollideWithWorld = false;
+    float Bounciness = 0.0f;
+    float Slidiness = 1.0f;
+    float Acceleration = 1000.0f;
+    float Deceleration = 1000.0f;
+    bool UseTrueAcceleration = false;
+    float MaxSpeed = 10000.0f;
+    float Speed = 0.0f;
+    std::vector<C3DVector> InstantaneousForces;
+    CSmartPointer<CResourceObject_AudioSamplePlayer> CollisionAudioEffect;
+    // Reused each update, so a warm step allocates nothing.
+    std::vector<CCollisionRecord> Collisions;
 };
 
 DECLARE_OBJECT_CLASS_RECORD(CObjectComponent_SimplePhysics)

@@ -2,6 +2,8 @@
 
 #include "Platform/Platform_Blackberry/PlatformServices.h"
 #include "framework/core/WorldObjectBase.h"
+#include "framework/game/GameFramework.h"
+#include "framework/network/GameComponent_Network.h"
 #include "framework/math/Box.h"
 #include "framework/math/Quaternion.h"
 
@@ -98,11 +100,12 @@ void CObjectComponentBase::RemoveFromOwner()
 
 bool CObjectComponentBase::IsNetworkServer()
 {
-    // No network game component exists yet, so the game runs in neither role.
-    return false;
+    const CGameComponent_Network* network = CGameFramework::StaticGetNetworkSystem();
+    return network && network->GetNetworkMode() == CGameComponent_Network::NetworkMode_Host;
 }
 
 bool CObjectComponentBase::IsNetworkClient()
 {
-    return false;
+    const CGameComponent_Network* network = CGameFramework::StaticGetNetworkSystem();
+    return network && network->GetNetworkMode() == CGameComponent_Network::NetworkMode_Client;
 }

@@ -459,6 +459,7 @@ IMPLEMENT_OBJECT_CLASS_RECORD(CResourceObject_DecalData, &Class_CResourceObject,
                               return made;)
 IMPLEMENT_OBJECT_CLASS_RECORD(CGameInput, &Class_CGameComponent,
                               return new CGameInput(Class_CGameInput.GetUniqueObjectName());)
+IMPLEMENT_OBJECT_CLASS_RECORD(CPlayer, &Class_CObjectBase, return new CPlayer(CString("DefaultPlayer"), true);)
 IMPLEMENT_OBJECT_CLASS_RECORD(CGameComponent_PlayerManager, &Class_CGameComponent,
                               return new CGameComponent_PlayerManager(Class_CGameComponent_PlayerManager.GetUniqueObjectName());)
 IMPLEMENT_OBJECT_CLASS_RECORD(CGameComponent_ViewManager, &Class_CGameComponent,

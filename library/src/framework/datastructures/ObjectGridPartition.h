@@ -158,6 +158,10 @@ public:
     std::vector<CGridBox> GridBoxes;
 
 private:
+    // List nodes of entries taken out of boxes, kept empty for the next entry: an element that moves from box to
+    // box takes no heap memory once the grid has had as many entries as it needs.
+    std::list<CSmartPointer<T>> SpareEntries;
+    static constexpr size_t SpareEntriesPerElement = 3;
     // Runs one query: hashes the region into grid boxes (indices from the results' pad), shows them to prepare,
     // then visits every live element of each box, box by box and oldest first. A full pad ends the query early with
     // a warning; expression is the assertion reported for a bad box index.
@@ -247,10 +251,16 @@ template <typename T> void CObjectGridPartition2D<T>::HashInto(T& element, CBoxI
 {
     for (unsigned int index : boxes)
     {
-        if (index < GridBoxes.size())
+        if (index >= GridBoxes.size())
+            ObjectGridPartitionDetail::ReportAssert("boxes[i]<(int)GridBoxes.size()", __LINE__);
+        else if (SpareEntries.empty())
             GridBoxes[index].Elements.emplace_back(&element);
         else
-            ObjectGridPartitionDetail::ReportAssert("boxes[i]<(int)GridBoxes.size()", __LINE__);
+        {
+            std::list<CSmartPointer<T>>& elements = GridBoxes[index].Elements;
+            elements.splice(elements.end(), SpareEntries, SpareEntries.begin());
+            elements.back() = &element;
+        }
     }
 }
 
@@ -262,8 +272,18 @@ template <typename T> bool CObjectGridPartition2D<T>::InternalAddElement(Handle&
     CBoxIndices const boxes = CurrentBoxes(*handle.Element, pad);
     HashInto(*handle.Element, boxes);
     auto& gridHandle = static_cast<CGridPartionerHandle<T>&>(handle);
+    // Room for an element that moves onto a corner of four boxes, in the handle and among the spare entries.
+    gridHandle.BoxIndices.reserve(SpareEntriesPerElement + 1);
     if (!SameIndices(gridHandle.BoxIndices, boxes))
         gridHandle.BoxIndices.assign(boxes.begin(), boxes.end());
+    while (SpareEntries.size() < SpareEntriesPerElement * (this->AllElements.size() + 1))
+        SpareEntries.emplace_back();
+    {
+        // The element's list of references grows once here to hold the entries of four boxes; the holes they
+        // leave are filled by later entries.
+        CSmartPointer<T> const more[SpareEntriesPerElement] = {handle.Element, handle.Element, handle.Element};
+        (void)more;
+    }
     return false;
 }
 
@@ -298,8 +318,14 @@ template <typename T> bool CObjectGridPartition2D<T>::InternalRemoveElement(Hand
         auto const found = std::find_if(elements.begin(), elements.end(),
                                         [element](CSmartPointer<T> const& entry) { return entry.Get() == element; });
         if (found != elements.end())
-            elements.erase(found);
+        {
+            SpareEntries.splice(SpareEntries.end(), elements, found);
+            SpareEntries.back() = nullptr;
+        }
     }
+    // Elements that come and go do not make the spare entries grow for ever.
+    while (SpareEntries.size() > (SpareEntriesPerElement + 1) * this->AllElements.size() + 16)
+        SpareEntries.pop_back();
     return false;
 }
 

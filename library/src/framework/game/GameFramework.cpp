@@ -694,6 +694,11 @@ CGameComponent_PlayerManager* CGameFramework::StaticGetPlayerManager()
     return Game ? Game->PlayerManager.Get() : nullptr;
 }
 
+CGameComponent_Network* CGameFramework::StaticGetNetworkSystem()
+{
+    return Game ? Game->NetworkSystem.Get() : nullptr;
+}
+
 namespace
 {
 // Re-reads the length at each step, so a component added during the walk is reached in the same walk.

@@ -178,6 +178,8 @@ public:
     // The world scene graph "GameWorld" of the one game, or null without one.
     static CSceneGraph* StaticGetSceneGraph();
     static CGameComponent_PlayerManager* StaticGetPlayerManager();
+    // The network component of the one game, or null without one.
+    static CGameComponent_Network* StaticGetNetworkSystem();
     void PostSerialize() {}
 
     // Fan-outs to every component in list order; a component added during the walk is reached in the same walk.

@@ -1,14 +1,127 @@
 #pragma once
-// The network game component: the game traffic between a host and its clients.
+// The network game component: the game traffic between a host and its clients. It knows whether the game runs as
+// host or client, stamps game messages with their 8-byte header, queues the unreliable user messages for the
+// transport, runs the replicated objects' network updates 30 times a second and hands received physics messages to
+// the objects they name, dropping any that are short, name no known object or come out of order.
 
+#include "framework/core/SharedObject.h"
 #include "framework/game/GameComponent.h"
+
+#include <cstring>
+#include <vector>
+
+class CWorldObjectBase;
+
+// Little-endian fields of game messages, written and read byte by byte.
+namespace NetworkBytes
+{
+inline void PutU32(unsigned char* data, unsigned int value)
+{
+    for (int i = 0; i < 4; ++i)
+        data[i] = static_cast<unsigned char>(value >> (8 * i));
+}
+inline unsigned int GetU32(const unsigned char* data)
+{
+    return static_cast<unsigned int>(data[0]) | (static_cast<unsigned int>(data[1]) << 8) |
+           (static_cast<unsigned int>(data[2]) << 16) | (static_cast<unsigned int>(data[3]) << 24);
+}
+inline void PutFloat(unsigned char* data, float value)
+{
+    unsigned int bits = 0;
+    std::memcpy(&bits, &value, 4);
+    PutU32(data, bits);
+}
+inline float GetFloat(const unsigned char* data)
+{
+    const unsigned int bits = GetU32(data);
+    float value = 0.0f;
+    std::memcpy(&value, &bits, 4);
+    return value;
+}
+} // namespace NetworkBytes
 
 class CGameComponent_Network : public CGameComponent
 {
 public:
     DECLARE_OBJECT_CLASS()
 
+    enum ENetworkMode
+    {
+        NetworkMode_None = -1,
+        NetworkMode_Host = 0,
+        NetworkMode_Client = 1
+    };
+
+    // Message 13, the vehicle's throttle and steering, belongs to the racing game.
+    enum ENetworkMessageID
+    {
+        NetworkMessageID_PhysicsState = 10,
+        NetworkMessageID_VelocitySteering = 11,
+        NetworkMessageID_VelocityRotation = 12
+    };
+
+    static const unsigned int HeaderSize = 8;
+    static const unsigned int TargetAllClients = 0xFFFF;
+    static const unsigned int TargetHost = 0xFFFE;
+
+    // The 8-byte header of a game message: the id, a reserved byte left for the caller, the handle's low 16 bits and
+    // the next value of the running message counter.
+    struct CNetworkMessageHeader
+    {
+        CNetworkMessageHeader(ENetworkMessageID id, const unsigned& handle);
+        unsigned char Bytes[HeaderSize];
+    };
+
+    // One queued user message for the transport.
+    struct COutgoingMessage
+    {
+        std::vector<unsigned char> Data;
+        unsigned int Target = 0;
+        bool FromHost = false;
+    };
+
     explicit CGameComponent_Network(const CIndexedString& name);
+
+    ENetworkMode GetNetworkMode() const { return NetworkMode; }
+    void SetNetworkMode(ENetworkMode mode) { NetworkMode = mode; }
+
+    // Queue an unreliable user message from the host (to one client, or to all with 0xFFFF) or from a client (to
+    // the host with 0xFFFE).
+    void ServerSendMessage(unsigned char* data, unsigned size, unsigned target);
+    void ClientSendMessage(unsigned char* data, unsigned size, unsigned target);
+    const std::vector<COutgoingMessage>& GetOutgoingMessages() const { return Outgoing; }
+    void ClearOutgoingMessages() { Outgoing.clear(); }
+
+    // Every 1/30 s: the host's replicated world objects, or the local player's object on a client, send their state.
+    void PostWorldUpdate(float dt) override;
+
+    // The object becomes replicated under the next handle, which is written into it; its handle.
+    unsigned int AddReplicatedObject(CWorldObjectBase& object);
+    CWorldObjectBase* GetReplicatedObject(unsigned int handle) const;
+
+    // Received user messages: physics messages are checked and applied; other ids are dropped.
+    void ClientHandleUserMessage(const unsigned char* data, unsigned size);
+    void ServerHandleUserMessage(const unsigned char* data, unsigned size);
+
+    // The value the next header takes.
+    static unsigned int GetMessageCounter() { return MessageCounter; }
+
+private:
+    struct CReplicatedObject
+    {
+        CWeakPointer<CWorldObjectBase> Object;
+        // The last counter accepted for messages 10, 11 and 12.
+        unsigned int LastCounter[3] = {0, 0, 0};
+    };
+
+    void QueueMessage(const unsigned char* data, unsigned size, unsigned target, bool fromHost);
+    void HandleUserMessage(const unsigned char* data, unsigned size, bool asClient);
+
+    ENetworkMode NetworkMode = NetworkMode_None;
+    float UpdateTimer = 0.0f;
+    std::vector<CReplicatedObject> ReplicatedObjects;
+    std::vector<COutgoingMessage> Outgoing;
+    static unsigned int MessageCounter;
 };
 
 DECLARE_OBJECT_CLASS_RECORD(CGameComponent_Network)

@@ -1,0 +1,18 @@
+#pragma once
+// The landing animation of a biped coming down after a long fall; it does not stop the biped's motion.
+
+#include "framework/AI/WorldObjectAction_PlayAnimation.h"
+
+class CWorldObjectAction_Land : public CWorldObjectAction_PlayAnimation
+{
+public:
+    // "land", blended over 0.25 s, the other play-animation settings at their defaults.
+    explicit CWorldObjectAction_Land(CWorldObjectBase& object)
+        : CWorldObjectAction_PlayAnimation(object, CString("land"), false, 0.25f, -1.0f, true, false)
+    {
+    }
+
+    CString GetDebugText() const override { return CString("Land"); }
+    int GetPriority() const override { return 200; }
+    bool HasMovementControl() const override { return false; }
+};

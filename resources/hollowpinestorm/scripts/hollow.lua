@@ -1,0 +1,4 @@
+-- The hollow's level script.
+function OnWorldActivate(name)
+    print("hollow: hollow activated")
+end

@@ -1,0 +1,328 @@
+#include "components/PhysicsBodySupport.h"
+#include "components/SlidingMoversScene.h"
+
+#include "framework/audio/GameComponent_AudioSystem.h"
+#include "framework/audio/ResourceObject_AudioSamplePlayer.h"
+#include "framework/components/ObjectComponent_SimplePhysics.h"
+#include "framework/core/WorldObject.h"
+#include "framework/math/MathDefines.h"
+
+#include "support/AllocationCounter.h"
+#include "support/StdoutCapture.h"
+#include "support/TempWorkingFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+using SimplePhysics = PhysicsBodyTest;
+
+namespace
+{
+// A solid box from min to max on an object of its own.
+std::string Solid(const C3DVector& min, const C3DVector& max, const char* flags = "")
+{
+    char text[400];
+    std::snprintf(text, sizeof(text),
+                  "<c><Primitives><Box><Position x='%g' y='%g' z='%g'/><Size x='%g' y='%g' z='%g'/></Box>"
+                  "</Primitives>%s</c>",
+                  min.X, min.Y, min.Z, max.X - min.X, max.Y - min.Y, max.Z - min.Z, flags);
+    return text;
+}
+
+// A 2 x 2 x 2 box mover that collides with the world, with more XML.
+std::string Mover(const char* more = "")
+{
+    return std::string("<c><Primitives><Box x='2' y='2' z='2'/></Primitives><Flags CollideWithWorld='true'/>") +
+           more + "</c>";
+}
+} // namespace
+
+// [SECTION] Speeds
+
+TEST_F(SimplePhysics, DirectModeChangesTheSpeedByTheAccelerationPerUpdateWhateverTheStep)
+{
+    for (float dt : {0.01f, 0.1f, 0.5f})
+    {
+        auto* mover = Body<CObjectComponent_SimplePhysics>("<c><Properties acceleration='100'/></c>");
+        mover->SetVelocity(C3DVector(300, 0, 0));
+        for (float expected : {100.0f, 200.0f, 300.0f})
+        {
+            mover->Update(dt);
+            EXPECT_FLOAT_EQ(mover->GetSpeed(), expected) << dt;
+            EXPECT_NEAR(mover->GetCurrentVelocity().X, expected, 1e-2f) << dt;
+        }
+    }
+}
+
+TEST_F(SimplePhysics, TrueAccelerationIsPerSecondUpToTheMaximumSpeed)
+{
+    auto* mover = Body<CObjectComponent_SimplePhysics>(
+        "<c><Flags UseTrueAcceleration='true'/><Properties acceleration='1000' deceleration='0' max_speed='500'/></c>");
+    mover->SetVelocity(C3DVector(1, 0, 0));
+    for (float expected : {100.0f, 200.0f, 300.0f, 400.0f, 500.0f, 500.0f})
+    {
+        mover->Update(0.1f);
+        EXPECT_NEAR(mover->GetSpeed(), expected, 1e-3f);
+    }
+}
+
+TEST_F(SimplePhysics, BrakingKeepsTheDirectionOfMotion)
+{
+    auto* mover = Body<CObjectComponent_SimplePhysics>("<c><Properties deceleration='40'/><Velocity x='100'/></c>");
+    for (float expected : {60.0f, 20.0f, 0.0f})
+    {
+        mover->Update(0.1f);
+        EXPECT_FLOAT_EQ(mover->GetSpeed(), expected);
+        EXPECT_GE(mover->GetCurrentVelocity().X, 0.0f);
+        EXPECT_NEAR(mover->GetCurrentVelocity().Y, 0.0f, 1e-6f);
+    }
+}
+
+TEST_F(SimplePhysics, UnderGravityVerticalVelocitiesAddUpAndHorizontalOnesAreReplaced)
+{
+    auto* mover = Body<CObjectComponent_SimplePhysics>("<c><Flags AffectedByGravity='true'/></c>");
+    mover->SetVelocity(C3DVector(1, 2, 300));
+    mover->SetVelocity(C3DVector(3, 4, 300));
+    EXPECT_EQ(mover->GetDesiredVelocity(), C3DVector(3, 4, 600));
+    auto* flat = Body<CObjectComponent_SimplePhysics>("<c/>", C3DVector(), "flat");
+    flat->SetVelocity(C3DVector(1, 2, 300));
+    flat->SetVelocity(C3DVector(3, 4, 300));
+    EXPECT_EQ(flat->GetDesiredVelocity(), C3DVector(3, 4, 300));
+}
+
+TEST_F(SimplePhysics, AFreeMoveIsTruncatedToCentimetresButTheVelocityIsNot)
+{
+    // Without world collision there are no passes, so only the final move is truncated.
+    auto* mover = Body<CObjectComponent_SimplePhysics>("<c/>");
+    mover->SetVelocity(C3DVector(12.34f, 0, 0));
+    mover->Update(0.1f);
+    EXPECT_NEAR(mover->GetOwner()->GetPosition().X, 1.23f, 1e-5f);
+    EXPECT_NEAR(mover->GetCurrentVelocity().X, 12.34f, 1e-3f);
+}
+
+// [SECTION] Collisions
+
+TEST_F(SimplePhysics, AWallIsSlidAlongOrBackedAwayFromBySlidiness)
+{
+    struct Case
+    {
+        const char* Slidiness;
+        C3DVector End;
+    } const cases[] = {{"1", C3DVector(7, 10, 0)}, {"0", C3DVector(7, 3.5f, 0)}};
+    for (const Case& c : cases)
+    {
+        // Too high to be taken for a step.
+        auto* wall = Body<CObjectComponent_Physics>(Solid(C3DVector(10, -100, -10), C3DVector(20, 100, 100)),
+                                                    C3DVector(), "wall");
+        auto* mover = Body<CObjectComponent_SimplePhysics>(
+            Mover((std::string("<Properties Slidiness='") + c.Slidiness + "'/>").c_str()), C3DVector(), "mover");
+        mover->SetVelocity(C3DVector(200, 100, 0));
+        mover->Update(0.1f);
+        const C3DVector end = mover->GetOwner()->GetPosition();
+        EXPECT_NEAR(end.X, c.End.X, 0.011f) << c.Slidiness;
+        EXPECT_NEAR(end.Y, c.End.Y, 0.011f) << c.Slidiness;
+        EXPECT_NEAR(end.Z, c.End.Z, 0.011f) << c.Slidiness;
+        EXPECT_TRUE(mover->IsTouching(*wall));
+        EXPECT_TRUE(wall->IsTouching(*mover));
+        TheWorld->RemoveObject(*wall->GetOwner(), true, false);
+        TheWorld->RemoveObject(*mover->GetOwner(), true, false);
+    }
+}
+
+TEST_F(SimplePhysics, ALowStepMetHeadOnIsClimbed)
+{
+    // The step's top at z = 3: a box swept down from 20 above the target meets it at 0.8 of the way.
+    Body<CObjectComponent_Physics>(Solid(C3DVector(10, -100, -10), C3DVector(40, 100, 3)), C3DVector(), "step");
+    auto* mover = Body<CObjectComponent_SimplePhysics>(Mover(), C3DVector(), "mover");
+    mover->SetVelocity(C3DVector(200, 0, 0));
+    mover->Update(0.1f);
+    const C3DVector end = mover->GetOwner()->GetPosition();
+    EXPECT_NEAR(end.X, 20.0f, 0.011f);
+    EXPECT_NEAR(end.Z, 5.0f + 20.0f * (1.0f - 0.8f), 0.011f);
+}
+
+TEST_F(SimplePhysics, ATouchOnlyElementIsRecordedOnceAndStopsNothing)
+{
+    auto* trigger = Body<CObjectComponent_Physics>(
+        Solid(C3DVector(5, -5, -5), C3DVector(8, 5, 5), "<Flags blocking='false'/>"), C3DVector(), "trigger");
+    auto* mover = Body<CObjectComponent_SimplePhysics>(Mover(), C3DVector(), "mover");
+    CRecordingListener heard;
+    trigger->RegisterEventListener(heard);
+    mover->SetVelocity(C3DVector(200, 0, 0));
+    mover->Update(0.1f);
+    EXPECT_NEAR(mover->GetOwner()->GetPosition().X, 20.0f, 1e-4f);
+    EXPECT_EQ(heard.Heard, (std::vector<std::string>{"Touch(trigger,mover)", "Collision(trigger,mover)"}));
+    trigger->UnregisterEventListener(heard);
+}
+
+TEST_F(SimplePhysics, ABouncyHitOnAFloorQueuesTheReflectedVelocity)
+{
+    Body<CObjectComponent_Physics>(Solid(C3DVector(-50, -50, -10), C3DVector(50, 50, 0)), C3DVector(), "floor");
+    auto* mover = Body<CObjectComponent_SimplePhysics>(Mover("<Properties Bounciness='1'/><Velocity z='-100'/>"),
+                                                       C3DVector(0, 0, 5), "mover");
+    mover->ApplyInstanateousForce(C3DVector(0, 0, -100));
+    mover->Update(0.1f);
+    ASSERT_EQ(mover->GetInstantaneousForces().size(), 1u);
+    EXPECT_NEAR(mover->GetInstantaneousForces()[0].X, 0.0f, 1e-4f);
+    EXPECT_NEAR(mover->GetInstantaneousForces()[0].Z, 100.0f, 1e-3f);
+    EXPECT_GE(mover->GetOwner()->GetPosition().Z, 1.0f);
+}
+
+TEST_F(SimplePhysics, AnOwnersOtherBodiesNeverStopIt)
+{
+    auto* mover = Body<CObjectComponent_SimplePhysics>(Mover(), C3DVector(), "mover");
+    auto* own = new CObjectComponent_Physics(CIndexedString(CString("own"), CIndexedString::NoNumber));
+    CaptureStdoutOf([&] {
+        own->ReadFromXML(*ComponentWorldTest::Parse(Solid(C3DVector(10, -100, -10), C3DVector(20, 100, 10))));
+    });
+    own->SetIsDefault(false);
+    mover->GetOwner()->AddObjectComponent(*own, true);
+    ASSERT_NE(own->GetPhysicsElement()->GetPhysicsWorld(), nullptr);
+    mover->SetVelocity(C3DVector(400, 0, 0));
+    mover->Update(0.1f);
+    EXPECT_NEAR(mover->GetOwner()->GetPosition().X, 40.0f, 1e-4f);
+    EXPECT_EQ(mover->GetNumTouchingComponents(), 0u);
+}
+
+// [SECTION] Rest and turning
+
+TEST_F(SimplePhysics, AtRestAndFacingItsTargetAnUpdateDoesNothing)
+{
+    const CQuaternion quarter(C3DVector(0, 0, 1), PI * 0.5f);
+    struct Case
+    {
+        const char* Flags;
+        CQuaternion Target;
+        bool Turns;
+        bool FullStep;
+    } const cases[] = {
+        {"", CQuaternion(), false, false},
+        {"<Flags CollideWithWorld='true' AxisAligned='true'/>", quarter, true, false},
+        {"<Flags CollideWithWorld='true'/>", quarter, true, true},
+    };
+    for (const Case& c : cases)
+    {
+        auto* mover = Body<CObjectComponent_SimplePhysics>(
+            std::string("<c><Flags CollideWithWorld='true'/>") + c.Flags + "</c>", C3DVector(1, 2, 3));
+        mover->TurnTowardRotation(c.Target);
+        // A vertical command is not motion: only a full step copies the measured z back into it.
+        mover->SetVelocity(C3DVector(0, 0, 5));
+        mover->Update(0.1f);
+        EXPECT_EQ(mover->GetOwner()->GetPosition(), C3DVector(1, 2, 3)) << c.Flags;
+        EXPECT_EQ(mover->GetOwner()->GetRotation() != CQuaternion(), c.Turns) << c.Flags;
+        EXPECT_EQ(mover->GetDesiredVelocity().Z, c.FullStep ? 0.0f : 5.0f) << c.Flags;
+    }
+}
+
+// [SECTION] Sound
+
+namespace
+{
+// Chooses one audio data for every note.
+class CChooseData : public CAudioSamplePlaybackNode
+{
+public:
+    explicit CChooseData(CResourceObject_AudioDataBase* data) : Data(data) {}
+    void Process(CAudioSamplePlaybackData& data, int note, int velocity,
+                 const CManagedPropertyMap<CIndexedString>&) override
+    {
+        data.AudioData = Data.Get();
+        data.Priority = static_cast<unsigned int>(note + velocity);
+    }
+    CSmartPointer<CResourceObject_AudioDataBase> Data;
+};
+} // namespace
+
+TEST_F(SimplePhysics, ANewTouchPlaysTheCollisionSoundOnlyAboveASquaredSpeedOfTen)
+{
+    CGameComponent* found = nullptr;
+    ASSERT_TRUE(Game->GetGameComponent(&found, Class_CGameComponent_AudioSystem));
+    auto* audio = static_cast<CGameComponent_AudioSystem*>(found);
+    CSmartPointer<CResourceObject_AudioData> beep(new CResourceObject_AudioData(CString("beep")));
+    CSmartPointer<CResourceObject_AudioSamplePlayer> player(new CResourceObject_AudioSamplePlayer(CString("thud")));
+    player->SetRootNode(new CChooseData(beep.Get()));
+
+    auto* other = Body<CObjectComponent_Physics>("<c/>", C3DVector(), "other");
+    struct Case
+    {
+        C3DVector Velocity;
+        size_t Sounds;
+    } const cases[] = {{C3DVector(1, 3, 0), 0u}, {C3DVector(1, 3, 0.1f), 1u}};
+    for (const Case& c : cases)
+    {
+        std::vector<CGameComponent_AudioSystem::CPositionedSound> taken;
+        audio->TakeStartedSounds(taken);
+        auto* mover = Body<CObjectComponent_SimplePhysics>("<c/>", C3DVector(4, 5, 6), "mover");
+        mover->SetCollisionAudioEffect(player.Get());
+        mover->SetCurrentVelocity(c.Velocity);
+        mover->OnCollision(*other, C3DVector(1, 0, 0));
+        // The same touch again is not new.
+        mover->OnCollision(*other, C3DVector(1, 0, 0));
+        ASSERT_EQ(audio->GetStartedSounds().size(), c.Sounds);
+        if (c.Sounds)
+        {
+            const auto& sound = audio->GetStartedSounds()[0];
+            EXPECT_EQ(sound.AudioData.Get(), beep.Get());
+            EXPECT_EQ(sound.Position, C3DVector(4, 5, 6));
+            EXPECT_EQ(sound.Priority, 100u);
+            EXPECT_EQ(sound.Volume, 1.0f);
+        }
+    }
+}
+
+TEST_F(SimplePhysics, ACrateDroppedUnderMetreGravityComesToRestOnTheFloor)
+{
+    CollisionWorld()->SetAccelerationDueToGravity(C3DVector(0, 0, 9.8f));
+    Body<CObjectComponent_Physics>(Solid(C3DVector(-15, -15, -1), C3DVector(15, 15, 0)), C3DVector(), "floor");
+    auto* crate = Body<CObjectComponent_SimplePhysics>(
+        "<c><Primitives><Box><Size x='1' y='1' z='1'/></Box></Primitives>"
+        "<Flags CollideWithWorld='true' AffectedByGravity='true'/><Properties Bounciness='0.3'/></c>",
+        C3DVector(3, -9, 3), "crate");
+    float lowest = 3.0f;
+    for (int frame = 0; frame < 150; ++frame)
+    {
+        crate->Update(1.0f / 30.0f);
+        lowest = std::min(lowest, crate->GetOwner()->GetPosition().Z);
+    }
+    EXPECT_GE(lowest, 0.45f);
+    EXPECT_NEAR(crate->GetOwner()->GetPosition().Z, 0.5f, 0.1f);
+    EXPECT_EQ(crate->GetOwner()->GetPosition().X, 3.0f);
+}
+
+// [SECTION] Crowds
+
+TEST(SimplePhysicsCrowd, AWarmUpdateOfMoversSlidingOverAHeightmapAllocatesNothing)
+{
+    CTempWorkingFolder folder;
+    CGameFramework* game = nullptr;
+    CWorld* world = new CWorld;
+    CGameComponent_PhysicsSystem* system = nullptr;
+    CaptureStdoutOf([&] {
+        game = NewTestFramework();
+        CGameComponent* found = nullptr;
+        game->GetGameComponent(&found, Class_CGameComponent_PhysicsSystem);
+        system = static_cast<CGameComponent_PhysicsSystem*>(found);
+        if (system)
+            system->WorldSize = CSlidingMoversScene::Extent;
+        game->ActivateWorld(world);
+    });
+    ASSERT_NE(system, nullptr);
+    {
+        CSlidingMoversScene scene(*world, *system, 100);
+        // Falling, landing and the first slides and touches fill every list the update keeps.
+        for (int i = 0; i < 120; ++i)
+            scene.Step(1.0f / 30.0f);
+        size_t touching = 0;
+        for (auto* mover : scene.Movers)
+            touching += mover->GetNumTouchingComponents();
+        EXPECT_GT(touching, 0u);
+        EXPECT_LT(scene.Movers[0]->GetOwner()->GetPosition().Z, 40.0f);
+
+        const size_t before = AllocationCounter::Count();
+        for (int i = 0; i < 400; ++i)
+            scene.Step(1.0f / 30.0f);
+        EXPECT_EQ(AllocationCounter::Count() - before, 0u);
+    }
+    CaptureStdoutOf([&] { delete game; });
+}

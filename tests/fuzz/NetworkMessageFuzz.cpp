@@ -1,0 +1,42 @@
+// A received game message, as the network component gets it from a peer: dispatched on a host and on a client to a
+// table of replicated objects with and without physics bodies.
+
+#include "fuzz/FuzzTargets.h"
+
+#include "framework/components/ObjectComponent_BipedPhysics.h"
+#include "framework/core/World.h"
+#include "framework/core/WorldObject.h"
+#include "framework/game/GameFramework.h"
+#include "framework/network/GameComponent_Network.h"
+
+#include <memory>
+
+int FuzzNetworkMessage(uint8_t const* data, size_t size)
+{
+    CGameFramework* game = CGameFramework::Game;
+    CGameComponent_Network* network = CGameFramework::StaticGetNetworkSystem();
+    if (!game || !network)
+        return 0;
+    CSmartPointer<CWorld> world(new CWorld);
+    world->SetGame(game);
+    auto* body = new CWorldObject(CIndexedString(CString("body"), CIndexedString::NoNumber));
+    body->AddObjectComponent(*new CObjectComponent_BipedPhysics(CIndexedString(CString("p"), CIndexedString::NoNumber)),
+                             true);
+    auto* bare = new CWorldObject(CIndexedString(CString("bare"), CIndexedString::NoNumber));
+    world->AddObject(*body, true);
+    world->AddObject(*bare, true);
+    network->AddReplicatedObject(*body);
+    network->AddReplicatedObject(*bare);
+    // The bytes sit in a buffer of exactly their size: a read past the end is a finding.
+    std::unique_ptr<unsigned char[]> copy(new unsigned char[size ? size : 1]);
+    for (size_t i = 0; i < size; ++i)
+        copy[i] = data[i];
+    const unsigned int length = static_cast<unsigned int>(size);
+    network->SetNetworkMode(CGameComponent_Network::NetworkMode_Client);
+    network->ClientHandleUserMessage(copy.get(), length);
+    network->SetNetworkMode(CGameComponent_Network::NetworkMode_Host);
+    network->ServerHandleUserMessage(copy.get(), length);
+    network->SetNetworkMode(CGameComponent_Network::NetworkMode_None);
+    world->DeleteAllObjects();
+    return 0;
+}
