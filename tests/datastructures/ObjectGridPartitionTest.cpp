@@ -159,6 +159,8 @@ TEST(ObjectGridPartition, AnElementCrossingBoxesTakesNoHeapMemoryOnceAdded)
     const C3DBox places[] = {Box(-9500, -9500, -9400, -9400), Box(-9050, -9050, -8950, -8950),
                              Box(-9050, -9500, -8950, -9400)};
     const std::vector<unsigned int> boxes[] = {{0}, {0, 1, 20, 21}, {0, 1}};
+    // The thread's hashing pad is made by its first update.
+    grid->UpdateElement(*handle);
     const size_t before = AllocationCounter::Count();
     for (int round = 0; round < 3; ++round)
         for (int i = 0; i < 3; ++i)
