@@ -73,10 +73,11 @@ bool HasLinePixelNear(const CPngPicture& frame, double x, double y)
                         [](const unsigned char* rgb) { return rgb[0] > 170 && rgb[1] > 170 && rgb[2] < 110; });
 }
 
-// The cabin's log walls: a lit brown, red over green over blue, which neither the sky, the ground nor a line shows.
+// The cabin's log walls: a lit brown, red over green over blue, which neither the sky, the ground nor a line shows
+// (the collision grid's orange lines have no blue at all).
 bool IsLogPixel(const unsigned char* rgb)
 {
-    return rgb[0] > 90 && rgb[0] >= rgb[1] + 25 && rgb[1] >= rgb[2] + 20;
+    return rgb[0] > 90 && rgb[0] >= rgb[1] + 25 && rgb[1] >= rgb[2] + 20 && rgb[2] >= 30;
 }
 // The clearing where the demo's view projects it: the cabin's log walls, and the footprints' debug lines; open sky
 // above the pine holds neither.
