@@ -290,7 +290,8 @@ void CObjectComponent_Physics::ResetPhysics()
 
 void CObjectComponent_Physics::ReleaseForces(std::vector<C3DVector>& forces)
 {
-    std::vector<C3DVector>().swap(forces);
+    // Emptied, its memory kept: a body that bounces queues a force again soon, and updates allocate nothing.
+    forces.clear();
 }
 
 void CObjectComponent_Physics::TurnTowardRotation(const CQuaternion& rotation)
