@@ -145,3 +145,58 @@ TEST(UIScreen, WritesItsOwnAttributesEvenAgainstATemplate)
     EXPECT_TRUE(back->BlocksInput);
     EXPECT_EQ(back->GetConfiguredShortcuts().at(EGameInputControl_Key_Esc), "back");
 }
+
+TEST(UIScreen, TheDemoStartScreenReadsWritesAndReadsBackTheSame)
+{
+    CGameInput::AddControls(CGameInput::InputManager.GetControlMap());
+    CXmlDocument document(CFile(CString(TEST_DATA_DIR "/../../resources/hollowpinestorm/ui/startscreen.obx")),
+                          CCryptoEncoder());
+    std::unique_ptr<CXmlElement> root(document.getDocumentElement(false));
+    ASSERT_NE(root, nullptr);
+    EXPECT_EQ(root->getStringAttribute("class", CString::EmptyString), "CUIScreen");
+    std::unique_ptr<CUIScreen> screen(CreateObjectOfClass<CUIScreen>(Class_CUIScreen));
+    screen->ReadFromXML(*root);
+
+    CXmlElement written(CString("object"));
+    screen->WriteToXML(written, true);
+    CString text;
+    written.writeToString(text, CString::EmptyString, CCryptoEncoder(), "UTF-8");
+    const auto reread = ParseXml(text.c_str());
+    ASSERT_NE(reread, nullptr);
+    std::unique_ptr<CUIScreen> back(CreateObjectOfClass<CUIScreen>(Class_CUIScreen));
+    back->ReadFromXML(*reread);
+
+    // The UI manager gives a screen its render size when it shows it, which places the children in the screen.
+    for (CUIScreen* s : {screen.get(), back.get()})
+        s->SetRenderResolution(C2DVector(960.0f, 640.0f));
+    for (const CUIScreen* s : {screen.get(), back.get()})
+    {
+        EXPECT_EQ(s->GetWidgetName(), "startscreen");
+        ASSERT_EQ(s->GetNumChildren(), 3u);
+        EXPECT_EQ(s->GetConfiguredShortcuts().at(EGameInputControl_Key_Space), "start");
+        const CUIWidget* background = s->GetChildByName("background", false, false);
+        ASSERT_NE(background, nullptr);
+        // The background covers the design area.
+        EXPECT_EQ(background->GetExtent().X, 480.0f);
+        EXPECT_EQ(background->GetExtent().Y, 320.0f);
+        const CUIWidget* start = s->GetChildByName("start", false, true);
+        ASSERT_NE(start, nullptr);
+        EXPECT_TRUE(start->WantsInput());
+        EXPECT_EQ(start->GetPosition().X, 160.0f);
+        EXPECT_EQ(start->GetPosition().Y, 236.0f);
+        EXPECT_EQ(s->GetChildByName("quit", false, true)->GetAlignX(), EUIPositionMode_FullRight);
+    }
+    for (unsigned int i = 0; i < 3; ++i)
+    {
+        const CUIWidget* a = screen->GetChild(i);
+        const CUIWidget* b = back->GetChild(i);
+        EXPECT_EQ(a->GetWidgetName(), b->GetWidgetName());
+        EXPECT_EQ(a->GetRequestedPosition().X, b->GetRequestedPosition().X);
+        EXPECT_EQ(a->GetRequestedPosition().Y, b->GetRequestedPosition().Y);
+        EXPECT_EQ(a->GetRequestedExtent().X, b->GetRequestedExtent().X);
+        EXPECT_EQ(a->GetRequestedExtent().Y, b->GetRequestedExtent().Y);
+        EXPECT_EQ(a->GetExtentUnitsX(), b->GetExtentUnitsX());
+        EXPECT_EQ(a->GetAlignY(), b->GetAlignY());
+        EXPECT_EQ(a->GetColor().g, b->GetColor().g);
+    }
+}
