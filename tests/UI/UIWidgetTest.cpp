@@ -1,11 +1,14 @@
 // Widgets and widget components: defaults, the tree, ownership, materials, visibility and the show/close lifecycle.
 
 #include "framework/UI/UIWidget.h"
+#include "framework/game/GameFramework.h"
 #include "framework/UI/UIWidgetComponent_Rotate.h"
 #include "framework/UI/UIWidgetComponent_Script.h"
 #include "framework/core/Script.h"
 #include "framework/graphics/GraphicsObject_PrimitiveListBase.h"
 #include "framework/graphics/SceneGraph.h"
+#include "support/StdoutCapture.h"
+#include "support/TempWorkingFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -339,4 +342,33 @@ TEST(UIWidgetLifecycle, RemoveOnCloseLeavesAtTheParentsNextUpdate)
     EXPECT_EQ(parent.GetNumChildren(), 1u);
     parent.Update(0.1f);
     EXPECT_EQ(parent.GetNumChildren(), 0u);
+}
+
+TEST(UIWidgetLifecycle, RemovedWidgetsNobodyHoldsAreFreedWithTheUIManager)
+{
+    CTempWorkingFolder folder;
+    std::vector<std::string> deaths;
+    CGameFramework* game = nullptr;
+    CaptureStdoutOf([&] { game = NewTestFramework(); });
+    {
+        CUIWidget parent(CString("parent"));
+        auto* dropped = new CWatchedWidget("dropped", deaths);
+        auto* queued = new CWatchedWidget("queued", deaths);
+        auto* readded = new CWatchedWidget("readded", deaths);
+        for (CUIWidget* child : {static_cast<CUIWidget*>(dropped), static_cast<CUIWidget*>(queued),
+                                 static_cast<CUIWidget*>(readded)})
+            parent.AddChild(child, -1);
+        parent.RemoveChild(*dropped, true);
+        parent.RemoveChild(*queued, false);
+        parent.RemoveChild(*readded, true);
+        parent.Update(0.0f);
+        // A script may add a removed widget again; its parent owns it once more.
+        parent.AddChild(readded, -1);
+        EXPECT_TRUE(deaths.empty());
+
+        CaptureStdoutOf([&] { delete game; });
+        EXPECT_EQ(deaths, (std::vector<std::string>{"dropped", "queued"}));
+        EXPECT_EQ(parent.GetChild(0), readded);
+    }
+    EXPECT_EQ(deaths.back(), "readded");
 }

@@ -1,6 +1,7 @@
 #include "framework/UI/UIWidget.h"
 
 #include "Platform/Platform_Blackberry/Platform.h"
+#include "framework/UI/UIManager.h"
 #include "framework/UI/UIScreen.h"
 #include "framework/UI/UIWidgetComponent_Script.h"
 #include "framework/core/ClassManager.h"
@@ -69,6 +70,13 @@ C2DBox BoxOf(const C2DVector& position, const C2DVector& size)
 bool IsExactlyUIMaterial(const CResourceObject_Material* material)
 {
     return material && &material->GetClass() == &Class_CUIMaterial;
+}
+
+// A removed child is no longer its parent's; the UI manager keeps it from leaking.
+void HandRemovedWidgetToTheManager(CUIWidget& widget)
+{
+    if (CUIManager* manager = CGameFramework::StaticGetUIManager())
+        manager->KeepRemovedWidget(widget);
 }
 } // namespace
 
@@ -150,8 +158,20 @@ void CUIWidget::RemoveChild(CUIWidget& child, bool immediately)
         if (it->Get() == &child)
         {
             Children.erase(it);
+            HandRemovedWidgetToTheManager(child);
             return;
         }
+}
+
+bool CUIWidget::IsListedByParent() const
+{
+    const CUIWidget* parent = Parent.Get();
+    if (!parent)
+        return false;
+    for (const CWeakPointer<CUIWidget>& slot : parent->Children)
+        if (slot.Get() == this)
+            return true;
+    return false;
 }
 
 CUIWidget* CUIWidget::GetChild(unsigned int index) const
@@ -755,6 +775,7 @@ void CUIWidget::Update(float dt)
                 graph->RemoveGraphicsObject(*queued->PrimitiveList);
             queued->TransitionState = EWidgetTransitionState_None;
             Children.erase(it);
+            HandRemovedWidgetToTheManager(*queued);
             break;
         }
     }

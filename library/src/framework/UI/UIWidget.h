@@ -149,6 +149,8 @@ public:
     // are passed over.
     CUIWidget* GetChildByName(const CString& name, bool recursive, bool enabledOnly) const;
     CUIWidget* GetParent() const { return Parent.Get(); }
+    // Whether the parent's children list holds this widget (a removed child keeps its parent link).
+    bool IsListedByParent() const;
     CUIScreen* GetScreen() const { return Screen.Get(); }
 
     // Components: the widget keeps each one alive.
