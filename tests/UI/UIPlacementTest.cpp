@@ -1,6 +1,7 @@
 // Screen scaling (target resolution into render resolution) and widget placement in units, alignments and size modes.
 
 #include "framework/UI/UIScreen.h"
+#include "graphics/GraphicsTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -196,10 +197,11 @@ TEST(UIPlacement, InsetBoundsAndPlacementBeforeAParentSurviveJoiningTheTree)
     ExpectVector(inset->GetBounds().Min, 10.0f, 10.0f);
     ExpectVector(inset->GetBounds().Max, 90.0f, 90.0f);
 
-    // Placed with no parent, a right-aligned widget sits as if left-aligned until it joins a parent.
+    // Read with no parent, a right-aligned widget sits as if left-aligned until it joins a parent.
     auto* right = new CUIWidget(CString("right"));
-    right->SetAlign(EUIPositionMode_Right, EUIPositionMode_Bottom);
-    right->SetBounds(10.0f, 5.0f, 30.0f, 20.0f);
+    const auto element = ParseXml("<object><Extent x='30' y='20'/><Position x='10' y='5' AlignX='right' "
+                                  "AlignY='bottom'/></object>");
+    right->ReadFromXML(*element);
     ExpectVector(right->GetPosition(), 10.0f, 5.0f);
     parent->AddChild(right, -1);
     ExpectVector(right->GetPosition(), 60.0f, 75.0f);
