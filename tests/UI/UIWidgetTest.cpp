@@ -58,6 +58,17 @@ public:
     std::vector<std::string>& Deaths;
 };
 
+// Records the child events that reach it.
+class CEventRoot : public CUIWidget
+{
+public:
+    CEventRoot() : CUIWidget(CString("root")) {}
+    void OnChildMouseDown(const CUIMouseEvent&, CUIWidget& child) override { Downs.push_back(&child); }
+    void OnChildMouseDrag(const CUIMouseEvent&, CUIWidget& child) override { Drags.push_back(&child); }
+    std::vector<CUIWidget*> Downs;
+    std::vector<CUIWidget*> Drags;
+};
+
 class CUpdateCounter : public CUIWidget
 {
 public:
@@ -163,6 +174,26 @@ TEST(UIWidget, ComponentsMatchTheirExactClassAndAreAllAskedAboutDrops)
     EXPECT_EQ(first->Dropped, 1);
     EXPECT_EQ(second->Dropped, 1);
     EXPECT_EQ(widget.GetScript(), nullptr);
+}
+
+TEST(UIWidget, PointerEventsReachTheAncestorsWithTheWidgetThatTookThem)
+{
+    CEventRoot root;
+    auto* middle = new CUIWidget(CString("middle"));
+    auto* leaf = new CUIWidget(CString("leaf"));
+    root.AddChild(middle, -1);
+    middle->AddChild(leaf, -1);
+    const CUIMouseEvent event(C2DVector(1.0f, 2.0f), C2DVector(0.5f, 0.5f),
+                              CInputEvent(nullptr, EGameInputControl_Key_Space), 0);
+    EXPECT_TRUE(leaf->OnMouseDrag(event));
+    EXPECT_TRUE(leaf->DraggedSinceDown);
+    EXPECT_TRUE(leaf->OnMouseDown(event));
+    EXPECT_FALSE(leaf->DraggedSinceDown);
+    EXPECT_EQ(root.Downs, (std::vector<CUIWidget*>{leaf}));
+    EXPECT_EQ(root.Drags, (std::vector<CUIWidget*>{leaf}));
+    EXPECT_TRUE(root.OnMouseUp(event));
+    EXPECT_FALSE(root.OnMouseEnter());
+    EXPECT_EQ(root.DragThreshold().X, 5.0f);
 }
 
 TEST(UIWidgetComponent, OwnerAndTransitionStateRules)
