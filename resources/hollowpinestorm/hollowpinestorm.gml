@@ -3,7 +3,8 @@
      beside it is mounted. Every later capability of the engine adds to it. -->
 <Game name="hollowpinestorm"
       Script="resources/hollowpinestorm/scripts/game.lua"
-      initialLevel="resources/hollowpinestorm/levels/clearing.xml">
+      initialLevel="resources/hollowpinestorm/levels/clearing.xml"
+      initialUIScreen="resources/hollowpinestorm/ui/startscreen.obx">
   <!-- Configure the built-in input and cursor components; the rest stay as the framework made them. Touches, tilt,
        gestures and typed text reach the controls through the platform device. -->
   <GameComponent class="CGameInput">

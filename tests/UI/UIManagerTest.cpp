@@ -61,7 +61,7 @@ TEST(UIWidget, ChildrenAreFoundByNameAndCopiedWithTheirTree)
     auto* panel = new CUIWidget(Named("Panel"));
     screen.AddChild(panel, -1);
     auto* list = new CListBoxWidget(Named("Results"));
-    list->ReceivesInput = false;
+    list->SetEnabled(false);
     panel->AddChild(list, -1);
     auto* label = new CUITextWidget(Named("Label"));
     label->SetText("row");
@@ -69,7 +69,7 @@ TEST(UIWidget, ChildrenAreFoundByNameAndCopiedWithTheirTree)
     list->CreateDefaultItem("first", true, 7);
     screen.AddChild(new CUIWidget(Named("Front")), 0);
 
-    EXPECT_EQ(screen.GetChild(0)->GetName().GetString(), "Front");
+    EXPECT_EQ(screen.GetChild(0)->GetWidgetName(), "Front");
     EXPECT_EQ(screen.GetChild(2), nullptr);
     EXPECT_EQ(screen.GetChildByName("Results", false, false), nullptr);
     EXPECT_EQ(screen.GetChildByName("Results", true, false), list);
@@ -82,7 +82,7 @@ TEST(UIWidget, ChildrenAreFoundByNameAndCopiedWithTheirTree)
     EXPECT_EQ(copiedList->GetParent(), copy->GetChild(1));
     ASSERT_NE(copiedList->GetItemFromID(7), nullptr);
     EXPECT_NE(copiedList->GetItemFromID(7), list->GetItemFromID(7));
-    EXPECT_EQ(copiedList->GetItemFromID(7)->GetName().GetString(), "first");
+    EXPECT_EQ(copiedList->GetItemFromID(7)->GetWidgetName(), "first");
     auto* copiedLabel = dynamic_cast<CUITextWidget*>(copiedList->CreateDefaultItem("second", false, 0));
     ASSERT_NE(copiedLabel, nullptr);
     EXPECT_EQ(copiedLabel->GetText(), "row");

@@ -3,10 +3,12 @@
 
 #include "fuzz/FuzzTargets.h"
 
+#include "framework/UI/UIScreen.h"
 #include "framework/core/ResourceObject_ObjectTemplate.h"
 #include "framework/core/World.h"
 #include "framework/core/WorldObjectBase.h"
 #include "framework/game/GameFramework.h"
+#include "framework/graphics/SceneGraph.h"
 #include "framework/io/CryptoEncoder.h"
 #include "framework/io/FileReaders/FileReader_ObjectTemplate.h"
 #include "framework/io/XmlElement.h"
@@ -77,6 +79,26 @@ int FuzzObjectTemplate(uint8_t const* data, size_t size)
             instance.release();
             world.AddObject(*object, true);
             world.Update(1.0f / 30.0f);
+        }
+        // A screen or widget goes once through its life: placed, shown, updated, closed and written.
+        else if (CUIWidget* widget = dynamic_cast<CUIWidget*>(instance.get()))
+        {
+            if (CUIScreen* screen = dynamic_cast<CUIScreen*>(widget))
+                screen->SetRenderResolution(C2DVector(1023.0f, 599.0f));
+            CSceneGraph graph;
+            widget->Show(&graph);
+            for (int frame = 0; frame < 3; ++frame)
+            {
+                widget->UpdateTransitionState(0.5f);
+                widget->Update(0.5f);
+                if (frame == 1)
+                    widget->Close();
+            }
+            widget->OnClosed();
+            widget->Update(0.0f);
+            CXmlElement written(CString("object"));
+            widget->WriteToXML(written, true);
+            instance.reset();
         }
     }
     if (CFileReader_ObjectTemplate::WriteFile(CFile("fuzz/written.obx"), *objectTemplate))

@@ -256,7 +256,7 @@ TEST_F(MaterialTest, UnexpectedTopLevelDataIsLoggedForPlainMaterialsOnly)
     Read("", &log, "<Colour/>");
     EXPECT_NE(log.find("unexpected material data at top level: Colour\n"), std::string::npos) << log;
 
-    CSmartPointer<CUIMaterial> ui = new CUIMaterial(CString("ui.mat"));
+    CSmartPointer<CUIMaterial> ui = new CUIMaterial();
     const auto root = ParseXml("<object class=\"CUIMaterial\"><Colour/></object>");
     log = CaptureStdoutOf([&] { ui->ReadFromXML(*root); });
     EXPECT_EQ(log.find("unexpected material data"), std::string::npos) << log;

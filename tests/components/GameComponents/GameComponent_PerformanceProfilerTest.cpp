@@ -132,7 +132,7 @@ TEST_F(ProfilerDisplayTest, EachNameAddressGetsARowWhoseTextsAreSetOnlyWhenTheyC
     for (unsigned int i = 0; i < 2; ++i)
     {
         const CUIWidget* row = List->GetItemFromID(i);
-        EXPECT_EQ(row->GetName().GetString(), "profileitem");
+        EXPECT_EQ(row->GetWidgetName(), "profileitem");
         EXPECT_EQ(dynamic_cast<const CUITextWidget&>(*row->GetChild(1)).GetFontStyle(), "system");
         EXPECT_FLOAT_EQ(row->GetExtent().X, 0.6f);
         EXPECT_FLOAT_EQ(row->GetExtent().Y, 12.0f);

@@ -238,7 +238,7 @@ TEST(XmlObjectFiles, ResourcesWithAFormatWriteThemselvesAndTheOthersDoNot)
     CSmartPointer<CResourceObject_ParticleSystem> particles = new CResourceObject_ParticleSystem(CString("p"));
     CSmartPointer<CResourceObject_PhysicsMaterial> physics = new CResourceObject_PhysicsMaterial(CString("m"));
     CSmartPointer<CResourceObject_AudioSamplePlayer> player = new CResourceObject_AudioSamplePlayer(CString("s"));
-    CSmartPointer<CUIMaterial> ui = new CUIMaterial(CString("u"));
+    CSmartPointer<CUIMaterial> ui = new CUIMaterial();
     EXPECT_TRUE(terrain->WriteToFile(CFile("resources/w/t.tmat")));
     EXPECT_TRUE(particles->WriteToFile(CFile("resources/w/p.ptx")));
     EXPECT_TRUE(ui->WriteToFile(CFile("resources/w/u.mat")));

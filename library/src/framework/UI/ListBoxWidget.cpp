@@ -16,7 +16,7 @@ CUIWidget* CListBoxWidget::CreateDefaultItem(const CString& name, bool add, int 
     if (!DefaultItem)
         return nullptr;
     CUIWidget* item = DefaultItem->CloneWidget();
-    item->SetName(CIndexedString(name, CIndexedString::NoNumber));
+    item->SetWidgetName(name);
     if (add)
         AddItem(static_cast<unsigned int>(id), *item);
     return item;

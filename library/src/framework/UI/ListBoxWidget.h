@@ -3,6 +3,19 @@
 
 #include "framework/UI/UIWidget.h"
 
+class CListBoxWidget;
+
+// Told of presses and of drags that do not scroll the list. Not owned, never deleted through.
+class CListBoxEventListener
+{
+public:
+    virtual void ListBoxItemPressed(CListBoxWidget&, unsigned int, CUIWidget*) {}
+    virtual void ListBoxItemDragged(CListBoxWidget&, unsigned int, CUIWidget*, const CUIMouseEvent&) {}
+
+protected:
+    ~CListBoxEventListener() = default;
+};
+
 class CListBoxWidget : public CUIWidget
 {
 public:

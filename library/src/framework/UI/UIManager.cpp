@@ -25,6 +25,16 @@ CUIManager::CUIManager(const CIndexedString& name)
 
 CUIManager::~CUIManager()
 {
+    // Freeing one removed widget may free others below it: each is looked at only while its pointer still holds it.
+    for (size_t i = 0; i < RemovedWidgets.size(); ++i)
+    {
+        CUIWidget* widget = RemovedWidgets[i].Get();
+        if (!widget || widget->IsListedByParent())
+            continue;
+        RemovedWidgets[i] = nullptr;
+        widget->ReleaseOwners();
+        delete widget;
+    }
     CGameInput::InputManager.RemoveInputEventListener(this);
     CGameFramework::SceneGraphManager.UnregisterSceneGraph(UISceneGraph.get());
     CGameFramework::SceneGraphManager.UnregisterSceneGraph(DebugSceneGraph.get());
@@ -54,6 +64,14 @@ void CUIManager::ShowScreen(CUIScreen& screen, const CString& tag, int order, bo
     entry.Tag = tag;
     entry.Order = order;
     Screens.insert(Screens.begin() + static_cast<std::ptrdiff_t>(at), entry);
+}
+
+void CUIManager::KeepRemovedWidget(CUIWidget& widget)
+{
+    for (const CWeakPointer<CUIWidget>& kept : RemovedWidgets)
+        if (kept.Get() == &widget)
+            return;
+    RemovedWidgets.emplace_back(&widget);
 }
 
 CUIScreen* CUIManager::GetScreen(const CString& tag) const

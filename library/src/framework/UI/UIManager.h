@@ -11,6 +11,7 @@
 
 class CSceneGraph;
 class CUIScreen;
+class CUIWidget;
 
 class CUIManager : public CGameComponent, public CInputEventListener
 {
@@ -33,6 +34,10 @@ public:
     // The screen of the highest order shown last; null when none is shown.
     CUIScreen* GetTopScreen() const;
 
+    // A widget taken out of its parent belongs to nobody; the manager keeps it until shutdown, so a script may still
+    // add it again, and frees it then unless a parent lists it again by that time.
+    void KeepRemovedWidget(CUIWidget& widget);
+
     CSceneGraph* GetUISceneGraph() const { return UISceneGraph.get(); }
     CSceneGraph* GetDebugSceneGraph() const { return DebugSceneGraph.get(); }
 
@@ -46,6 +51,7 @@ private:
     };
 
     std::vector<CScreenEntry> Screens;
+    std::vector<CWeakPointer<CUIWidget>> RemovedWidgets;
     std::unique_ptr<CSceneGraph> UISceneGraph;
     std::unique_ptr<CSceneGraph> DebugSceneGraph;
 };

@@ -1,3 +1,3 @@
 #include "framework/UI/UIWidgetComponent_AnimateColor.h"
 
-IMPLEMENT_OBJECT_CLASS(CUIWidgetComponent_AnimateColor, &Class_CUIWidgetComponent)
+IMPLEMENT_OBJECT_CLASS_RECORD(CUIWidgetComponent_AnimateColor, &Class_CUIWidgetComponent, return new CUIWidgetComponent_AnimateColor();)

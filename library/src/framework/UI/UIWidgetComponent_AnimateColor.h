@@ -8,7 +8,7 @@ class CUIWidgetComponent_AnimateColor : public CUIWidgetComponent
 public:
     DECLARE_OBJECT_CLASS()
 
-    explicit CUIWidgetComponent_AnimateColor(const CIndexedString& name) : CUIWidgetComponent(name) {}
+    CUIWidgetComponent_AnimateColor() = default;
 };
 
 DECLARE_OBJECT_CLASS_RECORD(CUIWidgetComponent_AnimateColor)

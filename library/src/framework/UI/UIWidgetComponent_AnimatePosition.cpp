@@ -1,3 +1,3 @@
 #include "framework/UI/UIWidgetComponent_AnimatePosition.h"
 
-IMPLEMENT_OBJECT_CLASS(CUIWidgetComponent_AnimatePosition, &Class_CUIWidgetComponent)
+IMPLEMENT_OBJECT_CLASS_RECORD(CUIWidgetComponent_AnimatePosition, &Class_CUIWidgetComponent, return new CUIWidgetComponent_AnimatePosition();)

@@ -8,7 +8,7 @@ class CUIWidgetComponent_AnimatePosition : public CUIWidgetComponent
 public:
     DECLARE_OBJECT_CLASS()
 
-    explicit CUIWidgetComponent_AnimatePosition(const CIndexedString& name) : CUIWidgetComponent(name) {}
+    CUIWidgetComponent_AnimatePosition() = default;
 };
 
 DECLARE_OBJECT_CLASS_RECORD(CUIWidgetComponent_AnimatePosition)

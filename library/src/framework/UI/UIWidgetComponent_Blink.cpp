@@ -1,3 +1,3 @@
 #include "framework/UI/UIWidgetComponent_Blink.h"
 
-IMPLEMENT_OBJECT_CLASS(CUIWidgetComponent_Blink, &Class_CUIWidgetComponent)
+IMPLEMENT_OBJECT_CLASS_RECORD(CUIWidgetComponent_Blink, &Class_CUIWidgetComponent, return new CUIWidgetComponent_Blink();)

@@ -8,7 +8,7 @@ class CUIWidgetComponent_Blink : public CUIWidgetComponent
 public:
     DECLARE_OBJECT_CLASS()
 
-    explicit CUIWidgetComponent_Blink(const CIndexedString& name) : CUIWidgetComponent(name) {}
+    CUIWidgetComponent_Blink() = default;
 };
 
 DECLARE_OBJECT_CLASS_RECORD(CUIWidgetComponent_Blink)

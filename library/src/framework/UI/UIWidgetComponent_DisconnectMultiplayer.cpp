@@ -1,3 +1,3 @@
 #include "framework/UI/UIWidgetComponent_DisconnectMultiplayer.h"
 
-IMPLEMENT_OBJECT_CLASS(CUIWidgetComponent_DisconnectMultiplayer, &Class_CUIWidgetComponent)
+IMPLEMENT_OBJECT_CLASS_RECORD(CUIWidgetComponent_DisconnectMultiplayer, &Class_CUIWidgetComponent, return new CUIWidgetComponent_DisconnectMultiplayer();)

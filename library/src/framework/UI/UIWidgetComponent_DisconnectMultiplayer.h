@@ -8,7 +8,7 @@ class CUIWidgetComponent_DisconnectMultiplayer : public CUIWidgetComponent
 public:
     DECLARE_OBJECT_CLASS()
 
-    explicit CUIWidgetComponent_DisconnectMultiplayer(const CIndexedString& name) : CUIWidgetComponent(name) {}
+    CUIWidgetComponent_DisconnectMultiplayer() = default;
 };
 
 DECLARE_OBJECT_CLASS_RECORD(CUIWidgetComponent_DisconnectMultiplayer)

@@ -1,3 +1,3 @@
 #include "framework/UI/UIWidgetComponent_DownloadFile.h"
 
-IMPLEMENT_OBJECT_CLASS(CUIWidgetComponent_DownloadFile, &Class_CUIWidgetComponent)
+IMPLEMENT_OBJECT_CLASS_RECORD(CUIWidgetComponent_DownloadFile, &Class_CUIWidgetComponent, return new CUIWidgetComponent_DownloadFile();)

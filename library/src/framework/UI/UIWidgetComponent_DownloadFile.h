@@ -8,7 +8,7 @@ class CUIWidgetComponent_DownloadFile : public CUIWidgetComponent
 public:
     DECLARE_OBJECT_CLASS()
 
-    explicit CUIWidgetComponent_DownloadFile(const CIndexedString& name) : CUIWidgetComponent(name) {}
+    CUIWidgetComponent_DownloadFile() = default;
 };
 
 DECLARE_OBJECT_CLASS_RECORD(CUIWidgetComponent_DownloadFile)

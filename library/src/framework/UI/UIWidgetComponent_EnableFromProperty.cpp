@@ -1,3 +1,3 @@
 #include "framework/UI/UIWidgetComponent_EnableFromProperty.h"
 
-IMPLEMENT_OBJECT_CLASS(CUIWidgetComponent_EnableFromProperty, &Class_CUIWidgetComponent)
+IMPLEMENT_OBJECT_CLASS_RECORD(CUIWidgetComponent_EnableFromProperty, &Class_CUIWidgetComponent, return new CUIWidgetComponent_EnableFromProperty();)

@@ -8,7 +8,7 @@ class CUIWidgetComponent_EnableFromProperty : public CUIWidgetComponent
 public:
     DECLARE_OBJECT_CLASS()
 
-    explicit CUIWidgetComponent_EnableFromProperty(const CIndexedString& name) : CUIWidgetComponent(name) {}
+    CUIWidgetComponent_EnableFromProperty() = default;
 };
 
 DECLARE_OBJECT_CLASS_RECORD(CUIWidgetComponent_EnableFromProperty)

@@ -1,3 +1,3 @@
 #include "framework/UI/UIWidgetComponent_EnableFromScript.h"
 
-IMPLEMENT_OBJECT_CLASS(CUIWidgetComponent_EnableFromScript, &Class_CUIWidgetComponent)
+IMPLEMENT_OBJECT_CLASS_RECORD(CUIWidgetComponent_EnableFromScript, &Class_CUIWidgetComponent, return new CUIWidgetComponent_EnableFromScript();)

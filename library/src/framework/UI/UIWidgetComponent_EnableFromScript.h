@@ -8,7 +8,7 @@ class CUIWidgetComponent_EnableFromScript : public CUIWidgetComponent
 public:
     DECLARE_OBJECT_CLASS()
 
-    explicit CUIWidgetComponent_EnableFromScript(const CIndexedString& name) : CUIWidgetComponent(name) {}
+    CUIWidgetComponent_EnableFromScript() = default;
 };
 
 DECLARE_OBJECT_CLASS_RECORD(CUIWidgetComponent_EnableFromScript)

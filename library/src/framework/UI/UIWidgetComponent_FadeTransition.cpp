@@ -1,3 +1,3 @@
 #include "framework/UI/UIWidgetComponent_FadeTransition.h"
 
-IMPLEMENT_OBJECT_CLASS(CUIWidgetComponent_FadeTransition, &Class_CUIWidgetComponent)
+IMPLEMENT_OBJECT_CLASS_RECORD(CUIWidgetComponent_FadeTransition, &Class_CUIWidgetComponent, return new CUIWidgetComponent_FadeTransition();)

@@ -8,7 +8,7 @@ class CUIWidgetComponent_FadeTransition : public CUIWidgetComponent
 public:
     DECLARE_OBJECT_CLASS()
 
-    explicit CUIWidgetComponent_FadeTransition(const CIndexedString& name) : CUIWidgetComponent(name) {}
+    CUIWidgetComponent_FadeTransition() = default;
 };
 
 DECLARE_OBJECT_CLASS_RECORD(CUIWidgetComponent_FadeTransition)

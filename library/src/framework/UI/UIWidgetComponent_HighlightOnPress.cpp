@@ -1,3 +1,3 @@
 #include "framework/UI/UIWidgetComponent_HighlightOnPress.h"
 
-IMPLEMENT_OBJECT_CLASS(CUIWidgetComponent_HighlightOnPress, &Class_CUIWidgetComponent)
+IMPLEMENT_OBJECT_CLASS_RECORD(CUIWidgetComponent_HighlightOnPress, &Class_CUIWidgetComponent, return new CUIWidgetComponent_HighlightOnPress();)

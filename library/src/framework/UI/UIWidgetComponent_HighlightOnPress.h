@@ -8,7 +8,7 @@ class CUIWidgetComponent_HighlightOnPress : public CUIWidgetComponent
 public:
     DECLARE_OBJECT_CLASS()
 
-    explicit CUIWidgetComponent_HighlightOnPress(const CIndexedString& name) : CUIWidgetComponent(name) {}
+    CUIWidgetComponent_HighlightOnPress() = default;
 };
 
 DECLARE_OBJECT_CLASS_RECORD(CUIWidgetComponent_HighlightOnPress)

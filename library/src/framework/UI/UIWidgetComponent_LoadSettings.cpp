@@ -1,3 +1,3 @@
 #include "framework/UI/UIWidgetComponent_LoadSettings.h"
 
-IMPLEMENT_OBJECT_CLASS(CUIWidgetComponent_LoadSettings, &Class_CUIWidgetComponent)
+IMPLEMENT_OBJECT_CLASS_RECORD(CUIWidgetComponent_LoadSettings, &Class_CUIWidgetComponent, return new CUIWidgetComponent_LoadSettings();)

@@ -8,7 +8,7 @@ class CUIWidgetComponent_LoadSettings : public CUIWidgetComponent
 public:
     DECLARE_OBJECT_CLASS()
 
-    explicit CUIWidgetComponent_LoadSettings(const CIndexedString& name) : CUIWidgetComponent(name) {}
+    CUIWidgetComponent_LoadSettings() = default;
 };
 
 DECLARE_OBJECT_CLASS_RECORD(CUIWidgetComponent_LoadSettings)

@@ -1,3 +1,3 @@
 #include "framework/UI/UIWidgetComponent_OnlinePlatformCreateUser.h"
 
-IMPLEMENT_OBJECT_CLASS(CUIWidgetComponent_OnlinePlatformCreateUser, &Class_CUIWidgetComponent)
+IMPLEMENT_OBJECT_CLASS_RECORD(CUIWidgetComponent_OnlinePlatformCreateUser, &Class_CUIWidgetComponent, return new CUIWidgetComponent_OnlinePlatformCreateUser();)

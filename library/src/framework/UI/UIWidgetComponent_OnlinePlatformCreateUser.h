@@ -8,7 +8,7 @@ class CUIWidgetComponent_OnlinePlatformCreateUser : public CUIWidgetComponent
 public:
     DECLARE_OBJECT_CLASS()
 
-    explicit CUIWidgetComponent_OnlinePlatformCreateUser(const CIndexedString& name) : CUIWidgetComponent(name) {}
+    CUIWidgetComponent_OnlinePlatformCreateUser() = default;
 };
 
 DECLARE_OBJECT_CLASS_RECORD(CUIWidgetComponent_OnlinePlatformCreateUser)

@@ -1,3 +1,3 @@
 #include "framework/UI/UIWidgetComponent_OnlinePlatformLogin.h"
 
-IMPLEMENT_OBJECT_CLASS(CUIWidgetComponent_OnlinePlatformLogin, &Class_CUIWidgetComponent)
+IMPLEMENT_OBJECT_CLASS_RECORD(CUIWidgetComponent_OnlinePlatformLogin, &Class_CUIWidgetComponent, return new CUIWidgetComponent_OnlinePlatformLogin();)

@@ -8,7 +8,7 @@ class CUIWidgetComponent_OnlinePlatformLogin : public CUIWidgetComponent
 public:
     DECLARE_OBJECT_CLASS()
 
-    explicit CUIWidgetComponent_OnlinePlatformLogin(const CIndexedString& name) : CUIWidgetComponent(name) {}
+    CUIWidgetComponent_OnlinePlatformLogin() = default;
 };
 
 DECLARE_OBJECT_CLASS_RECORD(CUIWidgetComponent_OnlinePlatformLogin)

@@ -1,3 +1,3 @@
 #include "framework/UI/UIWidgetComponent_OnlinePlatformShowDashboard.h"
 
-IMPLEMENT_OBJECT_CLASS(CUIWidgetComponent_OnlinePlatformShowDashboard, &Class_CUIWidgetComponent)
+IMPLEMENT_OBJECT_CLASS_RECORD(CUIWidgetComponent_OnlinePlatformShowDashboard, &Class_CUIWidgetComponent, return new CUIWidgetComponent_OnlinePlatformShowDashboard();)

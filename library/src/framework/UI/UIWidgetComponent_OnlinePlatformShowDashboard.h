@@ -8,7 +8,7 @@ class CUIWidgetComponent_OnlinePlatformShowDashboard : public CUIWidgetComponent
 public:
     DECLARE_OBJECT_CLASS()
 
-    explicit CUIWidgetComponent_OnlinePlatformShowDashboard(const CIndexedString& name) : CUIWidgetComponent(name) {}
+    CUIWidgetComponent_OnlinePlatformShowDashboard() = default;
 };
 
 DECLARE_OBJECT_CLASS_RECORD(CUIWidgetComponent_OnlinePlatformShowDashboard)

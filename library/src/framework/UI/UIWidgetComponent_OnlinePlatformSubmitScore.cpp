@@ -1,3 +1,3 @@
 #include "framework/UI/UIWidgetComponent_OnlinePlatformSubmitScore.h"
 
-IMPLEMENT_OBJECT_CLASS(CUIWidgetComponent_OnlinePlatformSubmitScore, &Class_CUIWidgetComponent)
+IMPLEMENT_OBJECT_CLASS_RECORD(CUIWidgetComponent_OnlinePlatformSubmitScore, &Class_CUIWidgetComponent, return new CUIWidgetComponent_OnlinePlatformSubmitScore();)

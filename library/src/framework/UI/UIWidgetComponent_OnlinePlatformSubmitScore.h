@@ -8,7 +8,7 @@ class CUIWidgetComponent_OnlinePlatformSubmitScore : public CUIWidgetComponent
 public:
     DECLARE_OBJECT_CLASS()
 
-    explicit CUIWidgetComponent_OnlinePlatformSubmitScore(const CIndexedString& name) : CUIWidgetComponent(name) {}
+    CUIWidgetComponent_OnlinePlatformSubmitScore() = default;
 };
 
 DECLARE_OBJECT_CLASS_RECORD(CUIWidgetComponent_OnlinePlatformSubmitScore)

@@ -1,3 +1,3 @@
 #include "framework/UI/UIWidgetComponent_OpenURL.h"
 
-IMPLEMENT_OBJECT_CLASS(CUIWidgetComponent_OpenURL, &Class_CUIWidgetComponent)
+IMPLEMENT_OBJECT_CLASS_RECORD(CUIWidgetComponent_OpenURL, &Class_CUIWidgetComponent, return new CUIWidgetComponent_OpenURL();)

@@ -8,7 +8,7 @@ class CUIWidgetComponent_OpenURL : public CUIWidgetComponent
 public:
     DECLARE_OBJECT_CLASS()
 
-    explicit CUIWidgetComponent_OpenURL(const CIndexedString& name) : CUIWidgetComponent(name) {}
+    CUIWidgetComponent_OpenURL() = default;
 };
 
 DECLARE_OBJECT_CLASS_RECORD(CUIWidgetComponent_OpenURL)

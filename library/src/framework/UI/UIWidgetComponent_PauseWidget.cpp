@@ -1,3 +1,3 @@
 #include "framework/UI/UIWidgetComponent_PauseWidget.h"
 
-IMPLEMENT_OBJECT_CLASS(CUIWidgetComponent_PauseWidget, &Class_CUIWidgetComponent)
+IMPLEMENT_OBJECT_CLASS_RECORD(CUIWidgetComponent_PauseWidget, &Class_CUIWidgetComponent, return new CUIWidgetComponent_PauseWidget();)

@@ -8,7 +8,7 @@ class CUIWidgetComponent_PauseWidget : public CUIWidgetComponent
 public:
     DECLARE_OBJECT_CLASS()
 
-    explicit CUIWidgetComponent_PauseWidget(const CIndexedString& name) : CUIWidgetComponent(name) {}
+    CUIWidgetComponent_PauseWidget() = default;
 };
 
 DECLARE_OBJECT_CLASS_RECORD(CUIWidgetComponent_PauseWidget)

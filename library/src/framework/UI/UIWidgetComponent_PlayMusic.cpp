@@ -1,3 +1,3 @@
 #include "framework/UI/UIWidgetComponent_PlayMusic.h"
 
-IMPLEMENT_OBJECT_CLASS(CUIWidgetComponent_PlayMusic, &Class_CUIWidgetComponent)
+IMPLEMENT_OBJECT_CLASS_RECORD(CUIWidgetComponent_PlayMusic, &Class_CUIWidgetComponent, return new CUIWidgetComponent_PlayMusic();)

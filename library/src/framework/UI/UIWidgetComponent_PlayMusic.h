@@ -8,7 +8,7 @@ class CUIWidgetComponent_PlayMusic : public CUIWidgetComponent
 public:
     DECLARE_OBJECT_CLASS()
 
-    explicit CUIWidgetComponent_PlayMusic(const CIndexedString& name) : CUIWidgetComponent(name) {}
+    CUIWidgetComponent_PlayMusic() = default;
 };
 
 DECLARE_OBJECT_CLASS_RECORD(CUIWidgetComponent_PlayMusic)

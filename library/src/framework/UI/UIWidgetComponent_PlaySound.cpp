@@ -1,3 +1,3 @@
 #include "framework/UI/UIWidgetComponent_PlaySound.h"
 
-IMPLEMENT_OBJECT_CLASS(CUIWidgetComponent_PlaySound, &Class_CUIWidgetComponent)
+IMPLEMENT_OBJECT_CLASS_RECORD(CUIWidgetComponent_PlaySound, &Class_CUIWidgetComponent, return new CUIWidgetComponent_PlaySound();)

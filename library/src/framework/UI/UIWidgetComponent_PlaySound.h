@@ -8,7 +8,7 @@ class CUIWidgetComponent_PlaySound : public CUIWidgetComponent
 public:
     DECLARE_OBJECT_CLASS()
 
-    explicit CUIWidgetComponent_PlaySound(const CIndexedString& name) : CUIWidgetComponent(name) {}
+    CUIWidgetComponent_PlaySound() = default;
 };
 
 DECLARE_OBJECT_CLASS_RECORD(CUIWidgetComponent_PlaySound)

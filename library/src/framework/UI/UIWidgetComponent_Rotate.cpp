@@ -1,3 +1,18 @@
 #include "framework/UI/UIWidgetComponent_Rotate.h"
 
-IMPLEMENT_OBJECT_CLASS(CUIWidgetComponent_Rotate, &Class_CUIWidgetComponent)
+#include "framework/io/XmlElement.h"
+
+IMPLEMENT_OBJECT_CLASS_RECORD(CUIWidgetComponent_Rotate, &Class_CUIWidgetComponent,
+                              return new CUIWidgetComponent_Rotate();)
+
+void CUIWidgetComponent_Rotate::ReadFromXML(const CXmlElement& element)
+{
+    CUIWidgetComponent::ReadFromXML(element);
+    Rotation = element.getFloatAttribute("rotation", Rotation);
+}
+
+void CUIWidgetComponent_Rotate::WriteToXML(CXmlElement& element, bool full) const
+{
+    CUIWidgetComponent::WriteToXML(element, full);
+    element.setAttribute("rotation", Rotation);
+}

@@ -1,5 +1,5 @@
 #pragma once
-// Registered and creatable by name already; what the class does comes with its subsystem.
+// Turns its widget's quads: its "rotation" goes into the render settings.
 
 #include "framework/UI/UIWidgetComponent.h"
 
@@ -8,7 +8,13 @@ class CUIWidgetComponent_Rotate : public CUIWidgetComponent
 public:
     DECLARE_OBJECT_CLASS()
 
-    explicit CUIWidgetComponent_Rotate(const CIndexedString& name) : CUIWidgetComponent(name) {}
+    CUIWidgetComponent_Rotate() = default;
+
+    void ReadFromXML(const CXmlElement& element) override;
+    void WriteToXML(CXmlElement& element, bool full) const override;
+    void ProcessRenderData(CWidgetRenderSettings& settings) override { settings.Rotation = Rotation; }
+
+    float Rotation = 0.0f;
 };
 
 DECLARE_OBJECT_CLASS_RECORD(CUIWidgetComponent_Rotate)

@@ -8,7 +8,7 @@ class CUIWidgetComponent_SaveSettings : public CUIWidgetComponent
 public:
     DECLARE_OBJECT_CLASS()
 
-    explicit CUIWidgetComponent_SaveSettings(const CIndexedString& name) : CUIWidgetComponent(name) {}
+    CUIWidgetComponent_SaveSettings() = default;
 };
 
 DECLARE_OBJECT_CLASS_RECORD(CUIWidgetComponent_SaveSettings)

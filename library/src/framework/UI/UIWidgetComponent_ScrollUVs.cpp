@@ -1,3 +1,3 @@
 #include "framework/UI/UIWidgetComponent_ScrollUVs.h"
 
-IMPLEMENT_OBJECT_CLASS(CUIWidgetComponent_ScrollUVs, &Class_CUIWidgetComponent)
+IMPLEMENT_OBJECT_CLASS_RECORD(CUIWidgetComponent_ScrollUVs, &Class_CUIWidgetComponent, return new CUIWidgetComponent_ScrollUVs();)

@@ -8,7 +8,7 @@ class CUIWidgetComponent_ScrollUVs : public CUIWidgetComponent
 public:
     DECLARE_OBJECT_CLASS()
 
-    explicit CUIWidgetComponent_ScrollUVs(const CIndexedString& name) : CUIWidgetComponent(name) {}
+    CUIWidgetComponent_ScrollUVs() = default;
 };
 
 DECLARE_OBJECT_CLASS_RECORD(CUIWidgetComponent_ScrollUVs)

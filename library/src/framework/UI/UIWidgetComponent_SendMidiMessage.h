@@ -8,7 +8,7 @@ class CUIWidgetComponent_SendMidiMessage : public CUIWidgetComponent
 public:
     DECLARE_OBJECT_CLASS()
 
-    explicit CUIWidgetComponent_SendMidiMessage(const CIndexedString& name) : CUIWidgetComponent(name) {}
+    CUIWidgetComponent_SendMidiMessage() = default;
 };
 
 DECLARE_OBJECT_CLASS_RECORD(CUIWidgetComponent_SendMidiMessage)

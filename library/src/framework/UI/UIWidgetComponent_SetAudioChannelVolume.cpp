@@ -1,3 +1,3 @@
 #include "framework/UI/UIWidgetComponent_SetAudioChannelVolume.h"
 
-IMPLEMENT_OBJECT_CLASS(CUIWidgetComponent_SetAudioChannelVolume, &Class_CUIWidgetComponent)
+IMPLEMENT_OBJECT_CLASS_RECORD(CUIWidgetComponent_SetAudioChannelVolume, &Class_CUIWidgetComponent, return new CUIWidgetComponent_SetAudioChannelVolume();)

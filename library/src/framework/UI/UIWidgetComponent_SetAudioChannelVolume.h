@@ -8,7 +8,7 @@ class CUIWidgetComponent_SetAudioChannelVolume : public CUIWidgetComponent
 public:
     DECLARE_OBJECT_CLASS()
 
-    explicit CUIWidgetComponent_SetAudioChannelVolume(const CIndexedString& name) : CUIWidgetComponent(name) {}
+    CUIWidgetComponent_SetAudioChannelVolume() = default;
 };
 
 DECLARE_OBJECT_CLASS_RECORD(CUIWidgetComponent_SetAudioChannelVolume)

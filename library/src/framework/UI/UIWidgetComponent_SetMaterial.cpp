@@ -1,3 +1,3 @@
 #include "framework/UI/UIWidgetComponent_SetMaterial.h"
 
-IMPLEMENT_OBJECT_CLASS(CUIWidgetComponent_SetMaterial, &Class_CUIWidgetComponent)
+IMPLEMENT_OBJECT_CLASS_RECORD(CUIWidgetComponent_SetMaterial, &Class_CUIWidgetComponent, return new CUIWidgetComponent_SetMaterial();)

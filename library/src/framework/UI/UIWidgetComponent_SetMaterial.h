@@ -8,7 +8,7 @@ class CUIWidgetComponent_SetMaterial : public CUIWidgetComponent
 public:
     DECLARE_OBJECT_CLASS()
 
-    explicit CUIWidgetComponent_SetMaterial(const CIndexedString& name) : CUIWidgetComponent(name) {}
+    CUIWidgetComponent_SetMaterial() = default;
 };
 
 DECLARE_OBJECT_CLASS_RECORD(CUIWidgetComponent_SetMaterial)

@@ -1,3 +1,3 @@
 #include "framework/UI/UIWidgetComponent_SetPosition.h"
 
-IMPLEMENT_OBJECT_CLASS(CUIWidgetComponent_SetPosition, &Class_CUIWidgetComponent)
+IMPLEMENT_OBJECT_CLASS_RECORD(CUIWidgetComponent_SetPosition, &Class_CUIWidgetComponent, return new CUIWidgetComponent_SetPosition();)

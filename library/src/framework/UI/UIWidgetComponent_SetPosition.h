@@ -8,7 +8,7 @@ class CUIWidgetComponent_SetPosition : public CUIWidgetComponent
 public:
     DECLARE_OBJECT_CLASS()
 
-    explicit CUIWidgetComponent_SetPosition(const CIndexedString& name) : CUIWidgetComponent(name) {}
+    CUIWidgetComponent_SetPosition() = default;
 };
 
 DECLARE_OBJECT_CLASS_RECORD(CUIWidgetComponent_SetPosition)

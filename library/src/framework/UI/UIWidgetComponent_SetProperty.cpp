@@ -1,3 +1,3 @@
 #include "framework/UI/UIWidgetComponent_SetProperty.h"
 
-IMPLEMENT_OBJECT_CLASS(CUIWidgetComponent_SetProperty, &Class_CUIWidgetComponent)
+IMPLEMENT_OBJECT_CLASS_RECORD(CUIWidgetComponent_SetProperty, &Class_CUIWidgetComponent, return new CUIWidgetComponent_SetProperty();)

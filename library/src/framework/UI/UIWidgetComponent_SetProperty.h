@@ -8,7 +8,7 @@ class CUIWidgetComponent_SetProperty : public CUIWidgetComponent
 public:
     DECLARE_OBJECT_CLASS()
 
-    explicit CUIWidgetComponent_SetProperty(const CIndexedString& name) : CUIWidgetComponent(name) {}
+    CUIWidgetComponent_SetProperty() = default;
 };
 
 DECLARE_OBJECT_CLASS_RECORD(CUIWidgetComponent_SetProperty)

@@ -1,3 +1,3 @@
 #include "framework/UI/UIWidgetComponent_SetPropertyFromTextBox.h"
 
-IMPLEMENT_OBJECT_CLASS(CUIWidgetComponent_SetPropertyFromTextBox, &Class_CUIWidgetComponent)
+IMPLEMENT_OBJECT_CLASS_RECORD(CUIWidgetComponent_SetPropertyFromTextBox, &Class_CUIWidgetComponent, return new CUIWidgetComponent_SetPropertyFromTextBox();)

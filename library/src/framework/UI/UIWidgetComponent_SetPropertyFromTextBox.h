@@ -8,7 +8,7 @@ class CUIWidgetComponent_SetPropertyFromTextBox : public CUIWidgetComponent
 public:
     DECLARE_OBJECT_CLASS()
 
-    explicit CUIWidgetComponent_SetPropertyFromTextBox(const CIndexedString& name) : CUIWidgetComponent(name) {}
+    CUIWidgetComponent_SetPropertyFromTextBox() = default;
 };
 
 DECLARE_OBJECT_CLASS_RECORD(CUIWidgetComponent_SetPropertyFromTextBox)

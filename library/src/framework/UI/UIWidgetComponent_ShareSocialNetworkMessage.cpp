@@ -1,3 +1,3 @@
 #include "framework/UI/UIWidgetComponent_ShareSocialNetworkMessage.h"
 
-IMPLEMENT_OBJECT_CLASS(CUIWidgetComponent_ShareSocialNetworkMessage, &Class_CUIWidgetComponent)
+IMPLEMENT_OBJECT_CLASS_RECORD(CUIWidgetComponent_ShareSocialNetworkMessage, &Class_CUIWidgetComponent, return new CUIWidgetComponent_ShareSocialNetworkMessage();)

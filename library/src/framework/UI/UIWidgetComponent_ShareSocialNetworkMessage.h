@@ -8,7 +8,7 @@ class CUIWidgetComponent_ShareSocialNetworkMessage : public CUIWidgetComponent
 public:
     DECLARE_OBJECT_CLASS()
 
-    explicit CUIWidgetComponent_ShareSocialNetworkMessage(const CIndexedString& name) : CUIWidgetComponent(name) {}
+    CUIWidgetComponent_ShareSocialNetworkMessage() = default;
 };
 
 DECLARE_OBJECT_CLASS_RECORD(CUIWidgetComponent_ShareSocialNetworkMessage)

@@ -1,3 +1,3 @@
 #include "framework/UI/UIWidgetComponent_ShowOnOnlineRequestSuccess.h"
 
-IMPLEMENT_OBJECT_CLASS(CUIWidgetComponent_ShowOnOnlineRequestSuccess, &Class_CUIWidgetComponent)
+IMPLEMENT_OBJECT_CLASS_RECORD(CUIWidgetComponent_ShowOnOnlineRequestSuccess, &Class_CUIWidgetComponent, return new CUIWidgetComponent_ShowOnOnlineRequestSuccess();)

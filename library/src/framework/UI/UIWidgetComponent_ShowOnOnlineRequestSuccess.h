@@ -8,7 +8,7 @@ class CUIWidgetComponent_ShowOnOnlineRequestSuccess : public CUIWidgetComponent
 public:
     DECLARE_OBJECT_CLASS()
 
-    explicit CUIWidgetComponent_ShowOnOnlineRequestSuccess(const CIndexedString& name) : CUIWidgetComponent(name) {}
+    CUIWidgetComponent_ShowOnOnlineRequestSuccess() = default;
 };
 
 DECLARE_OBJECT_CLASS_RECORD(CUIWidgetComponent_ShowOnOnlineRequestSuccess)

@@ -1,3 +1,3 @@
 #include "framework/UI/UIWidgetComponent_ShowScreen.h"
 
-IMPLEMENT_OBJECT_CLASS(CUIWidgetComponent_ShowScreen, &Class_CUIWidgetComponent)
+IMPLEMENT_OBJECT_CLASS_RECORD(CUIWidgetComponent_ShowScreen, &Class_CUIWidgetComponent, return new CUIWidgetComponent_ShowScreen();)

@@ -1,5 +1,5 @@
 #pragma once
-// Registered and creatable by name already; what the class does comes with its subsystem.
+// The widget action that shows, closes, hides or unhides a screen; the action itself comes with the screen flow.
 
 #include "framework/UI/UIWidgetComponent.h"
 
@@ -8,7 +8,9 @@ class CUIWidgetComponent_ShowScreen : public CUIWidgetComponent
 public:
     DECLARE_OBJECT_CLASS()
 
-    explicit CUIWidgetComponent_ShowScreen(const CIndexedString& name) : CUIWidgetComponent(name) {}
+    CUIWidgetComponent_ShowScreen() = default;
+
+    virtual void DoAction() {}
 };
 
 DECLARE_OBJECT_CLASS_RECORD(CUIWidgetComponent_ShowScreen)

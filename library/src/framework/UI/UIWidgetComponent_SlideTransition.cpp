@@ -1,3 +1,3 @@
 #include "framework/UI/UIWidgetComponent_SlideTransition.h"
 
-IMPLEMENT_OBJECT_CLASS(CUIWidgetComponent_SlideTransition, &Class_CUIWidgetComponent)
+IMPLEMENT_OBJECT_CLASS_RECORD(CUIWidgetComponent_SlideTransition, &Class_CUIWidgetComponent, return new CUIWidgetComponent_SlideTransition();)

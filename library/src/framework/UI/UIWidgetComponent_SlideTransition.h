@@ -8,7 +8,7 @@ class CUIWidgetComponent_SlideTransition : public CUIWidgetComponent
 public:
     DECLARE_OBJECT_CLASS()
 
-    explicit CUIWidgetComponent_SlideTransition(const CIndexedString& name) : CUIWidgetComponent(name) {}
+    CUIWidgetComponent_SlideTransition() = default;
 };
 
 DECLARE_OBJECT_CLASS_RECORD(CUIWidgetComponent_SlideTransition)

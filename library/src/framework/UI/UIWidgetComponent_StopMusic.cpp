@@ -1,3 +1,3 @@
 #include "framework/UI/UIWidgetComponent_StopMusic.h"
 
-IMPLEMENT_OBJECT_CLASS(CUIWidgetComponent_StopMusic, &Class_CUIWidgetComponent)
+IMPLEMENT_OBJECT_CLASS_RECORD(CUIWidgetComponent_StopMusic, &Class_CUIWidgetComponent, return new CUIWidgetComponent_StopMusic();)

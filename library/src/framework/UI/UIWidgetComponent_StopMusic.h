@@ -8,7 +8,7 @@ class CUIWidgetComponent_StopMusic : public CUIWidgetComponent
 public:
     DECLARE_OBJECT_CLASS()
 
-    explicit CUIWidgetComponent_StopMusic(const CIndexedString& name) : CUIWidgetComponent(name) {}
+    CUIWidgetComponent_StopMusic() = default;
 };
 
 DECLARE_OBJECT_CLASS_RECORD(CUIWidgetComponent_StopMusic)

@@ -1,3 +1,3 @@
 #include "framework/UI/UIWidgetComponent_SyncDevices.h"
 
-IMPLEMENT_OBJECT_CLASS(CUIWidgetComponent_SyncDevices, &Class_CUIWidgetComponent)
+IMPLEMENT_OBJECT_CLASS_RECORD(CUIWidgetComponent_SyncDevices, &Class_CUIWidgetComponent, return new CUIWidgetComponent_SyncDevices();)

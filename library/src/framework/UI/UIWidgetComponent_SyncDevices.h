@@ -8,7 +8,7 @@ class CUIWidgetComponent_SyncDevices : public CUIWidgetComponent
 public:
     DECLARE_OBJECT_CLASS()
 
-    explicit CUIWidgetComponent_SyncDevices(const CIndexedString& name) : CUIWidgetComponent(name) {}
+    CUIWidgetComponent_SyncDevices() = default;
 };
 
 DECLARE_OBJECT_CLASS_RECORD(CUIWidgetComponent_SyncDevices)

@@ -8,7 +8,7 @@ class CUIWidgetComponent_ZoomTransition : public CUIWidgetComponent
 public:
     DECLARE_OBJECT_CLASS()
 
-    explicit CUIWidgetComponent_ZoomTransition(const CIndexedString& name) : CUIWidgetComponent(name) {}
+    CUIWidgetComponent_ZoomTransition() = default;
 };
 
 DECLARE_OBJECT_CLASS_RECORD(CUIWidgetComponent_ZoomTransition)

@@ -214,9 +214,10 @@ public:
     int GetGUID() const;
     int GetChangeCount() const { return ChangeCount; }
 
-private:
     // The shader the file holds and alpha blending, on pass 0.
     void SetBlendedShader(const char* shaderFile);
+
+private:
     RenderPass& GrowPass(unsigned int pass);
     TextureStage& GrowStage(unsigned int stage, unsigned int pass);
     const TextureStage* FindStage(unsigned int stage, unsigned int pass) const;
