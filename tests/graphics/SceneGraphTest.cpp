@@ -230,6 +230,68 @@ TEST_F(SceneGraphTest, ADrawableThatDiesWhileQueuedLeavesTheQueue)
     EXPECT_EQ(CountFiledAtoms(graph), 1u);
 }
 
+// A drawable is queued once until its entry leaves the queue, however it leaves: worked off, detached, or with the
+// scene graph that held it; a copy of a queued drawable is queued on its own.
+TEST_F(SceneGraphTest, ADrawableIsQueuedAgainOnceItsEntryLeft)
+{
+    auto first = std::make_unique<CSceneGraph>();
+    CCountingDrawable drawable;
+    CaptureStdoutOf([&] { first->AddGraphicsObject(drawable); });
+    const auto translationZ = [](const CGraphicsObjectBase& of) {
+        return of.GetSceneAtoms()[0]->GetTransform().GetTranslation().Z;
+    };
+
+    // Worked off: the next move is refreshed too.
+    for (float z : {1.0f, 2.0f})
+    {
+        drawable.Position = C3DVector(0, 0, z);
+        first->UpdateTransform(drawable);
+        first->UpdateSceneGraphElements();
+        EXPECT_EQ(translationZ(drawable), z);
+    }
+
+    // Detached while queued for new atoms, then attached again: a later re-attach still regenerates.
+    drawable.SetPriorityGroup(GroupName("PRIORITY_GROUP_UI"));
+    first->RemoveGraphicsObject(drawable);
+    CaptureStdoutOf([&] { first->AddGraphicsObject(drawable); });
+    const int generated = drawable.Generated;
+    first->UpdateSceneGraphElements();
+    EXPECT_EQ(drawable.Generated, generated);
+    drawable.SetPriorityGroup(GroupName("PRIORITY_GROUP_WORLD"));
+    first->UpdateSceneGraphElements();
+    EXPECT_EQ(drawable.Generated, generated + 1);
+
+    // A copy made while the drawable is queued is queued when it moves.
+    drawable.Position = C3DVector(0, 0, 3);
+    first->UpdateTransform(drawable);
+    std::unique_ptr<CGraphicsObjectBase> copy(drawable.Duplicate());
+    CaptureStdoutOf([&] { first->AddGraphicsObject(*copy); });
+    copy->Position = C3DVector(0, 0, 4);
+    first->UpdateTransform(*copy);
+    first->UpdateSceneGraphElements();
+    EXPECT_EQ(translationZ(drawable), 3.0f);
+    EXPECT_EQ(translationZ(*copy), 4.0f);
+    first->RemoveGraphicsObject(*copy);
+
+    // Queued in a scene graph that goes: the next one takes its moves and re-attaches.
+    drawable.Position = C3DVector(0, 0, 5);
+    first->UpdateTransform(drawable);
+    drawable.SetPriorityGroup(GroupName("PRIORITY_GROUP_UI"));
+    first->RemoveGraphicsObject(drawable);
+    first->UpdateTransform(drawable);
+    first.reset();
+    CSceneGraph second;
+    CaptureStdoutOf([&] { second.AddGraphicsObject(drawable); });
+    drawable.Position = C3DVector(0, 0, 6);
+    second.UpdateTransform(drawable);
+    drawable.SetPriorityGroup(GroupName("PRIORITY_GROUP_WORLD"));
+    const int before = drawable.Generated;
+    second.UpdateSceneGraphElements();
+    EXPECT_EQ(drawable.Generated, before + 1);
+    EXPECT_EQ(translationZ(drawable), 6.0f);
+    second.RemoveGraphicsObject(drawable);
+}
+
 TEST_F(SceneGraphTest, ADrawableRenamedToAnUnknownGroupIsDetachedCompletely)
 {
     auto graph = std::make_unique<CSceneGraph>();

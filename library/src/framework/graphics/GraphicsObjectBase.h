@@ -82,6 +82,10 @@ public:
     CThreadCriticalSection Lock;
     // Set and cleared by the scene graph.
     CSceneGraph* SceneGraph = nullptr;
+    // The scene graph whose re-attach or transform queue holds the drawable, so that queueing checks no list; never
+    // copied, since a copy sits in no queue.
+    CSceneGraph* ReattachQueuedIn = nullptr;
+    CSceneGraph* TransformQueuedIn = nullptr;
     C3DVector Position;
     CQuaternion Rotation;
     C3DVector Scale = C3DVector(1.0f, 1.0f, 1.0f);

@@ -112,9 +112,9 @@ CSceneGraph::~CSceneGraph()
         if (entry.first->SceneGraph == this)
             entry.first->SceneGraph = nullptr;
     GraphicsObjects.clear();
-    ReattachQueue.clear();
-    TransformQueue.clear();
-    TransformWork.clear();
+    ClearQueue(ReattachQueue, &CGraphicsObjectBase::ReattachQueuedIn);
+    ClearQueue(TransformQueue, &CGraphicsObjectBase::TransformQueuedIn);
+    ClearQueue(TransformWork, &CGraphicsObjectBase::TransformQueuedIn);
     Lights.clear();
 }
 
@@ -175,11 +175,15 @@ void CSceneGraph::RemoveGraphicsObject(CGraphicsObjectBase& object)
     auto found = GraphicsObjects.find(&object);
     if (found == GraphicsObjects.end())
         return;
-    ReattachQueue.erase(std::remove_if(ReattachQueue.begin(), ReattachQueue.end(),
-                                       [&](const CWeakPointer<CGraphicsObjectBase>& entry) {
-                                           return entry.Get() == &object;
-                                       }),
-                        ReattachQueue.end());
+    if (object.ReattachQueuedIn == this)
+    {
+        ReattachQueue.erase(std::remove_if(ReattachQueue.begin(), ReattachQueue.end(),
+                                           [&](const CWeakPointer<CGraphicsObjectBase>& entry) {
+                                               return entry.Get() == &object;
+                                           }),
+                            ReattachQueue.end());
+        object.ReattachQueuedIn = nullptr;
+    }
     if (!GetPriorityGroup(object.GetPriorityGroup(), true))
         CLogOutput::OutputString(CString(
             "WARNING: CSceneGraph::RemoveGraphicsObject invalid priority group specified. Object not added\n"));
@@ -193,22 +197,31 @@ void CSceneGraph::RemoveGraphicsObject(CGraphicsObjectBase& object)
         object.SceneGraph = nullptr;
 }
 
-void CSceneGraph::Enqueue(CQueue& queue, CGraphicsObjectBase& object)
+void CSceneGraph::Enqueue(CQueue& queue, CSceneGraph*& mark, CGraphicsObjectBase& object)
+{
+    if (mark == this)
+        return;
+    queue.emplace_back(&object);
+    mark = this;
+}
+
+void CSceneGraph::ClearQueue(CQueue& queue, CSceneGraph* CGraphicsObjectBase::*mark)
 {
     for (const CWeakPointer<CGraphicsObjectBase>& entry : queue)
-        if (entry.Get() == &object)
-            return;
-    queue.emplace_back(&object);
+        if (CGraphicsObjectBase* object = entry.Get())
+            if (object->*mark == this)
+                object->*mark = nullptr;
+    queue.clear();
 }
 
 void CSceneGraph::ReattachGraphicsObject(CGraphicsObjectBase& object)
 {
-    Enqueue(ReattachQueue, object);
+    Enqueue(ReattachQueue, object.ReattachQueuedIn, object);
 }
 
 void CSceneGraph::UpdateTransform(CGraphicsObjectBase& object)
 {
-    Enqueue(TransformQueue, object);
+    Enqueue(TransformQueue, object.TransformQueuedIn, object);
 }
 
 void CSceneGraph::UpdateSceneGraphElements()
@@ -223,26 +236,34 @@ void CSceneGraph::UpdateSceneGraphElements()
         CGraphicsObjectBase* object = entry.Get();
         if (!object)
             continue;
+        if (object->ReattachQueuedIn == this)
+            object->ReattachQueuedIn = nullptr;
         // Not held by a smart pointer: that would delete a drawable that no smart pointer owns.
         RemoveGraphicsObject(*object);
         if (entry)
             AddGraphicsObject(*object);
     }
-    ReattachQueue.clear();
+    ClearQueue(ReattachQueue, &CGraphicsObjectBase::ReattachQueuedIn);
 
     // An atom's transform is computed from its drawable alone and calls nothing else, so the atoms are walked in place
-    // and the queue is emptied into a list kept for the walk: once warm neither is grown or freed.
+    // and the queue is emptied into a list kept for the walk. The two swap back after it, so the queue keeps the
+    // capacity it grew to: were they left swapped, the list with the smaller capacity would grow whenever a frame of
+    // many moves fell on the other parity.
     TransformWork.swap(TransformQueue);
     for (const CWeakPointer<CGraphicsObjectBase>& entry : TransformWork)
     {
-        if (!entry)
+        CGraphicsObjectBase* object = entry.Get();
+        if (!object)
             continue;
-        for (const CSmartPointer<CSceneAtom>& atom : entry->SceneAtoms)
+        if (object->TransformQueuedIn == this)
+            object->TransformQueuedIn = nullptr;
+        for (const CSmartPointer<CSceneAtom>& atom : object->SceneAtoms)
             if (atom)
                 atom->UpdateTransform();
     }
     TransformWork.clear();
-    TransformQueue.clear();
+    ClearQueue(TransformQueue, &CGraphicsObjectBase::TransformQueuedIn);
+    TransformWork.swap(TransformQueue);
 }
 
 void CSceneGraph::AddSceneAtoms(CRenderPriorityGroup* opaque, CRenderPriorityGroup* translucent,

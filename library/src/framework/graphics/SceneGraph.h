@@ -208,7 +208,10 @@ private:
     };
     using CQueue = std::vector<CWeakPointer<CGraphicsObjectBase>>;
 
-    static void Enqueue(CQueue& queue, CGraphicsObjectBase& object);
+    // Appends the drawable unless its mark says this scene graph has it queued already.
+    void Enqueue(CQueue& queue, CSceneGraph*& mark, CGraphicsObjectBase& object);
+    // Clears the marks of the live drawables in the queue that point here, then empties it.
+    void ClearQueue(CQueue& queue, CSceneGraph* CGraphicsObjectBase::*mark);
     // Files the atoms in, or takes them out of, the passes of the group pair, with their light influences.
     void FileSceneAtoms(CRenderPriorityGroup* opaque, CRenderPriorityGroup* translucent,
                         const std::vector<CSmartPointer<CSceneAtom>>& atoms, bool add);
