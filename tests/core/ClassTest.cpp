@@ -117,3 +117,32 @@ TEST(Class, FirstRecordKeepsANameThatIsRegisteredTwice)
     // The duplicate going away leaves the name with the record that holds it.
     EXPECT_EQ(Classes().GetClassFromName("CObjectBase"), &Class_CObjectBase);
 }
+
+TEST(Class, AStepRegisteredRecordIsUnknownUntilItsStepRegistersItOnce)
+{
+    {
+        CClass record("CTestByStep", MakeUnnamed, &Class_CObjectBase, CClass::RegisteredByStep);
+        EXPECT_FALSE(record.IsRegistered());
+        EXPECT_NE(GStaticClassList, &record);
+        std::string out = CaptureStdoutOf([] { EXPECT_EQ(Classes().CreateClassFromName("CTestByStep"), nullptr); });
+        EXPECT_EQ(out, "ERROR: CreateClassFromName(): 'CTestByStep' not found.\n");
+
+        CClass* const head = GStaticClassList;
+        record.Register();
+        record.Register();
+        EXPECT_TRUE(record.IsRegistered());
+        EXPECT_EQ(GStaticClassList, &record);
+        EXPECT_EQ(record.GetNext(), head);
+        EXPECT_EQ(Classes().GetClassFromName("CTestByStep"), &record);
+        std::unique_ptr<CObjectBase> made(Classes().CreateClassFromName("CTestByStep"));
+        EXPECT_NE(made, nullptr);
+    }
+    // Gone with the record, and a record its step never registered leaves nothing behind either.
+    std::string out = CaptureStdoutOf([] { EXPECT_EQ(Classes().FindClass("CTestByStep", nullptr), nullptr); });
+    EXPECT_EQ(out, "");
+    CClass* const head = GStaticClassList;
+    {
+        CClass never("CTestNeverRegistered", MakeUnnamed, &Class_CObjectBase, CClass::RegisteredByStep);
+    }
+    EXPECT_EQ(GStaticClassList, head);
+}

@@ -2,6 +2,8 @@
 // subfolder. Every test gets its own paths, so the process-wide package table never mixes tests.
 #pragma once
 
+#include "framework/UI/UIRegisterClasses.h"
+
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -43,5 +45,7 @@ template <class Framework = CGameFramework>
 Framework* NewTestFramework()
 {
     RequireTempWorkingFolder();
+    // The program's start-up step; programs without the tests' own main (benchmarks) get it here.
+    UIRegisterClasses();
     return new Framework;
 }

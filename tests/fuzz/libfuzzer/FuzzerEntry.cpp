@@ -5,6 +5,7 @@
 #include "fuzz/FuzzTargets.h"
 #include "support/TempWorkingFolder.h"
 
+#include "framework/UI/UIRegisterClasses.h"
 #include "framework/game/GameFramework.h"
 
 namespace
@@ -14,6 +15,7 @@ CTempWorkingFolder* Folder = nullptr;
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
+    UIRegisterClasses();
     Folder = new CTempWorkingFolder;
     return 0;
 }

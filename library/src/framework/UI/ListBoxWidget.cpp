@@ -1,6 +1,6 @@
 #include "framework/UI/ListBoxWidget.h"
 
-IMPLEMENT_OBJECT_CLASS(CListBoxWidget, &Class_CUIWidget)
+IMPLEMENT_STEP_REGISTERED_CLASS(CListBoxWidget, &Class_CUIWidget)
 
 CListBoxWidget::CListBoxWidget(const CListBoxWidget& other) : CUIWidget(other)
 {

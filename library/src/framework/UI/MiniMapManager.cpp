@@ -1,3 +1,3 @@
 #include "framework/UI/MiniMapManager.h"
 
-IMPLEMENT_OBJECT_CLASS(CMiniMapManager, &Class_CGameComponent)
+IMPLEMENT_STEP_REGISTERED_CLASS(CMiniMapManager, &Class_CGameComponent)

@@ -1,3 +1,3 @@
 #include "framework/UI/MiniMapWidget.h"
 
-IMPLEMENT_OBJECT_CLASS(CMiniMapWidget, &Class_CUIWidget)
+IMPLEMENT_STEP_REGISTERED_CLASS(CMiniMapWidget, &Class_CUIWidget)

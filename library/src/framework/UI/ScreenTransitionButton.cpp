@@ -1,3 +1,3 @@
 #include "framework/UI/ScreenTransitionButton.h"
 
-IMPLEMENT_OBJECT_CLASS(CScreenTransitionButton, &Class_CUIWidget)
+IMPLEMENT_STEP_REGISTERED_CLASS(CScreenTransitionButton, &Class_CUIWidget)

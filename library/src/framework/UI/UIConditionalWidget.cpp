@@ -1,3 +1,3 @@
 #include "framework/UI/UIConditionalWidget.h"
 
-IMPLEMENT_OBJECT_CLASS(CUIConditionalWidget, &Class_CUIWidget)
+IMPLEMENT_STEP_REGISTERED_CLASS(CUIConditionalWidget, &Class_CUIWidget)

@@ -1,3 +1,3 @@
 #include "framework/UI/UIExitAppButton.h"
 
-IMPLEMENT_OBJECT_CLASS(CUIExitAppButton, &Class_CUIWidget)
+IMPLEMENT_STEP_REGISTERED_CLASS(CUIExitAppButton, &Class_CUIWidget)

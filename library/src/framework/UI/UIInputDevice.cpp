@@ -1,3 +1,3 @@
 #include "framework/UI/UIInputDevice.h"
 
-IMPLEMENT_OBJECT_CLASS(CUIInputDevice, &Class_CInputDevice)
+IMPLEMENT_STEP_REGISTERED_CLASS(CUIInputDevice, &Class_CInputDevice)

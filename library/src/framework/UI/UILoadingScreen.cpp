@@ -1,3 +1,3 @@
 #include "framework/UI/UILoadingScreen.h"
 
-IMPLEMENT_OBJECT_CLASS(CUILoadingScreen, &Class_CUIScreen)
+IMPLEMENT_STEP_REGISTERED_CLASS(CUILoadingScreen, &Class_CUIScreen)

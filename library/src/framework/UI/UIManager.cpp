@@ -6,7 +6,7 @@
 #include "framework/graphics/SceneGraph.h"
 #include "framework/input/GameInput.h"
 
-IMPLEMENT_OBJECT_CLASS(CUIManager, &Class_CGameComponent)
+IMPLEMENT_STEP_REGISTERED_CLASS(CUIManager, &Class_CGameComponent)
 
 CUIManager::CUIManager(const CIndexedString& name)
     : CGameComponent(name), UISceneGraph(new CSceneGraph()), DebugSceneGraph(new CSceneGraph())

@@ -2,7 +2,7 @@
 
 #include "framework/io/XmlElement.h"
 
-IMPLEMENT_OBJECT_CLASS_RECORD(CUIMaterial, &Class_CResourceObject_Material, return new CUIMaterial();)
+IMPLEMENT_STEP_REGISTERED_CLASS_RECORD(CUIMaterial, &Class_CResourceObject_Material, return new CUIMaterial();)
 
 const CNineGridData CUIMaterial::DefaultNineGrid;
 

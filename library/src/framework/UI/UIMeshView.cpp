@@ -1,3 +1,3 @@
 #include "framework/UI/UIMeshView.h"
 
-IMPLEMENT_OBJECT_CLASS(CUIMeshView, &Class_CUIWidget)
+IMPLEMENT_STEP_REGISTERED_CLASS(CUIMeshView, &Class_CUIWidget)

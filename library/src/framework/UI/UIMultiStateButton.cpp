@@ -1,3 +1,3 @@
 #include "framework/UI/UIMultiStateButton.h"
 
-IMPLEMENT_OBJECT_CLASS(CUIMultiStateButton, &Class_CUIWidget)
+IMPLEMENT_STEP_REGISTERED_CLASS(CUIMultiStateButton, &Class_CUIWidget)

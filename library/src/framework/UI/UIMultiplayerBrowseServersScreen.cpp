@@ -1,3 +1,3 @@
 #include "framework/UI/UIMultiplayerBrowseServersScreen.h"
 
-IMPLEMENT_OBJECT_CLASS(CUIMultiplayerBrowseServersScreen, &Class_CUIScreen)
+IMPLEMENT_STEP_REGISTERED_CLASS(CUIMultiplayerBrowseServersScreen, &Class_CUIScreen)

@@ -1,3 +1,3 @@
 #include "framework/UI/UIMultiplayerLobbyScreen.h"
 
-IMPLEMENT_OBJECT_CLASS(CUIMultiplayerLobbyScreen, &Class_CUIScreen)
+IMPLEMENT_STEP_REGISTERED_CLASS(CUIMultiplayerLobbyScreen, &Class_CUIScreen)

@@ -1,3 +1,3 @@
 #include "framework/UI/UIMultiplayerServerScreen.h"
 
-IMPLEMENT_OBJECT_CLASS(CUIMultiplayerServerScreen, &Class_CUIScreen)
+IMPLEMENT_STEP_REGISTERED_CLASS(CUIMultiplayerServerScreen, &Class_CUIScreen)

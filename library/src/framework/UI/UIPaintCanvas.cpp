@@ -1,3 +1,3 @@
 #include "framework/UI/UIPaintCanvas.h"
 
-IMPLEMENT_OBJECT_CLASS(CUIPaintCanvas, &Class_CUIWidget)
+IMPLEMENT_STEP_REGISTERED_CLASS(CUIPaintCanvas, &Class_CUIWidget)

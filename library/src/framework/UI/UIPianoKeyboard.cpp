@@ -1,3 +1,3 @@
 #include "framework/UI/UIPianoKeyboard.h"
 
-IMPLEMENT_OBJECT_CLASS(CUIPianoKeyboard, &Class_CUIWidget)
+IMPLEMENT_STEP_REGISTERED_CLASS(CUIPianoKeyboard, &Class_CUIWidget)

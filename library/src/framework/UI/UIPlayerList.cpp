@@ -1,3 +1,3 @@
 #include "framework/UI/UIPlayerList.h"
 
-IMPLEMENT_OBJECT_CLASS(CUIPlayerList, &Class_CUIWidget)
+IMPLEMENT_STEP_REGISTERED_CLASS(CUIPlayerList, &Class_CUIWidget)

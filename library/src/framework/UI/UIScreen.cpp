@@ -8,7 +8,7 @@
 #include "framework/input/InputControlBase.h"
 #include "framework/io/XmlElement.h"
 
-IMPLEMENT_OBJECT_CLASS_RECORD(CUIScreen, &Class_CUIWidget, return new CUIScreen(CString("scene"));)
+IMPLEMENT_STEP_REGISTERED_CLASS_RECORD(CUIScreen, &Class_CUIWidget, return new CUIScreen(CString("scene"));)
 
 CUIScreen::CUIScreen(const CString& widgetName) : CUIWidget(widgetName)
 {

@@ -1,3 +1,3 @@
 #include "framework/UI/UISliderWidget.h"
 
-IMPLEMENT_OBJECT_CLASS(CUISliderWidget, &Class_CUIWidget)
+IMPLEMENT_STEP_REGISTERED_CLASS(CUISliderWidget, &Class_CUIWidget)

@@ -1,3 +1,3 @@
 #include "framework/UI/UITextInputWidget.h"
 
-IMPLEMENT_OBJECT_CLASS(CUITextInputWidget, &Class_CUIWidget)
+IMPLEMENT_STEP_REGISTERED_CLASS(CUITextInputWidget, &Class_CUIWidget)

@@ -1,3 +1,3 @@
 #include "framework/UI/UITextWidget.h"
 
-IMPLEMENT_OBJECT_CLASS(CUITextWidget, &Class_CUIWidget)
+IMPLEMENT_STEP_REGISTERED_CLASS(CUITextWidget, &Class_CUIWidget)

@@ -1,3 +1,3 @@
 #include "framework/UI/UIToggleButton.h"
 
-IMPLEMENT_OBJECT_CLASS(CUIToggleButton, &Class_CUIMultiStateButton)
+IMPLEMENT_STEP_REGISTERED_CLASS(CUIToggleButton, &Class_CUIMultiStateButton)

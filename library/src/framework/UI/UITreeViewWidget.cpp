@@ -1,3 +1,3 @@
 #include "framework/UI/UITreeViewWidget.h"
 
-IMPLEMENT_OBJECT_CLASS(CUITreeViewWidget, &Class_CUIWidget)
+IMPLEMENT_STEP_REGISTERED_CLASS(CUITreeViewWidget, &Class_CUIWidget)

@@ -1,3 +1,3 @@
 #include "framework/UI/UIViewportWidget.h"
 
-IMPLEMENT_OBJECT_CLASS(CUIViewportWidget, &Class_CUIWidget)
+IMPLEMENT_STEP_REGISTERED_CLASS(CUIViewportWidget, &Class_CUIWidget)

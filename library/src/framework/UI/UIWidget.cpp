@@ -17,7 +17,7 @@
 #include <algorithm>
 #include <cstring>
 
-IMPLEMENT_OBJECT_CLASS_RECORD(CUIWidget, &Class_CObjectBase, return new CUIWidget(CString("unnamed"));)
+IMPLEMENT_STEP_REGISTERED_CLASS_RECORD(CUIWidget, &Class_CObjectBase, return new CUIWidget(CString("unnamed"));)
 
 // [SECTION] Name tables
 

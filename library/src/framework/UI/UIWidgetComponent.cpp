@@ -2,7 +2,7 @@
 
 #include "framework/UI/UIWidget.h"
 
-IMPLEMENT_OBJECT_CLASS_RECORD(CUIWidgetComponent, &Class_CObjectBase, return new CUIWidgetComponent();)
+IMPLEMENT_STEP_REGISTERED_CLASS_RECORD(CUIWidgetComponent, &Class_CObjectBase, return new CUIWidgetComponent();)
 
 CUIWidgetComponent::CUIWidgetComponent() : CObjectBase(Class_CObjectBase.GetUniqueObjectName()) {}
 

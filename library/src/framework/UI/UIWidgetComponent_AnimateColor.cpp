@@ -1,3 +1,4 @@
 #include "framework/UI/UIWidgetComponent_AnimateColor.h"
 
-IMPLEMENT_OBJECT_CLASS_RECORD(CUIWidgetComponent_AnimateColor, &Class_CUIWidgetComponent, return new CUIWidgetComponent_AnimateColor();)
+IMPLEMENT_STEP_REGISTERED_CLASS_RECORD(CUIWidgetComponent_AnimateColor, &Class_CUIWidgetComponent,
+                                       return new CUIWidgetComponent_AnimateColor();)

@@ -1,3 +1,4 @@
 #include "framework/UI/UIWidgetComponent_AnimatePosition.h"
 
-IMPLEMENT_OBJECT_CLASS_RECORD(CUIWidgetComponent_AnimatePosition, &Class_CUIWidgetComponent, return new CUIWidgetComponent_AnimatePosition();)
+IMPLEMENT_STEP_REGISTERED_CLASS_RECORD(CUIWidgetComponent_AnimatePosition, &Class_CUIWidgetComponent,
+                                       return new CUIWidgetComponent_AnimatePosition();)

@@ -1,3 +1,4 @@
 #include "framework/UI/UIWidgetComponent_Blink.h"
 
-IMPLEMENT_OBJECT_CLASS_RECORD(CUIWidgetComponent_Blink, &Class_CUIWidgetComponent, return new CUIWidgetComponent_Blink();)
+IMPLEMENT_STEP_REGISTERED_CLASS_RECORD(CUIWidgetComponent_Blink, &Class_CUIWidgetComponent,
+                                       return new CUIWidgetComponent_Blink();)

@@ -1,3 +1,4 @@
 #include "framework/UI/UIWidgetComponent_DisconnectMultiplayer.h"
 
-IMPLEMENT_OBJECT_CLASS_RECORD(CUIWidgetComponent_DisconnectMultiplayer, &Class_CUIWidgetComponent, return new CUIWidgetComponent_DisconnectMultiplayer();)
+IMPLEMENT_STEP_REGISTERED_CLASS_RECORD(CUIWidgetComponent_DisconnectMultiplayer, &Class_CUIWidgetComponent,
+                                       return new CUIWidgetComponent_DisconnectMultiplayer();)

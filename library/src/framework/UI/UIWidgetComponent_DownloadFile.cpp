@@ -1,3 +1,4 @@
 #include "framework/UI/UIWidgetComponent_DownloadFile.h"
 
-IMPLEMENT_OBJECT_CLASS_RECORD(CUIWidgetComponent_DownloadFile, &Class_CUIWidgetComponent, return new CUIWidgetComponent_DownloadFile();)
+IMPLEMENT_STEP_REGISTERED_CLASS_RECORD(CUIWidgetComponent_DownloadFile, &Class_CUIWidgetComponent,
+                                       return new CUIWidgetComponent_DownloadFile();)

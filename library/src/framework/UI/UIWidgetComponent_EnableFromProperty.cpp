@@ -1,3 +1,4 @@
 #include "framework/UI/UIWidgetComponent_EnableFromProperty.h"
 
-IMPLEMENT_OBJECT_CLASS_RECORD(CUIWidgetComponent_EnableFromProperty, &Class_CUIWidgetComponent, return new CUIWidgetComponent_EnableFromProperty();)
+IMPLEMENT_STEP_REGISTERED_CLASS_RECORD(CUIWidgetComponent_EnableFromProperty, &Class_CUIWidgetComponent,
+                                       return new CUIWidgetComponent_EnableFromProperty();)

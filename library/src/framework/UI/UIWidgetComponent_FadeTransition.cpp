@@ -1,3 +1,4 @@
 #include "framework/UI/UIWidgetComponent_FadeTransition.h"
 
-IMPLEMENT_OBJECT_CLASS_RECORD(CUIWidgetComponent_FadeTransition, &Class_CUIWidgetComponent, return new CUIWidgetComponent_FadeTransition();)
+IMPLEMENT_STEP_REGISTERED_CLASS_RECORD(CUIWidgetComponent_FadeTransition, &Class_CUIWidgetComponent,
+                                       return new CUIWidgetComponent_FadeTransition();)

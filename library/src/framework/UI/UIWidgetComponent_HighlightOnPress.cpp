@@ -1,3 +1,4 @@
 #include "framework/UI/UIWidgetComponent_HighlightOnPress.h"
 
-IMPLEMENT_OBJECT_CLASS_RECORD(CUIWidgetComponent_HighlightOnPress, &Class_CUIWidgetComponent, return new CUIWidgetComponent_HighlightOnPress();)
+IMPLEMENT_STEP_REGISTERED_CLASS_RECORD(CUIWidgetComponent_HighlightOnPress, &Class_CUIWidgetComponent,
+                                       return new CUIWidgetComponent_HighlightOnPress();)

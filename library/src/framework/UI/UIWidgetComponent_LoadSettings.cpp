@@ -1,3 +1,4 @@
 #include "framework/UI/UIWidgetComponent_LoadSettings.h"
 
-IMPLEMENT_OBJECT_CLASS_RECORD(CUIWidgetComponent_LoadSettings, &Class_CUIWidgetComponent, return new CUIWidgetComponent_LoadSettings();)
+IMPLEMENT_STEP_REGISTERED_CLASS_RECORD(CUIWidgetComponent_LoadSettings, &Class_CUIWidgetComponent,
+                                       return new CUIWidgetComponent_LoadSettings();)

@@ -1,3 +1,4 @@
 #include "framework/UI/UIWidgetComponent_OnlinePlatformLogin.h"
 
-IMPLEMENT_OBJECT_CLASS_RECORD(CUIWidgetComponent_OnlinePlatformLogin, &Class_CUIWidgetComponent, return new CUIWidgetComponent_OnlinePlatformLogin();)
+IMPLEMENT_STEP_REGISTERED_CLASS_RECORD(CUIWidgetComponent_OnlinePlatformLogin, &Class_CUIWidgetComponent,
+                                       return new CUIWidgetComponent_OnlinePlatformLogin();)

@@ -1,3 +1,4 @@
 #include "framework/UI/UIWidgetComponent_OnlinePlatformShowDashboard.h"
 
-IMPLEMENT_OBJECT_CLASS_RECORD(CUIWidgetComponent_OnlinePlatformShowDashboard, &Class_CUIWidgetComponent, return new CUIWidgetComponent_OnlinePlatformShowDashboard();)
+IMPLEMENT_STEP_REGISTERED_CLASS_RECORD(CUIWidgetComponent_OnlinePlatformShowDashboard, &Class_CUIWidgetComponent,
+                                       return new CUIWidgetComponent_OnlinePlatformShowDashboard();)

@@ -1,3 +1,4 @@
 #include "framework/UI/UIWidgetComponent_OnlinePlatformSubmitScore.h"
 
-IMPLEMENT_OBJECT_CLASS_RECORD(CUIWidgetComponent_OnlinePlatformSubmitScore, &Class_CUIWidgetComponent, return new CUIWidgetComponent_OnlinePlatformSubmitScore();)
+IMPLEMENT_STEP_REGISTERED_CLASS_RECORD(CUIWidgetComponent_OnlinePlatformSubmitScore, &Class_CUIWidgetComponent,
+                                       return new CUIWidgetComponent_OnlinePlatformSubmitScore();)

@@ -1,3 +1,4 @@
 #include "framework/UI/UIWidgetComponent_OpenURL.h"
 
-IMPLEMENT_OBJECT_CLASS_RECORD(CUIWidgetComponent_OpenURL, &Class_CUIWidgetComponent, return new CUIWidgetComponent_OpenURL();)
+IMPLEMENT_STEP_REGISTERED_CLASS_RECORD(CUIWidgetComponent_OpenURL, &Class_CUIWidgetComponent,
+                                       return new CUIWidgetComponent_OpenURL();)

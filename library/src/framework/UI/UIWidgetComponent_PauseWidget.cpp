@@ -1,3 +1,4 @@
 #include "framework/UI/UIWidgetComponent_PauseWidget.h"
 
-IMPLEMENT_OBJECT_CLASS_RECORD(CUIWidgetComponent_PauseWidget, &Class_CUIWidgetComponent, return new CUIWidgetComponent_PauseWidget();)
+IMPLEMENT_STEP_REGISTERED_CLASS_RECORD(CUIWidgetComponent_PauseWidget, &Class_CUIWidgetComponent,
+                                       return new CUIWidgetComponent_PauseWidget();)

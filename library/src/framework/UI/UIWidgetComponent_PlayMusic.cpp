@@ -1,3 +1,4 @@
 #include "framework/UI/UIWidgetComponent_PlayMusic.h"
 
-IMPLEMENT_OBJECT_CLASS_RECORD(CUIWidgetComponent_PlayMusic, &Class_CUIWidgetComponent, return new CUIWidgetComponent_PlayMusic();)
+IMPLEMENT_STEP_REGISTERED_CLASS_RECORD(CUIWidgetComponent_PlayMusic, &Class_CUIWidgetComponent,
+                                       return new CUIWidgetComponent_PlayMusic();)

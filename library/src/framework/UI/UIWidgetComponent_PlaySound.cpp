@@ -1,3 +1,4 @@
 #include "framework/UI/UIWidgetComponent_PlaySound.h"
 
-IMPLEMENT_OBJECT_CLASS_RECORD(CUIWidgetComponent_PlaySound, &Class_CUIWidgetComponent, return new CUIWidgetComponent_PlaySound();)
+IMPLEMENT_STEP_REGISTERED_CLASS_RECORD(CUIWidgetComponent_PlaySound, &Class_CUIWidgetComponent,
+                                       return new CUIWidgetComponent_PlaySound();)

@@ -2,8 +2,8 @@
 
 #include "framework/io/XmlElement.h"
 
-IMPLEMENT_OBJECT_CLASS_RECORD(CUIWidgetComponent_Rotate, &Class_CUIWidgetComponent,
-                              return new CUIWidgetComponent_Rotate();)
+IMPLEMENT_STEP_REGISTERED_CLASS_RECORD(CUIWidgetComponent_Rotate, &Class_CUIWidgetComponent,
+                                       return new CUIWidgetComponent_Rotate();)
 
 void CUIWidgetComponent_Rotate::ReadFromXML(const CXmlElement& element)
 {

@@ -1,3 +1,4 @@
 #include "framework/UI/UIWidgetComponent_SaveSettings.h"
 
-IMPLEMENT_OBJECT_CLASS_RECORD(CUIWidgetComponent_SaveSettings, &Class_CUIWidgetComponent, return new CUIWidgetComponent_SaveSettings();)
+IMPLEMENT_STEP_REGISTERED_CLASS_RECORD(CUIWidgetComponent_SaveSettings, &Class_CUIWidgetComponent,
+                                       return new CUIWidgetComponent_SaveSettings();)

@@ -9,8 +9,8 @@
 
 #include <algorithm>
 
-IMPLEMENT_OBJECT_CLASS_RECORD(CUIWidgetComponent_Script, &Class_CUIWidgetComponent,
-                              return new CUIWidgetComponent_Script();)
+IMPLEMENT_STEP_REGISTERED_CLASS_RECORD(CUIWidgetComponent_Script, &Class_CUIWidgetComponent,
+                                       return new CUIWidgetComponent_Script();)
 
 CUIWidgetComponent_Script::~CUIWidgetComponent_Script()
 {

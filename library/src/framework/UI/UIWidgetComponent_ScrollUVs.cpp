@@ -1,3 +1,4 @@
 #include "framework/UI/UIWidgetComponent_ScrollUVs.h"
 
-IMPLEMENT_OBJECT_CLASS_RECORD(CUIWidgetComponent_ScrollUVs, &Class_CUIWidgetComponent, return new CUIWidgetComponent_ScrollUVs();)
+IMPLEMENT_STEP_REGISTERED_CLASS_RECORD(CUIWidgetComponent_ScrollUVs, &Class_CUIWidgetComponent,
+                                       return new CUIWidgetComponent_ScrollUVs();)

@@ -1,3 +1,4 @@
 #include "framework/UI/UIWidgetComponent_SendMidiMessage.h"
 
-IMPLEMENT_OBJECT_CLASS_RECORD(CUIWidgetComponent_SendMidiMessage, &Class_CUIWidgetComponent, return new CUIWidgetComponent_SendMidiMessage();)
+IMPLEMENT_STEP_REGISTERED_CLASS_RECORD(CUIWidgetComponent_SendMidiMessage, &Class_CUIWidgetComponent,
+                                       return new CUIWidgetComponent_SendMidiMessage();)

@@ -1,3 +1,4 @@
 #include "framework/UI/UIWidgetComponent_SetAudioChannelVolume.h"
 
-IMPLEMENT_OBJECT_CLASS_RECORD(CUIWidgetComponent_SetAudioChannelVolume, &Class_CUIWidgetComponent, return new CUIWidgetComponent_SetAudioChannelVolume();)
+IMPLEMENT_STEP_REGISTERED_CLASS_RECORD(CUIWidgetComponent_SetAudioChannelVolume, &Class_CUIWidgetComponent,
+                                       return new CUIWidgetComponent_SetAudioChannelVolume();)

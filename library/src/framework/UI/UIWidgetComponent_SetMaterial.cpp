@@ -1,3 +1,4 @@
 #include "framework/UI/UIWidgetComponent_SetMaterial.h"
 
-IMPLEMENT_OBJECT_CLASS_RECORD(CUIWidgetComponent_SetMaterial, &Class_CUIWidgetComponent, return new CUIWidgetComponent_SetMaterial();)
+IMPLEMENT_STEP_REGISTERED_CLASS_RECORD(CUIWidgetComponent_SetMaterial, &Class_CUIWidgetComponent,
+                                       return new CUIWidgetComponent_SetMaterial();)

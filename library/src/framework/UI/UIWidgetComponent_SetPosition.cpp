@@ -1,3 +1,4 @@
 #include "framework/UI/UIWidgetComponent_SetPosition.h"
 
-IMPLEMENT_OBJECT_CLASS_RECORD(CUIWidgetComponent_SetPosition, &Class_CUIWidgetComponent, return new CUIWidgetComponent_SetPosition();)
+IMPLEMENT_STEP_REGISTERED_CLASS_RECORD(CUIWidgetComponent_SetPosition, &Class_CUIWidgetComponent,
+                                       return new CUIWidgetComponent_SetPosition();)

@@ -1,3 +1,4 @@
 #include "framework/UI/UIWidgetComponent_SetProperty.h"
 
-IMPLEMENT_OBJECT_CLASS_RECORD(CUIWidgetComponent_SetProperty, &Class_CUIWidgetComponent, return new CUIWidgetComponent_SetProperty();)
+IMPLEMENT_STEP_REGISTERED_CLASS_RECORD(CUIWidgetComponent_SetProperty, &Class_CUIWidgetComponent,
+                                       return new CUIWidgetComponent_SetProperty();)

@@ -1,3 +1,4 @@
 #include "framework/UI/UIWidgetComponent_SetPropertyFromTextBox.h"
 
-IMPLEMENT_OBJECT_CLASS_RECORD(CUIWidgetComponent_SetPropertyFromTextBox, &Class_CUIWidgetComponent, return new CUIWidgetComponent_SetPropertyFromTextBox();)
+IMPLEMENT_STEP_REGISTERED_CLASS_RECORD(CUIWidgetComponent_SetPropertyFromTextBox, &Class_CUIWidgetComponent,
+                                       return new CUIWidgetComponent_SetPropertyFromTextBox();)

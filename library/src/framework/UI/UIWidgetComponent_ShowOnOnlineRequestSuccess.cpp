@@ -1,3 +1,4 @@
 #include "framework/UI/UIWidgetComponent_ShowOnOnlineRequestSuccess.h"
 
-IMPLEMENT_OBJECT_CLASS_RECORD(CUIWidgetComponent_ShowOnOnlineRequestSuccess, &Class_CUIWidgetComponent, return new CUIWidgetComponent_ShowOnOnlineRequestSuccess();)
+IMPLEMENT_STEP_REGISTERED_CLASS_RECORD(CUIWidgetComponent_ShowOnOnlineRequestSuccess, &Class_CUIWidgetComponent,
+                                       return new CUIWidgetComponent_ShowOnOnlineRequestSuccess();)

@@ -1,3 +1,4 @@
 #include "framework/UI/UIWidgetComponent_ShowScreen.h"
 
-IMPLEMENT_OBJECT_CLASS_RECORD(CUIWidgetComponent_ShowScreen, &Class_CUIWidgetComponent, return new CUIWidgetComponent_ShowScreen();)
+IMPLEMENT_STEP_REGISTERED_CLASS_RECORD(CUIWidgetComponent_ShowScreen, &Class_CUIWidgetComponent,
+                                       return new CUIWidgetComponent_ShowScreen();)

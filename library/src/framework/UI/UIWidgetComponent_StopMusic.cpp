@@ -1,3 +1,4 @@
 #include "framework/UI/UIWidgetComponent_StopMusic.h"
 
-IMPLEMENT_OBJECT_CLASS_RECORD(CUIWidgetComponent_StopMusic, &Class_CUIWidgetComponent, return new CUIWidgetComponent_StopMusic();)
+IMPLEMENT_STEP_REGISTERED_CLASS_RECORD(CUIWidgetComponent_StopMusic, &Class_CUIWidgetComponent,
+                                       return new CUIWidgetComponent_StopMusic();)

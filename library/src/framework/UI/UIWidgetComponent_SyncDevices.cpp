@@ -1,3 +1,4 @@
 #include "framework/UI/UIWidgetComponent_SyncDevices.h"
 
-IMPLEMENT_OBJECT_CLASS_RECORD(CUIWidgetComponent_SyncDevices, &Class_CUIWidgetComponent, return new CUIWidgetComponent_SyncDevices();)
+IMPLEMENT_STEP_REGISTERED_CLASS_RECORD(CUIWidgetComponent_SyncDevices, &Class_CUIWidgetComponent,
+                                       return new CUIWidgetComponent_SyncDevices();)

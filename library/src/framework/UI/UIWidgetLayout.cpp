@@ -1,3 +1,3 @@
 #include "framework/UI/UIWidgetLayout.h"
 
-IMPLEMENT_OBJECT_CLASS(CUIWidgetLayout, &Class_CUIWidget)
+IMPLEMENT_STEP_REGISTERED_CLASS_RECORD(CUIWidgetLayout, &Class_CUIWidget, return new CUIWidgetLayout(CString("layout"));)

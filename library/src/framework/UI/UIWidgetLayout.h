@@ -8,6 +8,7 @@ class CUIWidgetLayout : public CUIWidget
 public:
     DECLARE_OBJECT_CLASS()
 
+    explicit CUIWidgetLayout(const CString& widgetName) : CUIWidget(widgetName) {}
     explicit CUIWidgetLayout(const CIndexedString& name) : CUIWidget(name) {}
 };
 

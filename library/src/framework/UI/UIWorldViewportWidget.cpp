@@ -1,3 +1,3 @@
 #include "framework/UI/UIWorldViewportWidget.h"
 
-IMPLEMENT_OBJECT_CLASS(CUIWorldViewportWidget, &Class_CUIViewportWidget)
+IMPLEMENT_STEP_REGISTERED_CLASS(CUIWorldViewportWidget, &Class_CUIViewportWidget)

@@ -9,6 +9,19 @@ CClass* GStaticClassList = nullptr;
 CClass::CClass(const CString& name, FactoryFunction factory, const CClass* parent)
     : Factory(factory), Name(name), Parent(parent), Next(nullptr)
 {
+    Register();
+}
+
+CClass::CClass(const CString& name, FactoryFunction factory, const CClass* parent, ERegisteredByStep)
+    : Factory(factory), Name(name), Parent(parent), Next(nullptr)
+{
+}
+
+void CClass::Register()
+{
+    if (Registered)
+        return;
+    Registered = true;
     GetClassManager()->RegisterObjectClass(this);
     Next = GStaticClassList;
     GStaticClassList = this;
@@ -16,6 +29,9 @@ CClass::CClass(const CString& name, FactoryFunction factory, const CClass* paren
 
 CClass::~CClass()
 {
+    // A record its step never registered is in neither the registry nor the list.
+    if (!Registered)
+        return;
     // After the last name has gone this builds an empty manager, which deletes itself again.
     GetClassManager()->UnregisterObjectClass(this);
     // Static records go newest first, so this is the head; a record that dies earlier (a local one) must not stay

@@ -1,6 +1,7 @@
 #pragma once
 // Run-time class records: every class that data can create by name has one, registered by name with the class
-// manager at static initialisation.
+// manager at static initialisation, or, for a subsystem that registers its classes in an order of its own, by that
+// subsystem's explicit start-up step.
 
 #include "framework/core/BaseString.h"
 #include "framework/core/IndexedString.h"
@@ -18,6 +19,13 @@ public:
 
     // Registers the record by name and puts it at the head of the static class list.
     CClass(const CString& name, FactoryFunction factory, const CClass* parent);
+    // A record the registry learns of only when Register is called: the address and GetClass work from the start,
+    // creating by name only after the start-up step that registers it.
+    enum ERegisteredByStep
+    {
+        RegisteredByStep
+    };
+    CClass(const CString& name, FactoryFunction factory, const CClass* parent, ERegisteredByStep);
     ~CClass();
 
     CClass(const CClass&) = delete;
@@ -25,6 +33,11 @@ public:
 
     // The registry, created on first use; registration works from any file's static initialiser.
     static CClassManager* GetClassManager();
+
+    // Registers the record by name and puts it at the head of the static class list; a record registered already
+    // is left as it is, so a start-up step may run more than once.
+    void Register();
+    bool IsRegistered() const { return Registered; }
 
     // True for this record and for every registered ancestor.
     bool IsA(const CClass& other) const;
@@ -51,6 +64,7 @@ private:
     std::atomic<int> InstanceCounter{0};
     const CClass* Parent;
     CClass* Next;
+    bool Registered = false;
 };
 
 // Head of every record ever built, newest first.
@@ -80,3 +94,14 @@ extern CClass* GStaticClassList;
     IMPLEMENT_OBJECT_CLASS_RECORD(Name, ParentRecord, return new Name(Class_##Name.GetUniqueObjectName());)
 
 #define IMPLEMENT_ABSTRACT_OBJECT_CLASS(Name, ParentRecord) IMPLEMENT_OBJECT_CLASS_RECORD(Name, ParentRecord, return nullptr;)
+
+// The same for a class that its subsystem's start-up step registers (for the UI, UIRegisterClasses): the record is
+// built here, registered only by the step.
+#define IMPLEMENT_STEP_REGISTERED_CLASS_RECORD(Name, ParentRecord, FactoryBody)                                        \
+    CObjectBase* CreateClass_##Name() { FactoryBody }                                                                  \
+    CClass Class_##Name(#Name, CreateClass_##Name, ParentRecord, CClass::RegisteredByStep);                            \
+    const CClass& Name::GetClass() const { return Class_##Name; }                                                      \
+    CClass& Name::GetClass() { return Class_##Name; }
+
+#define IMPLEMENT_STEP_REGISTERED_CLASS(Name, ParentRecord)                                                            \
+    IMPLEMENT_STEP_REGISTERED_CLASS_RECORD(Name, ParentRecord, return new Name(Class_##Name.GetUniqueObjectName());)

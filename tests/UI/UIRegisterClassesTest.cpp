@@ -1,0 +1,113 @@
+// The UI's start-up registration step: its order, running it again, and creating its classes by name.
+
+#include "framework/UI/UIRegisterClasses.h"
+#include "framework/UI/UIWidget.h"
+#include "framework/core/Class.h"
+#include "framework/core/ClassHolder.h"
+#include "framework/core/ClassManager.h"
+#include "framework/core/ObjectBase.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <memory>
+#include <string>
+
+namespace
+{
+// Positions in the static class list, counted from its head (the newest record).
+std::map<std::string, int> ListPositions()
+{
+    std::map<std::string, int> positions;
+    int position = 0;
+    for (const CClass* record = GStaticClassList; record; record = record->GetNext())
+        positions.emplace(record->GetName().c_str(), position++);
+    return positions;
+}
+
+int CountInList(const CClass* wanted)
+{
+    int count = 0;
+    for (const CClass* record = GStaticClassList; record; record = record->GetNext())
+        count += record == wanted;
+    return count;
+}
+} // namespace
+
+TEST(UIRegisterClasses, RegistersTheWidgetCoreThenTheWidgetTableInItsOrder)
+{
+    // The widget core, then the rows of the widget table that exist so far.
+    const char* const order[] = {
+        "CUIWidget",           "CUIWidgetLayout",         "CUIWidgetComponent",   "CUITextWidget",
+        "CUITextInputWidget",  "CListBoxWidget",          "CScreenTransitionButton", "CUIExitAppButton",
+        "CUISliderWidget",     "CUIMultiStateButton",     "CUIToggleButton",      "CUIConditionalWidget",
+        "CUITreeViewWidget",
+    };
+    UIRegisterClasses();
+    const std::map<std::string, int> positions = ListPositions();
+    for (size_t i = 0; i < sizeof(order) / sizeof(order[0]); ++i)
+    {
+        ASSERT_EQ(positions.count(order[i]), 1u) << order[i];
+        // Registered later means nearer the head.
+        if (i > 0)
+            EXPECT_LT(positions.at(order[i]), positions.at(order[i - 1])) << order[i] << " after " << order[i - 1];
+    }
+}
+
+TEST(UIRegisterClasses, RunningAgainRegistersNothingTwiceAndTheHoldersShareTheRecords)
+{
+    UIRegisterClasses();
+    const CClass* const head = GStaticClassList;
+    UIRegisterClasses();
+    EXPECT_EQ(GStaticClassList, head);
+
+    int count = 0;
+    for (const CClass* const* record = UIRegisteredClasses(); *record; ++record, ++count)
+    {
+        const CClass& expected = **record;
+        EXPECT_TRUE(expected.IsRegistered()) << expected.GetName().c_str();
+        EXPECT_EQ(CountInList(&expected), 1) << expected.GetName().c_str();
+        EXPECT_EQ(CClass::GetClassManager()->FindClass(expected.GetName(), nullptr), &expected)
+            << expected.GetName().c_str();
+    }
+    EXPECT_GE(count, 20);
+
+    // The registration log's nodes name the very records the step registered.
+    int held = 0;
+    for (const CClassHolder* node = CClassHolder::Storage; node; node = node->Next)
+    {
+        if (node->HeldClass->IsA(Class_CUIWidget) || node->HeldClass->IsA(Class_CUIWidgetComponent))
+        {
+            ++held;
+            EXPECT_TRUE(node->HeldClass->IsRegistered()) << node->HeldClass->GetName().c_str();
+            EXPECT_EQ(CClass::GetClassManager()->FindClass(node->HeldClass->GetName(), nullptr), node->HeldClass);
+        }
+    }
+    EXPECT_GT(held, 0);
+}
+
+TEST(UIRegisterClasses, EveryRegisteredClassIsCreatedByNameAsItself)
+{
+    UIRegisterClasses();
+    for (const CClass* const* record = UIRegisteredClasses(); *record; ++record)
+    {
+        std::unique_ptr<CObjectBase> made(CClass::GetClassManager()->CreateClassFromName((*record)->GetName()));
+        ASSERT_NE(made, nullptr) << (*record)->GetName().c_str();
+        EXPECT_EQ(&made->GetClass(), *record) << (*record)->GetName().c_str();
+    }
+
+    // The core's factories give fixed widget names.
+    const struct
+    {
+        const char* Class;
+        const char* WidgetName;
+    } names[] = {{"CUIWidget", "unnamed"}, {"CUIWidgetLayout", "layout"}, {"CUIScreen", "scene"}};
+    for (const auto& c : names)
+    {
+        std::unique_ptr<CObjectBase> made(CClass::GetClassManager()->CreateClassFromName(c.Class));
+        auto* widget = dynamic_cast<CUIWidget*>(made.get());
+        ASSERT_NE(widget, nullptr) << c.Class;
+        EXPECT_EQ(widget->GetWidgetName(), c.WidgetName) << c.Class;
+        EXPECT_EQ(widget->GetName().GetString().substr(0, 11), "CObjectBase") << c.Class;
+    }
+}
