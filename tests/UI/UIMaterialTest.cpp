@@ -2,6 +2,10 @@
 
 #include "framework/UI/UIMaterial.h"
 #include "framework/UI/UIWidget.h"
+#include "framework/graphics/ResourceObject_Shader.h"
+#include "framework/graphics/ResourceObject_Texture.h"
+#include "framework/graphics/SceneGraph.h"
+#include "framework/io/File.h"
 #include "graphics/GraphicsTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -138,4 +142,52 @@ TEST(UIMaterial, WidgetsTakeUISettingsOnlyFromExactlyAUIMaterial)
     EXPECT_EQ(widget.GetImageFitMode(ui), EImageFitMode_NineGrid);
     EXPECT_EQ(widget.GetUVBounds(ui).Top, 0.25f);
     EXPECT_EQ(widget.GetNineGridData().Left, 7);
+}
+
+namespace
+{
+class UIMaterialFiles : public ResourceFileTest
+{
+};
+} // namespace
+
+TEST_F(UIMaterialFiles, ASimpleMaterialIsABlendedUnlitCopyOfTheDefaultWithTheFilesTexture)
+{
+    const char* const shader = "<object class=\"CResourceObject_Shader\"><object class=\"CPixelShaderTechnique_"
+                               "Programmable\" name=\"Default\" Platform=\"opengl\" num_textures=\"1\"/></object>";
+    Folder.WriteFile("resources/shaders/default_unlit_fogoff.shd", shader);
+    Folder.WriteFile("resources/shaders/default_lit_fogoff.shd", shader);
+    CSmartPointer<CResourceObject_Texture> texture = new CResourceObject_Texture(CString("ui/button.png"));
+    CResourceObject::ResourceManager.RegisterResource(*texture);
+
+    CResourceObject_Material* defaults = nullptr;
+    CaptureStdoutOf([&] { defaults = CSceneGraph::GetDefaultMaterial(); });
+    ASSERT_NE(defaults, nullptr);
+    const bool defaultBlends = defaults->IsAlphaBlendEnabled(0);
+    const CResourceObject_Shader* const defaultShader = defaults->GetShaderResource(0);
+    CSmartPointer<CResourceObject_Material> simple;
+    CaptureStdoutOf([&] { simple = CUIWidget::CreateSimpleMaterial(CFile("resources/ui/button.png")); });
+    ASSERT_NE(simple, nullptr);
+    EXPECT_NE(simple.Get(), defaults);
+    EXPECT_EQ(&simple->GetClass(), &Class_CResourceObject_Material);
+    EXPECT_EQ(simple->GetNumRenderPasses(), defaults->GetNumRenderPasses());
+    EXPECT_EQ(simple->GetTexture(0, 0), texture.Get());
+    EXPECT_TRUE(simple->IsAlphaBlendEnabled(0));
+    ASSERT_NE(simple->GetShaderResource(0), nullptr);
+    EXPECT_STREQ(simple->GetShaderResource(0)->GetResourceName().c_str(), "shaders/default_unlit_fogoff.shd");
+    // The default material itself is left as it was.
+    EXPECT_NE(defaults->GetTexture(0, 0), texture.Get());
+    EXPECT_EQ(defaults->IsAlphaBlendEnabled(0), defaultBlends);
+    EXPECT_EQ(defaults->GetShaderResource(0), defaultShader);
+
+    // A missing file leaves the stage empty; the rest is the same.
+    CSmartPointer<CResourceObject_Material> bare;
+    const std::string log =
+        CaptureStdoutOf([&] { bare = CUIWidget::CreateSimpleMaterial(CFile("resources/ui/missing.png")); });
+    ASSERT_NE(bare, nullptr);
+    EXPECT_EQ(log.rfind("WARNING: CResourceManager::LoadResource() '", 0), 0u) << log;
+    EXPECT_NE(log.find("/resources/ui/missing.png' doesn't exist\n"), std::string::npos) << log;
+    EXPECT_EQ(bare->GetTexture(0, 0), nullptr);
+    EXPECT_TRUE(bare->IsAlphaBlendEnabled(0));
+    EXPECT_EQ(bare->GetShaderResource(0), simple->GetShaderResource(0));
 }
