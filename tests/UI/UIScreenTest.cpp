@@ -1,9 +1,11 @@
 // Screens: defaults, button shortcuts, pausing the game while shown, the XML form and the demo's start screen.
 
 #include "framework/UI/UIScreen.h"
+#include "framework/game/Application.h"
 #include "framework/game/GameFramework.h"
 #include "framework/graphics/SceneGraph.h"
 #include "framework/input/GameInput.h"
+#include "game/GameTestSupport.h"
 #include "graphics/GraphicsTestSupport.h"
 #include "support/StdoutCapture.h"
 #include "support/TempWorkingFolder.h"
@@ -47,6 +49,36 @@ TEST(UIScreen, FactoryDefaults)
     screen->ReadFromXML(*empty);
     EXPECT_EQ(screen->GetScreenSizeMode(), EUISizeMode_Normal);
     EXPECT_EQ(ReadScreen("<object SizeMode='wide'/>")->GetScreenSizeMode(), EUISizeMode_FitY);
+}
+
+TEST(UIScreen, ANewScreenTakesItsRenderSizeFromTheWindowsInclusiveViewport)
+{
+    // What a 1024 x 600 window reports: right and bottom are the last pixel.
+    class CWindow1024x600 : public CRecordingWindow
+    {
+    public:
+        using CRecordingWindow::CRecordingWindow;
+        CWindowViewport GetViewport() const override
+        {
+            CWindowViewport viewport;
+            viewport.Right = 1023.0f;
+            viewport.Bottom = 599.0f;
+            return viewport;
+        }
+    };
+    CWindowLog log;
+    std::unique_ptr<QELApplication> application;
+    CaptureStdoutOf([&] { application.reset(new QELApplication(CString("game.gml"), CString("test"))); });
+    application->Window = new CWindow1024x600(log);
+
+    std::unique_ptr<CUIScreen> screen(CreateObjectOfClass<CUIScreen>(Class_CUIScreen));
+    ASSERT_NE(screen, nullptr);
+    EXPECT_EQ(screen->GetRenderResolution().X, 1023.0f);
+    EXPECT_EQ(screen->GetRenderResolution().Y, 599.0f);
+    EXPECT_EQ(screen->GetExtent().X, 1023.0f);
+    EXPECT_EQ(screen->GetExtent().Y, 599.0f);
+    EXPECT_NEAR(screen->GetTargetScale().X, (1023.0f / 599.0f) / 1.5f, 1e-5f);
+    EXPECT_EQ(screen->GetTargetScale().Y, 1.0f);
 }
 
 TEST(UIScreen, ButtonShortcutsComeFromExactControlNamesAndLastUntilTheNextShow)

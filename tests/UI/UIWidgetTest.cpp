@@ -2,6 +2,7 @@
 
 #include "framework/UI/UIWidget.h"
 #include "framework/game/GameFramework.h"
+#include "framework/UI/ListBoxWidget.h"
 #include "framework/UI/UIWidgetComponent_Rotate.h"
 #include "framework/UI/UIWidgetComponent_Script.h"
 #include "framework/core/Script.h"
@@ -13,7 +14,13 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <type_traits>
 #include <vector>
+
+// Listeners are not owned: nothing may delete through their interfaces.
+static_assert(!std::is_destructible<CUIEventListener>::value, "listeners are never deleted through");
+static_assert(!std::is_destructible<CUIButtonListener>::value, "listeners are never deleted through");
+static_assert(!std::is_destructible<CListBoxEventListener>::value, "listeners are never deleted through");
 
 namespace
 {

@@ -2,6 +2,7 @@
 
 #include "framework/UI/UIWidget.h"
 #include "framework/UI/UIWidgetComponent_Rotate.h"
+#include "framework/UI/UIWidgetLayout.h"
 #include "framework/UI/UIWidgetComponent_Script.h"
 #include "framework/core/Property.h"
 #include "framework/core/Script.h"
@@ -90,15 +91,18 @@ TEST(UIWidgetXml, ChildrenAndComponentsAreFilteredByPlatformAndClass)
                  "<object class='CUIWidget' WidgetName='ours' platform='ios,blackberry'/>"
                  "<object class='CUIWidget' WidgetName='capital' platform='Blackberry'/>"
                  "<object class='CUIWidget' WidgetName='any' platform=''/>"
+                 "<object class='CUIWidgetLayout' WidgetName='derived'/>"
                  "<object class='CWorldObject'/>"
                  "<object class='CNoSuchWidget'/>"
                  "<component class='CUIWidgetComponent_Rotate' rotation='0.5'/>"
                  "<component class='CUIWidget'/>"
                  "<component class='CUIWidgetComponent_Rotate' platform='ios'/>"
                  "</object>");
-    ASSERT_EQ(widget.GetNumChildren(), 2u);
+    // Any class that is a widget by its registered parents makes a child.
+    ASSERT_EQ(widget.GetNumChildren(), 3u);
     EXPECT_EQ(widget.GetChild(0)->GetWidgetName(), "ours");
     EXPECT_EQ(widget.GetChild(1)->GetWidgetName(), "any");
+    EXPECT_EQ(&widget.GetChild(2)->GetClass(), &Class_CUIWidgetLayout);
     EXPECT_EQ(widget.GetChild(0)->GetParent(), &widget);
     ASSERT_EQ(widget.GetNumComponents(), 1u);
     auto* rotate = static_cast<CUIWidgetComponent_Rotate*>(widget.GetComponent(Class_CUIWidgetComponent_Rotate));
