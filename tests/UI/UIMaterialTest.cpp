@@ -107,6 +107,9 @@ TEST(UIMaterial, WrittenAndReadBackKeepsEverythingButTheUISizesFraction)
     material->UV.Right = 0.75f;
     CXmlElement written(CString("object"));
     material->WriteToXML(written, true);
+    const CXmlElement* grid = written.getChildByName("NineGrid");
+    ASSERT_NE(grid, nullptr);
+    EXPECT_EQ(grid->getStringAttribute("UILeft", CString::EmptyString), "12");
 
     CSmartPointer<CUIMaterial> back = new CUIMaterial();
     back->ReadFromXML(written);

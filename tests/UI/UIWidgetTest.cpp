@@ -392,20 +392,24 @@ TEST(UIWidgetLifecycle, RemovedWidgetsNobodyHoldsAreFreedWithTheUIManager)
         CUIWidget parent(CString("parent"));
         auto* dropped = new CWatchedWidget("dropped", deaths);
         auto* queued = new CWatchedWidget("queued", deaths);
+        auto* queuedLater = new CWatchedWidget("queued later", deaths);
         auto* readded = new CWatchedWidget("readded", deaths);
         for (CUIWidget* child : {static_cast<CUIWidget*>(dropped), static_cast<CUIWidget*>(queued),
-                                 static_cast<CUIWidget*>(readded)})
+                                 static_cast<CUIWidget*>(queuedLater), static_cast<CUIWidget*>(readded)})
             parent.AddChild(child, -1);
         parent.RemoveChild(*dropped, true);
         parent.RemoveChild(*queued, false);
+        parent.RemoveChild(*queuedLater, false);
         parent.RemoveChild(*readded, true);
         parent.Update(0.0f);
         // A script may add a removed widget again; its parent owns it once more.
         parent.AddChild(readded, -1);
         EXPECT_TRUE(deaths.empty());
+        EXPECT_EQ(queued->GetOwnTransitionState(), EWidgetTransitionState_None);
 
+        // The manager frees them in the order they were removed: the queue runs from its last entry.
         CaptureStdoutOf([&] { delete game; });
-        EXPECT_EQ(deaths, (std::vector<std::string>{"dropped", "queued"}));
+        EXPECT_EQ(deaths, (std::vector<std::string>{"dropped", "queued later", "queued"}));
         EXPECT_EQ(parent.GetChild(0), readded);
     }
     EXPECT_EQ(deaths.back(), "readded");

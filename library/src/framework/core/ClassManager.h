@@ -1,6 +1,7 @@
 #pragma once
-// The registry of run-time class records by name. Filled during static initialisation and emptied at exit; read
-// without a lock in between, when it no longer changes.
+// The registry of run-time class records by name. Filled during static initialisation and by the start-up steps
+// that the program runs before any other thread, emptied at exit; read without a lock in between, when it no longer
+// changes.
 
 #include "framework/core/BaseString.h"
 
