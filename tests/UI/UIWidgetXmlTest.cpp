@@ -1,5 +1,6 @@
 // The XML form of widgets: keys over a template, children and components, platform filters, writing and reading back.
 
+#include "framework/UI/UIScreen.h"
 #include "framework/UI/UIWidget.h"
 #include "framework/UI/UIWidgetComponent_Rotate.h"
 #include "framework/UI/UIWidgetLayout.h"
@@ -193,15 +194,21 @@ TEST(UIWidgetXml, WrittenAndReadBackGivesTheSameWidget)
 
 TEST(UIWidgetXml, TheScriptComponentRunsItsTextWithTheWidgetsName)
 {
-    CUIWidget widget(CString("panel"));
-    Read(widget, "<object><component class='CUIWidgetComponent_Script'>"
-                 "function IsPanel() return MyWidgetName == 'panel' and Self ~= nil end"
-                 "</component></object>");
-    CScript* script = widget.GetScript();
+    CUIScreen screen(CString("screen"));
+    auto* widget = new CUIWidget(CString("panel"));
+    Read(*widget, "<object><component class='CUIWidgetComponent_Script'>"
+                  "function IsPanel() return MyWidgetName == 'panel' and Self ~= nil end "
+                  "function IsOnScreen() return Screen ~= nil end"
+                  "</component></object>");
+    CScript* script = widget->GetScript();
     ASSERT_NE(script, nullptr);
     EXPECT_TRUE(script->CallBoolFunction("IsPanel", CManagedPropertyArray()));
+    EXPECT_FALSE(script->CallBoolFunction("IsOnScreen", CManagedPropertyArray()));
+    // Given a screen, the widget tells its script which.
+    screen.AddChild(widget, -1);
+    EXPECT_TRUE(script->CallBoolFunction("IsOnScreen", CManagedPropertyArray()));
 
-    auto* component = static_cast<CUIWidgetComponent_Script*>(widget.GetComponent(Class_CUIWidgetComponent_Script));
+    auto* component = static_cast<CUIWidgetComponent_Script*>(widget->GetComponent(Class_CUIWidgetComponent_Script));
     CUIWidget watched(CString("watched"));
     component->RegisterListenForUIEvents(&watched);
     component->RegisterListenForUIEvents(&watched);
