@@ -188,13 +188,12 @@ TEST_F(CursorTest, MaterialEntriesOfTheDescriptionSelectTheLookAndItsOffset)
 
     Folder.WriteFile("hand.mat", "<object class='CResourceObject_Material'/>");
     Folder.WriteFile("arrow.mat", "<object class='CResourceObject_Material'/>");
+    const std::string twoLooks = "<Material resource='hand.mat' Xoff='4' Yoff='-2'/>"
+                                 "<Material resource='arrow.mat' Xoff='12'/>";
     CaptureStdoutOf([&] {
-        Cursor->ReadFromXML(*Parse("<GameComponent class='CGameComponent_Cursor'>"
-                                   "<Material resource='hand.mat' Xoff='4' Yoff='-2'/>"
-                                   "<Material resource='arrow.mat' Xoff='12'/>"
-                                   "<Material resource='missing.mat'/></GameComponent>"));
+        Cursor->ReadFromXML(*Parse("<GameComponent class='CGameComponent_Cursor'>" + twoLooks + "</GameComponent>"));
     });
-    ASSERT_EQ(Cursor->GetCursors().size(), 3u);
+    ASSERT_EQ(Cursor->GetCursors().size(), 2u);
     CResourceObject_Material* hand = Cursor->GetCursors()[0].Material.Get();
     CResourceObject_Material* arrow = Cursor->GetCursors()[1].Material.Get();
     ASSERT_TRUE(hand && arrow);
@@ -205,11 +204,19 @@ TEST_F(CursorTest, MaterialEntriesOfTheDescriptionSelectTheLookAndItsOffset)
     EXPECT_EQ(Cursor->GetCursorMaterial(), arrow);
     EXPECT_EQ(Cursor->GetCursorShape()->GetMaterial(0), arrow);
     EXPECT_EQ(Cursor->GetCursorOffset(), C2DVector(12.0f, 0.0f));
-    Cursor->SetCursor(3);
+    Cursor->SetCursor(2);
     Cursor->SetCursor(-1);
     EXPECT_EQ(Cursor->GetCursorMaterial(), arrow);
+    EXPECT_EQ(Cursor->GetCursorOffset(), C2DVector(12.0f, 0.0f));
 
-    // A look that did not load puts no material on the shape.
+    // Reading again starts a new list (the first look is read anew: nothing held it any longer); a look that did
+    // not load puts no material on the shape.
+    CaptureStdoutOf([&] {
+        Cursor->ReadFromXML(*Parse("<GameComponent class='CGameComponent_Cursor'>" + twoLooks +
+                                   "<Material resource='missing.mat'/></GameComponent>"));
+    });
+    ASSERT_EQ(Cursor->GetCursors().size(), 3u);
+    EXPECT_EQ(Cursor->GetCursorMaterial(), Cursor->GetCursors()[0].Material.Get());
     Cursor->SetCursor(2);
     EXPECT_EQ(Cursor->GetCursorMaterial(), nullptr);
     EXPECT_EQ(Cursor->GetCursorShape()->GetMaterial(0), nullptr);
