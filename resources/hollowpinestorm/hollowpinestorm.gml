@@ -11,6 +11,8 @@
     <InputDevice class="CInputDevice_PlatformNative"/>
   </GameComponent>
   <GameComponent class="CGameComponent_Cursor"/>
+  <!-- The demonstration component: its welcome text in the game scene graph and its test sound request. -->
+  <GameComponent class="CGameComponent_Test"/>
   <!-- The clearing measures about a metre per unit: its collision worlds span 200 units and pull down by 9.8. -->
   <GameComponent class="CGameComponent_PhysicsSystem_Simple" WorldSize="200">
     <DefaultGravityAccceleration x="0" y="0" z="9.8"/>

@@ -908,7 +908,8 @@ TEST(DemoScripts, LogOnLoadActivationBeginPlayAndFromTheirTimers)
     } const cases[] = {
         {"game.lua", &app,
          "hollowpinestorm: application script loaded\r\nhollowpinestorm: world activated\r\n"
-         "hollowpinestorm: play begins\r\nhollowpinestorm: heartbeat at 1\r\nhollowpinestorm: heartbeat at 2\r\n"},
+         "hollowpinestorm: play begins\r\nhollowpinestorm: cursor shown\r\nhollowpinestorm: heartbeat at 1\r\n"
+         "hollowpinestorm: heartbeat at 2\r\n"},
         {"clearing.lua", &level,
          "clearing: level script loaded as clearing\r\nclearing: clearing activated\r\n"
          "clearing: play begins in resources/hollowpinestorm/levels/clearing.xml\r\n"

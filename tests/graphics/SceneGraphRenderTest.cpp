@@ -8,6 +8,7 @@
 #include "framework/components/ObjectComponent_PVSVolume.h"
 #include "framework/graphics/GraphicsObject_Debug.h"
 #include "framework/graphics/GraphicsObject_DebugText.h"
+#include "framework/graphics/GraphicsObject_Shape2D.h"
 #include "framework/graphics/ResourceObject_Font.h"
 #include "framework/graphics/ResourceObject_Material.h"
 #include "framework/graphics/ResourceObject_Texture.h"
@@ -744,6 +745,41 @@ TEST_F(SceneGraphRenderTest, DebugTextObjectDrawsOnlyTheScreenTextOverTheWholeWi
     // The glyph covers x 16 to 23 and y 16 to 27 of the window.
     EXPECT_EQ(Row(20, 10, 32), "......########........");
     EXPECT_EQ(Row(30, 10, 32), "......................");
+}
+
+TEST_F(SceneGraphRenderTest, AGraphRenderedOverTheWindowDrawsItsShapesInScreenCoordinatesWithoutClearing)
+{
+    class CFixedWindow : public CRecordingWindow
+    {
+    public:
+        using CRecordingWindow::CRecordingWindow;
+        CWindowViewport GetViewport() const override { return CWindowViewport{0.0f, 0.0f, 63.0f, 63.0f}; }
+    };
+    CWindowLog log;
+    CFixedWindow window(log);
+    CSmartPointer<CResourceObject_Material> white = new CResourceObject_Material(CString("white"));
+    CaptureStdoutOf([&] {
+        white->SetShaderResource(static_cast<CResourceObject_Shader*>(CResourceObject::ResourceManager.GetResource(
+                                     CFile("resources/shaders/untexturedopaque.shd"), Class_CResourceObject_Shader, true)),
+                                 0);
+    });
+    white->SetDepthTestFunction(RSZTEST_Always, 0);
+    CSmartPointer<CGraphicsObject_Shape2D> shape =
+        new CGraphicsObject_Shape2D(Class_CGraphicsObjectBase.GetUniqueObjectName());
+    shape->Position = C3DVector(0.25f, 0.5f, -1.0f);
+    shape->Size = C2DVector(0.25f, 0.25f);
+    shape->SetMaterial(white.Get(), 0);
+    Scene->AddGraphicsObject(*shape);
+    CaptureStdoutOf([] { CClientRenderer::CreateClientRenderer(); });
+    GHostGL.BindFramebuffer(GL_FRAMEBUFFER, 0);
+    GHostGL.ClearColor(0.5f, 0.5f, 0.5f, 1);
+    GHostGL.Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+
+    CaptureStdoutOf([&] { Scene->RenderOverWindow(window, true); });
+    // The shape covers x 16 to 31 and y 32 to 47 of the window; the rest keeps what was there.
+    EXPECT_EQ(Row(40, 10, 30), "++++++##############");
+    EXPECT_EQ(Row(20, 10, 30), "++++++++++++++++++++");
+    Scene->RemoveGraphicsObject(*shape);
 }
 
 TEST_F(SceneGraphRenderTest, WorldTextIsProjectedAfterEachWorldGroup)

@@ -43,6 +43,9 @@ end
 
 function OnBeginPlay()
     print("hollowpinestorm: play begins")
+    -- The cursor image follows the first finger over everything else.
+    ShowCursor()
+    print("hollowpinestorm: cursor shown")
     SetTimer(1, "OnHeartbeat", true)
 end
 

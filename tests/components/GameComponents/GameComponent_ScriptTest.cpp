@@ -216,8 +216,10 @@ TEST_F(GameComponentScriptTest, DoTextureReport_GroupsBySizeAscendingWithoutFlip
         textures.emplace_back(new CResourceObject_Texture(name, 256, 256, PF_RGBA8888));
     textures.emplace_back(new CResourceObject_FlipbookTexture("flip"));
 
-    // The object list is newest first, so each group lists its textures in reverse order of creation.
+    // The object list is newest first, so each group lists its textures in reverse order of creation. The cursor's
+    // 64 x 64 RGB disc lives as long as the framework.
     EXPECT_EQ(CaptureStdoutOf([&] { Script->CallVoidFunction("Report", CManagedPropertyArray()); }),
+              "\nTextures size: 12288 total:0mb\n++WiimoteCursorTexture\n"
               "\nTextures size: 262144 total:0mb\n++small_b\n++small_a\n"
               "\nTextures size: 4194304 total:16mb\n++big_d\n++big_c\n++big_b\n++big_a\n");
 }

@@ -1,7 +1,9 @@
 #include "framework/components/ObjectComponent_SkeletalMesh.h"
 
+#include "framework/components/GameComponents/GameComponent_AnimationSystem.h"
 #include "framework/core/ResourceManager.h"
 #include "framework/core/ResourceObject.h"
+#include "framework/game/GameFramework.h"
 #include "framework/graphics/GraphicsObject_SegmentedMesh.h"
 #include "framework/graphics/ResourceObject_SegmentedMesh.h"
 #include "framework/graphics/SkeletalMesh_Pose.h"
@@ -11,8 +13,56 @@
 // The class record is built by the central registration unit.
 
 CObjectComponent_SkeletalMesh::CObjectComponent_SkeletalMesh(const CIndexedString& name)
-    : CObjectComponent_GraphicShape(name), LODEntries(1)
+    : CObjectComponent_GraphicShape(name), LODEntries(1),
+      AnimationBlendTree(Class_CAnimationBlendTree.GetUniqueObjectName())
 {
+}
+
+namespace
+{
+CGameComponent_AnimationSystem* FindAnimationSystem()
+{
+    CGameComponent* found = nullptr;
+    if (CGameFramework::Game)
+        CGameFramework::Game->GetGameComponent(&found, Class_CGameComponent_AnimationSystem);
+    return dynamic_cast<CGameComponent_AnimationSystem*>(found);
+}
+} // namespace
+
+void CObjectComponent_SkeletalMesh::OnActivate()
+{
+    CObjectComponent_GraphicShape::OnActivate();
+    if (GetOwner())
+    {
+        const CResourceObject_SegmentedMesh* mesh = GetMeshResource(0);
+        AnimationBlendTree.SetDefaultPose(mesh ? mesh->GetSkeletalPose() : nullptr);
+    }
+    if (AnimationBlendTree.GetRootNode())
+        if (CGameComponent_AnimationSystem* system = FindAnimationSystem())
+            system->RegisterSkeletalMesh(*this);
+}
+
+void CObjectComponent_SkeletalMesh::OnDeactivate()
+{
+    CObjectComponent_GraphicShape::OnDeactivate();
+    if (CGameComponent_AnimationSystem* system = FindAnimationSystem())
+        system->UnRegisterSkeletalMesh(*this);
+}
+
+void CObjectComponent_SkeletalMesh::UpdateAnimation(float dt)
+{
+    if (Pose)
+    {
+        // The nodes may destroy this component while they run.
+        const CWeakPointer<CObjectComponent_SkeletalMesh> self(this);
+        AnimationBlendTree.Update(dt);
+        if (!self.Get() || !Pose)
+            return;
+        AnimationBlendTree.BuildPose(*Pose, false);
+        for (const CLODEntry& entry : LODEntries)
+            if (CGraphicsObject_SegmentedMesh* drawable = entry.Drawable.Get())
+                drawable->SetPose(Pose.get());
+    }
 }
 
 CObjectComponent_SkeletalMesh::~CObjectComponent_SkeletalMesh()
@@ -79,6 +129,9 @@ void CObjectComponent_SkeletalMesh::SetMeshResource(CResourceObject_SegmentedMes
     }
     drawable->SetDefaultPose(Pose.get());
     drawable->SetPose(Pose.get());
+    // The tree must not keep the skeleton of a mesh that may now be let go.
+    if (level == 0 && (GetOwner() || AnimationBlendTree.GetDefaultPose()))
+        AnimationBlendTree.SetDefaultPose(skeleton);
 }
 
 void CObjectComponent_SkeletalMesh::ReadFromXML(const CXmlElement& element)

@@ -1,11 +1,13 @@
 #pragma once
 // The component that draws segmented meshes on a world object. Each level of detail holds a mesh and the drawable in
 // the graphic-shape slot of the same index; every level draws with one pose the component owns, sized by the skeleton
-// of the mesh installed last. So far a level-0 "Mesh" is read from XML; animation, sockets and further levels come
-// with the animation subsystem.
+// of the mesh installed last. Its blend tree animates that pose: while active, a component whose tree has a root is
+// advanced by the animation system once per frame. So far a level-0 "Mesh" is read from XML; the tree's XML,
+// sockets and further levels come with the animation subsystem.
 
 #include "framework/components/ObjectComponent_GraphicShape.h"
 #include "framework/core/SharedObject.h"
+#include "framework/graphics/Animation/AnimationBlendTree.h"
 
 #include <memory>
 #include <vector>
@@ -34,6 +36,15 @@ public:
     CGraphicsObjectBase* CreateDefaultGraphicsObject(unsigned int level) override;
     // Null before the first mesh.
     const CSkeletalMesh_Pose* GetPose() const { return Pose.get(); }
+    CAnimationBlendTree& GetAnimationBlendTree() { return AnimationBlendTree; }
+
+    // The shape's activation; with an owner the tree takes level 0's skeleton as default pose; then, when the tree
+    // has a root, the component registers with the animation system.
+    void OnActivate() override;
+    // The shape's deactivation, then the component leaves the animation system.
+    void OnDeactivate() override;
+    // With a pose: the tree advances by dt and builds the pose, which every level's drawable is given.
+    void UpdateAnimation(float dt);
 
     // The graphic shape's settings, then "Mesh" "Resource": level 0's mesh when it loads.
     void ReadFromXML(const CXmlElement& element) override;
@@ -51,6 +62,7 @@ private:
 
     std::vector<CLODEntry> LODEntries;
     std::unique_ptr<CSkeletalMesh_Pose> Pose;
+    CAnimationBlendTree AnimationBlendTree;
 };
 
 DECLARE_OBJECT_CLASS_RECORD(CObjectComponent_SkeletalMesh)

@@ -935,8 +935,8 @@ void CGameFramework::Render()
     Triangles = static_cast<int>(stats[1]);
 }
 
-// Nothing else draws the "UI" scene graph yet: its debug text (the frame statistics among it) is drawn here over the
-// window, or dropped without one, so that it does not pile up frame after frame.
+// The "UI" scene graph is drawn here over the window, after the viewports; its debug text (the frame statistics
+// among it) is drawn last, or dropped without a window, so that it does not pile up frame after frame.
 void CGameFramework::RenderUIDebugText()
 {
     CSceneGraph* ui = UIManager ? UIManager->GetUISceneGraph() : nullptr;
@@ -944,7 +944,10 @@ void CGameFramework::RenderUIDebugText()
         return;
     const QELApplication* application = QELApplication::GlobalApplication;
     if (CClientWindow* window = application ? application->Window.Get() : nullptr)
+    {
+        ui->RenderOverWindow(*window, true);
         ui->RenderDebugTextObject(window, true);
+    }
     else if (CGraphicsObject_DebugText* text = ui->GetDebugText())
         text->ClearTextObjects();
 }

@@ -958,6 +958,23 @@ bool CSceneGraph::IsCulled(CSceneAtom* atom, CClientView& view, CRenderPriorityG
     return false;
 }
 
+void CSceneGraph::RenderOverWindow(CClientWindow& window, bool flag)
+{
+    SCOPE_TIMER(L"CSceneGraph::RenderOverWindow");
+    if (!CClientRenderer::IsClientRendererInitialized())
+        return;
+    PreRender();
+    const CWindowViewport rect = window.GetViewport();
+    ScreenView->SetViewportRect(rect.Left, rect.Top, rect.Right, rect.Bottom);
+    ScreenView->UpdateFrustum();
+    ActiveView = ScreenView;
+    CClientRenderer::SetClientView(ScreenView);
+    CClientRenderStateManager::FlushRenderStates(true);
+    Render(flag);
+    ActiveView = nullptr;
+    CClientRenderer::SetClientView(nullptr);
+}
+
 void CSceneGraph::RenderDebugTextObject(CClientWindow* window, bool flag) const
 {
     if (!DebugText || !window)

@@ -129,6 +129,9 @@ public:
     bool IsCulled(CSceneAtom* atom, CClientView& view, CRenderPriorityGroup& group) const;
     // Only the 2D debug text, over the whole window.
     void RenderDebugTextObject(CClientWindow* window, bool flag) const;
+    // Every drawable over the whole window in screen coordinates (0..1 across and down), without clearing: a graph
+    // of screen-space drawables such as the UI's, drawn after the viewports. Nothing before the renderer has started.
+    void RenderOverWindow(CClientWindow& window, bool flag);
 
     // [SECTION] Lights, fog, clip planes
 
