@@ -43,6 +43,7 @@ end
 
 function OnBeginPlay()
     print("hollowpinestorm: play begins")
+    ShowPlayerMessage("Welcome to Hollow Pine Storm")
     SetTimer(1, "OnHeartbeat", true)
 end
 

@@ -2,9 +2,12 @@
 
 #include "framework/UI/UIInputDevice.h"
 #include "framework/UI/UIScreen.h"
+#include "framework/core/ResourceObject_ObjectTemplate.h"
 #include "framework/game/GameFramework.h"
 #include "framework/graphics/SceneGraph.h"
 #include "framework/input/GameInput.h"
+
+#include <algorithm>
 
 IMPLEMENT_OBJECT_CLASS(CUIManager, &Class_CGameComponent)
 
@@ -64,6 +67,82 @@ void CUIManager::ShowScreen(CUIScreen& screen, const CString& tag, int order, bo
     entry.Tag = tag;
     entry.Order = order;
     Screens.insert(Screens.begin() + static_cast<std::ptrdiff_t>(at), entry);
+    screen.Show(UISceneGraph.get());
+}
+
+void CUIManager::CloseScreen(CUIScreen& screen)
+{
+    for (const CScreenEntry& entry : Screens)
+        if (entry.Screen.Get() == &screen)
+        {
+            screen.Close();
+            return;
+        }
+}
+
+bool CUIManager::IsScreenActive(const CString& tag) const
+{
+    for (const CScreenEntry& entry : Screens)
+        if (entry.Tag == tag)
+            return true;
+    return false;
+}
+
+void CUIManager::Update(float dt)
+{
+    // Screens may show, close or release screens from their updates: the pass walks a copy that holds them.
+    std::vector<CSmartPointer<CUIScreen>> screens;
+    screens.reserve(Screens.size());
+    for (const CScreenEntry& entry : Screens)
+        screens.push_back(entry.Screen);
+    std::vector<CUIScreen*> closed;
+    for (const CSmartPointer<CUIScreen>& screen : screens)
+    {
+        if (!screen)
+            continue;
+        screen->UpdateTransitionState(dt);
+        if (screen->GetTransitionState() == EWidgetTransitionState_Closed)
+        {
+            closed.push_back(screen.Get());
+            screen->OnClosed();
+        }
+        else
+        {
+            screen->Update(dt);
+        }
+    }
+    // Retired from the last entry to the first; a pending screen takes its entry's place.
+    for (size_t i = Screens.size(); i-- > 0;)
+    {
+        if (i >= Screens.size())
+            continue;
+        CUIScreen* screen = Screens[i].Screen.Get();
+        if (std::find(closed.begin(), closed.end(), screen) == closed.end() ||
+            screen->GetTransitionState() != EWidgetTransitionState_Closed)
+            continue;
+        if (Screens[i].Pending)
+        {
+            Screens[i].Screen = Screens[i].Pending;
+            Screens[i].Pending = nullptr;
+            Screens[i].Screen->Show(UISceneGraph.get());
+        }
+        else
+        {
+            Screens.erase(Screens.begin() + static_cast<std::ptrdiff_t>(i));
+        }
+    }
+}
+
+CUIScreen* CUIManager::NewScreenFromTemplate(const CResourceObject_ObjectTemplate* screenTemplate,
+                                             const CClass& screenClass)
+{
+    if (!screenTemplate || !screenTemplate->TemplateObject || !screenTemplate->TemplateObject->GetClass().IsA(screenClass))
+        return nullptr;
+    CObjectBase* instance = screenTemplate->CreateObjectInstance(nullptr);
+    auto* screen = dynamic_cast<CUIScreen*>(instance);
+    if (!screen)
+        delete instance;
+    return screen;
 }
 
 void CUIManager::KeepRemovedWidget(CUIWidget& widget)

@@ -9,6 +9,8 @@
 #include <memory>
 #include <vector>
 
+class CClass;
+class CResourceObject_ObjectTemplate;
 class CSceneGraph;
 class CUIScreen;
 class CUIWidget;
@@ -29,6 +31,13 @@ public:
     // screen, for when the shown one has closed. Every screen shown with an empty tag gets an entry of its own. The
     // manager keeps each listed screen alive.
     virtual void ShowScreen(CUIScreen& screen, const CString& tag, int order, bool modal);
+    // Starts closing a listed screen for good; the frame lets go of it once it has closed (or shows the entry's
+    // pending screen in its place). Nothing for a screen not listed.
+    void CloseScreen(CUIScreen& screen);
+    // Whether a screen is listed under the tag.
+    bool IsScreenActive(const CString& tag) const;
+    // Moves every listed screen through its transitions and updates the open ones; closed ones leave the list.
+    void Update(float dt) override;
     // The screen shown under the tag; null for a tag not listed and for the empty tag.
     CUIScreen* GetScreen(const CString& tag) const;
     // The screen of the highest order shown last; null when none is shown.
@@ -37,6 +46,11 @@ public:
     // A widget taken out of its parent belongs to nobody; the manager keeps it until shutdown, so a script may still
     // add it again, and frees it then unless a parent lists it again by that time.
     void KeepRemovedWidget(CUIWidget& widget);
+
+    // A new screen made from the template when its prototype is of the class (or derives from it); null otherwise.
+    // The caller owns it.
+    static CUIScreen* NewScreenFromTemplate(const CResourceObject_ObjectTemplate* screenTemplate,
+                                            const CClass& screenClass);
 
     CSceneGraph* GetUISceneGraph() const { return UISceneGraph.get(); }
     CSceneGraph* GetDebugSceneGraph() const { return DebugSceneGraph.get(); }

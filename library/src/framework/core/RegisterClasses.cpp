@@ -55,6 +55,8 @@
 #include "framework/UI/UIMultiplayerLobbyScreen.h"
 #include "framework/UI/UIMultiplayerServerScreen.h"
 #include "framework/UI/UIButton.h"
+#include "framework/UI/UIDefaultInfoMessageBox.h"
+#include "framework/UI/UIDefaultOkCancelBox.h"
 #include "framework/UI/UIPaintCanvas.h"
 #include "framework/UI/UITestScreen.h"
 #include "framework/UI/UITextButton.h"
@@ -1102,6 +1104,8 @@ static CClassHolder ClassHolderCUIButton(Class_CUIButton);
 static CClassHolder ClassHolderCUITextButton(Class_CUITextButton);
 static CClassHolder ClassHolderCWindowWidget(Class_CWindowWidget);
 static CClassHolder ClassHolderCUITestScreen(Class_CUITestScreen);
+static CClassHolder ClassHolderCUIDefaultInfoMessageBox(Class_CUIDefaultInfoMessageBox);
+static CClassHolder ClassHolderCUIDefaultOkCancelBox(Class_CUIDefaultOkCancelBox);
 static CClassHolder ClassHolderCUITreeViewWidget(Class_CUITreeViewWidget);
 static CClassHolder ClassHolderCUIWidgetComponent_Blink(Class_CUIWidgetComponent_Blink);
 static CClassHolder ClassHolderCUIWidgetComponent_SlideTransition(Class_CUIWidgetComponent_SlideTransition);
