@@ -8,6 +8,10 @@
 #include "framework/game/GameFramework.h"
 #include "framework/graphics/ResourceObject_DynamicTexture.h"
 #include "framework/graphics/ResourceObject_Material.h"
+#include "framework/graphics/ResourceObject_Shader.h"
+#include "framework/core/ResourceManager.h"
+#include "framework/core/ResourceObject.h"
+#include "framework/io/File.h"
 #include "framework/io/CryptoEncoder.h"
 #include "framework/io/XmlDocument.h"
 #include "framework/io/XmlElement.h"
@@ -242,6 +246,27 @@ TEST_F(PaintCanvasGame, AMissingColourPropertyIsMadeBlackAndTheXmlKeepsThePath)
     canvas->Update(0.1f);
     canvas->OnMouseDown(Event(10, 10));
     EXPECT_EQ(canvas->GetBrushColor().a, 1.0f);
+}
+
+TEST(UIPaintCanvas, TheCanvasShaderIsTheOneUIMaterialsNameInCapitals)
+{
+    CTempWorkingFolder folder;
+    const std::string shaders = std::string(TEST_DATA_DIR) + "/../../resources/shaders/";
+    for (const char* name : {"default_unlit_fogoff.shd", "default_unlit_vertex.glsl", "default_unlit_fragment.glsl"})
+        folder.WriteFile(std::string("resources/shaders/") + name, CTempWorkingFolder::ReadFile(shaders + name));
+    // The framework registers the file readers.
+    CaptureStdoutOf([] { NewTestFramework(); });
+    std::unique_ptr<CUIPaintCanvas> canvas = NewCanvas(32.0f, 32.0f);
+    CResourceObject_Shader* shader = canvas->GetMaterial()->GetShaderResource(0);
+    ASSERT_NE(shader, nullptr);
+    EXPECT_EQ(CResourceObject::ResourceManager.GetResource(CFile("resources/Shaders/Default_Unlit_FogOff.shd"),
+                                                           Class_CResourceObject_Shader, false),
+              shader);
+    canvas.reset();
+    CaptureStdoutOf([] {
+        CGameFramework::Game = nullptr;
+        CResourceObject::ResourceManager.DeleteResources();
+    });
 }
 
 TEST(UIPaintCanvas, TheClassMakesAnUnnamedCanvas)

@@ -6,8 +6,11 @@
 #include "framework/game/GameFramework.h"
 #include "framework/graphics/SceneGraph.h"
 #include "framework/input/GameInput.h"
+#include "framework/input/InputControlBase.h"
+#include "framework/input/InputEvent.h"
 
 #include <algorithm>
+#include <cmath>
 
 IMPLEMENT_OBJECT_CLASS(CUIManager, &Class_CGameComponent)
 
@@ -90,6 +93,7 @@ bool CUIManager::IsScreenActive(const CString& tag) const
 
 void CUIManager::Update(float dt)
 {
+    DragCapturedWidgets();
     // Screens may show, close or release screens from their updates: the pass walks a copy that holds them.
     std::vector<CSmartPointer<CUIScreen>> screens;
     screens.reserve(Screens.size());
@@ -169,4 +173,121 @@ CUIScreen* CUIManager::GetTopScreen() const
         if (Screens[i].Screen)
             return Screens[i].Screen.Get();
     return nullptr;
+}
+
+// [SECTION] Pointer routing
+
+namespace
+{
+C2DVector CursorOf(int pointer)
+{
+    CGameFramework* game = CGameFramework::Game.Get();
+    return game ? game->GetCursorPos(static_cast<unsigned int>(pointer)) : C2DVector();
+}
+} // namespace
+
+CUIWidget* CUIManager::GetCapturedWidget(int pointer) const
+{
+    return pointer >= 0 && pointer < NumPointers ? Captured[pointer].Get() : nullptr;
+}
+
+bool CUIManager::OnInputEvent(const CInputEvent& event)
+{
+    if (Screens.empty() || !event.Control)
+        return false;
+    const int first = EGameInputControl_Key_Mouse1_Left;
+    const int value = static_cast<int>(event.Value);
+    if (value < first || value >= first + 3 * NumPointers)
+        return false;
+    return RoutePointer(event, (value - first) % NumPointers);
+}
+
+bool CUIManager::RoutePointer(const CInputEvent& event, int pointer)
+{
+    const bool pressed = event.Control->GetKeyPressed();
+    const bool released = event.Control->GetKeyReleased();
+    const C2DVector cursor = CursorOf(pointer);
+    // Widgets may show or close screens as they take the event: the walk holds the screens it visits.
+    std::vector<CSmartPointer<CUIScreen>> screens;
+    for (size_t i = Screens.size(); i-- > 0;)
+        if (Screens[i].Screen)
+            screens.push_back(Screens[i].Screen);
+    for (const CSmartPointer<CUIScreen>& screen : screens)
+    {
+        const CUIMouseEvent mouse(screen->TransformPointToUICordinates(cursor), cursor, event, pointer);
+        CWeakPointer<CUIWidget> hit(screen->GetWidgetAtPosition(mouse.Position, true));
+        bool consumed = false;
+        if (pressed)
+        {
+            for (CWeakPointer<CUIWidget> widget = hit; widget && !consumed;)
+            {
+                if (widget->GetTransitionState() == EWidgetTransitionState_Shown && widget->IsEnabled() &&
+                    widget->WantsInput() && widget->OnMouseDown(mouse))
+                {
+                    Captured[pointer] = widget.Get();
+                    consumed = true;
+                }
+                else if (widget)
+                {
+                    CUIWidget* parent = widget->GetParent();
+                    widget = parent != widget.Get() ? parent : nullptr;
+                }
+            }
+            PressPosition[pointer] = mouse.Position;
+        }
+        else if (released)
+        {
+            CUIWidget* taker = hit.Get();
+            while (taker && !taker->WantsInput() && taker->GetParent() != taker)
+                taker = taker->GetParent();
+            CWeakPointer<CUIWidget> captured(Captured[pointer].Get());
+            if (captured && (captured.Get() == taker || captured->DraggedSinceDown))
+            {
+                Captured[pointer] = nullptr;
+                captured->OnMouseUp(mouse);
+                consumed = true;
+            }
+            else if (taker)
+            {
+                Captured[pointer] = nullptr;
+                if (captured)
+                    captured->OnMouseExit(mouse);
+                consumed = true;
+            }
+        }
+        if (consumed)
+            return true;
+        if (screen->BlocksInput)
+            break;
+    }
+    if (released && Captured[pointer])
+    {
+        CWeakPointer<CUIWidget> captured(Captured[pointer].Get());
+        Captured[pointer] = nullptr;
+        captured->OnMouseExit(CUIMouseEvent(cursor, cursor, event, pointer));
+    }
+    return false;
+}
+
+void CUIManager::DragCapturedWidgets()
+{
+    for (int pointer = 0; pointer < NumPointers; ++pointer)
+    {
+        CWeakPointer<CUIWidget> widget(Captured[pointer].Get());
+        CUIScreen* screen = widget ? widget->GetScreen() : nullptr;
+        if (!widget || !widget->Draggable || !screen)
+            continue;
+        const C2DVector cursor = CursorOf(pointer);
+        const C2DVector position = screen->TransformPointToUICordinates(cursor);
+        // A drag starts once the pointer moved past the widget's threshold in pixels, then follows every pixel.
+        C2DVector threshold = screen->GetUIUnitsPerRenderPixel();
+        if (!widget->DraggedSinceDown)
+            threshold = threshold * widget->DragThreshold();
+        const C2DVector moved = position - PressPosition[pointer];
+        if (!(std::fabs(moved.X) > threshold.X || std::fabs(moved.Y) > threshold.Y))
+            continue;
+        PressPosition[pointer] = position;
+        const CInputEvent none(nullptr, static_cast<EGameInputControl>(EGameInputControl_Key_Mouse1_Left + pointer));
+        widget->OnMouseDrag(CUIMouseEvent(position, cursor, none, pointer));
+    }
 }

@@ -3,8 +3,10 @@
 // the UI, "UI" and "Debug". It is the input manager's first listener, so on-screen widgets get touches before
 // gameplay does.
 
+#include "framework/core/SharedObject.h"
 #include "framework/game/GameComponent.h"
 #include "framework/input/InputEventListener.h"
+#include "framework/math/Vector.h"
 
 #include <memory>
 #include <vector>
@@ -36,8 +38,14 @@ public:
     void CloseScreen(CUIScreen& screen);
     // Whether a screen is listed under the tag.
     bool IsScreenActive(const CString& tag) const;
-    // Moves every listed screen through its transitions and updates the open ones; closed ones leave the list.
+    // Drags what the pointers hold, moves every listed screen through its transitions and updates the open ones;
+    // closed ones leave the list.
     void Update(float dt) override;
+    // Pointer presses and releases go to the widgets under them, from the topmost screen down: a widget that takes a
+    // press holds its pointer until the release. Taken events are consumed.
+    bool OnInputEvent(const CInputEvent& event) override;
+    // The widget a pointer holds; null for none and for a pointer out of range.
+    CUIWidget* GetCapturedWidget(int pointer) const;
     // The screen shown under the tag; null for a tag not listed and for the empty tag.
     CUIScreen* GetScreen(const CString& tag) const;
     // The screen of the highest order shown last; null when none is shown.
@@ -64,7 +72,14 @@ private:
         int Order;
     };
 
+    static const int NumPointers = 4;
+
+    bool RoutePointer(const CInputEvent& event, int pointer);
+    void DragCapturedWidgets();
+
     std::vector<CScreenEntry> Screens;
+    CWeakPointer<CUIWidget> Captured[NumPointers];
+    C2DVector PressPosition[NumPointers];
     std::vector<CWeakPointer<CUIWidget>> RemovedWidgets;
     std::unique_ptr<CSceneGraph> UISceneGraph;
     std::unique_ptr<CSceneGraph> DebugSceneGraph;
