@@ -257,5 +257,6 @@ TEST_F(NoPlayerInformationTest, WithoutTheComponentLuaShowsNothing)
     const std::string out = CaptureStdoutOf([&] { RunLua(Game, "ShowPlayerMessage('Nobody home')"); });
     EXPECT_EQ(UI->GetTopScreen(), before);
     EXPECT_FALSE(log.Contains("Nobody home"));
-    EXPECT_EQ(out.find("LUAERROR"), std::string::npos) << out;
+    // The function is there all the same.
+    EXPECT_EQ(out.find("ERROR"), std::string::npos) << out;
 }

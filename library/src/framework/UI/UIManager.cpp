@@ -94,14 +94,17 @@ bool CUIManager::IsScreenActive(const CString& tag) const
 void CUIManager::Update(float dt)
 {
     DragCapturedWidgets();
-    // Screens may show, close or release screens from their updates: the pass walks a copy that holds them.
+    // Screens may show, close or release screens from their updates: the pass walks a copy that holds them. The
+    // scratch lists are borrowed (a nested walk finds them empty and makes its own).
     std::vector<CSmartPointer<CUIScreen>> screens;
-    screens.reserve(Screens.size());
-    for (const CScreenEntry& entry : Screens)
-        screens.push_back(entry.Screen);
+    screens.swap(WalkScratch);
+    HoldScreens(screens);
     std::vector<CUIScreen*> closed;
-    for (const CSmartPointer<CUIScreen>& screen : screens)
+    closed.swap(ClosedScratch);
+    closed.clear();
+    for (size_t s = screens.size(); s-- > 0;)
     {
+        const CSmartPointer<CUIScreen>& screen = screens[s];
         if (!screen)
             continue;
         screen->UpdateTransitionState(dt);
@@ -135,6 +138,18 @@ void CUIManager::Update(float dt)
             Screens.erase(Screens.begin() + static_cast<std::ptrdiff_t>(i));
         }
     }
+    closed.clear();
+    closed.swap(ClosedScratch);
+    screens.clear();
+    screens.swap(WalkScratch);
+}
+
+void CUIManager::HoldScreens(std::vector<CSmartPointer<CUIScreen>>& out) const
+{
+    out.clear();
+    for (size_t i = Screens.size(); i-- > 0;)
+        if (Screens[i].Screen)
+            out.push_back(Screens[i].Screen);
 }
 
 CUIScreen* CUIManager::NewScreenFromTemplate(const CResourceObject_ObjectTemplate* screenTemplate,
@@ -209,14 +224,13 @@ bool CUIManager::RoutePointer(const CInputEvent& event, int pointer)
     const C2DVector cursor = CursorOf(pointer);
     // Widgets may show or close screens as they take the event: the walk holds the screens it visits.
     std::vector<CSmartPointer<CUIScreen>> screens;
-    for (size_t i = Screens.size(); i-- > 0;)
-        if (Screens[i].Screen)
-            screens.push_back(Screens[i].Screen);
+    screens.swap(WalkScratch);
+    HoldScreens(screens);
+    bool consumed = false;
     for (const CSmartPointer<CUIScreen>& screen : screens)
     {
         const CUIMouseEvent mouse(screen->TransformPointToUICordinates(cursor), cursor, event, pointer);
         CWeakPointer<CUIWidget> hit(screen->GetWidgetAtPosition(mouse.Position, true));
-        bool consumed = false;
         if (pressed)
         {
             for (CWeakPointer<CUIWidget> widget = hit; widget && !consumed;)
@@ -255,11 +269,13 @@ bool CUIManager::RoutePointer(const CInputEvent& event, int pointer)
                 consumed = true;
             }
         }
-        if (consumed)
-            return true;
-        if (screen->BlocksInput)
+        if (consumed || screen->BlocksInput)
             break;
     }
+    screens.clear();
+    screens.swap(WalkScratch);
+    if (consumed)
+        return true;
     if (released && Captured[pointer])
     {
         CWeakPointer<CUIWidget> captured(Captured[pointer].Get());

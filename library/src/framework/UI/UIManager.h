@@ -77,7 +77,12 @@ private:
     bool RoutePointer(const CInputEvent& event, int pointer);
     void DragCapturedWidgets();
 
+    // The screens from the topmost down, held for a walk; kept between frames so a walk takes no memory.
+    void HoldScreens(std::vector<CSmartPointer<CUIScreen>>& out) const;
+
     std::vector<CScreenEntry> Screens;
+    std::vector<CSmartPointer<CUIScreen>> WalkScratch;
+    std::vector<CUIScreen*> ClosedScratch;
     CWeakPointer<CUIWidget> Captured[NumPointers];
     C2DVector PressPosition[NumPointers];
     std::vector<CWeakPointer<CUIWidget>> RemovedWidgets;

@@ -54,13 +54,7 @@
 #include "framework/UI/UIMultiplayerBrowseServersScreen.h"
 #include "framework/UI/UIMultiplayerLobbyScreen.h"
 #include "framework/UI/UIMultiplayerServerScreen.h"
-#include "framework/UI/UIButton.h"
-#include "framework/UI/UIDefaultInfoMessageBox.h"
-#include "framework/UI/UIDefaultOkCancelBox.h"
 #include "framework/UI/UIPaintCanvas.h"
-#include "framework/UI/UITestScreen.h"
-#include "framework/UI/UITextButton.h"
-#include "framework/UI/WindowWidget.h"
 #include "framework/UI/UIPianoKeyboard.h"
 #include "framework/UI/UIPlayerList.h"
 #include "framework/UI/UISliderWidget.h"
@@ -1100,12 +1094,6 @@ static CClassHolder ClassHolderCUIMeshView(Class_CUIMeshView);
 static CClassHolder ClassHolderCUIViewportWidget(Class_CUIViewportWidget);
 static CClassHolder ClassHolderCUIWorldViewportWidget(Class_CUIWorldViewportWidget);
 static CClassHolder ClassHolderCUIPaintCanvas(Class_CUIPaintCanvas);
-static CClassHolder ClassHolderCUIButton(Class_CUIButton);
-static CClassHolder ClassHolderCUITextButton(Class_CUITextButton);
-static CClassHolder ClassHolderCWindowWidget(Class_CWindowWidget);
-static CClassHolder ClassHolderCUITestScreen(Class_CUITestScreen);
-static CClassHolder ClassHolderCUIDefaultInfoMessageBox(Class_CUIDefaultInfoMessageBox);
-static CClassHolder ClassHolderCUIDefaultOkCancelBox(Class_CUIDefaultOkCancelBox);
 static CClassHolder ClassHolderCUITreeViewWidget(Class_CUITreeViewWidget);
 static CClassHolder ClassHolderCUIWidgetComponent_Blink(Class_CUIWidgetComponent_Blink);
 static CClassHolder ClassHolderCUIWidgetComponent_SlideTransition(Class_CUIWidgetComponent_SlideTransition);

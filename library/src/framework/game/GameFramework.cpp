@@ -9,6 +9,7 @@
 #include "framework/components/GameComponents/GameComponent_Cursor.h"
 #include "framework/components/GameComponents/GameComponent_OnlinePlatform.h"
 #include "framework/components/GameComponents/GameComponent_PerformanceProfiler.h"
+#include "framework/components/GameComponents/GameComponent_PlayerInformationSystem.h"
 #include "framework/components/GameComponents/GameComponent_PlayerManager.h"
 #include "framework/components/GameComponents/GameComponent_Script.h"
 #include "framework/components/GameComponents/GameComponent_ViewManager.h"
@@ -716,6 +717,8 @@ void ForEachComponent(const std::vector<CSmartPointer<CGameComponent> >& compone
 
 void CGameFramework::RegisterFunctions(void* instance, CScript* script) const
 {
+    // Scripts may tell the player something whether or not the game has the component that shows it.
+    CGameComponent_PlayerInformationSystem::RegisterLuaFunctions(script);
     ForEachComponent(GameComponents, [&](CGameComponent& c) { c.RegisterScriptFunctions(instance, script); });
 }
 

@@ -102,6 +102,11 @@ void CGameComponent_PlayerInformationSystem::ShowPlayerOkCancelBox(const CString
 
 void CGameComponent_PlayerInformationSystem::RegisterScriptFunctions(void*, CScript* script) const
 {
+    RegisterLuaFunctions(script);
+}
+
+void CGameComponent_PlayerInformationSystem::RegisterLuaFunctions(CScript* script)
+{
     if (script)
         script->Register(PlayerInformationLuaFuncs);
 }

@@ -31,6 +31,8 @@ public:
 
     // "ShowPlayerMessage".
     void RegisterScriptFunctions(void* instance, CScript* script) const override;
+    // The same for a game without the component, where the function does nothing.
+    static void RegisterLuaFunctions(CScript* script);
     void RegisterScriptGlobals(void*, CScript*) const override {}
 
 private:
