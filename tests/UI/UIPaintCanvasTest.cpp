@@ -4,6 +4,7 @@
 #include "framework/UI/UIPaintCanvas.h"
 #include "framework/UI/UITestScreen.h"
 #include "framework/UI/UITextButton.h"
+#include "framework/UI/UITextWidget.h"
 #include "framework/core/Property.h"
 #include "framework/game/GameFramework.h"
 #include "framework/graphics/ResourceObject_DynamicTexture.h"
@@ -309,4 +310,12 @@ TEST(UITestScreen, OkShowsItsStateAndPressMeChangesNoLabel)
 
     std::unique_ptr<CObjectBase> made(Class_CUITestScreen.GetFactory()());
     EXPECT_TRUE(Class_CUITestScreen.IsA(Class_CUIScreen));
+
+    // A button taken out of the screen outlives it and calls nobody.
+    press->GetParent()->RemoveChild(*press, true);
+    std::unique_ptr<CUITextButton> kept(press);
+    screen.reset();
+    kept->OnMouseDown(Event(onPress.X, onPress.Y));
+    kept->OnMouseUp(Event(onPress.X, onPress.Y));
+    EXPECT_EQ(kept->GetText(), "Press me");
 }

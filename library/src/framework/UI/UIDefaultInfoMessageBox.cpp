@@ -17,7 +17,12 @@ CUIDefaultInfoMessageBox::CUIDefaultInfoMessageBox(const CUIDefaultInfoMessageBo
 {
 }
 
-CUIDefaultInfoMessageBox::~CUIDefaultInfoMessageBox() = default;
+// A button taken out of the box may outlive it: it must not call a box that is gone.
+CUIDefaultInfoMessageBox::~CUIDefaultInfoMessageBox()
+{
+    if (CUITextButton* button = Button.Get())
+        button->UnregisterButtonListener(*this);
+}
 
 void CUIDefaultInfoMessageBox::OnShow()
 {

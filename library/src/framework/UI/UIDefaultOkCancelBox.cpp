@@ -18,7 +18,13 @@ CUIDefaultOkCancelBox::CUIDefaultOkCancelBox(const CUIDefaultOkCancelBox& other)
 {
 }
 
-CUIDefaultOkCancelBox::~CUIDefaultOkCancelBox() = default;
+// A button taken out of the box may outlive it: it must not call a box that is gone.
+CUIDefaultOkCancelBox::~CUIDefaultOkCancelBox()
+{
+    for (CUITextButton* button : {FirstButton.Get(), SecondButton.Get()})
+        if (button)
+            button->UnregisterButtonListener(*this);
+}
 
 void CUIDefaultOkCancelBox::OnShow()
 {

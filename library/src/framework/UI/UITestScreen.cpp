@@ -32,10 +32,17 @@ CUITestScreen::CUITestScreen(const CString& name) : CUIScreen(name)
     press->RegisterButtonListener(*this);
     press->SetMaterial(CUIWidget::CreateSimpleMaterial(CFile(ButtonImage)));
     press->SetBounds(0.0f, 0.0f, 0.3f, 0.3f);
+    PressButton = press;
     panel->AddChild(new CWindowWidget(CString("Window"), CString("Toolwindow"), press), -1);
 }
 
-CUITestScreen::~CUITestScreen() = default;
+// A button taken out of the screen may outlive it: it must not call a screen that is gone.
+CUITestScreen::~CUITestScreen()
+{
+    for (CUITextButton* button : {OkButton.Get(), PressButton.Get()})
+        if (button)
+            button->UnregisterButtonListener(*this);
+}
 
 void CUITestScreen::SetOkLabel(CUIButton& button, const char* text)
 {

@@ -27,6 +27,7 @@ private:
     void SetOkLabel(CUIButton& button, const char* text);
 
     CWeakPointer<CUITextButton> OkButton;
+    CWeakPointer<CUITextButton> PressButton;
     CWeakPointer<CUIWidget> Panel;
 };
 
