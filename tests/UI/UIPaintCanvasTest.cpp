@@ -6,14 +6,14 @@
 #include "framework/UI/UITextButton.h"
 #include "framework/UI/UITextWidget.h"
 #include "framework/core/Property.h"
+#include "framework/core/ResourceManager.h"
+#include "framework/core/ResourceObject.h"
 #include "framework/game/GameFramework.h"
 #include "framework/graphics/ResourceObject_DynamicTexture.h"
 #include "framework/graphics/ResourceObject_Material.h"
 #include "framework/graphics/ResourceObject_Shader.h"
-#include "framework/core/ResourceManager.h"
-#include "framework/core/ResourceObject.h"
-#include "framework/io/File.h"
 #include "framework/io/CryptoEncoder.h"
+#include "framework/io/File.h"
 #include "framework/io/XmlDocument.h"
 #include "framework/io/XmlElement.h"
 #include "support/StdoutCapture.h"
@@ -264,10 +264,12 @@ TEST(UIPaintCanvas, TheCanvasShaderIsTheOneUIMaterialsNameInCapitals)
                                                            Class_CResourceObject_Shader, false),
               shader);
     canvas.reset();
-    CaptureStdoutOf([] {
-        CGameFramework::Game = nullptr;
-        CResourceObject::ResourceManager.DeleteResources();
-    });
+    CaptureStdoutOf(
+        []
+        {
+            CGameFramework::Game = nullptr;
+            CResourceObject::ResourceManager.DeleteResources();
+        });
 }
 
 TEST(UIPaintCanvas, TheClassMakesAnUnnamedCanvas)

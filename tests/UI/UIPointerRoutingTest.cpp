@@ -27,7 +27,8 @@ protected:
         // Every pointer rests at the top-left corner of the window.
         CControlMap& controls = CGameInput::InputManager.GetControlMap();
         for (int axis = EGameInputControl_Cursor1_XAxis; axis <= EGameInputControl_Cursor4_YAxis; ++axis)
-            if (auto* control = dynamic_cast<CInputControl_Float*>(controls.GetControl(static_cast<EGameInputControl>(axis))))
+            if (auto* control =
+                    dynamic_cast<CInputControl_Float*>(controls.GetControl(static_cast<EGameInputControl>(axis))))
                 control->Value = 0.0f;
     }
     void TearDown() override
@@ -41,11 +42,13 @@ protected:
         auto* screen = new CUIScreen(CString("paint"));
         auto* canvas = new CUIPaintCanvas(CString("canvas"));
         screen->AddChild(canvas, -1);
-        CaptureStdoutOf([&] {
-            canvas->SetBounds(x, y, 64.0f, 64.0f);
-            UI->ShowScreen(*screen, CString(), -1, false);
-            UI->Update(0.0f);
-        });
+        CaptureStdoutOf(
+            [&]
+            {
+                canvas->SetBounds(x, y, 64.0f, 64.0f);
+                UI->ShowScreen(*screen, CString(), -1, false);
+                UI->Update(0.0f);
+            });
         return canvas;
     }
     bool Send(CInputControl_Key& key, int control, bool down)

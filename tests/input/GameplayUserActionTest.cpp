@@ -61,7 +61,8 @@ const char* const Biped = "<c><Primitives><Box x='2' y='2' z='2'/></Primitives><
 class CRecordingInteraction : public CObjectComponent_PlayerInteraction
 {
 public:
-    CRecordingInteraction() : CObjectComponent_PlayerInteraction(CIndexedString("Interaction", CIndexedString::NoNumber))
+    CRecordingInteraction()
+        : CObjectComponent_PlayerInteraction(CIndexedString("Interaction", CIndexedString::NoNumber))
     {
     }
     void BeginInteraction(CWorldObjectBase*) override { Steps.push_back("begin"); }
@@ -72,8 +73,7 @@ public:
 };
 
 // Made by class name, as player-input components make them.
-template <class T>
-std::unique_ptr<T> Make(const CClass& record)
+template <class T> std::unique_ptr<T> Make(const CClass& record)
 {
     std::unique_ptr<CObjectBase> made(CClass::GetClassManager()->CreateClassFromName(record.GetName()));
     auto* action = dynamic_cast<T*>(made.get());
@@ -105,7 +105,8 @@ protected:
         CObjectComponent_BipedPhysics* biped =
             Body<CObjectComponent_BipedPhysics>(Biped, C3DVector(0, 0, 1.5f), "hero", rotation);
         CWorldObjectBase* hero = biped->GetOwner();
-        Actions = Attach(*hero, new CObjectComponent_ActionManager(CIndexedString("actions", CIndexedString::NoNumber)));
+        Actions =
+            Attach(*hero, new CObjectComponent_ActionManager(CIndexedString("actions", CIndexedString::NoNumber)));
         // A biped at rest in mid-air does not fall: it walks until it stands, then stops.
         biped->SetVelocity(C3DVector(10, 0, 0));
         for (int i = 0; i < 100 && !biped->IsOnGround(); ++i)
@@ -120,7 +121,8 @@ protected:
     CWorldObjectBase* PlainPlayer()
     {
         CWorldObjectBase* hero = NewObject("plain");
-        Actions = Attach(*hero, new CObjectComponent_ActionManager(CIndexedString("actions", CIndexedString::NoNumber)));
+        Actions =
+            Attach(*hero, new CObjectComponent_ActionManager(CIndexedString("actions", CIndexedString::NoNumber)));
         ThePlayer->SetWorldObject(hero);
         return hero;
     }
@@ -217,7 +219,8 @@ TEST_F(GameplayUserActionTest, StartFireIsInvalidWhileOneIsHeldAndValidAfterStop
     // No action manager: nothing to start fire on.
     EXPECT_FALSE(start->IsValid(*ThePlayer));
     CWorldObjectBase* hero = PlainPlayer();
-    auto* weapon = Attach(*hero, new CObjectComponent_ProjectileWeapon(CIndexedString("gun", CIndexedString::NoNumber)));
+    auto* weapon =
+        Attach(*hero, new CObjectComponent_ProjectileWeapon(CIndexedString("gun", CIndexedString::NoNumber)));
 
     ASSERT_TRUE(start->IsValid(*ThePlayer));
     start->Execute(*ThePlayer);
@@ -253,7 +256,8 @@ TEST_F(GameplayUserActionTest, DropItemPlacesTheFirstItem150AlongTheLocalXAxis)
     EXPECT_FALSE(drop->IsValid(*ThePlayer));
     drop->Execute(*ThePlayer);
 
-    hero->SetPositionAndRotation(C3DVector(10, 20, 30), CQuaternion(CEulerRotation(0.5f * static_cast<float>(M_PI), 0, 0)));
+    hero->SetPositionAndRotation(C3DVector(10, 20, 30),
+                                 CQuaternion(CEulerRotation(0.5f * static_cast<float>(M_PI), 0, 0)));
     std::vector<CWeakPointer<CWorldObjectBase>> items;
     for (const char* name : {"first", "second", "third"})
     {
@@ -265,8 +269,7 @@ TEST_F(GameplayUserActionTest, DropItemPlacesTheFirstItem150AlongTheLocalXAxis)
     drop->Execute(*ThePlayer);
     ASSERT_NE(items[0].Get(), nullptr);
     EXPECT_EQ(items[0]->GetWorld(), TheWorld);
-    const C3DVector expected =
-        C3DVector(10, 20, 30) + hero->GetRotation().RotateVector(C3DVector(150.0f, 0.0f, 0.0f));
+    const C3DVector expected = C3DVector(10, 20, 30) + hero->GetRotation().RotateVector(C3DVector(150.0f, 0.0f, 0.0f));
     EXPECT_NEAR(items[0]->GetPosition().X, expected.X, 1e-3f);
     EXPECT_NEAR(items[0]->GetPosition().Y, expected.Y, 1e-3f);
     EXPECT_NEAR(items[0]->GetPosition().Z, expected.Z, 1e-3f);
@@ -364,10 +367,12 @@ TEST_F(GameplayUserActionTest, PauseGameIsInvalidWhileThePauseScreenIsShown)
 
     // A template that is no screen shows nothing.
     Folder.WriteFile("ui/pausescreen.obx", "<object class='CWorldObject'/>");
-    CaptureStdoutOf([&] {
-        CResourceObject::ResourceManager.DeleteResources();
-        pause->Execute(*ThePlayer);
-    });
+    CaptureStdoutOf(
+        [&]
+        {
+            CResourceObject::ResourceManager.DeleteResources();
+            pause->Execute(*ThePlayer);
+        });
     EXPECT_EQ(ui->GetScreen("PauseScreen"), nullptr);
 }
 
@@ -392,13 +397,20 @@ TEST_F(GameplayUserActionTest, ShowInventoryShowsANewTestScreenEachTime)
 
 TEST_F(GameplayUserActionTest, ActionsAreMadeByNameAndDescribeThemselves)
 {
-    const char* const names[] = {"CGameplayUserAction_Jump",          "CGameplayUserAction_Roll",
-                                 "CGameplayUserAction_Attack",        "CGameplayUserAction_SecondaryAttack",
-                                 "CGameplayUserAction_StartFire",     "CGameplayUserAction_StopFire",
-                                 "CGameplayUserAction_DropItem",      "CGameplayUserAction_ShowInventory",
-                                 "CGameplayUserAction_PauseGame",     "CGameplayUserAction_ReloadResources",
-                                 "CGameplayUserAction_Doodle",        "CGameplayUserAction_DoInteraction",
-                                 "CGameplayUserAction_StartInteraction", "CGameplayUserAction_StopInteraction"};
+    const char* const names[] = {"CGameplayUserAction_Jump",
+                                 "CGameplayUserAction_Roll",
+                                 "CGameplayUserAction_Attack",
+                                 "CGameplayUserAction_SecondaryAttack",
+                                 "CGameplayUserAction_StartFire",
+                                 "CGameplayUserAction_StopFire",
+                                 "CGameplayUserAction_DropItem",
+                                 "CGameplayUserAction_ShowInventory",
+                                 "CGameplayUserAction_PauseGame",
+                                 "CGameplayUserAction_ReloadResources",
+                                 "CGameplayUserAction_Doodle",
+                                 "CGameplayUserAction_DoInteraction",
+                                 "CGameplayUserAction_StartInteraction",
+                                 "CGameplayUserAction_StopInteraction"};
     for (const char* name : names)
     {
         std::unique_ptr<CObjectBase> made(CClass::GetClassManager()->CreateClassFromName(name));
@@ -422,13 +434,16 @@ TEST_F(GameplayUserActionTest, ControlBindingsRunTheFirstValidActionForPlayerZer
 {
     CWorldObjectBase* hero = PlainPlayer();
     auto* input = Attach(*hero, new CObjectComponent_PlayerInput(CIndexedString("input", CIndexedString::NoNumber)));
-    CaptureStdoutOf([&] {
-        input->ReadFromXML(*Parse("<c><UserAction control='EGameInputControl_Key_Space' action='CGameplayUserAction_Jump'/>"
-                                  "<UserAction control='EGameInputControl_Key_Space' action='CGameplayUserAction_ShowInventory'/>"
-                                  "<UserAction control='EGameInputControl_Key_Space' action='CGameplayUserAction_Attack' event='keyup'/>"
-                                  "<UserAction control='EGameInputControl_Key_Nothing' action='CGameplayUserAction_Attack'/>"
-                                  "<UserAction control='EGameInputControl_Key_Space' action='CWorldObject'/></c>"));
-    });
+    CaptureStdoutOf(
+        [&]
+        {
+            input->ReadFromXML(*Parse(
+                "<c><UserAction control='EGameInputControl_Key_Space' action='CGameplayUserAction_Jump'/>"
+                "<UserAction control='EGameInputControl_Key_Space' action='CGameplayUserAction_ShowInventory'/>"
+                "<UserAction control='EGameInputControl_Key_Space' action='CGameplayUserAction_Attack' event='keyup'/>"
+                "<UserAction control='EGameInputControl_Key_Nothing' action='CGameplayUserAction_Attack'/>"
+                "<UserAction control='EGameInputControl_Key_Space' action='CWorldObject'/></c>"));
+        });
     const int space = CGameInput::InputManager.GetControlMap().GetControlIndex("EGameInputControl_Key_Space");
     ASSERT_GE(space, 0);
     ASSERT_EQ(input->GetControlActions().size(), 1u);
@@ -454,6 +469,7 @@ TEST_F(GameplayUserActionTest, ControlBindingsRunTheFirstValidActionForPlayerZer
     // Bindings read again replace the old ones.
     CaptureStdoutOf([&] { input->ReadFromXML(*Parse("<c/>")); });
     EXPECT_TRUE(input->GetControlActions().empty());
-    EXPECT_FALSE(input->AddControlAction("EGameInputControl_Key_Nothing", "CGameplayUserAction_Jump", KeyEvent_KeyDown));
+    EXPECT_FALSE(
+        input->AddControlAction("EGameInputControl_Key_Nothing", "CGameplayUserAction_Jump", KeyEvent_KeyDown));
     EXPECT_TRUE(input->AddControlAction("EGameInputControl_Key_Space", "CGameplayUserAction_Jump", KeyEvent_KeyDown));
 }

@@ -1,12 +1,12 @@
 // Message boxes for the player: each message gets its own box from the demo's templates, buttons answer and close,
 // scripts show messages, and the scripts' cash reward shows its OK box.
 
+#include "framework/components/GameComponents/GameComponent_PlayerInformationSystem.h"
 #include "framework/UI/UIDefaultInfoMessageBox.h"
 #include "framework/UI/UIDefaultOkCancelBox.h"
 #include "framework/UI/UIManager.h"
 #include "framework/UI/UITextButton.h"
 #include "framework/UI/UITextWidget.h"
-#include "framework/components/GameComponents/GameComponent_PlayerInformationSystem.h"
 #include "framework/core/ResourceObject.h"
 #include "framework/core/ResourceObject_Script.h"
 #include "framework/core/Script.h"
@@ -51,24 +51,28 @@ protected:
         CFile::SetGameDirectory(CFile(""));
         for (const char* name : {"messagebox.obx", "okbox.obx", "okcancelbox.obx"})
             Folder.WriteFile(std::string("ui/") + name, ReadText(DemoUI + name));
-        CaptureStdoutOf([&] {
-            Game = NewTestFramework();
-            if (WithComponent)
+        CaptureStdoutOf(
+            [&]
             {
-                Information = new CGameComponent_PlayerInformationSystem(
-                    Class_CGameComponent_PlayerInformationSystem.GetUniqueObjectName());
-                Game->AddGameComponent(*Information, CGameComponent::eScopeGame);
-            }
-        });
+                Game = NewTestFramework();
+                if (WithComponent)
+                {
+                    Information = new CGameComponent_PlayerInformationSystem(
+                        Class_CGameComponent_PlayerInformationSystem.GetUniqueObjectName());
+                    Game->AddGameComponent(*Information, CGameComponent::eScopeGame);
+                }
+            });
         UI = CGameFramework::StaticGetUIManager();
         ASSERT_NE(UI, nullptr);
     }
     void TearDown() override
     {
-        CaptureStdoutOf([] {
-            CGameFramework::Game = nullptr;
-            CResourceObject::ResourceManager.DeleteResources();
-        });
+        CaptureStdoutOf(
+            []
+            {
+                CGameFramework::Game = nullptr;
+                CResourceObject::ResourceManager.DeleteResources();
+            });
         CFile::SetGameDirectory(CFile(""));
     }
 
@@ -121,10 +125,12 @@ TEST_F(PlayerInformationTest, EveryMessageIsABoxOfItsOwnAndClosingTheNewerLeaves
 {
     CUIScreen* before = UI->GetTopScreen();
     CLogLines log;
-    CaptureStdoutOf([&] {
-        Information->ShowPlayerMessage("First", 0);
-        Information->ShowPlayerMessage("Second 100% sure", 7);
-    });
+    CaptureStdoutOf(
+        [&]
+        {
+            Information->ShowPlayerMessage("First", 0);
+            Information->ShowPlayerMessage("Second 100% sure", 7);
+        });
     auto* second = dynamic_cast<CUIDefaultInfoMessageBox*>(UI->GetTopScreen());
     ASSERT_NE(second, nullptr);
     EXPECT_NE(second, before);
@@ -152,9 +158,10 @@ TEST_F(PlayerInformationTest, TheQuestionAnswersOnceThroughTheCallbackThenCloses
     for (const Case& c : {Case{"Button2", false}, Case{"Button1", true}})
     {
         CAnswer answer;
-        CaptureStdoutOf([&] {
-            Information->ShowPlayerOkCancelBox("Do you want to accept this mission?", Record, &answer, "Yes", "No");
-        });
+        CaptureStdoutOf(
+            [&] {
+                Information->ShowPlayerOkCancelBox("Do you want to accept this mission?", Record, &answer, "Yes", "No");
+            });
         auto* box = dynamic_cast<CUIDefaultOkCancelBox*>(UI->GetTopScreen());
         ASSERT_NE(box, nullptr);
         EXPECT_EQ(MessageOf(*box), "Do you want to accept this mission?");
@@ -180,11 +187,13 @@ TEST_F(PlayerInformationTest, AnOkBoxClosesOnEitherButton)
 {
     // An OK box template with two buttons.
     Folder.WriteFile("ui/okbox.obx", ReadText(DemoUI + "okcancelbox.obx"));
-    CaptureStdoutOf([&] {
-        CResourceObject::ResourceManager.DeleteResources();
-        Information = new CGameComponent_PlayerInformationSystem(CIndexedString("Info", CIndexedString::NoNumber));
-        Game->AddGameComponent(*Information, CGameComponent::eScopeGame);
-    });
+    CaptureStdoutOf(
+        [&]
+        {
+            CResourceObject::ResourceManager.DeleteResources();
+            Information = new CGameComponent_PlayerInformationSystem(CIndexedString("Info", CIndexedString::NoNumber));
+            Game->AddGameComponent(*Information, CGameComponent::eScopeGame);
+        });
     CUIScreen* before = UI->GetTopScreen();
     for (const char* name : {"Button1", "Button2"})
     {
@@ -199,15 +208,16 @@ TEST_F(PlayerInformationTest, AnOkBoxClosesOnEitherButton)
 TEST_F(PlayerInformationTest, TheBoxesRunTheScreensOwnStepsWhenShown)
 {
     // A pausing box asks the game to pause while it is up.
-    Folder.WriteFile("ui/messagebox.obx",
-                     "<object class='CUIDefaultInfoMessageBox' PausesGame='true'>"
-                     "<object class='CUITextButton' WidgetName='Button'/></object>");
-    CaptureStdoutOf([&] {
-        CResourceObject::ResourceManager.DeleteResources();
-        Information = new CGameComponent_PlayerInformationSystem(CIndexedString("Info", CIndexedString::NoNumber));
-        Game->AddGameComponent(*Information, CGameComponent::eScopeGame);
-        Information->ShowPlayerMessage("Paused", 0);
-    });
+    Folder.WriteFile("ui/messagebox.obx", "<object class='CUIDefaultInfoMessageBox' PausesGame='true'>"
+                                          "<object class='CUITextButton' WidgetName='Button'/></object>");
+    CaptureStdoutOf(
+        [&]
+        {
+            CResourceObject::ResourceManager.DeleteResources();
+            Information = new CGameComponent_PlayerInformationSystem(CIndexedString("Info", CIndexedString::NoNumber));
+            Game->AddGameComponent(*Information, CGameComponent::eScopeGame);
+            Information->ShowPlayerMessage("Paused", 0);
+        });
     auto* box = dynamic_cast<CUIDefaultInfoMessageBox*>(UI->GetTopScreen());
     ASSERT_NE(box, nullptr);
     EXPECT_TRUE(Game->IsPaused());
@@ -220,11 +230,13 @@ TEST_F(PlayerInformationTest, TheBoxesRunTheScreensOwnStepsWhenShown)
 TEST_F(PlayerInformationTest, MissingOrForeignTemplatesOnlyLogTheMessage)
 {
     Folder.WriteFile("ui/messagebox.obx", "<object class='CUIScreen'/>");
-    CaptureStdoutOf([&] {
-        CResourceObject::ResourceManager.DeleteResources();
-        Information = new CGameComponent_PlayerInformationSystem(CIndexedString("Info", CIndexedString::NoNumber));
-        Game->AddGameComponent(*Information, CGameComponent::eScopeGame);
-    });
+    CaptureStdoutOf(
+        [&]
+        {
+            CResourceObject::ResourceManager.DeleteResources();
+            Information = new CGameComponent_PlayerInformationSystem(CIndexedString("Info", CIndexedString::NoNumber));
+            Game->AddGameComponent(*Information, CGameComponent::eScopeGame);
+        });
     CUIScreen* before = UI->GetTopScreen();
     CLogLines log;
     CaptureStdoutOf([&] { Information->ShowPlayerMessage("Nobody sees this", 0); });

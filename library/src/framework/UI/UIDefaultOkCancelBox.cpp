@@ -5,7 +5,8 @@
 #include "framework/UI/UITextWidget.h"
 #include "framework/game/GameFramework.h"
 
-IMPLEMENT_OBJECT_CLASS_RECORD(CUIDefaultOkCancelBox, &Class_CUIScreen, return new CUIDefaultOkCancelBox(CString("scene"));)
+IMPLEMENT_OBJECT_CLASS_RECORD(CUIDefaultOkCancelBox, &Class_CUIScreen,
+                              return new CUIDefaultOkCancelBox(CString("scene"));)
 
 CUIDefaultOkCancelBox::CUIDefaultOkCancelBox(const CString& name) : CUIScreen(name)
 {

@@ -155,7 +155,8 @@ void CUIManager::HoldScreens(std::vector<CSmartPointer<CUIScreen>>& out) const
 CUIScreen* CUIManager::NewScreenFromTemplate(const CResourceObject_ObjectTemplate* screenTemplate,
                                              const CClass& screenClass)
 {
-    if (!screenTemplate || !screenTemplate->TemplateObject || !screenTemplate->TemplateObject->GetClass().IsA(screenClass))
+    if (!screenTemplate || !screenTemplate->TemplateObject ||
+        !screenTemplate->TemplateObject->GetClass().IsA(screenClass))
         return nullptr;
     CObjectBase* instance = screenTemplate->CreateObjectInstance(nullptr);
     auto* screen = dynamic_cast<CUIScreen*>(instance);

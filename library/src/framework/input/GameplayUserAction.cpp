@@ -31,8 +31,9 @@ CObjectComponent_PlayerInteraction* CGameplayUserAction::GetInteractionTarget(co
 {
     CWorldObjectBase* object = player.GetWorldObject();
     auto* perception =
-        object ? static_cast<CObjectComponent_Perception*>(object->GetObjectComponent(Class_CObjectComponent_Perception))
-               : nullptr;
+        object
+            ? static_cast<CObjectComponent_Perception*>(object->GetObjectComponent(Class_CObjectComponent_Perception))
+            : nullptr;
     if (!perception || perception->Interactables.empty())
         return nullptr;
     const CObjectComponent_Perception::CPerceivedObject& entry = perception->Interactables.front();

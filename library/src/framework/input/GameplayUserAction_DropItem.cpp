@@ -10,8 +10,9 @@ namespace
 {
 CObjectComponent_Inventory* InventoryOf(CWorldObjectBase* object)
 {
-    return object ? static_cast<CObjectComponent_Inventory*>(object->GetObjectComponent(Class_CObjectComponent_Inventory))
-                  : nullptr;
+    return object
+               ? static_cast<CObjectComponent_Inventory*>(object->GetObjectComponent(Class_CObjectComponent_Inventory))
+               : nullptr;
 }
 } // namespace
 

@@ -9,6 +9,6 @@
 void CGameplayUserAction_SecondaryAttack::Execute(CPlayer& player)
 {
     if (CObjectComponent_ActionManager* manager = GetActionManager(player))
-        manager->StartAction(*new CWorldObjectAction_MeleeAttack(*GetPlayerObject(player), CString("punch"), false, 0.1f,
-                                                                 -1.0f, true, true, nullptr));
+        manager->StartAction(*new CWorldObjectAction_MeleeAttack(*GetPlayerObject(player), CString("punch"), false,
+                                                                 0.1f, -1.0f, true, true, nullptr));
 }

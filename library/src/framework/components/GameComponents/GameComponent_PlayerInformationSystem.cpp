@@ -68,8 +68,8 @@ void CGameComponent_PlayerInformationSystem::Show(CUIScreen& box)
 
 void CGameComponent_PlayerInformationSystem::ShowPlayerMessage(const CString& text, unsigned int)
 {
-    auto* box = static_cast<CUIDefaultInfoMessageBox*>(
-        NewBox(text, MessageBoxTemplate.Get(), Class_CUIDefaultInfoMessageBox));
+    auto* box =
+        static_cast<CUIDefaultInfoMessageBox*>(NewBox(text, MessageBoxTemplate.Get(), Class_CUIDefaultInfoMessageBox));
     if (!box)
         return;
     box->SetMessage(text);
@@ -85,9 +85,8 @@ void CGameComponent_PlayerInformationSystem::ShowPlayerOkBox(const CString& text
     Show(*box);
 }
 
-void CGameComponent_PlayerInformationSystem::ShowPlayerOkCancelBox(const CString& text,
-                                                                   void (*callback)(bool, void*), void* userData,
-                                                                   const CString& firstLabel,
+void CGameComponent_PlayerInformationSystem::ShowPlayerOkCancelBox(const CString& text, void (*callback)(bool, void*),
+                                                                   void* userData, const CString& firstLabel,
                                                                    const CString& secondLabel)
 {
     auto* box =
