@@ -272,6 +272,24 @@ TEST(UIPaintCanvas, TheCanvasShaderIsTheOneUIMaterialsNameInCapitals)
         });
 }
 
+TEST(UIPaintCanvas, ACopyKeepsTheSettingsAndPaintsOnItsOwnTextureFromItsFirstResize)
+{
+    std::unique_ptr<CUIPaintCanvas> canvas = NewCanvas(64.0f, 32.0f);
+    canvas->Draggable = false;
+    std::unique_ptr<CUIWidget> copied(canvas->CloneWidget());
+    auto* copy = dynamic_cast<CUIPaintCanvas*>(copied.get());
+    ASSERT_NE(copy, nullptr);
+    EXPECT_FALSE(copy->Draggable);
+    EXPECT_EQ(copy->GetExtent().X, 64.0f);
+    EXPECT_EQ(copy->GetTexture(), nullptr);
+    CaptureStdoutOf([&] { copy->SetBounds(0.0f, 0.0f, 16.0f, 16.0f); });
+    ASSERT_NE(copy->GetTexture(), nullptr);
+    EXPECT_NE(copy->GetTexture(), canvas->GetTexture());
+    copy->OnMouseDown(Event(8, 8));
+    copy->OnMouseUp(Event(8, 8));
+    EXPECT_EQ(CountPainted(*canvas->GetTexture()), 0);
+}
+
 TEST(UIPaintCanvas, TheClassMakesAnUnnamedCanvas)
 {
     std::unique_ptr<CObjectBase> made(Class_CUIPaintCanvas.GetFactory()());

@@ -58,15 +58,9 @@ CUIPaintCanvas::~CUIPaintCanvas()
     Texture = nullptr;
 }
 
-CUIWidget* CUIPaintCanvas::CloneWidget() const
+CUIPaintCanvas::CUIPaintCanvas(const CUIPaintCanvas& other)
+    : CUIWidget(other), ColorPropertyPath(other.ColorPropertyPath), BrushColor(other.BrushColor)
 {
-    // A copy paints on its own texture, made at its first resize.
-    auto* copy = new CUIPaintCanvas(GetWidgetName());
-    copy->ColorPropertyPath = ColorPropertyPath;
-    copy->Draggable = Draggable;
-    copy->ReceivesInput = ReceivesInput;
-    copy->SetColor(GetColor());
-    return copy;
 }
 
 void CUIPaintCanvas::WriteToXML(CXmlElement& element, bool full) const

@@ -24,9 +24,12 @@ public:
     // Takes input and can be dragged over; the XML may change both.
     explicit CUIPaintCanvas(const CString& name);
     explicit CUIPaintCanvas(const CIndexedString& name) : CUIPaintCanvas(name.GetString()) {}
+    // The widget's settings and the colour property path; the copy paints on a texture of its own from its first
+    // resize, with no strokes under way.
+    CUIPaintCanvas(const CUIPaintCanvas& other);
     ~CUIPaintCanvas() override;
 
-    CUIWidget* CloneWidget() const override;
+    CUIWidget* CloneWidget() const override { return new CUIPaintCanvas(*this); }
 
     void WriteToXML(CXmlElement& element, bool full) const override;
     void ReadFromXML(const CXmlElement& element) override;
