@@ -290,6 +290,19 @@ TEST(UIPaintCanvas, ACopyKeepsTheSettingsAndPaintsOnItsOwnTextureFromItsFirstRes
     EXPECT_EQ(CountPainted(*canvas->GetTexture()), 0);
 }
 
+TEST(UIPaintCanvas, AMoveKeepsThePaintingAndAResizeStartsAgain)
+{
+    std::unique_ptr<CUIPaintCanvas> canvas = NewCanvas(64.0f, 64.0f);
+    canvas->OnMouseDown(Event(20, 20));
+    canvas->OnMouseUp(Event(20, 20));
+    CResourceObject_DynamicTexture* painted = canvas->GetTexture();
+    CaptureStdoutOf([&] { canvas->SetPosition(C2DVector(30.0f, 10.0f)); });
+    EXPECT_EQ(canvas->GetTexture(), painted);
+    EXPECT_GT(CountPainted(*canvas->GetTexture()), 0);
+    CaptureStdoutOf([&] { canvas->SetExtent(C2DVector(64.0f, 48.0f)); });
+    EXPECT_EQ(CountPainted(*canvas->GetTexture()), 0);
+}
+
 TEST(UIPaintCanvas, TheClassMakesAnUnnamedCanvas)
 {
     std::unique_ptr<CObjectBase> made(Class_CUIPaintCanvas.GetFactory()());

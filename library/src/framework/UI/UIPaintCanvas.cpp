@@ -109,6 +109,9 @@ void CUIPaintCanvas::OnResize()
 {
     CUIWidget::OnResize();
     const C2DVector extent = GetExtent();
+    if (Texture && extent.X == TextureExtent.X && extent.Y == TextureExtent.Y)
+        return;
+    TextureExtent = extent;
     const unsigned int width = TextureSideFor(extent.X);
     const unsigned int height = TextureSideFor(extent.Y);
 

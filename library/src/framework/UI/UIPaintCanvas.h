@@ -72,6 +72,8 @@ private:
     void PrepareBrush();
 
     CSmartPointer<CResourceObject_DynamicTexture> Texture;
+    // The extent the texture was made for: a placement that keeps it (a move) keeps the painting.
+    C2DVector TextureExtent;
     CStroke Strokes[NumStrokes];
     CString ColorPropertyPath;
     // Owned by the game's property tree, which keeps it for its whole life: held only while that game lives.
