@@ -76,6 +76,18 @@ protected:
         CFile::SetGameDirectory(CFile(""));
     }
 
+    // A new component, which reads the templates as they are in the folder now; the old one stays in the game.
+    void ReadTemplatesAgain()
+    {
+        CaptureStdoutOf(
+            [&]
+            {
+                CResourceObject::ResourceManager.DeleteResources();
+                Information =
+                    new CGameComponent_PlayerInformationSystem(CIndexedString("Info", CIndexedString::NoNumber));
+                Game->AddGameComponent(*Information, CGameComponent::eScopeGame);
+            });
+    }
     static CUITextButton* ButtonOf(CUIScreen& box, const char* name)
     {
         return dynamic_cast<CUITextButton*>(box.GetChildByName(name, true, false));
@@ -187,13 +199,7 @@ TEST_F(PlayerInformationTest, AnOkBoxClosesOnEitherButton)
 {
     // An OK box template with two buttons.
     Folder.WriteFile("ui/okbox.obx", ReadText(DemoUI + "okcancelbox.obx"));
-    CaptureStdoutOf(
-        [&]
-        {
-            CResourceObject::ResourceManager.DeleteResources();
-            Information = new CGameComponent_PlayerInformationSystem(CIndexedString("Info", CIndexedString::NoNumber));
-            Game->AddGameComponent(*Information, CGameComponent::eScopeGame);
-        });
+    ReadTemplatesAgain();
     CUIScreen* before = UI->GetTopScreen();
     for (const char* name : {"Button1", "Button2"})
     {
@@ -210,14 +216,8 @@ TEST_F(PlayerInformationTest, TheBoxesRunTheScreensOwnStepsWhenShown)
     // A pausing box asks the game to pause while it is up.
     Folder.WriteFile("ui/messagebox.obx", "<object class='CUIDefaultInfoMessageBox' PausesGame='true'>"
                                           "<object class='CUITextButton' WidgetName='Button'/></object>");
-    CaptureStdoutOf(
-        [&]
-        {
-            CResourceObject::ResourceManager.DeleteResources();
-            Information = new CGameComponent_PlayerInformationSystem(CIndexedString("Info", CIndexedString::NoNumber));
-            Game->AddGameComponent(*Information, CGameComponent::eScopeGame);
-            Information->ShowPlayerMessage("Paused", 0);
-        });
+    ReadTemplatesAgain();
+    CaptureStdoutOf([&] { Information->ShowPlayerMessage("Paused", 0); });
     auto* box = dynamic_cast<CUIDefaultInfoMessageBox*>(UI->GetTopScreen());
     ASSERT_NE(box, nullptr);
     EXPECT_TRUE(Game->IsPaused());
@@ -230,13 +230,7 @@ TEST_F(PlayerInformationTest, TheBoxesRunTheScreensOwnStepsWhenShown)
 TEST_F(PlayerInformationTest, MissingOrForeignTemplatesOnlyLogTheMessage)
 {
     Folder.WriteFile("ui/messagebox.obx", "<object class='CUIScreen'/>");
-    CaptureStdoutOf(
-        [&]
-        {
-            CResourceObject::ResourceManager.DeleteResources();
-            Information = new CGameComponent_PlayerInformationSystem(CIndexedString("Info", CIndexedString::NoNumber));
-            Game->AddGameComponent(*Information, CGameComponent::eScopeGame);
-        });
+    ReadTemplatesAgain();
     CUIScreen* before = UI->GetTopScreen();
     CLogLines log;
     CaptureStdoutOf([&] { Information->ShowPlayerMessage("Nobody sees this", 0); });
