@@ -23,6 +23,8 @@
   </GameComponent>
   <!-- A level left is saved in the user folder and comes back as it was left. -->
   <GameComponent class="CGameComponent_WorldManager" save_world_states="true"/>
+  <!-- Message boxes for the player, from the templates in the game's "ui" folder. -->
+  <GameComponent class="CGameComponent_PlayerInformationSystem"/>
   <!-- Starts the renderer and builds a program from the built-in shaders on its first frame. -->
   <GameComponent class="CGameComponent_RenderDemo"/>
   <Renderer>

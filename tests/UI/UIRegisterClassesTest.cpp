@@ -38,8 +38,9 @@ TEST(UIRegisterClasses, RegistersTheWidgetCoreThenTheWidgetTableInItsOrder)
 {
     // The widget core, then the rows of the widget table that exist so far.
     const char* const order[] = {
-        "CUIWidget",           "CUIWidgetLayout",         "CUIWidgetComponent",   "CUITextWidget",
-        "CUITextInputWidget",  "CListBoxWidget",          "CScreenTransitionButton", "CUIExitAppButton",
+        "CUIWidget",           "CUIWidgetLayout",         "CUIWidgetComponent",   "CUIButton",
+        "CUITextButton",       "CUITextWidget",           "CUITextInputWidget",   "CWindowWidget",
+        "CListBoxWidget",      "CScreenTransitionButton", "CUIExitAppButton",
         "CUISliderWidget",     "CUIMultiStateButton",     "CUIToggleButton",      "CUIConditionalWidget",
         "CUITreeViewWidget",
     };

@@ -3,6 +3,9 @@
 #include "framework/components/ObjectComponent_Script.h"
 
 #include "framework/AI/WorldObjectAction_PlayAnimation.h"
+#include "framework/UI/UIDefaultOkCancelBox.h"
+#include "framework/UI/UIManager.h"
+#include "framework/UI/UITextWidget.h"
 #include "framework/UI/UIWidget.h"
 #include "framework/components/GameComponents/GameComponent_PlayerInformationSystem.h"
 #include "framework/components/ObjectComponent_AIBrain.h"
@@ -676,4 +679,26 @@ TEST_F(ScriptGameplayTest, MissingComponentsGiveNothingSilently)
         EXPECT_EQ(Run(std::string("return ") + call), "") << call;
         EXPECT_EQ(Log, "") << call;
     }
+}
+
+TEST_F(ScriptGameplayTest, Currency_ShowsTheRewardInTheDemosOkBox)
+{
+    const std::vector<uint8_t> okbox =
+        CTempWorkingFolder::ReadFile(std::string(TEST_DATA_DIR) + "/../../resources/hollowpinestorm/ui/okbox.obx");
+    Folder.WriteFile("ui/okbox.obx", okbox);
+    CFile::SetGameDirectory(CFile(""));
+    CaptureStdoutOf([&] {
+        Game->AddGameComponent(*new CGameComponent_PlayerInformationSystem(
+                                   CIndexedString("Information", CIndexedString::NoNumber)),
+                               CGameComponent::eScopeGame);
+    });
+    CWorldObject& hero = Object("Hero");
+    Attach<CObjectComponent_Inventory>(hero, "Bag");
+    Run("Hero:AddCurrency(5)");
+    auto* box = dynamic_cast<CUIDefaultOkCancelBox*>(CGameFramework::StaticGetUIManager()->GetTopScreen());
+    ASSERT_NE(box, nullptr);
+    auto* text = dynamic_cast<CUITextWidget*>(box->GetChildByName("MessageText", true, false));
+    ASSERT_NE(text, nullptr);
+    EXPECT_EQ(text->GetText(), "You received 5 cash");
+    CaptureStdoutOf([] { CResourceObject::ResourceManager.DeleteResources(); });
 }

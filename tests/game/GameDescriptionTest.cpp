@@ -125,6 +125,17 @@ TEST_F(GameDescription, AttributesScriptAndLevelList)
     EXPECT_EQ(log, "");
 }
 
+TEST_F(GameDescription, ComponentsTheDescriptionCreatesReachTheApplicationScript)
+{
+    // The script opens before the components are read; a created component's functions join it afterwards.
+    Folder.WriteFile("app.lua", "function Tell() ShowPlayerMessage('told') end\n");
+    Parse("game.gml", "<Game Script='app.lua'><GameComponent class='CGameComponent_PlayerInformationSystem'/></Game>");
+    EXPECT_TRUE(Game->AppScript->DoesFunctionExist("Tell"));
+    const std::string log = CaptureStdoutOf([&] { Game->AppScript->CallVoidFunction("Tell", CManagedPropertyArray()); });
+    EXPECT_TRUE(Has(log, "told\n")) << log;
+    EXPECT_FALSE(Has(log, "ERROR")) << log;
+}
+
 TEST_F(GameDescription, GameComponentsAreConfiguredOrCreated)
 {
     const size_t before = Game->GameComponents.size();

@@ -46,6 +46,7 @@ function OnBeginPlay()
     -- The cursor image follows the first finger over everything else.
     ShowCursor()
     print("hollowpinestorm: cursor shown")
+    ShowPlayerMessage("Welcome to Hollow Pine Storm")
     SetTimer(1, "OnHeartbeat", true)
 end
 

@@ -22,6 +22,8 @@ public:
     float GetBlendTime() const { return BlendTime; }
     float GetCustomEventOffset() const { return CustomEventOffset; }
     bool GetStopMotion() const { return StopMotion; }
+    bool IsLooping() const { return Flag; }
+    bool GetCancelWhenUnplayable() const { return CancelWhenUnplayable; }
 
 private:
     CInterface_SimpleAnimationPlayer* FindPlayer() const;

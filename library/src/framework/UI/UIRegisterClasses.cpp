@@ -12,6 +12,12 @@
 #include "framework/UI/UIMaterial.h"
 #include "framework/UI/UIMeshView.h"
 #include "framework/UI/UIMultiStateButton.h"
+#include "framework/UI/UIButton.h"
+#include "framework/UI/UITextButton.h"
+#include "framework/UI/WindowWidget.h"
+#include "framework/UI/UITestScreen.h"
+#include "framework/UI/UIDefaultInfoMessageBox.h"
+#include "framework/UI/UIDefaultOkCancelBox.h"
 #include "framework/UI/UIMultiplayerBrowseServersScreen.h"
 #include "framework/UI/UIMultiplayerLobbyScreen.h"
 #include "framework/UI/UIMultiplayerServerScreen.h"
@@ -82,10 +88,12 @@ CClass* const Classes[] = {
 
     // The widget classes beside the buttons and texts, numbered in their order; a missing number is a class not
     // built yet.
-    // 1 CUIButton, 2 CUITextButton
+    &Class_CUIButton,               // 1
+    &Class_CUITextButton,           // 2
     &Class_CUITextWidget,           // 3
     &Class_CUITextInputWidget,      // 4
-    // 5 CDraggableWidget, 6 CWindowWidget
+    // 5 CDraggableWidget
+    &Class_CWindowWidget,           // 6
     &Class_CListBoxWidget,          // 7
     // 8 CThumbstickWidget, 9 CTouchscreenButtonWidget
     &Class_CScreenTransitionButton, // 10
@@ -146,6 +154,9 @@ CClass* const Classes[] = {
     &Class_CUIMultiplayerServerScreen,
     &Class_CUIMultiplayerLobbyScreen,
     &Class_CUIMultiplayerBrowseServersScreen,
+    &Class_CUITestScreen,
+    &Class_CUIDefaultInfoMessageBox,
+    &Class_CUIDefaultOkCancelBox,
     &Class_CMiniMapWidget,
     &Class_CMiniMapManager,
 

@@ -690,9 +690,10 @@ void CUIWidget::UpdateTransitionState(float dt)
     for (const CSmartPointer<CUIWidgetComponent>& component : components)
         if (component)
             component->UpdateTransitionState(dt);
-    std::vector<CWeakPointer<CUIWidget>> children(Children.begin(), Children.end());
-    for (const CWeakPointer<CUIWidget>& child : children)
-        if (child)
+    // By index, re-reading the length, so the walk takes no memory each frame and survives children added or removed
+    // meanwhile.
+    for (size_t i = 0; i < Children.size(); ++i)
+        if (CUIWidget* child = Children[i].Get())
             child->UpdateTransitionState(dt);
 }
 
@@ -748,9 +749,9 @@ void CUIWidget::Update(float dt)
         for (const CSmartPointer<CUIWidgetComponent>& component : components)
             if (component)
                 component->Update(dt);
-        std::vector<CWeakPointer<CUIWidget>> children(Children.begin(), Children.end());
-        for (const CWeakPointer<CUIWidget>& child : children)
-            if (child)
+        // By index, as the transition walk.
+        for (size_t i = 0; i < Children.size(); ++i)
+            if (CUIWidget* child = Children[i].Get())
                 child->Update(dt);
         if (Lifetime > 0.0f && Lifetime < Age)
         {

@@ -122,3 +122,9 @@ void CObjectComponent_Inventory::RemoveItem(CWorldObjectBase* item)
     CSmartPointer<CWorldObjectBase> keep = *found;
     Items.erase(found);
 }
+
+void CObjectComponent_Inventory::RemoveItem(unsigned int index)
+{
+    if (index < Items.size())
+        RemoveItem(Items[index].Get());
+}

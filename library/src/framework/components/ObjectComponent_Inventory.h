@@ -40,6 +40,8 @@ public:
     virtual void PickupItem(CWorldObjectBase& item);
     // Lets go of the item and empties the slots it was in; null or an item not held changes nothing.
     virtual void RemoveItem(CWorldObjectBase* item);
+    // The item at the index; nothing past the end.
+    void RemoveItem(unsigned int index);
 
     // Signed; scripts add to it.
     int Cash = 0;

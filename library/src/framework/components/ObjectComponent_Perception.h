@@ -19,6 +19,8 @@ public:
         CWeakPointer<CWorldObjectBase> Object;
         // Seconds since it was last perceived.
         float Age = 0.0f;
+        // From the perceiving object, when it was last perceived.
+        float Distance = 0.0f;
     };
 
     explicit CObjectComponent_Perception(const CIndexedString& name) : CObjectComponentBase(name) {}

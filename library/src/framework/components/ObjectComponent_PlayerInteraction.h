@@ -18,6 +18,14 @@ public:
 
     void SetInteractable(bool interactable) { Interactable = interactable; }
     bool IsInteractable() const { return Interactable; }
+    // Whether that user may interact now.
+    virtual bool IsInteractable(CWorldObjectBase* user) const
+    {
+        (void)user;
+        return Interactable;
+    }
+    virtual void BeginInteraction(CWorldObjectBase* interactor) { (void)interactor; }
+    virtual void EndInteraction(CWorldObjectBase* interactor) { (void)interactor; }
     virtual void DoInteraction(CWorldObjectBase* interactor) { (void)interactor; }
     virtual CString GetInteractionDescription(CWorldObjectBase* interactor) const
     {

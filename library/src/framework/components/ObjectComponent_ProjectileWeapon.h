@@ -3,6 +3,9 @@
 // the "Ammo" element.
 
 #include "framework/components/ObjectComponent_Weapon.h"
+#include "framework/math/Quaternion.h"
+
+class CWorldObjectBase;
 
 class CObjectComponent_ProjectileWeapon : public CObjectComponent_Weapon
 {
@@ -14,10 +17,25 @@ public:
     // "Ammo" initial and max; the current ammunition starts at the initial.
     void ReadFromXML(const CXmlElement& element) override;
 
+    // One shot toward the facing (or the target when there is one); the projectile comes with the weapon's
+    // subsystem.
+    virtual void Fire(const CQuaternion& facing, CWorldObjectBase* target)
+    {
+        (void)facing, (void)target;
+    }
+    // The object's projectile weapon of that component name, or its first one for an empty name; null when none.
+    static CObjectComponent_ProjectileWeapon* Find(CWorldObjectBase& object, const CString& name);
+    // Fire for as long as it is on.
+    void SetContinuousFire(bool on) { ContinuousFire = on; }
+    bool IsContinuousFireOn() const { return ContinuousFire; }
+
     // Negative: unlimited.
     int InitialAmmo = -1;
     int CurrentAmmo = -1;
     int MaxAmmo = 0;
+
+private:
+    bool ContinuousFire = false;
 };
 
 DECLARE_OBJECT_CLASS_RECORD(CObjectComponent_ProjectileWeapon)

@@ -9,6 +9,7 @@
 #include "framework/components/GameComponents/GameComponent_Cursor.h"
 #include "framework/components/GameComponents/GameComponent_OnlinePlatform.h"
 #include "framework/components/GameComponents/GameComponent_PerformanceProfiler.h"
+#include "framework/components/GameComponents/GameComponent_PlayerInformationSystem.h"
 #include "framework/components/GameComponents/GameComponent_PlayerManager.h"
 #include "framework/components/GameComponents/GameComponent_Script.h"
 #include "framework/components/GameComponents/GameComponent_ViewManager.h"
@@ -241,18 +242,13 @@ void CGameFramework::Init(const CFile& gml)
     {
         CResourceObject* found = CResourceObject::ResourceManager.GetResource(
             CFile(GmlInfo.InitialUIScreen), Class_CResourceObject_ObjectTemplate, true);
-        auto* screenTemplate = dynamic_cast<CResourceObject_ObjectTemplate*>(found);
         // A template of another class is no screen: ignored without a word.
-        if (screenTemplate && screenTemplate->TemplateObject &&
-            screenTemplate->TemplateObject->GetClass().IsA(Class_CUIScreen))
-        {
-            CObjectBase* instance = screenTemplate->CreateObjectInstance(nullptr);
-            auto* screen = dynamic_cast<CUIScreen*>(instance);
-            if (screen && UIManager)
-                UIManager->ShowScreen(*screen, CString(), -1, false);
-            else
-                delete instance;
-        }
+        CUIScreen* screen = CUIManager::NewScreenFromTemplate(
+            dynamic_cast<CResourceObject_ObjectTemplate*>(found), Class_CUIScreen);
+        if (screen && UIManager)
+            UIManager->ShowScreen(*screen, CString(), -1, false);
+        else
+            delete screen;
     }
 
     CustomInit();
@@ -447,9 +443,17 @@ void CGameFramework::ParseGameInfoXmlElement(CXmlElement& element, CGameComponen
         }
         classes.push_back(type);
         component->ReadFromXML(element);
-        // One that is already there keeps its place and its scope.
+        // One that is already there keeps its place and its scope. A new one comes after the application script
+        // opened: its functions and globals join that script now.
         if (!component->GetOwner())
+        {
             AddGameComponent(*component, scope);
+            if (AppScript && AppScript->IsOpen())
+            {
+                component->RegisterScriptFunctions(nullptr, AppScript);
+                component->RegisterScriptGlobals(nullptr, AppScript);
+            }
+        }
         CLogOutput::OutputString(CString("Memory used after ") + className + " loaded = " +
                                  CString::Printf("%d", GMemoryUsed) + "bytes\n");
         return;
@@ -713,6 +717,8 @@ void ForEachComponent(const std::vector<CSmartPointer<CGameComponent> >& compone
 
 void CGameFramework::RegisterFunctions(void* instance, CScript* script) const
 {
+    // Scripts may tell the player something whether or not the game has the component that shows it.
+    CGameComponent_PlayerInformationSystem::RegisterLuaFunctions(script);
     ForEachComponent(GameComponents, [&](CGameComponent& c) { c.RegisterScriptFunctions(instance, script); });
 }
 

@@ -1,5 +1,5 @@
 #pragma once
-// Registered and creatable by name already; what the class does comes with its subsystem.
+// Interacts with the object the player object perceives first.
 
 #include "framework/input/GameplayUserAction.h"
 
@@ -9,6 +9,11 @@ public:
     DECLARE_OBJECT_CLASS()
 
     explicit CGameplayUserAction_DoInteraction(const CIndexedString& name) : CGameplayUserAction(name) {}
+
+    void Execute(CPlayer& player) override;
+    bool IsValid(CPlayer& player) override;
+    // The target's own description when it is interactable for the player object, else "Interact".
+    CString GetActionDescription(CPlayer& player) const override;
 };
 
 DECLARE_OBJECT_CLASS_RECORD(CGameplayUserAction_DoInteraction)

@@ -1,5 +1,5 @@
 #pragma once
-// Registered and creatable by name already; what the class does comes with its subsystem.
+// Switches on continuous fire, unless a start-fire action is already running or queued.
 
 #include "framework/input/GameplayUserAction.h"
 
@@ -9,6 +9,9 @@ public:
     DECLARE_OBJECT_CLASS()
 
     explicit CGameplayUserAction_StartFire(const CIndexedString& name) : CGameplayUserAction(name) {}
+
+    void Execute(CPlayer& player) override;
+    bool IsValid(CPlayer& player) override;
 };
 
 DECLARE_OBJECT_CLASS_RECORD(CGameplayUserAction_StartFire)

@@ -1,5 +1,5 @@
 #pragma once
-// Registered and creatable by name already; what the class does comes with its subsystem.
+// Switches continuous fire off.
 
 #include "framework/input/GameplayUserAction.h"
 
@@ -9,6 +9,9 @@ public:
     DECLARE_OBJECT_CLASS()
 
     explicit CGameplayUserAction_StopFire(const CIndexedString& name) : CGameplayUserAction(name) {}
+
+    void Execute(CPlayer& player) override;
+    bool IsValid(CPlayer&) override { return true; }
 };
 
 DECLARE_OBJECT_CLASS_RECORD(CGameplayUserAction_StopFire)

@@ -1,0 +1,29 @@
+#pragma once
+// Switches on continuous fire of a projectile weapon as it begins; the stop-fire action switches it off.
+
+#include "framework/AI/WorldObjectAction_PlayAnimation.h"
+#include "framework/core/SharedObject.h"
+#include "framework/math/Quaternion.h"
+
+class CWorldObjectAction_StartFire : public CWorldObjectAction_PlayAnimation
+{
+public:
+    // "startfire", blended over 0.1 s, not cancelled when it cannot play. An empty weapon name is the first
+    // projectile weapon.
+    CWorldObjectAction_StartFire(CWorldObjectBase& object, const CQuaternion& facing, CWorldObjectBase* target,
+                                 bool followTarget, const CString& weaponName, bool stopMotion);
+
+    void Activate() override;
+    CString GetDebugText() const override { return CString("StartFire"); }
+
+    const CQuaternion& GetFacing() const { return Facing; }
+    CWorldObjectBase* GetTarget() const { return Target.Get(); }
+    bool GetFollowTarget() const { return FollowTarget; }
+    const CString& GetWeaponName() const { return WeaponName; }
+
+private:
+    CQuaternion Facing;
+    CWeakPointer<CWorldObjectBase> Target;
+    bool FollowTarget;
+    CString WeaponName;
+};

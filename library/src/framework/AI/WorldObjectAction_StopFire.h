@@ -1,0 +1,24 @@
+#pragma once
+// Switches off continuous fire of the object's projectile weapon as it begins.
+
+#include "framework/AI/WorldObjectAction_PlayAnimation.h"
+#include "framework/core/SharedObject.h"
+#include "framework/math/Quaternion.h"
+
+class CWorldObjectAction_StopFire : public CWorldObjectAction_PlayAnimation
+{
+public:
+    // "stopfire", blended over 0.1 s, cancelled when it cannot play, stopping the object.
+    CWorldObjectAction_StopFire(CWorldObjectBase& object, const CQuaternion& facing, CWorldObjectBase* target);
+
+    void Activate() override;
+    CString GetDebugText() const override { return CString("StopFire"); }
+    // Outranks the start, so it replaces a running one.
+    int GetPriority() const override { return 1; }
+
+    const CQuaternion& GetFacing() const { return Facing; }
+
+private:
+    CQuaternion Facing;
+    CWeakPointer<CWorldObjectBase> Target;
+};

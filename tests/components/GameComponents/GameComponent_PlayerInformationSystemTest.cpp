@@ -1,0 +1,268 @@
+// Message boxes for the player: each message gets its own box from the demo's templates, buttons answer and close,
+// scripts show messages, and the scripts' cash reward shows its OK box.
+
+#include "framework/components/GameComponents/GameComponent_PlayerInformationSystem.h"
+#include "framework/UI/UIDefaultInfoMessageBox.h"
+#include "framework/UI/UIDefaultOkCancelBox.h"
+#include "framework/UI/UIManager.h"
+#include "framework/UI/UITextButton.h"
+#include "framework/UI/UITextWidget.h"
+#include "framework/core/ResourceObject.h"
+#include "framework/core/ResourceObject_Script.h"
+#include "framework/core/Script.h"
+#include "framework/game/AppScriptRegisterer.h"
+#include "framework/game/GameFramework.h"
+#include "framework/io/File.h"
+#include "support/LogLines.h"
+#include "support/StdoutCapture.h"
+#include "support/TempWorkingFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace
+{
+const std::string DemoUI = std::string(TEST_DATA_DIR) + "/../../resources/hollowpinestorm/ui/";
+
+std::string ReadText(const std::string& path)
+{
+    const std::vector<uint8_t> bytes = CTempWorkingFolder::ReadFile(path);
+    return std::string(bytes.begin(), bytes.end());
+}
+
+struct CAnswer
+{
+    std::vector<std::pair<bool, void*>> Calls;
+};
+
+void Record(bool accepted, void* userData)
+{
+    static_cast<CAnswer*>(userData)->Calls.emplace_back(accepted, userData);
+}
+
+class PlayerInformationTest : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        // "~/UI/..." names the working folder's "ui" folder, whatever an earlier test left as game folder.
+        CFile::SetGameDirectory(CFile(""));
+        for (const char* name : {"messagebox.obx", "okbox.obx", "okcancelbox.obx"})
+            Folder.WriteFile(std::string("ui/") + name, ReadText(DemoUI + name));
+        CaptureStdoutOf(
+            [&]
+            {
+                Game = NewTestFramework();
+                if (WithComponent)
+                {
+                    Information = new CGameComponent_PlayerInformationSystem(
+                        Class_CGameComponent_PlayerInformationSystem.GetUniqueObjectName());
+                    Game->AddGameComponent(*Information, CGameComponent::eScopeGame);
+                }
+            });
+        UI = CGameFramework::StaticGetUIManager();
+        ASSERT_NE(UI, nullptr);
+    }
+    void TearDown() override
+    {
+        CaptureStdoutOf(
+            []
+            {
+                CGameFramework::Game = nullptr;
+                CResourceObject::ResourceManager.DeleteResources();
+            });
+        CFile::SetGameDirectory(CFile(""));
+    }
+
+    // A new component, which reads the templates as they are in the folder now; the old one stays in the game.
+    void ReadTemplatesAgain()
+    {
+        CaptureStdoutOf(
+            [&]
+            {
+                CResourceObject::ResourceManager.DeleteResources();
+                Information =
+                    new CGameComponent_PlayerInformationSystem(CIndexedString("Info", CIndexedString::NoNumber));
+                Game->AddGameComponent(*Information, CGameComponent::eScopeGame);
+            });
+    }
+    static CUITextButton* ButtonOf(CUIScreen& box, const char* name)
+    {
+        return dynamic_cast<CUITextButton*>(box.GetChildByName(name, true, false));
+    }
+    static std::string MessageOf(CUIScreen& box)
+    {
+        auto* text = dynamic_cast<CUITextWidget*>(box.GetChildByName("MessageText", true, false));
+        return text ? text->GetText().c_str() : "<none>";
+    }
+    // A tap in the middle of the button, then the frame that retires what closed.
+    void Press(CUITextButton& button)
+    {
+        const C2DVector at = button.GetScreenRelativePosition() + button.GetExtent() * 0.5f;
+        const CUIMouseEvent event(at, C2DVector(), CInputEvent(nullptr, static_cast<EGameInputControl>(0)), 0);
+        button.OnMouseDown(event);
+        button.OnMouseUp(event);
+        UI->Update(0.0f);
+    }
+
+    bool WithComponent = true;
+    CTempWorkingFolder Folder;
+    CGameFramework* Game = nullptr;
+    CGameComponent_PlayerInformationSystem* Information = nullptr;
+    CUIManager* UI = nullptr;
+};
+
+class NoPlayerInformationTest : public PlayerInformationTest
+{
+protected:
+    NoPlayerInformationTest() { WithComponent = false; }
+};
+
+// Runs the Lua chunk's function Run with the framework's script functions.
+void RunLua(CGameFramework* game, const std::string& body)
+{
+    CResourceObject_Script resource("messages.lua");
+    std::string text = "function Run()\n" + body + "\nend\n";
+    resource.SetText(&text[0], static_cast<unsigned int>(text.size()), false);
+    CScript script;
+    CAppScriptRegisterer registerer(game);
+    ASSERT_TRUE(script.Open(&registerer, nullptr, resource, "messages.lua"));
+    script.CallVoidFunction("Run", CManagedPropertyArray());
+}
+} // namespace
+
+TEST_F(PlayerInformationTest, EveryMessageIsABoxOfItsOwnAndClosingTheNewerLeavesTheOlder)
+{
+    CUIScreen* before = UI->GetTopScreen();
+    CLogLines log;
+    CaptureStdoutOf(
+        [&]
+        {
+            Information->ShowPlayerMessage("First", 0);
+            Information->ShowPlayerMessage("Second 100% sure", 7);
+        });
+    auto* second = dynamic_cast<CUIDefaultInfoMessageBox*>(UI->GetTopScreen());
+    ASSERT_NE(second, nullptr);
+    EXPECT_NE(second, before);
+    EXPECT_EQ(MessageOf(*second), "Second 100% sure");
+    EXPECT_TRUE(log.Contains("First\n"));
+    EXPECT_TRUE(log.Contains("Second 100% sure\n")) << log.Text;
+
+    CUITextButton* button = ButtonOf(*second, "Button");
+    ASSERT_NE(button, nullptr);
+    Press(*button);
+    auto* first = dynamic_cast<CUIDefaultInfoMessageBox*>(UI->GetTopScreen());
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(MessageOf(*first), "First");
+    Press(*ButtonOf(*first, "Button"));
+    EXPECT_EQ(UI->GetTopScreen(), before);
+}
+
+TEST_F(PlayerInformationTest, TheQuestionAnswersOnceThroughTheCallbackThenCloses)
+{
+    struct Case
+    {
+        const char* Button;
+        bool Accepted;
+    };
+    for (const Case& c : {Case{"Button2", false}, Case{"Button1", true}})
+    {
+        CAnswer answer;
+        CaptureStdoutOf(
+            [&] {
+                Information->ShowPlayerOkCancelBox("Do you want to accept this mission?", Record, &answer, "Yes", "No");
+            });
+        auto* box = dynamic_cast<CUIDefaultOkCancelBox*>(UI->GetTopScreen());
+        ASSERT_NE(box, nullptr);
+        EXPECT_EQ(MessageOf(*box), "Do you want to accept this mission?");
+        EXPECT_EQ(ButtonOf(*box, "Button1")->GetText(), "Yes");
+        EXPECT_EQ(ButtonOf(*box, "Button2")->GetText(), "No");
+        CWeakPointer<CUIScreen> held(box);
+        Press(*ButtonOf(*box, c.Button));
+        ASSERT_EQ(answer.Calls.size(), 1u) << c.Button;
+        EXPECT_EQ(answer.Calls[0].first, c.Accepted);
+        EXPECT_EQ(answer.Calls[0].second, &answer);
+        EXPECT_EQ(held.Get(), nullptr) << "the UI manager lets go of the closed box";
+    }
+
+    // Empty labels keep the template's.
+    CaptureStdoutOf([&] { Information->ShowPlayerOkCancelBox("Sure?", nullptr, nullptr, "", ""); });
+    auto* box = dynamic_cast<CUIDefaultOkCancelBox*>(UI->GetTopScreen());
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(ButtonOf(*box, "Button1")->GetText(), "OK");
+    EXPECT_EQ(ButtonOf(*box, "Button2")->GetText(), "Cancel");
+}
+
+TEST_F(PlayerInformationTest, AnOkBoxClosesOnEitherButton)
+{
+    // An OK box template with two buttons.
+    Folder.WriteFile("ui/okbox.obx", ReadText(DemoUI + "okcancelbox.obx"));
+    ReadTemplatesAgain();
+    CUIScreen* before = UI->GetTopScreen();
+    for (const char* name : {"Button1", "Button2"})
+    {
+        CaptureStdoutOf([&] { Information->ShowPlayerOkBox("You received 5 cash"); });
+        auto* box = dynamic_cast<CUIDefaultOkCancelBox*>(UI->GetTopScreen());
+        ASSERT_NE(box, nullptr);
+        Press(*ButtonOf(*box, name));
+        EXPECT_EQ(UI->GetTopScreen(), before) << name;
+    }
+}
+
+TEST_F(PlayerInformationTest, TheBoxesRunTheScreensOwnStepsWhenShown)
+{
+    // A pausing box asks the game to pause while it is up.
+    Folder.WriteFile("ui/messagebox.obx", "<object class='CUIDefaultInfoMessageBox' PausesGame='true'>"
+                                          "<object class='CUITextButton' WidgetName='Button'/></object>");
+    ReadTemplatesAgain();
+    CaptureStdoutOf([&] { Information->ShowPlayerMessage("Paused", 0); });
+    auto* box = dynamic_cast<CUIDefaultInfoMessageBox*>(UI->GetTopScreen());
+    ASSERT_NE(box, nullptr);
+    EXPECT_TRUE(Game->IsPaused());
+    // Without a "MessageText" the box shows without text.
+    EXPECT_EQ(MessageOf(*box), "<none>");
+    Press(*ButtonOf(*box, "Button"));
+    EXPECT_FALSE(Game->IsPaused());
+}
+
+TEST_F(PlayerInformationTest, MissingOrForeignTemplatesOnlyLogTheMessage)
+{
+    Folder.WriteFile("ui/messagebox.obx", "<object class='CUIScreen'/>");
+    ReadTemplatesAgain();
+    CUIScreen* before = UI->GetTopScreen();
+    CLogLines log;
+    CaptureStdoutOf([&] { Information->ShowPlayerMessage("Nobody sees this", 0); });
+    EXPECT_TRUE(log.Contains("Nobody sees this\n"));
+    EXPECT_EQ(UI->GetTopScreen(), before);
+}
+
+TEST_F(PlayerInformationTest, LuaShowsAMessageBoxForKindZeroAnOkBoxForOneAndNothingElse)
+{
+    CUIScreen* before = UI->GetTopScreen();
+    CLogLines log;
+    CaptureStdoutOf([&] { RunLua(Game, "ShowPlayerMessage('Welcome to the clearing')"); });
+    ASSERT_NE(dynamic_cast<CUIDefaultInfoMessageBox*>(UI->GetTopScreen()), nullptr);
+    EXPECT_EQ(MessageOf(*UI->GetTopScreen()), "Welcome to the clearing");
+    CaptureStdoutOf([&] { RunLua(Game, "ShowPlayerMessage('Saved', 1)"); });
+    ASSERT_NE(dynamic_cast<CUIDefaultOkCancelBox*>(UI->GetTopScreen()), nullptr);
+    EXPECT_EQ(MessageOf(*UI->GetTopScreen()), "Saved");
+
+    CUIScreen* top = UI->GetTopScreen();
+    CaptureStdoutOf([&] { RunLua(Game, "ShowPlayerMessage('Other kind', 2)"); });
+    EXPECT_EQ(UI->GetTopScreen(), top);
+    EXPECT_FALSE(log.Contains("Other kind"));
+    EXPECT_NE(top, before);
+}
+
+TEST_F(NoPlayerInformationTest, WithoutTheComponentLuaShowsNothing)
+{
+    CUIScreen* before = UI->GetTopScreen();
+    CLogLines log;
+    const std::string out = CaptureStdoutOf([&] { RunLua(Game, "ShowPlayerMessage('Nobody home')"); });
+    EXPECT_EQ(UI->GetTopScreen(), before);
+    EXPECT_FALSE(log.Contains("Nobody home"));
+    // The function is there all the same.
+    EXPECT_EQ(out.find("ERROR"), std::string::npos) << out;
+}
