@@ -227,6 +227,93 @@ TEST(ObjectGridPartition, BoxQueryRepeatsSharedBoxesAndRadiusQueryListsOnce)
         grid->RemoveElement(*handle);
 }
 
+// The radius query's answers found the plain way: every entry of the covered boxes, row by row and oldest first,
+// tested and listed unless the list holds it already.
+std::vector<CPhysicsElementBase*> SearchedInRadius(CGrid const& grid, C3DVector const& centre, float radius,
+                                                   std::vector<CPhysicsElementBase*> listed)
+{
+    C3DBox query(centre);
+    query += C3DVector(centre.X - radius, centre.Y - radius, centre.Z);
+    query += C3DVector(centre.X + radius, centre.Y + radius, centre.Z);
+    for (unsigned int index : BoxesOf(grid, query))
+        for (auto const& entry : grid.GridBoxes[index].Elements)
+        {
+            C3DBox const& bounds = entry->GetBounds();
+            float const reach = radius + bounds.GetBoundingRadius();
+            float const dx = bounds.Centre.X - centre.X, dy = bounds.Centre.Y - centre.Y;
+            if (reach * reach > dx * dx + dy * dy && std::find(listed.begin(), listed.end(), entry.Get()) == listed.end())
+                listed.push_back(entry.Get());
+        }
+    return listed;
+}
+
+TEST(ObjectGridPartition, RadiusQueryListsElementsOfOneTwoAndFourBoxesOnceInTheOrderFound)
+{
+    auto grid = DefaultGrid();
+    std::vector<CSmartPointer<CTestElement>> elements;
+    std::vector<std::unique_ptr<CSpatialPartionerHandle<CPhysicsElementBase>>> handles;
+    auto add = [&](C3DBox const& bounds) {
+        elements.emplace_back(new CTestElement(bounds));
+        handles.emplace_back(grid->AddElement(*elements.back()));
+        return elements.back().Get();
+    };
+    add(Box(-300, -300, 300, 300));       // four boxes: 189, 190, 209, 210
+    add(Box(100, 100, 200, 200));         // one box: 210
+    add(Box(-500, 10, 500, 100));         // two boxes: 209, 210
+    add(Box(-1500, -200, -1400, 1200));   // two boxes in a column: 208, 228
+    add(Box(20000, 100, 30000, 200));     // outside: clamped into the border box 219
+    CTestElement* moved = add(Box(-300, -300, 300, 300));
+    CTestElement* stale = add(Box(-300, -300, 300, 300));
+    add(Box(-900, -900, 900, 900));       // four boxes again, added after the others
+    // Moved across boxes and re-hashed; moved without a re-hash (still listed where it was hashed).
+    moved->SetBounds(Box(600, -800, 1200, -700));
+    grid->UpdateElement(*handles[5]);
+    stale->SetBounds(Box(1, 1, 2, 2));
+
+    struct CQuery
+    {
+        C3DVector Centre;
+        float Radius;
+    };
+    CQuery const queries[] = {
+        {C3DVector(0, 0, 0), 50.0f},       // the corner of four boxes
+        {C3DVector(0, 0, 0), 3000.0f},     // seven by seven boxes
+        {C3DVector(500, -500, 0), 100.0f}, // one box, the four-box element's second column
+        {C3DVector(500, 0, 0), 600.0f},    // a column and two rows inside the four-box elements
+        {C3DVector(-1450, 1000, 0), 10.0f},
+        {C3DVector(9900, 150, 0), 500.0f}, // the border
+        {C3DVector(5000, 5000, 0), 10.0f}, // nothing near
+    };
+    CMemScratchPad pad(16000);
+    for (CQuery const& q : queries)
+    {
+        pad.Reset();
+        CResults results(pad);
+        unsigned int const count = grid->GetElementsInRadius(q.Centre, q.Radius, results);
+        EXPECT_EQ(count, results.Results.size());
+        std::vector<CPhysicsElementBase*> const found = ElementsOf(results);
+        EXPECT_EQ(found, SearchedInRadius(*grid, q.Centre, q.Radius, {}))
+            << "at " << q.Centre.X << ", " << q.Centre.Y << " within " << q.Radius;
+        for (CPhysicsElementBase* element : found)
+            EXPECT_EQ(std::count(found.begin(), found.end(), element), 1);
+
+        // Answers already listed count, wherever they are in the list.
+        CResults earlier(pad);
+        earlier.Results.push_back(CSpatialSearchResult<CPhysicsElementBase>(elements[2]));
+        earlier.Results.push_back(CSpatialSearchResult<CPhysicsElementBase>(nullptr));
+        earlier.Results.push_back(CSpatialSearchResult<CPhysicsElementBase>(elements[7]));
+        grid->GetElementsInRadius(q.Centre, q.Radius, earlier);
+        EXPECT_EQ(ElementsOf(earlier), SearchedInRadius(*grid, q.Centre, q.Radius, {elements[2], nullptr, elements[7]}));
+    }
+    // All but the one in the border box.
+    pad.Reset();
+    CResults wide(pad);
+    EXPECT_EQ(grid->GetElementsInRadius(C3DVector(0, 0, 0), 3000.0f, wide), 7u);
+
+    for (auto& handle : handles)
+        grid->RemoveElement(*handle);
+}
+
 TEST(ObjectGridPartition, RayCastSortsHitsByTimeAndTestsEachElementOnce)
 {
     auto grid = DefaultGrid();

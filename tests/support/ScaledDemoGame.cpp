@@ -1,5 +1,6 @@
 #include "support/ScaledDemoGame.h"
 
+#include <algorithm>
 #include <cctype>
 #include <filesystem>
 #include <fstream>
@@ -97,6 +98,21 @@ void CopyScaledDemoGame(const std::string& resources, const std::string& folder,
     const fs::path level = game / "levels" / "clearing.xml";
     const std::string scaled = ScaleDemoLevel(ReadText(level), count);
     std::ofstream(level, std::ios::binary | std::ios::trunc) << scaled;
+    // The physics world grows with the level, so that every copy lies inside its grid: copies outside would all
+    // land in the grid's border boxes, and every mover's query would test the elements of all of them.
+    const fs::path gameFile = game / "hollowpinestorm.gml";
+    std::string settings = ReadText(gameFile);
+    const std::string worldSize = "WorldSize=\"";
+    const size_t size = settings.find(worldSize);
+    if (size != std::string::npos && count > 1)
+    {
+        const size_t value = size + worldSize.size();
+        const size_t end = settings.find('"', value);
+        const int columns = std::min(count, GridWidth), rows = (count + GridWidth - 1) / GridWidth;
+        const double reach = Spacing * (std::max(columns, rows) - 1);
+        settings.replace(value, end - value, std::to_string(std::stod(settings.substr(value, end - value)) + 2 * reach));
+        std::ofstream(gameFile, std::ios::binary | std::ios::trunc) << settings;
+    }
     // The scaled level is measured staying put: the game script's trip to the second level and back is left out, so
     // the frames measured are those of one level, not the aftermath of loading it twice more.
     const fs::path script = game / "scripts" / "game.lua";

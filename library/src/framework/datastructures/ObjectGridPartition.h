@@ -3,6 +3,7 @@
 // that the X-Y extent of its bounds overlaps, bounds outside the grid landing in the border boxes; queries visit the
 // boxes that the query region overlaps and test the elements found there. Box c of row r is GridBoxes[c + r *
 // NumBoxesX]. The grid boxes hold smart pointers, so a hashed element lives until it is removed or the grid goes.
+// An element is hashed once per grid (the worlds never add an element twice), into a rectangle of boxes.
 //
 // One grid is used from one thread at a time, except for its ray casts, which take the grid's lock. Adding and
 // re-hashing use scratch pads of their own for each thread, so different grids on different threads never share
@@ -24,6 +25,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <iterator>
 #include <list>
 #include <memory>
 #include <new>
@@ -124,11 +126,21 @@ public:
     using CBoxIndices = std::vector<unsigned int, CScratchPadAllocator<unsigned int>>;
     using Handle = CSpatialPartionerHandle<T>;
 
+    // A box's reference to an element, with the first box of the element's rectangle (its least column and row),
+    // so that a query over several boxes can tell where it meets the element first without a search.
+    class CEntry : public CSmartPointer<T>
+    {
+    public:
+        using CSmartPointer<T>::CSmartPointer;
+        using CSmartPointer<T>::operator=;
+        unsigned int FirstBox = 0;
+    };
+
     class CGridBox
     {
     public:
         // Oldest first.
-        std::list<CSmartPointer<T>> Elements;
+        std::list<CEntry> Elements;
     };
 
     // int(width / box size) columns and int(height / box size) rows of empty boxes.
@@ -160,11 +172,11 @@ public:
 private:
     // List nodes of entries taken out of boxes, kept empty for the next entry: an element that moves from box to
     // box takes no heap memory once the grid has had as many entries as it needs.
-    std::list<CSmartPointer<T>> SpareEntries;
+    std::list<CEntry> SpareEntries;
     static constexpr size_t SpareEntriesPerElement = 3;
     // Runs one query: hashes the region into grid boxes (indices from the results' pad), shows them to prepare,
-    // then visits every live element of each box, box by box and oldest first. A full pad ends the query early with
-    // a warning; expression is the assertion reported for a bad box index.
+    // then visits every live entry of each box, box by box and oldest first, with the element and the box's index. A
+    // full pad ends the query early with a warning; expression is the assertion reported for a bad box index.
     template <typename Prepare, typename Visit>
     void VisitRegion(C3DBox const& region, CSpatialSearchResults<T>& results, char const* operation,
                      char const* expression, Prepare prepare, Visit visit) const;
@@ -249,18 +261,24 @@ template <typename T> int CObjectGridPartition2D<T>::GetBoxesToHashTo(C3DBox con
 
 template <typename T> void CObjectGridPartition2D<T>::HashInto(T& element, CBoxIndices const& boxes)
 {
+    // Row by row, so the first index is the rectangle's corner of least column and row.
+    unsigned int const first = boxes.empty() ? 0 : boxes.front();
     for (unsigned int index : boxes)
     {
         if (index >= GridBoxes.size())
+        {
             ObjectGridPartitionDetail::ReportAssert("boxes[i]<(int)GridBoxes.size()", __LINE__);
-        else if (SpareEntries.empty())
-            GridBoxes[index].Elements.emplace_back(&element);
+            continue;
+        }
+        std::list<CEntry>& elements = GridBoxes[index].Elements;
+        if (SpareEntries.empty())
+            elements.emplace_back(&element);
         else
         {
-            std::list<CSmartPointer<T>>& elements = GridBoxes[index].Elements;
             elements.splice(elements.end(), SpareEntries, SpareEntries.begin());
             elements.back() = &element;
         }
+        elements.back().FirstBox = first;
     }
 }
 
@@ -314,9 +332,9 @@ template <typename T> bool CObjectGridPartition2D<T>::InternalRemoveElement(Hand
     {
         if (index >= GridBoxes.size())
             continue;
-        std::list<CSmartPointer<T>>& elements = GridBoxes[index].Elements;
+        std::list<CEntry>& elements = GridBoxes[index].Elements;
         auto const found = std::find_if(elements.begin(), elements.end(),
-                                        [element](CSmartPointer<T> const& entry) { return entry.Get() == element; });
+                                        [element](CEntry const& entry) { return entry.Get() == element; });
         if (found != elements.end())
         {
             SpareEntries.splice(SpareEntries.end(), elements, found);
@@ -350,9 +368,9 @@ void CObjectGridPartition2D<T>::VisitRegion(C3DBox const& region, CSpatialSearch
                 ObjectGridPartitionDetail::ReportAssert(expression, __LINE__);
                 continue;
             }
-            for (CSmartPointer<T> const& entry : GridBoxes[index].Elements)
+            for (CEntry const& entry : GridBoxes[index].Elements)
                 if (T* const element = entry.Get())
-                    visit(element);
+                    visit(element, entry, index);
         }
     }
     catch (std::bad_alloc const&)
@@ -366,7 +384,7 @@ unsigned int CObjectGridPartition2D<T>::GetElementsInBox(C3DBox const& query, CS
 {
     // No check for repeats: an element in several visited boxes is listed once per box. Touching counts.
     VisitRegion(query, results, "GetElementsInBox", "boxes[i]<GridBoxes.size()", [](CBoxIndices const&) {},
-                [&](T* element) {
+                [&](T* element, CEntry const&, unsigned int) {
                     C3DBox const& bounds = element->GetBounds();
                     if (bounds.Valid && query.Valid && !(query.Max.X < bounds.Min.X) &&
                         !(query.Min.X > bounds.Max.X) && !(query.Max.Y < bounds.Min.Y) &&
@@ -383,19 +401,31 @@ unsigned int CObjectGridPartition2D<T>::GetElementsInRadius(C3DVector const& cen
     C3DBox query(centre);
     query += C3DVector(centre.X - radius, centre.Y - radius, centre.Z);
     query += C3DVector(centre.X + radius, centre.Y + radius, centre.Z);
+    // Each element is listed once, at its first discovery: in the first of its boxes that the query visits, which
+    // (boxes being visited row by row) is the one at the least column and row of both rectangles. The test decides
+    // the same in every box, so the other boxes need no search of the answers. Answers already in the list when the
+    // query starts count too; only those are searched.
+    using ObjectGridPartitionDetail::Cell;
+    int const queryColumn = Cell(query.Min.X, Origin.X, BoxSize, NumBoxesX);
+    int const queryRow = Cell(query.Min.Y, Origin.Y, BoxSize, NumBoxesY);
+    size_t const earlier = results.Results.size();
+    auto const lastEarlier = earlier ? std::prev(results.Results.end()) : results.Results.end();
     VisitRegion(query, results, "GetElementsInRadius", "boxes[i]<(int)GridBoxes.size()", [](CBoxIndices const&) {},
-                [&](T* element) {
+                [&](T* element, CEntry const& entry, unsigned int box) {
+                    int const column = static_cast<int>(entry.FirstBox % static_cast<unsigned int>(NumBoxesX));
+                    int const row = static_cast<int>(entry.FirstBox / static_cast<unsigned int>(NumBoxesX));
+                    if (box != static_cast<unsigned int>(std::max(column, queryColumn) +
+                                                         std::max(row, queryRow) * NumBoxesX))
+                        return;
                     C3DBox const& bounds = element->GetBounds();
                     float const reach = radius + bounds.GetBoundingRadius();
                     float const dx = bounds.Centre.X - centre.X;
                     float const dy = bounds.Centre.Y - centre.Y;
                     if (!(reach * reach > dx * dx + dy * dy))
                         return;
-                    // Listed once, at its first discovery (answers already in the list count too).
-                    bool const listed =
-                        std::any_of(results.Results.begin(), results.Results.end(),
-                                    [element](CSpatialSearchResult<T> const& r) { return r.Element == element; });
-                    if (!listed)
+                    if (earlier == 0 ||
+                        std::none_of(results.Results.begin(), std::next(lastEarlier),
+                                     [element](CSpatialSearchResult<T> const& r) { return r.Element == element; }))
                         results.Results.push_back(CSpatialSearchResult<T>(element));
                 });
     return static_cast<unsigned int>(results.Results.size());
@@ -438,7 +468,7 @@ bool CObjectGridPartition2D<T>::RayCast(CPhysicsRayBase& ray, CSpatialSearchResu
                 entries += index < GridBoxes.size() ? GridBoxes[index].Elements.size() : 0;
             tested.emplace(*results.ScratchPad, entries);
         },
-        [&](T* element) {
+        [&](T* element, CEntry const&, unsigned int) {
             T const** const slot = tested->Find(element);
             if (*slot)
                 return;
