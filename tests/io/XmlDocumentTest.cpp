@@ -9,6 +9,7 @@
 #include "framework/io/CryptoEncoder.h"
 #include "framework/io/XmlDocument.h"
 #include "framework/io/XmlElement.h"
+#include "support/AllocationCounter.h"
 
 namespace
 {
@@ -311,4 +312,29 @@ TEST(XmlDocument, SurvivesTruncatedAndCorruptedInput)
         parseExact(corrupted.data(), random() % (corrupted.size() + 1));
     }
     testing::internal::GetCapturedStdout();
+}
+
+namespace
+{
+// Heap blocks one parse of the text takes, tree included, after a first parse has warmed the reader's node pool.
+size_t BlocksOfAWarmParse(CString const& text)
+{
+    delete CXmlDocument(text, CCryptoEncoder()).getDocumentElement(false);
+    const size_t before = AllocationCounter::Count();
+    CXmlDocument document(text, CCryptoEncoder());
+    std::unique_ptr<CXmlElement> tree(document.getDocumentElement(false));
+    const size_t taken = AllocationCounter::Count() - before;
+    EXPECT_TRUE(tree);
+    return taken;
+}
+} // namespace
+
+TEST(XmlDocument, AParseReadsTheTextWhereItIsWithoutCopyingIt)
+{
+    // Both texts make the same one-element tree; only a copy of the long one would take a block of its own (the
+    // short one fits a string's inline buffer).
+    const CString shortText("<root/>");
+    const std::string padding = "<root>" + std::string(64 * 1024, ' ') + "</root>";
+    const CString longText(padding.data(), unsigned(padding.size()));
+    EXPECT_EQ(BlocksOfAWarmParse(longText), BlocksOfAWarmParse(shortText));
 }
