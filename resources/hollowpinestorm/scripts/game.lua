@@ -4,6 +4,12 @@ print("hollowpinestorm: application script loaded")
 -- The clearing's objects, their footprints and feet marked every frame with debug lines under their meshes.
 local outlined = {"cabin", "lantern_east", "lantern_west", "pine", "campfire"}
 local half = 0.75
+-- Their property paths are made once: a path joined every frame would be a new string whenever the collector has
+-- just taken the last one, so the frame would allocate at a time set by the collector.
+local paths = {}
+for i, name in ipairs(outlined) do
+    paths[i] = "demo.objects." .. name
+end
 
 -- A short trip: to the hollow after the clearing has been seen, and back, which restores the clearing as it was left.
 local frames = 0
@@ -18,8 +24,8 @@ function Update(dt)
     if trip[frames] then
         LoadWorld(trip[frames], 0, 0)
     end
-    for _, name in ipairs(outlined) do
-        local object = GetProperty("demo.objects." .. name)
+    for _, path in ipairs(paths) do
+        local object = GetProperty(path)
         if object then
             local x, y, z = object:GetPosition()
             -- A little above the ground, so that the translucent ground plane does not cover the lines.
