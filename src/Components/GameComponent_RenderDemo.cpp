@@ -91,29 +91,6 @@ private:
     CGameComponent_RenderDemo& Demo;
 };
 
-// A Z-up camera at the eye looking at the target: the view matrix's columns are forward, left and up.
-void LookAt(CClientView& view, const C3DVector& eye, const C3DVector& target)
-{
-    C3DVector forward = target - eye;
-    forward = forward * (1.0f / std::sqrt(forward | forward));
-    C3DVector left(-forward.Y, forward.X, 0.0f);
-    left = left * (1.0f / std::sqrt(left | left));
-    const C3DVector up(forward.Y * left.Z - forward.Z * left.Y, forward.Z * left.X - forward.X * left.Z,
-                       forward.X * left.Y - forward.Y * left.X);
-    view.SetViewMatrix(CMatrix4(forward.X, left.X, up.X, 0, forward.Y, left.Y, up.Y, 0, forward.Z, left.Z, up.Z, 0,
-                                -(eye | forward), -(eye | left), -(eye | up), 1));
-    view.SetPosition(eye);
-}
-
-// A perspective projection of the view's vertical field of view, aspect ratio and planes.
-void SetPerspective(CClientView& view)
-{
-    const float n = view.GetNearPlane(), f = view.GetFarPlane();
-    const float cy = 1.0f / std::tan(view.GetFieldOfView() * 0.5f * 3.1415927f / 180.0f);
-    const float aspect = view.GetAspectRatio() > 0.0f ? view.GetAspectRatio() : 1.0f;
-    view.SetProjectionMatrix(CMatrix4(cy / aspect, 0, 0, 0, 0, cy, 0, 0, 0, 0, (n + f) / (n - f), -1, 0, 0,
-                                      2.0f * n * f / (n - f), 0));
-}
 } // namespace
 
 CGameComponent_RenderDemo::CGameComponent_RenderDemo(const CIndexedString& name) : CGameComponent(name)
@@ -325,7 +302,7 @@ void CGameComponent_RenderDemo::MakeScene()
     CClientView& view = Viewport->GetClientView();
     view.SetNearPlane(0.5f);
     view.SetFarPlane(200.0f);
-    view.SetFieldOfView(50.0f);
+    view.SetYFOV(50.0f);
     game->ViewManager->AddViewport(Viewport.Get());
 }
 
@@ -344,8 +321,8 @@ void CGameComponent_RenderDemo::PrepareFrame()
     view.SetViewportRect(window.Left, window.Top, window.Right, window.Bottom);
     // The clearing of the demo level from its south-west edge and a little above: the cabin in the middle with a
     // lantern either side, the campfire in front, the pine on the right; the quads keep to the edges.
-    LookAt(view, C3DVector(-4.0f, -13.0f, 6.0f), C3DVector(3.0f, -2.0f, 1.0f));
-    SetPerspective(view);
+    view.SetPosition(C3DVector(-4.0f, -13.0f, 6.0f));
+    view.LookAtPosition(C3DVector(3.0f, -2.0f, 1.0f));
     const float pulse = 0.5f + 0.5f * std::sin(Time);
     Viewport->ClearColor = CColor(0.1f, 0.15f + 0.2f * pulse, 0.3f, 1.0f);
     Translucent->SetDiffuseColor(CColor(0.3f + 0.7f * pulse, 0.4f, 1.0f - 0.7f * pulse, 0.5f), 0);
