@@ -93,6 +93,9 @@ bool CPlatformInput::GetInput(CControlMap& controls, std::vector<CInputEvent>& e
     }
     AsciiInputBuffer = CString();
 
+    for (int i = 0; i < 4; ++i)
+        UpdateKey(controls, EGameInputControl_Key_Cursor_Up + i, CursorKeysHeld[i], events);
+
     CountDownGesture(controls, MenuSwiped, EGameInputControl_Controller_Button_Start, events);
     CountDownGesture(controls, BackGestureSwiped, EGameInputControl_Key_BackTick, events);
     CountDownGesture(controls, BackspacePressed, EGameInputControl_Key_Back, events);
