@@ -165,7 +165,9 @@ void ExtractMusicFiles()
 bool RequestPlatformEvents(const CHostEventScript& script)
 {
     CHostEventQueue::StartSystemEvents();
-    // A run starts with no key held, whatever an earlier run in this process left.
+    // A run starts with no finger down and no key held, whatever an earlier run in this process left.
+    TouchTracker = CTouchInputTracker();
+    MousePressed = false;
     for (bool& held : CursorKeysHeld)
         held = false;
     if (!script.HasTilt())
