@@ -110,24 +110,30 @@ void ExpectTheClearingsMeshesAndFootprints(const CPngPicture& frame)
     EXPECT_FALSE(HasLinePixelNear(frame, x, y));
     EXPECT_FALSE(HasPixelNear(frame, x, y, 2, IsLogPixel));
 }
+// Runs the program on a copy of the demo's loose files with the event script; whether it ended well.
+bool RunDemo(CTempWorkingFolder& folder, const char* events, std::string& log)
+{
+    namespace fs = std::filesystem;
+    fs::copy(fs::path(TEST_DATA_DIR) / ".." / ".." / "resources", fs::path(folder.Path()) / "resources",
+             fs::copy_options::recursive);
+    // The loose files are the game: a package built earlier could be older than they are.
+    fs::remove(fs::path(folder.Path()) / "resources" / "hollowpinestorm" / "hollowpinestorm.wad");
+    folder.WriteFile("run.events", events);
+    setenv(CHostEventScript::EnvironmentVariable, "run.events", 1);
+    const char* argv[] = {"hollowpine"};
+    int result = -1;
+    log = CaptureStdoutOf([&] { result = bb_main(1, argv); });
+    unsetenv(CHostEventScript::EnvironmentVariable);
+    return result == 0;
+}
 } // namespace
 
 // Runs the sound thread with the rest of the program.
 TEST(ThreadDemoFrames, TheClearingsMeshesAndFootprintsShowWhereTheyProject)
 {
     CTempWorkingFolder folder;
-    namespace fs = std::filesystem;
-    fs::copy(fs::path(TEST_DATA_DIR) / ".." / ".." / "resources", fs::path(folder.Path()) / "resources",
-             fs::copy_options::recursive);
-    // The loose files are the game: a package built earlier could be older than they are.
-    fs::remove(fs::path(folder.Path()) / "resources" / "hollowpinestorm" / "hollowpinestorm.wad");
-    folder.WriteFile("run.events", "6 capture frame.png\n7 exit\n");
-    setenv(CHostEventScript::EnvironmentVariable, "run.events", 1);
-    const char* argv[] = {"hollowpine"};
-    int result = -1;
-    const std::string log = CaptureStdoutOf([&] { result = bb_main(1, argv); });
-    unsetenv(CHostEventScript::EnvironmentVariable);
-    ASSERT_EQ(result, 0) << log;
+    std::string log;
+    ASSERT_TRUE(RunDemo(folder, "6 capture frame.png\n7 exit\n", log)) << log;
 
     const CPngPicture frame = ReadPngPicture(folder.Path() + "/frame.png", PNG_FORMAT_RGB);
     ASSERT_GT(frame.Width, 0u) << log;
@@ -139,18 +145,9 @@ TEST(ThreadDemoFrames, TheClearingsMeshesAndFootprintsShowWhereTheyProject)
 TEST(ThreadDemoPlayer, ADragSendsThePlayerTowardTheTouchedPointUnderItsCamera)
 {
     CTempWorkingFolder folder;
-    namespace fs = std::filesystem;
-    fs::copy(fs::path(TEST_DATA_DIR) / ".." / ".." / "resources", fs::path(folder.Path()) / "resources",
-             fs::copy_options::recursive);
-    fs::remove(fs::path(folder.Path()) / "resources" / "hollowpinestorm" / "hollowpinestorm.wad");
+    std::string log;
     // After the game script's trip to the hollow and back (frames 8 to 12).
-    folder.WriteFile("run.events", "20 touch down 0 640 260\n50 touch up 0 640 260\n53 exit\n");
-    setenv(CHostEventScript::EnvironmentVariable, "run.events", 1);
-    const char* argv[] = {"hollowpine"};
-    int result = -1;
-    const std::string log = CaptureStdoutOf([&] { result = bb_main(1, argv); });
-    unsetenv(CHostEventScript::EnvironmentVariable);
-    ASSERT_EQ(result, 0) << log;
+    ASSERT_TRUE(RunDemo(folder, "20 touch down 0 640 260\n50 touch up 0 640 260\n53 exit\n", log)) << log;
 
     double startX = 0, startY = 0, targetX = 0, targetY = 0;
     const size_t heads = log.find("demo: the player at (");

@@ -194,6 +194,15 @@ TEST_F(PlatformInputTest, ArrowKeysAreHeldFromTheirPressToTheirRelease)
     EXPECT_TRUE(Frame().empty());
 }
 
+TEST_F(PlatformInputTest, AButtonLeftHeldWithoutAFingerIsReleased)
+{
+    // As a run that ended with a finger down leaves the controls for the next one.
+    Key(EGameInputControl_Key_Mouse1_Left).UpdateKeyState(true);
+    EXPECT_EQ(Frame(), std::vector<int>{EGameInputControl_Key_Mouse1_Left});
+    EXPECT_TRUE(Key(EGameInputControl_Key_Mouse1_Left).GetKeyReleased());
+    EXPECT_TRUE(Frame().empty());
+}
+
 TEST_F(PlatformInputTest, GesturesPressTheirKeysForOneFrame)
 {
     const struct

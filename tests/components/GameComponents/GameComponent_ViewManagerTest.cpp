@@ -174,11 +174,11 @@ TEST_F(ViewManagerTest, ActivateCameraWithoutBlendTimeSwitchesAtTheFirstMillisec
     EXPECT_EQ(WeightIn(*mine, *old->GetCameraComponent()), 0.0f);
 
     // And back over a second.
-    args.clear();
-    args.AddObject(next.Get());
-    args.AddInt(0);
-    args.AddInt(1);
-    Run("DeactivateCamera(a, b, c)", args);
+    CManagedPropertyArray back;
+    back.AddObject(next.Get());
+    back.AddInt(0);
+    back.AddInt(1);
+    Run("DeactivateCamera(a, b, c)", back);
     Views->PostWorldUpdate(0.5f);
     EXPECT_NEAR(WeightIn(*mine, *next->GetCameraComponent()), 0.5f, 1e-5f);
     EXPECT_NEAR(WeightIn(*mine, *old->GetCameraComponent()), 0.5f, 1e-5f);
@@ -195,9 +195,9 @@ TEST_F(ViewManagerTest, SetViewportVisibleSetsEveryViewportOfThatName)
     EXPECT_FALSE(a->Visible);
     EXPECT_FALSE(b->Visible);
     EXPECT_TRUE(other->Visible);
-    args.clear();
-    args.AddString("Nowhere");
-    Run("SetViewportVisible(a, false)", args);
+    CManagedPropertyArray nowhere;
+    nowhere.AddString("Nowhere");
+    Run("SetViewportVisible(a, false)", nowhere);
     EXPECT_TRUE(other->Visible);
 }
 
@@ -213,9 +213,9 @@ TEST_F(ViewManagerTest, SetCameraAsDefaultAndSetCameraFocusObjectFromScripts)
     EXPECT_EQ(mine->GetDefaultCamera(), camera->GetCameraComponent());
     EXPECT_EQ(camera->GetFocusObject(), focus.Get());
     // An object without a camera component changes nothing.
-    args.clear();
-    args.AddObject(focus.Get());
-    Run("ActivateCamera(a, 0, 0) SetCameraAsDefault(a, 0)", args);
+    CManagedPropertyArray plain;
+    plain.AddObject(focus.Get());
+    Run("ActivateCamera(a, 0, 0) SetCameraAsDefault(a, 0)", plain);
     EXPECT_EQ(mine->GetCameras().size(), 1u);
 }
 

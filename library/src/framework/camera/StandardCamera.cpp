@@ -1,6 +1,7 @@
 #include "framework/camera/StandardCamera.h"
 
 #include "Platform/Platform_Blackberry/PlatformServices.h"
+#include "framework/components/GameComponents/ClientView.h"
 #include "framework/components/GameComponents/GameComponent_ViewManager.h"
 #include "framework/components/ObjectComponent_Physics.h"
 #include "framework/game/GameFramework.h"
@@ -14,12 +15,6 @@ namespace
 {
 const char* const SourceFile = "StandardCamera.cpp";
 
-// Normalised, or zero when too short to have a direction.
-C3DVector UnitOrZero(const C3DVector& v)
-{
-    const float lengthSquared = v.GetMagnitudeSquared();
-    return lengthSquared < 1e-8f ? C3DVector(0.0f, 0.0f, 0.0f) : v / std::sqrt(lengthSquared);
-}
 } // namespace
 
 CStandardCamera::CStandardCamera(const CIndexedString& name) : CWorldObject(name), Camera(new CObjectComponent_Camera())
@@ -78,18 +73,8 @@ void CStandardCamera::MoveToPosition(const C3DVector& target)
 
 void CStandardCamera::LookAtPosition(const C3DVector& target)
 {
-    const C3DVector forward = UnitOrZero(target - GetPosition());
-    C3DVector left, up;
-    if (std::fabs(forward.Z) < 1.0f)
-    {
-        left = UnitOrZero(C3DVector(0, 0, 1) ^ forward);
-        up = UnitOrZero(forward ^ left);
-    }
-    else
-    {
-        up = UnitOrZero(forward ^ C3DVector(0, 1, 0));
-        left = UnitOrZero(up ^ forward);
-    }
+    C3DVector forward, left, up;
+    CClientView::GetLookAtAxes(GetPosition(), target, forward, left, up);
     // Straight into the object: neither the components nor the bounds hear of it.
     Rotation = CQuaternion(CMatrix3(forward.X, forward.Y, forward.Z, left.X, left.Y, left.Z, up.X, up.Y, up.Z));
     Camera->SetRotation(Rotation);

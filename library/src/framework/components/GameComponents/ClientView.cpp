@@ -386,10 +386,10 @@ void CClientView::RotateRelative(const CQuaternion& q)
     SetRotation(CQuaternion(v.X, v.Y, v.Z, r.W * q.W - (rv | qv)));
 }
 
-void CClientView::LookAtPosition(const C3DVector& target)
+void CClientView::GetLookAtAxes(const C3DVector& position, const C3DVector& target, C3DVector& forward,
+                                C3DVector& left, C3DVector& up)
 {
-    const C3DVector forward = UnitOrZero(target - Position);
-    C3DVector left, up;
+    forward = UnitOrZero(target - position);
     if (std::fabs(forward.Z) < 1.0f)
     {
         left = UnitOrZero(C3DVector(-forward.Y, forward.X, 0.0f));
@@ -397,9 +397,16 @@ void CClientView::LookAtPosition(const C3DVector& target)
     }
     else
     {
+        // Straight up or down: up is taken from world +Y instead.
         up = UnitOrZero(C3DVector(-forward.Z, 0.0f, forward.X));
         left = UnitOrZero(up ^ forward);
     }
+}
+
+void CClientView::LookAtPosition(const C3DVector& target)
+{
+    C3DVector forward, left, up;
+    GetLookAtAxes(Position, target, forward, left, up);
     SetAxes(forward, left, up);
 }
 

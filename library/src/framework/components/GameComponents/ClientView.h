@@ -116,6 +116,10 @@ public:
     void RotateRelative(const CQuaternion& delta);
     // Forward toward the target, up leaning toward world +Z; the eye's own position gives a zero block.
     void LookAtPosition(const C3DVector& target);
+    // The forward, left and up axes of an eye at the position looking at the target, up leaning toward world +Z; a
+    // target at the eye gives three zero axes. Cameras aim with the same axes.
+    static void GetLookAtAxes(const C3DVector& position, const C3DVector& target, C3DVector& forward, C3DVector& left,
+                              C3DVector& up);
     // On a sphere of that distance round the centre, looking at it along the rotation's forward axis.
     void OrbitPoint(const C3DVector& centre, const CEulerRotation& rotation, float distance);
 

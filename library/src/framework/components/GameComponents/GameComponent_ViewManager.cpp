@@ -62,7 +62,8 @@ const CPlayer* PlayerArgument(CScript* script, int index)
     return player >= 0 ? players->GetPlayer(static_cast<unsigned int>(player)) : nullptr;
 }
 
-int luaActivateCamera(CScript* script)
+// Fades the object's camera to the weight over the blend time, and the player's default camera the other way.
+int CrossFadeCamera(CScript* script, bool activate)
 {
     CObjectComponent_Camera* camera = CameraArgument(script);
     CGameComponent_ViewManager* views = ScriptViewManager();
@@ -70,28 +71,24 @@ int luaActivateCamera(CScript* script)
         return 0;
     const CPlayer* player = PlayerArgument(script, 1);
     const float time = script->GetFloatArgument(2, false, 0.0f);
-    // The old default is looked up first: the new camera may become one once it is listed.
-    CObjectComponent_Camera* old = player ? views->GetDefaultPlayerCamera(player) : nullptr;
-    views->AddCamera(*camera, player, 0.0f);
-    views->SetCameraWeight(*camera, player, 1.0f, time);
-    if (old && old != camera)
-        views->SetCameraWeight(*old, player, 0.0f, time);
+    // The default is looked up first: the camera may become one once it is listed.
+    CObjectComponent_Camera* fallback = player ? views->GetDefaultPlayerCamera(player) : nullptr;
+    if (activate)
+        views->AddCamera(*camera, player, 0.0f);
+    views->SetCameraWeight(*camera, player, activate ? 1.0f : 0.0f, time);
+    if (fallback && fallback != camera)
+        views->SetCameraWeight(*fallback, player, activate ? 0.0f : 1.0f, time);
     return 0;
+}
+
+int luaActivateCamera(CScript* script)
+{
+    return CrossFadeCamera(script, true);
 }
 
 int luaDeactivateCamera(CScript* script)
 {
-    CObjectComponent_Camera* camera = CameraArgument(script);
-    CGameComponent_ViewManager* views = ScriptViewManager();
-    if (!camera || !views)
-        return 0;
-    const CPlayer* player = PlayerArgument(script, 1);
-    const float time = script->GetFloatArgument(2, false, 0.0f);
-    views->SetCameraWeight(*camera, player, 0.0f, time);
-    if (CObjectComponent_Camera* fallback = player ? views->GetDefaultPlayerCamera(player) : nullptr)
-        if (fallback != camera)
-            views->SetCameraWeight(*fallback, player, 1.0f, time);
-    return 0;
+    return CrossFadeCamera(script, false);
 }
 
 int luaSetCameraAsDefault(CScript* script)
