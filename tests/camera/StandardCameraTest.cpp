@@ -284,3 +284,39 @@ TEST_F(CameraInGameTest, LeavingItsWorldTakesTheCameraOutOfEveryViewport)
     EXPECT_FALSE(first->ContainsCamera(*component));
     EXPECT_FALSE(second->ContainsCamera(*component));
 }
+
+TEST_F(CameraInGameTest, PickingFindsTheFirstBodyOfTheClassUnderAPointOnItsRay)
+{
+    // A unit-sized box body 10 ahead of a camera at the origin looking along +X, another 20 ahead.
+    CWorldObjectBase* bodies[2] = {nullptr, nullptr};
+    for (int i = 0; i < 2; ++i)
+    {
+        const std::string text = "<object class='CWorldObject'><Position x='" + std::to_string(10 * (i + 1)) +
+                                 "' y='0' z='0'/><object class='CObjectComponent_Physics'><Primitives><Box>"
+                                 "<Position x='-1' y='-1' z='-1'/><Size x='2' y='2' z='2'/></Box></Primitives>"
+                                 "</object></object>";
+        std::unique_ptr<CXmlElement> element = Parse(text.c_str());
+        auto* body = new CWorldObject(Class_CWorldObject.GetUniqueObjectName());
+        CaptureStdoutOf([&] {
+            body->ReadFromXML(*element);
+            World->AddObject(*body, true);
+        });
+        bodies[i] = body;
+    }
+    auto* camera = new CStandardCamera(Class_CStandardCamera.GetUniqueObjectName());
+    camera->SetNearPlane(1.0f);
+    camera->SetFarPlane(100.0f);
+    CaptureStdoutOf([&] { World->AddObject(*camera, true); });
+    CSmartPointer<CViewport> viewport = new CViewport(nullptr, nullptr, camera->GetCameraComponent());
+    viewport->SetViewport(C2DVector(0, 0), C2DVector(100, 100));
+    viewport->Update(0.0f);
+
+    C3DVector hit;
+    EXPECT_EQ(viewport->PickObject(C2DVector(0, 0), hit, Class_CObjectComponent_Physics, nullptr), bodies[0]);
+    EXPECT_NEAR(hit.X, 9.0f, 0.05f);
+    EXPECT_EQ(viewport->PickObject(C2DVector(0, 0), hit, Class_CObjectComponent_Physics, bodies[0]), bodies[1]);
+    EXPECT_NEAR(hit.X, 19.0f, 0.05f);
+    // Another class, or a point beside both boxes: nothing.
+    EXPECT_EQ(viewport->PickObject(C2DVector(0, 0), hit, Class_CObjectComponent_Camera, nullptr), nullptr);
+    EXPECT_EQ(viewport->PickObject(C2DVector(0.4f, 0), hit, Class_CObjectComponent_Physics, nullptr), nullptr);
+}

@@ -179,6 +179,37 @@ TEST(ThreadDemoPlayer, ADragSendsThePlayerTowardTheTouchedPointUnderItsCamera)
     EXPECT_NEAR(cz - z, 5.0, 1e-2);
 }
 
+// The arrow keys push the player along its camera's view, flattened onto the ground, and then to the camera's left.
+TEST(ThreadDemoPlayer, ArrowKeysPushThePlayerAlongItsCamerasViewAndSide)
+{
+    CTempWorkingFolder folder;
+    std::string log;
+    ASSERT_TRUE(RunDemo(folder, "20 key up down\n40 key up up\n50 key left down\n70 key left up\n80 exit\n", log))
+        << log;
+    // The camera sits at (-4, -6, 5) from the player and looks at it: ahead is (4, 6) and left (-6, 4), both flat.
+    const double ahead[2] = {4 / std::sqrt(52.0), 6 / std::sqrt(52.0)};
+    const double left[2] = {-ahead[1], ahead[0]};
+    const double* expected[2] = {ahead, left};
+    double fromX = -6, fromY = -10;
+    size_t at = 0;
+    for (const double* direction : expected)
+    {
+        at = log.find("demo: the player stops at (", at);
+        ASSERT_NE(at, std::string::npos) << log;
+        double x = 0, y = 0, z = 0;
+        ASSERT_EQ(std::sscanf(log.c_str() + at, "demo: the player stops at (%lf, %lf, %lf)", &x, &y, &z), 3);
+        ++at;
+        const double movedX = x - fromX, movedY = y - fromY;
+        const double moved = std::hypot(movedX, movedY);
+        EXPECT_GT(moved, 0.5);
+        EXPECT_GT((movedX * direction[0] + movedY * direction[1]) / moved, 0.99) << x << ", " << y;
+        EXPECT_NEAR(z, 0.9, 1e-2);
+        // Where the next push starts.
+        fromX = x;
+        fromY = y;
+    }
+}
+
 // The same check on a frame the program captured elsewhere: scripts/check-demo-run --display runs it in a window on a
 // virtual X display and names its capture in HOLLOWPINE_DEMO_FRAME. Skipped when nothing is named.
 TEST(DemoFrames, ACapturedFrameShowsTheClearingsMeshesAndFootprints)
