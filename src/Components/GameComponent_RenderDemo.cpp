@@ -389,9 +389,10 @@ C3DVector Flat(const C3DVector& v)
 
 CPlayerCamera* CGameComponent_RenderDemo::GetPlayerCamera() const
 {
+    // The camera of the view manager's first template.
+    static const CString key = CString(CGameComponent_ViewManager::PlayerCameraProperty) + CString(0u);
     CGameFramework* game = CGameFramework::Game.Get();
-    CProperty* found = game ? game->GetGameProperties().GetProperty(CString("game.cameras.playercam0"), PropertyType_Object)
-                            : nullptr;
+    CProperty* found = game ? game->GetGameProperties().GetProperty(key, PropertyType_Object) : nullptr;
     CObjectBase* object = found ? static_cast<CProperty_ObjectReference*>(found)->GetObject() : nullptr;
     return object && object->GetClass().IsA(Class_CPlayerCamera) ? dynamic_cast<CPlayerCamera*>(object) : nullptr;
 }
