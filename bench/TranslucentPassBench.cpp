@@ -36,7 +36,7 @@ struct CScene
             Graph.AddGraphicsObject(drawable);
         }
         View.SetViewportRect(0, 0, 63, 63);
-        View.SetFieldOfView(90.0f);
+        View.SetXFOV(90.0f);
         View.UpdateFrustum();
         Graph.ActiveView = &View;
         Group = Graph.GetPriorityGroup(CIndexedString("PRIORITY_GROUP_WORLD", CIndexedString::NoNumber), false);

@@ -21,6 +21,10 @@
   <GameComponent class="CGameComponent_PlayerManager">
     <PlayerObjectTemplate Resource="resources/hollowpinestorm/objects/player.obx"/>
   </GameComponent>
+  <!-- Every local player entering a level gets a camera that follows it. -->
+  <GameComponent class="CGameComponent_ViewManager">
+    <PlayerCameraTemplate Resource="resources/hollowpinestorm/objects/playercamera.obx"/>
+  </GameComponent>
   <!-- A level left is saved in the user folder and comes back as it was left. -->
   <GameComponent class="CGameComponent_WorldManager" save_world_states="true"/>
   <!-- Message boxes for the player, from the templates in the game's "ui" folder. -->

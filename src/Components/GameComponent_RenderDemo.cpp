@@ -8,7 +8,12 @@
 #include "Platform/opengles/ClientShader.h"
 #include "Platform/opengles/Texture.h"
 #include "Platform/opengles/VertexBuffer.h"
+#include "framework/camera/PlayerCamera.h"
 #include "framework/components/GameComponents/ClientView.h"
+#include "framework/components/GameComponents/GameComponent_PlayerManager.h"
+#include "framework/components/ObjectComponent_Physics.h"
+#include "framework/core/Property.h"
+#include "framework/core/ResourceObject_ObjectTemplate.h"
 #include "framework/components/GameComponents/GameComponent_ViewManager.h"
 #include "framework/components/GameComponents/Viewport.h"
 #include "framework/graphics/GraphicsObject_Plane.h"
@@ -91,29 +96,6 @@ private:
     CGameComponent_RenderDemo& Demo;
 };
 
-// A Z-up camera at the eye looking at the target: the view matrix's columns are forward, left and up.
-void LookAt(CClientView& view, const C3DVector& eye, const C3DVector& target)
-{
-    C3DVector forward = target - eye;
-    forward = forward * (1.0f / std::sqrt(forward | forward));
-    C3DVector left(-forward.Y, forward.X, 0.0f);
-    left = left * (1.0f / std::sqrt(left | left));
-    const C3DVector up(forward.Y * left.Z - forward.Z * left.Y, forward.Z * left.X - forward.X * left.Z,
-                       forward.X * left.Y - forward.Y * left.X);
-    view.SetViewMatrix(CMatrix4(forward.X, left.X, up.X, 0, forward.Y, left.Y, up.Y, 0, forward.Z, left.Z, up.Z, 0,
-                                -(eye | forward), -(eye | left), -(eye | up), 1));
-    view.SetPosition(eye);
-}
-
-// A perspective projection of the view's vertical field of view, aspect ratio and planes.
-void SetPerspective(CClientView& view)
-{
-    const float n = view.GetNearPlane(), f = view.GetFarPlane();
-    const float cy = 1.0f / std::tan(view.GetFieldOfView() * 0.5f * 3.1415927f / 180.0f);
-    const float aspect = view.GetAspectRatio() > 0.0f ? view.GetAspectRatio() : 1.0f;
-    view.SetProjectionMatrix(CMatrix4(cy / aspect, 0, 0, 0, 0, cy, 0, 0, 0, 0, (n + f) / (n - f), -1, 0, 0,
-                                      2.0f * n * f / (n - f), 0));
-}
 } // namespace
 
 CGameComponent_RenderDemo::CGameComponent_RenderDemo(const CIndexedString& name) : CGameComponent(name)
@@ -142,6 +124,7 @@ const CClientView* CGameComponent_RenderDemo::GetView() const
 void CGameComponent_RenderDemo::Update(float dt)
 {
     CGameComponent::Update(dt);
+    SteerPlayer();
     // Nothing to draw with until a window has made its context current.
     if (Shader || CHostGLContext::GetCurrentGeneration() == 0)
         return;
@@ -256,6 +239,7 @@ void CGameComponent_RenderDemo::PostWorldUpdate(float dt)
 {
     CGameComponent::PostWorldUpdate(dt);
     Time += dt;
+    FollowPlayer();
     DrawCollisionWorld();
     if (Shader && CHostGLContext::GetCurrentGeneration() != 0 && CClientRenderer::IsClientRendererInitialized())
         PrepareFrame();
@@ -320,13 +304,12 @@ void CGameComponent_RenderDemo::MakeScene()
     Light->SpecularColor = CColor(0.0f, 0.0f, 0.0f, 1.0f);
     World->AddLight(*Light);
 
+    // The world seen by player 0, through the camera the view manager made for it.
     Viewport = new CViewport(World);
     Viewport->SetName("GameWorld");
-    CClientView& view = Viewport->GetClientView();
-    view.SetNearPlane(0.5f);
-    view.SetFarPlane(200.0f);
-    view.SetFieldOfView(50.0f);
-    game->ViewManager->AddViewport(Viewport.Get());
+    CGameComponent_PlayerManager* players = CGameFramework::StaticGetPlayerManager();
+    game->ViewManager->AddViewport(Viewport.Get(), players ? players->GetPlayer(0) : nullptr);
+    FollowPlayer();
 }
 
 void CGameComponent_RenderDemo::PrepareFrame()
@@ -341,11 +324,12 @@ void CGameComponent_RenderDemo::PrepareFrame()
 
     const CWindowViewport window = application->Window->GetViewport();
     CClientView& view = Viewport->GetClientView();
-    view.SetViewportRect(window.Left, window.Top, window.Right, window.Bottom);
-    // The clearing of the demo level from its south-west edge and a little above: the cabin in the middle with a
-    // lantern either side, the campfire in front, the pine on the right; the quads keep to the edges.
-    LookAt(view, C3DVector(-4.0f, -13.0f, 6.0f), C3DVector(3.0f, -2.0f, 1.0f));
-    SetPerspective(view);
+    const float* rect = view.GetViewportRect();
+    if (rect[0] != window.Left || rect[1] != window.Top || rect[2] != window.Right || rect[3] != window.Bottom)
+    {
+        view.SetViewportRect(window.Left, window.Top, window.Right, window.Bottom);
+        Viewport->Update(0.0f);
+    }
     const float pulse = 0.5f + 0.5f * std::sin(Time);
     Viewport->ClearColor = CColor(0.1f, 0.15f + 0.2f * pulse, 0.3f, 1.0f);
     Translucent->SetDiffuseColor(CColor(0.3f + 0.7f * pulse, 0.4f, 1.0f - 0.7f * pulse, 0.5f), 0);
@@ -369,6 +353,130 @@ void CGameComponent_RenderDemo::PrepareFrame()
     }
     lines->DrawLine(c + C3DVector(0.0f, 0.0f, -1.2f), c + C3DVector(0.0f, 0.0f, 1.2f), CColor(0.2f, 1.0f, 0.4f, 1.0f),
                     false);
+}
+
+// [SECTION] The player under its camera
+
+namespace
+{
+CWorldObjectBase* PlayerObject()
+{
+    CGameComponent_PlayerManager* players = CGameFramework::StaticGetPlayerManager();
+    CPlayer* player = players ? players->GetPlayer(0) : nullptr;
+    return player ? player->GetWorldObject() : nullptr;
+}
+
+bool Held(const CControlMap& controls, EGameInputControl control)
+{
+    const CInputControlBase* found = controls.GetControl(control);
+    return found && found->GetHeld();
+}
+
+float Axis(const CControlMap& controls, EGameInputControl control)
+{
+    const auto* found = dynamic_cast<const CInputControl_Float*>(controls.GetControl(control));
+    return found && std::isfinite(found->Value) ? found->Value : 0.5f;
+}
+
+// Along the ground only, and of unit length; zero without a direction.
+C3DVector Flat(const C3DVector& v)
+{
+    const C3DVector flat(v.X, v.Y, 0.0f);
+    const float length = flat.GetMagnitude();
+    return length > 1e-4f ? flat / length : C3DVector(0.0f, 0.0f, 0.0f);
+}
+} // namespace
+
+CPlayerCamera* CGameComponent_RenderDemo::GetPlayerCamera() const
+{
+    // The camera of the view manager's first template.
+    static const CString key = CString(CGameComponent_ViewManager::PlayerCameraProperty) + CString(0u);
+    CGameFramework* game = CGameFramework::Game.Get();
+    CProperty* found = game ? game->GetGameProperties().GetProperty(key, PropertyType_Object) : nullptr;
+    CObjectBase* object = found ? static_cast<CProperty_ObjectReference*>(found)->GetObject() : nullptr;
+    return object && object->GetClass().IsA(Class_CPlayerCamera) ? dynamic_cast<CPlayerCamera*>(object) : nullptr;
+}
+
+void CGameComponent_RenderDemo::SteerPlayer()
+{
+    CWorldObjectBase* player = PlayerObject();
+    CObjectComponent_Physics* body = player ? player->GetPhysicsComponent() : nullptr;
+    if (!body)
+        return;
+    const CControlMap& controls = CGameInput::InputManager.GetControlMap();
+    C3DVector direction;
+    // A finger on the ground: toward the point under it.
+    C3DVector target;
+    const C3DVector& at = player->GetPosition();
+    const bool touching =
+        Viewport && Held(controls, EGameInputControl_Key_Mouse1_Left) &&
+        Viewport->PickGroundPlane(C2DVector(Axis(controls, EGameInputControl_Cursor1_XAxis) - 0.5f,
+                                            Axis(controls, EGameInputControl_Cursor1_YAxis) - 0.5f),
+                                  target, FloorHeight);
+    if (touching)
+    {
+        // Under the finger already: it has arrived.
+        const C3DVector to(target.X - at.X, target.Y - at.Y, 0.0f);
+        direction = to.GetMagnitude() > ArriveDistance ? Flat(to) : C3DVector(0.0f, 0.0f, 0.0f);
+        if (!Touching)
+            CLogOutput::Printf("demo: the player at (%.2f, %.2f) heads for (%.2f, %.2f)\n", at.X, at.Y, target.X,
+                               target.Y);
+    }
+    Touching = touching;
+    // The arrow keys: along the camera's view and to its side.
+    if (const CPlayerCamera* camera = GetPlayerCamera())
+    {
+        const CQuaternion& rotation = camera->GetRotation();
+        const C3DVector forward = Flat(rotation.RotateVector(C3DVector(1.0f, 0.0f, 0.0f)));
+        const C3DVector left = Flat(rotation.RotateVector(C3DVector(0.0f, 1.0f, 0.0f)));
+        const float ahead = (Held(controls, EGameInputControl_Key_Cursor_Up) ? 1.0f : 0.0f) -
+                            (Held(controls, EGameInputControl_Key_Cursor_Down) ? 1.0f : 0.0f);
+        const float aside = (Held(controls, EGameInputControl_Key_Cursor_Left) ? 1.0f : 0.0f) -
+                            (Held(controls, EGameInputControl_Key_Cursor_Right) ? 1.0f : 0.0f);
+        if (ahead != 0.0f || aside != 0.0f)
+            direction = Flat(direction + forward * ahead + left * aside);
+    }
+    const bool steering = direction.GetMagnitudeSquared() > 0.0f;
+    if (steering || Steering)
+        body->SetVelocity(direction * PlayerSpeed);
+    if (Steering && !steering)
+    {
+        const CPlayerCamera* camera = GetPlayerCamera();
+        const C3DVector eye = camera ? camera->GetPosition() : C3DVector();
+        CLogOutput::Printf("demo: the player stops at (%.2f, %.2f, %.2f), its camera at (%.2f, %.2f, %.2f)\n", at.X,
+                           at.Y, at.Z, eye.X, eye.Y, eye.Z);
+    }
+    Steering = steering;
+}
+
+void CGameComponent_RenderDemo::FollowPlayer()
+{
+    CPlayerCamera* camera = GetPlayerCamera();
+    if (!Viewport || !camera)
+        return;
+    CObjectComponent_Camera* component = camera->GetCameraComponent();
+    // A new camera (a level entered again makes one) takes the viewport over.
+    if (Viewport->GetCameras().size() != 1 || Viewport->GetDefaultCamera() != component)
+    {
+        while (!Viewport->GetCameras().empty() && Viewport->GetCameras().front().Camera.Get() != component)
+            Viewport->RemoveCamera(*Viewport->GetCameras().front().Camera);
+        while (Viewport->GetCameras().size() > 1)
+            Viewport->RemoveCamera(*Viewport->GetCameras().back().Camera);
+        Viewport->AddCamera(*component, 1.0f);
+        Viewport->SetCameraAsDefault(*component);
+        Viewport->SetCameraWeight(*component, 1.0f, 0.0f);
+    }
+    // Kept at the player plus its template's offset, looking at the player; the view takes both up at once.
+    CWorldObjectBase* player = PlayerObject();
+    const CResourceObject_ObjectTemplate* made = camera->GetTemplate();
+    const CWorldObjectBase* prototype =
+        made ? dynamic_cast<const CWorldObjectBase*>(made->TemplateObject.Get()) : nullptr;
+    if (player && prototype)
+    {
+        camera->MoveToPosition(player->GetPosition() + prototype->GetPosition());
+        camera->LookAtPosition(player->GetPosition() + camera->GetFocusOffset());
+    }
+    Viewport->Update(0.0f);
 }
 
 void CGameComponent_RenderDemo::DrawQuad(EQuad quad)

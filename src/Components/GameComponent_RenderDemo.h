@@ -1,9 +1,11 @@
 #pragma once
-// The demo's own drawing, until the cameras come: on its first update with a GL context it starts the renderer and
-// builds a program from the built-in shaders, so a run shows the device at work. It also makes a texture in code,
-// builds a heightmap and a tile sheet from its pixels and then uploads it, and loads the demo's material and builds
-// the program of its shader. It adds a viewport of the world scene graph ("GameWorld") with a fixed view of the demo
-// level, and draws everything through it: its quads (the lantern material, a flip-book, a translucent gradient, a
+// The demo's own drawing and its player: on its first update with a GL context it starts the renderer and builds a
+// program from the built-in shaders, so a run shows the device at work. It also makes a texture in code, builds a
+// heightmap and a tile sheet from its pixels and then uploads it, and loads the demo's material and builds the
+// program of its shader. Until the UI's viewport widgets come it adds player 0's viewport of the world scene graph
+// ("GameWorld") over the window, seen through the camera the view manager makes for that player, and it steers the
+// player: toward the ground under a held finger, or along the camera's axes under the arrow keys. It draws
+// everything through that viewport: its quads (the lantern material, a flip-book, a translucent gradient, a
 // canvas drawn in software and, while the first mouse button or a finger is held, a marker under the first cursor)
 // are one drawable in the screen-space UI group at the picture's edges, per-frame debug lines outline the turning
 // sphere, and a tiled plane is its ground.
@@ -24,6 +26,7 @@ class CGraphicsObject_Plane;
 class CClientView;
 class CGraphicsObjectBase;
 class CGraphicsObject_Light;
+class CPlayerCamera;
 class CSceneGraph;
 class CViewport;
 class CResourceObject_DynamicTexture;
@@ -56,6 +59,14 @@ public:
 
     // The turning lit sphere in the world, once made.
     const CGraphicsObject_Mesh* GetSphere() const { return Sphere.get(); }
+
+    // Player 0's camera, as the view manager published it; null before there is one.
+    CPlayerCamera* GetPlayerCamera() const;
+    // The player's speed under a finger or the arrow keys, in units per second, and the floor's height.
+    static constexpr float PlayerSpeed = 4.0f;
+    static constexpr float FloorHeight = 0.0f;
+    // A player this near the point under the finger has arrived there.
+    static constexpr float ArriveDistance = 0.25f;
 
     // The material, once loaded.
     const CResourceObject_Material* GetMaterial() const { return Material.Get(); }
@@ -119,6 +130,14 @@ private:
     // The world's light on the sphere; the scene graph owns it.
     CSmartPointer<CGraphicsObject_Light> Light;
     float Time = 0.0f;
+
+    // While a finger is on the ground the player heads for the point under it; the arrow keys push it along the
+    // camera's view and side. Letting go stops it.
+    void SteerPlayer();
+    bool Steering = false;
+    bool Touching = false;
+    // The viewport shows player 0's camera, which stays at the player plus its template's offset.
+    void FollowPlayer();
 
     // A canvas drawn in software (shapes, a gradient and a small vector scene) on its own quad at the bottom right.
     void MakeCanvas();

@@ -202,14 +202,17 @@ TEST_F(BasicScriptFixture, ScreenAndWorldTransformsGoThroughTheNamedViewport)
     auto* views = static_cast<CGameComponent_ViewManager*>(found);
     auto* viewport = new CViewport;
     viewport->SetName("Main");
-    // A Z-up view moved by (1, 2, 0) with a halving projection: (1, 2, 4) lies 2 ahead, 4 to the left and 4 up, so
-    // it lands left of and above the view, at depth 2 between the near plane 1 and the far plane 1000.
-    viewport->GetClientView().SetViewMatrix(CMatrix4::TranslationMatrix(C3DVector(1, 2, 0)));
-    viewport->GetClientView().SetProjectionMatrix(CMatrix4::ScaleMatrix(C3DVector(0.5f, 0.5f, 0.5f)));
+    // A square Z-up view at (1, 2, 0) looking along +X, 90 degrees either way, planes at 1 and 1001: (5, 6, 4) lies
+    // 4 ahead, 4 to the left and 4 up, on the top-left corner at depth 3 thousandths of the way to the far plane.
+    CClientView& view = viewport->GetClientView();
+    view.SetViewport(C2DVector(0, 0), C2DVector(100, 100));
+    view.SetPosition(C3DVector(1, 2, 0));
+    view.SetNearPlane(1.0f);
+    view.SetFarPlane(1001.0f);
     views->AddViewport(viewport);
-    for (const Case& c : {Case{"TransformWorldToScreen(1, 2, 4, 'Main')", "-0.5,-0.5,0.001001001"},
-                          Case{"TransformScreenToWorld(1, 2, 'Main')", "0,-4,-6"},
-                          Case{"TransformWorldToScreen(0, -4, -6, 'Main')", "1,2,0"},
+    for (const Case& c : {Case{"TransformWorldToScreen(5, 6, 4, 'Main')", "0,0,0.003"},
+                          Case{"TransformScreenToWorld(0, 0, 'Main')", "2,3,1"},
+                          Case{"TransformWorldToScreen(2, 3, 1, 'Main')", "0,0,0"},
                           Case{"TransformScreenToWorld(1, 2, 'Other')", ""},
                           Case{"TransformWorldToScreen(1, 2, 'Main')", ""}})
         EXPECT_EQ(E(c.Expression), c.Expected) << c.Expression;

@@ -146,7 +146,8 @@ const char* const HeldClasses[] = {
     "CAudioObject_SoundSource_StreamingBuffer", "CAudioObject_SoundSource_StaticBuffer",
     "CPixelShaderTechnique_Programmable", "CObjectComponent_Billboard", "CObjectComponent_Icon",
     "CGameComponent_PerformanceProfiler", "COnlinePlatform_HVK", "COnlinePlatform", "CResourceObject_RawData",
-    "CResourceObject_Script", "CCameraGroup", "CGameComponent_AdManager", "CGameComponent_DownloadManager",
+    "CResourceObject_Script", "CObjectComponent_DebugCameraInput", "CObjectComponent_Camera", "CCameraGroup",
+    "CGameComponent_AdManager", "CGameComponent_DownloadManager",
     "CGameComponent_OnlinePlatform", "CMessage_Deactivate", "CMessage_Activate", "CResourceObject_ObjectTemplate",
     "CMessageBase",
 };

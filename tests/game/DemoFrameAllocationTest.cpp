@@ -92,8 +92,9 @@ protected:
     std::string RunDemo(int copies, int firstMeasured, size_t measured)
     {
         CopyScaledDemoGame(std::string(TEST_DATA_DIR) + "/../../resources", Folder.Path(), copies);
-        // A finger held through the measured frames keeps the marker quad drawn.
-        Folder.WriteFile("run.events", std::to_string(firstMeasured - 50) + " touch down 0 512 300\n" +
+        // A finger held through the measured frames keeps the marker quad drawn. It rests on the ground at the
+        // player's feet, so the player stays where it is.
+        Folder.WriteFile("run.events", std::to_string(firstMeasured - 50) + " touch down 0 512 341\n" +
                                            std::to_string(firstMeasured + static_cast<int>(measured) + 2) + " exit\n");
         setenv(CHostEventScript::EnvironmentVariable, "run.events", 1);
         Probed = SProbeRun();

@@ -1,5 +1,6 @@
 // The demo game run whole, headless, from a copy of its resources: a captured frame shows the clearing's meshes and
-// the footprints the game script marks with debug lines where they project in the demo's fixed view. The same check
+// the footprints the game script marks with debug lines where they project through the camera that follows the
+// player; a drag on the ground sends the player toward the point under the finger, its camera keeping its offset. The same check
 // serves the program's run in a window on a virtual X display (scripts/check-demo-run --display).
 
 #include "Platform/Platform_Blackberry/PlatformMain.h"
@@ -11,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -31,21 +33,23 @@ struct CVec
     }
 };
 
-// Where a world point lands in a picture of the demo's view: a Z-up camera at (-4, -13, 6) looking at (3, -2, 1),
-// 50 degrees high.
+// Where a world point lands in a picture of the demo's view: player 0 stands at the clearing's entry point
+// (-6, -10, 0.9) and its camera at the camera template's offset (-4, -6, 5) from it, looking at it, 60 degrees high.
 bool Project(const CVec& point, unsigned int width, unsigned int height, double& x, double& y)
 {
-    const CVec eye{-4, -13, 6};
-    const CVec forward = (CVec{3, -2, 1} - eye).Unit();
+    const CVec target{-6, -10, 0.9};
+    const CVec eye{target.X - 4, target.Y - 6, target.Z + 5};
+    const CVec forward = (target - eye).Unit();
     const CVec left = CVec{-forward.Y, forward.X, 0}.Unit();
     const CVec up{forward.Y * left.Z - forward.Z * left.Y, forward.Z * left.X - forward.X * left.Z,
                   forward.X * left.Y - forward.Y * left.X};
     const CVec d = point - eye;
     const double depth = d.Dot(forward);
-    if (depth <= 0.5)
+    if (depth <= 1.0)
         return false;
-    const double focal = 1.0 / std::tan(25.0 * 3.14159265358979 / 180.0);
-    const double aspect = static_cast<double>(width) / height;
+    const double focal = 1.0 / std::tan(30.0 * 3.14159265358979 / 180.0);
+    // The view's rectangle counts its corners inclusively: its aspect is (width - 1) / (height - 1).
+    const double aspect = static_cast<double>(width - 1) / (height - 1);
     x = (1.0 - d.Dot(left) * focal / aspect / depth) * 0.5 * width;
     y = (1.0 - d.Dot(up) * focal / depth) * 0.5 * height;
     return x >= 0 && y >= 0 && x < width && y < height;
@@ -106,28 +110,104 @@ void ExpectTheClearingsMeshesAndFootprints(const CPngPicture& frame)
     EXPECT_FALSE(HasLinePixelNear(frame, x, y));
     EXPECT_FALSE(HasPixelNear(frame, x, y, 2, IsLogPixel));
 }
+// Runs the program on a copy of the demo's loose files with the event script; whether it ended well.
+bool RunDemo(CTempWorkingFolder& folder, const char* events, std::string& log)
+{
+    namespace fs = std::filesystem;
+    fs::copy(fs::path(TEST_DATA_DIR) / ".." / ".." / "resources", fs::path(folder.Path()) / "resources",
+             fs::copy_options::recursive);
+    // The loose files are the game: a package built earlier could be older than they are.
+    fs::remove(fs::path(folder.Path()) / "resources" / "hollowpinestorm" / "hollowpinestorm.wad");
+    folder.WriteFile("run.events", events);
+    setenv(CHostEventScript::EnvironmentVariable, "run.events", 1);
+    const char* argv[] = {"hollowpine"};
+    int result = -1;
+    log = CaptureStdoutOf([&] { result = bb_main(1, argv); });
+    unsetenv(CHostEventScript::EnvironmentVariable);
+    return result == 0;
+}
 } // namespace
 
 // Runs the sound thread with the rest of the program.
 TEST(ThreadDemoFrames, TheClearingsMeshesAndFootprintsShowWhereTheyProject)
 {
     CTempWorkingFolder folder;
-    namespace fs = std::filesystem;
-    fs::copy(fs::path(TEST_DATA_DIR) / ".." / ".." / "resources", fs::path(folder.Path()) / "resources",
-             fs::copy_options::recursive);
-    // The loose files are the game: a package built earlier could be older than they are.
-    fs::remove(fs::path(folder.Path()) / "resources" / "hollowpinestorm" / "hollowpinestorm.wad");
-    folder.WriteFile("run.events", "6 capture frame.png\n7 exit\n");
-    setenv(CHostEventScript::EnvironmentVariable, "run.events", 1);
-    const char* argv[] = {"hollowpine"};
-    int result = -1;
-    const std::string log = CaptureStdoutOf([&] { result = bb_main(1, argv); });
-    unsetenv(CHostEventScript::EnvironmentVariable);
-    ASSERT_EQ(result, 0) << log;
+    std::string log;
+    ASSERT_TRUE(RunDemo(folder, "6 capture frame.png\n7 exit\n", log)) << log;
 
     const CPngPicture frame = ReadPngPicture(folder.Path() + "/frame.png", PNG_FORMAT_RGB);
     ASSERT_GT(frame.Width, 0u) << log;
     ExpectTheClearingsMeshesAndFootprints(frame);
+}
+
+// A finger held on the ground ahead and to the right of the player sends it that way; when it lifts, the player stops
+// with its camera at the template's offset from it.
+TEST(ThreadDemoPlayer, ADragSendsThePlayerTowardTheTouchedPointUnderItsCamera)
+{
+    CTempWorkingFolder folder;
+    std::string log;
+    // After the game script's trip to the hollow and back (frames 8 to 12).
+    ASSERT_TRUE(RunDemo(folder, "20 touch down 0 640 260\n50 touch up 0 640 260\n53 exit\n", log)) << log;
+
+    double startX = 0, startY = 0, targetX = 0, targetY = 0;
+    const size_t heads = log.find("demo: the player at (");
+    ASSERT_NE(heads, std::string::npos) << log;
+    ASSERT_EQ(std::sscanf(log.c_str() + heads, "demo: the player at (%lf, %lf) heads for (%lf, %lf)", &startX, &startY,
+                          &targetX, &targetY),
+              4);
+    double x = 0, y = 0, z = 0, cx = 0, cy = 0, cz = 0;
+    const size_t stops = log.find("demo: the player stops at (", heads);
+    ASSERT_NE(stops, std::string::npos) << log;
+    ASSERT_EQ(std::sscanf(log.c_str() + stops, "demo: the player stops at (%lf, %lf, %lf), its camera at (%lf, %lf, %lf)",
+                          &x, &y, &z, &cx, &cy, &cz),
+              6);
+    // It starts at the entry point and heads for a point on the ground ahead.
+    EXPECT_NEAR(startX, -6.0, 1e-2);
+    EXPECT_NEAR(startY, -10.0, 1e-2);
+    const double toTargetX = targetX - startX, toTargetY = targetY - startY;
+    const double toTarget = std::sqrt(toTargetX * toTargetX + toTargetY * toTargetY);
+    ASSERT_GT(toTarget, 1.0);
+    // It moved a good way, straight toward the point, and is nearer to it.
+    const double movedX = x - startX, movedY = y - startY;
+    const double moved = std::sqrt(movedX * movedX + movedY * movedY);
+    EXPECT_GT(moved, 0.5);
+    EXPECT_GT((movedX * toTargetX + movedY * toTargetY) / (moved * toTarget), 0.99);
+    EXPECT_LT(std::hypot(targetX - x, targetY - y), toTarget);
+    // The camera at the player plus its template's offset.
+    EXPECT_NEAR(cx - x, -4.0, 1e-2);
+    EXPECT_NEAR(cy - y, -6.0, 1e-2);
+    EXPECT_NEAR(cz - z, 5.0, 1e-2);
+}
+
+// The arrow keys push the player along its camera's view, flattened onto the ground, and then to the camera's left.
+TEST(ThreadDemoPlayer, ArrowKeysPushThePlayerAlongItsCamerasViewAndSide)
+{
+    CTempWorkingFolder folder;
+    std::string log;
+    ASSERT_TRUE(RunDemo(folder, "20 key up down\n40 key up up\n50 key left down\n70 key left up\n80 exit\n", log))
+        << log;
+    // The camera sits at (-4, -6, 5) from the player and looks at it: ahead is (4, 6) and left (-6, 4), both flat.
+    const double ahead[2] = {4 / std::sqrt(52.0), 6 / std::sqrt(52.0)};
+    const double left[2] = {-ahead[1], ahead[0]};
+    const double* expected[2] = {ahead, left};
+    double fromX = -6, fromY = -10;
+    size_t at = 0;
+    for (const double* direction : expected)
+    {
+        at = log.find("demo: the player stops at (", at);
+        ASSERT_NE(at, std::string::npos) << log;
+        double x = 0, y = 0, z = 0;
+        ASSERT_EQ(std::sscanf(log.c_str() + at, "demo: the player stops at (%lf, %lf, %lf)", &x, &y, &z), 3);
+        ++at;
+        const double movedX = x - fromX, movedY = y - fromY;
+        const double moved = std::hypot(movedX, movedY);
+        EXPECT_GT(moved, 0.5);
+        EXPECT_GT((movedX * direction[0] + movedY * direction[1]) / moved, 0.99) << x << ", " << y;
+        EXPECT_NEAR(z, 0.9, 1e-2);
+        // Where the next push starts.
+        fromX = x;
+        fromY = y;
+    }
 }
 
 // The same check on a frame the program captured elsewhere: scripts/check-demo-run --display runs it in a window on a

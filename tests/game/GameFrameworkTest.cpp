@@ -317,13 +317,15 @@ TEST_F(GameFrameworkTest, Render_DrawsEveryViewportAndCollectsTheStatistics)
     auto* first = new CTestViewport();
     auto* second = new CTestViewport();
     Game->ViewManager->AddViewport(first);
+    // A null viewport is not listed.
     Game->ViewManager->AddViewport(nullptr);
     Game->ViewManager->AddViewport(second);
+    ASSERT_EQ(Game->ViewManager->GetNumViewports(), 2u);
     const unsigned int renderedBefore = CSceneGraph::RenderedFrameCount;
     Game->Render();
     EXPECT_EQ(CSceneGraph::RenderedFrameCount, renderedBefore + 1u);
     EXPECT_EQ(first->RenderHackSeen, std::vector<bool>{false});
-    EXPECT_EQ(second->RenderHackSeen, std::vector<bool>{false});
+    EXPECT_EQ(second->RenderHackSeen, std::vector<bool>{true});
     EXPECT_EQ(Game->DrawCalls, 4);
     EXPECT_EQ(Game->Triangles, 60);
 

@@ -71,6 +71,8 @@ protected:
         CClientRenderer::ReleaseClientRenderer();
         CClientRenderer::CreateClientRenderer();
         View.SetViewportRect(0, 0, 63, 63);
+        // Positions are given in clip space: no projection.
+        View.SetProjectionMatrix(CMatrix4());
         CClientRenderer::SetClientView(&View);
         CClientRenderer::SetScreenRotation(0);
         CClientRenderer::EnableScissor(false);

@@ -108,9 +108,9 @@ TEST_F(PlaneTest, APlaneCoversItsExtentsOnScreen)
     CaptureStdoutOf([&] { Graph.AddGraphicsObject(plane); });
     Render();
     // The plane has no colour: the pass colour (white) times the default checker, over half the screen only
-    // (under this camera world x runs from right to left).
-    const auto inside = Pixel(48, 32);
+    // (a Y-up orthographic camera puts the bounds' min x on the left).
+    const auto inside = Pixel(16, 32);
     EXPECT_GT(inside[0], 40);
     EXPECT_EQ(inside[0], inside[1]);
-    EXPECT_EQ(Pixel(16, 32)[0], 0);
+    EXPECT_EQ(Pixel(48, 32)[0], 0);
 }

@@ -279,7 +279,7 @@ TEST_F(SceneGraphRenderTest, ADisabledViewportDrawsOnlyTheDebugText)
     CSmartPointer<CResourceObject_Font> font = MakeFont();
     Scene->GetDebugText()->SetFontResource(font.Get());
     Scene->GetDebugText()->AddText("A", 1.0f, CColor(1, 1, 1, 1));
-    Viewport->Enabled = 0;
+    Viewport->Visible = false;
     CGLCallRecorder gl;
     RenderLogged();
     EXPECT_TRUE(Calls.empty());

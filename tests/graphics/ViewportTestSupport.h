@@ -24,6 +24,6 @@ inline void StartTestViewport(std::unique_ptr<CSceneGraph>& scene, CSmartPointer
     view.SetViewportRect(0.0f, 0.0f, 63.0f, 63.0f);
     view.SetNearPlane(1.0f);
     view.SetFarPlane(100.0f);
-    view.SetFieldOfView(90.0f);
+    view.SetXFOV(90.0f);
     view.SetProjectionMatrix(CMatrix4(1, 0, 0, 0, 0, 1, 0, 0, 0, 0, -101.0f / 99.0f, -1, 0, 0, -200.0f / 99.0f, 0));
 }

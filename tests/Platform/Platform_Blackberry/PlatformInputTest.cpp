@@ -38,6 +38,8 @@ protected:
         TouchTracker = CTouchInputTracker();
         AsciiInputBuffer = CString();
         BackspacePressed = MenuSwiped = BackGestureSwiped = 0;
+        for (bool& held : CursorKeysHeld)
+            held = false;
         SensorVector[0] = SensorVector[1] = SensorVector[2] = 0.0f;
         PendingCaptures.clear();
         CHostEventQueue::Clear();
@@ -171,6 +173,34 @@ TEST_F(PlatformInputTest, TypedCharactersArriveAsOneTextEvent)
     EXPECT_TRUE(AsciiInputBuffer.empty());
     EXPECT_TRUE(Frame().empty());
     EXPECT_EQ(text.Text, "");
+}
+
+TEST_F(PlatformInputTest, ArrowKeysAreHeldFromTheirPressToTheirRelease)
+{
+    CHostEventQueue::Push(CHostEvent::Key(HostKeySymbol_Up, true));
+    CHostEventQueue::Push(CHostEvent::Key(HostKeySymbol_Right, true));
+    EXPECT_EQ(Frame(), (std::vector<int>{EGameInputControl_Key_Cursor_Up, EGameInputControl_Key_Cursor_Right}));
+    EXPECT_TRUE(Key(EGameInputControl_Key_Cursor_Up).GetKeyPressed());
+    // Held: an event every frame, and no text.
+    EXPECT_EQ(Frame(), (std::vector<int>{EGameInputControl_Key_Cursor_Up, EGameInputControl_Key_Cursor_Right}));
+    EXPECT_TRUE(Key(EGameInputControl_Key_Cursor_Right).GetHeld());
+    EXPECT_TRUE(AsciiInputBuffer.empty());
+    CHostEventQueue::Push(CHostEvent::Key(HostKeySymbol_Up, false));
+    EXPECT_EQ(Frame(), (std::vector<int>{EGameInputControl_Key_Cursor_Up, EGameInputControl_Key_Cursor_Right}));
+    EXPECT_TRUE(Key(EGameInputControl_Key_Cursor_Up).GetKeyReleased());
+    EXPECT_FALSE(Key(EGameInputControl_Key_Cursor_Down).GetHeld());
+    CHostEventQueue::Push(CHostEvent::Key(HostKeySymbol_Right, false));
+    Frame();
+    EXPECT_TRUE(Frame().empty());
+}
+
+TEST_F(PlatformInputTest, AButtonLeftHeldWithoutAFingerIsReleased)
+{
+    // As a run that ended with a finger down leaves the controls for the next one.
+    Key(EGameInputControl_Key_Mouse1_Left).UpdateKeyState(true);
+    EXPECT_EQ(Frame(), std::vector<int>{EGameInputControl_Key_Mouse1_Left});
+    EXPECT_TRUE(Key(EGameInputControl_Key_Mouse1_Left).GetKeyReleased());
+    EXPECT_TRUE(Frame().empty());
 }
 
 TEST_F(PlatformInputTest, GesturesPressTheirKeysForOneFrame)

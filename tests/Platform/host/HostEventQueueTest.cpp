@@ -36,12 +36,13 @@ protected:
         event.tfinger.y = y;
         SDL_PushEvent(&event);
     }
-    static void PushKey(SDL_Keycode key)
+    static void PushKey(SDL_Keycode key, Uint32 type = SDL_KEYDOWN, Uint8 repeat = 0)
     {
         SDL_Event event;
         SDL_zero(event);
-        event.type = SDL_KEYDOWN;
+        event.type = type;
         event.key.keysym.sym = key;
+        event.key.repeat = repeat;
         SDL_PushEvent(&event);
     }
     static void PushWindow(Uint8 what)
@@ -164,6 +165,28 @@ TEST_F(HostEventQueueTest, TypedTextGivesOneKeyEventPerCharacter)
         symbols.push_back(e.KeySymbol);
     }
     EXPECT_EQ(symbols, (std::vector<int>{'a', 0xE9, 0x263A, 0xFFFD, HostKeySymbol_Backspace}));
+}
+
+TEST_F(HostEventQueueTest, ArrowKeysReportGoingDownAndUpButNotTheirRepeats)
+{
+    PushKey(SDLK_UP);
+    PushKey(SDLK_UP, SDL_KEYDOWN, 1);
+    PushKey(SDLK_LEFT);
+    PushKey(SDLK_UP, SDL_KEYUP);
+    PushKey(SDLK_RIGHT);
+    PushKey(SDLK_DOWN);
+    PushKey(SDLK_a, SDL_KEYUP);
+    std::vector<std::pair<int, int>> keys;
+    for (const CHostEvent& e : Drain())
+    {
+        EXPECT_EQ(e.Code, HostScreenEvent_Keyboard);
+        keys.emplace_back(e.KeySymbol, e.KeyFlags);
+    }
+    EXPECT_EQ(keys, (std::vector<std::pair<int, int>>{{HostKeySymbol_Up, HostKeyFlag_Down},
+                                                      {HostKeySymbol_Left, HostKeyFlag_Down},
+                                                      {HostKeySymbol_Up, 0},
+                                                      {HostKeySymbol_Right, HostKeyFlag_Down},
+                                                      {HostKeySymbol_Down, HostKeyFlag_Down}}));
 }
 
 TEST_F(HostEventQueueTest, WindowAndGestureKeysBecomeNavigatorEvents)

@@ -90,6 +90,27 @@ TEST(HostEventScript, EveryCommandQueuesItsEventBeforeItsFrame)
     EXPECT_TRUE(Frame(script, 7).empty());
 }
 
+TEST(HostEventScript, KeyLinesPressAndReleaseTheArrowKeys)
+{
+    CHostEventScript script;
+    CLogLines log;
+    script.Parse("1 key up down\n1 key left down\n2 key up up\n2 key right down\n2 key down up\n");
+    EXPECT_EQ(log.Text, "");
+    std::vector<CHostEvent> events = Frame(script, 1);
+    ASSERT_EQ(events.size(), 2u);
+    EXPECT_EQ(events[0].Code, HostScreenEvent_Keyboard);
+    EXPECT_EQ(events[0].KeySymbol, HostKeySymbol_Up);
+    EXPECT_EQ(events[0].KeyFlags, HostKeyFlag_Down);
+    EXPECT_EQ(events[1].KeySymbol, HostKeySymbol_Left);
+    events = Frame(script, 2);
+    ASSERT_EQ(events.size(), 3u);
+    EXPECT_EQ(events[0].KeySymbol, HostKeySymbol_Up);
+    EXPECT_EQ(events[0].KeyFlags, 0);
+    EXPECT_EQ(events[1].KeySymbol, HostKeySymbol_Right);
+    EXPECT_EQ(events[2].KeySymbol, HostKeySymbol_Down);
+    EXPECT_EQ(events[2].KeyFlags, 0);
+}
+
 TEST(HostEventScript, AFrameThatWasSkippedIsQueuedWithTheNext)
 {
     CHostEventScript script;
@@ -109,6 +130,8 @@ TEST(HostEventScript, LinesThatCannotBeReadAreReportedAndSkipped)
         // Outside the 1024 x 600 window, and angles past a whole turn.
         "4 touch down 0 2147483647 -2147483647", "4 touch move 1 -1 5", "4 touch up 0 1024 10", "4 touch down 0 5 600",
         "4 tilt 361 0 0", "4 tilt 0 -1e38 0",
+        // Keys: a name and a direction, both known.
+        "4 key", "4 key up", "4 key space down", "4 key up sideways", "4 key up down now",
     };
     for (const char* line : lines)
     {

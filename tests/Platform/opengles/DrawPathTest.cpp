@@ -61,6 +61,8 @@ protected:
         CClientRenderer::ReleaseClientRenderer();
         CClientRenderer::CreateClientRenderer();
         View.SetViewportRect(0, 0, 63, 63);
+        // Positions are given in clip space: no projection.
+        View.SetProjectionMatrix(CMatrix4());
         CClientRenderer::SetClientView(&View);
         CClientRenderer::SetScreenRotation(0);
         CClientRenderer::ResetRenderStats();
@@ -954,7 +956,7 @@ TEST_F(DrawPathTest, DepthSorting_ADrawFlushesMatricesButDrawsAndCountsNothing)
 
 TEST_F(DrawPathTest, DepthSorting_FinishVisitsTrianglesFarToNearKeepingTies)
 {
-    View.SetCameraPosition(C3DVector(0, 0, 0));
+    View.SetPosition(C3DVector(0, 0, 0));
     // Centroids at squared distances 4, 9, 1 and 4 again.
     const float at2[] = {2, 0, 0, 2, 1, 0, 2, -1, 0};
     const float at3[] = {0, 3, 0, 1, 3, 0, -1, 3, 0};

@@ -78,7 +78,11 @@ bool CPlatformInput::GetInput(CControlMap& controls, std::vector<CInputEvent>& e
     {
         const CTouchSlot& slot = TouchTracker.Slots[static_cast<size_t>(i)];
         if (!slot.InUse)
+        {
+            // No finger: the button is up, whatever the controls kept from before.
+            UpdateKey(controls, EGameInputControl_Key_Mouse1_Left + i, false, events);
             continue;
+        }
         SetFloat(controls, EGameInputControl_Cursor1_XAxis + i, (static_cast<float>(slot.X) - viewport.Left) / width);
         SetFloat(controls, EGameInputControl_Cursor1_YAxis + i, (static_cast<float>(slot.Y) - viewport.Top) / height);
         UpdateKey(controls, EGameInputControl_Key_Mouse1_Left + i, slot.Down, events);
@@ -92,6 +96,9 @@ bool CPlatformInput::GetInput(CControlMap& controls, std::vector<CInputEvent>& e
             events.emplace_back(text, EGameInputControl_Keyboard_AsciiInput);
     }
     AsciiInputBuffer = CString();
+
+    for (int i = 0; i < 4; ++i)
+        UpdateKey(controls, EGameInputControl_Key_Cursor_Up + i, CursorKeysHeld[i], events);
 
     CountDownGesture(controls, MenuSwiped, EGameInputControl_Controller_Button_Start, events);
     CountDownGesture(controls, BackGestureSwiped, EGameInputControl_Key_BackTick, events);

@@ -24,6 +24,7 @@ CString AsciiInputBuffer;
 int BackspacePressed = 0;
 int MenuSwiped = 0;
 int BackGestureSwiped = 0;
+bool CursorKeysHeld[4] = {false, false, false, false};
 float SensorVector[3] = {0.0f, 0.0f, 0.0f};
 std::vector<CString> PendingCaptures;
 
@@ -61,13 +62,23 @@ void HandleScreenEvent(const CHostEvent& event)
         break;
     }
     case HostScreenEvent_Keyboard:
-        if (!(event.KeyFlags & HostKeyFlag_Down))
+    {
+        static const int arrows[4] = {HostKeySymbol_Up, HostKeySymbol_Down, HostKeySymbol_Left, HostKeySymbol_Right};
+        bool arrow = false;
+        for (int i = 0; i < 4; ++i)
+            if (event.KeySymbol == arrows[i])
+            {
+                CursorKeysHeld[i] = (event.KeyFlags & HostKeyFlag_Down) != 0;
+                arrow = true;
+            }
+        if (arrow || !(event.KeyFlags & HostKeyFlag_Down))
             break;
         if (event.KeySymbol >= 0 && event.KeySymbol <= 255)
             AsciiInputBuffer += static_cast<char>(event.KeySymbol);
         else if (event.KeySymbol == HostKeySymbol_Backspace)
             BackspacePressed = 2;
         break;
+    }
     case HostScreenEvent_TouchDown:
     case HostScreenEvent_TouchMove:
     case HostScreenEvent_TouchRelease:
@@ -154,6 +165,11 @@ void ExtractMusicFiles()
 bool RequestPlatformEvents(const CHostEventScript& script)
 {
     CHostEventQueue::StartSystemEvents();
+    // A run starts with no finger down and no key held, whatever an earlier run in this process left.
+    TouchTracker = CTouchInputTracker();
+    MousePressed = false;
+    for (bool& held : CursorKeysHeld)
+        held = false;
     if (!script.HasTilt())
         return false;
     CLogOutput::Printf("Has SENSOR_TYPE_AZIMUTH_PITCH_ROLL sensor\n");

@@ -55,6 +55,18 @@ void ScreenSize(Uint32 windowId, int& width, int& height)
         SDL_GetWindowSize(window, &width, &height);
 }
 
+// The device's code of an SDL arrow key; 0 for any other key.
+int ArrowSymbol(SDL_Keycode key)
+{
+    switch (key)
+    {
+    case SDLK_UP: return HostKeySymbol_Up;
+    case SDLK_DOWN: return HostKeySymbol_Down;
+    case SDLK_LEFT: return HostKeySymbol_Left;
+    case SDLK_RIGHT: return HostKeySymbol_Right;
+    default: return 0;
+    }
+}
 } // namespace
 
 CHostEvent CHostEvent::Touch(int code, int id, int x, int y)
@@ -77,10 +89,15 @@ CHostEvent CHostEvent::Pointer(int x, int y, int buttons)
 
 CHostEvent CHostEvent::KeyDown(int symbol)
 {
+    return Key(symbol, true);
+}
+
+CHostEvent CHostEvent::Key(int symbol, bool down)
+{
     CHostEvent event;
     event.Domain = HostEventDomain_Screen;
     event.Code = HostScreenEvent_Keyboard;
-    event.KeyFlags = HostKeyFlag_Down;
+    event.KeyFlags = down ? HostKeyFlag_Down : 0;
     event.KeySymbol = symbol;
     return event;
 }
@@ -197,6 +214,18 @@ void CHostEventQueue::Translate(const SDL_Event& event)
             Push(CHostEvent::Navigator(HostNavigatorEvent_WindowActive));
         break;
     case SDL_KEYDOWN:
+    case SDL_KEYUP:
+    {
+        // The arrow keys report both ways, so a held key can be told from a tapped one; auto-repeat adds nothing.
+        const int arrow = ArrowSymbol(event.key.keysym.sym);
+        if (arrow != 0)
+        {
+            if (event.key.repeat == 0)
+                Push(CHostEvent::Key(arrow, event.type == SDL_KEYDOWN));
+            break;
+        }
+        if (event.type == SDL_KEYUP)
+            break;
         if (event.key.keysym.sym == SDLK_ESCAPE)
             Push(CHostEvent::Navigator(HostNavigatorEvent_Back));
         else if (event.key.keysym.sym == SDLK_F1)
@@ -204,6 +233,7 @@ void CHostEventQueue::Translate(const SDL_Event& event)
         else if (event.key.keysym.sym == SDLK_BACKSPACE)
             Push(CHostEvent::KeyDown(HostKeySymbol_Backspace));
         break;
+    }
     case SDL_TEXTINPUT:
     {
         const unsigned char* text = reinterpret_cast<const unsigned char*>(event.text.text);

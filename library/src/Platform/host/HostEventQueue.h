@@ -39,6 +39,11 @@ enum
     HostSensorEvent_AzimuthPitchRoll = 3,
     HostKeyFlag_Down = 1,
     HostKeySymbol_Backspace = 0xF008,
+    // The arrow keys, in the device's key codes.
+    HostKeySymbol_Left = 0xF051,
+    HostKeySymbol_Up = 0xF052,
+    HostKeySymbol_Right = 0xF053,
+    HostKeySymbol_Down = 0xF054,
     HostPointerButton_Left = 1
 };
 
@@ -60,6 +65,8 @@ struct CHostEvent
     static CHostEvent Touch(int code, int id, int x, int y);
     static CHostEvent Pointer(int x, int y, int buttons);
     static CHostEvent KeyDown(int symbol);
+    // A key going down or up.
+    static CHostEvent Key(int symbol, bool down);
     static CHostEvent Navigator(int code);
     static CHostEvent Tilt(float azimuth, float pitch, float roll);
     static CHostEvent Capture(const CString& fileName);

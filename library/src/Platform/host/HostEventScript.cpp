@@ -159,6 +159,26 @@ bool CHostEventScript::ParseLine(const CString& lineText, int lineNumber)
             Lines.push_back({frame, CHostEvent::KeyDown(static_cast<int>(CHostEventQueue::NextCodePoint(next, last)))});
         return true;
     }
+    else if (command == "key")
+    {
+        static const struct
+        {
+            const char* Name;
+            int Symbol;
+        } keys[] = {{"up", HostKeySymbol_Up},
+                    {"down", HostKeySymbol_Down},
+                    {"left", HostKeySymbol_Left},
+                    {"right", HostKeySymbol_Right}};
+        int symbol = 0;
+        if (arguments == 2)
+            for (const auto& entry : keys)
+                if (words[2].first == entry.Name)
+                    symbol = entry.Symbol;
+        const std::string* phase = arguments == 2 ? &words[3].first : nullptr;
+        if (symbol == 0 || !phase || (*phase != "down" && *phase != "up"))
+            return fail("key takes up, down, left or right and then down or up");
+        event = CHostEvent::Key(symbol, *phase == "down");
+    }
     else if (command == "capture")
     {
         if (arguments != 1)

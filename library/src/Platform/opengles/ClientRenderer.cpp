@@ -1023,7 +1023,7 @@ void SendFog(CClientShader& shader)
         shader.SetExp2FogParams(CClientRenderStateManager::GetGlobalFogDensity());
     else
         shader.SetExpFogParams(CClientRenderStateManager::GetGlobalFogDensity());
-    const C3DVector camera = ClientView != nullptr ? ClientView->GetCameraPosition() : C3DVector();
+    const C3DVector camera = ClientView != nullptr ? ClientView->GetPosition() : C3DVector();
     const C3DVector d = WorldMatrix.GetTranslation() - camera;
     const float distance = std::sqrt(d.X * d.X + d.Y * d.Y + d.Z * d.Z);
     static const CIndexedString objectFogFactor(CString("ObjectFogFactor"), CIndexedString::NoNumber);

@@ -683,7 +683,7 @@ void CClientRenderer::FinishTriangleDepthSorting()
             CurrentClientShader->SetWorldViewTransform(WorldViewMatrix);
         WorldMatrixDirty = false;
 
-        const C3DVector camera = ClientView != nullptr ? ClientView->GetCameraPosition() : C3DVector();
+        const C3DVector camera = ClientView != nullptr ? ClientView->GetPosition() : C3DVector();
         std::vector<const SortedTriangle*> order;
         order.reserve(UnsortedTriangles.size());
         for (SortedTriangle& triangle : UnsortedTriangles)

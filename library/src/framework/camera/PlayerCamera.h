@@ -1,6 +1,7 @@
 #pragma once
-// Registered and creatable by name already; the camera's behaviour comes with its subsystem. What scripts set on it
-// (the focus object and the focus offset) is kept here already.
+// A standard camera that watches something: every frame it turns to look at its focus object's position plus the
+// focus offset. The view manager makes one per local player and gives it the player's object; the following cameras
+// derive from it and hear of focus changes through OnFocusChanged.
 
 #include "framework/camera/StandardCamera.h"
 #include "framework/core/SharedObject.h"
@@ -12,26 +13,29 @@ public:
     DECLARE_OBJECT_CLASS()
 
     explicit CPlayerCamera(const CIndexedString& name) : CStandardCamera(name) {}
+    // The focus pointer leaves the pending fix-ups before it goes.
+    ~CPlayerCamera() override;
 
-    void SetFocusObject(CWorldObjectBase* object)
-    {
-        FocusObject = object;
-        OnFocusChanged();
-    }
+    void WriteToXML(CXmlElement& element, bool full) const override;
+    void ReadFromXML(const CXmlElement& element) override;
+    // Looks at the focus (while it lives), then updates as a standard camera.
+    void Update(float dt) override;
+
+    // Null allowed; no load fix-up refers to the new focus. Derived cameras hear of it every time.
+    void SetFocusObject(CWorldObjectBase* object);
     CWorldObjectBase* GetFocusObject() const { return FocusObject.Get(); }
-    void SetFocusOffset(const C3DVector& offset)
-    {
-        FocusOffset = offset;
-        OnFocusChanged();
-    }
+    void SetFocusOffset(const C3DVector& offset);
     const C3DVector& GetFocusOffset() const { return FocusOffset; }
+    // Kept, read and written; nothing acts on it.
+    bool GetAutoFindTarget() const { return AutoFindTarget; }
+    void SetAutoFindTarget(bool enabled) { AutoFindTarget = enabled; }
 
 protected:
-    // The camera's subsystem re-aims here.
     virtual void OnFocusChanged() {}
 
 private:
     CSerializableSmartPointer<CWorldObjectBase> FocusObject;
+    bool AutoFindTarget = true;
     C3DVector FocusOffset;
 };
 

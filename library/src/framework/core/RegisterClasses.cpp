@@ -150,6 +150,8 @@
 #include "framework/components/GameComponents/GameComponent_Script.h"
 #include "framework/components/GameComponents/GameComponent_Test.h"
 #include "framework/components/GameComponents/GameComponent_ViewManager.h"
+#include "framework/camera/ObjectComponent_Camera.h"
+#include "framework/camera/ObjectComponent_DebugCameraInput.h"
 #include "framework/components/GameComponents/GameComponent_WorldManager.h"
 #include "framework/components/ObjectComponent_2DSideScrollerInput.h"
 #include "framework/components/ObjectComponent_2DTileMap.h"
@@ -983,6 +985,8 @@ static CClassHolder ClassHolderCGameComponent_OnlinePlatform(Class_CGameComponen
 static CClassHolder ClassHolderCGameComponent_DownloadManager(Class_CGameComponent_DownloadManager);
 static CClassHolder ClassHolderCGameComponent_AdManager(Class_CGameComponent_AdManager);
 static CClassHolder ClassHolderCCameraGroup(Class_CCameraGroup);
+static CClassHolder ClassHolderCObjectComponent_Camera(Class_CObjectComponent_Camera);
+static CClassHolder ClassHolderCObjectComponent_DebugCameraInput(Class_CObjectComponent_DebugCameraInput);
 static CClassHolder ClassHolderCResourceObject_Script(Class_CResourceObject_Script);
 static CClassHolder ClassHolderCResourceObject_RawData(Class_CResourceObject_RawData);
 static CClassHolder ClassHolderCOnlinePlatform(Class_COnlinePlatform);

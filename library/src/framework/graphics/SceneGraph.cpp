@@ -690,7 +690,7 @@ void CSceneGraph::RenderViewport(CViewport& viewport, bool flag)
                                                  static_cast<float>(gameTime - std::floor(gameTime)),
                                                  static_cast<float>(gameTime)));
 
-    if (viewport.Enabled != 0)
+    if (viewport.Visible)
     {
         CClientRenderer::ClearCurrentView(viewport.ClearColor, 1.0f, 0, viewport.ClearFlags);
         view.UpdateFrustum();

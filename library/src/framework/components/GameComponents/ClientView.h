@@ -1,104 +1,154 @@
 #pragma once
-// What a viewport sees the world through: its view and projection matrices (row-vector convention), the transforms
-// between world points and clip-space points, and what the renderer reads of it (view mode, camera position, the
-// viewport rectangle and whether matrices or rectangle changed since it last looked).
+// What a viewport sees the world through: where the eye stands and how it is turned, how it projects, which rectangle
+// of the render target it covers, and the view matrix, projection matrix and frustum made from these. View space
+// looks along +X with +Y left and +Z up; the view matrix takes row vectors, and its upper-left block holds the eye's
+// forward, left and up axes in its columns. The renderer reads the matrices, the rectangle and the dirty flags.
 
 #include "Platform/opengles/ClientRenderStateManager.h"
+#include "framework/math/EulerRotation.h"
 #include "framework/math/Frustum.h"
 #include "framework/math/Matrix.h"
+#include "framework/math/Quaternion.h"
 #include "framework/math/Vector.h"
 
 class CClientView
 {
 public:
-    CClientView() = default;
-    CClientView(EWorldBasis basis, EProjectionType projection) : ProjectionType(projection), WorldBasis(basis) {}
+    CClientView() : CClientView(Y_Up, PROJECTION_Perspective) {}
+    CClientView(EWorldBasis basis, EProjectionType projection);
+    // Everything but the flags, which are all set: the renderer takes the copy up afresh.
+    CClientView(const CClientView& other);
+    CClientView& operator=(const CClientView& other);
 
-    void SetViewMatrix(CMatrix4 const& view)
-    {
-        ViewMatrix = view;
-        MatricesDirty = true;
-    }
-    CMatrix4 const& GetViewMatrix() const { return ViewMatrix; }
-    void SetProjectionMatrix(CMatrix4 const& projection)
-    {
-        ProjectionMatrix = projection;
-        MatricesDirty = true;
-    }
-    CMatrix4 const& GetProjectionMatrix() const { return ProjectionMatrix; }
-
-    // x and y run 0..1 across and down the view. Perspective: z is (depth - near) / (far - near), and depths nearer
-    // than 1 either side of the camera divide as 1. Orthographic: z is near + 0.015 (far - near).
-    void TransformWorldToClip(C3DVector& out, C3DVector const& world) const;
-    // The world point of such a point: perspective at the depth z names, orthographic in the plane of the view.
-    void TransformClipToWorld(C3DVector& out, C3DVector const& clip) const;
-    // The engine's camera axes of a Z-up view (X forward, Y left, Z up) onto GL's eye axes (X right, Y up, looking
-    // down -Z); views of the other basis are in eye axes already.
-    static const CMatrix4& GetZUpEyeBasis();
-
-    EViewMode GetViewMode() const { return ViewMode; }
-    void SetViewMode(EViewMode mode) { ViewMode = mode; }
-    EWorldBasis GetWorldBasis() const { return WorldBasis; }
-    void SetWorldBasis(EWorldBasis basis) { WorldBasis = basis; }
-    C3DVector const& GetCameraPosition() const { return CameraPosition; }
-    void SetCameraPosition(C3DVector const& position) { CameraPosition = position; }
-    // The camera position under the names the scene graph uses.
-    C3DVector const& GetPosition() const { return CameraPosition; }
-    void SetPosition(C3DVector const& position) { CameraPosition = position; }
-
+    // [SECTION] Settings: each marks the matrices changed and the projection stale.
+    void SetProjectionType(EProjectionType projection);
     EProjectionType GetProjectionType() const { return ProjectionType; }
-    void SetProjectionType(EProjectionType projection) { ProjectionType = projection; }
+    void SetWorldBasis(EWorldBasis basis);
+    EWorldBasis GetWorldBasis() const { return WorldBasis; }
+    // Stored fields of view in degrees: limits from which the rectangle's aspect picks the effective pair.
+    void SetXFOV(float degrees);
+    void SetYFOV(float degrees);
+    float GetStoredXFOV() const { return XFOV; }
+    float GetStoredYFOV() const { return YFOV; }
+    // The effective fields of view: the widest frustum of the rectangle's aspect inside both stored limits.
+    float GetXFOV() const;
+    float GetYFOV() const;
+    void SetNearPlane(float distance);
     float GetNearPlane() const { return NearPlane; }
-    void SetNearPlane(float distance) { NearPlane = distance; }
+    void SetFarPlane(float distance);
     float GetFarPlane() const { return FarPlane; }
-    void SetFarPlane(float distance) { FarPlane = distance; }
-    // Vertical, full angle in degrees; the horizontal one follows from the aspect ratio.
-    float GetFieldOfView() const { return FieldOfView; }
-    void SetFieldOfView(float degrees) { FieldOfView = degrees; }
-    // The orthographic view rectangle.
-    C2DBounds const& GetOrthoBounds() const { return OrthoBounds; }
-    void SetOrthoBounds(C2DBounds const& bounds) { OrthoBounds = bounds; }
+    // The orthographic view rectangle (min x, min y, max x, max y).
+    void SetOrthoBounds(const C2DBounds& bounds);
+    const C2DBounds& GetOrthoBounds() const { return OrthoBounds; }
+    // Stored only: the scene graph hands it on at each render.
+    void SetViewMode(EViewMode mode) { ViewMode = mode; }
+    EViewMode GetViewMode() const { return ViewMode; }
 
-    // Columns 0, 1 and 2 of the view matrix (its first three rows): the camera's world directions.
-    C3DVector GetForwardVector() const { return ViewColumn(0); }
-    C3DVector GetLeftVector() const { return ViewColumn(1); }
-    C3DVector GetUpVector() const { return ViewColumn(2); }
-
-    // The frustum planes from the view matrix and the projection settings: 0 near, 1 far, 2 to 5 the sides.
-    void UpdateFrustum();
-    CFrustum const& GetFrustum() const { return Frustum; }
-
-    // Pixels, right and bottom inclusive.
-    void SetViewportRect(float left, float top, float right, float bottom);
-    // The same rectangle from its corner and size.
-    void SetViewport(C2DVector const& position, C2DVector const& size)
+    // [SECTION] The rectangle, in pixels with both corners inclusive.
+    void SetViewport(const C2DVector& origin, const C2DVector& size)
     {
-        SetViewportRect(position.X, position.Y, position.X + size.X, position.Y + size.Y);
+        SetViewportRect(origin.X, origin.Y, origin.X + size.X, origin.Y + size.Y);
     }
-    // Width over height of the rectangle; 0 for a rectangle without height.
-    float GetAspectRatio() const;
+    void SetViewportRect(float left, float top, float right, float bottom);
     // Left, top, right, bottom.
     const float* GetViewportRect() const { return Viewport; }
+    // (x1 - x0) / (y1 - y0); 1 for a rectangle without height, so nothing divides by zero.
+    float GetAspectRatio() const;
+
+    // [SECTION] Matrices
+    // The projection, rebuilt first when a setting made it stale.
+    const CMatrix4& GetProjectionMatrix();
+    const CMatrix4& GetViewMatrix() const { return ViewMatrix; }
+    // Builds the projection of the current settings. A rectangle without width or height, near equal to far, or
+    // orthographic bounds without size keep the projection as it was.
+    void BuildProjectionMatrix();
+    // A projection made elsewhere (the screen views): it holds until a setting marks the projection stale.
+    void SetProjectionMatrix(const CMatrix4& projection);
+    // A view matrix made elsewhere: the position and rotation are taken from it.
+    void SetViewMatrix(const CMatrix4& view);
+    // The frustum planes from the view matrix and the stored settings: 0 near, 1 far, 2 to 5 the sides.
+    void UpdateFrustum();
+    const CFrustum& GetFrustum() const { return Frustum; }
+
+    static CMatrix4 BuildPerspectiveMatrix(float fov, float aspect, float nearPlane, float farPlane, EWorldBasis basis);
+    static CMatrix4 BuildOrthoMatrix(float x0, float x1, float y0, float y1, float nearPlane, float farPlane,
+                                     EWorldBasis basis);
+    static CMatrix4 BuildFrustumMatrix(float left, float right, float top, float bottom, float nearPlane,
+                                       float farPlane);
+    // The engine's view axes of a Z-up view (X forward, Y left, Z up) onto GL's eye axes (X right, Y up, looking
+    // down -Z); views of the other basis are in eye axes already.
+    static const CMatrix4& GetZUpEyeBasis();
 
     // Whether the matrices (or the rectangle) changed since the last reset; reset clears the flag.
     bool CheckAndResetMatricesDirtyFlag(bool reset);
     bool CheckAndResetViewportDirtyFlag(bool reset);
 
+    // [SECTION] Axes
+    // Columns 0, 1 and 2 of the rotation block: the eye's world directions.
+    C3DVector GetForwardVector() const { return ViewColumn(0); }
+    C3DVector GetLeftVector() const { return ViewColumn(1); }
+    C3DVector GetUpVector() const { return ViewColumn(2); }
+    const C3DVector& GetWorldBasisForward() const;
+    const C3DVector& GetWorldBasisUp() const;
+    const C3DVector& GetWorldBasisLeft() const;
+
+    // [SECTION] Transforms. Clip space runs 0..1 across the rectangle from its top-left corner and 0..1 from the near
+    // plane to the far one; depths nearer than 1 either side of the eye divide as 1.
+    void TransformWorldToView(C3DVector& out, const C3DVector& world) const;
+    void TransformViewToWorld(C3DVector& out, const C3DVector& view) const;
+    void TransformViewToClip(C3DVector& out, const C3DVector& view) const;
+    void TransformClipToView(C3DVector& out, const C3DVector& clip) const;
+    void TransformWorldToClip(C3DVector& out, const C3DVector& world) const;
+    void TransformClipToWorld(C3DVector& out, const C3DVector& clip) const;
+    void TransformClipToScreen(C2DVector& out, const C3DVector& clip) const;
+    void TransformViewToScreen(C2DVector& out, const C3DVector& view) const;
+    void TransformWorldToScreen(C2DVector& out, const C3DVector& world) const;
+
+    // [SECTION] Placement
+    const C3DVector& GetPosition() const { return Position; }
+    const CQuaternion& GetRotation() const { return Rotation; }
+    void SetPosition(const C3DVector& position);
+    // By v.x along the forward axis, v.y along the left one and v.z along the up one.
+    void MoveRelative(const C3DVector& delta);
+    // Stored as given, not normalised.
+    void SetRotation(const CQuaternion& rotation);
+    // The stored rotation times q.
+    void RotateRelative(const CQuaternion& delta);
+    // Forward toward the target, up leaning toward world +Z; the eye's own position gives a zero block.
+    void LookAtPosition(const C3DVector& target);
+    // The forward, left and up axes of an eye at the position looking at the target, up leaning toward world +Z; a
+    // target at the eye gives three zero axes. Cameras aim with the same axes.
+    static void GetLookAtAxes(const C3DVector& position, const C3DVector& target, C3DVector& forward, C3DVector& left,
+                              C3DVector& up);
+    // On a sphere of that distance round the centre, looking at it along the rotation's forward axis.
+    void OrbitPoint(const C3DVector& centre, const CEulerRotation& rotation, float distance);
+
 private:
     C3DVector ViewColumn(int j) const { return C3DVector(ViewMatrix.M[0][j], ViewMatrix.M[1][j], ViewMatrix.M[2][j]); }
+    // The block from three axes (its columns), the rotation derived from it, then the translation row.
+    void SetAxes(const C3DVector& forward, const C3DVector& left, const C3DVector& up);
+    void UpdateTranslation();
+    void MarkSettingsChanged()
+    {
+        MatricesDirty = true;
+        ProjectionStale = true;
+    }
 
-    EProjectionType ProjectionType = PROJECTION_Perspective;
-    float NearPlane = 1.0f;
-    float FarPlane = 1000.0f;
-    float FieldOfView = 60.0f;
-    C2DBounds OrthoBounds;
-    CFrustum Frustum;
     EViewMode ViewMode = VIEWMODE_Normal;
-    C3DVector CameraPosition;
-    float Viewport[4] = {0.0f, 0.0f, 0.0f, 0.0f};
+    C3DVector Position;
+    CQuaternion Rotation;
+    float NearPlane = 10.0f;
+    float FarPlane = 10000.0f;
+    float XFOV = 90.0f;
+    float YFOV = 90.0f;
+    float Viewport[4] = {0.0f, 0.0f, 1279.0f, 719.0f};
+    C2DBounds OrthoBounds;
+    EWorldBasis WorldBasis;
+    EProjectionType ProjectionType;
     CMatrix4 ViewMatrix;
     CMatrix4 ProjectionMatrix;
-    EWorldBasis WorldBasis = Y_Up;
+    CFrustum Frustum;
     bool MatricesDirty = true;
+    bool ProjectionStale = true;
     bool ViewportDirty = true;
 };
