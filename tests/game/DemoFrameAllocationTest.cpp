@@ -50,7 +50,14 @@ public:
             AllocationCounter::IgnoreGLDriverCallers();
         const size_t now = AllocationCounter::CountOutsideIgnored();
         if (Frame > Probed.FirstMeasured && Probed.Frames.size() < Probed.Measured)
+        {
             Probed.Frames.push_back({now - Last, Logged});
+            // The callers reported are those of the first quiet frame that took blocks.
+            if (!QuietFrameTookBlocks && (Logged || now == Last))
+                AllocationCounter::ForgetCallers();
+            else
+                QuietFrameTookBlocks = true;
+        }
         Last = now;
         Logged = false;
         if (Frame == Probed.FirstMeasured + static_cast<int>(Probed.Measured))
@@ -65,6 +72,7 @@ public:
     int Frame = 0;
     size_t Last = 0;
     bool Logged = false;
+    bool QuietFrameTookBlocks = false;
 };
 
 class CProbedApplication : public QELApplication
@@ -125,7 +133,8 @@ protected:
             }
         }
         EXPECT_GE(quiet, Probed.Measured / 2) << counts;
-        EXPECT_EQ(taken, 0u) << "blocks per frame (L: a script printed): " << counts << "\nfirst callers:\n"
+        EXPECT_EQ(taken, 0u) << "blocks per frame (L: a script printed): " << counts
+                             << "\nfirst callers (of the first quiet frame that took blocks):\n"
                              << Probed.Callers;
     }
 

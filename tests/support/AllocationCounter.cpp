@@ -274,6 +274,11 @@ std::string AllocationCounter::FirstCallers()
     return out.Lines;
 }
 
+void AllocationCounter::ForgetCallers()
+{
+    RecentNext = 0;
+}
+
 extern "C"
 {
 void* malloc(size_t size)

@@ -30,4 +30,6 @@ void IgnoreGLDriverCallers();
 // Where the first few blocks counted by CountOutsideIgnored on this thread since IgnoreCallersIn was last called were
 // taken: a short call stack each, one line per block ("function (library+offset) ..."); for a failure message.
 std::string FirstCallers();
+// Lets go of the callers noted so far, so that FirstCallers tells of blocks taken from now on; takes no block.
+void ForgetCallers();
 } // namespace AllocationCounter
