@@ -81,7 +81,9 @@ void RunUpdates(benchmark::State& state, bool everyElement)
     const int movers = static_cast<int>(state.range(0));
     {
         CSlidingMoversScene scene(*world, *system, movers);
-        // Two whole circles: every list has met the most it will hold.
+        // Two whole circles, so the timing starts from bodies already sliding. A body meeting more touches at once
+        // than ever before is not rare in a long run; what keeps the count at 0 is the room bodies and their weak
+        // listener lists take up front, not this warm-up.
         for (int i = 0; i < 260; ++i)
             scene.Step(1.0f / 30.0f);
         const size_t before = HeapBlocks;

@@ -13,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 using PhysicsComponent = PhysicsBodyTest;
 
 namespace
@@ -263,6 +265,58 @@ TEST_F(PhysicsComponent, ATouchBeginsAndEndsOnBothSides)
     EXPECT_FALSE(b->IsTouching(*a));
     a->UnregisterEventListener(onA);
     b->UnregisterEventListener(onB);
+}
+
+// Around the room a body keeps for touches up front: a hub touching that many others at once, and a body that many
+// press on, keep them all and end each one.
+TEST_F(PhysicsComponent, TouchesPastTheRoomKeptUpFrontAllBeginAndEnd)
+{
+    const unsigned int room = CObjectComponent_Physics::TouchRoom;
+    for (unsigned int count : {room, room + 1, 3 * room})
+    {
+        auto* hub = Body<CObjectComponent_Physics>("<c/>", C3DVector(), "hub");
+        auto* pressed = Body<CObjectComponent_Physics>("<c/>", C3DVector(), "pressed");
+        CRecordingListener onHub;
+        hub->RegisterEventListener(onHub);
+        std::vector<CObjectComponent_Physics*> others;
+        std::vector<CObjectComponent_Physics::CCollisionRecord> records(count);
+        for (unsigned int i = 0; i < count; ++i)
+        {
+            others.push_back(Body<CObjectComponent_Physics>("<c/>", C3DVector(), "other"));
+            records[i].OtherComponent = others.back();
+        }
+        // Each other one presses on one body, as movers on a floor; then the hub touches them all.
+        std::vector<CObjectComponent_Physics::CCollisionRecord> onPressed(1);
+        onPressed[0].OtherComponent = pressed;
+        for (CObjectComponent_Physics* other : others)
+            other->ProcessCollisions(onPressed);
+        hub->ProcessCollisions(records);
+        EXPECT_EQ(hub->GetNumTouchingComponents(), count);
+        EXPECT_EQ(pressed->GetNumTouchingComponents(), count);
+        EXPECT_EQ(onHub.Heard.size(), 2u * count) << count;
+        for (CObjectComponent_Physics* other : others)
+            EXPECT_TRUE(other->IsTouching(*hub) && other->IsTouching(*pressed) && pressed->IsTouching(*other));
+
+        // Every other one renewed, the rest end; then all end.
+        records.resize(count / 2);
+        for (unsigned int i = 0; i < count / 2; ++i)
+            records[i].OtherComponent = others[2 * i];
+        onHub.Heard.clear();
+        hub->ProcessCollisions(records);
+        EXPECT_EQ(hub->GetNumTouchingComponents(), count / 2);
+        for (unsigned int i = 0; i < count; ++i)
+            EXPECT_EQ(hub->IsTouching(*others[i]), i % 2 == 0 && i < count / 2 * 2) << count << " " << i;
+        records.clear();
+        hub->ProcessCollisions(records);
+        for (CObjectComponent_Physics* other : others)
+            other->ProcessCollisions(records);
+        EXPECT_EQ(hub->GetNumTouchingComponents(), 0u);
+        EXPECT_EQ(pressed->GetNumTouchingComponents(), 0u);
+        EXPECT_EQ(std::count_if(onHub.Heard.begin(), onHub.Heard.end(),
+                                [](const std::string& heard) { return heard == "End(hub,other)"; }),
+                  static_cast<long>(count));
+        hub->UnregisterEventListener(onHub);
+    }
 }
 
 TEST_F(PhysicsComponent, ANullRecordIsReportedAndSkipped)

@@ -310,7 +310,7 @@ TEST(SimplePhysicsCrowd, AWarmUpdateOfMoversSlidingOverAHeightmapAllocatesNothin
     ASSERT_NE(system, nullptr);
     {
         CSlidingMoversScene scene(*world, *system, 100);
-        // Falling, landing and the first slides and touches fill every list the update keeps.
+        // Falling and landing first, so the count covers bodies sliding among each other.
         for (int i = 0; i < 120; ++i)
             scene.Step(1.0f / 30.0f);
         size_t touching = 0;
@@ -319,10 +319,26 @@ TEST(SimplePhysicsCrowd, AWarmUpdateOfMoversSlidingOverAHeightmapAllocatesNothin
         EXPECT_GT(touching, 0u);
         EXPECT_LT(scene.Movers[0]->GetOwner()->GetPosition().Z, 40.0f);
 
+        // Two and a half simulated minutes at a coarser step, so the movers wander far: a mover touching more at once
+        // than it ever did before is a new most for its lists and for the weak lists of what it touches, and it must
+        // happen here, without allocating.
+        std::vector<size_t> most(scene.Movers.size());
+        for (size_t m = 0; m < most.size(); ++m)
+            most[m] = scene.Movers[m]->GetNumTouchingComponents();
+        size_t newMosts = 0;
         const size_t before = AllocationCounter::Count();
-        for (int i = 0; i < 400; ++i)
-            scene.Step(1.0f / 30.0f);
+        for (int i = 0; i < 1500; ++i)
+        {
+            scene.Step(0.1f);
+            for (size_t m = 0; m < most.size(); ++m)
+                if (scene.Movers[m]->GetNumTouchingComponents() > most[m])
+                {
+                    most[m] = scene.Movers[m]->GetNumTouchingComponents();
+                    ++newMosts;
+                }
+        }
         EXPECT_EQ(AllocationCounter::Count() - before, 0u);
+        EXPECT_GT(newMosts, 0u);
     }
     CaptureStdoutOf([&] { delete game; });
 }

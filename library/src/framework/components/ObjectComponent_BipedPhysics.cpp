@@ -20,6 +20,7 @@ CObjectComponent_BipedPhysics::CObjectComponent_BipedPhysics(const CIndexedStrin
     AffectedByGravity = true;
     BlocksPathBuilding = false;
     Static = false;
+    ReserveCollisionLists(Collisions);
 }
 
 CObjectComponent_BipedPhysics::~CObjectComponent_BipedPhysics() = default;

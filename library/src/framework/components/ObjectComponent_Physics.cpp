@@ -133,10 +133,18 @@ void PutQuaternion(unsigned char* data, const CQuaternion& q)
 
 CObjectComponent_Physics::CObjectComponent_Physics(const CIndexedString& name) : CObjectComponentBase(name)
 {
+    // Static bodies are touched too: a crate or a floor keeps the movers on it.
+    TouchingComponents.reserve(TouchRoom);
     CreatePhysicsElement();
 }
 
 CObjectComponent_Physics::~CObjectComponent_Physics() = default;
+
+void CObjectComponent_Physics::ReserveCollisionLists(std::vector<CCollisionRecord>& collisions)
+{
+    collisions.reserve(TouchRoom);
+    ProcessedOthers.reserve(TouchRoom);
+}
 
 // [SECTION] Element, world and system
 

@@ -38,6 +38,12 @@ public:
         C3DVector ContactNormal;
     };
 
+    // Room every body keeps for the components it touches at once, and a mover for its contacts of one update: a
+    // floor, a wall or two, a crate and a neighbour or so. Taken at creation, since a body meets a new most of touches
+    // at any time in a long run (a mover reaching a crate after minutes) and a warm update should allocate nothing;
+    // more touches still work, the list grows then. About 200 bytes a list: one for a static body, three for a mover.
+    static const unsigned int TouchRoom = 8;
+
     // Sizes of the physics game messages 10, 11 and 12.
     static const unsigned int PhysicsStateSize = 52;
     static const unsigned int VelocitySteeringSize = 24;
@@ -200,6 +206,8 @@ protected:
     }
     // The XML child "Flags": the one there, or a new one.
     static CXmlElement& FlagsChild(CXmlElement& element);
+    // Gives a mover's contact list and the list ProcessCollisions reuses their room up front (see TouchRoom).
+    void ReserveCollisionLists(std::vector<CCollisionRecord>& collisions);
     // Appends a record unless one for that component is there already.
     static void AddCollisionRecord(std::vector<CCollisionRecord>& records, CObjectComponent_Physics* component,
                                    const C3DVector& normal);

@@ -34,6 +34,7 @@ CObjectComponent_SimplePhysics::CObjectComponent_SimplePhysics(const CIndexedStr
 {
     RotationSpeed = 15.0f;
     Static = false;
+    ReserveCollisionLists(Collisions);
 }
 
 CObjectComponent_SimplePhysics::~CObjectComponent_SimplePhysics() = default;

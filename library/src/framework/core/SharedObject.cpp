@@ -6,6 +6,11 @@ namespace
 {
 const wchar_t* const SourceFile = L"library/src/framework/core/SharedObject";
 
+// Weak pointers to an object come and go in bunches (the bodies touching it, the copies made while a list of them
+// moves), so a weak list starts with room for several: an object held by a few at a time then never reallocates when
+// their number reaches a new most. 64 bytes, and only for objects weak pointers ever hold.
+const size_t WeakListRoom = 8;
+
 } // namespace
 
 // A pointer is listed at most once; a new one fills the lowest hole left by a removal before the list grows.
@@ -75,6 +80,8 @@ void CSharedObject::AddSmartListener(CListeningPointerBase& pointer) const
 void CSharedObject::AddWeakListener(CListeningPointerBase& pointer) const
 {
     CThreadCriticalSection::CScopedLock hold(ObjectLock, SourceFile, 68);
+    if (WeakListeners.Entries.capacity() == 0)
+        WeakListeners.Entries.reserve(WeakListRoom);
     WeakListeners.Add(pointer);
 }
 

@@ -1,0 +1,76 @@
+#include "components/ComponentWorldSupport.h"
+
+#include "framework/AI/WorldObjectAction.h"
+#include "framework/components/ObjectComponent_ActionManager.h"
+
+#include <gtest/gtest.h>
+
+using ActionManagerTest = ComponentWorldTest;
+
+// A new action replaces the running one only with a strictly higher priority, or when the running one is cancelled;
+// a refused one is let go of at once, and what was queued behind the running action stays queued.
+TEST_F(ActionManagerTest, StartActionReplacesTheRunningActionOnlyWithAHigherPriority)
+{
+    struct Case
+    {
+        const char* Name;
+        bool HasRunning;
+        int RunningPriority;
+        bool RunningCancelled;
+        int NewPriority;
+        bool Starts;
+    } const cases[] = {
+        {"nothing running", false, 0, false, 0, true},
+        {"lower", true, 200, false, 100, false},
+        {"equal", true, 200, false, 200, false},
+        {"higher", true, 200, false, 201, true},
+        {"lower, below zero", true, 0, false, -1, false},
+        {"cancelled running", true, 300, true, 0, true},
+    };
+    for (const Case& c : cases)
+    {
+        CWorldObject* object = NewObject("actor");
+        auto* manager =
+            Attach(*object, new CObjectComponent_ActionManager(CIndexedString(CString("actions"),
+                                                                              CIndexedString::NoNumber)));
+        CSmartPointer<CWorldObjectAction> running;
+        CSmartPointer<CWorldObjectAction> queued;
+        if (c.HasRunning)
+        {
+            running = new CWorldObjectAction(*object, c.RunningPriority);
+            queued = new CWorldObjectAction(*object, 1000);
+            manager->QueueAction(*running, false);
+            manager->QueueAction(*queued, false);
+            if (c.RunningCancelled)
+                running->Cancel();
+        }
+        auto* fresh = new CWorldObjectAction(*object, c.NewPriority);
+        CWeakPointer<CWorldObjectAction> watch(fresh);
+
+        EXPECT_EQ(manager->StartAction(*fresh), c.Starts) << c.Name;
+        const auto& queue = manager->GetQueue();
+        if (c.Starts)
+        {
+            ASSERT_NE(watch.Get(), nullptr) << c.Name;
+            EXPECT_TRUE(fresh->IsActive()) << c.Name;
+            ASSERT_FALSE(queue.empty());
+            EXPECT_EQ(queue.front().Get(), fresh) << c.Name;
+            if (c.HasRunning)
+            {
+                EXPECT_TRUE(running->IsCancelled()) << c.Name;
+                ASSERT_EQ(queue.size(), 2u) << c.Name;
+                EXPECT_EQ(queue[1].Get(), queued.Get()) << c.Name;
+            }
+        }
+        else
+        {
+            EXPECT_EQ(watch.Get(), nullptr) << c.Name;
+            ASSERT_EQ(queue.size(), 2u) << c.Name;
+            EXPECT_EQ(queue[0].Get(), running.Get()) << c.Name;
+            EXPECT_TRUE(running->IsActive()) << c.Name;
+            EXPECT_FALSE(running->IsCancelled()) << c.Name;
+            EXPECT_EQ(queue[1].Get(), queued.Get()) << c.Name;
+        }
+        EXPECT_FALSE(queued && queued->IsActive()) << c.Name;
+    }
+}
