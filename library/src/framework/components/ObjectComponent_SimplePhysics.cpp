@@ -35,6 +35,8 @@ CObjectComponent_SimplePhysics::CObjectComponent_SimplePhysics(const CIndexedStr
     RotationSpeed = 15.0f;
     Static = false;
     ReserveCollisionLists(Collisions);
+    // A bounce queues its reflected velocity here; the first one in a warm frame would otherwise allocate.
+    InstantaneousForces.reserve(TouchRoom);
 }
 
 CObjectComponent_SimplePhysics::~CObjectComponent_SimplePhysics() = default;
