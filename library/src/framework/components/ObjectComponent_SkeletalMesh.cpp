@@ -325,7 +325,8 @@ void CObjectComponent_SkeletalMesh::UpdateSocket(CSkeletalSocket& socket)
 
 void CObjectComponent_SkeletalMesh::UpdateSockets()
 {
-    // By key: an attached component's SetPosition may reach back and add or replace sockets.
+    // By key: an attached component's SetPosition may reach back and add or replace sockets, or end this component.
+    const CWeakPointer<CObjectComponent_SkeletalMesh> self(this);
     for (auto it = Sockets.begin(); it != Sockets.end();)
     {
         const CIndexedString name = it->first;
@@ -338,7 +339,11 @@ void CObjectComponent_SkeletalMesh::UpdateSockets()
         const std::vector<CWeakPointer<CObjectComponentBase>> attached = it->second.AttachedComponents;
         for (const CWeakPointer<CObjectComponentBase>& component : attached)
             if (CObjectComponentBase* live = component.Get())
+            {
                 live->SetPosition(position);
+                if (!self.Get())
+                    return;
+            }
         it = Sockets.upper_bound(name);
     }
 }
