@@ -5,6 +5,7 @@
 #include "framework/components/ObjectComponent_SkeletalMesh.h"
 #include "framework/core/ResourceObject_ObjectTemplate.h"
 #include "framework/core/WorldObject.h"
+#include "framework/graphics/ResourceObject_SegmentedMesh.h"
 #include "framework/graphics/SkeletalMesh_Pose.h"
 #include "framework/core/ResourceObject.h"
 #include "framework/core/World.h"
@@ -176,6 +177,11 @@ TEST(DemoScripts, ThePlayersFigureWalksInPlaceAndRollsWhenAsked)
     ASSERT_NE(figure, nullptr);
     ASSERT_NE(figure->GetPose(), nullptr) << log;
     EXPECT_EQ(figure->GetPose()->GetNumBones(), 6);
+    // Each rigid part rides its own bone.
+    const CResourceObject_SegmentedMesh* mesh = figure->GetMeshResource(0);
+    ASSERT_EQ(mesh->GetNumSubMeshes(), 6u);
+    for (unsigned part = 0; part < 6; ++part)
+        EXPECT_EQ(mesh->GetBoneIndexForSubMesh(part), part);
     ASSERT_NE(figure->GetAnimationBlendTree().GetRootNode(), nullptr) << log;
     EXPECT_NE(figure->GetAnimationBlendTree().GetDefaultSequenceNode(), nullptr);
 

@@ -356,4 +356,9 @@ TEST_F(SkeletalMeshDataTest, BoundsAreLevelZerosBoxMovedThenTurnedThenScaled)
     EXPECT_NEAR(box.Min.X, (mesh.Min.X + 1.0f) * 2.0f, 1e-4f);
     EXPECT_NEAR(box.Max.X, (mesh.Max.X + 1.0f) * 2.0f, 1e-4f);
     EXPECT_NEAR(box.Max.Y, mesh.Max.Y * 3.0f, 1e-4f);
+
+    std::vector<CString> lines;
+    component->GetDebugText(lines);
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines.back(), CString("SkelMesh: ") + component->GetMeshResource(0)->GetFileSource().GetDebugLine());
 }

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <set>
 
 // The class record is built by the central registration unit.
 
@@ -33,13 +34,14 @@ void CAnimationBlendTree::GatherNodes()
 {
     Nodes.clear();
     std::vector<CAnimationSource_Base*> pending;
+    std::set<const CAnimationSource_Base*> listed;
     if (RootNode)
         pending.push_back(RootNode.Get());
     // Breadth first with the root first; a node reached twice is listed once.
     for (size_t i = 0; i < pending.size(); ++i)
     {
         CAnimationSource_Base* node = pending[i];
-        if (std::find(pending.begin(), pending.begin() + static_cast<long>(i), node) != pending.begin() + static_cast<long>(i))
+        if (!listed.insert(node).second)
             continue;
         Nodes.emplace_back(node);
         node->GetInputNodes(pending);

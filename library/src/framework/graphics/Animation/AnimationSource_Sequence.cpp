@@ -58,8 +58,8 @@ void CAnimationSource_Sequence::Update(float dt)
     {
         if (Loop && length > 0.0f)
         {
-            // One remainder however long the step: a huge dt must not spin.
-            after = std::fmod(after, length);
+            // One remainder however long the step: a huge dt must not spin, nor overflow the sum.
+            after = std::fmod(before + std::fmod(step, length), length);
             passedEvent = passedEvent || (CustomEventTime >= 0.0f && CustomEventTime <= after);
         }
         else
