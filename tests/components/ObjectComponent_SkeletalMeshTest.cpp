@@ -306,7 +306,8 @@ TEST_F(SkeletalMeshDataTest, SocketsRideOnTheirBonesThroughTheOwnersPlacement)
     CObjectComponent_SkeletalMesh* component = NewMeshComponent(
         "<Mesh Resource='figure.amsh'/><Sockets>"
         "<Socket name='hand' bone='root'><Attachment component='Old'/></Socket>"
-        "<Socket name='hand' bone='arm'><Offset x='0' y='1' z='0'/><Attachment component='Rider'/></Socket>"
+        "<Socket name='hand' bone='arm'><Offset x='0' y='1' z='0'/><Rotation yaw='90' pitch='0' roll='0'/>"
+        "<Attachment component='Rider'/></Socket>"
         "<Socket name='lost' bone='tail'/></Sockets><RelativeTranslation x='0' y='0' z='5'/>");
     EXPECT_NE(Log.find("WARNING: couldn't find bone 'tail' for socket 'lost' in '"), std::string::npos) << Log;
     EXPECT_NE(Log.find("figure.amsh'\n"), std::string::npos) << Log;
@@ -332,9 +333,10 @@ TEST_F(SkeletalMeshDataTest, SocketsRideOnTheirBonesThroughTheOwnersPlacement)
     ASSERT_TRUE(component->GetSocketLocalToMeshMatrix(hand, local));
     EXPECT_NEAR(local.GetTranslation().X, 1.0f, 1e-4f);
     EXPECT_NEAR(local.GetTranslation().Y, 1.0f, 1e-4f);
+    // The rider gets the translation times the transposed rotation: (1, 1, 0) against a quarter turn.
     component->UpdateSockets();
     EXPECT_NEAR(rider->GetPosition().X, 1.0f, 1e-4f);
-    EXPECT_NEAR(rider->GetPosition().Y, 1.0f, 1e-4f);
+    EXPECT_NEAR(rider->GetPosition().Y, -1.0f, 1e-4f);
 
     CMatrix4 untouched = CMatrix4::TranslationMatrix(C3DVector(7, 7, 7));
     EXPECT_FALSE(component->GetSocketWorldMatrix(CIndexedString("nowhere", CIndexedString::NoNumber), untouched));
