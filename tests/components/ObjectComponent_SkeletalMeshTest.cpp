@@ -4,6 +4,8 @@
 #include "framework/components/ObjectComponent_SkeletalMesh.h"
 
 #include "ComponentWorldSupport.h"
+#include "framework/graphics/DebugRender.h"
+#include "framework/graphics/GraphicsObject_Debug.h"
 #include "framework/graphics/GraphicsObject_SegmentedMesh.h"
 #include "framework/graphics/ResourceObject_Material.h"
 #include "framework/graphics/ResourceObject_SegmentedMesh.h"
@@ -363,4 +365,25 @@ TEST_F(SkeletalMeshDataTest, BoundsAreLevelZerosBoxMovedThenTurnedThenScaled)
     component->GetDebugText(lines);
     ASSERT_FALSE(lines.empty());
     EXPECT_EQ(lines.back(), CString("SkelMesh: ") + component->GetMeshResource(0)->GetFileSource().GetDebugLine());
+}
+
+TEST_F(SkeletalMeshDataTest, TheSkeletonIsDrawnIntoTheDefaultDebugDrawableOnlyWithAMesh)
+{
+    CSmartPointer<CGraphicsObject_Debug> target = new CGraphicsObject_Debug(CIndexedString("Bones", CIndexedString::NoNumber));
+    CGraphicsObject_Debug* previous = CDebugRender::DefaultRenderer;
+    CDebugRender::DefaultRenderer = target.Get();
+    CObjectComponent_SkeletalMesh* empty = Attach(*NewObject("Bare"), NewMeshComponent(""));
+    empty->RenderSkeleton();
+    EXPECT_TRUE(target->GetDebugPrimitiveList().empty() || target->GetDebugPrimitiveList()[0].IsEmpty());
+    CObjectComponent_SkeletalMesh* figure = Attach(*NewObject("Figure"), NewMeshComponent("<Mesh Resource='figure.amsh'/>"));
+    figure->GetOwner()->SetPosition(C3DVector(0, 0, 50));
+    figure->RenderSkeleton();
+    ASSERT_FALSE(target->GetDebugPrimitiveList().empty());
+    const CGraphicsObject_Debug::CDebugPrimitives& drawn = target->GetDebugPrimitiveList()[0];
+    EXPECT_FALSE(drawn.IsEmpty());
+    // Everything at the owner's height: the root's arrow starts at the component's own place.
+    EXPECT_TRUE(drawn.Bounds.Valid);
+    EXPECT_GT(drawn.Bounds.Min.Z, 40.0f);
+    EXPECT_GT(drawn.Bounds.Max.X, 0.9f); // the arm's end at x 1
+    CDebugRender::DefaultRenderer = previous;
 }
