@@ -298,3 +298,30 @@ TEST_F(AnimationBlendTreeTest, SetsAreStackedOnceAndPlaybackPropertiesKept)
     EXPECT_EQ(Tree.GetPlaybackProperty(CString("speed"))->ToString(), CProperty_Float(2.5f).ToString());
     EXPECT_EQ(Tree.GetPlaybackProperty(CString("other")), nullptr);
 }
+
+TEST_F(AnimationBlendTreeTest, NamedTracksDriveTheBonesOfTheirNamesInAnySkeletonOrder)
+{
+    // Tracks swapped against the skeleton: track 0 names the arm, track 1 the root.
+    CSmartPointer<CResourceObject_AnimationSet> swapped = new CResourceObject_AnimationSet(CString("swapped"));
+    CAnimationSequence* idle = MakeSequence("idle", 2.0f);
+    idle->SetTrackName(0, Name("arm"));
+    idle->SetTrackName(1, Name("root"));
+    swapped->AddSequence(*idle);
+    Tree.AddAnimationSet(*swapped);
+    CSkeletalMesh_Pose pose(2);
+    Tree.Update(1.0f);
+    Tree.BuildPose(pose, true);
+    EXPECT_NEAR(pose.GetBoneData(1)->Translation.X, 5.0f, 1e-4f);
+    EXPECT_FLOAT_EQ(pose.GetBoneData(0)->Translation.X, 1.0f);
+
+    // A skeleton without those names: the arm track's bone 0 is named otherwise, so it drives nothing; the root
+    // track's bone 1 is unnamed and takes it by number.
+    CSkeletalMesh_Pose other(2);
+    other.SetBoneName(0, Name("pelvis"));
+    other.CalculateMatrices();
+    Tree.SetDefaultPose(&other);
+    Tree.BuildPose(pose, true);
+    EXPECT_FLOAT_EQ(pose.GetBoneData(0)->Translation.X, 0.0f);
+    EXPECT_FLOAT_EQ(pose.GetBoneData(1)->Translation.X, 1.0f);
+    EXPECT_NEAR(pose.GetBoneData(1)->Rotation.Z, 0.38268343f, 1e-4f);
+}

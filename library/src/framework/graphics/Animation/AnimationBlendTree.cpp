@@ -80,6 +80,16 @@ void CAnimationBlendTree::SetDefaultSequenceNode(CAnimationSource_Sequence* node
         node->SetEventListener(this);
 }
 
+void CAnimationBlendTree::SetDefaultPose(const CSkeletalMesh_Pose* pose)
+{
+    if (pose == DefaultPose)
+        return;
+    DefaultPose = pose;
+    for (const CSmartPointer<CAnimationSource_Base>& node : Nodes)
+        if (auto* sequence = dynamic_cast<CAnimationSource_Sequence*>(node.Get()))
+            sequence->SetupForSkeleton();
+}
+
 // [SECTION] Animation sets
 
 void CAnimationBlendTree::AddAnimationSet(CResourceObject_AnimationSet& set)

@@ -41,8 +41,9 @@ public:
     // No root, no nodes, no default nodes.
     void ClearTree();
 
-    // Owned by the mesh resource, which outlives its use here.
-    void SetDefaultPose(const CSkeletalMesh_Pose* pose) { DefaultPose = pose; }
+    // Owned by the mesh resource, which outlives its use here. A new skeleton has the sequence nodes match their
+    // tracks to its bones again.
+    void SetDefaultPose(const CSkeletalMesh_Pose* pose);
     const CSkeletalMesh_Pose* GetDefaultPose() const { return DefaultPose; }
 
     // The node the play operations act on; the tree moves its listening to it.

@@ -28,8 +28,33 @@ void CAnimationSource_Sequence::WriteToXML(CXmlElement& element, bool full) cons
 
 void CAnimationSource_Sequence::SetSequence(CAnimationSequence* sequence)
 {
+    if (sequence != Sequence.Get())
+        SetupForSkeleton();
     Sequence = sequence;
     Time = 0.0f;
+}
+
+void CAnimationSource_Sequence::MatchTracks(const CSkeletalMesh_Pose& skeleton)
+{
+    TrackBones.clear();
+    MatchedSkeleton = &skeleton;
+    const int bones = skeleton.GetNumBones();
+    for (const auto& made : Sequence->GetMadeTracks())
+    {
+        if (made.second.KeyFrames.empty())
+            continue;
+        const CIndexedString& name = made.second.TrackName;
+        int bone = -1;
+        if (!name.GetBaseString().empty())
+            for (int i = 0; i < bones && bone < 0; ++i)
+                if (skeleton.GetBoneName(i) == name)
+                    bone = i;
+        if (bone < 0 && made.first < bones &&
+            (name.GetBaseString().empty() || skeleton.GetBoneName(made.first).GetBaseString().empty()))
+            bone = made.first;
+        if (bone >= 0)
+            TrackBones.emplace_back(made.first, bone);
+    }
 }
 
 void CAnimationSource_Sequence::Play(bool loop)
@@ -110,25 +135,26 @@ C3DTransRotScale Sample(const CBoneTimeLine& track, float time)
 }
 } // namespace
 
-void CAnimationSource_Sequence::BuildPose(CSkeletalMesh_Pose& pose, const CSkeletalMesh_Pose&,
+void CAnimationSource_Sequence::BuildPose(CSkeletalMesh_Pose& pose, const CSkeletalMesh_Pose& defaultPose,
                                           const CSkeletalMesh_Pose&, bool rootMotion)
 {
     if (!Sequence)
         return;
-    // Track i drives bone i; tracks past the pose's bones have nothing to drive.
+    if (MatchedSkeleton != &defaultPose)
+        MatchTracks(defaultPose);
     const int bones = pose.GetNumBones();
-    for (const auto& made : Sequence->GetMadeTracks())
+    for (const std::pair<int, int>& trackBone : TrackBones)
     {
-        if (made.first >= bones)
-            break;
-        if (made.second.KeyFrames.empty())
+        if (trackBone.second >= bones)
             continue;
-        const C3DTransRotScale sampled = Sample(made.second, Time);
-        CSkeletalMesh_Bone* bone = pose.GetBoneData(made.first);
-        if (!bone)
+        const CBoneTimeLine& track =
+            static_cast<const CAnimationSequence&>(*Sequence).GetAnimationTrack(trackBone.first);
+        if (track.KeyFrames.empty())
             continue;
+        const C3DTransRotScale sampled = Sample(track, Time);
+        CSkeletalMesh_Bone* bone = pose.GetBoneData(trackBone.second);
         bone->Scale = sampled.Scale;
-        if (made.first == 0 && !rootMotion)
+        if (trackBone.second == 0 && !rootMotion)
         {
             bone->Translation = C3DVector(0.0f, 0.0f, 0.0f);
             bone->Rotation = CQuaternion();

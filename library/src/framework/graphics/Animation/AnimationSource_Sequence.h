@@ -1,11 +1,16 @@
 #pragma once
 // The leaf that plays one skeletal sequence: its time advances by dt times the rate, wraps when looping and stops at
 // the end otherwise. It writes each animated bone's sampled transform into the pose; the root bone takes the sampled
-// translation and rotation only with root motion on. Its sequence is named in the data ("Sequence") and bound by the
+// translation and rotation only with root motion on. A track named after a bone drives the skeleton's bone of that
+// name; an unnamed one, or one whose name the skeleton lacks while its bone of the same number is unnamed, drives
+// the bone of its own number. The match is worked out once per sequence and skeleton. Its sequence is named in the data ("Sequence") and bound by the
 // tree from its animation sets, or handed over by the tree to play once.
 
 #include "framework/graphics/Animation/AnimationSequence.h"
 #include "framework/graphics/Animation/AnimationSource_Base.h"
+
+#include <utility>
+#include <vector>
 
 class CAnimationSequenceEventListener;
 
@@ -39,9 +44,16 @@ public:
     void SetCustomEventTime(float time) { CustomEventTime = time; }
     // Told of the custom event; not owned.
     void SetEventListener(CAnimationSequenceEventListener* listener) { Listener = listener; }
+    // The skeleton changed: tracks are matched to bones again at the next build.
+    void SetupForSkeleton() { TrackBones.clear(); MatchedSkeleton = nullptr; }
     CAnimationSequenceEventListener* GetEventListener() const { return Listener; }
 
 private:
+    void MatchTracks(const CSkeletalMesh_Pose& skeleton);
+
+    // (track, bone) for every track that drives a bone of the matched skeleton.
+    std::vector<std::pair<int, int>> TrackBones;
+    const CSkeletalMesh_Pose* MatchedSkeleton = nullptr;
     CIndexedString SequenceName;
     CSmartPointer<CAnimationSequence> Sequence;
     CAnimationSequenceEventListener* Listener = nullptr;
