@@ -1,6 +1,12 @@
-// The demo level's scripted objects, run from the source tree: the ranger lights the lanterns nearby and they bob.
+// The demo level's scripted objects, run from the source tree: the ranger lights the lanterns nearby and they bob;
+// the player's figure walks in place.
 
 #include "framework/components/ObjectComponent_ParticleSystem.h"
+#include "framework/components/ObjectComponent_SkeletalMesh.h"
+#include "framework/core/ResourceObject_ObjectTemplate.h"
+#include "framework/core/WorldObject.h"
+#include "framework/graphics/ResourceObject_SegmentedMesh.h"
+#include "framework/graphics/SkeletalMesh_Pose.h"
 #include "framework/core/ResourceObject.h"
 #include "framework/core/World.h"
 #include "framework/game/GameFramework.h"
@@ -13,6 +19,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 
 #include <unistd.h>
@@ -146,6 +153,57 @@ TEST(DemoScripts, TheClearingGivesItsCollisionWorldTheForestFloor)
     CaptureStdoutOf([&] {
         delete game; // and its current world
         CSceneGraph::ReleaseDefaults();
+        CResourceObject::ResourceManager.DeleteResources();
+    });
+}
+
+TEST(DemoScripts, ThePlayersFigureWalksInPlaceAndRollsWhenAsked)
+{
+    CTempWorkingFolder folder;
+    CSourceRootScope root;
+    NewTestFramework();
+    auto* world = new CWorld;
+    CGameFramework::Game->SetCurrentWorld(world);
+    CObjectBase* made = nullptr;
+    std::string log = CaptureStdoutOf([&] {
+        auto* player = dynamic_cast<CResourceObject_ObjectTemplate*>(CResourceObject::ResourceManager.GetResource(
+            CFile(CString("resources/hollowpinestorm/objects/player.obx")), Class_CResourceObject_ObjectTemplate, true));
+        made = player ? player->CreateObjectInstance(&Class_CWorldObject) : nullptr;
+    });
+    auto* object = dynamic_cast<CWorldObject*>(made);
+    ASSERT_NE(object, nullptr) << log;
+    log += CaptureStdoutOf([&] { world->AddObject(*object, true); });
+    auto* figure = dynamic_cast<CObjectComponent_SkeletalMesh*>(object->GetObjectComponent(Class_CObjectComponent_SkeletalMesh));
+    ASSERT_NE(figure, nullptr);
+    ASSERT_NE(figure->GetPose(), nullptr) << log;
+    EXPECT_EQ(figure->GetPose()->GetNumBones(), 6);
+    // Each rigid part rides its own bone.
+    const CResourceObject_SegmentedMesh* mesh = figure->GetMeshResource(0);
+    ASSERT_EQ(mesh->GetNumSubMeshes(), 6u);
+    for (unsigned part = 0; part < 6; ++part)
+        EXPECT_EQ(mesh->GetBoneIndexForSubMesh(part), part);
+    ASSERT_NE(figure->GetAnimationBlendTree().GetRootNode(), nullptr) << log;
+    EXPECT_NE(figure->GetAnimationBlendTree().GetDefaultSequenceNode(), nullptr);
+
+    // The arms swing from frame to frame.
+    CQuaternion arm[3];
+    for (CQuaternion& rotation : arm)
+    {
+        figure->UpdateAnimation(0.3f);
+        rotation = figure->GetPose()->GetBoneData(2)->Rotation;
+    }
+    EXPECT_NE(arm[0], arm[1]);
+    EXPECT_NE(arm[1], arm[2]);
+    // The roll takes over the hips, then the walk comes back.
+    EXPECT_TRUE(figure->PlayAnimSequenceVariation(CString("forwardroll"), false, 0.2f, -1.0f));
+    figure->UpdateAnimation(0.5f);
+    EXPECT_GT(std::fabs(figure->GetPose()->GetBoneData(0)->Rotation.Y), 0.5f);
+    figure->UpdateAnimation(0.6f);
+    EXPECT_FALSE(figure->IsAnimSequencePlaying());
+    EXPECT_EQ(log.find("WARNING"), std::string::npos) << log;
+    EXPECT_EQ(log.find("ERROR"), std::string::npos) << log;
+    CaptureStdoutOf([&] {
+        delete CGameFramework::Game; // and its current world
         CResourceObject::ResourceManager.DeleteResources();
     });
 }

@@ -138,7 +138,7 @@ void CObjectComponent_GraphicShape::OnActivate()
     for (unsigned int i = 0; i < GraphicsObjects.size(); ++i)
         if (!GraphicsObjects[i])
             SetGraphicsObject(CreateDefaultGraphicsObject(i), i);
-    SetCustomCullDistance(CustomCullDistance);
+    SetCustomCullDistance(GetCustomCullDistance());
     OnOwnerMove();
 
     int quality = 0;
@@ -365,7 +365,7 @@ void CObjectComponent_GraphicShape::ReadPropertiesFromXML(const CXmlElement& ele
         }
         else if (child->hasTagName("Culling"))
         {
-            SetCustomCullDistance(child->getFloatAttribute("distance", CustomCullDistance));
+            SetCustomCullDistance(child->getFloatAttribute("distance", GetCustomCullDistance()));
         }
         else if (child->hasTagName("Flags"))
         {
@@ -513,7 +513,7 @@ void CObjectComponent_GraphicShape::WriteToXML(CXmlElement& element, bool full) 
     CEulerRotation euler;
     CMatrix3(RelativeRotation).ToEuler(euler);
     CXmlUtil::WriteXMLRotation(element, euler, true, CString("RelativeRotation"));
-    AddChild(element, "Culling")->setAttribute(CString("distance"), CustomCullDistance);
+    AddChild(element, "Culling")->setAttribute(CString("distance"), GetCustomCullDistance());
     CXmlElement* flags = AddChild(element, "Flags");
     flags->setAttribute(CString("visible"), Visible);
     flags->setAttribute(CString("ReceiveShadows"), ReceiveShadows);

@@ -1,9 +1,11 @@
 #pragma once
-// Registered and creatable by name already; what the class does comes with its subsystem.
+// Registered and creatable by name already, and given the world object it reads; how it chooses its input comes with
+// its subsystem.
 
 #include "framework/graphics/Animation/AnimationSource_BlendList.h"
+#include "framework/graphics/Animation/AnimationSource_WorldObjectReader.h"
 
-class CAnimationSource_BlendByBipedPhysicsMode : public CAnimationSource_BlendList
+class CAnimationSource_BlendByBipedPhysicsMode : public CAnimationSource_BlendList, public CAnimationSource_WorldObjectReader
 {
 public:
     DECLARE_OBJECT_CLASS()

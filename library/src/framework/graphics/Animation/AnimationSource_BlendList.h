@@ -1,5 +1,6 @@
 #pragma once
-// Registered and creatable by name already; what the class does comes with its subsystem.
+// The node that chooses one of its inputs: every input advances, the active one writes the pose. Its inputs are its
+// "object" children, in order; "ActiveInput" names the one that starts active.
 
 #include "framework/graphics/Animation/AnimationSource_Base.h"
 
@@ -9,6 +10,25 @@ public:
     DECLARE_OBJECT_CLASS()
 
     explicit CAnimationSource_BlendList(const CIndexedString& name) : CAnimationSource_Base(name) {}
+
+    void ReadFromXML(const CXmlElement& element) override;
+    void WriteToXML(CXmlElement& element, bool full) const override;
+
+    void Update(float dt) override;
+    // Nothing when the active input is missing.
+    void BuildPose(CSkeletalMesh_Pose& pose, const CSkeletalMesh_Pose& defaultPose,
+                   const CSkeletalMesh_Pose& previousPose, bool rootMotion) override;
+    void GetInputNodes(std::vector<CAnimationSource_Base*>& inputs) const override;
+
+    void AddInput(CAnimationSource_Base& input) { Inputs.emplace_back(&input); }
+    unsigned int GetNumInputs() const { return static_cast<unsigned int>(Inputs.size()); }
+    // Any index is kept; one without an input builds nothing.
+    void SetActiveInput(int index) { ActiveInput = index; }
+    int GetActiveInput() const { return ActiveInput; }
+
+private:
+    std::vector<CSmartPointer<CAnimationSource_Base>> Inputs;
+    int ActiveInput = 0;
 };
 
 DECLARE_OBJECT_CLASS_RECORD(CAnimationSource_BlendList)

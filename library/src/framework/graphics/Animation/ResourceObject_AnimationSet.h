@@ -23,6 +23,11 @@ public:
     // In the order of the names (CIndexedString's order); null from the count on.
     CAnimationSequence* GetSequence(unsigned int index) const;
     unsigned int GetNumSequences() const { return Sequences.GetCount(); }
+    // The sequences filed under the base name, by name; null when there are none.
+    const TSequenceTable<CAnimationSequence>::CSequenceMap* FindVariations(const CIndexedString& baseName) const
+    {
+        return Sequences.FindVariations(baseName);
+    }
     // The name without its trailing digits, interned without a number; empty when nothing else is left.
     static CIndexedString GetSequenceBaseName(const CIndexedString& name);
 
