@@ -142,6 +142,36 @@ TEST_F(SimplePhysics, ALowStepMetHeadOnIsClimbed)
     EXPECT_NEAR(end.Z, 5.0f + 20.0f * (1.0f - 0.8f), 0.011f);
 }
 
+TEST_F(SimplePhysics, ABoxFlushAgainstAnElementIsStoppedByAWallAndClimbsAStep)
+{
+    // The mover starts with its face on the element's: in contact from the start, so the sweep's own normal is only
+    // the reverse of the move.
+    struct Case
+    {
+        const char* Name;
+        float Top;
+        C3DVector End;
+    } const cases[] = {
+        {"wall", 100.0f, C3DVector(7, 10, 0)},
+        {"step", 3.0f, C3DVector(29, 10, 5.0f + 20.0f * (1.0f - 0.8f))},
+    };
+    for (const Case& c : cases)
+    {
+        auto* element = Body<CObjectComponent_Physics>(Solid(C3DVector(10, -100, -10), C3DVector(40, 100, c.Top)),
+                                                       C3DVector(), c.Name);
+        auto* mover = Body<CObjectComponent_SimplePhysics>(Mover(), C3DVector(9, 0, 0), "mover");
+        mover->SetVelocity(C3DVector(200, 100, 0));
+        mover->Update(0.1f);
+        const C3DVector end = mover->GetOwner()->GetPosition();
+        EXPECT_NEAR(end.X, c.End.X, 0.011f) << c.Name;
+        EXPECT_NEAR(end.Y, c.End.Y, 0.011f) << c.Name;
+        EXPECT_NEAR(end.Z, c.End.Z, 0.011f) << c.Name;
+        EXPECT_TRUE(mover->IsTouching(*element)) << c.Name;
+        TheWorld->RemoveObject(*element->GetOwner(), true, false);
+        TheWorld->RemoveObject(*mover->GetOwner(), true, false);
+    }
+}
+
 TEST_F(SimplePhysics, ATouchOnlyElementIsRecordedOnceAndStopsNothing)
 {
     auto* trigger = Body<CObjectComponent_Physics>(
@@ -183,6 +213,75 @@ TEST_F(SimplePhysics, AnOwnersOtherBodiesNeverStopIt)
     mover->Update(0.1f);
     EXPECT_NEAR(mover->GetOwner()->GetPosition().X, 40.0f, 1e-4f);
     EXPECT_EQ(mover->GetNumTouchingComponents(), 0u);
+}
+
+TEST_F(SimplePhysics, ABodySlidingOverAFloorOfTwoBoxesStaysOnIt)
+{
+    // A box resting exactly on the floor is steered across the seam of two flush floor boxes: the floor must be
+    // neither a wall, nor a step to climb, nor let the box sink in.
+    struct Case
+    {
+        const char* Name;
+        float Gravity;
+        C3DVector Min, Max;
+        C3DVector Start;
+        float Speed;
+        float Tolerance;
+    } const cases[] = {
+        {"metre box, no gravity", 0.0f, C3DVector(-0.4f, -0.4f, -0.9f), C3DVector(0.4f, 0.4f, 0.9f),
+         C3DVector(-6, -10, 0.9f), 5.0f, 1e-4f},
+        {"metre box, metre gravity", 9.8f, C3DVector(-0.4f, -0.4f, -0.9f), C3DVector(0.4f, 0.4f, 0.9f),
+         C3DVector(-6, -10, 0.9f), 5.0f, 1e-4f},
+        {"large box, default gravity", 1000.0f, C3DVector(-1, -1, -1), C3DVector(1, 1, 1), C3DVector(-6, -10, 1),
+         50.0f, 0.2f},
+    };
+    for (const Case& c : cases)
+    {
+        CollisionWorld()->SetAccelerationDueToGravity(C3DVector(0, 0, c.Gravity));
+        auto* west = Body<CObjectComponent_Physics>(Solid(C3DVector(-250, -250, -1), C3DVector(0, 250, 0)), C3DVector(),
+                                                    "west");
+        auto* east = Body<CObjectComponent_Physics>(Solid(C3DVector(0, -250, -1), C3DVector(250, 250, 0)), C3DVector(),
+                                                    "east");
+        char xml[400];
+        std::snprintf(xml, sizeof(xml),
+                      "<c><Primitives><Box><Position x='%g' y='%g' z='%g'/><Size x='%g' y='%g' z='%g'/></Box>"
+                      "</Primitives><Flags CollideWithWorld='true' AffectedByGravity='%s'/>"
+                      "<Properties acceleration='20' deceleration='20'/></c>",
+                      c.Min.X, c.Min.Y, c.Min.Z, c.Max.X - c.Min.X, c.Max.Y - c.Min.Y, c.Max.Z - c.Min.Z,
+                      c.Gravity > 0.0f ? "true" : "false");
+        auto* body = Body<CObjectComponent_SimplePhysics>(xml, c.Start, "body");
+        float lowest = c.Start.Z;
+        float highest = c.Start.Z;
+        for (int frame = 0; frame < 100; ++frame)
+        {
+            // At rest first, then steered north-east over the seam at x = 0.
+            if (frame >= 10)
+                body->SetVelocity(C3DVector(0.6f, 0.8f, 0) * c.Speed);
+            body->Update(1.0f / 30.0f);
+            lowest = std::min(lowest, body->GetOwner()->GetPosition().Z);
+            highest = std::max(highest, body->GetOwner()->GetPosition().Z);
+        }
+        const C3DVector end = body->GetOwner()->GetPosition();
+        EXPECT_GE(lowest, c.Start.Z - c.Tolerance) << c.Name;
+        EXPECT_LE(highest, c.Start.Z + c.Tolerance) << c.Name;
+        // Three seconds of steering carry it on at the commanded speed, up to the centimetre truncation of each move.
+        EXPECT_GT(end.X, 0.5f) << c.Name;
+        EXPECT_NEAR(end.X - c.Start.X, 1.8f * c.Speed, 0.03f * c.Speed) << c.Name;
+        EXPECT_NEAR(end.Y - c.Start.Y, 2.4f * c.Speed, 0.07f * c.Speed) << c.Name;
+        for (auto* component : {west, east, static_cast<CObjectComponent_Physics*>(body)})
+            TheWorld->RemoveObject(*component->GetOwner(), true, false);
+    }
+}
+
+TEST_F(SimplePhysics, ABoxStartingInsideAnElementMovesOutFreely)
+{
+    // Half sunk into a block: no face of the block is known, so the box is neither pushed back nor lifted.
+    Body<CObjectComponent_Physics>(Solid(C3DVector(-50, -50, -10), C3DVector(50, 50, 0)), C3DVector(), "block");
+    auto* mover = Body<CObjectComponent_SimplePhysics>(Mover(), C3DVector(0, 0, 0), "mover");
+    mover->SetVelocity(C3DVector(100, 0, 0));
+    mover->Update(0.1f);
+    EXPECT_NEAR(mover->GetOwner()->GetPosition().X, 10.0f, 1e-4f);
+    EXPECT_EQ(mover->GetOwner()->GetPosition().Z, 0.0f);
 }
 
 // [SECTION] Rest and turning

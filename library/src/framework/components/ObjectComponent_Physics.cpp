@@ -376,15 +376,59 @@ void CObjectComponent_Physics::AddCollisionRecord(std::vector<CCollisionRecord>&
     records.push_back(record);
 }
 
+CObjectComponent_Physics::ESurfaceContact CObjectComponent_Physics::ClassifyContact(
+    const CPhysicsElementBase& element, const C3DVector& p, const C3DVector& shift, const C3DVector& halfExtents,
+    const CRayCastResult& hit, C3DVector& face) const
+{
+    // Moves are whole centimetres, so a box often lies exactly on a face. The swept box counts a touching start as
+    // inside, with the reverse of the move for a normal, and a path flush with a face as meeting the edge of the
+    // face head-on: both would make the floor under a sliding box a wall or a step.
+    const C3DVector m = p - PreviousPosition;
+    if (hit.HitTime <= StartContactTime)
+    {
+        // A box a hair smaller shows whether this one only touches the element and which face it touches.
+        const C3DVector inset(ContactTolerance, ContactTolerance, ContactTolerance);
+        CPhysicsRay_SweptBox probe(PreviousPosition + shift, p + shift, halfExtents - inset,
+                                   CPhysicsRayBase::DefaultFlags);
+        CRayCastResult touched;
+        if (!element.RayCast(probe, touched))
+            return ESurfaceContact::Graze;
+        if (touched.HitTime <= StartContactTime)
+            return ESurfaceContact::Inside;
+        // A box lifted onto a step it stood against ends above the whole element.
+        if ((p + shift - halfExtents).Z >= element.GetBounds().Max.Z - ContactTolerance)
+            return ESurfaceContact::Graze;
+        face = touched.HitNormal;
+        return (m | face) < 0.0f ? ESurfaceContact::Resting : ESurfaceContact::Graze;
+    }
+    const C3DVector& h = hit.HitNormal;
+    if (h.Z >= 0.9f || (m.GetUnitOrZero() | h) >= -0.2f)
+        return ESurfaceContact::Hit;
+    // Met head-on: a step only when its top rises above where the box's bottom starts. Else the box runs over the
+    // element's top, and meets its side only by sinking below the top on the way.
+    CRayCastResult top;
+    if (!CastStepDown(element, p, shift, halfExtents, top) || top.HitNormal.Z <= 0.5f ||
+        StepHeight * (1.0f - top.HitTime) + m.Z > ContactTolerance)
+        return ESurfaceContact::Hit;
+    face = top.HitNormal;
+    return (m | face) < 0.0f ? ESurfaceContact::Resting : ESurfaceContact::Graze;
+}
+
+bool CObjectComponent_Physics::CastStepDown(const CPhysicsElementBase& element, const C3DVector& p,
+                                            const C3DVector& shift, const C3DVector& halfExtents, CRayCastResult& hit)
+{
+    CPhysicsRay_SweptBox step(p + C3DVector(0.0f, 0.0f, StepHeight) + shift, p + shift, halfExtents,
+                              CPhysicsRayBase::DefaultFlags);
+    return element.RayCast(step, hit);
+}
+
 bool CObjectComponent_Physics::FindStepUp(const CPhysicsElementBase& element, const C3DVector& p,
                                           const C3DVector& shift, const C3DVector& halfExtents, C3DVector& lift)
 {
-    CPhysicsRay_SweptBox step(p + C3DVector(0.0f, 0.0f, 20.0f) + shift, p + shift, halfExtents,
-                              CPhysicsRayBase::DefaultFlags);
     CRayCastResult hit;
-    if (!element.RayCast(step, hit) || hit.HitTime <= 0.01f || hit.HitNormal.Z <= 0.5f)
+    if (!CastStepDown(element, p, shift, halfExtents, hit) || hit.HitTime <= 0.01f || hit.HitNormal.Z <= 0.5f)
         return false;
-    lift = C3DVector(0.0f, 0.0f, 5.0f + 20.0f * (1.0f - hit.HitTime));
+    lift = C3DVector(0.0f, 0.0f, 5.0f + StepHeight * (1.0f - hit.HitTime));
     return true;
 }
 
@@ -431,10 +475,18 @@ void CObjectComponent_Physics::SweepPass(CPhysicsWorldBase& world, const C3DVect
                 AddCollisionRecord(records, other, hit.HitNormal);
                 continue;
             }
-            const C3DVector h = hit.HitNormal;
-            const bool climbs =
-                h.Z < 0.9f && (u | h) < -0.2f && FindStepUp(*element, p, shift, halfExtents, pass.Adjustment);
-            if (!climbs)
+            C3DVector h = hit.HitNormal;
+            const ESurfaceContact contact = KeepsToSurfaces()
+                                                ? ClassifyContact(*element, p, shift, halfExtents, hit, h)
+                                                : ESurfaceContact::Hit;
+            if (contact == ESurfaceContact::Graze)
+                continue;
+            // A box that starts inside the element was not met head-on: its normal is only the reverse of the move.
+            const bool climbs = contact != ESurfaceContact::Inside && h.Z < 0.9f && (u | h) < -0.2f &&
+                                FindStepUp(*element, p, shift, halfExtents, pass.Adjustment);
+            if (!climbs && contact == ESurfaceContact::Resting)
+                pass.Adjustment = SlideResponse(m, h, 0.0f, 1.0f);
+            else if (!climbs)
                 OnSlide(m, h, hit.HitTime, p, pass.Adjustment);
             pass.BestTime = hit.HitTime;
             pass.Best = other;

@@ -181,6 +181,31 @@ protected:
     // it. shift carries a box position from the owner's to the swept box's centre.
     static bool FindStepUp(const CPhysicsElementBase& element, const C3DVector& p, const C3DVector& shift,
                            const C3DVector& halfExtents, C3DVector& lift);
+    // How high above the target the downward sweep that looks for a step's top starts.
+    static constexpr float StepHeight = 20.0f;
+    // A hit no later than this is a box in contact with the element where the move starts.
+    static constexpr float StartContactTime = 1e-5f;
+    // How far a box may lie from a face, or sink below its top, and still only touch it.
+    static constexpr float ContactTolerance = 1e-3f;
+    // What a solid hit is to a mover that keeps to the surfaces it lies on: a hit, a box that starts inside the
+    // element, a face the box lies on and moves along or away from (nothing), or a face it lies on and moves into
+    // (the move slides along it, unless the face is a step's).
+    enum class ESurfaceContact
+    {
+        Hit,
+        Inside,
+        Graze,
+        Resting
+    };
+    // Whether the sweep tells surfaces the box lies on from the elements it meets (ClassifyContact).
+    virtual bool KeepsToSurfaces() const { return false; }
+    // A solid hit of the sweep from the previous position to p, classified; for a surface the box lies on, face is
+    // the normal of the face it touches.
+    ESurfaceContact ClassifyContact(const CPhysicsElementBase& element, const C3DVector& p, const C3DVector& shift,
+                                    const C3DVector& halfExtents, const CRayCastResult& hit, C3DVector& face) const;
+    // The box swept down from StepHeight above p onto the element.
+    static bool CastStepDown(const CPhysicsElementBase& element, const C3DVector& p, const C3DVector& shift,
+                             const C3DVector& halfExtents, CRayCastResult& hit);
     // The push-out from a hit at time f with normal h of the move m: blended between backing off along the path
     // (slidiness 0) and sliding along the surface (1), never shorter than 0.005.
     static C3DVector SlideResponse(const C3DVector& move, const C3DVector& normal, float time, float slidiness);

@@ -48,6 +48,7 @@ public:
     void SetCollisionAudioEffect(CResourceObject_AudioSamplePlayer* effect);
 
 protected:
+    bool KeepsToSurfaces() const override { return true; }
     void OnSlide(const C3DVector& move, const C3DVector& normal, float time, const C3DVector& p,
                  C3DVector& adjustment) override;
 
