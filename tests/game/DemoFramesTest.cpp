@@ -11,11 +11,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -220,4 +222,47 @@ TEST(DemoFrames, ACapturedFrameShowsTheClearingsMeshesAndFootprints)
     const CPngPicture frame = ReadPngPicture(path, PNG_FORMAT_RGB);
     ASSERT_GT(frame.Width, 0u) << path;
     ExpectTheClearingsMeshesAndFootprints(frame);
+}
+
+// The player's jointed figure walks in place: standing at the entry point, it shows other poses a few frames apart.
+TEST(ThreadDemoFrames, ThePlayersFigureWalksInPlace)
+{
+    CTempWorkingFolder folder;
+    std::string log;
+    // After the game script's trip to the hollow and back (frames 8 to 12).
+    ASSERT_TRUE(RunDemo(folder, "30 capture a.png\n38 capture b.png\n46 capture c.png\n47 exit\n", log)) << log;
+    // The figure's orange parts within reach of the player's middle, as positions.
+    auto figure = [&](const char* file) {
+        const CPngPicture frame = ReadPngPicture(folder.Path() + "/" + file, PNG_FORMAT_RGB);
+        std::vector<size_t> orange;
+        double x = 0, y = 0;
+        if (frame.Width == 0 || !Project(CVec{-6, -10, 0.9}, frame.Width, frame.Height, x, y))
+            return orange;
+        for (int py = static_cast<int>(y) - 80; py <= static_cast<int>(y) + 80; ++py)
+            for (int px = static_cast<int>(x) - 80; px <= static_cast<int>(x) + 80; ++px)
+            {
+                if (px < 0 || py < 0 || px >= static_cast<int>(frame.Width) || py >= static_cast<int>(frame.Height))
+                    continue;
+                const size_t at = static_cast<size_t>(py) * frame.Width + px;
+                const unsigned char* rgb = &frame.Pixels[at * 3];
+                if (rgb[0] > 170 && rgb[1] > 50 && rgb[1] < 170 && rgb[2] < 80)
+                    orange.push_back(at);
+            }
+        return orange;
+    };
+    const std::vector<size_t> poses[] = {figure("a.png"), figure("b.png"), figure("c.png")};
+    size_t mostChanged = 0;
+    for (int i = 0; i < 3; ++i)
+    {
+        EXPECT_GT(poses[i].size(), 200u) << "frame " << i << ": no figure where the player stands";
+        for (int j = i + 1; j < 3; ++j)
+        {
+            std::vector<size_t> changed;
+            std::set_symmetric_difference(poses[i].begin(), poses[i].end(), poses[j].begin(), poses[j].end(),
+                                          std::back_inserter(changed));
+            mostChanged = std::max(mostChanged, changed.size());
+        }
+    }
+    // About 2,500 figure pixels a frame, of which about 1,000 move between poses.
+    EXPECT_GT(mostChanged, 100u);
 }
