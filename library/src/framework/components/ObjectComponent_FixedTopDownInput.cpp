@@ -4,12 +4,11 @@ IMPLEMENT_OBJECT_CLASS(CObjectComponent_FixedTopDownInput, &Class_CObjectCompone
 
 #include "Platform/Platform_Blackberry/PlatformServices.h"
 #include "framework/components/GameComponents/GameComponent_PlayerManager.h"
-#include "framework/components/ObjectComponent_BipedPhysics.h"
+#include "framework/components/ObjectComponent_Physics.h"
 #include "framework/core/WorldObjectBase.h"
 #include "framework/game/GameFramework.h"
 #include "framework/input/GameInput.h"
 #include "framework/math/EulerRotation.h"
-#include "framework/math/Quaternion.h"
 
 #include <cmath>
 
@@ -33,37 +32,12 @@ void CObjectComponent_FixedTopDownInput::Update(float dt)
     CObjectComponent_Physics* physics = GetOwnerPhysics();
     if (!physics)
         return;
-    float keySpeed = 300.0f, stickSpeed = 500.0f;
-    int state = 0;
-    if (auto* biped = dynamic_cast<CObjectComponent_BipedPhysics*>(physics))
-    {
-        keySpeed = 0.5f * biped->GetRunSpeed();
-        stickSpeed = biped->GetRunSpeed();
-        state = biped->GetPhysicsMode();
-    }
-
-    C3DVector move;
-    float speed = 0.0f;
-    if (IsControlHeld(EGameInputControl_Key_W) || IsControlHeld(EGameInputControl_Controller_DPad_Up))
-    {
-        move.Y += 1.0f;
-        speed = keySpeed;
-    }
-    if (IsControlHeld(EGameInputControl_Key_S) || IsControlHeld(EGameInputControl_Controller_DPad_Down))
-    {
-        move.Y -= 1.0f;
-        speed = keySpeed;
-    }
-    if (IsControlHeld(EGameInputControl_Key_A) || IsControlHeld(EGameInputControl_Controller_DPad_Left))
-    {
-        move.X -= 1.0f;
-        speed = keySpeed;
-    }
-    if (IsControlHeld(EGameInputControl_Key_D) || IsControlHeld(EGameInputControl_Controller_DPad_Right))
-    {
-        move.X += 1.0f;
-        speed = keySpeed;
-    }
+    const CMoveInput input = ReadMoveInput(*physics);
+    const float keySpeed = input.Biped ? 0.5f * input.RunSpeed : 300.0f;
+    const float stickSpeed = input.RunSpeed;
+    // Up is world +y, right world +x.
+    C3DVector move(-input.Left, input.Forward, 0.0f);
+    float speed = input.KeyHeld ? keySpeed : 0.0f;
     float ax = GetControlValue(EGameInputControl_Controller_Analog_XAxis);
     float ay = GetControlValue(EGameInputControl_Controller_Analog_YAxis);
     bool stick = std::fabs(ax) + std::fabs(ay) > 0.1f;
@@ -76,14 +50,7 @@ void CObjectComponent_FixedTopDownInput::Update(float dt)
     if (stick)
     {
         move = stickSpeed != 0.0f ? C3DVector(-ax, ay, 0.0f) * (1.0f / stickSpeed) : C3DVector(-ax, ay, 0.0f);
-        speed = 2.0f * stickSpeed *
-                static_cast<float>(std::sqrt(static_cast<double>(ax) * ax + static_cast<double>(ay) * ay));
+        speed = 2.0f * stickSpeed * StickLength(ax, ay);
     }
-
-    if ((state != 0 && state != 1) || !GetAllowMovement())
-        return;
-    if (move.X * move.X + move.Y * move.Y > 0.0f)
-        physics->SetVelocity(CQuaternion(move.ToEuler()).ForwardVector() * speed);
-    else
-        physics->SetVelocity(C3DVector());
+    ApplyMove(*physics, input.State, move, CEulerRotation(), speed, false);
 }

@@ -6,7 +6,7 @@
 #include "framework/UI/UIScreen.h"
 #include "framework/UI/UITextButton.h"
 #include "framework/components/GameComponents/GameComponent_PlayerManager.h"
-#include "framework/components/ObjectComponent_Physics.h"
+#include "framework/components/ObjectComponent_BipedPhysics.h"
 #include "framework/core/WorldObjectBase.h"
 #include "framework/input/InputControl_Float.h"
 #include "framework/core/ClassManager.h"
@@ -21,6 +21,8 @@
 #include "framework/input/InputEvent.h"
 #include "framework/io/File.h"
 #include "framework/io/XmlElement.h"
+#include "framework/math/EulerRotation.h"
+#include "framework/math/Quaternion.h"
 
 #include <cmath>
 
@@ -116,6 +118,49 @@ CObjectComponent_Physics* CObjectComponent_PlayerInput::GetOwnerPhysics() const
     CWorldObjectBase* owner = GetOwner();
     return owner ? dynamic_cast<CObjectComponent_Physics*>(owner->GetObjectComponent(Class_CObjectComponent_Physics))
                  : nullptr;
+}
+
+CObjectComponent_PlayerInput::CMoveInput CObjectComponent_PlayerInput::ReadMoveInput(const CObjectComponent_Physics& physics)
+{
+    CMoveInput input;
+    const bool forward = IsControlHeld(EGameInputControl_Key_W) || IsControlHeld(EGameInputControl_Controller_DPad_Up);
+    const bool back = IsControlHeld(EGameInputControl_Key_S) || IsControlHeld(EGameInputControl_Controller_DPad_Down);
+    const bool left = IsControlHeld(EGameInputControl_Key_A) || IsControlHeld(EGameInputControl_Controller_DPad_Left);
+    const bool right = IsControlHeld(EGameInputControl_Key_D) || IsControlHeld(EGameInputControl_Controller_DPad_Right);
+    input.Forward = (forward ? 1.0f : 0.0f) - (back ? 1.0f : 0.0f);
+    input.Left = (left ? 1.0f : 0.0f) - (right ? 1.0f : 0.0f);
+    input.KeyHeld = forward || back || left || right;
+    if (const auto* biped = dynamic_cast<const CObjectComponent_BipedPhysics*>(&physics))
+    {
+        input.Biped = true;
+        input.WalkSpeed = biped->GetWalkSpeed();
+        input.RunSpeed = biped->GetRunSpeed();
+        input.State = biped->GetPhysicsMode();
+    }
+    return input;
+}
+
+float CObjectComponent_PlayerInput::StickLength(float ax, float ay)
+{
+    return static_cast<float>(std::sqrt(static_cast<double>(ax) * ax + static_cast<double>(ay) * ay));
+}
+
+void CObjectComponent_PlayerInput::ApplyMove(CObjectComponent_Physics& physics, int state, const C3DVector& move,
+                                             const CEulerRotation& heading, float speed, bool turn) const
+{
+    // Both airborne states steer alike; blocked, the physics component is left with the velocity it has.
+    if ((state != 0 && state != 1) || !AllowMovement)
+        return;
+    if (move.X * move.X + move.Y * move.Y <= 0.0f)
+    {
+        physics.SetVelocity(C3DVector());
+        return;
+    }
+    const CEulerRotation m = move.ToEuler();
+    const CQuaternion rotation(CEulerRotation(m.Yaw + heading.Yaw, m.Pitch + heading.Pitch, m.Roll + heading.Roll));
+    if (turn)
+        physics.TurnTowardRotation(rotation);
+    physics.SetVelocity(rotation.ForwardVector() * speed);
 }
 
 void CObjectComponent_PlayerInput::ReadFromXML(const CXmlElement& element)

@@ -10,11 +10,13 @@
 #include "framework/core/SharedObject.h"
 #include "framework/input/ControlMap.h"
 #include "framework/input/InputEventListener.h"
+#include "framework/math/Vector.h"
 
 #include <map>
 #include <set>
 #include <vector>
 
+class CEulerRotation;
 class CGameplayUserAction;
 class CObjectComponent_Physics;
 class CPlayer;
@@ -115,6 +117,27 @@ protected:
     static float GetControlValue(EGameInputControl control);
     // The owner's physics component (of any physics class); null without an owner or one.
     CObjectComponent_Physics* GetOwnerPhysics() const;
+
+    // What the movement controllers read each frame.
+    struct CMoveInput
+    {
+        // The movement keys or the direction pad: +1 forward (W, up) or back (-1), +1 left (A) or right (-1).
+        float Forward = 0.0f;
+        float Left = 0.0f;
+        bool KeyHeld = false;
+        // A biped's walk and run speeds and airborne state; 300, 500 and 0 for other physics.
+        bool Biped = false;
+        float WalkSpeed = 300.0f;
+        float RunSpeed = 500.0f;
+        int State = 0;
+    };
+    static CMoveInput ReadMoveInput(const CObjectComponent_Physics& physics);
+    // The stick's deflection, the root taken in double precision.
+    static float StickLength(float ax, float ay);
+    // Sets the velocity along the move at the speed (zero for no move), only on the ground or in the air and while
+    // movement is allowed; turns toward the move first when asked.
+    void ApplyMove(CObjectComponent_Physics& physics, int state, const C3DVector& move, const CEulerRotation& heading,
+                   float speed, bool turn) const;
 
 private:
     void DeleteControlActions();

@@ -6,12 +6,11 @@ IMPLEMENT_OBJECT_CLASS(CObjectComponent_ThirdPersonInput, &Class_CObjectComponen
 #include "framework/components/GameComponents/ClientView.h"
 #include "framework/components/GameComponents/GameComponent_PlayerManager.h"
 #include "framework/components/GameComponents/GameComponent_ViewManager.h"
-#include "framework/components/ObjectComponent_BipedPhysics.h"
+#include "framework/components/ObjectComponent_Physics.h"
 #include "framework/core/WorldObjectBase.h"
 #include "framework/game/GameFramework.h"
 #include "framework/input/GameInput.h"
 #include "framework/math/EulerRotation.h"
-#include "framework/math/Quaternion.h"
 
 #include <cmath>
 
@@ -46,57 +45,18 @@ void CObjectComponent_ThirdPersonInput::Update(float dt)
     CObjectComponent_Physics* physics = GetOwnerPhysics();
     if (!physics)
         return;
-    float keySpeed = 300.0f, stickSpeed = 500.0f;
-    int state = 0;
-    if (auto* biped = dynamic_cast<CObjectComponent_BipedPhysics*>(physics))
-    {
-        keySpeed = biped->GetWalkSpeed();
-        stickSpeed = biped->GetRunSpeed();
-        state = biped->GetPhysicsMode();
-    }
-
-    C3DVector move;
-    float speed = 0.0f;
-    if (IsControlHeld(EGameInputControl_Key_W) || IsControlHeld(EGameInputControl_Controller_DPad_Up))
-    {
-        move.X += 1.0f;
-        speed = keySpeed;
-    }
-    if (IsControlHeld(EGameInputControl_Key_S) || IsControlHeld(EGameInputControl_Controller_DPad_Down))
-    {
-        move.X -= 1.0f;
-        speed = keySpeed;
-    }
-    if (IsControlHeld(EGameInputControl_Key_A) || IsControlHeld(EGameInputControl_Controller_DPad_Left))
-    {
-        move.Y += 1.0f;
-        speed = keySpeed;
-    }
-    if (IsControlHeld(EGameInputControl_Key_D) || IsControlHeld(EGameInputControl_Controller_DPad_Right))
-    {
-        move.Y -= 1.0f;
-        speed = keySpeed;
-    }
+    const CMoveInput input = ReadMoveInput(*physics);
+    const float keySpeed = input.Biped ? input.WalkSpeed : 300.0f;
+    const float stickSpeed = input.RunSpeed;
+    C3DVector move(input.Forward, input.Left, 0.0f);
+    float speed = input.KeyHeld ? keySpeed : 0.0f;
     const float ax = GetControlValue(EGameInputControl_Controller_Analog_XAxis);
     const float ay = GetControlValue(EGameInputControl_Controller_Analog_YAxis);
     if (std::fabs(ax) + std::fabs(ay) > 0.1f)
     {
         // Only the direction of the move counts: its length is the speed's.
         move = stickSpeed != 0.0f ? C3DVector(ay, ax, 0.0f) * (1.0f / stickSpeed) : C3DVector(ay, ax, 0.0f);
-        speed = stickSpeed * static_cast<float>(std::sqrt(static_cast<double>(ax) * ax + static_cast<double>(ay) * ay));
+        speed = stickSpeed * StickLength(ax, ay);
     }
-
-    if ((state != 0 && state != 1) || !GetAllowMovement())
-        return;
-    if (move.X * move.X + move.Y * move.Y > 0.0f)
-    {
-        const CEulerRotation a = move.ToEuler(), b = heading.ToEuler();
-        const CQuaternion rotation(CEulerRotation(a.Yaw + b.Yaw, a.Pitch + b.Pitch, a.Roll + b.Roll));
-        physics->TurnTowardRotation(rotation);
-        physics->SetVelocity(rotation.ForwardVector() * speed);
-    }
-    else
-    {
-        physics->SetVelocity(C3DVector());
-    }
+    ApplyMove(*physics, input.State, move, heading.ToEuler(), speed, true);
 }
