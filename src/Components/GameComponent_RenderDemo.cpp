@@ -407,8 +407,8 @@ void CGameComponent_RenderDemo::FollowPlayer()
     if (!Viewport || !camera)
         return;
     CObjectComponent_Camera* component = camera->GetCameraComponent();
-    // A new camera (a level entered again makes one) takes the viewport over.
-    if (Viewport->GetCameras().size() != 1 || Viewport->GetDefaultCamera() != component)
+    // A new camera (a level entered again makes one) takes the viewport over; cameras the scripts add beside it stay.
+    if (!Viewport->ContainsCamera(*component) || Viewport->GetDefaultCamera() != component)
     {
         while (!Viewport->GetCameras().empty() && Viewport->GetCameras().front().Camera.Get() != component)
             Viewport->RemoveCamera(*Viewport->GetCameras().front().Camera);
@@ -429,6 +429,13 @@ void CGameComponent_RenderDemo::FollowPlayer()
         camera->LookAtPosition(player->GetPosition() + camera->GetFocusOffset());
     }
     Viewport->Update(0.0f);
+    // How far the view banks (its left axis lifted is positive), logged whenever it changes by a whole degree.
+    const CClientView& view = Viewport->GetClientView();
+    const int bank = static_cast<int>(
+        std::lround(std::atan2(view.GetLeftVector().Z, view.GetUpVector().Z) * 57.2957795f));
+    if (bank != Bank)
+        CLogOutput::Printf("demo: the view banks %d degrees\n", bank);
+    Bank = bank;
 }
 
 void CGameComponent_RenderDemo::DrawQuad(EQuad quad)

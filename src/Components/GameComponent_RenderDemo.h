@@ -129,8 +129,10 @@ private:
     // Logs where the player starts to move and where it stops.
     void WatchPlayer();
     bool Steering = false;
-    // The viewport shows player 0's camera, which stays at the player plus its template's offset.
+    // The viewport shows player 0's camera, which stays at the player plus its template's offset, blended with the
+    // cameras the scripts activate; it logs the view's bank in whole degrees as it changes.
     void FollowPlayer();
+    int Bank = 0;
 
     // A canvas drawn in software (shapes, a gradient and a small vector scene) on its own quad at the bottom right.
     void MakeCanvas();

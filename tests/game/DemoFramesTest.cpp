@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -182,6 +183,38 @@ TEST(ThreadDemoPlayer, WAndAWalkThePlayerAlongItsCamerasViewAndSide)
         fromX = x;
         fromY = y;
     }
+}
+
+// While the device is tilted the game script hands the view to a first-person camera riding on the player, which banks
+// against the device's roll (30% of it each frame from the player's level roll); then the following camera, level,
+// takes the view back.
+TEST(ThreadDemoPlayer, TheRidingCameraBanksAgainstTheDeviceRoll)
+{
+    CTempWorkingFolder folder;
+    std::string log;
+    ASSERT_TRUE(RunDemo(folder,
+                        "100 tilt 0 0 30\n115 capture tilted.png\n120 tilt 0 0 -30\n130 tilt 0 0 0\n145 exit\n", log))
+        << log;
+    const size_t rides = log.find("hollowpinestorm: the view rides on the player");
+    ASSERT_NE(rides, std::string::npos) << log;
+    const size_t back = log.find("hollowpinestorm: the view follows the player again", rides);
+    ASSERT_NE(back, std::string::npos) << log;
+    int least = 0, most = 0, last = 0;
+    for (size_t at = log.find("demo: the view banks ", rides); at != std::string::npos && at < back;
+         at = log.find("demo: the view banks ", at + 1))
+    {
+        int bank = 0;
+        ASSERT_EQ(std::sscanf(log.c_str() + at, "demo: the view banks %d degrees", &bank), 1);
+        least = std::min(least, bank);
+        most = std::max(most, bank);
+        last = bank;
+    }
+    // 30% of 30 degrees is 9, one way and then the other; level again once the device is.
+    EXPECT_LE(least, -7) << log.substr(rides, back - rides);
+    EXPECT_GE(most, 7) << log.substr(rides, back - rides);
+    EXPECT_EQ(last, 0) << log.substr(rides, back - rides);
+    const CPngPicture frame = ReadPngPicture(folder.Path() + "/tilted.png", PNG_FORMAT_RGB);
+    EXPECT_GT(frame.Width, 0u);
 }
 
 // The same check on a frame the program captured elsewhere: scripts/check-demo-run --display runs it in a window on a
