@@ -124,7 +124,7 @@ const CClientView* CGameComponent_RenderDemo::GetView() const
 void CGameComponent_RenderDemo::Update(float dt)
 {
     CGameComponent::Update(dt);
-    SteerPlayer();
+    WatchPlayer();
     // Nothing to draw with until a window has made its context current.
     if (Shader || CHostGLContext::GetCurrentGeneration() == 0)
         return;
@@ -366,25 +366,6 @@ CWorldObjectBase* PlayerObject()
     return player ? player->GetWorldObject() : nullptr;
 }
 
-bool Held(const CControlMap& controls, EGameInputControl control)
-{
-    const CInputControlBase* found = controls.GetControl(control);
-    return found && found->GetHeld();
-}
-
-float Axis(const CControlMap& controls, EGameInputControl control)
-{
-    const auto* found = dynamic_cast<const CInputControl_Float*>(controls.GetControl(control));
-    return found && std::isfinite(found->Value) ? found->Value : 0.5f;
-}
-
-// Along the ground only, and of unit length; zero without a direction.
-C3DVector Flat(const C3DVector& v)
-{
-    const C3DVector flat(v.X, v.Y, 0.0f);
-    const float length = flat.GetMagnitude();
-    return length > 1e-4f ? flat / length : C3DVector(0.0f, 0.0f, 0.0f);
-}
 } // namespace
 
 CPlayerCamera* CGameComponent_RenderDemo::GetPlayerCamera() const
@@ -397,48 +378,19 @@ CPlayerCamera* CGameComponent_RenderDemo::GetPlayerCamera() const
     return object && object->GetClass().IsA(Class_CPlayerCamera) ? dynamic_cast<CPlayerCamera*>(object) : nullptr;
 }
 
-void CGameComponent_RenderDemo::SteerPlayer()
+void CGameComponent_RenderDemo::WatchPlayer()
 {
     CWorldObjectBase* player = PlayerObject();
     CObjectComponent_Physics* body = player ? player->GetPhysicsComponent() : nullptr;
     if (!body)
         return;
-    const CControlMap& controls = CGameInput::InputManager.GetControlMap();
-    C3DVector direction;
-    // A finger on the ground: toward the point under it.
-    C3DVector target;
+    // The player's input sets the velocity it asks for every frame: a horizontal one while a movement key is held.
+    const C3DVector& wanted = body->GetDesiredVelocity();
+    const bool steering = wanted.X * wanted.X + wanted.Y * wanted.Y > 0.0f;
     const C3DVector& at = player->GetPosition();
-    const bool touching =
-        Viewport && Held(controls, EGameInputControl_Key_Mouse1_Left) &&
-        Viewport->PickGroundPlane(C2DVector(Axis(controls, EGameInputControl_Cursor1_XAxis) - 0.5f,
-                                            Axis(controls, EGameInputControl_Cursor1_YAxis) - 0.5f),
-                                  target, FloorHeight);
-    if (touching)
-    {
-        // Under the finger already: it has arrived.
-        const C3DVector to(target.X - at.X, target.Y - at.Y, 0.0f);
-        direction = to.GetMagnitude() > ArriveDistance ? Flat(to) : C3DVector(0.0f, 0.0f, 0.0f);
-        if (!Touching)
-            CLogOutput::Printf("demo: the player at (%.2f, %.2f) heads for (%.2f, %.2f)\n", at.X, at.Y, target.X,
-                               target.Y);
-    }
-    Touching = touching;
-    // The arrow keys: along the camera's view and to its side.
-    if (const CPlayerCamera* camera = GetPlayerCamera())
-    {
-        const CQuaternion& rotation = camera->GetRotation();
-        const C3DVector forward = Flat(rotation.RotateVector(C3DVector(1.0f, 0.0f, 0.0f)));
-        const C3DVector left = Flat(rotation.RotateVector(C3DVector(0.0f, 1.0f, 0.0f)));
-        const float ahead = (Held(controls, EGameInputControl_Key_Cursor_Up) ? 1.0f : 0.0f) -
-                            (Held(controls, EGameInputControl_Key_Cursor_Down) ? 1.0f : 0.0f);
-        const float aside = (Held(controls, EGameInputControl_Key_Cursor_Left) ? 1.0f : 0.0f) -
-                            (Held(controls, EGameInputControl_Key_Cursor_Right) ? 1.0f : 0.0f);
-        if (ahead != 0.0f || aside != 0.0f)
-            direction = Flat(direction + forward * ahead + left * aside);
-    }
-    const bool steering = direction.GetMagnitudeSquared() > 0.0f;
-    if (steering || Steering)
-        body->SetVelocity(direction * PlayerSpeed);
+    if (steering && !Steering)
+        CLogOutput::Printf("demo: the player at (%.2f, %.2f) heads along (%.2f, %.2f)\n", at.X, at.Y, wanted.X,
+                           wanted.Y);
     if (Steering && !steering)
     {
         const CPlayerCamera* camera = GetPlayerCamera();
@@ -455,8 +407,8 @@ void CGameComponent_RenderDemo::FollowPlayer()
     if (!Viewport || !camera)
         return;
     CObjectComponent_Camera* component = camera->GetCameraComponent();
-    // A new camera (a level entered again makes one) takes the viewport over.
-    if (Viewport->GetCameras().size() != 1 || Viewport->GetDefaultCamera() != component)
+    // A new camera (a level entered again makes one) takes the viewport over; cameras the scripts add beside it stay.
+    if (!Viewport->ContainsCamera(*component) || Viewport->GetDefaultCamera() != component)
     {
         while (!Viewport->GetCameras().empty() && Viewport->GetCameras().front().Camera.Get() != component)
             Viewport->RemoveCamera(*Viewport->GetCameras().front().Camera);
@@ -477,6 +429,13 @@ void CGameComponent_RenderDemo::FollowPlayer()
         camera->LookAtPosition(player->GetPosition() + camera->GetFocusOffset());
     }
     Viewport->Update(0.0f);
+    // How far the view banks (its left axis lifted is positive), logged whenever it changes by a whole degree.
+    const CClientView& view = Viewport->GetClientView();
+    const int bank = static_cast<int>(
+        std::lround(std::atan2(view.GetLeftVector().Z, view.GetUpVector().Z) * 57.2957795f));
+    if (bank != Bank)
+        CLogOutput::Printf("demo: the view banks %d degrees\n", bank);
+    Bank = bank;
 }
 
 void CGameComponent_RenderDemo::DrawQuad(EQuad quad)

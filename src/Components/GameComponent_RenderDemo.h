@@ -3,8 +3,8 @@
 // program from the built-in shaders, so a run shows the device at work. It also makes a texture in code, builds a
 // heightmap and a tile sheet from its pixels and then uploads it, and loads the demo's material and builds the
 // program of its shader. Until the UI's viewport widgets come it adds player 0's viewport of the world scene graph
-// ("GameWorld") over the window, seen through the camera the view manager makes for that player, and it steers the
-// player: toward the ground under a held finger, or along the camera's axes under the arrow keys. It draws
+// ("GameWorld") over the window, seen through the camera the view manager makes for that player, and it logs where
+// the player, walked by its own third-person input, starts and stops. It draws
 // everything through that viewport: its quads (the lantern material, a flip-book, a translucent gradient, a
 // canvas drawn in software and, while the first mouse button or a finger is held, a marker under the first cursor)
 // are one drawable in the screen-space UI group at the picture's edges, per-frame debug lines outline the turning
@@ -62,11 +62,6 @@ public:
 
     // Player 0's camera, as the view manager published it; null before there is one.
     CPlayerCamera* GetPlayerCamera() const;
-    // The player's speed under a finger or the arrow keys, in units per second, and the floor's height.
-    static constexpr float PlayerSpeed = 4.0f;
-    static constexpr float FloorHeight = 0.0f;
-    // A player this near the point under the finger has arrived there.
-    static constexpr float ArriveDistance = 0.25f;
 
     // The material, once loaded.
     const CResourceObject_Material* GetMaterial() const { return Material.Get(); }
@@ -131,13 +126,13 @@ private:
     CSmartPointer<CGraphicsObject_Light> Light;
     float Time = 0.0f;
 
-    // While a finger is on the ground the player heads for the point under it; the arrow keys push it along the
-    // camera's view and side. Letting go stops it.
-    void SteerPlayer();
+    // Logs where the player starts to move and where it stops.
+    void WatchPlayer();
     bool Steering = false;
-    bool Touching = false;
-    // The viewport shows player 0's camera, which stays at the player plus its template's offset.
+    // The viewport shows player 0's camera, which stays at the player plus its template's offset, blended with the
+    // cameras the scripts activate; it logs the view's bank in whole degrees as it changes.
     void FollowPlayer();
+    int Bank = 0;
 
     // A canvas drawn in software (shapes, a gradient and a small vector scene) on its own quad at the bottom right.
     void MakeCanvas();

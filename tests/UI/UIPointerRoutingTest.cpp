@@ -4,6 +4,7 @@
 #include "framework/UI/UIManager.h"
 #include "framework/UI/UIPaintCanvas.h"
 #include "framework/UI/UIScreen.h"
+#include "framework/UI/UIWidgetComponent.h"
 #include "framework/game/GameFramework.h"
 #include "framework/graphics/ResourceObject_DynamicTexture.h"
 #include "framework/input/GameInput.h"
@@ -14,6 +15,9 @@
 #include "support/TempWorkingFolder.h"
 
 #include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
 
 namespace
 {
@@ -99,4 +103,67 @@ TEST_F(UIPointerRouting, APressWhereNoWidgetWantsInputIsNotConsumed)
     CUIManager empty(CIndexedString("Empty", CIndexedString::NoNumber));
     key.UpdateKeyState(true);
     EXPECT_FALSE(empty.OnInputEvent(CInputEvent(&key, EGameInputControl_Key_Mouse1_Left)));
+}
+
+namespace
+{
+// Writes down what the UI manager tells it; it may leave the list while it is told.
+class CRecordingUIListener : public CUIEventListener
+{
+public:
+    bool OnUIMouseDown(const CUIMouseEvent& event, CUIWidget* widget) override
+    {
+        Heard.push_back("down " + std::string(widget ? widget->GetWidgetName().c_str() : "") + " " +
+                        std::to_string(event.PointerIndex));
+        if (LeaveWhenTold)
+            CGameFramework::StaticGetUIManager()->UnregisterUIEventListener(*this);
+        return true;
+    }
+    void OnUIScreenShown(CUIScreen* screen, const CString& tag) override
+    {
+        Heard.push_back("shown " + std::string(screen ? screen->GetWidgetName().c_str() : "") + " " + tag.c_str());
+    }
+    std::vector<std::string> Heard;
+    bool LeaveWhenTold = false;
+};
+} // namespace
+
+TEST_F(UIPointerRouting, ListenersHearOfTakenPressesAndShownScreensAndWidgetsAreFoundNewestFirst)
+{
+    CRecordingUIListener first, second;
+    first.LeaveWhenTold = true;
+    UI->RegisterUIEventListener(first);
+    UI->RegisterUIEventListener(first);
+    UI->RegisterUIEventListener(second);
+    CUIPaintCanvas* canvas = ShowCanvasAt(0.0f, 0.0f);
+    canvas->SetWidgetName(CString("canvas"));
+    EXPECT_EQ(first.Heard, (std::vector<std::string>{"shown paint "}));
+
+    CInputControl_Key key("Mouse1_Left");
+    EXPECT_TRUE(Send(key, EGameInputControl_Key_Mouse1_Left, true));
+    // The first leaves as it hears; the second still hears, and nobody twice.
+    EXPECT_EQ(first.Heard, (std::vector<std::string>{"shown paint ", "down canvas 0"}));
+    EXPECT_EQ(second.Heard, (std::vector<std::string>{"shown paint ", "down canvas 0"}));
+    Send(key, EGameInputControl_Key_Mouse1_Left, false);
+    // A press no widget takes is not told.
+    EXPECT_TRUE(Send(key, EGameInputControl_Key_Mouse1_Left, true));
+    EXPECT_EQ(second.Heard.size(), 3u);
+    Send(key, EGameInputControl_Key_Mouse1_Left, false);
+
+    // The newest screen with the name wins; a closed one is skipped.
+    auto* newer = new CUIScreen(CString("newer"));
+    auto* twin = new CUIWidget(CString("canvas"));
+    twin->SetWidgetName(CString("canvas"));
+    newer->AddChild(twin, -1);
+    CaptureStdoutOf([&] { UI->ShowScreen(*newer, CString("top"), -1, false); });
+    EXPECT_EQ(second.Heard.back(), "shown newer top");
+    EXPECT_EQ(UI->GetWidget(CString("canvas")), twin);
+    CaptureStdoutOf([&] {
+        UI->CloseScreen(*newer);
+        newer->UpdateTransitionState(0.0f);
+    });
+    EXPECT_EQ(UI->GetWidget(CString("canvas")), canvas);
+    EXPECT_EQ(UI->GetWidget(CString("nothing")), nullptr);
+    UI->UnregisterUIEventListener(second);
+    UI->UnregisterUIEventListener(second);
 }

@@ -1,4 +1,5 @@
 // The demo game's first level, read from the source tree: it must stay loadable as the engine grows.
+#include "framework/camera/Camera_FirstPerson.h"
 #include "framework/core/World.h"
 #include "support/StdoutCapture.h"
 
@@ -21,18 +22,24 @@ TEST(DemoLevel, LoadsItsObjectsAndItsSparksBurnOut)
             n += object ? 1 : 0;
         return n;
     };
-    // Six plain objects, a group, a prefab, three path nodes, the path, and the floor, four fence sides, a crate and
-    // the entry point.
-    EXPECT_EQ(count(), 19u);
+    // Six plain objects, a group, a prefab, three path nodes, the path, and the floor, four fence sides, a crate, the
+    // entry point and the riding camera.
+    EXPECT_EQ(count(), 20u);
+    const CCamera_FirstPerson* ride = nullptr;
+    for (const auto& object : world->GetObjects())
+        if (auto* camera = dynamic_cast<const CCamera_FirstPerson*>(object.Get()))
+            ride = camera;
+    ASSERT_NE(ride, nullptr);
+    EXPECT_EQ(ride->OwnerOffset.Z, 0.8f);
     world->Activate();
     // The prefab's three children join with its activation.
-    EXPECT_EQ(count(), 22u);
+    EXPECT_EQ(count(), 23u);
     world->OnBeginPlay();
     // Two sparks have lifetimes of 1 and 2.5 seconds.
     CaptureStdoutOf([&] {
         for (int frame = 0; frame < 30; ++frame)
             world->Update(0.1f);
     });
-    EXPECT_EQ(count(), 20u);
+    EXPECT_EQ(count(), 21u);
     delete world;
 }

@@ -1,6 +1,6 @@
 // The demo game run whole, headless, from a copy of its resources: a captured frame shows the clearing's meshes and
 // the footprints the game script marks with debug lines where they project through the camera that follows the
-// player; a drag on the ground sends the player toward the point under the finger, its camera keeping its offset. The same check
+// player; W and A walk the player along its camera's view and side, its camera keeping its offset. The same check
 // serves the program's run in a window on a virtual X display (scripts/check-demo-run --display).
 
 #include "Platform/Platform_Blackberry/PlatformMain.h"
@@ -142,74 +142,80 @@ TEST(ThreadDemoFrames, TheClearingsMeshesAndFootprintsShowWhereTheyProject)
     ExpectTheClearingsMeshesAndFootprints(frame);
 }
 
-// A finger held on the ground ahead and to the right of the player sends it that way; when it lifts, the player stops
-// with its camera at the template's offset from it.
-TEST(ThreadDemoPlayer, ADragSendsThePlayerTowardTheTouchedPointUnderItsCamera)
+// The player's third-person input walks it under W along its camera's view, flattened onto the ground, and under A to
+// the camera's left; the camera keeps the template's offset from it.
+TEST(ThreadDemoPlayer, WAndAWalkThePlayerAlongItsCamerasViewAndSide)
 {
     CTempWorkingFolder folder;
     std::string log;
     // After the game script's trip to the hollow and back (frames 8 to 12).
-    ASSERT_TRUE(RunDemo(folder, "20 touch down 0 640 260\n50 touch up 0 640 260\n53 exit\n", log)) << log;
-
-    double startX = 0, startY = 0, targetX = 0, targetY = 0;
+    ASSERT_TRUE(RunDemo(folder, "20 key w down\n40 key w up\n50 key a down\n70 key a up\n80 exit\n", log)) << log;
     const size_t heads = log.find("demo: the player at (");
     ASSERT_NE(heads, std::string::npos) << log;
-    ASSERT_EQ(std::sscanf(log.c_str() + heads, "demo: the player at (%lf, %lf) heads for (%lf, %lf)", &startX, &startY,
-                          &targetX, &targetY),
-              4);
-    double x = 0, y = 0, z = 0, cx = 0, cy = 0, cz = 0;
-    const size_t stops = log.find("demo: the player stops at (", heads);
-    ASSERT_NE(stops, std::string::npos) << log;
-    ASSERT_EQ(std::sscanf(log.c_str() + stops, "demo: the player stops at (%lf, %lf, %lf), its camera at (%lf, %lf, %lf)",
-                          &x, &y, &z, &cx, &cy, &cz),
-              6);
-    // It starts at the entry point and heads for a point on the ground ahead.
+    double startX = 0, startY = 0;
+    ASSERT_EQ(std::sscanf(log.c_str() + heads, "demo: the player at (%lf, %lf)", &startX, &startY), 2);
     EXPECT_NEAR(startX, -6.0, 1e-2);
     EXPECT_NEAR(startY, -10.0, 1e-2);
-    const double toTargetX = targetX - startX, toTargetY = targetY - startY;
-    const double toTarget = std::sqrt(toTargetX * toTargetX + toTargetY * toTargetY);
-    ASSERT_GT(toTarget, 1.0);
-    // It moved a good way, straight toward the point, and is nearer to it.
-    const double movedX = x - startX, movedY = y - startY;
-    const double moved = std::sqrt(movedX * movedX + movedY * movedY);
-    EXPECT_GT(moved, 0.5);
-    EXPECT_GT((movedX * toTargetX + movedY * toTargetY) / (moved * toTarget), 0.99);
-    EXPECT_LT(std::hypot(targetX - x, targetY - y), toTarget);
-    // The camera at the player plus its template's offset.
-    EXPECT_NEAR(cx - x, -4.0, 1e-2);
-    EXPECT_NEAR(cy - y, -6.0, 1e-2);
-    EXPECT_NEAR(cz - z, 5.0, 1e-2);
-}
-
-// The arrow keys push the player along its camera's view, flattened onto the ground, and then to the camera's left.
-TEST(ThreadDemoPlayer, ArrowKeysPushThePlayerAlongItsCamerasViewAndSide)
-{
-    CTempWorkingFolder folder;
-    std::string log;
-    ASSERT_TRUE(RunDemo(folder, "20 key up down\n40 key up up\n50 key left down\n70 key left up\n80 exit\n", log))
-        << log;
     // The camera sits at (-4, -6, 5) from the player and looks at it: ahead is (4, 6) and left (-6, 4), both flat.
     const double ahead[2] = {4 / std::sqrt(52.0), 6 / std::sqrt(52.0)};
     const double left[2] = {-ahead[1], ahead[0]};
     const double* expected[2] = {ahead, left};
     double fromX = -6, fromY = -10;
-    size_t at = 0;
+    size_t at = heads;
     for (const double* direction : expected)
     {
         at = log.find("demo: the player stops at (", at);
         ASSERT_NE(at, std::string::npos) << log;
-        double x = 0, y = 0, z = 0;
-        ASSERT_EQ(std::sscanf(log.c_str() + at, "demo: the player stops at (%lf, %lf, %lf)", &x, &y, &z), 3);
+        double x = 0, y = 0, z = 0, cx = 0, cy = 0, cz = 0;
+        ASSERT_EQ(std::sscanf(log.c_str() + at,
+                              "demo: the player stops at (%lf, %lf, %lf), its camera at (%lf, %lf, %lf)", &x, &y, &z,
+                              &cx, &cy, &cz),
+                  6);
         ++at;
         const double movedX = x - fromX, movedY = y - fromY;
         const double moved = std::hypot(movedX, movedY);
-        EXPECT_GT(moved, 0.5);
+        EXPECT_GT(moved, 0.5) << log.substr(heads, 1500);
         EXPECT_GT((movedX * direction[0] + movedY * direction[1]) / moved, 0.99) << x << ", " << y;
         EXPECT_NEAR(z, 0.9, 1e-2);
-        // Where the next push starts.
+        EXPECT_NEAR(cx - x, -4.0, 1e-2);
+        EXPECT_NEAR(cy - y, -6.0, 1e-2);
+        EXPECT_NEAR(cz - z, 5.0, 1e-2);
+        // Where the next walk starts.
         fromX = x;
         fromY = y;
     }
+}
+
+// While the device is tilted the game script hands the view to a first-person camera riding on the player, which banks
+// against the device's roll (30% of it each frame from the player's level roll); then the following camera, level,
+// takes the view back.
+TEST(ThreadDemoPlayer, TheRidingCameraBanksAgainstTheDeviceRoll)
+{
+    CTempWorkingFolder folder;
+    std::string log;
+    ASSERT_TRUE(RunDemo(folder,
+                        "100 tilt 0 0 30\n115 capture tilted.png\n120 tilt 0 0 -30\n130 tilt 0 0 0\n145 exit\n", log))
+        << log;
+    const size_t rides = log.find("hollowpinestorm: the view rides on the player");
+    ASSERT_NE(rides, std::string::npos) << log;
+    const size_t back = log.find("hollowpinestorm: the view follows the player again", rides);
+    ASSERT_NE(back, std::string::npos) << log;
+    int least = 0, most = 0, last = 0;
+    for (size_t at = log.find("demo: the view banks ", rides); at != std::string::npos && at < back;
+         at = log.find("demo: the view banks ", at + 1))
+    {
+        int bank = 0;
+        ASSERT_EQ(std::sscanf(log.c_str() + at, "demo: the view banks %d degrees", &bank), 1);
+        least = std::min(least, bank);
+        most = std::max(most, bank);
+        last = bank;
+    }
+    // 30% of 30 degrees is 9, one way and then the other; level again once the device is.
+    EXPECT_LE(least, -7) << log.substr(rides, back - rides);
+    EXPECT_GE(most, 7) << log.substr(rides, back - rides);
+    EXPECT_EQ(last, 0) << log.substr(rides, back - rides);
+    const CPngPicture frame = ReadPngPicture(folder.Path() + "/tilted.png", PNG_FORMAT_RGB);
+    EXPECT_GT(frame.Width, 0u);
 }
 
 // The same check on a frame the program captured elsewhere: scripts/check-demo-run --display runs it in a window on a

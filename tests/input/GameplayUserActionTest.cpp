@@ -466,9 +466,10 @@ TEST_F(GameplayUserActionTest, ControlBindingsRunTheFirstValidActionForPlayerZer
     EXPECT_TRUE(input->OnInputEvent(event));
     EXPECT_NE(dynamic_cast<CWorldObjectAction_Shoot*>(Running()), nullptr);
 
-    // Bindings read again replace the old ones.
+    // Bindings read again replace the old ones; the control stays listed with none.
     CaptureStdoutOf([&] { input->ReadFromXML(*Parse("<c/>")); });
-    EXPECT_TRUE(input->GetControlActions().empty());
+    ASSERT_EQ(input->GetControlActions().size(), 1u);
+    EXPECT_TRUE(input->GetControlActions().begin()->second.empty());
     EXPECT_FALSE(
         input->AddControlAction("EGameInputControl_Key_Nothing", "CGameplayUserAction_Jump", KeyEvent_KeyDown));
     EXPECT_TRUE(input->AddControlAction("EGameInputControl_Key_Space", "CGameplayUserAction_Jump", KeyEvent_KeyDown));

@@ -19,10 +19,26 @@ function OnWorldTransitionRequest(level, delay)
     print("hollowpinestorm: off to " .. level)
 end
 
+-- While the device is tilted (the event script's frames 110 to 130) the view rides on the player's head, banking
+-- with the device's roll; then it goes back to the camera that follows the player.
+local ride = {[106] = true, [136] = false}
+
 function Update(dt)
     frames = frames + 1
     if trip[frames] then
         LoadWorld(trip[frames], 0, 0)
+    end
+    if ride[frames] ~= nil then
+        local camera = GetProperty("demo.cameras.ride")
+        local player = GetPlayerWorldObject(0)
+        if camera and player and ride[frames] then
+            SetCameraFocusObject(camera, player)
+            ActivateCamera(camera, 0, 0)
+            print("hollowpinestorm: the view rides on the player")
+        elseif camera then
+            DeactivateCamera(camera, 0, 0)
+            print("hollowpinestorm: the view follows the player again")
+        end
     end
     for _, path in ipairs(paths) do
         local object = GetProperty(path)

@@ -38,7 +38,7 @@ protected:
         TouchTracker = CTouchInputTracker();
         AsciiInputBuffer = CString();
         BackspacePressed = MenuSwiped = BackGestureSwiped = 0;
-        for (bool& held : CursorKeysHeld)
+        for (bool& held : HeldKeys)
             held = false;
         SensorVector[0] = SensorVector[1] = SensorVector[2] = 0.0f;
         PendingCaptures.clear();
@@ -190,6 +190,18 @@ TEST_F(PlatformInputTest, ArrowKeysAreHeldFromTheirPressToTheirRelease)
     EXPECT_TRUE(Key(EGameInputControl_Key_Cursor_Up).GetKeyReleased());
     EXPECT_FALSE(Key(EGameInputControl_Key_Cursor_Down).GetHeld());
     CHostEventQueue::Push(CHostEvent::Key(HostKeySymbol_Right, false));
+    Frame();
+    EXPECT_TRUE(Frame().empty());
+
+    // W, A, S, D are held the same way, as their letter keys.
+    CHostEventQueue::Push(CHostEvent::Key(HostKeySymbol_W, true));
+    CHostEventQueue::Push(CHostEvent::Key(HostKeySymbol_D, true));
+    EXPECT_EQ(Frame(), (std::vector<int>{EGameInputControl_Key_W, EGameInputControl_Key_D}));
+    EXPECT_TRUE(Key(EGameInputControl_Key_W).GetHeld());
+    EXPECT_FALSE(Key(EGameInputControl_Key_A).GetHeld());
+    EXPECT_TRUE(AsciiInputBuffer.empty());
+    CHostEventQueue::Push(CHostEvent::Key(HostKeySymbol_W, false));
+    CHostEventQueue::Push(CHostEvent::Key(HostKeySymbol_D, false));
     Frame();
     EXPECT_TRUE(Frame().empty());
 }

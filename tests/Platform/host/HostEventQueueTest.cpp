@@ -156,7 +156,7 @@ TEST_F(HostEventQueueTest, TypedTextGivesOneKeyEventPerCharacter)
     std::strcpy(event.text.text, "a\xC3\xA9\xE2\x98\xBA\xFF");
     SDL_PushEvent(&event);
     PushKey(SDLK_BACKSPACE);
-    PushKey(SDLK_a);  // typed keys arrive as text
+    PushKey(SDLK_b);  // typed keys arrive as text
     std::vector<int> symbols;
     for (const CHostEvent& e : Drain())
     {
@@ -175,7 +175,10 @@ TEST_F(HostEventQueueTest, ArrowKeysReportGoingDownAndUpButNotTheirRepeats)
     PushKey(SDLK_UP, SDL_KEYUP);
     PushKey(SDLK_RIGHT);
     PushKey(SDLK_DOWN);
+    PushKey(SDLK_w);
+    PushKey(SDLK_w, SDL_KEYDOWN, 1);
     PushKey(SDLK_a, SDL_KEYUP);
+    PushKey(SDLK_q);
     std::vector<std::pair<int, int>> keys;
     for (const CHostEvent& e : Drain())
     {
@@ -186,7 +189,9 @@ TEST_F(HostEventQueueTest, ArrowKeysReportGoingDownAndUpButNotTheirRepeats)
                                                       {HostKeySymbol_Left, HostKeyFlag_Down},
                                                       {HostKeySymbol_Up, 0},
                                                       {HostKeySymbol_Right, HostKeyFlag_Down},
-                                                      {HostKeySymbol_Down, HostKeyFlag_Down}}));
+                                                      {HostKeySymbol_Down, HostKeyFlag_Down},
+                                                      {HostKeySymbol_W, HostKeyFlag_Down},
+                                                      {HostKeySymbol_A, 0}}));
 }
 
 TEST_F(HostEventQueueTest, WindowAndGestureKeysBecomeNavigatorEvents)

@@ -94,7 +94,8 @@ TEST(HostEventScript, KeyLinesPressAndReleaseTheArrowKeys)
 {
     CHostEventScript script;
     CLogLines log;
-    script.Parse("1 key up down\n1 key left down\n2 key up up\n2 key right down\n2 key down up\n");
+    script.Parse("1 key up down\n1 key left down\n2 key up up\n2 key right down\n2 key down up\n"
+                 "3 key w down\n3 key a up\n3 key s down\n3 key d up\n");
     EXPECT_EQ(log.Text, "");
     std::vector<CHostEvent> events = Frame(script, 1);
     ASSERT_EQ(events.size(), 2u);
@@ -109,6 +110,14 @@ TEST(HostEventScript, KeyLinesPressAndReleaseTheArrowKeys)
     EXPECT_EQ(events[1].KeySymbol, HostKeySymbol_Right);
     EXPECT_EQ(events[2].KeySymbol, HostKeySymbol_Down);
     EXPECT_EQ(events[2].KeyFlags, 0);
+    events = Frame(script, 3);
+    ASSERT_EQ(events.size(), 4u);
+    EXPECT_EQ(events[0].KeySymbol, HostKeySymbol_W);
+    EXPECT_EQ(events[0].KeyFlags, HostKeyFlag_Down);
+    EXPECT_EQ(events[1].KeySymbol, HostKeySymbol_A);
+    EXPECT_EQ(events[1].KeyFlags, 0);
+    EXPECT_EQ(events[2].KeySymbol, HostKeySymbol_S);
+    EXPECT_EQ(events[3].KeySymbol, HostKeySymbol_D);
 }
 
 TEST(HostEventScript, AFrameThatWasSkippedIsQueuedWithTheNext)

@@ -97,8 +97,12 @@ bool CPlatformInput::GetInput(CControlMap& controls, std::vector<CInputEvent>& e
     }
     AsciiInputBuffer = CString();
 
-    for (int i = 0; i < 4; ++i)
-        UpdateKey(controls, EGameInputControl_Key_Cursor_Up + i, CursorKeysHeld[i], events);
+    static const int heldControls[HeldKeyCount] = {
+        EGameInputControl_Key_Cursor_Up, EGameInputControl_Key_Cursor_Down, EGameInputControl_Key_Cursor_Left,
+        EGameInputControl_Key_Cursor_Right, EGameInputControl_Key_W, EGameInputControl_Key_A, EGameInputControl_Key_S,
+        EGameInputControl_Key_D};
+    for (int i = 0; i < HeldKeyCount; ++i)
+        UpdateKey(controls, heldControls[i], HeldKeys[i], events);
 
     CountDownGesture(controls, MenuSwiped, EGameInputControl_Controller_Button_Start, events);
     CountDownGesture(controls, BackGestureSwiped, EGameInputControl_Key_BackTick, events);

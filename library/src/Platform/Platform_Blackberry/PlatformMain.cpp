@@ -24,7 +24,9 @@ CString AsciiInputBuffer;
 int BackspacePressed = 0;
 int MenuSwiped = 0;
 int BackGestureSwiped = 0;
-bool CursorKeysHeld[4] = {false, false, false, false};
+const int HeldKeySymbols[HeldKeyCount] = {HostKeySymbol_Up, HostKeySymbol_Down, HostKeySymbol_Left, HostKeySymbol_Right,
+                                          HostKeySymbol_W,  HostKeySymbol_A,    HostKeySymbol_S,    HostKeySymbol_D};
+bool HeldKeys[HeldKeyCount] = {};
 float SensorVector[3] = {0.0f, 0.0f, 0.0f};
 std::vector<CString> PendingCaptures;
 
@@ -63,12 +65,11 @@ void HandleScreenEvent(const CHostEvent& event)
     }
     case HostScreenEvent_Keyboard:
     {
-        static const int arrows[4] = {HostKeySymbol_Up, HostKeySymbol_Down, HostKeySymbol_Left, HostKeySymbol_Right};
         bool arrow = false;
-        for (int i = 0; i < 4; ++i)
-            if (event.KeySymbol == arrows[i])
+        for (int i = 0; i < HeldKeyCount; ++i)
+            if (event.KeySymbol == HeldKeySymbols[i])
             {
-                CursorKeysHeld[i] = (event.KeyFlags & HostKeyFlag_Down) != 0;
+                HeldKeys[i] = (event.KeyFlags & HostKeyFlag_Down) != 0;
                 arrow = true;
             }
         if (arrow || !(event.KeyFlags & HostKeyFlag_Down))
@@ -168,7 +169,7 @@ bool RequestPlatformEvents(const CHostEventScript& script)
     // A run starts with no finger down and no key held, whatever an earlier run in this process left.
     TouchTracker = CTouchInputTracker();
     MousePressed = false;
-    for (bool& held : CursorKeysHeld)
+    for (bool& held : HeldKeys)
         held = false;
     if (!script.HasTilt())
         return false;

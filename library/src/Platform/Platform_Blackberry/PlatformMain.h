@@ -42,8 +42,10 @@ extern CString AsciiInputBuffer;
 extern int BackspacePressed;
 extern int MenuSwiped;
 extern int BackGestureSwiped;
-// The arrow keys held now: up, down, left, right.
-extern bool CursorKeysHeld[4];
+// The keys held as controls, by their host codes: the arrows up, down, left, right, then W, A, S, D.
+const int HeldKeyCount = 8;
+extern const int HeldKeySymbols[HeldKeyCount];
+extern bool HeldKeys[HeldKeyCount];
 // Azimuth, pitch and roll in degrees, as the last orientation reading gave them.
 extern float SensorVector[3];
 // Files the event script asked the frame's picture to be captured into, oldest first; the loop takes them.

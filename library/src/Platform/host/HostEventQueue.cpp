@@ -55,8 +55,8 @@ void ScreenSize(Uint32 windowId, int& width, int& height)
         SDL_GetWindowSize(window, &width, &height);
 }
 
-// The device's code of an SDL arrow key; 0 for any other key.
-int ArrowSymbol(SDL_Keycode key)
+// The code of an SDL key that is held as a control (the arrows, W, A, S, D); 0 for any other key.
+int HeldKeySymbol(SDL_Keycode key)
 {
     switch (key)
     {
@@ -64,6 +64,10 @@ int ArrowSymbol(SDL_Keycode key)
     case SDLK_DOWN: return HostKeySymbol_Down;
     case SDLK_LEFT: return HostKeySymbol_Left;
     case SDLK_RIGHT: return HostKeySymbol_Right;
+    case SDLK_w: return HostKeySymbol_W;
+    case SDLK_a: return HostKeySymbol_A;
+    case SDLK_s: return HostKeySymbol_S;
+    case SDLK_d: return HostKeySymbol_D;
     default: return 0;
     }
 }
@@ -217,7 +221,7 @@ void CHostEventQueue::Translate(const SDL_Event& event)
     case SDL_KEYUP:
     {
         // The arrow keys report both ways, so a held key can be told from a tapped one; auto-repeat adds nothing.
-        const int arrow = ArrowSymbol(event.key.keysym.sym);
+        const int arrow = HeldKeySymbol(event.key.keysym.sym);
         if (arrow != 0)
         {
             if (event.key.repeat == 0)

@@ -44,6 +44,11 @@ enum
     HostKeySymbol_Up = 0xF052,
     HostKeySymbol_Right = 0xF053,
     HostKeySymbol_Down = 0xF054,
+    // The W, A, S, D keys held as movement keys: this host's codes, clear of the device's and of typed characters.
+    HostKeySymbol_W = 0xF157,
+    HostKeySymbol_A = 0xF141,
+    HostKeySymbol_S = 0xF153,
+    HostKeySymbol_D = 0xF144,
     HostPointerButton_Left = 1
 };
 

@@ -168,7 +168,11 @@ bool CHostEventScript::ParseLine(const CString& lineText, int lineNumber)
         } keys[] = {{"up", HostKeySymbol_Up},
                     {"down", HostKeySymbol_Down},
                     {"left", HostKeySymbol_Left},
-                    {"right", HostKeySymbol_Right}};
+                    {"right", HostKeySymbol_Right},
+                    {"w", HostKeySymbol_W},
+                    {"a", HostKeySymbol_A},
+                    {"s", HostKeySymbol_S},
+                    {"d", HostKeySymbol_D}};
         int symbol = 0;
         if (arguments == 2)
             for (const auto& entry : keys)
@@ -176,7 +180,7 @@ bool CHostEventScript::ParseLine(const CString& lineText, int lineNumber)
                     symbol = entry.Symbol;
         const std::string* phase = arguments == 2 ? &words[3].first : nullptr;
         if (symbol == 0 || !phase || (*phase != "down" && *phase != "up"))
-            return fail("key takes up, down, left or right and then down or up");
+            return fail("key takes up, down, left, right, w, a, s or d and then down or up");
         event = CHostEvent::Key(symbol, *phase == "down");
     }
     else if (command == "capture")

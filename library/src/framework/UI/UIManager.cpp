@@ -2,6 +2,7 @@
 
 #include "framework/UI/UIInputDevice.h"
 #include "framework/UI/UIScreen.h"
+#include "framework/UI/UIWidgetComponent.h"
 #include "framework/core/ResourceObject_ObjectTemplate.h"
 #include "framework/game/GameFramework.h"
 #include "framework/graphics/SceneGraph.h"
@@ -58,6 +59,7 @@ void CUIManager::ShowScreen(CUIScreen& screen, const CString& tag, int order, bo
                 continue;
             if (entry.Screen.Get() != &screen)
                 entry.Pending = &screen;
+            TellListeners([&](CUIEventListener& listener) { listener.OnUIScreenShown(&screen, tag); });
             return;
         }
     }
@@ -70,7 +72,49 @@ void CUIManager::ShowScreen(CUIScreen& screen, const CString& tag, int order, bo
     entry.Tag = tag;
     entry.Order = order;
     Screens.insert(Screens.begin() + static_cast<std::ptrdiff_t>(at), entry);
+    // A listener may close or release the screen: it is held until all have heard.
+    CSmartPointer<CUIScreen> held(&screen);
     screen.Show(UISceneGraph.get());
+    TellListeners([&](CUIEventListener& listener) { listener.OnUIScreenShown(&screen, tag); });
+}
+
+template <typename F>
+void CUIManager::TellListeners(F fn)
+{
+    // A listener may register or unregister listeners (itself too): each one is looked for in the live list before
+    // it is called, so none removed meanwhile is reached.
+    if (Listeners.empty())
+        return;
+    const std::vector<CUIEventListener*> walk = Listeners;
+    for (CUIEventListener* listener : walk)
+        if (std::find(Listeners.begin(), Listeners.end(), listener) != Listeners.end())
+            fn(*listener);
+}
+
+void CUIManager::RegisterUIEventListener(CUIEventListener& listener)
+{
+    if (std::find(Listeners.begin(), Listeners.end(), &listener) == Listeners.end())
+        Listeners.push_back(&listener);
+}
+
+void CUIManager::UnregisterUIEventListener(CUIEventListener& listener)
+{
+    auto found = std::find(Listeners.begin(), Listeners.end(), &listener);
+    if (found != Listeners.end())
+        Listeners.erase(found);
+}
+
+CUIWidget* CUIManager::GetWidget(const CString& name) const
+{
+    for (size_t i = Screens.size(); i-- > 0;)
+    {
+        CUIScreen* screen = Screens[i].Screen.Get();
+        if (!screen || screen->GetTransitionState() == EWidgetTransitionState_Closed)
+            continue;
+        if (CUIWidget* widget = screen->GetChildByName(name, true, false))
+            return widget;
+    }
+    return nullptr;
 }
 
 void CUIManager::CloseScreen(CUIScreen& screen)
@@ -241,6 +285,8 @@ bool CUIManager::RoutePointer(const CInputEvent& event, int pointer)
                 {
                     Captured[pointer] = widget.Get();
                     consumed = true;
+                    CUIWidget* pressed = widget.Get();
+                    TellListeners([&](CUIEventListener& listener) { listener.OnUIMouseDown(mouse, pressed); });
                 }
                 else if (widget)
                 {

@@ -15,6 +15,7 @@ class CClass;
 class CResourceObject_ObjectTemplate;
 class CSceneGraph;
 class CUIScreen;
+class CUIEventListener;
 class CUIWidget;
 
 class CUIManager : public CGameComponent, public CInputEventListener
@@ -31,7 +32,7 @@ public:
     // Shows the screen under the tag with a sort order (a negative order is 100), after the last entry whose order is
     // at most the new one. Under a tag already listed the same screen stays; another becomes that entry's pending
     // screen, for when the shown one has closed. Every screen shown with an empty tag gets an entry of its own. The
-    // manager keeps each listed screen alive.
+    // manager keeps each listed screen alive. The UI-event listeners hear of it in every case.
     virtual void ShowScreen(CUIScreen& screen, const CString& tag, int order, bool modal);
     // Starts closing a listed screen for good; the frame lets go of it once it has closed (or shows the entry's
     // pending screen in its place). Nothing for a screen not listed.
@@ -50,6 +51,14 @@ public:
     CUIScreen* GetScreen(const CString& tag) const;
     // The screen of the highest order shown last; null when none is shown.
     CUIScreen* GetTopScreen() const;
+    // The first widget of that name in the listed screens, from the last entry to the first, closed screens skipped;
+    // null when none has it.
+    CUIWidget* GetWidget(const CString& name) const;
+
+    // Listeners hear of every press a widget takes and of every screen shown. Appended once; not owned.
+    void RegisterUIEventListener(CUIEventListener& listener);
+    // Erases the listener's first occurrence; nothing for one not listed.
+    void UnregisterUIEventListener(CUIEventListener& listener);
 
     // A widget taken out of its parent belongs to nobody; the manager keeps it until shutdown, so a script may still
     // add it again, and frees it then unless a parent lists it again by that time.
@@ -80,7 +89,12 @@ private:
     // The screens from the topmost down, held for a walk; kept between frames so a walk takes no memory.
     void HoldScreens(std::vector<CSmartPointer<CUIScreen>>& out) const;
 
+    // Calls the function on each listener in list order; one unregistered meanwhile is not called.
+    template <typename F>
+    void TellListeners(F fn);
+
     std::vector<CScreenEntry> Screens;
+    std::vector<CUIEventListener*> Listeners;
     std::vector<CSmartPointer<CUIScreen>> WalkScratch;
     std::vector<CUIScreen*> ClosedScratch;
     CWeakPointer<CUIWidget> Captured[NumPointers];

@@ -14,20 +14,6 @@ IMPLEMENT_OBJECT_CLASS_RECORD(CObjectComponent_DebugCameraInput, &Class_CObjectC
                               return new CObjectComponent_DebugCameraInput(
                                   Class_CObjectComponent_PlayerInput.GetUniqueObjectName());)
 
-namespace
-{
-bool Held(const CControlMap& controls, EGameInputControl control)
-{
-    const CInputControlBase* found = controls.GetControl(control);
-    return found && found->GetHeld();
-}
-
-float Axis(const CControlMap& controls, EGameInputControl control)
-{
-    const auto* found = dynamic_cast<const CInputControl_Float*>(controls.GetControl(control));
-    return found && std::isfinite(found->Value) ? found->Value : 0.0f;
-}
-} // namespace
 
 void CObjectComponent_DebugCameraInput::Update(float dt)
 {
@@ -37,9 +23,8 @@ void CObjectComponent_DebugCameraInput::Update(float dt)
     CEulerRotation angles;
     CMatrix3(owner->GetRotation()).ToEuler(angles);
 
-    const CControlMap& controls = CGameInput::InputManager.GetControlMap();
-    const float x = Axis(controls, EGameInputControl_Controller_Analog_XAxis);
-    const float y = Axis(controls, EGameInputControl_Controller_Analog_YAxis);
+    const float x = GetControlValue(EGameInputControl_Controller_Analog_XAxis);
+    const float y = GetControlValue(EGameInputControl_Controller_Analog_YAxis);
     const float pi = 3.1415927f;
     CEulerRotation rotation = angles;
     if (std::fabs(x) > 0.1f || std::fabs(y) > 0.1f)
@@ -50,13 +35,13 @@ void CObjectComponent_DebugCameraInput::Update(float dt)
     }
 
     float forward = 0.0f, side = 0.0f;
-    if (Held(controls, EGameInputControl_Key_W) || Held(controls, EGameInputControl_Controller_Button_A))
+    if (IsControlHeld(EGameInputControl_Key_W) || IsControlHeld(EGameInputControl_Controller_Button_A))
         forward = MoveSpeed;
-    if (Held(controls, EGameInputControl_Key_S) || Held(controls, EGameInputControl_Controller_Button_B))
+    if (IsControlHeld(EGameInputControl_Key_S) || IsControlHeld(EGameInputControl_Controller_Button_B))
         forward = -MoveSpeed;
-    if (Held(controls, EGameInputControl_Key_A) || Held(controls, EGameInputControl_Controller_DPad_Left))
+    if (IsControlHeld(EGameInputControl_Key_A) || IsControlHeld(EGameInputControl_Controller_DPad_Left))
         side = -MoveSpeed;
-    if (Held(controls, EGameInputControl_Key_D) || Held(controls, EGameInputControl_Controller_DPad_Right))
+    if (IsControlHeld(EGameInputControl_Key_D) || IsControlHeld(EGameInputControl_Controller_DPad_Right))
         side = MoveSpeed;
 
     // The camera's right, not normalised: sideways motion slows with the pitch.

@@ -1,52 +1,242 @@
 #include "framework/components/ObjectComponent_PlayerInput.h"
 
+#include "Platform/Platform_Blackberry/PlatformInput.h"
+#include "Platform/Platform_Blackberry/PlatformServices.h"
+#include "framework/UI/UIManager.h"
+#include "framework/UI/UIScreen.h"
+#include "framework/UI/UITextButton.h"
 #include "framework/components/GameComponents/GameComponent_PlayerManager.h"
-#include "framework/game/GameFramework.h"
+#include "framework/components/ObjectComponent_BipedPhysics.h"
+#include "framework/core/WorldObjectBase.h"
+#include "framework/input/InputControl_Float.h"
 #include "framework/core/ClassManager.h"
+#include "framework/core/EnumText.h"
+#include "framework/core/ResourceManager.h"
+#include "framework/core/ResourceObject_ObjectTemplate.h"
+#include "framework/game/GameFramework.h"
 #include "framework/input/GameInput.h"
 #include "framework/input/GameplayUserAction.h"
 #include "framework/input/InputControlBase.h"
+#include "framework/input/InputControl_Key.h"
 #include "framework/input/InputEvent.h"
+#include "framework/io/File.h"
 #include "framework/io/XmlElement.h"
+#include "framework/math/EulerRotation.h"
+#include "framework/math/Quaternion.h"
 
-#include <strings.h>
+#include <cmath>
 
 // The class record is built by the central registration unit.
+
+namespace
+{
+const char* const SourceFile = "library/src/framework/components/ObjectComponent_PlayerInput";
+
+const CString KeyEventNames[CEnumClass_EKeyEvent::NumValues] = {CString("KeyDown"), CString("KeyUp"),
+                                                                CString("KeyHeld"), CString("Unknown")};
+} // namespace
+
+const CString& CEnumClass_EKeyEvent::GetString(EKeyEvent value)
+{
+    const unsigned int index = static_cast<unsigned int>(value);
+    return KeyEventNames[index < NumValues ? index : NumValues - 1];
+}
+
+EKeyEvent CEnumClass_EKeyEvent::GetEnumFromString(const CString& text)
+{
+    return EnumFromNames<EKeyEvent>(KeyEventNames, text);
+}
+
+EKeyEvent CEnumClass_EKeyEvent::GetEnumFromString(const CWString& text)
+{
+    return GetEnumFromString(NarrowLowBytes(text));
+}
+
+CObjectComponent_PlayerInput::CObjectComponent_PlayerInput(const CIndexedString& name) : CObjectComponentBase(name)
+{
+    if (CUIManager* ui = CGameFramework::StaticGetUIManager())
+        ui->UnregisterUIEventListener(*this);
+}
 
 CObjectComponent_PlayerInput::~CObjectComponent_PlayerInput()
 {
     CGameInput::InputManager.RemoveInputEventListener(this);
+    if (CUIManager* ui = CGameFramework::StaticGetUIManager())
+        ui->UnregisterUIEventListener(*this);
     DeleteControlActions();
+    std::map<CString, std::vector<CUserUIActionData>> widgetActions;
+    widgetActions.swap(UIActions);
+    for (auto& entry : widgetActions)
+        for (CUserUIActionData& binding : entry.second)
+            delete binding.Action;
+    UIScreen = nullptr;
+    UIScreenTemplate = nullptr;
+    MovementBlockers.clear();
 }
 
 void CObjectComponent_PlayerInput::DeleteControlActions()
 {
-    std::map<EGameInputControl, std::vector<CUserActionData>> actions;
-    actions.swap(ControlActions);
-    ++BindingsGeneration;
-    for (auto& entry : actions)
+    // The control values stay listed with empty lists. The actions go only after the lists are empty, so an action's
+    // destructor that reads the bindings finds none.
+    std::vector<CGameplayUserAction*> actions;
+    for (auto& entry : ControlActions)
+    {
         for (CUserActionData& binding : entry.second)
-            delete binding.Action;
+            actions.push_back(binding.Action);
+        entry.second.clear();
+    }
+    ++BindingsGeneration;
+    for (CGameplayUserAction* action : actions)
+        delete action;
+}
+
+CPlayer* CObjectComponent_PlayerInput::LocalPlayer()
+{
+    CGameComponent_PlayerManager* players = CGameFramework::StaticGetPlayerManager();
+    if (!players)
+        return nullptr;
+    CPlayer* player = players->GetPlayer(0);
+    RQWarning(player != nullptr, "player", SourceFile, __LINE__, "Warning: no player 0 for the player input\n");
+    return player;
+}
+
+bool CObjectComponent_PlayerInput::IsControlHeld(EGameInputControl control)
+{
+    const CInputControlBase* found = CGameInput::InputManager.GetControlMap().GetControl(control);
+    return found && found->GetHeld();
+}
+
+float CObjectComponent_PlayerInput::GetControlValue(EGameInputControl control)
+{
+    const auto* found =
+        dynamic_cast<const CInputControl_Float*>(CGameInput::InputManager.GetControlMap().GetControl(control));
+    return found && std::isfinite(found->Value) ? found->Value : 0.0f;
+}
+
+CObjectComponent_Physics* CObjectComponent_PlayerInput::GetOwnerPhysics() const
+{
+    CWorldObjectBase* owner = GetOwner();
+    return owner ? dynamic_cast<CObjectComponent_Physics*>(owner->GetObjectComponent(Class_CObjectComponent_Physics))
+                 : nullptr;
+}
+
+CObjectComponent_PlayerInput::CMoveInput CObjectComponent_PlayerInput::ReadMoveInput(const CObjectComponent_Physics& physics)
+{
+    CMoveInput input;
+    const bool forward = IsControlHeld(EGameInputControl_Key_W) || IsControlHeld(EGameInputControl_Controller_DPad_Up);
+    const bool back = IsControlHeld(EGameInputControl_Key_S) || IsControlHeld(EGameInputControl_Controller_DPad_Down);
+    const bool left = IsControlHeld(EGameInputControl_Key_A) || IsControlHeld(EGameInputControl_Controller_DPad_Left);
+    const bool right = IsControlHeld(EGameInputControl_Key_D) || IsControlHeld(EGameInputControl_Controller_DPad_Right);
+    input.Forward = (forward ? 1.0f : 0.0f) - (back ? 1.0f : 0.0f);
+    input.Left = (left ? 1.0f : 0.0f) - (right ? 1.0f : 0.0f);
+    input.KeyHeld = forward || back || left || right;
+    if (const auto* biped = dynamic_cast<const CObjectComponent_BipedPhysics*>(&physics))
+    {
+        input.Biped = true;
+        input.WalkSpeed = biped->GetWalkSpeed();
+        input.RunSpeed = biped->GetRunSpeed();
+        input.State = biped->GetPhysicsMode();
+    }
+    return input;
+}
+
+float CObjectComponent_PlayerInput::StickLength(float ax, float ay)
+{
+    return static_cast<float>(std::sqrt(static_cast<double>(ax) * ax + static_cast<double>(ay) * ay));
+}
+
+void CObjectComponent_PlayerInput::ApplyMove(CObjectComponent_Physics& physics, int state, const C3DVector& move,
+                                             const CEulerRotation& heading, float speed, bool turn) const
+{
+    // Both airborne states steer alike; blocked, the physics component is left with the velocity it has.
+    if ((state != 0 && state != 1) || !AllowMovement)
+        return;
+    if (move.X * move.X + move.Y * move.Y <= 0.0f)
+    {
+        physics.SetVelocity(C3DVector());
+        return;
+    }
+    const CEulerRotation m = move.ToEuler();
+    const CQuaternion rotation(CEulerRotation(m.Yaw + heading.Yaw, m.Pitch + heading.Pitch, m.Roll + heading.Roll));
+    if (turn)
+        physics.TurnTowardRotation(rotation);
+    physics.SetVelocity(rotation.ForwardVector() * speed);
 }
 
 void CObjectComponent_PlayerInput::ReadFromXML(const CXmlElement& element)
 {
-    CObjectComponentBase::ReadFromXML(element);
     DeleteControlActions();
+    CObjectComponentBase::ReadFromXML(element);
     for (const CXmlElement* child = element.getFirstChild(); child; child = child->getNextElement())
     {
+        if (child->hasTagName("UIScreen"))
+        {
+            const CString path = child->getStringAttribute("resource", CString::EmptyString);
+            if (path.empty())
+                continue;
+            auto* screenTemplate = dynamic_cast<CResourceObject_ObjectTemplate*>(
+                CResourceObject::ResourceManager.GetResource(CFile(path), Class_CResourceObject_ObjectTemplate, false));
+            if (CUIScreen* screen = CUIManager::NewScreenFromTemplate(screenTemplate, Class_CUIScreen))
+            {
+                UIScreenTemplate = screenTemplate;
+                UIScreen = screen;
+            }
+            continue;
+        }
         if (!child->hasTagName("UserAction"))
             continue;
         const CString control = child->getStringAttribute("control", CString::EmptyString);
-        const CString eventName = child->getStringAttribute("event", CString("KeyDown"));
-        EKeyEvent event = KeyEvent_Unknown;
-        const char* const names[] = {"KeyDown", "KeyUp", "KeyHeld"};
-        for (int i = 0; i < 3; ++i)
-            if (strcasecmp(eventName.c_str(), names[i]) == 0)
-                event = static_cast<EKeyEvent>(i);
+        const CString uiid = child->getStringAttribute("uiid", CString::EmptyString);
+        const CString actionClass = child->getStringAttribute("action", CString::EmptyString);
+        const EKeyEvent event =
+            CEnumClass_EKeyEvent::GetEnumFromString(child->getStringAttribute("event", CString("KeyDown")));
         if (!control.empty())
-            AddControlAction(control, child->getStringAttribute("action", CString::EmptyString), event);
+        {
+            AddControlAction(control, actionClass, event);
+        }
+        else if (!uiid.empty())
+        {
+            CObjectBase* made = CClass::GetClassManager()->CreateClassFromName(actionClass);
+            auto* action = dynamic_cast<CGameplayUserAction*>(made);
+            if (action)
+                UIActions[uiid].push_back(CUserUIActionData{action, nullptr});
+            else
+                delete made;
+        }
     }
+}
+
+void CObjectComponent_PlayerInput::WriteToXML(CXmlElement& element, bool full) const
+{
+    CObjectComponentBase::WriteToXML(element, full);
+    CXmlElement* screen = new CXmlElement(CString("UIScreen"));
+    screen->setAttribute(CString("resource"), UIScreenTemplate
+                                                  ? UIScreenTemplate->GetFileSource().GetRelativePathName(false)
+                                                  : CString::EmptyString);
+    element.addChildElement(screen);
+    const CControlMap& controls = CGameInput::InputManager.GetControlMap();
+    for (const auto& entry : ControlActions)
+    {
+        const CInputControlBase* control = controls.GetControl(entry.first);
+        if (!control)
+            continue;
+        for (const CUserActionData& binding : entry.second)
+        {
+            CXmlElement* action = new CXmlElement(CString("UserAction"));
+            action->setAttribute(CString("control"), control->GetName());
+            action->setAttribute(CString("event"), CEnumClass_EKeyEvent::GetString(binding.Event));
+            action->setAttribute(CString("action"), CString(binding.Action->GetClass().GetName()));
+            element.addChildElement(action);
+        }
+    }
+    for (const auto& entry : UIActions)
+        for (const CUserUIActionData& binding : entry.second)
+        {
+            CXmlElement* action = new CXmlElement(CString("UserAction"));
+            action->setAttribute(CString("uiid"), entry.first);
+            action->setAttribute(CString("action"), CString(binding.Action->GetClass().GetName()));
+            element.addChildElement(action);
+        }
 }
 
 bool CObjectComponent_PlayerInput::AddControlAction(const CString& controlName, const CString& actionClass,
@@ -66,6 +256,15 @@ bool CObjectComponent_PlayerInput::AddControlAction(const CString& controlName, 
     return true;
 }
 
+void CObjectComponent_PlayerInput::SetAllowMovement(bool allow, void* key)
+{
+    if (allow)
+        MovementBlockers.erase(key);
+    else
+        MovementBlockers.insert(key);
+    AllowMovement = MovementBlockers.empty();
+}
+
 bool CObjectComponent_PlayerInput::OnInputEvent(const CInputEvent& event)
 {
     if (!event.Control)
@@ -78,10 +277,9 @@ bool CObjectComponent_PlayerInput::OnInputEvent(const CInputEvent& event)
     else
         return true;
     auto found = ControlActions.find(event.Value);
-    if (found == ControlActions.end())
+    if (found == ControlActions.end() || found->second.empty())
         return true;
-    CGameComponent_PlayerManager* players = CGameFramework::StaticGetPlayerManager();
-    CPlayer* player = players ? players->GetPlayer(0) : nullptr;
+    CPlayer* player = LocalPlayer();
     if (!player)
         return true;
     // An action's check may read the bindings again, which deletes the actions: the walk goes over a copy and stops
@@ -103,26 +301,151 @@ bool CObjectComponent_PlayerInput::OnInputEvent(const CInputEvent& event)
     return true;
 }
 
+bool CObjectComponent_PlayerInput::OnUIMouseDown(const CUIMouseEvent&, CUIWidget* widget)
+{
+    if (!widget || !CGameFramework::StaticGetPlayerManager())
+        return false;
+    auto found = UIActions.find(widget->GetWidgetName());
+    if (found == UIActions.end())
+        return false;
+    CPlayer* player = LocalPlayer();
+    if (!player)
+        return true;
+    // Widget bindings are only ever added, never let go of before destruction: the walk holds the action pointers of
+    // a copy, which an action's check cannot free.
+    std::vector<CGameplayUserAction*> actions;
+    for (const CUserUIActionData& binding : found->second)
+    {
+        if (binding.Widget.Get() != widget)
+            break;
+        actions.push_back(binding.Action);
+    }
+    for (CGameplayUserAction* action : actions)
+        if (action->IsValid(*player))
+        {
+            action->Execute(*player);
+            return true;
+        }
+    return true;
+}
+
+void CObjectComponent_PlayerInput::OnUIScreenShown(CUIScreen*, const CString&)
+{
+    FindUIWidgets();
+}
+
+void CObjectComponent_PlayerInput::FindUIWidgets()
+{
+    CUIManager* ui = CGameFramework::StaticGetUIManager();
+    if (!ui)
+        return;
+    for (auto& entry : UIActions)
+        if (CUIWidget* widget = ui->GetWidget(entry.first))
+            for (CUserUIActionData& binding : entry.second)
+                binding.Widget = widget;
+}
+
+void CObjectComponent_PlayerInput::Update(float)
+{
+    if (!CGameFramework::StaticGetPlayerManager())
+        return;
+    if (ControlActions.empty() && UIActions.empty())
+        return;
+    CPlayer* player = LocalPlayer();
+    if (!player)
+        return;
+
+    const CControlMap& controls = CGameInput::InputManager.GetControlMap();
+    const unsigned int generation = BindingsGeneration;
+    for (auto& entry : ControlActions)
+    {
+        const int value = static_cast<int>(entry.first);
+        if (value < 0 || value >= CControlMap::ControlCount || entry.second.empty())
+            continue;
+        const auto* key = dynamic_cast<const CInputControl_Key*>(controls.GetControl(entry.first));
+        if (!key || !key->GetHeld())
+            continue;
+        // Every valid held binding runs. An action that reads the bindings again ends the walk (its actions are gone);
+        // the map's entries themselves stay, so the outer walk goes on.
+        for (size_t i = 0; i < entry.second.size() && generation == BindingsGeneration; ++i)
+        {
+            CGameplayUserAction* action = entry.second[i].Action;
+            if (entry.second[i].Event != KeyEvent_KeyHeld)
+                continue;
+            const bool valid = action->IsValid(*player);
+            if (valid && generation == BindingsGeneration)
+                action->Execute(*player);
+        }
+        if (generation != BindingsGeneration)
+            break;
+    }
+
+    CUIManager* ui = CGameFramework::StaticGetUIManager();
+    for (auto& entry : UIActions)
+    {
+        bool anyValid = false;
+        for (CUserUIActionData& binding : entry.second)
+        {
+            // Held for the step: a label or a show may call out to the widget's own components.
+            CWeakPointer<CUIWidget> widget(binding.Widget.Get());
+            auto* button = dynamic_cast<CUITextButton*>(widget.Get());
+            if (!button || !binding.Action->IsValid(*player))
+                continue;
+            button->SetText(binding.Action->GetActionDescription(*player));
+            if (widget && widget->GetTransitionState() > EWidgetTransitionState_Shown)
+                widget->Show(ui ? ui->GetUISceneGraph() : nullptr);
+            anyValid = true;
+            break;
+        }
+        if (anyValid || entry.second.empty())
+            continue;
+        auto* last = dynamic_cast<CUITextButton*>(entry.second.back().Widget.Get());
+        if (last && last->GetTransitionState() <= EWidgetTransitionState_Shown)
+            last->Close();
+    }
+}
+
+void CObjectComponent_PlayerInput::OnOwnerActivated()
+{
+    CObjectComponentBase::OnOwnerActivated();
+    FindUIWidgets();
+}
+
 void CObjectComponent_PlayerInput::OnActivate()
 {
     CObjectComponentBase::OnActivate();
-    CGameInput::InputManager.AddInputEventListener(this);
     CGameComponent_PlayerManager* players = CGameFramework::StaticGetPlayerManager();
     CPlayer* player = players ? players->GetPlayer(0) : nullptr;
     if (player && !player->GetWorldObject() && GetOwner())
         player->SetWorldObject(GetOwner());
+    CGameInput::InputManager.AddInputEventListener(this);
+    if (CUIManager* ui = CGameFramework::StaticGetUIManager())
+    {
+        ui->RegisterUIEventListener(*this);
+        if (UIScreen)
+        {
+            CSmartPointer<CUIScreen> screen(UIScreen);
+            ui->ShowScreen(*screen, CString::EmptyString, -1, false);
+        }
+    }
 }
 
 void CObjectComponent_PlayerInput::OnDeactivate()
 {
+    CPlatformInput::ClearVirtualButtons();
+    if (UIScreen)
+        if (CUIManager* ui = CGameFramework::StaticGetUIManager())
+            ui->CloseScreen(*UIScreen);
     CGameInput::InputManager.RemoveInputEventListener(this);
     CObjectComponentBase::OnDeactivate();
 }
 
 void CObjectComponent_PlayerInput::OnOwnerRemovedFromWorld()
 {
+    CObjectComponentBase::OnOwnerRemovedFromWorld();
+    if (CUIManager* ui = CGameFramework::StaticGetUIManager())
+        ui->UnregisterUIEventListener(*this);
     if (GetOwner())
         if (CGameComponent_PlayerManager* players = CGameFramework::StaticGetPlayerManager())
             players->NotifyPlayerRemovedFromWorld(*GetOwner());
-    CObjectComponentBase::OnOwnerRemovedFromWorld();
 }

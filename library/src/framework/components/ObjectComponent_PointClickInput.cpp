@@ -1,3 +1,3 @@
 #include "framework/components/ObjectComponent_PointClickInput.h"
 
-IMPLEMENT_OBJECT_CLASS(CObjectComponent_PointClickInput, &Class_CObjectComponentBase)
+IMPLEMENT_OBJECT_CLASS(CObjectComponent_PointClickInput, &Class_CObjectComponent_PlayerInput)

@@ -1,14 +1,14 @@
 #pragma once
-// Registered and creatable by name already; what the class does comes with its subsystem.
+// A player input component under its own class name, for point-and-click play: it adds nothing to the base.
 
-#include "framework/core/ObjectComponentBase.h"
+#include "framework/components/ObjectComponent_PlayerInput.h"
 
-class CObjectComponent_PointClickInput : public CObjectComponentBase
+class CObjectComponent_PointClickInput : public CObjectComponent_PlayerInput
 {
 public:
     DECLARE_OBJECT_CLASS()
 
-    explicit CObjectComponent_PointClickInput(const CIndexedString& name) : CObjectComponentBase(name) {}
+    explicit CObjectComponent_PointClickInput(const CIndexedString& name) : CObjectComponent_PlayerInput(name) {}
 };
 
 DECLARE_OBJECT_CLASS_RECORD(CObjectComponent_PointClickInput)

@@ -1,3 +1,62 @@
 #include "framework/components/ObjectComponent_ThirdPersonInput.h"
 
-IMPLEMENT_OBJECT_CLASS(CObjectComponent_ThirdPersonInput, &Class_CObjectComponentBase)
+IMPLEMENT_OBJECT_CLASS(CObjectComponent_ThirdPersonInput, &Class_CObjectComponent_PlayerInput)
+
+#include "Platform/Platform_Blackberry/PlatformServices.h"
+#include "framework/components/GameComponents/ClientView.h"
+#include "framework/components/GameComponents/GameComponent_PlayerManager.h"
+#include "framework/components/GameComponents/GameComponent_ViewManager.h"
+#include "framework/components/ObjectComponent_Physics.h"
+#include "framework/core/WorldObjectBase.h"
+#include "framework/game/GameFramework.h"
+#include "framework/input/GameInput.h"
+#include "framework/math/EulerRotation.h"
+
+#include <cmath>
+
+namespace
+{
+const char* const SourceFile = "library/src/framework/components/ObjectComponent_ThirdPersonInput";
+} // namespace
+
+void CObjectComponent_ThirdPersonInput::Update(float dt)
+{
+    CObjectComponent_PlayerInput::Update(dt);
+    if (CGameInput::InputManager.IsUIOnly())
+        return;
+    CGameFramework* game = CGameFramework::Game.Get();
+    CGameComponent_PlayerManager* players = CGameFramework::StaticGetPlayerManager();
+    CGameComponent_ViewManager* views = game ? game->ViewManager.Get() : nullptr;
+    RQWarning(players != nullptr, "player_manager", SourceFile, __LINE__, "Warning: no player manager\n");
+    RQWarning(views != nullptr, "view_manager", SourceFile, __LINE__, "Warning: no view manager\n");
+    CWorldObjectBase* owner = GetOwner();
+    if (!players || !views || !owner)
+        return;
+    const CPlayer* player = players->GetPlayerFromWorldObject(*owner);
+    CClientView* view = player ? views->GetCurrentView(*player) : nullptr;
+    if (!views->GetActivePlayerCamera(player) || !views->GetPlayerViewport(*player) || !view)
+        return;
+
+    C3DVector heading = view->GetForwardVector();
+    heading.Z = 0.0f;
+    const float headingLength2 = heading.X * heading.X + heading.Y * heading.Y;
+    heading = headingLength2 < 1e-8f ? C3DVector() : heading * (1.0f / std::sqrt(headingLength2));
+
+    CObjectComponent_Physics* physics = GetOwnerPhysics();
+    if (!physics)
+        return;
+    const CMoveInput input = ReadMoveInput(*physics);
+    const float keySpeed = input.Biped ? input.WalkSpeed : 300.0f;
+    const float stickSpeed = input.RunSpeed;
+    C3DVector move(input.Forward, input.Left, 0.0f);
+    float speed = input.KeyHeld ? keySpeed : 0.0f;
+    const float ax = GetControlValue(EGameInputControl_Controller_Analog_XAxis);
+    const float ay = GetControlValue(EGameInputControl_Controller_Analog_YAxis);
+    if (std::fabs(ax) + std::fabs(ay) > 0.1f)
+    {
+        // Only the direction of the move counts: its length is the speed's.
+        move = stickSpeed != 0.0f ? C3DVector(ay, ax, 0.0f) * (1.0f / stickSpeed) : C3DVector(ay, ax, 0.0f);
+        speed = stickSpeed * StickLength(ax, ay);
+    }
+    ApplyMove(*physics, input.State, move, heading.ToEuler(), speed, true);
+}
