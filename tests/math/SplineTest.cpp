@@ -57,6 +57,51 @@ TEST(Spline, DegenerateSplines)
         EXPECT_FALSE(empty.Evaluate(0.0f, segment, point, tangent));
 }
 
+TEST(QuadraticSpline, OnePieceAPointThroughTheLegsMidpoints)
+{
+    CQuadraticSpline<C3DVector> const bend({C3DVector(0, 0, 0), C3DVector(1000, 0, 0), C3DVector(1000, 1000, 0)});
+    struct Case
+    {
+        float t;
+        unsigned int segment;
+        bool ok;
+        C3DVector point, tangent;
+    } const cases[] = {
+        {0.0f, 0, true, {0, 0, 0}, {0, 0, 0}},    // the curve's very ends have no direction
+        {0.5f, 0, true, {125, 0, 0}, {1, 0, 0}}, // the first piece is straight but slows into its start
+        {1.0f, 0, true, {500, 0, 0}, {1, 0, 0}},
+        {0.0f, 1, true, {500, 0, 0}, {1, 0, 0}},
+        {0.5f, 1, true, {875, 125, 0}, {0.70710678f, 0.70710678f, 0}},
+        {1.0f, 1, true, {1000, 500, 0}, {0, 1, 0}},
+        {1.5f, 0, true, {875, 125, 0}, {0.70710678f, 0.70710678f, 0}}, // t past 1 walks on
+        {0.5f, 2, true, {1000, 875, 0}, {0, 1, 0}}, // and so is the last
+        {1.0f, 2, true, {1000, 1000, 0}, {0, 0, 0}},
+        {0.5f, 3, false, Untouched, Untouched},                         // past the last piece
+        {1.5f, 2, false, Untouched, Untouched},
+        {std::numeric_limits<float>::quiet_NaN(), 0, false, Untouched, Untouched},
+        {std::numeric_limits<float>::infinity(), 0, false, Untouched, Untouched},
+        {16777216.0f, 0, false, Untouched, Untouched},
+        {0.5f, 0xFFFFFFFFu, false, Untouched, Untouched},
+    };
+    EXPECT_EQ(bend.GetNumPoints(), 3u);
+    for (Case const& c : cases)
+    {
+        C3DVector point = Untouched, tangent = Untouched;
+        EXPECT_EQ(bend.Evaluate(c.t, c.segment, point, tangent), c.ok) << c.t << " " << c.segment;
+        EXPECT_TRUE(Near(point, c.point)) << c.t << " " << c.segment;
+        EXPECT_TRUE(Near(tangent, c.tangent)) << c.t << " " << c.segment;
+    }
+
+    // Repeated points make a piece of no length: a point with the zero tangent. No points, no piece.
+    CQuadraticSpline<C3DVector> const single({C3DVector(1, 2, 3)});
+    C3DVector point, tangent = Untouched;
+    EXPECT_TRUE(single.Evaluate(0.5f, 0, point, tangent));
+    EXPECT_EQ(point, C3DVector(1, 2, 3));
+    EXPECT_EQ(tangent, C3DVector(0, 0, 0));
+    EXPECT_FALSE(single.Evaluate(0.5f, 1, point, tangent));
+    EXPECT_FALSE(CQuadraticSpline<C3DVector>({}).Evaluate(0.0f, 0, point, tangent));
+}
+
 TEST(Spline, CalculatePointsSamplesOneSegment)
 {
     std::vector<C3DVector> points, tangents;

@@ -173,16 +173,26 @@ TEST_F(PathWithNodes, DebugRenderDrawsThreeLinesPerSegmentAndTheCurve)
             path.AddPathNode(*C);
         CGraphicsObject_Debug target(Named("Debug"));
         path.DebugRender(&target, lines, curve);
-        size_t straight = 0, curved = 0, grounded = 0;
+        size_t straight = 0, grounded = 0;
+        std::vector<C3DVector> curve;
         for (const CGraphicsObject_Debug::CDebugLine& line : target.GetDebugPrimitiveList()[0].Lines)
         {
             straight += line.Vertices[0].Color.g == 0.0f ? 1 : 0;
-            curved += line.Vertices[0].Color.g == 1.0f ? 1 : 0;
+            if (line.Vertices[0].Color.g == 1.0f)
+                curve.push_back(line.Vertices[0].Position);
             grounded += line.Vertices[0].Color.r == 0.5f ? 1 : 0;
         }
         EXPECT_EQ(straight, c.Lines) << c.Style;
         EXPECT_EQ(grounded, c.Lines / 3 * 2);
-        EXPECT_GE(curved, 10u * (c.DropC ? 1 : 2));
+        // Ten lines for each of the curve's pieces, one piece a point; the bend at B runs between the legs' midpoints.
+        ASSERT_EQ(curve.size(), c.DropC ? 20u : 30u);
+        EXPECT_EQ(curve[0], C3DVector(0, 0, 1));
+        EXPECT_EQ(curve[10], C3DVector(2, 0, 1));
+        if (!c.DropC)
+        {
+            EXPECT_EQ(curve[15], C3DVector(3.5f, 0.5f, 1));
+            EXPECT_EQ(curve[20], C3DVector(4, 2, 1));
+        }
     }
 }
 

@@ -38,8 +38,10 @@ private:
     std::vector<T> Points;
 };
 
-// Each segment is the parabola through its start, its end and the next point (the previous one for the last segment),
-// so the curve passes through every point; two points give a straight line.
+// n points give n pieces: piece i is the quadratic Bezier curve from the midpoint of the leg into point i, bent toward
+// point i, to the midpoint of the leg out of it (the first and last points stand in for the missing legs). The curve
+// starts at the first point, ends at the last and only touches the inner points' legs, so the first and last pieces
+// are straight.
 template <typename T> class CQuadraticSpline : public CSplineBase<T>
 {
 public:
@@ -112,18 +114,29 @@ template <typename T> bool CLinearSpline<T>::Evaluate(float t, unsigned int segm
 template <typename T> bool CQuadraticSpline<T>::Evaluate(float t, unsigned int segment, T& point, T& tangent) const
 {
     size_t const count = Points.size();
-    if (count < 2 || segment >= count - 1 || !(t >= 0.0f && t <= 1.0f))
+    // NaN, infinite and huge t are refused before the walk below, which would never end where t - 1 == t.
+    if (!(t < 16777216.0f))
         return false;
-    if (count == 2)
-        return CLinearSpline<T>(Points).Evaluate(t, segment, point, tangent);
-    // Three points a, b, c at parameters 0, 1, 2 of the local parabola; u is where t falls on it.
-    unsigned int const first = segment + 2 < count ? segment : segment - 1;
-    float const u = t + static_cast<float>(segment - first);
-    T const& a = Points[first];
-    T const& b = Points[first + 1];
-    T const& c = Points[first + 2];
-    point = a * (0.5f * (u - 1.0f) * (u - 2.0f)) + b * (-u * (u - 2.0f)) + c * (0.5f * u * (u - 1.0f));
-    T const d = a * (u - 1.5f) + b * (2.0f - 2.0f * u) + c * (u - 0.5f);
+    // A t past the end of the piece moves on to the next pieces; t = 1 stays on the piece and a negative t
+    // extrapolates. For t below 2^24 taking the whole pieces at once gives exactly what subtracting 1 at a time would.
+    size_t piece = segment;
+    if (t > 1.0f)
+    {
+        float const whole = std::ceil(t) - 1.0f;
+        t -= whole;
+        piece += static_cast<size_t>(whole);
+    }
+    if (piece >= count)
+        return false;
+    T const& b = Points[piece];
+    T const& before = Points[piece == 0 ? 0 : piece - 1];
+    T const& after = Points[piece + 1 < count ? piece + 1 : piece];
+    T const a = (before + b) * 0.5f;
+    T const c = (b + after) * 0.5f;
+    T const q0 = a + (b - a) * t;
+    T const q1 = b + (c - b) * t;
+    point = q0 + (q1 - q0) * t;
+    T const d = q1 - q0;
     float const lengthSquared = d | d;
     tangent = lengthSquared < 1e-8f ? T() : d * (1.0f / std::sqrt(lengthSquared));
     return true;
