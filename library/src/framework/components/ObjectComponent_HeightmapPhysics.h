@@ -1,5 +1,7 @@
 #pragma once
-// Registered and creatable by name already; what the class does comes with its subsystem.
+// The ground collider over a heightmap: a physics component whose element holds a heightmap primitive (the
+// "Heightmap" entry of its primitives), so a line cast through the element finds the terrain's surface. Movers that
+// keep above the ground know terrain by this class.
 
 #include "framework/components/ObjectComponent_Physics.h"
 
