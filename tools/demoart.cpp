@@ -2,7 +2,8 @@
 //   fonts/terminal_12.abc and fonts/terminal_12.png  the engine's default bitmap font (glyph table and its page)
 //   hollowpinestorm/textures/lantern.png            the lantern material's texture
 //   hollowpinestorm/textures/grain.png              the faint grain of the world's materials
-//   hollowpinestorm/meshes/*.obj                    the cabin, the pine, the lantern and the campfire's stones
+//   hollowpinestorm/meshes/*.obj                    the cabin, the pine, the lantern, the campfire's stones
+//                                                   and the drone
 // The font is a 5 x 7 dot face in 6 x 12 cells, white with the ink in alpha; the glyph table is big-endian.
 //
 //   demoart <resources folder>
@@ -293,6 +294,21 @@ bool WriteLantern(const std::string& path)
     return obj.Save(path);
 }
 
+// A small drone hovering 1.5 m above its origin: a body and two crossed arms, a glowing rotor at each arm's end.
+bool WriteDrone(const std::string& path)
+{
+    CObjWriter obj("a small hovering drone");
+    obj.Group("body", "iron");
+    obj.Box({-0.25f, -0.18f, 1.42f}, {0.25f, 0.18f, 1.58f});
+    obj.Box({-0.55f, -0.04f, 1.48f}, {0.55f, 0.04f, 1.53f});
+    obj.Box({-0.04f, -0.55f, 1.48f}, {0.04f, 0.55f, 1.53f});
+    obj.Group("rotors", "glow");
+    const float ends[4][2] = {{0.55f, 0.0f}, {-0.55f, 0.0f}, {0.0f, 0.55f}, {0.0f, -0.55f}};
+    for (const auto& end : ends)
+        obj.Box({end[0] - 0.15f, end[1] - 0.15f, 1.55f}, {end[0] + 0.15f, end[1] + 0.15f, 1.58f});
+    return obj.Save(path);
+}
+
 // Eight rough stones in a ring of 0.75 m round the fire.
 bool WriteFireRing(const std::string& path)
 {
@@ -345,7 +361,7 @@ int main(int argc, char** argv)
     const std::string meshes = folder + "/hollowpinestorm/meshes/";
     if (!WriteFont(folder) || !WriteLanternTexture(folder) || !WriteGrainTexture(folder) ||
         !WriteCabin(meshes + "cabin.obj") || !WritePine(meshes + "pine.obj") || !WriteLantern(meshes + "lantern.obj") ||
-        !WriteFireRing(meshes + "firering.obj"))
+        !WriteFireRing(meshes + "firering.obj") || !WriteDrone(meshes + "drone.obj"))
     {
         std::fprintf(stderr, "demoart: could not write below %s\n", folder.c_str());
         return 1;

@@ -1,4 +1,5 @@
 #include "framework/components/ObjectComponent_PathNode.h"
+#include "framework/components/ObjectComponent_SplineFollower.h"
 #include "framework/core/World.h"
 #include "framework/game/GameFramework.h"
 #include "framework/io/CryptoEncoder.h"
@@ -66,6 +67,28 @@ TEST(DemoLevel, LoadsItsGroupPrefabAndClosedPathPlacedAndWritesThemBack)
     ASSERT_EQ(nodeComponents.size(), 1u);
     EXPECT_EQ(nodeComponents[0]->GetPathObject(), path);
 
+    // The drone follows the round from its first node, a few units a second, and has gone on after a few seconds.
+    CObjectComponent_SplineFollower* drone = nullptr;
+    for (const CSmartPointer<CWorldObjectBase>& object : world.GetObjects())
+    {
+        std::vector<CObjectComponent_SplineFollower*> followers;
+        if (object)
+            object->GetComponentsOfType(followers);
+        if (!followers.empty())
+            drone = followers[0];
+    }
+    ASSERT_NE(drone, nullptr);
+    EXPECT_EQ(drone->GetPathObject(), path);
+    ASSERT_NE(drone->GetSpline(), nullptr);
+    EXPECT_EQ(drone->GetMoveSpeed(), 4.0f);
+    for (int frame = 0; frame < 90; ++frame)
+        drone->Update(1.0f / 30.0f);
+    EXPECT_EQ(drone->GetSegmentIndex(), 1u);
+    C3DVector onCurve, tangent;
+    ASSERT_TRUE(drone->GetSpline()->Evaluate(drone->GetSegmentParameter(), 1, onCurve, tangent));
+    EXPECT_EQ(drone->GetOwner()->GetPosition(), onCurve);
+    EXPECT_LT(onCurve.X, 0.0f);
+
     // The level written back and read again gives the same three, the prefab's children only inside the prefab.
     CXmlElement saved(CString("world"));
     world.WriteToXML(saved, true);
@@ -74,7 +97,7 @@ TEST(DemoLevel, LoadsItsGroupPrefabAndClosedPathPlacedAndWritesThemBack)
     size_t objects = 0;
     for (const CSmartPointer<CWorldObjectBase>& object : reread.GetObjects())
         objects += object ? 1 : 0;
-    EXPECT_EQ(objects, 20u);
+    EXPECT_EQ(objects, 21u);
     auto* groupAgain = FirstOf<CWorldObject_Group>(reread);
     auto* prefabAgain = FirstOf<CWorldObject_Prefab>(reread);
     auto* pathAgain = FirstOf<CWorldObject_Path>(reread);
