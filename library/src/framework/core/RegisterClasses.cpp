@@ -782,7 +782,7 @@ IMPLEMENT_OBJECT_CLASS_RECORD(CObjectComponent_FirstPersonPointerInput, &Class_C
                               return new CObjectComponent_FirstPersonPointerInput(Class_CObjectComponent_PlayerInput.GetUniqueObjectName());)
 IMPLEMENT_OBJECT_CLASS_RECORD(CCamera_ThirdPerson, &Class_CPlayerCamera,
                               return new CCamera_ThirdPerson(Class_CCamera_ThirdPerson.GetUniqueObjectName());)
-IMPLEMENT_OBJECT_CLASS_RECORD(CCamera_ThirdPersonFixed, &Class_CCamera_ThirdPerson,
+IMPLEMENT_OBJECT_CLASS_RECORD(CCamera_ThirdPersonFixed, &Class_CPlayerCamera,
                               return new CCamera_ThirdPersonFixed(Class_CCamera_ThirdPersonFixed.GetUniqueObjectName());)
 IMPLEMENT_OBJECT_CLASS_RECORD(CGameComponent_BlobShadowManager, &Class_CGameComponent,
                               return new CGameComponent_BlobShadowManager(Class_CGameComponent_BlobShadowManager.GetUniqueObjectName());)
