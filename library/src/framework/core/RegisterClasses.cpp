@@ -129,6 +129,7 @@
 #include "framework/camera/Camera_ThirdPerson.h"
 #include "framework/camera/Camera_ThirdPersonFixed.h"
 #include "framework/camera/PlayerCamera.h"
+#include "framework/camera/TrackingCamera.h"
 #include "framework/camera/StandardCamera.h"
 #include "framework/components/GameComponents/GameComponent_AISystem.h"
 #include "framework/components/GameComponents/GameComponent_AdManager.h"
@@ -985,6 +986,7 @@ static CClassHolder ClassHolderCGameComponent_OnlinePlatform(Class_CGameComponen
 static CClassHolder ClassHolderCGameComponent_DownloadManager(Class_CGameComponent_DownloadManager);
 static CClassHolder ClassHolderCGameComponent_AdManager(Class_CGameComponent_AdManager);
 static CClassHolder ClassHolderCCameraGroup(Class_CCameraGroup);
+static CClassHolder ClassHolderCTrackingCamera(Class_CTrackingCamera);
 static CClassHolder ClassHolderCObjectComponent_Camera(Class_CObjectComponent_Camera);
 static CClassHolder ClassHolderCObjectComponent_DebugCameraInput(Class_CObjectComponent_DebugCameraInput);
 static CClassHolder ClassHolderCResourceObject_Script(Class_CResourceObject_Script);
