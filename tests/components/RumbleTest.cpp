@@ -241,7 +241,7 @@ TEST(CameraBob, BobsByTheGroundSpeedOnly)
     }
 }
 
-TEST(CameraHeadTracker, TakesANonZeroReadingFromAConnectedController)
+TEST_F(RumbleTest, TheHeadTrackerTakesANonZeroReadingFromAConnectedController)
 {
     CSmartPointer<CWorldObject> owner = new CWorldObject(Class_CWorldObject.GetUniqueObjectName());
     auto* tracker =
