@@ -107,6 +107,15 @@ TEST_F(RumbleTest, FadesInOverHalfASecondAndOutWhenStopped)
     source->Update(1.0f);
     EXPECT_FLOAT_EQ(source->GetCurrentMagnitude(), 0.0f);
     EXPECT_FALSE(source->IsStopping());
+
+    // A fade over no time ends at its target in the next step, whatever that step is.
+    source->SetFadeInTime(0.0f);
+    source->StartRumble();
+    source->Update(-1.0f);
+    source->Update(0.0f);
+    EXPECT_FLOAT_EQ(source->GetCurrentMagnitude(), 0.0f);
+    source->Update(0.01f);
+    EXPECT_FLOAT_EQ(source->GetCurrentMagnitude(), 10.0f);
 }
 
 TEST_F(RumbleTest, ReadsRadiusIntoTheBoundsAndMagnitudeAloneKeepsThem)

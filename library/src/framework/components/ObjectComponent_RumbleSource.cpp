@@ -72,7 +72,8 @@ void CObjectComponent_RumbleSource::StopRumble()
 
 void CObjectComponent_RumbleSource::Update(float dt)
 {
-    if (!Fading)
+    // Time never runs backwards here: a negative step would push an instant fade past its end the wrong way.
+    if (!Fading || !(dt > 0.0f))
         return;
     CurrentMagnitude += dt * FadeRate;
     if (FadeRate > 0.0f && !(CurrentMagnitude <= Magnitude))
