@@ -25,6 +25,8 @@
   <GameComponent class="CGameComponent_ViewManager">
     <PlayerCameraTemplate Resource="resources/hollowpinestorm/objects/playercamera.obx"/>
   </GameComponent>
+  <!-- Sums the rumble sources around a point: the player camera's shaker asks where it stands. -->
+  <GameComponent class="CGameComponent_RumbleManager"/>
   <!-- A level left is saved in the user folder and comes back as it was left. -->
   <GameComponent class="CGameComponent_WorldManager" save_world_states="true"/>
   <!-- Message boxes for the player, from the templates in the game's "ui" folder. -->

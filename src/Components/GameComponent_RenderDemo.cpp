@@ -418,16 +418,7 @@ void CGameComponent_RenderDemo::FollowPlayer()
         Viewport->SetCameraAsDefault(*component);
         Viewport->SetCameraWeight(*component, 1.0f, 0.0f);
     }
-    // Kept at the player plus its template's offset, looking at the player; the view takes both up at once.
-    CWorldObjectBase* player = PlayerObject();
-    const CResourceObject_ObjectTemplate* made = camera->GetTemplate();
-    const CWorldObjectBase* prototype =
-        made ? dynamic_cast<const CWorldObjectBase*>(made->TemplateObject.Get()) : nullptr;
-    if (player && prototype)
-    {
-        camera->MoveToPosition(player->GetPosition() + prototype->GetPosition());
-        camera->LookAtPosition(player->GetPosition() + camera->GetFocusOffset());
-    }
+    // The camera follows the player by itself; the view takes its place up at once.
     Viewport->Update(0.0f);
     // How far the view banks (its left axis lifted is positive), logged whenever it changes by a whole degree.
     const CClientView& view = Viewport->GetClientView();

@@ -146,7 +146,8 @@ const char* const HeldClasses[] = {
     "CAudioObject_SoundSource_StreamingBuffer", "CAudioObject_SoundSource_StaticBuffer",
     "CPixelShaderTechnique_Programmable", "CObjectComponent_Billboard", "CObjectComponent_Icon",
     "CGameComponent_PerformanceProfiler", "COnlinePlatform_HVK", "COnlinePlatform", "CResourceObject_RawData",
-    "CResourceObject_Script", "CObjectComponent_DebugCameraInput", "CObjectComponent_Camera", "CCameraGroup",
+    "CResourceObject_Script", "CObjectComponent_DebugCameraInput", "CObjectComponent_Camera", "CTrackingCamera",
+    "CCameraGroup",
     "CGameComponent_AdManager", "CGameComponent_DownloadManager",
     "CGameComponent_OnlinePlatform", "CMessage_Deactivate", "CMessage_Activate", "CResourceObject_ObjectTemplate",
     "CMessageBase",
@@ -195,6 +196,9 @@ TEST(RegisterClasses, RegisteredParents)
     };
     const Case cases[] = {
         {"CPlayerCamera", "CStandardCamera"},
+        {"CCamera_ThirdPersonFixed", "CPlayerCamera"},
+        {"CTrackingCamera", "CPlayerCamera"},
+        {"CCameraGroup", "CWorldObject_Group"},
         {"CStandardCamera", "CWorldObject"},
         {"CGameComponent_PhysicsSystem_Simple", "CGameComponent_PhysicsSystem"},
         {"CObjectComponent_InventoryStore", "CObjectComponent_PlayerInteraction"},

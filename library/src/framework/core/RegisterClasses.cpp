@@ -129,6 +129,7 @@
 #include "framework/camera/Camera_ThirdPerson.h"
 #include "framework/camera/Camera_ThirdPersonFixed.h"
 #include "framework/camera/PlayerCamera.h"
+#include "framework/camera/TrackingCamera.h"
 #include "framework/camera/StandardCamera.h"
 #include "framework/components/GameComponents/GameComponent_AISystem.h"
 #include "framework/components/GameComponents/GameComponent_AdManager.h"
@@ -782,7 +783,7 @@ IMPLEMENT_OBJECT_CLASS_RECORD(CObjectComponent_FirstPersonPointerInput, &Class_C
                               return new CObjectComponent_FirstPersonPointerInput(Class_CObjectComponent_PlayerInput.GetUniqueObjectName());)
 IMPLEMENT_OBJECT_CLASS_RECORD(CCamera_ThirdPerson, &Class_CPlayerCamera,
                               return new CCamera_ThirdPerson(Class_CCamera_ThirdPerson.GetUniqueObjectName());)
-IMPLEMENT_OBJECT_CLASS_RECORD(CCamera_ThirdPersonFixed, &Class_CCamera_ThirdPerson,
+IMPLEMENT_OBJECT_CLASS_RECORD(CCamera_ThirdPersonFixed, &Class_CPlayerCamera,
                               return new CCamera_ThirdPersonFixed(Class_CCamera_ThirdPersonFixed.GetUniqueObjectName());)
 IMPLEMENT_OBJECT_CLASS_RECORD(CGameComponent_BlobShadowManager, &Class_CGameComponent,
                               return new CGameComponent_BlobShadowManager(Class_CGameComponent_BlobShadowManager.GetUniqueObjectName());)
@@ -985,6 +986,7 @@ static CClassHolder ClassHolderCGameComponent_OnlinePlatform(Class_CGameComponen
 static CClassHolder ClassHolderCGameComponent_DownloadManager(Class_CGameComponent_DownloadManager);
 static CClassHolder ClassHolderCGameComponent_AdManager(Class_CGameComponent_AdManager);
 static CClassHolder ClassHolderCCameraGroup(Class_CCameraGroup);
+static CClassHolder ClassHolderCTrackingCamera(Class_CTrackingCamera);
 static CClassHolder ClassHolderCObjectComponent_Camera(Class_CObjectComponent_Camera);
 static CClassHolder ClassHolderCObjectComponent_DebugCameraInput(Class_CObjectComponent_DebugCameraInput);
 static CClassHolder ClassHolderCResourceObject_Script(Class_CResourceObject_Script);
