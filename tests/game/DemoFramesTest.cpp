@@ -149,7 +149,7 @@ TEST(ThreadDemoPlayer, WAndAWalkThePlayerAlongItsCamerasViewAndSide)
     CTempWorkingFolder folder;
     std::string log;
     // After the game script's trip to the hollow and back (frames 8 to 12).
-    ASSERT_TRUE(RunDemo(folder, "20 key w down\n40 key w up\n50 key a down\n70 key a up\n80 exit\n", log)) << log;
+    ASSERT_TRUE(RunDemo(folder, "20 key w down\n40 key w up\n60 key a down\n80 key a up\n95 exit\n", log)) << log;
     const size_t heads = log.find("demo: the player at (");
     ASSERT_NE(heads, std::string::npos) << log;
     double startX = 0, startY = 0;
