@@ -1,7 +1,13 @@
 #pragma once
-// Registered and creatable by name already; what the class does comes with its subsystem.
+// Moves a fired projectile: straight along the owner's nose at the speed of its velocity, its yaw turning toward the
+// target rotation at most RotationSpeed radians a second, with one line query a frame against the physics world for
+// what it strikes. A blocking element stops it at the point of impact; the first element struck is the only one
+// reported. Nothing finds a projectile: its own element never joins the physics world.
 
 #include "framework/components/ObjectComponent_Physics.h"
+#include "framework/core/SharedObject.h"
+
+class CObjectComponent_Projectile;
 
 class CObjectComponent_ProjectilePhysics : public CObjectComponent_Physics
 {
@@ -9,6 +15,19 @@ public:
     DECLARE_OBJECT_CLASS()
 
     explicit CObjectComponent_ProjectilePhysics(const CIndexedString& name) : CObjectComponent_Physics(name) {}
+
+    void Update(float dt) override;
+    // Only finds the owner's projectile component; the base's activation (joining the physics world, taking the
+    // owner's position and rotation) is left out on purpose.
+    void OnActivate() override;
+
+    CObjectComponent_Projectile* GetProjectileComponent() const { return ProjectileComponent.Get(); }
+    // A projectile component that gives its owner this mover is not attached yet when the mover activates: it links
+    // itself here.
+    void SetProjectileComponent(CObjectComponent_Projectile* projectile) { ProjectileComponent = projectile; }
+
+private:
+    CWeakPointer<CObjectComponent_Projectile> ProjectileComponent;
 };
 
 DECLARE_OBJECT_CLASS_RECORD(CObjectComponent_ProjectilePhysics)
