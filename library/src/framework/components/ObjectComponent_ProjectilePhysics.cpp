@@ -19,6 +19,12 @@ namespace
 const float Pi = 3.14159265358979f;
 } // namespace
 
+CObjectComponent_ProjectilePhysics::CObjectComponent_ProjectilePhysics(const CIndexedString& name)
+    : CObjectComponent_Physics(name)
+{
+    ReserveCollisionLists(Collisions);
+}
+
 void CObjectComponent_ProjectilePhysics::OnActivate()
 {
     CWorldObjectBase* owner = GetOwner();
@@ -71,7 +77,7 @@ void CObjectComponent_ProjectilePhysics::Update(float dt)
             wielder = weapon->GetWielder();
         }
 
-    std::vector<CCollisionRecord> records;
+    Collisions.clear();
     if (CPhysicsWorldBase* world = GetPhysicsWorld())
     {
         CMemScratchPad& pad = *CMemScratchPad::GetThreadScratchPad();
@@ -91,7 +97,7 @@ void CObjectComponent_ProjectilePhysics::Update(float dt)
                 // The first one struck is the only one: past a non-blocking element the rest of the segment is free.
                 if (element->IsBlocking())
                     p = PreviousPosition + (p - PreviousPosition) * hit.Time;
-                AddCollisionRecord(records, other, hit.Normal);
+                AddCollisionRecord(Collisions, other, hit.Normal);
                 break;
             }
         }
@@ -104,6 +110,7 @@ void CObjectComponent_ProjectilePhysics::Update(float dt)
         CurrentVelocity = (p - PreviousPosition) * (1.0f / dt);
     owner->SetRotation(CQuaternion(rotation));
     owner->SetPosition(p);
-    if (!records.empty())
-        ProcessCollisions(records);
+    // A listener may remove the projectile: nothing of it is touched after this.
+    if (!Collisions.empty())
+        ProcessCollisions(Collisions);
 }

@@ -7,6 +7,8 @@
 #include "framework/components/ObjectComponent_Physics.h"
 #include "framework/core/SharedObject.h"
 
+#include <vector>
+
 class CObjectComponent_Projectile;
 
 class CObjectComponent_ProjectilePhysics : public CObjectComponent_Physics
@@ -14,7 +16,7 @@ class CObjectComponent_ProjectilePhysics : public CObjectComponent_Physics
 public:
     DECLARE_OBJECT_CLASS()
 
-    explicit CObjectComponent_ProjectilePhysics(const CIndexedString& name) : CObjectComponent_Physics(name) {}
+    explicit CObjectComponent_ProjectilePhysics(const CIndexedString& name);
 
     void Update(float dt) override;
     // Only finds the owner's projectile component; the base's activation (joining the physics world, taking the
@@ -28,6 +30,8 @@ public:
 
 private:
     CWeakPointer<CObjectComponent_Projectile> ProjectileComponent;
+    // This update's contact, its room taken up front: a dart resting against a wall meets it every frame.
+    std::vector<CCollisionRecord> Collisions;
 };
 
 DECLARE_OBJECT_CLASS_RECORD(CObjectComponent_ProjectilePhysics)
