@@ -309,6 +309,15 @@ bool WriteDrone(const std::string& path)
     return obj.Save(path);
 }
 
+// A short bar along its nose (+x), centred on its origin: the dart the clearing's script launches.
+bool WriteDart(const std::string& path)
+{
+    CObjWriter obj("a dart");
+    obj.Group("dart", "dart");
+    obj.Box({-0.4f, -0.12f, -0.12f}, {0.4f, 0.12f, 0.12f});
+    return obj.Save(path);
+}
+
 // Eight rough stones in a ring of 0.75 m round the fire.
 bool WriteFireRing(const std::string& path)
 {
@@ -361,7 +370,8 @@ int main(int argc, char** argv)
     const std::string meshes = folder + "/hollowpinestorm/meshes/";
     if (!WriteFont(folder) || !WriteLanternTexture(folder) || !WriteGrainTexture(folder) ||
         !WriteCabin(meshes + "cabin.obj") || !WritePine(meshes + "pine.obj") || !WriteLantern(meshes + "lantern.obj") ||
-        !WriteFireRing(meshes + "firering.obj") || !WriteDrone(meshes + "drone.obj"))
+        !WriteFireRing(meshes + "firering.obj") || !WriteDrone(meshes + "drone.obj") ||
+        !WriteDart(meshes + "dart.obj"))
     {
         std::fprintf(stderr, "demoart: could not write below %s\n", folder.c_str());
         return 1;

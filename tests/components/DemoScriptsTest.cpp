@@ -110,8 +110,8 @@ TEST(DemoScripts, TheLanternsLightTheClearingAndTheCampfireBurns)
                 ++shown;
         object->GetComponentsOfType(fires);
     }
-    // The meshes of the cabin, the pine, the two lanterns, the campfire's stones and the drone, and the fire.
-    EXPECT_EQ(shown, 7u) << log;
+    // The meshes of the cabin, the pine, the two lanterns, the campfire's stones, the drone and the dart, and the fire.
+    EXPECT_EQ(shown, 8u) << log;
     ASSERT_EQ(fires.size(), 1u);
     ASSERT_NE(fires[0]->GetInstance(), nullptr);
     EXPECT_EQ(fires[0]->GetInstance()->GetNumEmitters(), 2u);

@@ -1,6 +1,7 @@
 // The movement controllers on the player input: the third-person input walks its owner relative to the camera's
-// heading, the fixed top-down input along the world axes; both only through the owner's physics component, and
-// neither while movement is blocked or input goes to the UI only.
+// heading, the fixed top-down input along the world axes, the side-scroller across the view; the first-person inputs
+// turn the heading and move along the camera's view; the space input shifts the fighter mesh. The first-person and
+// space inputs fire the owner's projectile weapon at the point under the cursor.
 
 #include "components/PhysicsBodySupport.h"
 
@@ -9,8 +10,21 @@
 #include "framework/components/GameComponents/GameComponent_ViewManager.h"
 #include "framework/components/GameComponents/Viewport.h"
 #include "framework/components/ObjectComponent_BipedPhysics.h"
+#include "framework/camera/ObjectComponent_Camera.h"
+#include "framework/components/GameComponents/ClientView.h"
+#include "framework/components/GameComponents/GameComponent_Cursor.h"
+#include "framework/components/ObjectComponent_2DSideScrollerInput.h"
+#include "framework/components/ObjectComponent_FirstPersonInput.h"
+#include "framework/components/ObjectComponent_FirstPersonPointerInput.h"
 #include "framework/components/ObjectComponent_FixedTopDownInput.h"
+#include "framework/components/ObjectComponent_ProjectileWeapon.h"
+#include "framework/components/ObjectComponent_SkeletalMesh.h"
+#include "framework/components/ObjectComponent_SpaceGameInput.h"
 #include "framework/components/ObjectComponent_ThirdPersonInput.h"
+#include "framework/core/ClassManager.h"
+#include "framework/input/GameplayUserAction.h"
+#include "framework/input/InputEvent.h"
+#include "framework/io/XmlElement.h"
 #include "framework/input/GameInput.h"
 #include "framework/input/InputControl_Float.h"
 #include "framework/input/InputControl_Key.h"
@@ -22,6 +36,44 @@
 
 #include <cmath>
 #include <memory>
+
+namespace
+{
+// Counts its runs.
+class CCountingMoveAction : public CGameplayUserAction
+{
+public:
+    DECLARE_OBJECT_CLASS()
+
+    CCountingMoveAction() : CGameplayUserAction(CIndexedString("counting", CIndexedString::NoNumber)) {}
+    void Execute(CPlayer&) override { ++Runs; }
+    bool IsValid(CPlayer&) override { return true; }
+
+    static int Runs;
+};
+int CCountingMoveAction::Runs = 0;
+
+// Writes down each trigger pull and the aim it was pulled with.
+class CRecordingWeapon : public CObjectComponent_ProjectileWeapon
+{
+public:
+    CRecordingWeapon() : CObjectComponent_ProjectileWeapon(CIndexedString("gun", CIndexedString::NoNumber)) {}
+    void PullTrigger(CWorldObjectBase* target) override
+    {
+        ++Pulls;
+        PulledWithTarget = PulledWithTarget || target != nullptr;
+        Aims.push_back(GetAimDirection());
+        CObjectComponent_ProjectileWeapon::PullTrigger(target);
+    }
+
+    int Pulls = 0;
+    bool PulledWithTarget = false;
+    std::vector<C3DVector> Aims;
+};
+} // namespace
+
+DECLARE_OBJECT_CLASS_RECORD(CCountingMoveAction)
+IMPLEMENT_OBJECT_CLASS_RECORD(CCountingMoveAction, &Class_CGameplayUserAction, return new CCountingMoveAction();)
 
 namespace
 {
@@ -39,9 +91,13 @@ protected:
         // A default biped (walk 100, run 200) owned by player 0.
         Hero = Body<CObjectComponent_BipedPhysics>(BipedXml, C3DVector(), "hero");
         Player->SetWorldObject(Hero->GetOwner());
+        Mover = Hero;
+        CClass::GetClassManager()->RegisterObjectClass(&Class_CCountingMoveAction);
+        CCountingMoveAction::Runs = 0;
     }
     void TearDown() override
     {
+        CClass::GetClassManager()->UnregisterObjectClass(&Class_CCountingMoveAction);
         ResetControls();
         CGameInput::InputManager.SetUIOnly(false);
         Player->SetWorldObject(nullptr);
@@ -84,12 +140,40 @@ protected:
     }
     template <class T> T* Controller()
     {
-        return Attach(*Hero->GetOwner(), new T(CIndexedString("input", CIndexedString::NoNumber)));
+        return Attach(*Mover->GetOwner(), new T(CIndexedString("input", CIndexedString::NoNumber)));
     }
-    C3DVector Velocity() const { return Hero->GetDesiredVelocity(); }
+    // The player's object moves through a plain physics component from now on: it keeps the whole velocity and
+    // target rotation asked of it, where a biped keeps the heading and adds up the vertical part.
+    void UsePlainBody()
+    {
+        Mover = Body<CObjectComponent_Physics>(BipedXml, C3DVector(), "walker");
+        Player->SetWorldObject(Mover->GetOwner());
+    }
+    C3DVector Velocity() const { return Mover->GetDesiredVelocity(); }
+    CEulerRotation Target() const { return Mover->GetTargetRotation().ToEuler(); }
+    void Face(float yaw, float pitch, float roll)
+    {
+        Mover->GetOwner()->SetRotation(CQuaternion(CEulerRotation(yaw, pitch, roll)));
+    }
+    // The first cursor at the point, read by the cursor component as a new frame starts.
+    void Cursor(float x, float y)
+    {
+        Axis(EGameInputControl_Cursor1_XAxis, x);
+        Axis(EGameInputControl_Cursor1_YAxis, y);
+        Game->Cursor->InvalidateCursorPos();
+        Game->Cursor->Update(0.016f);
+    }
+    CRecordingWeapon* Weapon() { return Attach(*Hero->GetOwner(), new CRecordingWeapon); }
+    static void Near(const C3DVector& got, const C3DVector& want, float tolerance = 0.05f)
+    {
+        EXPECT_NEAR(got.X, want.X, tolerance);
+        EXPECT_NEAR(got.Y, want.Y, tolerance);
+        EXPECT_NEAR(got.Z, want.Z, tolerance);
+    }
 
     CPlayer* Player = nullptr;
     CObjectComponent_BipedPhysics* Hero = nullptr;
+    CObjectComponent_Physics* Mover = nullptr;
     CViewport* Viewport = nullptr;
     std::unique_ptr<CStandardCamera> Camera;
 };
@@ -231,4 +315,417 @@ TEST_F(MovementInputTest, FixedTopDownMovesAlongTheWorldAxesAndNeverTurns)
     input->SetAllowMovement(true, &blocker);
     input->Update(0.016f);
     EXPECT_HORIZONTAL(Velocity(), -100.0f, 0.0f);
+}
+
+TEST_F(MovementInputTest, FirstPersonKeysTurnInStepsLevelTheOwnerAndMoveAlongTheCameraView)
+{
+    UsePlainBody();
+    auto* input = Controller<CObjectComponent_FirstPersonInput>();
+    EXPECT_TRUE(input->GetClass().IsA(Class_CObjectComponent_PlayerInput));
+    LookAlong(C3DVector(1, 0, 0));
+    const float limit = 0.69813174f;
+
+    // Left held: 0.1 rad beyond the current heading every frame, whatever the frame time; pitch clamped, roll 0.
+    Face(0.3f, 0.9f, 0.2f);
+    Hold(EGameInputControl_Key_A);
+    input->Update(0.016f);
+    EXPECT_NEAR(Target().Yaw, 0.4f, 1e-4f);
+    EXPECT_NEAR(Target().Pitch, limit, 1e-4f);
+    EXPECT_NEAR(Target().Roll, 0.0f, 1e-4f);
+    Face(1.0f, 0.0f, 0.0f);
+    input->Update(0.5f);
+    EXPECT_NEAR(Target().Yaw, 1.1f, 1e-4f);
+    // Right cancels left; alone it turns the other way.
+    Hold(EGameInputControl_Key_D);
+    input->Update(0.016f);
+    EXPECT_NEAR(Target().Yaw, 1.0f, 1e-4f);
+    Hold(EGameInputControl_Key_A, false);
+    input->Update(0.016f);
+    EXPECT_NEAR(Target().Yaw, 0.9f, 1e-4f);
+    Hold(EGameInputControl_Key_D, false);
+
+    // No turn still levels the owner and limits its pitch.
+    Face(-0.5f, -1.2f, 0.4f);
+    input->Update(0.016f);
+    EXPECT_NEAR(Target().Yaw, -0.5f, 1e-4f);
+    EXPECT_NEAR(Target().Pitch, -limit, 1e-4f);
+    EXPECT_NEAR(Target().Roll, 0.0f, 1e-4f);
+    Near(Velocity(), C3DVector());
+
+    // W: 200 along the active camera's full forward vector, its vertical part included; S back; both, nothing.
+    const CEulerRotation pitched(0.5f, 0.4f, 0.0f);
+    Camera->SetRotation(CQuaternion(pitched));
+    Hold(EGameInputControl_Key_W);
+    input->Update(0.016f);
+    Near(Velocity(), pitched.ForwardVector() * 200.0f);
+    EXPECT_LT(Velocity().Z, -50.0f);
+    Hold(EGameInputControl_Key_S);
+    input->Update(0.016f);
+    Near(Velocity(), C3DVector());
+    Hold(EGameInputControl_Key_W, false);
+    input->Update(0.016f);
+    Near(Velocity(), pitched.ForwardVector() * -200.0f);
+}
+
+TEST_F(MovementInputTest, FirstPersonKeysNeverConsumeEventsSoPressAndReleaseBindingsNeverRun)
+{
+    auto* input = Controller<CObjectComponent_FirstPersonInput>();
+    auto* space = Controller<CObjectComponent_SpaceGameInput>();
+    for (CObjectComponent_PlayerInput* each : {static_cast<CObjectComponent_PlayerInput*>(input),
+                                               static_cast<CObjectComponent_PlayerInput*>(space)})
+    {
+        ASSERT_TRUE(each->AddControlAction("EGameInputControl_Key_Q", "CCountingMoveAction", KeyEvent_KeyDown));
+        ASSERT_TRUE(each->AddControlAction("EGameInputControl_Key_Q", "CCountingMoveAction", KeyEvent_KeyUp));
+    }
+    CInputControlBase* q = CGameInput::InputManager.GetControlMap().GetControl(EGameInputControl_Key_Q);
+    Hold(EGameInputControl_Key_Q);
+    EXPECT_FALSE(input->OnInputEvent(CInputEvent(q, EGameInputControl_Key_Q)));
+    EXPECT_FALSE(space->OnInputEvent(CInputEvent(q, EGameInputControl_Key_Q)));
+    Hold(EGameInputControl_Key_Q, false);
+    EXPECT_FALSE(input->OnInputEvent(CInputEvent(q, EGameInputControl_Key_Q)));
+    EXPECT_FALSE(space->OnInputEvent(CInputEvent(q, EGameInputControl_Key_Q)));
+    EXPECT_FALSE(input->OnInputEvent(CInputEvent(nullptr, EGameInputControl_Key_Q)));
+    EXPECT_EQ(CCountingMoveAction::Runs, 0);
+}
+
+TEST_F(MovementInputTest, PointerHeightSetsTheSpeedAndTheEdgesTurn)
+{
+    UsePlainBody();
+    auto* input = Controller<CObjectComponent_FirstPersonPointerInput>();
+    LookAlong(C3DVector(1, 0, 0));
+    // Pitched down: only the horizontal part of the view moves the owner.
+    Camera->SetRotation(CQuaternion(CEulerRotation(0.0f, 0.5f, 0.0f)));
+    const float horizontal = std::cos(0.5f);
+    const float pi = 3.14159265f;
+    static_assert(EGameInputControl_Key_Mouse1_Left == 78, "the first pointer's button");
+    CInputControlBase* mouse = CGameInput::InputManager.GetControlMap().GetControl(EGameInputControl_Key_Mouse1_Left);
+    Hold(EGameInputControl_Key_Mouse1_Left);
+    EXPECT_TRUE(input->OnInputEvent(CInputEvent(mouse, EGameInputControl_Key_Mouse1_Left)));
+    EXPECT_TRUE(input->IsPointerDown());
+
+    struct Case
+    {
+        float X, Y;
+        float Speed; // forward along the view's heading, negative back
+        float TurnPerSecond;
+    };
+    const Case cases[] = {
+        {0.5f, 0.0f, 200.0f, 0.0f},
+        {0.5f, 0.35f, 100.0f, 0.0f},
+        {0.5f, 0.85f, -200.0f * 0.15f / 0.7f, 0.0f},
+        {0.0f, 0.5f, 0.0f, pi},
+        {0.2f, 0.5f, 0.5f * (0.2f / 0.7f) * 200.0f, pi / 2.0f},
+        {1.0f, 0.5f, 0.0f, -pi},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(std::to_string(c.X) + ", " + std::to_string(c.Y));
+        Face(0.25f, 0.0f, 0.0f);
+        // A fresh press where the pointer is: no drag.
+        Hold(EGameInputControl_Key_Mouse1_Left, false);
+        Cursor(c.X, c.Y);
+        Hold(EGameInputControl_Key_Mouse1_Left);
+        Cursor(c.X, c.Y);
+        input->Update(0.1f);
+        EXPECT_NEAR(Target().Yaw, 0.25f + c.TurnPerSecond * 0.1f, 1e-4f);
+        Near(Velocity(), C3DVector(c.Speed * horizontal, 0.0f, 0.0f));
+    }
+
+    // Falling is kept, rising is not.
+    Cursor(0.5f, 0.0f);
+    Mover->SetCurrentVelocity(C3DVector(0, 0, -30));
+    input->Update(0.1f);
+    Near(Velocity(), C3DVector(200.0f * horizontal, 0.0f, -30.0f));
+    Mover->SetCurrentVelocity(C3DVector(0, 0, 30));
+    input->Update(0.1f);
+    Near(Velocity(), C3DVector(200.0f * horizontal, 0.0f, 0.0f));
+
+    // Edge zones that do not move: turning only.
+    Mover->SetCurrentVelocity(C3DVector());
+    input->MoveForwardWhileTurning = false;
+    Hold(EGameInputControl_Key_Mouse1_Left, false);
+    Cursor(0.2f, 0.0f);
+    Hold(EGameInputControl_Key_Mouse1_Left);
+    Cursor(0.2f, 0.0f);
+    input->Update(0.1f);
+    Near(Velocity(), C3DVector());
+    input->MoveForwardWhileTurning = true;
+
+    // A layout with no room below the zero line goes back at 0, not at an infinite speed.
+    input->ZeroForwardY = 0.0f;
+    Cursor(0.5f, 0.5f);
+    input->Update(0.1f);
+    Near(Velocity(), C3DVector());
+    EXPECT_TRUE(std::isfinite(Target().Yaw));
+
+    // The release clears pointer down and is consumed too; other events go to the base, which consumes them.
+    Hold(EGameInputControl_Key_Mouse1_Left, false);
+    EXPECT_TRUE(input->OnInputEvent(CInputEvent(mouse, EGameInputControl_Key_Mouse1_Left)));
+    EXPECT_FALSE(input->IsPointerDown());
+}
+
+TEST_F(MovementInputTest, PointerDragTurnsAndCoastsAndAPressTheUIKeptMovesNothing)
+{
+    UsePlainBody();
+    auto* input = Controller<CObjectComponent_FirstPersonPointerInput>();
+    LookAlong(C3DVector(1, 0, 0));
+    Face(0.0f, 0.0f, 0.0f);
+
+    // Mouse1 held but its press never reached the controller (the UI took it): no edge turn, no move.
+    Cursor(0.0f, 0.0f);
+    Hold(EGameInputControl_Key_Mouse1_Left);
+    Cursor(0.0f, 0.0f);
+    Mover->SetVelocity(C3DVector(5, 5, 0));
+    input->Update(0.1f);
+    EXPECT_NEAR(Target().Yaw, 0.0f, 1e-5f);
+    Near(Velocity(), C3DVector());
+
+    // A drag of 0.02 a frame to the right: d = -5 x 0.02 = -0.1 per frame, whatever the frame time.
+    Hold(EGameInputControl_Key_Mouse1_Left, false);
+    Cursor(0.5f, 0.5f);
+    Hold(EGameInputControl_Key_Mouse1_Left);
+    Cursor(0.5f, 0.5f);
+    Cursor(0.52f, 0.5f);
+    Cursor(0.54f, 0.5f);
+    input->Update(0.1f);
+    EXPECT_NEAR(input->GetCarriedTurn(), -0.1f, 1e-4f);
+    EXPECT_NEAR(Target().Yaw, -0.1f, 1e-4f);
+    // Below the threshold (|d| < 0.01) the carried turn coasts down by 0.6 dt a frame, and stops at 0.
+    const float expected[] = {-0.04f, 0.0f, 0.0f};
+    Cursor(0.54f, 0.5f);
+    Cursor(0.54f, 0.5f);
+    Cursor(0.54f, 0.5f);
+    Cursor(0.54f, 0.5f);
+    for (const float turn : expected)
+    {
+        input->Update(0.1f);
+        EXPECT_NEAR(input->GetCarriedTurn(), turn, 1e-4f);
+        EXPECT_NEAR(Target().Yaw, turn, 1e-4f);
+    }
+    // Released: the average is zero at once.
+    Hold(EGameInputControl_Key_Mouse1_Left, false);
+    Cursor(0.9f, 0.5f);
+    EXPECT_EQ(Game->Cursor->GetCursorAverageMovement(0), C2DVector());
+}
+
+TEST_F(MovementInputTest, CursorAverageIsTheMeanOfTheLastFourMovesWhileHeldAndRestartsAtEachPress)
+{
+    Hold(EGameInputControl_Key_Mouse2_Left);
+    const float xs[] = {0.1f, 0.2f, 0.4f, 0.5f, 0.6f, 1.0f};
+    const float means[] = {0.0f, 0.1f, 0.15f, 0.4f / 3.0f, 0.125f, 0.2f};
+    for (size_t i = 0; i < 6; ++i)
+    {
+        Axis(EGameInputControl_Cursor2_XAxis, xs[i]);
+        Game->Cursor->InvalidateCursorPos();
+        Game->Cursor->Update(0.016f);
+        EXPECT_NEAR(Game->Cursor->GetCursorAverageMovement(1).X, means[i], 1e-5f) << i;
+    }
+    EXPECT_EQ(Game->Cursor->GetCursorAverageMovement(0), C2DVector());
+    EXPECT_EQ(Game->Cursor->GetCursorAverageMovement(7), C2DVector());
+    // A new press starts afresh from where the cursor is.
+    Hold(EGameInputControl_Key_Mouse2_Left, false);
+    Game->Cursor->Update(0.016f);
+    EXPECT_EQ(Game->Cursor->GetCursorAverageMovement(1), C2DVector());
+    Hold(EGameInputControl_Key_Mouse2_Left);
+    Axis(EGameInputControl_Cursor2_XAxis, 0.0f);
+    Game->Cursor->InvalidateCursorPos();
+    Game->Cursor->Update(0.016f);
+    EXPECT_EQ(Game->Cursor->GetCursorAverageMovement(1), C2DVector());
+}
+
+TEST_F(MovementInputTest, PointerScreenLayoutKeepsAbsentAttributesAndWritesAllSeven)
+{
+    auto* input = Controller<CObjectComponent_FirstPersonPointerInput>();
+    CaptureStdoutOf([&] {
+        input->ReadFromXML(*Parse("<c><ScreenLayout MaxForwardY='0.1' TurnRangeWidth='0.3'/>"
+                                  "<ScreenLayout MinTurnSpeed='0.2' MoveForwardWhileTurning='false'/></c>"));
+    });
+    EXPECT_FLOAT_EQ(input->MaxForwardY, 0.1f);
+    EXPECT_FLOAT_EQ(input->ZeroForwardY, 0.7f);
+    EXPECT_FLOAT_EQ(input->TurnRangeWidth, 0.3f);
+    EXPECT_FALSE(input->MoveForwardWhileTurning);
+    EXPECT_FLOAT_EQ(input->MinTurnSpeed, 0.2f);
+    EXPECT_FLOAT_EQ(input->MaxTurnSpeed, 1.0f);
+    EXPECT_FLOAT_EQ(input->MinForwardScale, 0.0f);
+
+    CXmlElement element(CString("object"));
+    input->WriteToXML(element, true);
+    const CXmlElement* layout = element.getChildByName(CString("ScreenLayout"));
+    ASSERT_NE(layout, nullptr);
+    const char* names[] = {"MaxForwardY",  "ZeroForwardY", "TurnRangeWidth", "MoveForwardWhileTurning",
+                           "MinTurnSpeed", "MaxTurnSpeed", "MinForwardScale"};
+    const CXmlElement::CXmlAttributeNode* attribute = layout->getFirstAttribute();
+    for (const char* name : names)
+    {
+        ASSERT_NE(attribute, nullptr) << name;
+        EXPECT_EQ(std::string(attribute->Name.c_str()), name);
+        attribute = attribute->Next;
+    }
+    EXPECT_EQ(attribute, nullptr);
+    // Read back into a fresh one, the layout is the same.
+    auto* copy = Attach(*Hero->GetOwner(),
+                        new CObjectComponent_FirstPersonPointerInput(CIndexedString("copy", CIndexedString::NoNumber)));
+    CaptureStdoutOf([&] { copy->ReadFromXML(element); });
+    EXPECT_FLOAT_EQ(copy->TurnRangeWidth, 0.3f);
+    EXPECT_FALSE(copy->MoveForwardWhileTurning);
+}
+
+TEST_F(MovementInputTest, FirstPersonAndSpaceInputsAimTheWeaponAtTheCursorAndPullItsTrigger)
+{
+    LookAlong(C3DVector(0, 1, 0));
+    Camera->SetRotation(CQuaternion(CEulerRotation(1.5707963f, 0.0f, 0.0f)));
+    Cursor(0.5f, 0.5f);
+    struct Case
+    {
+        const char* Name;
+        bool Mouse1Fires;
+    };
+    const Case cases[] = {{"keys", true}, {"pointer", false}, {"space", true}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.Name);
+        CWorldObject* owner = NewObject(c.Name);
+        Player->SetWorldObject(owner);
+        const CIndexedString name("input", CIndexedString::NoNumber);
+        CObjectComponent_PlayerInput* input =
+            c.Name[0] == 'k'   ? static_cast<CObjectComponent_PlayerInput*>(new CObjectComponent_FirstPersonInput(name))
+            : c.Name[0] == 'p' ? static_cast<CObjectComponent_PlayerInput*>(new CObjectComponent_FirstPersonPointerInput(name))
+                               : static_cast<CObjectComponent_PlayerInput*>(new CObjectComponent_SpaceGameInput(name));
+        Attach(*owner, input);
+        // No weapon: nothing, and nothing breaks.
+        Hold(EGameInputControl_Controller_Button_B);
+        input->Update(0.016f);
+        auto* weapon = Attach(*owner, new CRecordingWeapon);
+        weapon->SetAimDirectionOverride(false);
+        // B, held three frames: three pulls with no target, aimed along the view axis from the screen centre.
+        for (int i = 0; i < 3; ++i)
+            input->Update(0.016f);
+        EXPECT_EQ(weapon->Pulls, 3);
+        EXPECT_FALSE(weapon->PulledWithTarget);
+        EXPECT_TRUE(weapon->GetAimDirectionOverride());
+        Near(weapon->GetAimDirection(), C3DVector(0, 1, 0), 1e-3f);
+        Hold(EGameInputControl_Controller_Button_B, false);
+        input->Update(0.016f);
+        EXPECT_EQ(weapon->Pulls, 3);
+        // Mouse1 fires only for the key and space inputs; elsewhere on the screen the aim follows the cursor.
+        Hold(EGameInputControl_Key_Mouse1_Left);
+        Cursor(0.9f, 0.2f);
+        input->Update(0.016f);
+        EXPECT_EQ(weapon->Pulls, c.Mouse1Fires ? 4 : 3);
+        if (c.Mouse1Fires)
+        {
+            C3DVector point;
+            Viewport->GetClientView().TransformClipToWorld(point, C3DVector(0.9f, 0.2f, 1.0f));
+            Near(weapon->GetAimDirection(), (point - Camera->GetCameraComponent()->GetPosition()).GetUnitOrZero(), 1e-3f);
+            EXPECT_GT(weapon->GetAimDirection().Z, 0.0f);
+        }
+        Hold(EGameInputControl_Key_Mouse1_Left, false);
+        Cursor(0.5f, 0.5f);
+    }
+}
+
+TEST_F(MovementInputTest, SideScrollerWalksAcrossTheViewAndSteersInTheAirWhenBlocked)
+{
+    auto* input = Controller<CObjectComponent_2DSideScrollerInput>();
+    EXPECT_TRUE(input->GetClass().IsA(Class_CObjectComponent_PlayerInput));
+    ASSERT_TRUE(input->AddControlAction("EGameInputControl_Key_A", "CCountingMoveAction", KeyEvent_KeyHeld));
+    LookAlong(C3DVector(1, 0, 0));
+
+    // UI only: nothing, the base's held-key actions neither.
+    Hold(EGameInputControl_Key_A);
+    CGameInput::InputManager.SetUIOnly(true);
+    input->Update(0.016f);
+    EXPECT_EQ(CCountingMoveAction::Runs, 0);
+    Near(Velocity(), C3DVector());
+    CGameInput::InputManager.SetUIOnly(false);
+
+    // Left with the camera along +x: faces and moves toward +y at the walk speed.
+    input->Update(0.016f);
+    EXPECT_EQ(CCountingMoveAction::Runs, 1);
+    EXPECT_NEAR(Target().Yaw, 1.5707963f, 1e-4f);
+    Near(Velocity(), C3DVector(0, 100, 0));
+    // Left and right: zero.
+    Hold(EGameInputControl_Key_D);
+    input->Update(0.016f);
+    Near(Velocity(), C3DVector());
+    Hold(EGameInputControl_Key_A, false);
+    Hold(EGameInputControl_Key_D, false);
+
+    // The stick past 0.1 moves along the camera's view (away for a negative value) at run speed times |ax|.
+    Axis(EGameInputControl_Controller_Analog_XAxis, -0.5f);
+    input->Update(0.016f);
+    Near(Velocity(), C3DVector(100, 0, 0));
+    Axis(EGameInputControl_Controller_Analog_XAxis, -0.05f);
+    Hold(EGameInputControl_Key_D);
+    input->Update(0.016f);
+    Near(Velocity(), C3DVector(0, -100, 0));
+    Hold(EGameInputControl_Key_D, false);
+    Axis(EGameInputControl_Controller_Analog_XAxis, 0.0f);
+
+    // W and S do nothing.
+    Hold(EGameInputControl_Key_W);
+    Hold(EGameInputControl_Key_S);
+    input->Update(0.016f);
+    Near(Velocity(), C3DVector());
+    Hold(EGameInputControl_Key_W, false);
+    Hold(EGameInputControl_Key_S, false);
+
+    // Blocked: on the ground the velocity stays; in the air the keys still steer.
+    int blocker = 0;
+    input->SetAllowMovement(false, &blocker);
+    Hero->SetVelocity(C3DVector(7, 0, 0));
+    Hold(EGameInputControl_Key_A);
+    input->Update(0.016f);
+    Near(Velocity(), C3DVector(7, 0, 0));
+    // Nothing underneath: a few steps of its own and the biped is in the air.
+    for (int i = 0; i < 20 && Hero->GetPhysicsMode() != 1; ++i)
+        CaptureStdoutOf([&] { Hero->Update(0.05f); });
+    ASSERT_EQ(Hero->GetPhysicsMode(), 1);
+    Hero->SetVelocity(C3DVector(7, 0, 0));
+    input->Update(0.016f);
+    // The biped keeps its fall.
+    EXPECT_HORIZONTAL(Velocity(), 0.0f, 100.0f);
+    input->SetAllowMovement(true, &blocker);
+}
+
+TEST_F(MovementInputTest, SpaceInputShiftsTheFighterMeshPerUpdate)
+{
+    auto* input = Controller<CObjectComponent_SpaceGameInput>();
+    EXPECT_TRUE(input->GetClass().IsA(Class_CObjectComponent_PlayerInput));
+    LookAlong(C3DVector(1, 0, 0));
+    auto* fighter = Attach(*Hero->GetOwner(), new CObjectComponent_SkeletalMesh(
+                                                  CIndexedString("SpaceFighterSkeletalMesh", CIndexedString::NoNumber)));
+    const C3DVector ownerAt = Hero->GetOwner()->GetPosition();
+
+    // Up for 3 updates: +300 in Z within the owner, whatever the frame time; the owner stays.
+    Hold(EGameInputControl_Key_W);
+    input->Update(0.016f);
+    input->Update(0.5f);
+    input->Update(0.0f);
+    Near(fighter->GetPosition(), C3DVector(0, 0, 300));
+    Near(Hero->GetOwner()->GetPosition(), ownerAt);
+    // Up and down, left and right cancel.
+    Hold(EGameInputControl_Key_S);
+    Hold(EGameInputControl_Key_A);
+    Hold(EGameInputControl_Key_D);
+    input->Update(0.016f);
+    Near(fighter->GetPosition(), C3DVector(0, 0, 300));
+    Hold(EGameInputControl_Key_S, false);
+    Hold(EGameInputControl_Key_D, false);
+
+    // The stick counts only with the controller connected and past |x| + |y| > 0.1.
+    Axis(EGameInputControl_Controller_Analog_XAxis, -0.5f);
+    Axis(EGameInputControl_Controller_Analog_YAxis, 0.2f);
+    fighter->SetPosition(C3DVector());
+    input->Update(0.016f);
+    Near(fighter->GetPosition(), C3DVector(-100, 0, 100));
+    Hold(EGameInputControl_Controller_Connected);
+    fighter->SetPosition(C3DVector());
+    input->Update(0.016f);
+    Near(fighter->GetPosition(), C3DVector(50, 0, 20));
+    Axis(EGameInputControl_Controller_Analog_XAxis, 0.05f);
+    Axis(EGameInputControl_Controller_Analog_YAxis, 0.04f);
+    fighter->SetPosition(C3DVector());
+    input->Update(0.016f);
+    Near(fighter->GetPosition(), C3DVector(-100, 0, 100));
 }

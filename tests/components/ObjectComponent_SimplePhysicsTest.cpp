@@ -19,17 +19,6 @@ using SimplePhysics = PhysicsBodyTest;
 
 namespace
 {
-// A solid box from min to max on an object of its own.
-std::string Solid(const C3DVector& min, const C3DVector& max, const char* flags = "")
-{
-    char text[400];
-    std::snprintf(text, sizeof(text),
-                  "<c><Primitives><Box><Position x='%g' y='%g' z='%g'/><Size x='%g' y='%g' z='%g'/></Box>"
-                  "</Primitives>%s</c>",
-                  min.X, min.Y, min.Z, max.X - min.X, max.Y - min.Y, max.Z - min.Z, flags);
-    return text;
-}
-
 // A 2 x 2 x 2 box mover that collides with the world, with more XML.
 std::string Mover(const char* more = "")
 {

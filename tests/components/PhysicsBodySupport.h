@@ -9,6 +9,7 @@
 #include "framework/physics/PhysicsEventListener.h"
 #include "framework/physics/PhysicsWorldBase.h"
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -82,3 +83,14 @@ private:
         return component.GetOwner() ? std::string(component.GetOwner()->GetName().GetString().c_str()) : "?";
     }
 };
+
+// A solid box from min to max on an object of its own.
+inline std::string Solid(const C3DVector& min, const C3DVector& max, const char* flags = "")
+{
+    char text[400];
+    std::snprintf(text, sizeof(text),
+                  "<c><Primitives><Box><Position x='%g' y='%g' z='%g'/><Size x='%g' y='%g' z='%g'/></Box>"
+                  "</Primitives>%s</c>",
+                  min.X, min.Y, min.Z, max.X - min.X, max.Y - min.Y, max.Z - min.Z, flags);
+    return text;
+}

@@ -272,3 +272,34 @@ TEST(ThreadDemoFrames, ThePlayersFigureWalksInPlace)
     // About 2,500 figure pixels a frame, of which about 1,000 move between poses.
     EXPECT_GT(mostChanged, 100u);
 }
+
+// The script launches a dart of ours sideways; it flies along its nose (+x) at the speed it was given and stops at the
+// fence's east wall. Flight goes by the frames' real time: three units a second from x = 8, so it is still on its way
+// after a few frames even at the longest step, and long at the wall by the last one.
+TEST(ThreadDemoFrames, TheDartFliesAlongItsNoseAndStopsAtTheFence)
+{
+    CTempWorkingFolder folder;
+    std::string log;
+    // After the game script's trip to the hollow and back (frames 8 to 12).
+    ASSERT_TRUE(RunDemo(folder, "14 capture flight.png\n250 capture wall.png\n251 exit\n", log)) << log;
+    EXPECT_NE(log.find("dart: launched"), std::string::npos) << log;
+    auto isDart = [](const unsigned char* rgb) { return rgb[0] > 150 && rgb[2] > 120 && rgb[1] < 90; };
+    // Where the dart is seen along its way at y = -8, z = 0.5; the nearest x to the wall first.
+    auto seenAt = [&](const CPngPicture& frame) {
+        for (double x = 13.8; x >= 7.0; x -= 0.1)
+        {
+            double px = 0, py = 0;
+            if (Project(CVec{x, -8, 0.5}, frame.Width, frame.Height, px, py) && HasPixelNear(frame, px, py, 1, isDart))
+                return x;
+        }
+        return 0.0;
+    };
+    const CPngPicture flight = ReadPngPicture(folder.Path() + "/flight.png", PNG_FORMAT_RGB);
+    ASSERT_GT(flight.Width, 0u) << log;
+    const double flying = seenAt(flight);
+    EXPECT_GT(flying, 7.5);
+    EXPECT_LT(flying, 12.5);
+    const CPngPicture wall = ReadPngPicture(folder.Path() + "/wall.png", PNG_FORMAT_RGB);
+    ASSERT_GT(wall.Width, 0u) << log;
+    EXPECT_GT(seenAt(wall), 13.5);
+}

@@ -1,5 +1,7 @@
 #pragma once
-// Registered and creatable by name already; what the class does comes with its subsystem.
+// Walks a character seen from the side: left and right (keys or direction pad) move it across the camera's view,
+// turning it to face the way it walks, and the analog stick moves it along the camera's horizontal view direction.
+// On the ground it steers only while movement is allowed, in the air always. UI-only input skips it whole.
 
 #include "framework/components/ObjectComponent_PlayerInput.h"
 
@@ -9,6 +11,8 @@ public:
     DECLARE_OBJECT_CLASS()
 
     explicit CObjectComponent_2DSideScrollerInput(const CIndexedString& name) : CObjectComponent_PlayerInput(name) {}
+
+    void Update(float dt) override;
 };
 
 DECLARE_OBJECT_CLASS_RECORD(CObjectComponent_2DSideScrollerInput)

@@ -5,7 +5,11 @@
 #include "framework/UI/UIManager.h"
 #include "framework/UI/UIScreen.h"
 #include "framework/UI/UITextButton.h"
+#include "framework/camera/ObjectComponent_Camera.h"
+#include "framework/components/GameComponents/ClientView.h"
 #include "framework/components/GameComponents/GameComponent_PlayerManager.h"
+#include "framework/components/GameComponents/GameComponent_ViewManager.h"
+#include "framework/components/ObjectComponent_ProjectileWeapon.h"
 #include "framework/components/ObjectComponent_BipedPhysics.h"
 #include "framework/core/WorldObjectBase.h"
 #include "framework/input/InputControl_Float.h"
@@ -24,6 +28,7 @@
 #include "framework/math/EulerRotation.h"
 #include "framework/math/Quaternion.h"
 
+#include <algorithm>
 #include <cmath>
 
 // The class record is built by the central registration unit.
@@ -146,10 +151,10 @@ float CObjectComponent_PlayerInput::StickLength(float ax, float ay)
 }
 
 void CObjectComponent_PlayerInput::ApplyMove(CObjectComponent_Physics& physics, int state, const C3DVector& move,
-                                             const CEulerRotation& heading, float speed, bool turn) const
+                                             const CEulerRotation& heading, float speed, bool turn, bool airSteers) const
 {
     // Both airborne states steer alike; blocked, the physics component is left with the velocity it has.
-    if ((state != 0 && state != 1) || !AllowMovement)
+    if ((state != 0 && state != 1) || (!AllowMovement && !(airSteers && state == 1)))
         return;
     if (move.X * move.X + move.Y * move.Y <= 0.0f)
     {
@@ -263,6 +268,62 @@ void CObjectComponent_PlayerInput::SetAllowMovement(bool allow, void* key)
     else
         MovementBlockers.insert(key);
     AllowMovement = MovementBlockers.empty();
+}
+
+bool CObjectComponent_PlayerInput::FindPlayerView(const char* sourceFile, CPlayerView& out, bool asserts) const
+{
+    out = CPlayerView();
+    auto report = asserts ? static_cast<void (*)(bool, const char*, const char*, int, const char*, ...)>(&RQAssert)
+                          : static_cast<void (*)(bool, const char*, const char*, int, const char*, ...)>(&RQWarning);
+    CGameFramework* game = CGameFramework::Game.Get();
+    CGameComponent_PlayerManager* players = CGameFramework::StaticGetPlayerManager();
+    CGameComponent_ViewManager* views = game ? game->ViewManager.Get() : nullptr;
+    report(players != nullptr, "player_manager", sourceFile, __LINE__, "Warning: no player manager\n");
+    report(views != nullptr, "view_manager", sourceFile, __LINE__, "Warning: no view manager\n");
+    CWorldObjectBase* owner = GetOwner();
+    if (!players || !views || !owner)
+        return false;
+    CPlayer* player = players->GetPlayerFromWorldObject(*owner);
+    if (asserts)
+        report(player != nullptr, "player", sourceFile, __LINE__, "Warning: no player for the object\n");
+    if (!player)
+        return false;
+    CObjectComponent_Camera* camera = views->GetActivePlayerCamera(player);
+    if (asserts)
+        report(camera != nullptr, "camera", sourceFile, __LINE__, "Warning: no active camera\n");
+    CClientView* view = views->GetCurrentView(*player);
+    if (!camera || !view)
+        return false;
+    out.Player = player;
+    out.Camera = camera;
+    out.View = view;
+    return true;
+}
+
+void CObjectComponent_PlayerInput::TurnHeadingLevel(CObjectComponent_Physics& physics, float turn) const
+{
+    const float pitchLimit = 0.69813174f;
+    CWorldObjectBase* owner = GetOwner();
+    CEulerRotation current;
+    if (owner)
+        CMatrix3(owner->GetRotation()).ToEuler(current);
+    const float pitch = std::min(std::max(current.Pitch, -pitchLimit), pitchLimit);
+    physics.TurnTowardRotation(CQuaternion(CEulerRotation(current.Yaw + turn, pitch, 0.0f)));
+}
+
+void CObjectComponent_PlayerInput::FireAtCursor(const CPlayerView& view, const C2DVector& cursor) const
+{
+    CWorldObjectBase* owner = GetOwner();
+    CObjectComponent_ProjectileWeapon* weapon = owner ? CObjectComponent_ProjectileWeapon::Find(*owner, CString()) : nullptr;
+    if (!weapon || !view.View || !view.Camera)
+        return;
+    weapon->SetAimDirectionOverride(true);
+    C3DVector point;
+    view.View->TransformClipToWorld(point, C3DVector(cursor.X, cursor.Y, 1.0f));
+    const C3DVector d = point - view.Camera->GetPosition();
+    const float length2 = d.X * d.X + d.Y * d.Y + d.Z * d.Z;
+    weapon->SetAimDirection(length2 < 1e-8f || !std::isfinite(length2) ? C3DVector() : d * (1.0f / std::sqrt(length2)));
+    weapon->PullTrigger(nullptr);
 }
 
 bool CObjectComponent_PlayerInput::OnInputEvent(const CInputEvent& event)

@@ -16,7 +16,9 @@
 #include <set>
 #include <vector>
 
+class CClientView;
 class CEulerRotation;
+class CObjectComponent_Camera;
 class CGameplayUserAction;
 class CObjectComponent_Physics;
 class CPlayer;
@@ -135,9 +137,26 @@ protected:
     // The stick's deflection, the root taken in double precision.
     static float StickLength(float ax, float ay);
     // Sets the velocity along the move at the speed (zero for no move), only on the ground or in the air and while
-    // movement is allowed; turns toward the move first when asked.
+    // movement is allowed (in the air also while blocked when airSteers); turns toward the move first when asked.
     void ApplyMove(CObjectComponent_Physics& physics, int state, const C3DVector& move, const CEulerRotation& heading,
-                   float speed, bool turn) const;
+                   float speed, bool turn, bool airSteers = false) const;
+
+    // The player whose world object is the owner, with its active camera and current view. A missing player or view
+    // manager is warned about under the source's name (asserted, with a missing player or camera too, when asserts is
+    // set); false, with nothing to use, unless all three are found.
+    struct CPlayerView
+    {
+        CPlayer* Player = nullptr;
+        CObjectComponent_Camera* Camera = nullptr;
+        CClientView* View = nullptr;
+    };
+    bool FindPlayerView(const char* sourceFile, CPlayerView& out, bool asserts = false) const;
+    // Turns the owner's heading by the angle through its physics component, its pitch kept within 40 degrees and its
+    // roll levelled; every frame, so the owner stays upright also without a turn.
+    void TurnHeadingLevel(CObjectComponent_Physics& physics, float turn) const;
+    // Aims the owner's projectile weapon from the camera at the point under the cursor on the far plane and pulls
+    // its trigger with no target; nothing without a weapon.
+    void FireAtCursor(const CPlayerView& view, const C2DVector& cursor) const;
 
 private:
     void DeleteControlActions();

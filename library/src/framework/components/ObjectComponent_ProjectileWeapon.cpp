@@ -2,6 +2,7 @@
 
 #include "framework/core/WorldObjectBase.h"
 #include "framework/io/XmlElement.h"
+#include "framework/math/EulerRotation.h"
 
 #include <vector>
 
@@ -27,4 +28,22 @@ CObjectComponent_ProjectileWeapon* CObjectComponent_ProjectileWeapon::Find(CWorl
         if (name.empty() || weapon->GetName().GetString() == name)
             return weapon;
     return nullptr;
+}
+
+void CObjectComponent_ProjectileWeapon::PullTrigger(CWorldObjectBase* target)
+{
+    Target = target;
+    if (CurrentAmmo == 0)
+        return;
+    if (CurrentAmmo > 0)
+        --CurrentAmmo;
+    Fire(GetProjectileLaunchHeading(), target);
+}
+
+CQuaternion CObjectComponent_ProjectileWeapon::GetProjectileLaunchHeading() const
+{
+    if (AimDirectionOverride)
+        return CQuaternion(AimDirection.ToEuler());
+    CWorldObjectBase* owner = GetOwner();
+    return owner ? owner->GetRotation() : CQuaternion();
 }

@@ -24,18 +24,10 @@ void CObjectComponent_ThirdPersonInput::Update(float dt)
     CObjectComponent_PlayerInput::Update(dt);
     if (CGameInput::InputManager.IsUIOnly())
         return;
-    CGameFramework* game = CGameFramework::Game.Get();
-    CGameComponent_PlayerManager* players = CGameFramework::StaticGetPlayerManager();
-    CGameComponent_ViewManager* views = game ? game->ViewManager.Get() : nullptr;
-    RQWarning(players != nullptr, "player_manager", SourceFile, __LINE__, "Warning: no player manager\n");
-    RQWarning(views != nullptr, "view_manager", SourceFile, __LINE__, "Warning: no view manager\n");
-    CWorldObjectBase* owner = GetOwner();
-    if (!players || !views || !owner)
+    CPlayerView found;
+    if (!FindPlayerView(SourceFile, found))
         return;
-    const CPlayer* player = players->GetPlayerFromWorldObject(*owner);
-    CClientView* view = player ? views->GetCurrentView(*player) : nullptr;
-    if (!views->GetActivePlayerCamera(player) || !views->GetPlayerViewport(*player) || !view)
-        return;
+    CClientView* view = found.View;
 
     C3DVector heading = view->GetForwardVector();
     heading.Z = 0.0f;

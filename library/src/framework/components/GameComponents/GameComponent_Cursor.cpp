@@ -156,6 +156,44 @@ void CGameComponent_Cursor::Update(float)
     UpdateGraphics();
     if (!PositionsValid)
         UpdateCursorPosition();
+    UpdateCursorMovement();
+}
+
+void CGameComponent_Cursor::UpdateCursorMovement()
+{
+    const CControlMap& controls = CGameInput::InputManager.GetControlMap();
+    for (unsigned int i = 0; i < NumCursors; ++i)
+    {
+        CMovementHistory& history = Movement[i];
+        const CInputControlBase* button =
+            controls.GetControl(static_cast<EGameInputControl>(EGameInputControl_Key_Mouse1_Left + i));
+        const bool held = button && button->GetHeld();
+        if (!held)
+        {
+            history = CMovementHistory();
+            continue;
+        }
+        if (history.Held)
+        {
+            history.Moves[history.Next] = Positions[i] - history.Last;
+            history.Next = (history.Next + 1) % MovementSamples;
+            if (history.Count < MovementSamples)
+                ++history.Count;
+        }
+        history.Held = true;
+        history.Last = Positions[i];
+    }
+}
+
+C2DVector CGameComponent_Cursor::GetCursorAverageMovement(unsigned int index) const
+{
+    if (index >= NumCursors || Movement[index].Count == 0)
+        return C2DVector();
+    const CMovementHistory& history = Movement[index];
+    C2DVector sum;
+    for (unsigned int i = 0; i < history.Count; ++i)
+        sum = sum + history.Moves[i];
+    return sum * (1.0f / static_cast<float>(history.Count));
 }
 
 // [SECTION] Image

@@ -63,6 +63,11 @@ public:
     bool ArePositionsValid() const { return PositionsValid; }
     // The position of that cursor in normalised screen coordinates; the origin for an index past the last cursor.
     C2DVector GetCursorPos(unsigned int index) const;
+    // The cursor's mean move per frame over its last few frames while its button is held (restarted at each press),
+    // zero while released or for an index past the last cursor.
+    C2DVector GetCursorAverageMovement(unsigned int index) const;
+    // Takes this frame's sample of every cursor; the update does it once a frame.
+    void UpdateCursorMovement();
 
     // Sizes the shape to 60 pixels of the window (640 x 480 without one) and centres it on pointer 1 plus the offset.
     void UpdateGraphics();
@@ -96,6 +101,18 @@ private:
     CSmartPointer<CResourceObject_Shader> CursorShader;
     std::vector<CursorInfo> Cursors;
     bool PositionsValid = false;
+
+    // The frame-to-frame moves of one cursor since its press, newest last, at most MovementSamples of them.
+    static const unsigned int MovementSamples = 4;
+    struct CMovementHistory
+    {
+        bool Held = false;
+        C2DVector Last;
+        C2DVector Moves[MovementSamples];
+        unsigned int Count = 0;
+        unsigned int Next = 0;
+    };
+    CMovementHistory Movement[NumCursors];
 };
 
 DECLARE_OBJECT_CLASS_RECORD(CGameComponent_Cursor)
