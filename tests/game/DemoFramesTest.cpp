@@ -297,8 +297,9 @@ TEST(ThreadDemoFrames, TheDartFliesAlongItsNoseAndStopsAtTheFence)
     const CPngPicture flight = ReadPngPicture(folder.Path() + "/flight.png", PNG_FORMAT_RGB);
     ASSERT_GT(flight.Width, 0u) << log;
     const double flying = seenAt(flight);
+    // Game time is real time, at most 0.1 s a frame: by frame 14 the dart's front is short of 8.4 + 14 x 0.1 x 3.
     EXPECT_GT(flying, 7.5);
-    EXPECT_LT(flying, 12.5);
+    EXPECT_LT(flying, 13.0);
     const CPngPicture wall = ReadPngPicture(folder.Path() + "/wall.png", PNG_FORMAT_RGB);
     ASSERT_GT(wall.Width, 0u) << log;
     EXPECT_GT(seenAt(wall), 13.5);
