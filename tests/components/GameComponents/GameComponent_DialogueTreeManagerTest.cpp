@@ -7,7 +7,13 @@
 #include "framework/UI/UITextButton.h"
 #include "framework/core/ResourceObject.h"
 #include "framework/game/GameFramework.h"
+#include "framework/components/GameComponents/GameComponent_PlayerManager.h"
+#include "framework/components/GameComponents/GameComponent_ViewManager.h"
+#include "framework/core/World.h"
 #include "framework/input/InputManager.h"
+#include "framework/io/CryptoEncoder.h"
+#include "framework/io/XmlDocument.h"
+#include "framework/io/XmlElement.h"
 #include "support/TempWorkingFolder.h"
 
 #include <gtest/gtest.h>
@@ -322,4 +328,109 @@ TEST_F(DialogueTreeManagerTest, TheCodeBuiltScreenListsResponsesAndAPressFollows
 
     screen->SetResponses({});
     EXPECT_EQ(list->GetNumItems(), 0u);
+}
+
+// [SECTION] The dialogue camera and the settings
+
+namespace
+{
+float TargetOf(const CViewport& viewport, const CObjectComponent_Camera* camera, float* weight = nullptr)
+{
+    for (const CWeightedCamera& entry : viewport.GetCameras())
+        if (entry.Camera.Get() == camera)
+        {
+            if (weight)
+                *weight = entry.Weight;
+            return entry.TargetWeight;
+        }
+    return -1.0f;
+}
+} // namespace
+
+TEST_F(DialogueTreeManagerTest, TheDialogueCameraIsMadeOnceAndBlendedAgainstPlayerZerosDefaultCamera)
+{
+    Folder.WriteFile("resources/dialogcam.obx", "<object class='CPlayerCamera' NearPlane='0.25'/>");
+    Folder.WriteFile("resources/plain.obx", "<object class='CWorldObject'/>");
+    auto* world = new CWorld;
+    CaptureStdoutOf([&] { Game->ActivateWorld(world); });
+    CPlayer* player = CGameFramework::StaticGetPlayerManager()->GetPlayer(0);
+    ASSERT_TRUE(player);
+    auto* viewport = new CViewport;
+    Game->ViewManager->AddViewport(viewport, player);
+    auto* standard = new CPlayerCamera(Class_CPlayerCamera.GetUniqueObjectName());
+    CaptureStdoutOf([&] { world->AddObject(*standard, true); });
+    viewport->AddCamera(*standard->GetCameraComponent(), 1.0f);
+    ASSERT_EQ(viewport->GetDefaultCamera(), standard->GetCameraComponent());
+
+    struct Case
+    {
+        const char* Xml;
+        float NearPlane;
+        bool Instant;
+    } const cases[] = {
+        {"<GameComponent><Camera template='resources/plain.obx' BlendTime='0.5'/></GameComponent>", -1.0f, false},
+        {"<GameComponent><Camera template='resources/dialogcam.obx'/></GameComponent>", 0.25f, true},
+    };
+    for (const Case& c : cases)
+    {
+        CXmlDocument document{CString(c.Xml), CCryptoEncoder()};
+        std::unique_ptr<CXmlElement> element(document.getDocumentElement(false));
+        CaptureStdoutOf([&] { Dialogue->ReadFromXML(*element); });
+        const float blend = c.Instant ? 0.0f : 0.5f;
+        EXPECT_EQ(Dialogue->BlendTime, blend);
+
+        Start(MakeTree({{0, "", "a", "", {}}}));
+        CPlayerCamera* camera = Dialogue->GetDialogueCamera();
+        ASSERT_TRUE(camera);
+        if (c.NearPlane > 0.0f)
+            EXPECT_FLOAT_EQ(camera->GetNearPlane(), c.NearPlane);
+        float weight = -1.0f;
+        EXPECT_EQ(TargetOf(*viewport, camera->GetCameraComponent(), &weight), 1.0f);
+        EXPECT_EQ(TargetOf(*viewport, standard->GetCameraComponent()), 0.0f);
+        viewport->Update(0.001f);
+        TargetOf(*viewport, camera->GetCameraComponent(), &weight);
+        if (c.Instant)
+            EXPECT_EQ(weight, 1.0f);
+        else
+            EXPECT_NEAR(weight, 0.002f, 1e-4f);
+
+        Dialogue->ShowDialogueTree(true);
+        EXPECT_TRUE(Game->GetInputManager().IsUIOnly());
+        Dialogue->ShowDialogueTree(false);
+        EXPECT_FALSE(Game->GetInputManager().IsUIOnly());
+        EXPECT_EQ(TargetOf(*viewport, camera->GetCameraComponent()), 0.0f);
+        EXPECT_EQ(TargetOf(*viewport, standard->GetCameraComponent()), 1.0f);
+
+        // Made once: the next conversation keeps it, whatever the template says now.
+        if (!c.Instant)
+        {
+            Start(MakeTree({{0, "", "b", "", {}}}));
+            EXPECT_EQ(Dialogue->GetDialogueCamera(), camera);
+            // Start over with the second template.
+            CaptureStdoutOf([&] { delete camera; });
+            ASSERT_EQ(Dialogue->GetDialogueCamera(), nullptr);
+        }
+    }
+}
+
+TEST_F(DialogueTreeManagerTest, SettingsAreWrittenAndReadBack)
+{
+    Folder.WriteFile("resources/dialogcam.obx", "<object class='CPlayerCamera'/>");
+    CXmlDocument document{CString("<GameComponent><TextDisplay TimePerTextCharacter='0.1' PreResponsePause='-1'/>"
+                                  "<Camera template='resources/dialogcam.obx' BlendTime='2'/>"
+                                  "<TextDisplay EndSentencePause='0.5'/></GameComponent>"),
+                          CCryptoEncoder()};
+    std::unique_ptr<CXmlElement> element(document.getDocumentElement(false));
+    CaptureStdoutOf([&] { Dialogue->ReadFromXML(*element); });
+    CXmlElement written(CString("GameComponent"));
+    Dialogue->WriteToXML(written, true);
+    CGameComponent_DialogueTreeManager again(CIndexedString("x", CIndexedString::NoNumber));
+    CaptureStdoutOf([&] { again.ReadFromXML(written); });
+    EXPECT_EQ(std::string(again.GetName().GetString().c_str()), "DialogueTree");
+    EXPECT_FLOAT_EQ(again.TimePerTextCharacter, 0.1f);
+    EXPECT_FLOAT_EQ(again.PreResponsePause, -1.0f);
+    EXPECT_FLOAT_EQ(again.EndSentencePause, 0.5f);
+    EXPECT_FLOAT_EQ(again.BlendTime, 2.0f);
+    EXPECT_EQ(again.CameraTemplate.Get(), Dialogue->CameraTemplate.Get());
+    EXPECT_EQ(again.UITemplate.Get(), nullptr);
 }
