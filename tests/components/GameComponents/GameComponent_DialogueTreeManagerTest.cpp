@@ -7,6 +7,7 @@
 #include "framework/UI/UITextButton.h"
 #include "framework/core/ResourceObject.h"
 #include "framework/game/GameFramework.h"
+#include "framework/components/GameComponents/GameComponent_MissionManager.h"
 #include "framework/components/GameComponents/GameComponent_PlayerManager.h"
 #include "framework/components/GameComponents/GameComponent_ViewManager.h"
 #include "framework/core/World.h"
@@ -21,6 +22,8 @@
 #include <memory>
 #include <string>
 #include <vector>
+
+#include <unistd.h>
 
 namespace
 {
@@ -433,4 +436,45 @@ TEST_F(DialogueTreeManagerTest, SettingsAreWrittenAndReadBack)
     EXPECT_FLOAT_EQ(again.BlendTime, 2.0f);
     EXPECT_EQ(again.CameraTemplate.Get(), Dialogue->CameraTemplate.Get());
     EXPECT_EQ(again.UITemplate.Get(), nullptr);
+}
+
+// [SECTION] The demo's tree
+
+TEST_F(DialogueTreeManagerTest, TheRangersTreeOffersWorkThatStartsTheLookoutMission)
+{
+    auto* missions = new CGameComponent_MissionManager(CIndexedString("Missions", CIndexedString::NoNumber));
+    Game->AddGameComponent(*missions, CGameComponent::eScopeGame);
+    // The tree and its mission script are read from the source tree, as the game reads its own folder.
+    struct CSourceRoot
+    {
+        CSourceRoot()
+        {
+            char buffer[4096];
+            Previous = getcwd(buffer, sizeof(buffer)) ? buffer : ".";
+            EXPECT_EQ(chdir(TEST_DATA_DIR "/../.."), 0);
+        }
+        ~CSourceRoot() { EXPECT_EQ(chdir(Previous.c_str()), 0); }
+        std::string Previous;
+    } root;
+    CResourceObject* found = nullptr;
+    CaptureStdoutOf([&] {
+        found = CResourceObject::ResourceManager.GetResource(CFile(CString("resources/hollowpinestorm/dialogue/ranger.dlx")),
+                                                             Class_CResourceObject_DialogueTree, false);
+    });
+    auto* tree = dynamic_cast<CResourceObject_DialogueTree*>(found);
+    ASSERT_TRUE(tree);
+    EXPECT_NE(Start(tree).find("ranger: a conversation starts"), std::string::npos);
+    RevealTimes(Step, 5.0f);
+    EXPECT_EQ(Texts(Dialogue->GetResponseTexts()),
+              (std::vector<std::string>{"Where can I shelter?", "Any work for me?", "Goodbye."}));
+    Dialogue->ChooseDialogueReponse(1);
+    Update(0.0f);
+    EXPECT_TRUE(missions->IsMissionActive("lookout"));
+    RevealTimes(Step, 5.0f);
+    Dialogue->ChooseDialogueReponse(0);
+    EXPECT_NE(Update(0.0f).find("ranger: the conversation ends"), std::string::npos);
+    EXPECT_EQ(Dialogue->GetCurrentNode(), nullptr);
+    for (int i = 0; i < 200 && !missions->IsMissionComplete("lookout"); ++i)
+        CaptureStdoutOf([&] { missions->Update(0.01f); });
+    EXPECT_TRUE(missions->IsMissionComplete("lookout"));
 }
