@@ -71,7 +71,7 @@ function OnBeginPlay()
     ShowPlayerMessage("Welcome to Hollow Pine Storm")
     SetTimer(1, "OnHeartbeat", true)
     -- The lookout completes by itself a moment later and says so from its "OnComplete".
-    if not IsMissionActive("lookout") and not IsMissionComplete("lookout") then
+    if IsMissionActive and not IsMissionActive("lookout") and not IsMissionComplete("lookout") then
         ActivateMission("lookout", "resources/hollowpinestorm/scripts/lookout.lua")
     end
 end

@@ -1,4 +1,5 @@
--- The demo's mission: keep a lookout over the clearing for a moment. The manager asks "IsComplete" every frame.
+-- The demo's mission: keep a lookout over the clearing for a moment, ten frames. The manager asks
+-- "IsComplete" every frame.
 function GetShortSummary(name)
     return "Keep a lookout"
 end
@@ -18,11 +19,11 @@ end
 Watched = 0
 
 function Update(dt)
-    Watched = Watched + dt
+    Watched = Watched + 1
 end
 
 function IsComplete(name)
-    return Watched >= 1.5
+    return Watched >= 10
 end
 
 function OnComplete(name)
