@@ -478,3 +478,41 @@ TEST_F(DialogueTreeManagerTest, TheRangersTreeOffersWorkThatStartsTheLookoutMiss
         CaptureStdoutOf([&] { missions->Update(0.01f); });
     EXPECT_TRUE(missions->IsMissionComplete("lookout"));
 }
+
+TEST_F(DialogueTreeManagerTest, AScreenFromTheTemplateFindsItsWidgetsOnlyWhenShown)
+{
+    Folder.WriteFile("resources/dialogscreen.obx",
+                     "<object class='CDialogueTreeScreen' WidgetName='talk'>"
+                     "<object class='CUIWidget' WidgetName='box'><object class='CUITextWidget' WidgetName='DialogueText'/>"
+                     "<object class='CListBoxWidget' WidgetName='ResponseList'/></object></object>");
+    Folder.WriteFile("resources/plainscreen.obx", "<object class='CUIScreen' WidgetName='plain'/>");
+    CXmlDocument document{CString("<GameComponent><UI resource='resources/plainscreen.obx'/></GameComponent>"),
+                          CCryptoEncoder()};
+    std::unique_ptr<CXmlElement> element(document.getDocumentElement(false));
+    CaptureStdoutOf([&] { Dialogue->ReadFromXML(*element); });
+    // Not a dialogue screen: the conversation runs without one.
+    CaptureStdoutOf([&] { Dialogue->ShowDialogueTree(true); });
+    EXPECT_EQ(Dialogue->GetDialogueScreen(), nullptr);
+    Dialogue->ShowDialogueTree(false);
+
+    CXmlDocument other{CString("<GameComponent><UI resource='resources/dialogscreen.obx'/></GameComponent>"),
+                       CCryptoEncoder()};
+    element.reset(other.getDocumentElement(false));
+    CaptureStdoutOf([&] { Dialogue->ReadFromXML(*element); });
+    CObjectBase* made = nullptr;
+    CaptureStdoutOf([&] { made = Dialogue->UITemplate->CreateObjectInstance(&Class_CDialogueTreeScreen); });
+    std::unique_ptr<CDialogueTreeScreen> unshown(dynamic_cast<CDialogueTreeScreen*>(made));
+    ASSERT_TRUE(unshown);
+    EXPECT_EQ(unshown->GetTextWidget(), nullptr);
+    EXPECT_EQ(unshown->GetResponseList(), nullptr);
+
+    CaptureStdoutOf([&] { Dialogue->ShowDialogueTree(true); });
+    CDialogueTreeScreen* screen = Dialogue->GetDialogueScreen();
+    ASSERT_TRUE(screen);
+    EXPECT_TRUE(screen->GetTextWidget());
+    EXPECT_TRUE(screen->GetResponseList());
+    Start(MakeTree({{0, "", "Hi", "", {}}}));
+    RevealTimes(Step, 1.0f);
+    ASSERT_TRUE(screen->GetTextWidget());
+    EXPECT_EQ(std::string(screen->GetTextWidget()->GetText().c_str()), "Hi");
+}
