@@ -31,6 +31,15 @@
   <GameComponent class="CGameComponent_WorldManager" save_world_states="true"/>
   <!-- Message boxes for the player, from the templates in the game's "ui" folder. -->
   <GameComponent class="CGameComponent_PlayerInformationSystem"/>
+  <!-- Conversations (the ranger's tree in the "dialogue" folder), missions, checkpoints, stores and ads. -->
+  <GameComponent class="CGameComponent_DialogueTreeManager">
+    <TextDisplay TimePerTextCharacter="0.04" PreResponsePause="0.25" EndSentencePause="0.3"/>
+    <Camera BlendTime="0.5"/>
+  </GameComponent>
+  <GameComponent class="CGameComponent_MissionManager"/>
+  <GameComponent class="CGameComponent_CheckpointManager"/>
+  <GameComponent class="CGameComponent_InventoryStoreManager"/>
+  <GameComponent class="CGameComponent_AdManager"/>
   <!-- Starts the renderer and builds a program from the built-in shaders on its first frame. -->
   <GameComponent class="CGameComponent_RenderDemo"/>
   <Renderer>

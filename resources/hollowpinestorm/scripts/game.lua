@@ -70,6 +70,10 @@ function OnBeginPlay()
     print("hollowpinestorm: cursor shown")
     ShowPlayerMessage("Welcome to Hollow Pine Storm")
     SetTimer(1, "OnHeartbeat", true)
+    -- The lookout completes by itself a moment later and says so from its "OnComplete".
+    if IsMissionActive and not IsMissionActive("lookout") and not IsMissionComplete("lookout") then
+        ActivateMission("lookout", "resources/hollowpinestorm/scripts/lookout.lua")
+    end
 end
 
 function GetSummary(level)

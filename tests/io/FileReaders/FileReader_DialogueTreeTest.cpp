@@ -179,3 +179,42 @@ TEST_F(DialogueTreeReaderTest, WrongClassesRootsAndHugeIdsAreRefused)
     EXPECT_EQ(tree->GetNodeTableSize(), 2u);
     EXPECT_NE(log.find("WARNING: dialogue tree dialogue/intro.dlx skips node 2000000000"), std::string::npos) << log;
 }
+
+// [SECTION] Editing operations of the tree
+
+TEST_F(DialogueTreeReaderTest, FreeIdsNamesAndRemovingANodeUnlinksEveryResponseToIt)
+{
+    auto gapped = ReadText(R"(<object class="CResourceObject_DialogueTree">
+  <DialogueNode id="0"/><DialogueNode id="2"/></object>)");
+    ASSERT_TRUE(gapped);
+    EXPECT_EQ(gapped->GetNodeTableSize(), 3u);
+    EXPECT_EQ(gapped->GetUnusedID(), 1u);
+    auto empty = ReadText(R"(<object class="CResourceObject_DialogueTree"/>)");
+    ASSERT_TRUE(empty);
+    EXPECT_EQ(empty->GetUnusedID(), 0u);
+
+    auto tree = ReadText(R"(<object class="CResourceObject_DialogueTree" root_node="2">
+  <DialogueNode id="0" name="Gate"><Response ConnectTo="2"/><Response ConnectTo="1"/></DialogueNode>
+  <DialogueNode id="1" name="gate"><Response ConnectTo="2"/></DialogueNode>
+  <DialogueNode id="2" name="Gate"><Response ConnectTo="2"/></DialogueNode>
+</object>)");
+    ASSERT_TRUE(tree);
+    EXPECT_EQ(tree->GetUnusedID(), 3u);
+    EXPECT_EQ(tree->FindNodeByName("gate"), tree->GetNode(1));
+    EXPECT_EQ(tree->FindNodeIndexByName("Gate"), 0);
+    EXPECT_EQ(tree->FindNodeIndexByName("GATE"), -1);
+    EXPECT_EQ(tree->FindNodeByName("Gat"), nullptr);
+
+    tree->RemoveNode(2);
+    tree->RemoveNode(2);
+    tree->RemoveNode(40);
+    EXPECT_EQ(tree->GetNodeTableSize(), 3u);
+    EXPECT_EQ(tree->GetNode(2), nullptr);
+    EXPECT_EQ(tree->GetUnusedID(), 2u);
+    EXPECT_EQ(tree->GetStartNode(), nullptr);
+    EXPECT_EQ(tree->GetNode(0)->GetResponse(0)->Target, nullptr);
+    EXPECT_EQ(tree->GetNode(0)->GetResponse(1)->Target, tree->GetNode(1));
+    EXPECT_EQ(tree->GetNode(0)->GetResponse(2), nullptr);
+    EXPECT_EQ(tree->GetNode(1)->GetResponse(0)->Target, nullptr);
+    EXPECT_EQ(tree->FindNodeIndexByName("Gate"), 0);
+}

@@ -41,6 +41,19 @@ public:
     unsigned int GetNumItems() const { return static_cast<unsigned int>(Items.size()); }
     // Null past the last item.
     CUIWidget* GetItem(unsigned int index) const;
+    // Drops every item (and its place among the children); the selection goes with them.
+    void ClearItems();
+
+    // -1 when nothing is selected.
+    int GetSelectedIndex() const { return SelectedIndex; }
+    // Selects the item at that position and tells the listeners; nothing past the last item.
+    void PressItem(unsigned int index);
+    // A press on an item or anything inside one presses that item.
+    void OnChildMouseDown(const CUIMouseEvent& event, CUIWidget& child) override;
+
+    // Once per listener; it must outlive the list or unregister first.
+    void RegisterListBoxListener(CListBoxEventListener& listener);
+    void UnregisterListBoxListener(CListBoxEventListener& listener);
 
 private:
     struct CItem
@@ -51,6 +64,8 @@ private:
 
     std::vector<CItem> Items;
     CSmartPointer<CUIWidget> DefaultItem;
+    std::vector<CListBoxEventListener*> Listeners;
+    int SelectedIndex = -1;
 };
 
 DECLARE_OBJECT_CLASS_RECORD(CListBoxWidget)

@@ -15,6 +15,7 @@
 #include "framework/UI/UIButton.h"
 #include "framework/UI/UITextButton.h"
 #include "framework/UI/WindowWidget.h"
+#include "framework/components/GameComponents/GameComponent_DialogueTreeManager.h"
 #include "framework/UI/UITestScreen.h"
 #include "framework/UI/UIDefaultInfoMessageBox.h"
 #include "framework/UI/UIDefaultOkCancelBox.h"
@@ -159,6 +160,7 @@ CClass* const Classes[] = {
     &Class_CUIDefaultOkCancelBox,
     &Class_CMiniMapWidget,
     &Class_CMiniMapManager,
+    &Class_CDialogueTreeScreen,
 
     nullptr,
 };

@@ -30,3 +30,22 @@ void CObjectComponent_InventoryItem::ReadFromXML(const CXmlElement& element)
     const CString slot = element.getStringAttribute("EquipSlot", EquipSlot.GetString());
     EquipSlot = CIndexedString(slot, CIndexedString::NoNumber);
 }
+
+void CObjectComponent_InventoryItem::WriteToXML(CXmlElement& element, bool full) const
+{
+    CObjectComponentBase::WriteToXML(element, full);
+    auto* properties = new CXmlElement(CString("Properties"));
+    properties->setAttribute("InventoryName", InventoryName);
+    element.addChildElement(properties);
+    auto* description = new CXmlElement(CString("Description"));
+    description->setAttribute("text", Description);
+    element.addChildElement(description);
+    if (InventoryIcon)
+    {
+        auto* icon = new CXmlElement(CString("InventoryIcon"));
+        icon->setAttribute("resource", InventoryIcon->GetFileSource().GetRelativePathName(false));
+        element.addChildElement(icon);
+    }
+    if (!EquipSlot.GetString().empty())
+        element.setAttribute("EquipSlot", EquipSlot.GetString());
+}

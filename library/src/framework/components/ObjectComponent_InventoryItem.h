@@ -19,6 +19,8 @@ public:
 
     // "Properties" InventoryName, "Description" text, "InventoryIcon" resource and the "EquipSlot" attribute.
     void ReadFromXML(const CXmlElement& element) override;
+    // The same settings, so copies made from a template (the store's wares) keep them.
+    void WriteToXML(CXmlElement& element, bool full) const override;
 
     // An item that names an equip slot can be equipped.
     virtual bool IsEquipable() const { return !EquipSlot.GetString().empty(); }

@@ -44,6 +44,12 @@ public:
     int EditorPosX = -1;
     int EditorPosY = -1;
     std::vector<std::unique_ptr<CDialogueTreeConnection>> Responses;
+
+    // Null when the index is not below the number of responses.
+    CDialogueTreeConnection* GetResponse(unsigned int index) const
+    {
+        return index < Responses.size() ? Responses[index].get() : nullptr;
+    }
 };
 
 class CResourceObject_DialogueTree : public CResourceObject
@@ -58,6 +64,15 @@ public:
     unsigned int GetNodeTableSize() const { return static_cast<unsigned int>(Nodes.size()); }
     // Grows the table to id + 1 entries when shorter; a node held at that id before is freed.
     void SetNode(unsigned int id, std::unique_ptr<CDialogueTreeNode> node);
+
+    // The first node in id order whose name is exactly the text (case counts); null, or -1, when none.
+    CDialogueTreeNode* FindNodeByName(const CString& name) const;
+    int FindNodeIndexByName(const CString& name) const;
+    // The lowest empty id; the table length when there is none.
+    unsigned int GetUnusedID() const;
+    // Responses leading to the node lose their target, then the node is freed; the table keeps its length. An empty
+    // or out-of-table id does nothing.
+    void RemoveNode(unsigned int id);
 
     CDialogueTreeNode* GetStartNode() const { return StartNode; }
     // A node of this tree, or null.
@@ -78,6 +93,9 @@ public:
     bool WriteToFile(const CFile& file) const override;
 
 private:
+    // Clears the start node and every response target that is this node.
+    void ForgetLinksTo(const CDialogueTreeNode* node);
+
     std::vector<std::unique_ptr<CDialogueTreeNode>> Nodes;
     CDialogueTreeNode* StartNode = nullptr;
     CString Description = CString("Dialogue");

@@ -170,6 +170,14 @@ public:
     bool GetGameComponentByName(CGameComponent** out, const CClass& type, const CString& name) const;
     void GetGameComponentsOfType(std::vector<CGameComponent*>& out, const CClass& type) const;
     bool HasGameComponent(const CClass& type) const;
+    // The one game's first component of that class (following registered parents), or null without game or one.
+    template <class T> static T* StaticGetGameComponent(const CClass& type)
+    {
+        CGameComponent* component = nullptr;
+        if (!Game.Get() || !Game->GetGameComponent(&component, type))
+            return nullptr;
+        return static_cast<T*>(component);
+    }
     void SetPhysicsSystem(CGameComponent_PhysicsSystem* physics);
     CInputManager& GetInputManager();
     C2DVector GetCursorPos(unsigned int index) const;

@@ -1,5 +1,5 @@
 #pragma once
-// Registered and creatable by name already; what the class does comes with its subsystem.
+// Script functions for advertising, forwarded to the platform's ads layer; no state of its own.
 
 #include "framework/game/GameComponent.h"
 
@@ -9,6 +9,10 @@ public:
     DECLARE_OBJECT_CLASS()
 
     explicit CGameComponent_AdManager(const CIndexedString& name) : CGameComponent(name) {}
+
+    // "ShowAds", "AreAdsShown", "ShowInterstitialAd", "SetAdAlignment".
+    void RegisterScriptFunctions(void* instance, CScript* script) const override;
+    void RegisterScriptGlobals(void*, CScript*) const override {}
 };
 
 DECLARE_OBJECT_CLASS_RECORD(CGameComponent_AdManager)
