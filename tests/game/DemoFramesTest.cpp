@@ -175,7 +175,10 @@ TEST(ThreadDemoPlayer, WAndAWalkThePlayerAlongItsCamerasViewAndSide)
         const double movedX = x - fromX, movedY = y - fromY;
         const double moved = std::hypot(movedX, movedY);
         EXPECT_GT(moved, 0.5) << log.substr(heads, 1500);
-        EXPECT_GT((movedX * direction[0] + movedY * direction[1]) / moved, 0.99) << x << ", " << y;
+        // The camera takes its place from the player's last position, so a walk across the view turns the heading
+        // by up to two frames of motion: at most 2 x atan(5 x 0.1 / 7.2), 8 degrees, with the framework's longest
+        // step.
+        EXPECT_GT((movedX * direction[0] + movedY * direction[1]) / moved, 0.98) << x << ", " << y;
         EXPECT_NEAR(z, 0.9, 1e-2);
         EXPECT_NEAR(cx - x, -4.0, 1e-2);
         EXPECT_NEAR(cy - y, -6.0, 1e-2);
