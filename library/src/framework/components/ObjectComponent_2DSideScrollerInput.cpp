@@ -21,10 +21,7 @@ void CObjectComponent_2DSideScrollerInput::Update(float dt)
     if (!FindPlayerView(SourceFile, found))
         return;
 
-    C3DVector heading = found.View->GetForwardVector();
-    heading.Z = 0.0f;
-    const float headingLength2 = heading.X * heading.X + heading.Y * heading.Y;
-    heading = headingLength2 < 1e-8f ? C3DVector() : heading * (1.0f / std::sqrt(headingLength2));
+    const C3DVector heading = FlatHeading(*found.View);
 
     CObjectComponent_Physics* physics = GetOwnerPhysics();
     if (!physics)

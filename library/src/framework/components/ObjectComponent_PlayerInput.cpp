@@ -270,6 +270,14 @@ void CObjectComponent_PlayerInput::SetAllowMovement(bool allow, void* key)
     AllowMovement = MovementBlockers.empty();
 }
 
+C3DVector CObjectComponent_PlayerInput::FlatHeading(const CClientView& view)
+{
+    C3DVector heading = view.GetForwardVector();
+    heading.Z = 0.0f;
+    const float length2 = heading.X * heading.X + heading.Y * heading.Y;
+    return length2 < 1e-8f ? C3DVector() : heading * (1.0f / std::sqrt(length2));
+}
+
 bool CObjectComponent_PlayerInput::FindPlayerView(const char* sourceFile, CPlayerView& out, bool asserts) const
 {
     out = CPlayerView();

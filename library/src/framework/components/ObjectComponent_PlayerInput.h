@@ -151,6 +151,9 @@ protected:
         CClientView* View = nullptr;
     };
     bool FindPlayerView(const char* sourceFile, CPlayerView& out, bool asserts = false) const;
+    // The view's forward direction laid flat on the ground and made unit length; zero when the view looks straight up
+    // or down.
+    static C3DVector FlatHeading(const CClientView& view);
     // Turns the owner's heading by the angle through its physics component, its pitch kept within 40 degrees and its
     // roll levelled; every frame, so the owner stays upright also without a turn.
     void TurnHeadingLevel(CObjectComponent_Physics& physics, float turn) const;

@@ -29,10 +29,7 @@ void CObjectComponent_ThirdPersonInput::Update(float dt)
         return;
     CClientView* view = found.View;
 
-    C3DVector heading = view->GetForwardVector();
-    heading.Z = 0.0f;
-    const float headingLength2 = heading.X * heading.X + heading.Y * heading.Y;
-    heading = headingLength2 < 1e-8f ? C3DVector() : heading * (1.0f / std::sqrt(headingLength2));
+    const C3DVector heading = FlatHeading(*view);
 
     CObjectComponent_Physics* physics = GetOwnerPhysics();
     if (!physics)
