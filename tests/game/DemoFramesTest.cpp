@@ -5,6 +5,8 @@
 
 #include "Platform/Platform_Blackberry/PlatformMain.h"
 #include "Platform/host/HostEventScript.h"
+#include "framework/math/Spline.h"
+#include "framework/math/Vector.h"
 #include "support/PngPicture.h"
 #include "support/StdoutCapture.h"
 #include "support/TempWorkingFolder.h"
@@ -306,4 +308,59 @@ TEST(ThreadDemoFrames, TheDartFliesAlongItsNoseAndStopsAtTheFence)
     const CPngPicture wall = ReadPngPicture(folder.Path() + "/wall.png", PNG_FORMAT_RGB);
     ASSERT_GT(wall.Width, 0u) << log;
     EXPECT_GT(seenAt(wall), 13.5);
+}
+
+// The drone follows the ranger's round from its first waypoint, in front of the player's camera: its cyan rotors are
+// seen where stretches of that curve project, further along in a later frame. It starts again with the level the game
+// script reloads by frame 12; at four units a second and at most 0.1 s a frame it is still on the round's near stretch
+// at frame 40.
+TEST(ThreadDemoFrames, TheDroneFollowsItsRoundInTheCapturedFrames)
+{
+    CTempWorkingFolder folder;
+    std::string log;
+    ASSERT_TRUE(RunDemo(folder, "16 capture early.png\n40 capture later.png\n41 exit\n", log)) << log;
+    const CQuadraticSpline<C3DVector> round({C3DVector(0, -10, 0), C3DVector(8, 8, 0), C3DVector(-8, 8, 0)});
+    // Where on the round the rotors are seen: the sample (piece x 100 + hundredths) whose point at rotor height
+    // projects nearest the rotors' middle, or -1 when no rotor shows or none projects near it.
+    auto seenAt = [&](const char* file) {
+        const CPngPicture frame = ReadPngPicture(folder.Path() + "/" + file, PNG_FORMAT_RGB);
+        double sumX = 0, sumY = 0;
+        size_t count = 0;
+        for (unsigned int y = 0; y < frame.Height; ++y)
+            for (unsigned int x = 0; x < frame.Width; ++x)
+            {
+                const unsigned char* rgb = &frame.Pixels[(static_cast<size_t>(y) * frame.Width + x) * 3];
+                if (rgb[0] < 110 && rgb[1] > 140 && rgb[2] > 140)
+                {
+                    sumX += x;
+                    sumY += y;
+                    ++count;
+                }
+            }
+        if (count < 20)
+            return -1;
+        int best = -1;
+        double bestDistance = 30.0;
+        for (unsigned int piece = 0; piece < round.GetNumPoints(); ++piece)
+            for (int step = 0; step <= 100; ++step)
+            {
+                C3DVector point, tangent;
+                double px = 0, py = 0;
+                if (!round.Evaluate(step / 100.0f, piece, point, tangent) ||
+                    !Project(CVec{point.X, point.Y, 1.55}, frame.Width, frame.Height, px, py))
+                    continue;
+                const double distance = std::hypot(px - sumX / count, py - sumY / count);
+                if (distance < bestDistance)
+                {
+                    bestDistance = distance;
+                    best = static_cast<int>(piece) * 100 + step;
+                }
+            }
+        return best;
+    };
+    const int early = seenAt("early.png");
+    const int later = seenAt("later.png");
+    ASSERT_GE(early, 0) << "no drone on its round at frame 16";
+    ASSERT_GE(later, 0) << "no drone on its round at frame 40";
+    EXPECT_GT(later, early + 5) << early << " then " << later;
 }

@@ -87,7 +87,8 @@ TEST(DemoLevel, LoadsItsGroupPrefabAndClosedPathPlacedAndWritesThemBack)
     C3DVector onCurve, tangent;
     ASSERT_TRUE(drone->GetSpline()->Evaluate(drone->GetSegmentParameter(), 1, onCurve, tangent));
     EXPECT_EQ(drone->GetOwner()->GetPosition(), onCurve);
-    EXPECT_LT(onCurve.X, 0.0f);
+    // Past the middle of the first leg, from (0, -10) to (8, 8).
+    EXPECT_GT(onCurve.X, 4.0f);
 
     // The level written back and read again gives the same three, the prefab's children only inside the prefab.
     CXmlElement saved(CString("world"));
