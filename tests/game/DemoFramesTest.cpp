@@ -1,10 +1,12 @@
-// The demo game run whole, headless, from a copy of its resources: a captured frame shows the clearing's meshes and
-// the footprints the game script marks with debug lines where they project through the camera that follows the
-// player; W and A walk the player along its camera's view and side, its camera keeping its offset. The same check
-// serves the program's run in a window on a virtual X display (scripts/check-demo-run --display).
+// The demo game run whole, headless, from a copy of its resources, "Start" tapped on its start screen first: a
+// captured frame shows the clearing's meshes and the footprints the game script marks with debug lines where they
+// project through the camera that follows the player; W and A walk the player along its camera's view and side, its
+// camera keeping its offset. The same check serves the program's run in a window on a virtual X display
+// (scripts/check-demo-run --display).
 
 #include "Platform/Platform_Blackberry/PlatformMain.h"
 #include "Platform/host/HostEventScript.h"
+#include "support/DemoStart.h"
 #include "support/PngPicture.h"
 #include "support/StdoutCapture.h"
 #include "support/TempWorkingFolder.h"
@@ -135,7 +137,7 @@ TEST(ThreadDemoFrames, TheClearingsMeshesAndFootprintsShowWhereTheyProject)
 {
     CTempWorkingFolder folder;
     std::string log;
-    ASSERT_TRUE(RunDemo(folder, "6 capture frame.png\n7 exit\n", log)) << log;
+    ASSERT_TRUE(RunDemo(folder, WithDemoStarted("6 capture frame.png\n7 exit\n").c_str(), log)) << log;
 
     const CPngPicture frame = ReadPngPicture(folder.Path() + "/frame.png", PNG_FORMAT_RGB);
     ASSERT_GT(frame.Width, 0u) << log;
@@ -148,8 +150,9 @@ TEST(ThreadDemoPlayer, WAndAWalkThePlayerAlongItsCamerasViewAndSide)
 {
     CTempWorkingFolder folder;
     std::string log;
-    // After the game script's trip to the hollow and back (frames 8 to 12).
-    ASSERT_TRUE(RunDemo(folder, "20 key w down\n40 key w up\n60 key a down\n80 key a up\n95 exit\n", log)) << log;
+    // After the game script's trip to the hollow and back (frames 8 to 12 of play, which starts after the tap).
+    const std::string events = WithDemoStarted("20 key w down\n40 key w up\n60 key a down\n80 key a up\n95 exit\n");
+    ASSERT_TRUE(RunDemo(folder, events.c_str(), log)) << log;
     const size_t heads = log.find("demo: the player at (");
     ASSERT_NE(heads, std::string::npos) << log;
     double startX = 0, startY = 0;
@@ -196,9 +199,9 @@ TEST(ThreadDemoPlayer, TheRidingCameraBanksAgainstTheDeviceRoll)
 {
     CTempWorkingFolder folder;
     std::string log;
-    ASSERT_TRUE(RunDemo(folder,
-                        "100 tilt 0 0 30\n115 capture tilted.png\n120 tilt 0 0 -30\n130 tilt 0 0 0\n145 exit\n", log))
-        << log;
+    const std::string events =
+        WithDemoStarted("100 tilt 0 0 30\n115 capture tilted.png\n120 tilt 0 0 -30\n130 tilt 0 0 0\n145 exit\n");
+    ASSERT_TRUE(RunDemo(folder, events.c_str(), log)) << log;
     const size_t rides = log.find("hollowpinestorm: the view rides on the player");
     ASSERT_NE(rides, std::string::npos) << log;
     const size_t back = log.find("hollowpinestorm: the view follows the player again", rides);
@@ -238,8 +241,9 @@ TEST(ThreadDemoFrames, ThePlayersFigureWalksInPlace)
 {
     CTempWorkingFolder folder;
     std::string log;
-    // After the game script's trip to the hollow and back (frames 8 to 12).
-    ASSERT_TRUE(RunDemo(folder, "30 capture a.png\n38 capture b.png\n46 capture c.png\n47 exit\n", log)) << log;
+    // After the game script's trip to the hollow and back (frames 8 to 12 of play, which starts after the tap).
+    const std::string events = WithDemoStarted("30 capture a.png\n38 capture b.png\n46 capture c.png\n47 exit\n");
+    ASSERT_TRUE(RunDemo(folder, events.c_str(), log)) << log;
     // The figure's orange parts within reach of the player's middle, as positions.
     auto figure = [&](const char* file) {
         const CPngPicture frame = ReadPngPicture(folder.Path() + "/" + file, PNG_FORMAT_RGB);
@@ -283,8 +287,10 @@ TEST(ThreadDemoFrames, TheDartFliesAlongItsNoseAndStopsAtTheFence)
 {
     CTempWorkingFolder folder;
     std::string log;
-    // After the game script's trip to the hollow and back (frames 8 to 12).
-    ASSERT_TRUE(RunDemo(folder, "14 capture flight.png\n250 capture wall.png\n251 exit\n", log)) << log;
+    // After the game script's trip to the hollow and back (frames 8 to 12 of play, which starts after the tap).
+    const std::string events = WithDemoStarted(std::to_string(14 + DemoPausedFrames) +
+                                               " capture flight.png\n250 capture wall.png\n251 exit\n");
+    ASSERT_TRUE(RunDemo(folder, events.c_str(), log)) << log;
     EXPECT_NE(log.find("dart: launched"), std::string::npos) << log;
     auto isDart = [](const unsigned char* rgb) { return rgb[0] > 150 && rgb[2] > 120 && rgb[1] < 90; };
     // Where the dart is seen along its way at y = -8, z = 0.5; the nearest x to the wall first.
