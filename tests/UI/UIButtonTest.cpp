@@ -8,11 +8,14 @@
 #include "framework/UI/UIInputDevice.h"
 #include "framework/UI/UIManager.h"
 #include "framework/UI/UIScreen.h"
+#include "framework/UI/UIWidgetComponent_Script.h"
 #include "framework/audio/ResourceObject_AudioSamplePlayer.h"
 #include "framework/components/GameComponents/GameComponent_PlayerInformationSystem.h"
 #include "framework/game/GameFramework.h"
 #include "framework/input/GameInput.h"
 #include "framework/input/InputControl_Key.h"
+#include "framework/io/XmlElement.h"
+#include "graphics/GraphicsTestSupport.h"
 #include "support/FakeKeyClock.h"
 #include "support/StdoutCapture.h"
 #include "support/TempWorkingFolder.h"
@@ -183,8 +186,11 @@ TEST_F(UIButtonTest, PressOnTouchDownFiresOnceAtTheFirstUpdatePastTheHoldTime)
 
 TEST_F(UIButtonTest, AConfirmedPressFiresOnOkOnlyAndNotForADeadButton)
 {
-    auto* questions = new CQuestionRecorder();
-    CGameFramework::Game->AddGameComponent(*questions, CGameComponent::eScopeGame);
+    CQuestionRecorder* questions = nullptr;
+    CaptureStdoutOf([&] {
+        questions = new CQuestionRecorder();
+        CGameFramework::Game->AddGameComponent(*questions, CGameComponent::eScopeGame);
+    });
     Button->ConfirmationEnabled = true;
     Button->ConfirmationText = "Really?";
     Button->OnMouseDown(At(1, 1));
@@ -278,4 +284,20 @@ TEST_F(UIButtonTest, TheDeviceBindsKeyControlsOnlyAndReleasesAHeldKeyWithoutAnEv
     EXPECT_FALSE(key->GetHeld());
     EXPECT_TRUE(key->GetKeyReleased());
     EXPECT_FALSE(device->IsButtonRegistered(Button.get()));
+}
+
+TEST_F(UIButtonTest, AScriptComponentOnAButtonCallsOnButtonPressWhenItFires)
+{
+    auto* script = new CUIWidgetComponent_Script();
+    Button->AddComponent(*script);
+    const std::unique_ptr<CXmlElement> element =
+        ParseXml("<component class=\"CUIWidgetComponent_Script\">function OnButtonPress() "
+                 "SetProperty(\"test.ui.pressed\", true) end</component>");
+    ASSERT_NE(element, nullptr);
+    CaptureStdoutOf([&] { script->ReadFromXML(*element); });
+    CPropertyTree& properties = CGameFramework::Game->GetGameProperties();
+    Button->OnMouseDown(At(1, 1));
+    EXPECT_EQ(properties.GetPropertyNode("test.ui.pressed"), nullptr);
+    Button->OnMouseUp(At(1, 1));
+    EXPECT_NE(properties.GetPropertyNode("test.ui.pressed"), nullptr);
 }

@@ -313,3 +313,43 @@ TEST(ThreadDemoFrames, TheDartFliesAlongItsNoseAndStopsAtTheFence)
     ASSERT_GT(wall.Width, 0u) << log;
     EXPECT_GT(seenAt(wall), 13.5);
 }
+
+// The README's run begins on the start screen over the paused level: its script taps "Options" once, then "Start",
+// whose script sets the property the demo component waits for. The screen is gone from the next pictures, and the
+// game script's frames (its trip to the hollow) only begin once the level runs.
+TEST(ThreadDemoFrames, TheReadmeRunStartsOnTheStartScreenAndTheLevelRunsAfterStart)
+{
+    CTempWorkingFolder folder;
+    folder.WriteFile("frames/.keep", "");
+    std::string events;
+    {
+        const std::vector<uint8_t> bytes = CTempWorkingFolder::ReadFile(std::string(TEST_DATA_DIR) +
+                                                                        "/../../resources/hollowpinestorm/demo.events");
+        std::string line;
+        for (const uint8_t byte : bytes)
+        {
+            line += static_cast<char>(byte);
+            if (byte != '\n')
+                continue;
+            if (std::atoi(line.c_str()) > 0 && std::atoi(line.c_str()) < 20)
+                events += line;
+            line.clear();
+        }
+    }
+    std::string log;
+    ASSERT_TRUE(RunDemo(folder, (events + "20 exit\n").c_str(), log)) << log;
+    const size_t started = log.find("demo: start pressed after 1 press(es) of options; the start screen closes");
+    ASSERT_NE(started, std::string::npos) << log;
+    const size_t trip = log.find("hollowpinestorm: off to resources/hollowpinestorm/levels/hollow.xml");
+    ASSERT_NE(trip, std::string::npos) << log;
+    EXPECT_LT(started, trip);
+
+    // The start button, in its pressed colour, where the finger taps it; the ground there once the screen has gone.
+    auto isStartButton = [](const unsigned char* rgb) { return rgb[0] > 180 && rgb[1] > 170 && rgb[2] + 40 < rgb[0]; };
+    const CPngPicture shown = ReadPngPicture(folder.Path() + "/frames/00-start-screen.png", PNG_FORMAT_RGB);
+    ASSERT_GT(shown.Width, 0u) << log;
+    EXPECT_TRUE(HasPixelNear(shown, 512, 472, 0, isStartButton));
+    const CPngPicture running = ReadPngPicture(folder.Path() + "/frames/03-released.png", PNG_FORMAT_RGB);
+    ASSERT_GT(running.Width, 0u) << log;
+    EXPECT_FALSE(HasPixelNear(running, 440, 472, 2, isStartButton));
+}

@@ -1,8 +1,8 @@
 #pragma once
 // The demo game starts paused under its start screen. A headless run that reads the world's pixels or movement taps
-// the screen's "Start" button first: the screen takes touches once shown, from frame 2 on, so the first finger goes down
-// on it at frame 2 and up at frame 3, and the level runs from there on. In the window of a headless run (1024 x 600) the button's middle is at (512, 472); "Options" is at
-// (512, 555).
+// the screen's "Start" button first: the screen takes touches once shown, from frame 2 on, so the first finger goes
+// down on it at frame 2 and up at frame 3, and the level runs from there on. In the window of a headless run
+// (1024 x 600) the button's middle is at (512, 472); "Options" is at (512, 555).
 
 #include <string>
 
