@@ -367,7 +367,7 @@ TEST_F(UIScreenRouting, ADragStartsPastItsThresholdInPixelsThenFollowsEveryPixel
     EXPECT_EQ(handle->Heard.back(), "up");
 }
 
-TEST_F(UIScreenRouting, F5OpensAndClosesTheProfilerScreenAndEAndRDoNothing)
+TEST_F(UIScreenRouting, F5TogglesTheProfilerScreenBackQueuesCommandScreensAndEAndRDoNothing)
 {
     Folder.WriteFile("resources/basic/ui/profilerscreen.obx",
                      "<object class=\"CUIScreen\" WidgetName=\"profiler\"/>");
@@ -390,6 +390,21 @@ TEST_F(UIScreenRouting, F5OpensAndClosesTheProfilerScreenAndEAndRDoNothing)
         EXPECT_FALSE(SendKey(control, false));
     }
     EXPECT_EQ(UI->GetScreens().size(), 1u);
+
+    // The back key has no toggle: a second command screen waits behind the first.
+    Folder.WriteFile("resources/basic/ui/commandscreen.obx", "<object class=\"CUIScreen\" WidgetName=\"command\"/>");
+    for (int i = 0; i < 2; ++i)
+    {
+        SendKey(EGameInputControl_Key_BackTick, true);
+        SendKey(EGameInputControl_Key_BackTick, false);
+    }
+    ASSERT_EQ(UI->GetScreens().size(), 2u);
+    const CUIManager::CScreenData& command = UI->GetScreens().back();
+    EXPECT_EQ(command.Tag, "commandscreen");
+    EXPECT_EQ(command.SortOrder, 1000);
+    EXPECT_FALSE(command.Debug);
+    ASSERT_NE(command.Pending.Get(), nullptr);
+    EXPECT_NE(command.Pending.Get(), command.Screen.Get());
 }
 
 TEST_F(UIScreenRouting, FunctionKeysFlipTheDebugFlags)
