@@ -852,13 +852,13 @@ void CUIWidget::RecursiveBuildRenderData(CGraphicsObject_PrimitiveListBase& list
     settings.Color = Color;
     const float depthRange = std::fabs(parent.Box.Max.Z - parent.Box.Min.Z);
 
-    // Components may close or detach others while they change the settings: a copy of the list survives that.
-    if (!Components.empty())
+    // By index, each one held while it runs: a frame's pass takes no memory, and a component that changes the list
+    // leaves the walk on the live one.
+    for (size_t i = 0; i < Components.size(); ++i)
     {
-        std::vector<CSmartPointer<CUIWidgetComponent>> components(Components.begin(), Components.end());
-        for (const CSmartPointer<CUIWidgetComponent>& component : components)
-            if (component)
-                component->ProcessRenderData(settings);
+        CSmartPointer<CUIWidgetComponent> component = Components[i];
+        if (component)
+            component->ProcessRenderData(settings);
     }
 
     if (ShapeChanged(settings, PreviousRenderSettings))
