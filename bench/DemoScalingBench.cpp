@@ -5,6 +5,7 @@
 #include "Platform/Platform_Blackberry/PlatformMain.h"
 #include "Platform/Platform_Blackberry/PlatformServices.h"
 #include "Platform/host/HostEventQueue.h"
+#include "framework/core/Property.h"
 #include "framework/core/World.h"
 #include "framework/game/Application.h"
 #include "framework/game/GameFramework.h"
@@ -60,6 +61,8 @@ void DemoFrame(benchmark::State& state)
             return;
         }
         app->RunInit();
+        // The game starts paused under its start screen: what the "Start" button's script sets lets it run.
+        app->Framework->GetGameProperties().SetProperty("demo.ui.started", CProperty_Bool(true));
         // Warm: shaders built, timers and scripts run, lists grown to their size.
         for (int frame = 0; frame < 200; ++frame)
             app->RunOnce();

@@ -11,36 +11,12 @@
 #include "framework/game/GameFramework.h"
 #include "framework/physics/Simple/PhysicsWorld_Simple.h"
 
+#include "HeapBlockCounter.h"
+#include "QuietStdout.h"
+
 #include <benchmark/benchmark.h>
 
 #include <cstddef>
-#include <cstdio>
-
-#include <fcntl.h>
-#include <unistd.h>
-
-namespace
-{
-thread_local size_t HeapBlocks = 0;
-}
-extern "C" void* __libc_malloc(size_t);
-extern "C" void* __libc_calloc(size_t, size_t);
-extern "C" void* __libc_realloc(void*, size_t);
-extern "C" void* malloc(size_t size) noexcept
-{
-    ++HeapBlocks;
-    return __libc_malloc(size);
-}
-extern "C" void* calloc(size_t count, size_t size) noexcept
-{
-    ++HeapBlocks;
-    return __libc_calloc(count, size);
-}
-extern "C" void* realloc(void* block, size_t size) noexcept
-{
-    ++HeapBlocks;
-    return __libc_realloc(block, size);
-}
 
 namespace
 {
@@ -62,11 +38,8 @@ public:
 void RunUpdates(benchmark::State& state, bool everyElement)
 {
     CTempWorkingFolder folder;
-    // The framework's start-up log would mix with the benchmark's table.
-    std::fflush(stdout);
-    const int saved = dup(1);
-    const int null = open("/dev/null", O_WRONLY);
-    dup2(null, 1);
+    CQuietStdout quiet;
+    quiet.Silence();
     CGameFramework* game = NewTestFramework();
     CGameComponent* found = nullptr;
     game->GetGameComponent(&found, Class_CGameComponent_PhysicsSystem);
@@ -76,8 +49,7 @@ void RunUpdates(benchmark::State& state, bool everyElement)
     game->ActivateWorld(world);
     if (everyElement)
         system->AddWorld(*new CEveryElementWorld, *world);
-    std::fflush(stdout);
-    dup2(saved, 1);
+    quiet.Restore();
     const int movers = static_cast<int>(state.range(0));
     {
         CSlidingMoversScene scene(*world, *system, movers);
@@ -94,13 +66,8 @@ void RunUpdates(benchmark::State& state, bool everyElement)
                                                          benchmark::Counter::kIsRate |
                                                              benchmark::Counter::kInvert);
     }
-    std::fflush(stdout);
-    dup2(null, 1);
+    quiet.Silence();
     delete game;
-    std::fflush(stdout);
-    dup2(saved, 1);
-    close(saved);
-    close(null);
 }
 } // namespace
 

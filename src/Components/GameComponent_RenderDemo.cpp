@@ -16,6 +16,9 @@
 #include "framework/core/ResourceObject_ObjectTemplate.h"
 #include "framework/components/GameComponents/GameComponent_ViewManager.h"
 #include "framework/components/GameComponents/Viewport.h"
+#include "framework/UI/UIButton.h"
+#include "framework/UI/UIManager.h"
+#include "framework/UI/UIScreen.h"
 #include "framework/graphics/GraphicsObject_Plane.h"
 #include "framework/core/LogOutput.h"
 #include "framework/game/Application.h"
@@ -40,6 +43,7 @@
 #include "framework/physics/PhysicsWorldBase.h"
 
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 
 IMPLEMENT_OBJECT_CLASS(CGameComponent_RenderDemo, &Class_CGameComponent)
@@ -100,11 +104,21 @@ private:
 
 CGameComponent_RenderDemo::CGameComponent_RenderDemo(const CIndexedString& name) : CGameComponent(name)
 {
+    // Made while the game description is read, before the first screen is shown.
+    if (CUIManager* ui = CGameFramework::StaticGetUIManager())
+    {
+        ui->RegisterUIEventListener(*this);
+        Listening = true;
+    }
 }
 
 // The program's GL objects follow the context rule: gone with a lost context, never deleted in another.
 CGameComponent_RenderDemo::~CGameComponent_RenderDemo()
 {
+    if (CUIManager* ui = Listening ? CGameFramework::StaticGetUIManager() : nullptr)
+        ui->UnregisterUIEventListener(*this);
+    if (CUIButton* close = CommandClose.Get())
+        close->UnregisterButtonListener(*this);
     if (Viewport && CClientRenderer::GetClientView() == &Viewport->GetClientView())
         CClientRenderer::SetClientView(nullptr);
     // The drawables leave the world's scene graph as they go; the viewport stays with the view manager, drawing
@@ -121,9 +135,57 @@ const CClientView* CGameComponent_RenderDemo::GetView() const
     return Viewport ? &Viewport->GetClientView() : nullptr;
 }
 
+void CGameComponent_RenderDemo::OnUIScreenShown(CUIScreen* screen, const CString& tag)
+{
+    if (!screen)
+        return;
+    if (screen->GetWidgetName() == "startscreen")
+        StartScreen = screen;
+    if (tag == "commandscreen")
+    {
+        CommandScreen = screen;
+        if (auto* close = dynamic_cast<CUIButton*>(screen->GetChildByName("close", true, false)))
+        {
+            if (CUIButton* old = CommandClose.Get())
+                old->UnregisterButtonListener(*this);
+            close->RegisterButtonListener(*this);
+            CommandClose = close;
+        }
+    }
+}
+
+void CGameComponent_RenderDemo::OnButtonPress(CUIButton& button)
+{
+    CUIManager* ui = CGameFramework::StaticGetUIManager();
+    if (ui && &button == CommandClose.Get() && CommandScreen)
+    {
+        CLogOutput::Printf("demo: the command screen closes\n");
+        ui->CloseScreen(*CommandScreen);
+    }
+}
+
+void CGameComponent_RenderDemo::WatchStartScreen()
+{
+    CUIScreen* screen = StartScreen.Get();
+    CGameFramework* game = CGameFramework::Game.Get();
+    if (!screen || !game || screen->GetOwnTransitionState() == EWidgetTransitionState_TransitioningOut ||
+        screen->GetOwnTransitionState() == EWidgetTransitionState_Closed)
+        return;
+    CPropertyTree& properties = game->GetGameProperties();
+    if (!properties.GetPropertyNode("demo.ui.started"))
+        return;
+    // A Lua number may arrive as any numeric kind.
+    const CProperty* options = properties.GetProperty("demo.ui.options", PropertyType_Null);
+    CLogOutput::Printf("demo: start pressed after %d press(es) of options; the start screen closes\n",
+                       options ? static_cast<int>(std::atof(options->ToString().c_str())) : 0);
+    if (CUIManager* ui = CGameFramework::StaticGetUIManager())
+        ui->CloseScreen(*screen);
+}
+
 void CGameComponent_RenderDemo::Update(float dt)
 {
     CGameComponent::Update(dt);
+    WatchStartScreen();
     WatchPlayer();
     // Nothing to draw with until a window has made its context current.
     if (Shader || CHostGLContext::GetCurrentGeneration() == 0)
@@ -309,6 +371,21 @@ void CGameComponent_RenderDemo::MakeScene()
     Viewport->SetName("GameWorld");
     CGameComponent_PlayerManager* players = CGameFramework::StaticGetPlayerManager();
     game->ViewManager->AddViewport(Viewport.Get(), players ? players->GetPlayer(0) : nullptr);
+    // Until the UI's viewport widgets come: the UI over the world, keeping the world's colours, and the debug
+    // screens over both.
+    if (CUIManager* ui = game->UIManager.Get())
+    {
+        UIViewport = new CViewport(ui->GetUISceneGraph());
+        UIViewport->SetName("uiview");
+        UIViewport->ClearFlags = 2;
+        UIViewport->SortKey = 1.0f;
+        game->ViewManager->AddViewport(UIViewport.Get(), nullptr);
+        DebugViewport = new CViewport(ui->GetDebugSceneGraph());
+        DebugViewport->SetName("Debug");
+        DebugViewport->ClearFlags = 2;
+        DebugViewport->SortKey = 2.0f;
+        game->ViewManager->AddViewport(DebugViewport.Get(), nullptr);
+    }
     FollowPlayer();
 }
 
@@ -329,6 +406,9 @@ void CGameComponent_RenderDemo::PrepareFrame()
     {
         view.SetViewportRect(window.Left, window.Top, window.Right, window.Bottom);
         Viewport->Update(0.0f);
+        for (CViewport* over : {UIViewport.Get(), DebugViewport.Get()})
+            if (over)
+                over->GetClientView().SetViewportRect(window.Left, window.Top, window.Right, window.Bottom);
     }
     const float pulse = 0.5f + 0.5f * std::sin(Time);
     Viewport->ClearColor = CColor(0.1f, 0.15f + 0.2f * pulse, 0.3f, 1.0f);

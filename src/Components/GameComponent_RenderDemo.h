@@ -8,12 +8,16 @@
 // everything through that viewport: its quads (the lantern material, a flip-book, a translucent gradient, a
 // canvas drawn in software and, while the first mouse button or a finger is held, a marker under the first cursor)
 // are one drawable in the screen-space UI group at the picture's edges, per-frame debug lines outline the turning
-// sphere, and a tiled plane is its ground.
+// sphere, and a tiled plane is its ground. After the world's viewport it keeps one of the "UI" scene graph ("uiview",
+// clearing only depth) and one of "Debug". The game starts paused under the start screen: updating while paused, the
+// component closes that screen once its "Start" button has set "demo.ui.started", and closes the command screen when
+// its close button is pressed.
 #include "framework/components/ResourceObject_2DTileSheet.h"
 #include "framework/core/SharedObject.h"
 #include "framework/graphics/ResourceObject_RawTriangleMesh.h"
 #include "framework/graphics/ResourceObject_TriangleMesh.h"
 #include "framework/graphics/SceneAtom.h"
+#include "framework/UI/UIWidgetComponent.h"
 #include "framework/game/GameComponent.h"
 #include "framework/graphics/ResourceObject_Heightmap.h"
 
@@ -34,7 +38,9 @@ class CResourceObject_FlipbookTexture;
 class CResourceObject_Material;
 class CVertexBuffer;
 
-class CGameComponent_RenderDemo : public CGameComponent
+class CUIScreen;
+
+class CGameComponent_RenderDemo : public CGameComponent, public CUIEventListener, public CUIButtonListener
 {
 public:
     DECLARE_OBJECT_CLASS()
@@ -45,6 +51,13 @@ public:
     void Update(float dt) override;
     // Sets up the frame the framework renders next: the viewport's rectangle, view and clear colour, and the lines.
     void PostWorldUpdate(float dt) override;
+    bool UpdateWhenPaused() const override { return true; }
+    // Notes the start screen and listens to the command screen's close button.
+    void OnUIScreenShown(CUIScreen* screen, const CString& tag) override;
+    void OnButtonPress(CUIButton& button) override;
+    // The viewports of the "UI" and "Debug" scene graphs; null before the first frame.
+    CViewport* GetUIViewport() const { return UIViewport.Get(); }
+    CViewport* GetDebugViewport() const { return DebugViewport.Get(); }
 
     // The program, once built.
     const CClientShader* GetShader() const { return Shader.get(); }
@@ -108,6 +121,14 @@ private:
     std::unique_ptr<CVertexBuffer> Quad;
     CSceneGraph* World = nullptr;
     CSmartPointer<CViewport> Viewport;
+    CSmartPointer<CViewport> UIViewport;
+    CSmartPointer<CViewport> DebugViewport;
+    // Closes the start screen once "Start" was pressed, saying how often "Options" was.
+    void WatchStartScreen();
+    CWeakPointer<CUIScreen> StartScreen;
+    CWeakPointer<CUIScreen> CommandScreen;
+    CWeakPointer<CUIButton> CommandClose;
+    bool Listening = false;
     CSmartPointer<CGraphicsObjectBase> Quads;
     CSmartPointer<CResourceObject_Material> MarkerMaterial;
     // Made in code: blended over the lantern material, with the gradient texture; a flip-book's material.

@@ -5,10 +5,15 @@
 #include "framework/UI/ListBoxWidget.h"
 #include "framework/UI/UIScreen.h"
 #include "framework/UI/UITextWidget.h"
+#include "framework/graphics/GraphicsObject_PrimitiveListBase.h"
+#include "support/StdoutCapture.h"
+#include "support/TempWorkingFolder.h"
 
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
+#include <vector>
 
 namespace
 {
@@ -41,14 +46,15 @@ TEST(UIManager, ScreensAreShownByTagInSortOrder)
     ui.ShowScreen(*below, "", 50, false);
     EXPECT_EQ(ui.GetTopScreen(), overlay);
 
-    // A tag already listed keeps its screen; the empty tag is never looked up.
+    // A tag already listed keeps its screen (another waits as its pending screen); the empty tag finds the first
+    // untagged entry.
     CUIScreen* other = NewScreen("Other");
     ui.ShowScreen(*other, "title", 200, false);
     ui.ShowScreen(*title, "title", 200, false);
     EXPECT_EQ(ui.GetScreen("title"), title);
     EXPECT_EQ(ui.GetTopScreen(), overlay);
     EXPECT_EQ(ui.GetScreen("hud"), hud);
-    EXPECT_EQ(ui.GetScreen(""), nullptr);
+    EXPECT_EQ(ui.GetScreen(""), below);
     EXPECT_EQ(ui.GetScreen("missing"), nullptr);
     CUIScreen* second = NewScreen("Second");
     ui.ShowScreen(*second, "", 300, false);
@@ -88,4 +94,180 @@ TEST(UIWidget, ChildrenAreFoundByNameAndCopiedWithTheirTree)
     EXPECT_EQ(copiedLabel->GetText(), "row");
     delete copiedLabel;
     EXPECT_EQ(copiedList->GetNumItems(), 1u);
+}
+
+// [SECTION] Screen list and frame
+
+namespace
+{
+// Counts its updates and the closes it hears of.
+class CCountingScreen : public CUIScreen
+{
+public:
+    explicit CCountingScreen(const char* name) : CUIScreen(CString(name)) {}
+    void Update(float dt) override
+    {
+        ++Updates;
+        CUIScreen::Update(dt);
+    }
+    void OnClosed() override
+    {
+        ++Closes;
+        CUIScreen::OnClosed();
+    }
+    int Updates = 0;
+    int Closes = 0;
+};
+
+class CShownListener : public CUIEventListener
+{
+public:
+    void OnUIScreenShown(CUIScreen* screen, const CString& tag) override
+    {
+        Heard.push_back(std::string(screen ? screen->GetWidgetName().c_str() : "") + " " + tag.c_str());
+    }
+    std::vector<std::string> Heard;
+};
+
+class UIManagerFrame : public testing::Test
+{
+protected:
+    void SetUp() override { CaptureStdoutOf([&] { UI.reset(new CUIManager(Named("UIManager"))); }); }
+    void TearDown() override
+    {
+        CaptureStdoutOf([&] { UI.reset(); });
+    }
+    void Update(float dt)
+    {
+        CaptureStdoutOf([&] { UI->Update(dt); });
+    }
+
+    CTempWorkingFolder Folder;
+    std::unique_ptr<CUIManager> UI;
+};
+} // namespace
+
+TEST_F(UIManagerFrame, EqualOrdersListOldestFirstAndTheNewestDrawsInTheTopSlice)
+{
+    auto* first = new CCountingScreen("first");
+    auto* second = new CCountingScreen("second");
+    auto* low = new CCountingScreen("low");
+    UI->ShowScreen(*first, "", -5, false);
+    UI->ShowScreen(*second, "", 100, false);
+    UI->ShowScreen(*low, "", 50, false);
+    const std::vector<CUIManager::CScreenData>& list = UI->GetScreens();
+    ASSERT_EQ(list.size(), 3u);
+    EXPECT_EQ(list[0].Screen.Get(), low);
+    EXPECT_EQ(list[1].Screen.Get(), first);
+    EXPECT_EQ(list[1].SortOrder, 100);
+    EXPECT_EQ(list[2].Screen.Get(), second);
+    EXPECT_EQ(UI->GetCurrentScreen(), low);
+    Update(0.0f);
+    const float slices[3][2] = {{-0.6f, -0.3f}, {-0.3f, 0.0f}, {0.0f, 0.3f}};
+    const CUIScreen* drawn[3] = {second, first, low};
+    for (int i = 0; i < 3; ++i)
+    {
+        EXPECT_NEAR(drawn[i]->GetPreviousRenderSettings().Box.Min.Z, slices[i][0], 1e-5f) << i;
+        EXPECT_NEAR(drawn[i]->GetPreviousRenderSettings().Box.Max.Z, slices[i][1], 1e-5f) << i;
+    }
+}
+
+TEST_F(UIManagerFrame, AScreenShownUnderABusyTagWaitsUntilTheFirstHasClosed)
+{
+    CShownListener listener;
+    UI->RegisterUIEventListener(listener);
+    // Held here: the manager lets go of each screen as it leaves the list.
+    CSmartPointer<CCountingScreen> a = new CCountingScreen("a");
+    CSmartPointer<CCountingScreen> b = new CCountingScreen("b");
+    UI->ShowScreen(*a, "menu", -1, false);
+    Update(0.1f);
+    UI->ShowScreen(*b, "menu", -1, false);
+    ASSERT_EQ(UI->GetScreens().size(), 1u);
+    EXPECT_EQ(UI->GetScreen("menu"), a.Get());
+    EXPECT_EQ(listener.Heard, (std::vector<std::string>{"a menu"}));
+    Update(0.1f);
+    EXPECT_EQ(b->Updates, 0);
+
+    UI->CloseScreen(*a);
+    Update(0.1f);
+    // In the frame A reaches closed, B takes its entry, is updated once and announced.
+    EXPECT_EQ(a->Closes, 1);
+    ASSERT_EQ(UI->GetScreens().size(), 1u);
+    EXPECT_EQ(UI->GetScreen("menu"), b.Get());
+    EXPECT_EQ(b->Updates, 1);
+    EXPECT_EQ(listener.Heard, (std::vector<std::string>{"a menu", "b menu"}));
+
+    // Closing without a pending screen leaves the list in that frame.
+    UI->CloseScreen(*b);
+    Update(0.1f);
+    EXPECT_EQ(UI->GetScreen("menu"), nullptr);
+    EXPECT_TRUE(UI->GetScreens().empty());
+    UI->UnregisterUIEventListener(listener);
+}
+
+TEST_F(UIManagerFrame, AHiddenScreenComesBackInPlaceAndCloseRetiresIt)
+{
+    CShownListener listener;
+    UI->RegisterUIEventListener(listener);
+    CSmartPointer<CCountingScreen> screen = new CCountingScreen("pause");
+    UI->ShowScreen(*screen, "pause", -1, false);
+    UI->HideScreen(*screen);
+    Update(0.1f);
+    ASSERT_EQ(UI->GetScreens().size(), 1u);
+    EXPECT_TRUE(UI->GetScreens()[0].HiddenOut);
+    // Hidden out: still updated.
+    EXPECT_EQ(screen->Updates, 1);
+    UI->ShowScreen(*screen, "pause", -1, false);
+    EXPECT_FALSE(UI->GetScreens()[0].Hidden);
+    EXPECT_EQ(listener.Heard.size(), 1u);
+    UI->HideScreen(*screen);
+    Update(0.1f);
+    UI->CloseScreen(*screen);
+    Update(0.1f);
+    EXPECT_TRUE(UI->GetScreens().empty());
+    EXPECT_EQ(screen->Closes, 1);
+    UI->UnregisterUIEventListener(listener);
+}
+
+TEST_F(UIManagerFrame, AFadeOverNoTimeDrawsAFullWindowQuadFromTheNextUpdate)
+{
+    const char* const shader = "<object class=\"CResourceObject_Shader\"><object class=\"CPixelShaderTechnique_"
+                               "Programmable\" name=\"Default\" Platform=\"opengl\" num_textures=\"1\"/></object>";
+    Folder.WriteFile("resources/shaders/default_unlit_fogoff.shd", shader);
+    Folder.WriteFile("resources/shaders/default_lit_fogoff.shd", shader);
+    CGraphicsObject_PrimitiveListBase* list = UI->GetUIPrimitiveList();
+    ASSERT_NE(list, nullptr);
+    auto quadVertices = [&] {
+        size_t count = 0;
+        for (const auto& batch : list->GetPrimitiveLists())
+            count += batch.second->QuadVertices.GetSize();
+        return count;
+    };
+    Update(0.1f);
+    EXPECT_EQ(quadVertices(), 0u);
+    UI->Fade(CColor(0.0f, 0.0f, 0.0f, 1.0f), 0.0f);
+    EXPECT_FLOAT_EQ(UI->GetFadeColor().a, 1.0f);
+    Update(0.1f);
+    ASSERT_EQ(quadVertices(), 4u);
+    const auto& batch = *list->GetPrimitiveLists().begin()->second;
+    const auto vertex = batch.QuadVertices.Begin();
+    EXPECT_FLOAT_EQ(static_cast<C3DVector>(vertex.Position()).Z, -0.99f);
+
+    // Fading out over a second: half way at half a second, and no quad once alpha is 0.
+    list->ClearAllBuffers();
+    UI->Fade(CColor(0.0f, 0.0f, 0.0f, 0.0f), 1.0f);
+    Update(0.5f);
+    EXPECT_NEAR(UI->GetFadeColor().a, 0.5f, 1e-5f);
+    list->ClearAllBuffers();
+    Update(0.6f);
+    EXPECT_FLOAT_EQ(UI->GetFadeColor().a, 0.0f);
+    EXPECT_EQ(quadVertices(), 0u);
+}
+
+TEST_F(UIManagerFrame, OnlyAWindowChangeOfAtLeastAFractionOfAPixelClearsTheFontCache)
+{
+    EXPECT_TRUE(UI->NoteWindowSize(C2DVector(1024.0f, 600.0f)));
+    EXPECT_FALSE(UI->NoteWindowSize(C2DVector(1024.00005f, 600.0f)));
+    EXPECT_TRUE(UI->NoteWindowSize(C2DVector(1025.0f, 600.0f)));
+    EXPECT_FALSE(UI->NoteWindowSize(C2DVector(1025.0f, 600.0f)));
 }

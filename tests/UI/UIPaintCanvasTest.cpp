@@ -330,15 +330,15 @@ TEST(UITestScreen, OkShowsItsStateAndPressMeChangesNoLabel)
     EXPECT_EQ(ok->GetText(), "Down");
     ok->OnMouseUp(Event(inside.X, inside.Y));
     EXPECT_EQ(ok->GetText(), "Pressed");
-    // A release away from the button only comes up.
+    // A release away from the button (the UI manager sends it as an exit) neither comes up nor presses.
     ok->OnMouseDown(Event(inside.X, inside.Y));
-    ok->OnMouseUp(Event(inside.X + 100.0f, inside.Y + 100.0f));
-    EXPECT_EQ(ok->GetText(), "Up");
+    ok->OnMouseExit(Event(inside.X + 100.0f, inside.Y + 100.0f));
+    EXPECT_EQ(ok->GetText(), "Down");
 
     const C2DVector onPress = press->GetScreenRelativePosition() + press->GetExtent() * 0.5f;
     press->OnMouseDown(Event(onPress.X, onPress.Y));
     press->OnMouseUp(Event(onPress.X, onPress.Y));
-    EXPECT_EQ(ok->GetText(), "Up");
+    EXPECT_EQ(ok->GetText(), "Down");
     EXPECT_EQ(press->GetText(), "Press me");
 
     std::unique_ptr<CObjectBase> made(Class_CUITestScreen.GetFactory()());

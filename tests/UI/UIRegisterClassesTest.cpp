@@ -51,7 +51,9 @@ TEST(UIRegisterClasses, RegistersTheWidgetCoreThenTheWidgetTableInItsOrder)
         ASSERT_EQ(positions.count(order[i]), 1u) << order[i];
         // Registered later means nearer the head.
         if (i > 0)
+        {
             EXPECT_LT(positions.at(order[i]), positions.at(order[i - 1])) << order[i] << " after " << order[i - 1];
+        }
     }
 }
 

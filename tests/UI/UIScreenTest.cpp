@@ -1,5 +1,6 @@
 // Screens: defaults, button shortcuts, pausing the game while shown, the XML form and the demo's start screen.
 
+#include "framework/UI/UIButton.h"
 #include "framework/UI/UIScreen.h"
 #include "framework/game/Application.h"
 #include "framework/game/GameFramework.h"
@@ -215,8 +216,16 @@ TEST(UIScreen, TheDemoStartScreenReadsWritesAndReadsBackTheSame)
         ASSERT_NE(start, nullptr);
         EXPECT_TRUE(start->WantsInput());
         EXPECT_EQ(start->GetPosition().X, 160.0f);
-        EXPECT_EQ(start->GetPosition().Y, 236.0f);
-        EXPECT_EQ(s->GetChildByName("quit", false, true)->GetAlignX(), EUIPositionMode_FullRight);
+        EXPECT_EQ(start->GetPosition().Y, 232.0f);
+        EXPECT_TRUE(s->PausesGame);
+        EXPECT_TRUE(s->BlocksInput);
+        // Both buttons are real buttons, with a pressed colour.
+        for (const char* name : {"start", "options"})
+        {
+            const auto* button = dynamic_cast<const CUIButton*>(s->GetChildByName(name, false, true));
+            ASSERT_NE(button, nullptr) << name;
+            EXPECT_GE(button->PressedColor.r, 0.0f) << name;
+        }
     }
     for (unsigned int i = 0; i < 3; ++i)
     {

@@ -60,6 +60,7 @@ TEST_F(WorldPhysicsSettingsTest, ActivationHandsTheMaterialToTheLevelsCollisionW
         Attach(*second, NewSettings("<PhysicsMaterial resource='surfaces/mud.pmat'/>"));
     ASSERT_NE(ice->PhysicsMaterial.Get(), nullptr);
     EXPECT_EQ(ice->PhysicsMaterial->MaterialType.GetString(), CString("Ice"));
+    ASSERT_NE(mud->PhysicsMaterial.Get(), nullptr);
     CaptureStdoutOf([&] {
         TheWorld->AddObject(*first, false);
         TheWorld->AddObject(*second, false);

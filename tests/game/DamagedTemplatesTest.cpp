@@ -36,6 +36,8 @@ TEST(DamagedTemplates, TemplatesNamingThemselvesLoadOnceWithOneWarningAndPlayRun
                                         "<object class='CWorldObject' index='0' template='game/prefab.obx'/>"
                                         "</children></object>");
     folder.WriteFile("game/game.gml", "<Game name='damaged' initialLevel='game/level.xml'/>");
+    // The engine's shared viewport layout, which every game shows.
+    folder.WriteFile("resources/basic/ui/defaultviewportlayout.obx", "<object class='CUIScreen'/>");
     const struct
     {
         const char* name;

@@ -8,6 +8,7 @@
 #include "framework/game/Application.h"
 #include "framework/game/GameFramework.h"
 #include "support/AllocationCounter.h"
+#include "support/DemoStart.h"
 #include "support/ScaledDemoGame.h"
 #include "support/StdoutCapture.h"
 #include "support/TempWorkingFolder.h"
@@ -102,8 +103,11 @@ protected:
         CopyScaledDemoGame(std::string(TEST_DATA_DIR) + "/../../resources", Folder.Path(), copies);
         // A finger held through the measured frames keeps the marker quad drawn. It rests on the ground at the
         // player's feet, so the player stays where it is.
-        Folder.WriteFile("run.events", std::to_string(firstMeasured - 50) + " touch down 0 512 341\n" +
-                                           std::to_string(firstMeasured + static_cast<int>(measured) + 2) + " exit\n");
+        Folder.WriteFile("run.events",
+                         WithDemoStarted(std::to_string(firstMeasured - 50) + " touch down 0 512 341\n" +
+                                         std::to_string(firstMeasured + static_cast<int>(measured) + 2 +
+                                                        DemoPausedFrames) +
+                                         " exit\n"));
         setenv(CHostEventScript::EnvironmentVariable, "run.events", 1);
         Probed = SProbeRun();
         Probed.FirstMeasured = firstMeasured;

@@ -1,12 +1,14 @@
-// The demo game run whole, headless, from a copy of its resources: a captured frame shows the clearing's meshes and
-// the footprints the game script marks with debug lines where they project through the camera that follows the
-// player; W and A walk the player along its camera's view and side, its camera keeping its offset. The same check
-// serves the program's run in a window on a virtual X display (scripts/check-demo-run --display).
+// The demo game run whole, headless, from a copy of its resources, "Start" tapped on its start screen first: a
+// captured frame shows the clearing's meshes and the footprints the game script marks with debug lines where they
+// project through the camera that follows the player; W and A walk the player along its camera's view and side, its
+// camera keeping its offset. The same check serves the program's run in a window on a virtual X display
+// (scripts/check-demo-run --display).
 
 #include "Platform/Platform_Blackberry/PlatformMain.h"
 #include "Platform/host/HostEventScript.h"
 #include "framework/math/Spline.h"
 #include "framework/math/Vector.h"
+#include "support/DemoStart.h"
 #include "support/PngPicture.h"
 #include "support/StdoutCapture.h"
 #include "support/TempWorkingFolder.h"
@@ -137,7 +139,7 @@ TEST(ThreadDemoFrames, TheClearingsMeshesAndFootprintsShowWhereTheyProject)
 {
     CTempWorkingFolder folder;
     std::string log;
-    ASSERT_TRUE(RunDemo(folder, "6 capture frame.png\n7 exit\n", log)) << log;
+    ASSERT_TRUE(RunDemo(folder, WithDemoStarted("6 capture frame.png\n7 exit\n").c_str(), log)) << log;
 
     const CPngPicture frame = ReadPngPicture(folder.Path() + "/frame.png", PNG_FORMAT_RGB);
     ASSERT_GT(frame.Width, 0u) << log;
@@ -150,8 +152,9 @@ TEST(ThreadDemoPlayer, WAndAWalkThePlayerAlongItsCamerasViewAndSide)
 {
     CTempWorkingFolder folder;
     std::string log;
-    // After the game script's trip to the hollow and back (frames 8 to 12).
-    ASSERT_TRUE(RunDemo(folder, "20 key w down\n40 key w up\n60 key a down\n80 key a up\n95 exit\n", log)) << log;
+    // After the game script's trip to the hollow and back (frames 8 to 12 of play, which starts after the tap).
+    const std::string events = WithDemoStarted("20 key w down\n40 key w up\n60 key a down\n80 key a up\n95 exit\n");
+    ASSERT_TRUE(RunDemo(folder, events.c_str(), log)) << log;
     const size_t heads = log.find("demo: the player at (");
     ASSERT_NE(heads, std::string::npos) << log;
     double startX = 0, startY = 0;
@@ -198,9 +201,9 @@ TEST(ThreadDemoPlayer, TheRidingCameraBanksAgainstTheDeviceRoll)
 {
     CTempWorkingFolder folder;
     std::string log;
-    ASSERT_TRUE(RunDemo(folder,
-                        "100 tilt 0 0 30\n115 capture tilted.png\n120 tilt 0 0 -30\n130 tilt 0 0 0\n145 exit\n", log))
-        << log;
+    const std::string events =
+        WithDemoStarted("100 tilt 0 0 30\n115 capture tilted.png\n120 tilt 0 0 -30\n130 tilt 0 0 0\n145 exit\n");
+    ASSERT_TRUE(RunDemo(folder, events.c_str(), log)) << log;
     const size_t rides = log.find("hollowpinestorm: the view rides on the player");
     ASSERT_NE(rides, std::string::npos) << log;
     const size_t back = log.find("hollowpinestorm: the view follows the player again", rides);
@@ -240,8 +243,9 @@ TEST(ThreadDemoFrames, ThePlayersFigureWalksInPlace)
 {
     CTempWorkingFolder folder;
     std::string log;
-    // After the game script's trip to the hollow and back (frames 8 to 12).
-    ASSERT_TRUE(RunDemo(folder, "30 capture a.png\n38 capture b.png\n46 capture c.png\n47 exit\n", log)) << log;
+    // After the game script's trip to the hollow and back (frames 8 to 12 of play, which starts after the tap).
+    const std::string events = WithDemoStarted("30 capture a.png\n38 capture b.png\n46 capture c.png\n47 exit\n");
+    ASSERT_TRUE(RunDemo(folder, events.c_str(), log)) << log;
     // The figure's orange parts within reach of the player's middle, as positions.
     auto figure = [&](const char* file) {
         const CPngPicture frame = ReadPngPicture(folder.Path() + "/" + file, PNG_FORMAT_RGB);
@@ -285,8 +289,10 @@ TEST(ThreadDemoFrames, TheDartFliesAlongItsNoseAndStopsAtTheFence)
 {
     CTempWorkingFolder folder;
     std::string log;
-    // After the game script's trip to the hollow and back (frames 8 to 12).
-    ASSERT_TRUE(RunDemo(folder, "14 capture flight.png\n250 capture wall.png\n251 exit\n", log)) << log;
+    // After the game script's trip to the hollow and back (frames 8 to 12 of play, which starts after the tap).
+    const std::string events = WithDemoStarted(std::to_string(14 + DemoPausedFrames) +
+                                               " capture flight.png\n250 capture wall.png\n251 exit\n");
+    ASSERT_TRUE(RunDemo(folder, events.c_str(), log)) << log;
     EXPECT_NE(log.find("dart: launched"), std::string::npos) << log;
     auto isDart = [](const unsigned char* rgb) { return rgb[0] > 150 && rgb[2] > 120 && rgb[1] < 90; };
     // Where the dart is seen along its way at y = -8, z = 0.5; the nearest x to the wall first.
@@ -318,7 +324,10 @@ TEST(ThreadDemoFrames, TheDroneFollowsItsRoundInTheCapturedFrames)
 {
     CTempWorkingFolder folder;
     std::string log;
-    ASSERT_TRUE(RunDemo(folder, "16 capture early.png\n40 capture later.png\n41 exit\n", log)) << log;
+    const std::string events = WithDemoStarted(std::to_string(16 + DemoPausedFrames) + " capture early.png\n" +
+                                               std::to_string(40 + DemoPausedFrames) + " capture later.png\n" +
+                                               std::to_string(41 + DemoPausedFrames) + " exit\n");
+    ASSERT_TRUE(RunDemo(folder, events.c_str(), log)) << log;
     const CQuadraticSpline<C3DVector> round({C3DVector(0, -10, 0), C3DVector(8, 8, 0), C3DVector(-8, 8, 0)});
     // Where on the round the rotors are seen: the sample (piece x 100 + hundredths) whose point at rotor height
     // projects nearest the rotors' middle, or -1 when no rotor shows or none projects near it.
@@ -363,4 +372,44 @@ TEST(ThreadDemoFrames, TheDroneFollowsItsRoundInTheCapturedFrames)
     ASSERT_GE(early, 0) << "no drone on its round at frame 16";
     ASSERT_GE(later, 0) << "no drone on its round at frame 40";
     EXPECT_GT(later, early + 5) << early << " then " << later;
+}
+
+// The README's run begins on the start screen over the paused level: its script taps "Options" once, then "Start",
+// whose script sets the property the demo component waits for. The screen is gone from the next pictures, and the
+// game script's frames (its trip to the hollow) only begin once the level runs.
+TEST(ThreadDemoFrames, TheReadmeRunStartsOnTheStartScreenAndTheLevelRunsAfterStart)
+{
+    CTempWorkingFolder folder;
+    folder.WriteFile("frames/.keep", "");
+    std::string events;
+    {
+        const std::vector<uint8_t> bytes = CTempWorkingFolder::ReadFile(std::string(TEST_DATA_DIR) +
+                                                                        "/../../resources/hollowpinestorm/demo.events");
+        std::string line;
+        for (const uint8_t byte : bytes)
+        {
+            line += static_cast<char>(byte);
+            if (byte != '\n')
+                continue;
+            if (std::atoi(line.c_str()) > 0 && std::atoi(line.c_str()) < 20)
+                events += line;
+            line.clear();
+        }
+    }
+    std::string log;
+    ASSERT_TRUE(RunDemo(folder, (events + "20 exit\n").c_str(), log)) << log;
+    const size_t started = log.find("demo: start pressed after 1 press(es) of options; the start screen closes");
+    ASSERT_NE(started, std::string::npos) << log;
+    const size_t trip = log.find("hollowpinestorm: off to resources/hollowpinestorm/levels/hollow.xml");
+    ASSERT_NE(trip, std::string::npos) << log;
+    EXPECT_LT(started, trip);
+
+    // The start button, in its pressed colour, where the finger taps it; the ground there once the screen has gone.
+    auto isStartButton = [](const unsigned char* rgb) { return rgb[0] > 180 && rgb[1] > 170 && rgb[2] + 40 < rgb[0]; };
+    const CPngPicture shown = ReadPngPicture(folder.Path() + "/frames/00-start-screen.png", PNG_FORMAT_RGB);
+    ASSERT_GT(shown.Width, 0u) << log;
+    EXPECT_TRUE(HasPixelNear(shown, 512, 472, 0, isStartButton));
+    const CPngPicture running = ReadPngPicture(folder.Path() + "/frames/03-released.png", PNG_FORMAT_RGB);
+    ASSERT_GT(running.Width, 0u) << log;
+    EXPECT_FALSE(HasPixelNear(running, 440, 472, 2, isStartButton));
 }

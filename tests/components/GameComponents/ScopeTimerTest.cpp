@@ -127,6 +127,7 @@ TEST_F(ScopeTimerTest, FrameworkPassesAreTimedUnderTheirNames)
     Profiler->EnableProfiling(true);
     Game->Update(0.02f);
     Game->Render();
-    // Six sites: the update, the input poll, its two component passes, the application script's update and the render.
-    EXPECT_EQ(Profiler->GetNumProfileEntries(), 6u);
+    // Seven sites: the update, the input poll, its two component passes, the UI manager's update (no screens, so
+    // none of its screen scopes), the application script's update and the render.
+    EXPECT_EQ(Profiler->GetNumProfileEntries(), 7u);
 }

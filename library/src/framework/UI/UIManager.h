@@ -1,64 +1,156 @@
 #pragma once
-// The UI manager game component: the screens shown under their tags, the UI input device and the two scene graphs of
-// the UI, "UI" and "Debug". It is the input manager's first listener, so on-screen widgets get touches before
-// gameplay does.
+// The UI manager game component: the screens shown under their tags, sorted by order, updated, retired and turned
+// into quads every frame, a full-window colour fade over them, the routing of touches and keys to their widgets, the
+// settings of the game description (default font, font styles, button sound, viewport layout), the UI input device
+// and the two scene graphs of the UI, "UI" and "Debug". It is the input manager's first listener, so on-screen
+// widgets get touches before gameplay does.
+//
+// [SECTION] CFontStyleInfo
+// [SECTION] CUIManager
 
+#include "framework/UI/UIWidgetComponent.h"
 #include "framework/core/SharedObject.h"
 #include "framework/game/GameComponent.h"
 #include "framework/input/InputEventListener.h"
+#include "framework/math/Box.h"
+#include "framework/math/Color.h"
 #include "framework/math/Vector.h"
 
 #include <memory>
 #include <vector>
 
 class CClass;
+class CGraphicsObject_PrimitiveListBase;
+class CInputControl_Key;
+class CResourceObject_AudioSamplePlayer;
+class CResourceObject_Material;
 class CResourceObject_ObjectTemplate;
+class CResourceObject_ScalableFont;
 class CSceneGraph;
+class CUIInputDevice;
 class CUIScreen;
-class CUIEventListener;
 class CUIWidget;
+
+// [SECTION] CFontStyleInfo
+
+// A named font style that text widgets take by name. The style holds its font: the resource manager owns nothing.
+class CFontStyleInfo : public CSharedObject
+{
+public:
+    CString Name;
+    CSmartPointer<CResourceObject_ScalableFont> Font;
+    int Size = 0;
+    // "px": the size is in UI units; otherwise pixels.
+    int Units = 0;
+    bool DropShadow = false;
+};
+
+// [SECTION] CUIManager
 
 class CUIManager : public CGameComponent, public CInputEventListener
 {
 public:
     DECLARE_OBJECT_CLASS()
 
+    // One entry of the screen list.
+    struct CScreenData
+    {
+        CSmartPointer<CUIScreen> Screen;
+        CString Tag;
+        // Finished closing: retired, or replaced by the pending screen, at the end of the update.
+        bool Closed = false;
+        // Closed by HideScreen; the entry stays for a later show.
+        bool Hidden = false;
+        // A hidden screen that has finished closing: still updated, not drawn.
+        bool HiddenOut = false;
+        int SortOrder = 100;
+        bool Debug = false;
+        // Shown under the same tag meanwhile: takes the entry once its screen has closed.
+        CSmartPointer<CUIScreen> Pending;
+    };
+
     // Creates the scene graphs "UI" and "Debug" and makes them known by name, registers as an input listener and
     // adds the UI input device (a device of that class already there stays the one).
     explicit CUIManager(const CIndexedString& name);
-    // Leaves the input manager, which outlives it.
+    // Screens still open hear OnClosed; the manager leaves the input manager, which outlives it.
     ~CUIManager() override;
 
+    // [SECTION] Settings
+    // The component's keys, then "DefaultFont", "FontStyle" (appended), "DefaultButtonSound" and "ViewportLayout".
+    void ReadFromXML(const CXmlElement& element) override;
+    void WriteToXML(CXmlElement& element, bool full) const override;
+    // Appends the built-in "system" style and shows the viewport layout screen under "viewportlayout".
+    void PostGmlSerialize() override;
+    // The first style of that name (byte for byte); null when none.
+    CFontStyleInfo* GetFontStyle(const CString& name) const;
+    // Every styled font drops its bitmaps: the next text builds them at the new pixel sizes.
+    void ClearFontCache();
+    CResourceObject_ScalableFont* GetDefaultFont() const { return DefaultFont.Get(); }
+    int GetDefaultFontSize() const { return DefaultFontSize; }
+    CResourceObject_AudioSamplePlayer* GetDefaultButtonSound() const { return DefaultButtonSound.Get(); }
+    unsigned int GetNumFontStyles() const { return static_cast<unsigned int>(FontStyles.size()); }
+
+    // [SECTION] Screen list
     // Shows the screen under the tag with a sort order (a negative order is 100), after the last entry whose order is
-    // at most the new one. Under a tag already listed the same screen stays; another becomes that entry's pending
-    // screen, for when the shown one has closed. Every screen shown with an empty tag gets an entry of its own. The
-    // manager keeps each listed screen alive. The UI-event listeners hear of it in every case.
-    virtual void ShowScreen(CUIScreen& screen, const CString& tag, int order, bool modal);
+    // at most the new one. Under a tag already listed: the same screen hidden and closed comes back in place; any
+    // other becomes that entry's pending screen, shown once the entry's screen has closed. The manager keeps each
+    // listed screen alive.
+    virtual void ShowScreen(CUIScreen& screen, const CString& tag, int order, bool debug);
+    // Closes the screen but keeps its entry for a later ShowScreen under the same tag.
+    void HideScreen(CUIScreen& screen);
     // Starts closing a listed screen for good; the frame lets go of it once it has closed (or shows the entry's
     // pending screen in its place). Nothing for a screen not listed.
     void CloseScreen(CUIScreen& screen);
-    // Whether a screen is listed under the tag.
+    // The screen of the first entry with the tag, whatever its state; null when none.
+    CUIScreen* GetScreen(const CString& tag) const;
     bool IsScreenActive(const CString& tag) const;
-    // Drags what the pointers hold, moves every listed screen through its transitions and updates the open ones;
-    // closed ones leave the list.
+    // The empty string or -1 for a screen not listed.
+    const CString& GetScreenTag(CUIScreen& screen) const;
+    int GetScreenSortOrder(const CUIScreen* screen) const;
+    // The lowest-ordered screen; null when none is shown.
+    CUIScreen* GetCurrentScreen() const;
+    // The topmost screen; null when none is shown.
+    CUIScreen* GetTopScreen() const;
+    // The first widget of that name in the listed screens, from the topmost down, closed screens skipped.
+    CUIWidget* GetWidget(const CString& name) const;
+    // The widgets under a point in normalised render coordinates, from the topmost screen down.
+    void GetWidgetsAtPosition(const C2DVector& point, std::vector<CUIWidget*>& out) const;
+    const std::vector<CScreenData>& GetScreens() const { return Screens; }
+    // A full-window colour fade from the current fade colour to this one; at once for no time.
+    void Fade(const CColor& colour, float seconds);
+    const CColor& GetFadeColor() const { return FadeColor; }
+
+    // The frame: pointer drags, window size, screen updates, retiring and swapping, render data, the fade.
     void Update(float dt) override;
+    // The frame's window step: a size that moved by 0.0001 pixels or more on either axis is kept and clears the font
+    // cache (true then).
+    bool NoteWindowSize(const C2DVector& size);
+    // Puts the fade's list into the "UI" scene graph.
+    void PostWorldActivate(CWorld& world) override;
+    bool UpdateWhenPaused() const override { return true; }
+
+    // [SECTION] Input routing
     // Pointer presses and releases go to the widgets under them, from the topmost screen down: a widget that takes a
-    // press holds its pointer until the release. Taken events are consumed.
+    // press holds its pointer until the release. Keys go to the focus widget, debug keys act, button shortcuts press
+    // their buttons. Taken events are consumed.
     bool OnInputEvent(const CInputEvent& event) override;
     // The widget a pointer holds; null for none and for a pointer out of range.
     CUIWidget* GetCapturedWidget(int pointer) const;
-    // The screen shown under the tag; null for a tag not listed and for the empty tag.
-    CUIScreen* GetScreen(const CString& tag) const;
-    // The screen of the highest order shown last; null when none is shown.
-    CUIScreen* GetTopScreen() const;
-    // The first widget of that name in the listed screens, from the last entry to the first, closed screens skipped;
-    // null when none has it.
-    CUIWidget* GetWidget(const CString& name) const;
+    CUIWidget* GetFocusWidget() const { return FocusWidget.Get(); }
+    void SwitchWidgetFocus(CUIWidget* widget);
+    // Shows or hides the system keyboard and tells the listeners.
+    void BeginTextInput();
+    void EndTextInput();
 
-    // Listeners hear of every press a widget takes and of every screen shown. Appended once; not owned.
+    // Listeners, told in list order; appended once; not owned.
     void RegisterUIEventListener(CUIEventListener& listener);
-    // Erases the listener's first occurrence; nothing for one not listed.
     void UnregisterUIEventListener(CUIEventListener& listener);
+    void NotifyListenersScreenShown(CUIScreen* screen, const CString& tag);
+    void NotifyListenersMouseDown(CUIWidget* widget, const CUIMouseEvent& event);
+    void NotifyListenersMouseUp(CUIWidget* widget, const CUIMouseEvent& event);
+
+    // The input device the on-screen buttons drive keys through; null once the input manager let go of it.
+    static CUIInputDevice* GetUIInputDevice();
 
     // A widget taken out of its parent belongs to nobody; the manager keeps it until shutdown, so a script may still
     // add it again, and frees it then unless a parent lists it again by that time.
@@ -71,37 +163,66 @@ public:
 
     CSceneGraph* GetUISceneGraph() const { return UISceneGraph.get(); }
     CSceneGraph* GetDebugSceneGraph() const { return DebugSceneGraph.get(); }
+    CGraphicsObject_PrimitiveListBase* GetUIPrimitiveList() const;
+
+    // Buttons held this long fire while still held, when a script asked for it.
+    static bool ButtonPressOnTouchDown;
+
+    static const char* const SystemFontFile;
+    static const char* const DefaultViewportLayoutFile;
+    static const char* const WhiteTextureFile;
 
 private:
-    struct CScreenEntry
-    {
-        CSmartPointer<CUIScreen> Screen;
-        CSmartPointer<CUIScreen> Pending;
-        CString Tag;
-        int Order;
-    };
-
     static const int NumPointers = 4;
 
     bool RoutePointer(const CInputEvent& event, int pointer);
-    void DragCapturedWidgets();
+    void HandleDebugKey(const CInputEvent& event);
+    bool RouteShortcut(const CInputEvent& event);
+    // Drags and slide-in presses, the first step of the frame.
+    void UpdatePointers();
+    void SlideIn(int pointer);
+    void UpdateScreenEntries(float dt);
+    void RetireClosedEntries(float dt);
+    void BuildRenderData();
+    void UpdateFade(float dt);
+    // The window's viewport size; false without a window.
+    static bool GetWindowSize(C2DVector& size);
+    void ShowOnEntryGraph(CUIScreen& screen, bool debug);
+    // Shows the template's screen under the tag, or closes the one listed there (toggle).
+    void ShowDebugScreen(const char* file, const CString& tag, bool debug, bool toggle);
 
-    // The screens from the topmost down, held for a walk; kept between frames so a walk takes no memory.
-    void HoldScreens(std::vector<CSmartPointer<CUIScreen>>& out) const;
-
-    // Calls the function on each listener in list order; one unregistered meanwhile is not called.
+    // The entry's screen, held for a walk that may change the list; null past the end.
+    CSmartPointer<CUIScreen> HeldScreenAt(size_t index) const;
+    // Calls the function on each listener by index, re-reading the length.
     template <typename F>
     void TellListeners(F fn);
 
-    std::vector<CScreenEntry> Screens;
     std::vector<CUIEventListener*> Listeners;
-    std::vector<CSmartPointer<CUIScreen>> WalkScratch;
-    std::vector<CUIScreen*> ClosedScratch;
+    std::vector<CScreenData> Screens;
+    CSmartPointer<CGraphicsObject_PrimitiveListBase> UIPrimitiveList;
     CWeakPointer<CUIWidget> Captured[NumPointers];
+    CWeakPointer<CUIWidget> FocusWidget;
     C2DVector PressPosition[NumPointers];
-    std::vector<CWeakPointer<CUIWidget>> RemovedWidgets;
+    CSmartPointer<CResourceObject_Material> FadeMaterial;
+    // Held: the resource manager owns nothing, so a weak link alone would leave the template to nobody.
+    CSmartPointer<CResourceObject_ObjectTemplate> ViewportLayoutTemplate;
+    CColor FadeColor = CColor(0.0f, 0.0f, 0.0f, 0.0f);
+    CColor FadeTarget = CColor(0.0f, 0.0f, 0.0f, 0.0f);
+    CColor FadeStart = CColor(0.0f, 0.0f, 0.0f, 0.0f);
+    float FadeDuration = 0.0f;
+    float FadeElapsed = 0.0f;
+    CSmartPointer<CResourceObject_ScalableFont> DefaultFont;
+    int DefaultFontSize = 12;
+    CSmartPointer<CResourceObject_AudioSamplePlayer> DefaultButtonSound;
+    std::vector<CSmartPointer<CFontStyleInfo>> FontStyles;
     std::unique_ptr<CSceneGraph> UISceneGraph;
     std::unique_ptr<CSceneGraph> DebugSceneGraph;
+    C2DVector LastWindowSize;
+    std::vector<C2DBox> ClipScratch;
+    std::vector<CWeakPointer<CUIWidget>> RemovedWidgets;
+    // Flipped by F3 and F4.
+    bool ClearUIView = false;
+    bool ShowFrameRate = false;
 };
 
 DECLARE_OBJECT_CLASS_RECORD(CUIManager)

@@ -25,6 +25,9 @@ CUIScreen::CUIScreen(const CString& widgetName) : CUIWidget(widgetName)
         bounds += size;
         InternalSetBounds(bounds);
     }
+    else
+        // Without a render size the design rectangle maps onto the whole target as it is.
+        OnResize();
 }
 
 CUIScreen::CUIScreen(const CUIScreen& other)

@@ -13,8 +13,10 @@
 #include "framework/graphics/SceneGraph.h"
 #include "framework/io/XmlElement.h"
 #include "framework/io/XmlUtil.h"
+#include "framework/math/Matrix.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 IMPLEMENT_STEP_REGISTERED_CLASS_RECORD(CUIWidget, &Class_CObjectBase, return new CUIWidget(CString("unnamed"));)
@@ -117,6 +119,9 @@ CUIWidget::~CUIWidget()
         child->ReleaseOwners();
         delete child;
     }
+    // The list may outlive the widget in a scene graph: it must not keep the matrix that goes with it.
+    if (PrimitiveList)
+        PrimitiveList->CustomTransform = nullptr;
     PrimitiveList = nullptr;
     Components.clear();
     Parent = nullptr;
@@ -780,6 +785,239 @@ void CUIWidget::Update(float dt)
             break;
         }
     }
+}
+
+// [SECTION] Render data
+
+namespace
+{
+bool Differs(float a, float b, float threshold)
+{
+    return !(std::fabs(a - b) < threshold);
+}
+
+// Whether the quads built from the settings could look different from those of the previous ones; a move alone
+// does not count.
+bool ShapeChanged(const CWidgetRenderSettings& now, const CWidgetRenderSettings& before)
+{
+    const float box = 0.0001f, colour = 0.001f;
+    return now.ForceRebuild || now.Material != before.Material || Differs(now.Box.Size.X, before.Box.Size.X, box) ||
+           Differs(now.Box.Size.Y, before.Box.Size.Y, box) || Differs(now.Box.Size.Z, before.Box.Size.Z, box) ||
+           Differs(now.Color.r, before.Color.r, colour) || Differs(now.Color.g, before.Color.g, colour) ||
+           Differs(now.Color.b, before.Color.b, colour) || Differs(now.Color.a, before.Color.a, colour) ||
+           Differs(now.UVOffset.X, before.UVOffset.X, box) || Differs(now.UVOffset.Y, before.UVOffset.Y, box) ||
+           Differs(now.Rotation, before.Rotation, colour);
+}
+
+C3DBox ForRendering(const CUIScreen* screen, const C3DBox& box)
+{
+    return screen ? screen->TransformBoundsForRendering(box) : box;
+}
+
+// Render pixels per unit of the render target on one axis; 0 without a render size.
+float RenderPixels(const CUIScreen* screen, int axis)
+{
+    if (!screen)
+        return 0.0f;
+    return axis == 0 ? screen->GetRenderResolution().X : screen->GetRenderResolution().Y;
+}
+
+// One quad from (x0, y0) to (x1, y1) relative to the list's position, corners and texture coordinates in the same
+// order around it.
+void AddCell(CGraphicsObject_PrimitiveListBase& list, CResourceObject_Material& material, float x0, float y0,
+             float x1, float y1, float u0, float v0, float u1, float v1, const CColor& colour)
+{
+    const CQuadPrimitive quad(C3DVector(x0, y0, 0.0f), C3DVector(x0, y1, 0.0f), C3DVector(x1, y1, 0.0f),
+                              C3DVector(x1, y0, 0.0f), colour, colour, colour, colour, C2DVector(u0, v0),
+                              C2DVector(u0, v1), C2DVector(u1, v1), C2DVector(u1, v0));
+    list.AddQuadPrimitive(quad, material);
+}
+
+float SafeRatio(float a, float b)
+{
+    return b != 0.0f ? a / b : 0.0f;
+}
+} // namespace
+
+void CUIWidget::RecursiveBuildRenderData(CGraphicsObject_PrimitiveListBase& list, const CWidgetRenderSettings& parent,
+                                         std::vector<C2DBox>& clips)
+{
+    CWidgetRenderSettings settings;
+    settings.Material = Material.Get();
+    const C3DVector origin(parent.Box.Min.X, parent.Box.Min.Y, 0.0f);
+    settings.Box = C3DBox(origin + C3DVector(Bounds.Min.X, Bounds.Min.Y, parent.Box.Min.Z),
+                          origin + C3DVector(Bounds.Max.X, Bounds.Max.Y, parent.Box.Max.Z));
+    settings.Box.Size.Z = 0.0f;
+    settings.Box.Centre.Z = parent.Box.Min.Z;
+    settings.Color = Color;
+    const float depthRange = std::fabs(parent.Box.Max.Z - parent.Box.Min.Z);
+
+    // By index, each one held while it runs: a frame's pass takes no memory, and a component that changes the list
+    // leaves the walk on the live one.
+    for (size_t i = 0; i < Components.size(); ++i)
+    {
+        CSmartPointer<CUIWidgetComponent> component = Components[i];
+        if (component)
+            component->ProcessRenderData(settings);
+    }
+
+    if (ShapeChanged(settings, PreviousRenderSettings))
+        RenderDirty = true;
+    PreviousRenderSettings = settings;
+
+    const CUIScreen* screen = Screen.Get();
+    const C3DBox placed = ForRendering(screen, settings.Box);
+    list.Position = placed.Min;
+    if (CSceneGraph* graph = list.SceneGraph)
+        graph->UpdateTransform(list);
+
+    if (!RotationMatrix && std::fabs(settings.Rotation) > 0.0001f)
+        RotationMatrix.reset(new CMatrix4());
+    if (RotationMatrix)
+    {
+        const C3DVector half((placed.Max.X - placed.Min.X) * 0.5f, (placed.Max.Y - placed.Min.Y) * 0.5f, 0.0f);
+        const float renderX = RenderPixels(screen, 0), renderY = RenderPixels(screen, 1);
+        // The screen's aspect keeps a turned quad square in pixels.
+        const float aspect = renderX > 0.0f && renderY > 0.0f ? renderX / renderY : 1.0f;
+        const float c = std::cos(settings.Rotation), s = std::sin(settings.Rotation);
+        const CMatrix4 turn(c, s, 0, 0, -s, c, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1);
+        *RotationMatrix = CMatrix4::TranslationMatrix(C3DVector() - half) *
+                          CMatrix4::ScaleMatrix(C3DVector(aspect, 1.0f, 1.0f)) * turn *
+                          CMatrix4::ScaleMatrix(C3DVector(1.0f / aspect, 1.0f, 1.0f)) *
+                          CMatrix4::TranslationMatrix(placed.Min + half);
+        list.CustomTransform = RotationMatrix.get();
+        list.CullingEnabled = false;
+    }
+
+    if (clips.empty())
+        list.UseCustomScissorBox = false;
+    else
+    {
+        C2DBox clip = clips.front();
+        for (size_t i = 1; i < clips.size(); ++i)
+        {
+            clip.Min = C2DVector(std::max(clip.Min.X, clips[i].Min.X), std::max(clip.Min.Y, clips[i].Min.Y));
+            clip.Max = C2DVector(std::min(clip.Max.X, clips[i].Max.X), std::min(clip.Max.Y, clips[i].Max.Y));
+        }
+        // Boxes that do not overlap leave nothing.
+        if (clip.Max.X < clip.Min.X || clip.Max.Y < clip.Min.Y)
+            clip.Max = clip.Min;
+        C2DBox ordered;
+        ordered += clip.Min;
+        ordered += clip.Max;
+        list.SetCustomScissorBox(screen ? screen->Transform2DBoundsForRendering(ordered) : ordered);
+        list.UseCustomScissorBox = true;
+    }
+
+    if (RenderDirty)
+    {
+        list.ClearAllBuffers();
+        BuildRenderData(list, settings, parent);
+        RenderDirty = false;
+    }
+
+    const bool clipping = ClipsChildren;
+    if (clipping)
+    {
+        C2DBox own;
+        own += C2DVector(settings.Box.Min.X, settings.Box.Min.Y);
+        own += C2DVector(settings.Box.Max.X, settings.Box.Max.Y);
+        clips.push_back(own);
+    }
+    // By index, re-reading the length: a child's components may add or remove children.
+    const float slice = depthRange / static_cast<float>(Children.size() + 1);
+    for (size_t i = 0; i < Children.size(); ++i)
+    {
+        CUIWidget* child = Children[i].Get();
+        if (!child || !child->Visible)
+            continue;
+        settings.Box.Min.Z -= slice;
+        settings.Box.Max.Z = settings.Box.Min.Z + slice;
+        child->RecursiveBuildRenderData(*child->PrimitiveList, settings, clips);
+    }
+    if (clipping && !clips.empty())
+        clips.pop_back();
+}
+
+void CUIWidget::BuildRenderData(CGraphicsObject_PrimitiveListBase& list, const CWidgetRenderSettings& settings,
+                                const CWidgetRenderSettings&)
+{
+    const CUIScreen* screen = Screen.Get();
+    const C3DBox placed = ForRendering(screen, settings.Box);
+    const float w = placed.Max.X - placed.Min.X, h = placed.Max.Y - placed.Min.Y;
+    CResourceObject_Material* material = settings.Material;
+    CResourceObject_Texture* texture = material ? material->GetTexture(0, 0) : nullptr;
+    if (!texture)
+    {
+        list.Visible = false;
+        return;
+    }
+    const CColor& diffuse = material->GetDiffuseColor(0);
+    const CColor c(settings.Color.r * diffuse.r, settings.Color.g * diffuse.g, settings.Color.b * diffuse.b,
+                   settings.Color.a * diffuse.a);
+    const CUVBounds& uv = GetUVBounds(material);
+    const float du = settings.UVOffset.X, dv = settings.UVOffset.Y;
+    // Natural-size fits measure the texture of the widget's own material.
+    const CResourceObject_Texture* own = Material ? Material->GetTexture(0, 0) : nullptr;
+    const float texWidth = own ? static_cast<float>(own->GetWidth()) : 0.0f;
+    const float texHeight = own ? static_cast<float>(own->GetHeight()) : 0.0f;
+    const float wp = w * RenderPixels(screen, 0), hp = h * RenderPixels(screen, 1);
+    switch (GetImageFitMode(material))
+    {
+    case EImageFitMode_Stretch:
+        AddCell(list, *material, 0, 0, w, h, uv.Left + du, uv.Top + dv, uv.Right + du, uv.Bottom + dv, c);
+        break;
+    case EImageFitMode_None:
+        AddCell(list, *material, 0, 0, w, h, uv.Left + du, uv.Top + dv, uv.Left + du + SafeRatio(wp, texWidth),
+                uv.Top + dv + SafeRatio(hp, texHeight), c);
+        break;
+    case EImageFitMode_Centered:
+    {
+        // An offset widens the span on both sides rather than moving it.
+        const float su = SafeRatio(wp, texWidth) + du, sv = SafeRatio(hp, texHeight) + dv;
+        AddCell(list, *material, 0, 0, w, h, (1 - su) * 0.5f, (1 - sv) * 0.5f, (1 + su) * 0.5f, (1 + sv) * 0.5f, c);
+        break;
+    }
+    default:
+    {
+        const CNineGridData& grid = GetNineGridData();
+        const float tw = static_cast<float>(texture->GetWidth()), th = static_cast<float>(texture->GetHeight());
+        const C2DVector target = screen ? screen->GetTargetResolution() : C2DVector(1.0f, 1.0f);
+        const C2DVector scale = screen ? screen->GetTargetScale() : C2DVector(1.0f, 1.0f);
+        const float renderX = RenderPixels(screen, 0), renderY = RenderPixels(screen, 1);
+        auto border = [](float ui, int texels, float design, float render) {
+            return ui >= 0.0f ? SafeRatio(ui, design) : SafeRatio(static_cast<float>(texels), render);
+        };
+        const float l = border(grid.UILeft, grid.Left, target.X * scale.X, renderX);
+        const float r = border(grid.UIRight, grid.Right, target.X * scale.X, renderX);
+        const float t = border(grid.UITop, grid.Top, target.Y * scale.Y, renderY);
+        const float b = border(grid.UIBottom, grid.Bottom, target.Y * scale.Y, renderY);
+        const float xs[4] = {0.0f, l, w - r, w}, ys[4] = {0.0f, t, h - b, h};
+        const float us[4] = {0.0f, SafeRatio(static_cast<float>(grid.Left), tw),
+                             1.0f - SafeRatio(static_cast<float>(grid.Right), tw), 1.0f};
+        const float vs[4] = {0.0f, SafeRatio(static_cast<float>(grid.Top), th),
+                             1.0f - SafeRatio(static_cast<float>(grid.Bottom), th), 1.0f};
+        auto cell = [&](int col, int row) {
+            AddCell(list, *material, xs[col], ys[row], xs[col + 1], ys[row + 1], us[col], vs[row], us[col + 1],
+                    vs[row + 1], c);
+        };
+        if (grid.CenterVisible)
+            cell(1, 1);
+        if (grid.SidesVisible)
+        {
+            cell(2, 1);
+            cell(1, 2);
+            cell(0, 1);
+            cell(1, 0);
+        }
+        cell(0, 0);
+        cell(2, 0);
+        cell(0, 2);
+        cell(2, 2);
+        break;
+    }
+    }
+    list.Visible = Visible;
 }
 
 // [SECTION] XML

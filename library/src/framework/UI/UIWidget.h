@@ -15,9 +15,11 @@
 #include "framework/math/Color.h"
 #include "framework/math/Vector.h"
 
+#include <memory>
 #include <vector>
 
 class CFile;
+class CMatrix4;
 class CGraphicsObject_PrimitiveListBase;
 class CSceneGraph;
 
@@ -240,6 +242,18 @@ public:
     float GetLifetime() const { return Lifetime; }
     void SetLifetime(float lifetime) { Lifetime = lifetime; }
 
+    // Render data: works out this widget's settings under its parent's, places its list and rebuilds its quads only
+    // when something beyond position changed, then does the same for the visible children, each in a depth slice
+    // below the range this widget was given. The clip boxes are in screen UI units.
+    void RecursiveBuildRenderData(CGraphicsObject_PrimitiveListBase& list, const CWidgetRenderSettings& parent,
+                                  std::vector<C2DBox>& clips);
+    // Fills the list with this widget's quads, relative to the list's position; hides the list without a texture.
+    virtual void BuildRenderData(CGraphicsObject_PrimitiveListBase& list, const CWidgetRenderSettings& settings,
+                                 const CWidgetRenderSettings& parent);
+    const CWidgetRenderSettings& GetPreviousRenderSettings() const { return PreviousRenderSettings; }
+    // Made at the first rotation and kept from then on; null before.
+    const CMatrix4* GetRotationMatrix() const { return RotationMatrix.get(); }
+
     const CString& GetWidgetName() const { return WidgetName; }
     void SetWidgetName(const CString& name) { WidgetName = name; }
     CGraphicsObject_PrimitiveListBase* GetPrimitiveList() const;
@@ -288,6 +302,8 @@ private:
     CSmartPointer<CGraphicsObject_PrimitiveListBase> PrimitiveList;
     float Lifetime = -1.0f;
     float Age = 0.0f;
+    CWidgetRenderSettings PreviousRenderSettings;
+    std::unique_ptr<CMatrix4> RotationMatrix;
 };
 
 DECLARE_OBJECT_CLASS_RECORD(CUIWidget)

@@ -1,5 +1,6 @@
 #include "framework/UI/UIWidgetComponent_Script.h"
 
+#include "framework/UI/UIButton.h"
 #include "framework/UI/UIScreen.h"
 #include "framework/components/BasicScriptRegisterer.h"
 #include "framework/core/ResourceObject_Script.h"
@@ -52,6 +53,20 @@ void CUIWidgetComponent_Script::WriteToXML(CXmlElement& element, bool full) cons
 void CUIWidgetComponent_Script::OnSceneChanged()
 {
     SetWidgetGlobals();
+}
+
+void CUIWidgetComponent_Script::OnAddToWidget()
+{
+    CUIWidgetComponent::OnAddToWidget();
+    auto* button = dynamic_cast<CUIButton*>(GetOwner());
+    if (button && !button->IsButtonListener(*this))
+        button->RegisterButtonListener(*this);
+}
+
+void CUIWidgetComponent_Script::OnButtonPress(CUIButton&)
+{
+    if (Script)
+        Script->CallVoidFunction("OnButtonPress", CManagedPropertyArray());
 }
 
 void CUIWidgetComponent_Script::SetWidgetGlobals()

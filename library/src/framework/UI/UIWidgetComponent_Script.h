@@ -1,7 +1,7 @@
 #pragma once
 // Carries a widget's script: the element's text is Lua, opened with the globals every unowned script gets plus
 // "MyWidgetName", "Self" (the widget) and "Screen" (its screen). The script may also listen to other widgets' UI
-// events.
+// events. On a button it hears the button's presses and calls "OnButtonPress".
 
 #include "framework/UI/UIWidgetComponent.h"
 
@@ -9,7 +9,7 @@
 
 class CScript;
 
-class CUIWidgetComponent_Script : public CUIWidgetComponent, public CUIEventListener
+class CUIWidgetComponent_Script : public CUIWidgetComponent, public CUIEventListener, public CUIButtonListener
 {
 public:
     DECLARE_OBJECT_CLASS()
@@ -22,6 +22,9 @@ public:
     void WriteToXML(CXmlElement& element, bool full) const override;
     // The screen may only be known once the widget has joined the tree.
     void OnSceneChanged() override;
+    // Listens to its owner when that is a button. The button dies with its components, so nothing unregisters.
+    void OnAddToWidget() override;
+    void OnButtonPress(CUIButton& button) override;
 
     CScript* GetScript() const { return Script; }
 

@@ -941,13 +941,18 @@ void CGameFramework::Render()
     Triangles = static_cast<int>(stats[1]);
 }
 
-// The "UI" scene graph is drawn here over the window, after the viewports; its debug text (the frame statistics
-// among it) is drawn last, or dropped without a window, so that it does not pile up frame after frame.
+// A game without a viewport of the "UI" scene graph gets it drawn here over the window, after the viewports; its
+// debug text (the frame statistics among it) is drawn last, or dropped without a window, so that it does not pile up
+// frame after frame.
 void CGameFramework::RenderUIDebugText()
 {
     CSceneGraph* ui = UIManager ? UIManager->GetUISceneGraph() : nullptr;
     if (!ui)
         return;
+    for (unsigned int i = 0; ViewManager && i < ViewManager->GetNumViewports(); ++i)
+        if (const CViewport* viewport = ViewManager->GetViewport(i))
+            if (viewport->GetSceneGraph() == ui)
+                return;
     const QELApplication* application = QELApplication::GlobalApplication;
     if (CClientWindow* window = application ? application->Window.Get() : nullptr)
     {

@@ -210,8 +210,8 @@ public:
     void PostUpdateGameComponents(float dt);
     // Renders the view manager's viewports, takes a screen capture when due and collects the render statistics.
     void Render();
-    // Draws the "UI" scene graph over the window, then its debug text (without a window: drops the text); part of
-    // Render.
+    // Unless a viewport draws the "UI" scene graph: draws it over the window, then its debug text (without a window:
+    // drops the text); part of Render.
     void RenderUIDebugText();
 
     // [SECTION] Screen capture

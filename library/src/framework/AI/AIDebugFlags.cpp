@@ -1,0 +1,5 @@
+#include "framework/AI/AIDebugFlags.h"
+
+bool GDrawDebugLines = false;
+bool GDebugRenderPathData = false;
+bool GAIBrainDrawDebugInfo = false;

@@ -1,0 +1,6 @@
+#pragma once
+// Switches of the AI's debug drawing: goal lines, path data and brain text. The UI's F6, F7 and F8 keys flip them.
+
+extern bool GDrawDebugLines;
+extern bool GDebugRenderPathData;
+extern bool GAIBrainDrawDebugInfo;

@@ -1,0 +1,3 @@
+#include "framework/components/GameplayDebugFlags.h"
+
+bool GDebugPerception = false;
