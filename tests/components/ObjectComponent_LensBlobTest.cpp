@@ -7,39 +7,17 @@
 #include "ComponentWorldSupport.h"
 #include "QuadReading.h"
 #include "framework/graphics/ResourceObject_Material.h"
-#include "framework/math/RandomFraction.h"
 #include "support/LogLines.h"
+#include "support/ScriptedRandom.h"
 
 #include <string>
 #include <vector>
 
 namespace
 {
-// Draws of the random source, in order; past the end it repeats the last one.
-std::vector<int> Script;
-size_t NextDraw = 0;
-int ScriptedDraw()
-{
-    const int value = Script.empty() ? 0 : Script[std::min(NextDraw, Script.size() - 1)];
-    ++NextDraw;
-    return value;
-}
-
 class LensBlobTest : public ComponentWorldTest
 {
 protected:
-    void SetUp() override
-    {
-        ComponentWorldTest::SetUp();
-        Script.clear();
-        NextDraw = 0;
-        SetRandomIntegerSource(ScriptedDraw);
-    }
-    void TearDown() override
-    {
-        SetRandomIntegerSource(nullptr);
-        ComponentWorldTest::TearDown();
-    }
     CObjectComponent_LensBlob* NewBlobs(const std::string& children = "")
     {
         auto* blobs = dynamic_cast<CObjectComponent_LensBlob*>(Class_CObjectComponent_LensBlob.GetFactory()());
@@ -60,12 +38,13 @@ protected:
     }
 
     std::vector<CSmartPointer<CResourceObject_Material>> Owned;
+    CScriptedRandom Random;
 };
 } // namespace
 
 TEST_F(LensBlobTest, TheRandomFractionsAreDrawnLifeXYThenSize)
 {
-    Script = {100, 200, 300, 400};
+    Random.Script({100, 200, 300, 400});
     CObjectComponent_LensBlob* blobs = NewBlobs();
     blobs->AddBlob(NewMaterial(), 2.0f, 20.0f, 0.5f);
     const CObjectComponent_LensBlob::CBlob& blob = blobs->GetBlob(0);
@@ -76,18 +55,17 @@ TEST_F(LensBlobTest, TheRandomFractionsAreDrawnLifeXYThenSize)
     EXPECT_FLOAT_EQ(blob.HalfWidth, 20.0f / 480.0f * (1.0f + 400.0f / 32767.0f));
     EXPECT_FLOAT_EQ(blob.HalfHeight, 20.0f / 320.0f * (1.0f + 400.0f / 32767.0f));
     EXPECT_EQ(blob.Jitter, 0.5f);
-    EXPECT_EQ(NextDraw, 4u);
+    EXPECT_EQ(Random.Draws(), 4u);
     delete blobs;
 }
 
 TEST_F(LensBlobTest, LifeAndSizeStayInTheirRangesForTheExtremeDraws)
 {
     // 32767 wraps to 0, 32766 is the largest fraction; negative draws are taken unsigned.
-    for (int draw : {0, 32766, 32767, 65533, 2147483647})
+    for (int draw : {0, 32766, 32767, 65533, 2147483647, -1})
     {
         SCOPED_TRACE(draw);
-        Script = {draw};
-        NextDraw = 0;
+        Random.Script({draw});
         CObjectComponent_LensBlob* blobs = NewBlobs();
         blobs->AddBlob(NewMaterial(), 1.0f, 20.0f, 0.0f);
         const CObjectComponent_LensBlob::CBlob& blob = blobs->GetBlob(0);
@@ -135,12 +113,11 @@ TEST_F(LensBlobTest, LiveBlobsDrawFadingSquaresOnTheScreenThatFlickerByTheirJitt
     EXPECT_FALSE(list->CullingEnabled);
     CResourceObject_Material* steady = NewMaterial();
     CResourceObject_Material* shaky = NewMaterial();
-    Script = {0, 16383, 16383, 0};
+    Random.Script({0, 16383, 16383, 0});
     blobs->AddBlob(steady, 1.0f, 24.0f, 0.0f);
-    NextDraw = 0;
+    Random.Script({0, 16383, 16383, 0});
     blobs->AddBlob(shaky, 1.0f, 24.0f, 1.0f);
-    Script = {32766};
-    NextDraw = 0;
+    Random.Script({32766});
     blobs->Update(0.25f);
 
     const std::vector<CReadQuad> still = ReadQuads(*list, steady);
@@ -187,7 +164,7 @@ TEST_F(LensBlobTest, BlobTypesByNameMergeAndAddBlobsFromTheirMaterials)
     EXPECT_EQ(dust->Size, 20.0f);
 
     // The draw picks the slot: 3 % 2 is slot 1.
-    Script = {3, 0, 0, 0, 0};
+    Random.Script({3, 0, 0, 0, 0});
     blobs->AddBlob(CIndexedString("mud", CIndexedString::NoNumber));
     EXPECT_EQ(blobs->GetBlob(0).Material.Get(), mud->Materials[1].Get());
     EXPECT_EQ(blobs->GetBlob(0).Life, 3.0f);
@@ -212,8 +189,7 @@ TEST_F(LensBlobTest, AnEmptySlotAddsNoBlobAndOutOfRangeIndicesAreRefused)
     EXPECT_TRUE(log.Contains("index -1"));
     for (int draw : {0, 1})
     {
-        Script = {draw};
-        NextDraw = 0;
+        Random.Script({draw});
         blobs->AddBlob(CIndexedString("spray", CIndexedString::NoNumber));
         EXPECT_LE(blobs->GetBlob(0).Remaining, 0.0f);
     }
