@@ -14,7 +14,8 @@ CGraphicsObject_LensFlare::CGraphicsObject_LensFlare()
     : CGraphicsObjectBase(Class_CGraphicsObjectBase.GetUniqueObjectName()), Sizes{3.0f, 6.0f, 3.0f, 4.0f},
       Positions{0.35f, 0.7f, 0.9f, 1.3f},
       Colors{CColor(1.0f, 1.0f, 0.8f, 0.2f), CColor(1.0f, 1.0f, 0.4f, 0.2f), CColor(1.0f, 0.5f, 0.8f, 0.2f),
-             CColor(1.0f, 1.0f, 0.8f, 0.2f)}
+             CColor(1.0f, 1.0f, 0.8f, 0.2f)},
+      Vertices(CVertexFormat(CGraphicsObject_Debug::VertexFormatFlags), VBOTYPE_Stream), Indices(VBOTYPE_Stream)
 {
     SetPriorityGroup(CIndexedString(CString("PRIORITY_GROUP_CAMERA_FOREGROUND"), CIndexedString::NoNumber));
     CullingEnabled = false;
@@ -80,10 +81,8 @@ bool CGraphicsObject_LensFlare::BuildGeometry(const CClientView& view, CVertexBu
 
 void CGraphicsObject_LensFlare::RenderAtom(const CClientView& view, const CSceneAtom* atom, bool)
 {
-    // Made for this draw: the renderer draws from stream buffers only in matching pairs.
-    CVertexBuffer vertices(CVertexFormat(CGraphicsObject_Debug::VertexFormatFlags), VBOTYPE_Stream);
-    CIndexBuffer indices(VBOTYPE_Stream);
-    if (!BuildGeometry(view, vertices, indices))
+    // Both of the stream kind: the renderer draws from stream buffers only in matching pairs.
+    if (!BuildGeometry(view, Vertices, Indices))
         return;
     const CResourceObject_Material* material = atom ? atom->GetMaterial() : nullptr;
     if (!material)
@@ -92,8 +91,8 @@ void CGraphicsObject_LensFlare::RenderAtom(const CClientView& view, const CScene
         return;
     CClientRenderer::SetWorldMatrix(CMatrix4());
     CClientRenderer::SetMaterial(*material);
-    CClientRenderer::SetVertexBuffer(&vertices, 0, 0, -1);
-    CClientRenderer::SetIndexBuffer(&indices);
+    CClientRenderer::SetVertexBuffer(&Vertices, 0, 0, -1);
+    CClientRenderer::SetIndexBuffer(&Indices);
     CClientRenderer::DrawIndexedPrimitive(PRIMITIVE_TriangleList, 0, 2 * GetNumElements());
     CClientRenderer::SetVertexBuffer(nullptr, 0, 0, -1);
     CClientRenderer::SetIndexBuffer(nullptr);

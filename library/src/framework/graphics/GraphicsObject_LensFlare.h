@@ -18,7 +18,8 @@ public:
     CGraphicsObject_LensFlare();
 
     CGraphicsObjectBase* Duplicate() const override;
-    // Builds the squares for the view into buffers of its own and draws them in one call.
+    // Builds the squares for the view into its stream buffers and draws them in one call. The buffers are kept from
+    // draw to draw, so a warm frame allocates nothing.
     void RenderAtom(const CClientView& view, const CSceneAtom* atom, bool flag) override;
 
     // Fills the buffers with the squares for the view, in view space at depth near + 1 (four vertices and six
@@ -32,6 +33,8 @@ private:
     std::vector<float> Sizes;
     std::vector<float> Positions;
     std::vector<CColor> Colors;
+    CVertexBuffer Vertices;
+    CIndexBuffer Indices;
 };
 
 DECLARE_OBJECT_CLASS_RECORD(CGraphicsObject_LensFlare)
