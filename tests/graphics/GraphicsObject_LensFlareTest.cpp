@@ -3,7 +3,8 @@
 
 #include "framework/graphics/GraphicsObject_LensFlare.h"
 
-#include "framework/components/GameComponents/ClientView.h"
+#include "DrawableTestSupport.h"
+#include "framework/graphics/GraphicsObject_PrimitiveList.h"
 #include "framework/graphics/GraphicsObject_Debug.h"
 
 #include <gtest/gtest.h>
@@ -151,4 +152,44 @@ TEST_F(LensFlareTest, TheFlareIsNeverCulledAndADuplicateFlaresAlike)
     for (size_t i = 0; i < a.size(); ++i)
         EXPECT_EQ(a[i].Centre, b[i].Centre);
     delete copy;
+}
+
+using LensFlareDrawTest = DrawableTest;
+
+TEST_F(LensFlareDrawTest, ALightBehindAWallStillFlaresOverIt)
+{
+    CClientView& view = Viewport->GetClientView();
+    view.SetProjectionType(PROJECTION_Perspective);
+    view.SetWorldBasis(Z_Up);
+    view.SetNearPlane(1.0f);
+    view.SetFarPlane(101.0f);
+    view.SetXFOV(90.0f);
+    view.SetYFOV(90.0f);
+    view.SetPosition(C3DVector(0, 0, 0));
+    view.LookAtPosition(C3DVector(10, 0, 0));
+
+    // A blue wall across the whole view, five units ahead; the light stands far behind it on the view axis.
+    const CSmartPointer<CResourceObject_Material> wallMaterial = MakeDrawingMaterial("wall");
+    CGraphicsObject_PrimitiveList wall(GroupName("Wall"));
+    wall.ClearAfterRender = false;
+    const CColor blue(0, 0, 1, 1);
+    wall.AddQuadPrimitive(CQuadPrimitive(C3DVector(5, -20, -20), C3DVector(5, 20, -20), C3DVector(5, 20, 20),
+                                         C3DVector(5, -20, 20), blue, blue, blue, blue, C2DVector(0, 0),
+                                         C2DVector(1, 0), C2DVector(1, 1), C2DVector(0, 1)),
+                          *wallMaterial);
+    Graph.AddGraphicsObject(wall);
+    Render();
+    ASSERT_EQ(Pixel(32, 32)[0], 0);
+    ASSERT_GT(Pixel(32, 32)[2], 0);
+
+    const CSmartPointer<CResourceObject_Material> flareMaterial = MakeDrawingMaterial("flare");
+    CGraphicsObject_LensFlare flare;
+    flare.SetMaterial(flareMaterial.Get(), 0);
+    flare.Position = C3DVector(50, 0, 0);
+    Graph.AddGraphicsObject(flare);
+    Render();
+    // The flare's warm colour over the middle of the wall.
+    EXPECT_GT(Pixel(32, 32)[0], 0);
+    Graph.RemoveGraphicsObject(flare);
+    Graph.RemoveGraphicsObject(wall);
 }

@@ -142,6 +142,11 @@ TEST_F(StarfieldTest, AStarDrawsXYZThenItsColourWithinEachModesBounds)
     CColor color;
     CStarfieldLayer::GenerateStar(1.0f, 0, direction, color);
     EXPECT_EQ(direction, C3DVector(0, 0, 0));
+    // So do band widths from data too wide for the length.
+    random.Script({0, 0, 32766});
+    direction = C3DVector(1, 1, 1);
+    CStarfieldLayer::GenerateStar(1e30f, 0, direction, color);
+    EXPECT_EQ(direction, C3DVector(0, 0, 0));
 }
 
 TEST_F(StarfieldTest, StarAndGlowQuadsSitInsideTheSphereFacingItsCentre)

@@ -38,8 +38,10 @@ void CResourceObject_Starfield::CStarfieldLayer::GenerateStar(float bandWidth, u
     const float y = RandomFraction() - 0.5f;
     const float z = bandWidth * (RandomFraction() - 0.5f);
     const float lengthSquared = x * x + y * y + z * z;
-    direction = lengthSquared < 1e-8f ? C3DVector(0.0f, 0.0f, 0.0f)
-                                      : C3DVector(x, y, z) * (1.0f / std::sqrt(lengthSquared));
+    // No direction either when the draws nearly cancel or when a band width from data overflows the length.
+    direction = !(lengthSquared >= 1e-8f) || !std::isfinite(lengthSquared)
+                    ? C3DVector(0.0f, 0.0f, 0.0f)
+                    : C3DVector(x, y, z) * (1.0f / std::sqrt(lengthSquared));
     if (mode == 0)
     {
         color = CColor(1.0f, 1.0f, 1.0f, 1.0f);
