@@ -13,16 +13,24 @@
 
 namespace
 {
-CClientView EyeLookingAlongX()
+// A Z-up perspective eye at the origin looking along +X, near 1 and far 101, 90 degrees both ways.
+void LookAlongX(CClientView& view)
 {
-    CClientView view(Z_Up, PROJECTION_Perspective);
-    view.SetViewportRect(0.0f, 0.0f, 640.0f, 480.0f);
+    view.SetProjectionType(PROJECTION_Perspective);
+    view.SetWorldBasis(Z_Up);
     view.SetNearPlane(1.0f);
     view.SetFarPlane(101.0f);
     view.SetXFOV(90.0f);
     view.SetYFOV(90.0f);
     view.SetPosition(C3DVector(0.0f, 0.0f, 0.0f));
     view.LookAtPosition(C3DVector(10.0f, 0.0f, 0.0f));
+}
+
+CClientView EyeLookingAlongX()
+{
+    CClientView view(Z_Up, PROJECTION_Perspective);
+    view.SetViewportRect(0.0f, 0.0f, 640.0f, 480.0f);
+    LookAlongX(view);
     return view;
 }
 
@@ -158,15 +166,7 @@ using LensFlareDrawTest = DrawableTest;
 
 TEST_F(LensFlareDrawTest, ALightBehindAWallStillFlaresOverIt)
 {
-    CClientView& view = Viewport->GetClientView();
-    view.SetProjectionType(PROJECTION_Perspective);
-    view.SetWorldBasis(Z_Up);
-    view.SetNearPlane(1.0f);
-    view.SetFarPlane(101.0f);
-    view.SetXFOV(90.0f);
-    view.SetYFOV(90.0f);
-    view.SetPosition(C3DVector(0, 0, 0));
-    view.LookAtPosition(C3DVector(10, 0, 0));
+    LookAlongX(Viewport->GetClientView());
 
     // A blue wall across the whole view, five units ahead; the light stands far behind it on the view axis.
     const CSmartPointer<CResourceObject_Material> wallMaterial = MakeDrawingMaterial("wall");
