@@ -4,12 +4,16 @@
 //   hollowpinestorm/textures/grain.png              the faint grain of the world's materials
 //   hollowpinestorm/meshes/*.obj                    the cabin, the pine, the lantern, the campfire's stones
 //                                                   and the drone
+//   hollowpinestorm/textures/sky*.png               the sky box's faces: four sides with hills under a hazy
+//                                                   horizon, the zenith and the ground below
+//   hollowpinestorm/textures/flare.png              a lens flare's ghost: a soft disc inside a faint ring
 // The font is a 5 x 7 dot face in 6 x 12 cells, white with the ink in alpha; the glyph table is big-endian.
 //
 //   demoart <resources folder>
 
 #include <png.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -353,6 +357,101 @@ bool WriteGrainTexture(const std::string& folder)
         }
     return WritePng(folder + "/hollowpinestorm/textures/grain.png", size, size, rgba);
 }
+
+// [SECTION] Sky and lens
+
+struct CRgb
+{
+    float R, G, B;
+};
+
+CRgb Mix(const CRgb& a, const CRgb& b, float t)
+{
+    t = t < 0.0f ? 0.0f : (t > 1.0f ? 1.0f : t);
+    return {a.R + (b.R - a.R) * t, a.G + (b.G - a.G) * t, a.B + (b.B - a.B) * t};
+}
+
+void Put(std::vector<uint8_t>& rgba, unsigned int index, const CRgb& c, float alpha = 1.0f)
+{
+    uint8_t* p = &rgba[index * 4];
+    p[0] = static_cast<uint8_t>(c.R * 255.0f + 0.5f);
+    p[1] = static_cast<uint8_t>(c.G * 255.0f + 0.5f);
+    p[2] = static_cast<uint8_t>(c.B * 255.0f + 0.5f);
+    p[3] = static_cast<uint8_t>(alpha * 255.0f + 0.5f);
+}
+
+// The haze at the horizon is the level's fog colour, so that fogged meshes melt into the sky.
+const CRgb Zenith = {0.22f, 0.42f, 0.74f}, Haze = {0.74f, 0.8f, 0.86f}, Hills = {0.24f, 0.36f, 0.34f},
+           Ground = {0.2f, 0.26f, 0.2f};
+
+// One side of the sky box: v runs from the top of the box (0) to its bottom (1), the horizon in the middle. Ridges
+// of hills rise above the horizon and fade into the haze with distance; below them lies the ground.
+bool WriteSkySide(const std::string& path, float phase)
+{
+    const unsigned int size = 256;
+    std::vector<uint8_t> rgba(size * size * 4);
+    for (unsigned int y = 0; y < size; ++y)
+        for (unsigned int x = 0; x < size; ++x)
+        {
+            const float u = (x + 0.5f) / size, v = (y + 0.5f) / size;
+            const float a = 6.2831853f * u + phase;
+            // Sides meet at their edges: whole periods across each side.
+            const float far = 0.47f - 0.025f * std::sin(2.0f * a) - 0.012f * std::sin(5.0f * a + 1.0f);
+            const float near = 0.5f - 0.035f * std::sin(3.0f * a + 2.0f) - 0.01f * std::sin(9.0f * a);
+            CRgb c = Mix(Zenith, Haze, v / 0.5f);
+            if (v > far)
+                c = Mix(Hills, Haze, 0.55f);
+            if (v > near)
+                c = Mix(Hills, Haze, 0.2f + 0.25f * (v - near) / 0.1f);
+            if (v > 0.56f)
+                c = Mix(Haze, Ground, (v - 0.56f) / 0.2f);
+            Put(rgba, y * size + x, c);
+        }
+    return WritePng(path, size, size, rgba);
+}
+
+bool WriteSkyCap(const std::string& path, const CRgb& centre, const CRgb& edge)
+{
+    const unsigned int size = 32;
+    std::vector<uint8_t> rgba(size * size * 4);
+    for (unsigned int y = 0; y < size; ++y)
+        for (unsigned int x = 0; x < size; ++x)
+        {
+            const float dx = (x + 0.5f) / size - 0.5f, dy = (y + 0.5f) / size - 0.5f;
+            Put(rgba, y * size + x, Mix(centre, edge, 2.0f * std::max(std::fabs(dx), std::fabs(dy))));
+        }
+    return WritePng(path, size, size, rgba);
+}
+
+// Added to the picture: a dim warm disc inside a fainter ring, black elsewhere.
+bool WriteFlare(const std::string& path)
+{
+    const unsigned int size = 128;
+    std::vector<uint8_t> rgba(size * size * 4);
+    for (unsigned int y = 0; y < size; ++y)
+        for (unsigned int x = 0; x < size; ++x)
+        {
+            const float dx = (x + 0.5f) / size - 0.5f, dy = (y + 0.5f) / size - 0.5f;
+            const float r = std::sqrt(dx * dx + dy * dy);
+            // The squares are large on the screen: the ghost is a small part of each.
+            const float disc = r < 0.03f ? 1.0f : (r < 0.07f ? (0.07f - r) / 0.04f : 0.0f);
+            const float ring = std::max(0.0f, 1.0f - std::fabs(r - 0.18f) / 0.012f) * 0.35f;
+            const float shape = std::max(disc, ring), glow = 0.4f * shape;
+            Put(rgba, y * size + x, {glow, glow * 0.9f, glow * 0.75f}, shape);
+        }
+    return WritePng(path, size, size, rgba);
+}
+
+bool WriteSkyAndFlare(const std::string& folder)
+{
+    const std::string textures = folder + "/hollowpinestorm/textures/";
+    const char* const sides[4] = {"skysouth.png", "skywest.png", "skynorth.png", "skyeast.png"};
+    for (int i = 0; i < 4; ++i)
+        if (!WriteSkySide(textures + sides[i], 1.7f * static_cast<float>(i)))
+            return false;
+    return WriteSkyCap(textures + "skytop.png", Zenith, Mix(Zenith, Haze, 0.3f)) &&
+           WriteSkyCap(textures + "skybottom.png", Ground, Mix(Ground, Haze, 0.3f)) && WriteFlare(textures + "flare.png");
+}
 } // namespace
 
 int main(int argc, char** argv)
@@ -371,7 +470,7 @@ int main(int argc, char** argv)
     if (!WriteFont(folder) || !WriteLanternTexture(folder) || !WriteGrainTexture(folder) ||
         !WriteCabin(meshes + "cabin.obj") || !WritePine(meshes + "pine.obj") || !WriteLantern(meshes + "lantern.obj") ||
         !WriteFireRing(meshes + "firering.obj") || !WriteDrone(meshes + "drone.obj") ||
-        !WriteDart(meshes + "dart.obj"))
+        !WriteDart(meshes + "dart.obj") || !WriteSkyAndFlare(folder))
     {
         std::fprintf(stderr, "demoart: could not write below %s\n", folder.c_str());
         return 1;

@@ -19,7 +19,9 @@
 #include "framework/UI/UIButton.h"
 #include "framework/UI/UIManager.h"
 #include "framework/UI/UIScreen.h"
-#include "framework/graphics/GraphicsObject_Plane.h"
+#include "framework/components/ObjectComponent_GraphicPlane.h"
+#include "framework/core/WorldObject.h"
+#include "framework/io/XmlElement.h"
 #include "framework/core/LogOutput.h"
 #include "framework/game/Application.h"
 #include "framework/game/GameFramework.h"
@@ -125,7 +127,8 @@ CGameComponent_RenderDemo::~CGameComponent_RenderDemo()
     // the world without the demo's things.
     Quads = nullptr;
     Sphere.reset();
-    Ground.reset();
+    Ground = nullptr;
+    GroundOwner = nullptr;
     if (World && Light && CGameFramework::Game && CGameFramework::Game->GameWorldSceneGraph == World)
         World->RemoveLight(*Light);
 }
@@ -354,12 +357,23 @@ void CGameComponent_RenderDemo::MakeScene()
     Sphere->Position = SphereCentre;
     Sphere->Scale = C3DVector(3.0f, 3.0f, 3.0f);
     World->AddGraphicsObject(*Sphere);
-    // The ground in front of the camera: a plane at height 0 with the translucent gradient repeated every 4 units.
-    Ground.reset(new CGraphicsObject_Plane());
-    Ground->SetExtents(C2DVector(-12.0f, -16.0f), C2DVector(16.0f, 8.0f));
-    Ground->SetTileSize(4.0f);
-    Ground->SetMaterial(Translucent.Get(), 0);
-    World->AddGraphicsObject(*Ground);
+    // The ground in front of the camera: a graphic plane at height 0, 28 by 24 units from its owner's corner, with
+    // the translucent gradient repeated every 4 units.
+    GroundOwner = new CWorldObject(CIndexedString("demo_ground", CIndexedString::NoNumber));
+    Ground = new CObjectComponent_GraphicPlane(Class_CObjectComponent_GraphicShape.GetUniqueObjectName());
+    GroundOwner->AddObjectComponent(*Ground, true);
+    Ground->SetMaterial(0, Translucent.Get(), 0);
+    CXmlElement settings(CString("object"));
+    auto* tiling = new CXmlElement(CString("Tiling"));
+    tiling->setAttribute(CString("TileSize"), 4.0f);
+    settings.addChildElement(tiling);
+    auto* size = new CXmlElement(CString("Size"));
+    size->setAttribute(CString("x"), 28.0f);
+    size->setAttribute(CString("y"), 24.0f);
+    settings.addChildElement(size);
+    Ground->ReadFromXML(settings);
+    GroundOwner->SetPosition(C3DVector(-12.0f, -16.0f, 0.0f));
+    World->AddGraphicsObject(*Ground->GetPlane());
     Light = new CGraphicsObject_Light(CIndexedString("demo_light", CIndexedString::NoNumber));
     Light->Direction = C3DVector(0.6f, -0.6f, -0.5f);
     Light->LightColor = CColor(0.9f, 0.9f, 0.8f, 1.0f);

@@ -26,7 +26,8 @@
 
 class CClientShader;
 class CGraphicsObject_Mesh;
-class CGraphicsObject_Plane;
+class CObjectComponent_GraphicPlane;
+class CWorldObject;
 class CClientView;
 class CGraphicsObjectBase;
 class CGraphicsObject_Light;
@@ -142,7 +143,9 @@ private:
     CSmartPointer<CResourceObject_TriangleMesh> SphereMesh;
     CSmartPointer<CResourceObject_Material> SphereMaterial;
     std::unique_ptr<CGraphicsObject_Mesh> Sphere;
-    std::unique_ptr<CGraphicsObject_Plane> Ground;
+    // The ground's graphic plane and its owner, which stands in no world: the plane joins the scene graph by hand.
+    CSmartPointer<CWorldObject> GroundOwner;
+    CSmartPointer<CObjectComponent_GraphicPlane> Ground;
     // The world's light on the sphere; the scene graph owns it.
     CSmartPointer<CGraphicsObject_Light> Light;
     float Time = 0.0f;

@@ -110,8 +110,9 @@ TEST(DemoScripts, TheLanternsLightTheClearingAndTheCampfireBurns)
                 ++shown;
         object->GetComponentsOfType(fires);
     }
-    // The meshes of the cabin, the pine, the two lanterns, the campfire's stones, the drone and the dart, and the fire.
-    EXPECT_EQ(shown, 8u) << log;
+    // The meshes of the cabin, the pine, the two lanterns, the campfire's stones, the drone and the dart, the fire, the
+    // sky box and the west lantern's lens flare.
+    EXPECT_EQ(shown, 10u) << log;
     ASSERT_EQ(fires.size(), 1u);
     ASSERT_NE(fires[0]->GetInstance(), nullptr);
     EXPECT_EQ(fires[0]->GetInstance()->GetNumEmitters(), 2u);

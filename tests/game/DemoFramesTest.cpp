@@ -115,6 +115,12 @@ void ExpectTheClearingsMeshesAndFootprints(const CPngPicture& frame)
     ASSERT_TRUE(Project(CVec{10, -6, 4.2}, frame.Width, frame.Height, x, y));
     EXPECT_FALSE(HasLinePixelNear(frame, x, y));
     EXPECT_FALSE(HasPixelNear(frame, x, y, 2, IsLogPixel));
+    // The pine stands deep in the level's haze: its needles' green is pulled toward the haze's pale grey, far lighter
+    // in red than the needles show without fog.
+    ASSERT_TRUE(Project(CVec{10, -6, 2}, frame.Width, frame.Height, x, y));
+    EXPECT_TRUE(HasPixelNear(frame, x, y, 2, [](const unsigned char* rgb) {
+        return rgb[0] > 90 && rgb[1] > rgb[0] + 20 && rgb[2] > 100;
+    })) << "no fogged needles at " << x << "," << y;
 }
 // Runs the program on a copy of the demo's loose files with the event script; whether it ended well.
 bool RunDemo(CTempWorkingFolder& folder, const char* events, std::string& log)
@@ -223,7 +229,11 @@ TEST(ThreadDemoPlayer, TheRidingCameraBanksAgainstTheDeviceRoll)
     EXPECT_GE(most, 7) << log.substr(rides, back - rides);
     EXPECT_EQ(last, 0) << log.substr(rides, back - rides);
     const CPngPicture frame = ReadPngPicture(folder.Path() + "/tilted.png", PNG_FORMAT_RGB);
-    EXPECT_GT(frame.Width, 0u);
+    ASSERT_GT(frame.Width, 0u);
+    // Looking out over the fence, the riding camera sees the sky box: its blue fills the top of the picture, where the
+    // viewport's dark clear colour would otherwise show.
+    EXPECT_TRUE(HasPixelNear(frame, frame.Width / 2.0, frame.Height * 0.08, 3,
+                             [](const unsigned char* rgb) { return rgb[2] > 150 && rgb[2] > rgb[0] + 40; }));
 }
 
 // The same check on a frame the program captured elsewhere: scripts/check-demo-run --display runs it in a window on a

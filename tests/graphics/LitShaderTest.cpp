@@ -1,5 +1,6 @@
 // The engine's lit shader (resources/shaders, as the demo ships it) under the scene graph's lights: a point light
-// brightens the side of a mesh facing it within its range and nothing beyond.
+// brightens the side of a mesh facing it within its range and nothing beyond. The demo's fogged copy of it fades the
+// mesh into the scene graph's fog while that is on, and only then.
 
 #include "Platform/opengles/ClientRenderer.h"
 #include "framework/graphics/GraphicsObject_Light.h"
@@ -18,6 +19,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <filesystem>
 #include <memory>
 
@@ -34,6 +36,9 @@ protected:
         fs::create_directories(fs::path(Folder.Path()) / "resources");
         fs::copy(fs::path(TEST_DATA_DIR) / ".." / ".." / "resources" / "shaders",
                  fs::path(Folder.Path()) / "resources" / "shaders", fs::copy_options::recursive);
+        fs::create_directories(fs::path(Folder.Path()) / "resources" / "hollowpinestorm");
+        fs::copy(fs::path(TEST_DATA_DIR) / ".." / ".." / "resources" / "hollowpinestorm" / "shaders",
+                 fs::path(Folder.Path()) / "resources" / "hollowpinestorm" / "shaders", fs::copy_options::recursive);
         StartTestViewport(Scene, Target, Viewport);
 
         // A grey sphere of radius 1 at x = 10, its normals turned outwards, on the lit shader.
@@ -74,12 +79,13 @@ protected:
     }
 
     // Red of the middle of the sphere, the point nearest the camera.
-    int MiddleRed()
+    int MiddleRed() { return MiddlePixel()[0]; }
+    std::array<int, 3> MiddlePixel()
     {
         CaptureStdoutOf([&] { Viewport->Render(true); });
         unsigned char rgba[4] = {0, 0, 0, 0};
         GHostGL.ReadPixels(32, 32, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
-        return rgba[0];
+        return {rgba[0], rgba[1], rgba[2]};
     }
 
     CTempWorkingFolder Folder;
@@ -117,4 +123,38 @@ TEST_F(LitShaderTest, APointLightBrightensTheSideFacingItWithinItsRangeOnly)
     light->Position = C3DVector(13.0f, 0.0f, 0.0f);
     EXPECT_NEAR(MiddleRed(), unlit, 2);
     Scene->RemoveLight(*light);
+}
+
+TEST_F(LitShaderTest, TheDemosFoggedShaderFadesIntoTheFogOnlyWhileItIsOn)
+{
+    CaptureStdoutOf([&] {
+        Material->SetShaderResource(static_cast<CResourceObject_Shader*>(CResourceObject::ResourceManager.GetResource(
+                                        CFile("resources/hollowpinestorm/shaders/lit_fog.shd"),
+                                        Class_CResourceObject_Shader, true)),
+                                    0);
+    });
+    ASSERT_NE(Material->GetShaderResource(0), nullptr);
+    const std::array<int, 3> clear = MiddlePixel();
+    ASSERT_GT(clear[0], 0);
+    EXPECT_NEAR(clear[1], clear[0], 2);
+
+    // The sphere's near side is 9 units away: half way into a green fog from 8 to 10.
+    Scene->EnableGlobalFog(true);
+    Scene->SetGlobalFogAttenuationMode(FOG_Linear);
+    Scene->SetGlobalFogColor(CColor(0.0f, 1.0f, 0.0f, 1.0f));
+    Scene->SetGlobalFogDistances(8.0f, 10.0f);
+    const std::array<int, 3> half = MiddlePixel();
+    EXPECT_NEAR(half[0], clear[0] / 2, 8);
+    EXPECT_NEAR(half[1], clear[1] / 2 + 128, 8);
+    // Wholly inside a fog that ends before it.
+    Scene->SetGlobalFogDistances(1.0f, 2.0f);
+    const std::array<int, 3> inside = MiddlePixel();
+    EXPECT_LE(inside[0], 2);
+    EXPECT_GE(inside[1], 253);
+
+    // Switched off, the fog values the shader still holds no longer apply.
+    Scene->EnableGlobalFog(false);
+    const std::array<int, 3> after = MiddlePixel();
+    EXPECT_NEAR(after[0], clear[0], 2);
+    EXPECT_NEAR(after[1], clear[1], 2);
 }

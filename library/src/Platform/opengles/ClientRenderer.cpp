@@ -1116,10 +1116,12 @@ void FlushMaterial(unsigned int pass)
             CurrentClientShader = shader;
             // The shader's lighting follows its dynamic-lighting switch; only a draw with pre-lit colours turns it
             // off again (nothing else ever turned it on).
-            shader->EnableLighting(dynamicLighting);
+            // Fog reaches a shader that asks for it; the switch tells it whether the fog values it holds apply.
+            const bool fogged = fog && (shaderResource->GetSwitches() & CResourceObject_Shader::Switch_Fog) != 0;
+            shader->EnableFogAndLighting(fogged, dynamicLighting);
             for (const CShaderVariableData& variable : ShaderVariables)
                 shader->SetShaderVariable(variable.Name, variable.Value);
-            if (fog && (shaderResource->GetSwitches() & CResourceObject_Shader::Switch_Fog) != 0)
+            if (fogged)
                 SendFog(*shader);
             shader->SetMaterialParams(C4DVector(LargestOf(material->GetSpecularColor(pass)), LargestOf(diffuse),
                                                 LargestOf(material->GetAmbientScale(pass)),

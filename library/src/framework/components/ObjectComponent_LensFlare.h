@@ -1,14 +1,24 @@
 #pragma once
-// Registered and creatable by name already; what the class does comes with its subsystem.
+// Puts a lens-flare drawable at its owner's position: the owner's light flares while it lies ahead of the camera.
 
-#include "framework/core/ObjectComponentBase.h"
+#include "framework/components/ObjectComponent_GraphicShape.h"
 
-class CObjectComponent_LensFlare : public CObjectComponentBase
+#include "framework/graphics/GraphicsObject_LensFlare.h"
+
+class CObjectComponent_LensFlare : public CObjectComponent_GraphicShape
 {
 public:
     DECLARE_OBJECT_CLASS()
 
-    explicit CObjectComponent_LensFlare(const CIndexedString& name) : CObjectComponentBase(name) {}
+    explicit CObjectComponent_LensFlare(const CIndexedString& name) : CObjectComponent_GraphicShape(name) {}
+    ~CObjectComponent_LensFlare() override;
+
+    // A new flare drawable, kept as this component's.
+    CGraphicsObjectBase* CreateDefaultGraphicsObject(unsigned int index) override;
+    CGraphicsObject_LensFlare* GetFlare() const { return Flare.Get(); }
+
+private:
+    CSmartPointer<CGraphicsObject_LensFlare> Flare;
 };
 
 DECLARE_OBJECT_CLASS_RECORD(CObjectComponent_LensFlare)

@@ -871,7 +871,7 @@ IMPLEMENT_OBJECT_CLASS_RECORD(CObjectComponent_DynamicAvoidanceObstacle, &Class_
                               return new CObjectComponent_DynamicAvoidanceObstacle(Class_CObjectComponent_DynamicAvoidanceObstacle.GetUniqueObjectName());)
 IMPLEMENT_OBJECT_CLASS_RECORD(CObjectComponent_CustomizableAvatar, &Class_CObjectComponentBase,
                               return new CObjectComponent_CustomizableAvatar(Class_CObjectComponent_CustomizableAvatar.GetUniqueObjectName());)
-IMPLEMENT_OBJECT_CLASS_RECORD(CObjectComponent_WorldBackground, &Class_CObjectComponentBase,
+IMPLEMENT_OBJECT_CLASS_RECORD(CObjectComponent_WorldBackground, &Class_CObjectComponent_GraphicShape,
                               return new CObjectComponent_WorldBackground(Class_CObjectComponent_WorldBackground.GetUniqueObjectName());)
 IMPLEMENT_OBJECT_CLASS_RECORD(CObjectComponent_Checkpoint, &Class_CObjectComponentBase,
                               return new CObjectComponent_Checkpoint(Class_CObjectComponentBase.GetUniqueObjectName());)
