@@ -1,5 +1,7 @@
 #pragma once
-// A bitmap font with whole-pixel advances for laying texts out by hand, and a screen with a known pixel scale.
+// Fonts for laying texts out and drawing them by hand, and a screen with a known pixel scale.
+
+#include "graphics/FontTestSupport.h"
 
 #include "framework/UI/UIScreen.h"
 #include "framework/graphics/ResourceObject_Font.h"
@@ -43,3 +45,4 @@ inline std::unique_ptr<CUIScreen> MakeTextScreen(float renderWidth = 480.0f)
     screen->SetRenderResolution(C2DVector(renderWidth, renderWidth * 320.0f / 480.0f));
     return screen;
 }
+
