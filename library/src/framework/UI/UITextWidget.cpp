@@ -364,39 +364,9 @@ void CUITextWidget::ReadFromXML(const CXmlElement& element)
     for (CXmlElement* child = element.getFirstChild(); child; child = child->getNextElement())
     {
         if (child->hasTagName("Text"))
-        {
-            SetText(child->getStringAttribute("Text", CString::EmptyString));
-            HorizontalAlignment =
-                CEnumClass_EUITextAlignMode::GetEnumFromString(child->getStringAttribute("align", CString("left")));
-            VerticalAlignment =
-                CEnumClass_EUITextAlignMode::GetEnumFromString(child->getStringAttribute("align_v", CString("top")));
-            AutoUpdate = child->getBoolAttribute("auto_update", AutoUpdate);
-        }
+            SetText(ReadTextElement(*child, EUITextAlignMode_Left, EUITextAlignMode_Top));
         else if (child->hasTagName("Font"))
-        {
-            const CString& style = child->getStringAttribute("style", CString::EmptyString);
-            if (!style.empty())
-            {
-                SetFontStyle(style);
-                continue;
-            }
-            const CString& path = child->getStringAttribute("resource", CString::EmptyString);
-            CResourceObject_ScalableFont* font = nullptr;
-            if (!path.empty())
-                font = dynamic_cast<CResourceObject_ScalableFont*>(CResourceObject::ResourceManager.GetResource(
-                    CFile(path), Class_CResourceObject_ScalableFont, false));
-            int size = child->getIntAttribute("size", static_cast<int>(FontSize));
-            if (size < 0)
-            {
-                CLogOutput::OutputString(CString("WARNING: CUITextWidget '") + GetWidgetName() +
-                                         CString("': font size ") + CString(size) + CString(" read as 0\n"));
-                size = 0;
-            }
-            const EUIUnits units = CEnumClass_EUIUnits::GetEnumFromString(
-                child->getStringAttribute("units", CEnumClass_EUIUnits::GetString(FontUnits)));
-            DropShadow = child->getBoolAttribute("drop_shadow", DropShadow);
-            SetFont(font, static_cast<unsigned int>(size), units);
-        }
+            ReadFontElement(*child, FontSize, FontUnits, DropShadow);
         else if (child->hasTagName("processor"))
         {
             const CString& className = child->getStringAttribute("class", CString::EmptyString);
@@ -416,13 +386,64 @@ void CUITextWidget::ReadFromXML(const CXmlElement& element)
 void CUITextWidget::WriteToXML(CXmlElement& element, bool full) const
 {
     CUIWidget::WriteToXML(element, full);
-    auto* text = new CXmlElement(CString("Text"));
-    text->setAttribute("Text", Text);
-    text->setAttribute("align", CEnumClass_EUITextAlignMode::GetString(HorizontalAlignment));
-    text->setAttribute("align_v", CEnumClass_EUITextAlignMode::GetString(VerticalAlignment));
-    text->setAttribute("auto_update", AutoUpdate);
-    element.addChildElement(text);
+    WriteTextElement(element, Text);
+    WriteFontElement(element);
 
+    for (const CSmartPointer<CUITextProcessor>& processor : Processors)
+        if (processor && !processor->NotSaved)
+            element.addChildElement(processor->CreateObjectXMLElement(CString("processor"), full));
+}
+
+void CUITextWidget::ReadFontElement(const CXmlElement& element, unsigned int defaultSize, EUIUnits defaultUnits,
+                                    bool defaultDropShadow)
+{
+    const CString& style = element.getStringAttribute("style", CString::EmptyString);
+    if (!style.empty())
+    {
+        SetFontStyle(style);
+        return;
+    }
+    const CString& path = element.getStringAttribute("resource", CString::EmptyString);
+    CResourceObject_ScalableFont* font = nullptr;
+    if (!path.empty())
+        font = dynamic_cast<CResourceObject_ScalableFont*>(
+            CResourceObject::ResourceManager.GetResource(CFile(path), Class_CResourceObject_ScalableFont, false));
+    int size = element.getIntAttribute("size", static_cast<int>(defaultSize));
+    if (size < 0)
+    {
+        CLogOutput::OutputString(CString("WARNING: CUITextWidget '") + GetWidgetName() + CString("': font size ") +
+                                 CString(size) + CString(" read as 0\n"));
+        size = 0;
+    }
+    const EUIUnits units = CEnumClass_EUIUnits::GetEnumFromString(
+        element.getStringAttribute("units", CEnumClass_EUIUnits::GetString(defaultUnits)));
+    DropShadow = element.getBoolAttribute("drop_shadow", defaultDropShadow);
+    SetFont(font, static_cast<unsigned int>(size), units);
+}
+
+CString CUITextWidget::ReadTextElement(const CXmlElement& element, EUITextAlignMode defaultAlign,
+                                      EUITextAlignMode defaultAlignV)
+{
+    HorizontalAlignment = CEnumClass_EUITextAlignMode::GetEnumFromString(
+        element.getStringAttribute("align", CEnumClass_EUITextAlignMode::GetString(defaultAlign)));
+    VerticalAlignment = CEnumClass_EUITextAlignMode::GetEnumFromString(
+        element.getStringAttribute("align_v", CEnumClass_EUITextAlignMode::GetString(defaultAlignV)));
+    AutoUpdate = element.getBoolAttribute("auto_update", AutoUpdate);
+    return element.getStringAttribute("Text", CString::EmptyString);
+}
+
+void CUITextWidget::WriteTextElement(CXmlElement& parent, const CString& text) const
+{
+    auto* element = new CXmlElement(CString("Text"));
+    element->setAttribute("Text", text);
+    element->setAttribute("align", CEnumClass_EUITextAlignMode::GetString(HorizontalAlignment));
+    element->setAttribute("align_v", CEnumClass_EUITextAlignMode::GetString(VerticalAlignment));
+    element->setAttribute("auto_update", AutoUpdate);
+    parent.addChildElement(element);
+}
+
+void CUITextWidget::WriteFontElement(CXmlElement& parent) const
+{
     auto* font = new CXmlElement(CString("Font"));
     if (!FontStyle.empty())
         font->setAttribute("style", FontStyle);
@@ -433,9 +454,5 @@ void CUITextWidget::WriteToXML(CXmlElement& element, bool full) const
         font->setAttribute("units", CEnumClass_EUIUnits::GetString(FontUnits));
         font->setAttribute("drop_shadow", DropShadow);
     }
-    element.addChildElement(font);
-
-    for (const CSmartPointer<CUITextProcessor>& processor : Processors)
-        if (processor && !processor->NotSaved)
-            element.addChildElement(processor->CreateObjectXMLElement(CString("processor"), full));
+    parent.addChildElement(font);
 }

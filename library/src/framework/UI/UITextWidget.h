@@ -102,6 +102,16 @@ public:
 
     const CTextLayout& GetLayout() const { return Layout; }
 
+    // The "Font" element: a style name alone, or a font resource with its size, units and drop shadow (the
+    // defaults stand for missing keys). Shared with the text button, which reads and writes its label's font.
+    void ReadFontElement(const CXmlElement& element, unsigned int defaultSize, EUIUnits defaultUnits,
+                         bool defaultDropShadow);
+    void WriteFontElement(CXmlElement& parent) const;
+    // Takes the alignments (the defaults for missing names) and auto update of a "Text" element; returns its text.
+    CString ReadTextElement(const CXmlElement& element, EUITextAlignMode defaultAlign, EUITextAlignMode defaultAlignV);
+    // A "Text" child with the given text and this widget's alignments and auto update.
+    void WriteTextElement(CXmlElement& parent, const CString& text) const;
+
     EUITextAlignMode HorizontalAlignment = EUITextAlignMode_Left;
     EUITextAlignMode VerticalAlignment = EUITextAlignMode_Top;
     bool DropShadow = false;
