@@ -155,7 +155,8 @@ TEST_F(UIMultiStateButtonTest, TheXmlFormWritesEveryStateInIndexOrder)
 {
     auto button = Read<CUIMultiStateButton>(Class_CUIMultiStateButton,
                                             "<object property='demo.x' auto_increment='false'>"
-                                            "<State index='1' text='b' enabled='true'/><State index='0' text='a'/></object>");
+                                            "<State index='1' text='b' enabled='true'/>"
+                                            "<State index='0' text='a'/></object>");
     ASSERT_NE(button, nullptr);
     CXmlElement written(CString("object"));
     button->WriteToXML(written, true);
@@ -212,8 +213,8 @@ TEST_F(UIMultiStateButtonTest, AToggleMakesItsPropertyWhenReadAndFollowsItBothWa
 TEST_F(UIMultiStateButtonTest, APathHoldingAnotherKindBindsNothing)
 {
     Tree().SetProperty(CString("demo.kind"), CProperty_Float(1.5f));
-    auto button = Read<CUIMultiStateButton>(Class_CUIMultiStateButton,
-                                            "<object property='demo.kind'><State index='0'/><State index='1'/></object>");
+    auto button = Read<CUIMultiStateButton>(
+        Class_CUIMultiStateButton, "<object property='demo.kind'><State index='0'/><State index='1'/></object>");
     auto toggle = Read<CUIToggleButton>(Class_CUIToggleButton, "<object property='demo.kind'/>");
     button->Update(0.01f);
     toggle->Update(0.01f);

@@ -226,7 +226,8 @@ TEST(UITextWidget, ATextWithoutMacrosOrProcessorsIsNeverExpandedAgainByUpdate)
 TEST(UITextWidget, ProcessorsApplyInOrderAndRemovingOneLaysTheTextOutAgain)
 {
     CUITextWidget widget(CIndexedString(CString("label"), CIndexedString::NoNumber), CString("abc"));
-    CSmartPointer<CUITextProcessor_PasswordText> mask = new CUITextProcessor_PasswordText(CIndexedString(CString("m"), 0));
+    CSmartPointer<CUITextProcessor_PasswordText> mask =
+        new CUITextProcessor_PasswordText(CIndexedString(CString("m"), 0));
     CSmartPointer<CCountingProcessor> counting = new CCountingProcessor;
     widget.AddTextProcessor(mask.Get());
     widget.AddTextProcessor(counting.Get());
@@ -392,7 +393,8 @@ TEST(UITextWidget, AnEmptyTextClearsTheListAndAWidgetWithoutScreenDrawsNothing)
 TEST(UITextWidget, TheXmlFormRestoresTextAlignmentFontAndProcessors)
 {
     UIRegisterClasses();
-    CSmartPointer<CResourceObject_ScalableFont> font = MakeSquareFont("resources/fonts/xmlsquare.ttf", "fonts/xmlsquare.ttf");
+    CSmartPointer<CResourceObject_ScalableFont> font =
+        MakeSquareFont("resources/fonts/xmlsquare.ttf", "fonts/xmlsquare.ttf");
     CResourceObject::ResourceManager.RegisterResource(*font);
     const auto element = ParseXml("<object><Text Text='Hi @(x)' align='RIGHT' align_v='middle' auto_update='false'/>"
                                   "<Font resource='resources/fonts/xmlsquare.ttf' size='20' units='rpx' "

@@ -53,8 +53,8 @@ CTextLayout::CFormatCode CTextLayout::ReadFormatCode(const char* content, unsign
     uint32_t value = 0;
     if (!ReadHex(digits, count, value))
         return code;
-    code.Color = CColor(static_cast<float>((value >> 24) & 0xFF) / 255.0f, static_cast<float>((value >> 16) & 0xFF) / 255.0f,
-                        static_cast<float>((value >> 8) & 0xFF) / 255.0f, static_cast<float>(value & 0xFF) / 255.0f);
+    auto channel = [value](int shift) { return static_cast<float>((value >> shift) & 0xFF) / 255.0f; };
+    code.Color = CColor(channel(24), channel(16), channel(8), channel(0));
     return code;
 }
 

@@ -98,9 +98,9 @@ void CUIMultiStateButton::ReadFromXML(const CXmlElement& element)
             continue;
         if (index >= MaxStates)
         {
-            CLogOutput::OutputString(CString("WARNING: CUIMultiStateButton '") + GetWidgetName() + CString("': state ") +
-                                     CString(index) + CString(" skipped, beyond the last of ") + CString(MaxStates) +
-                                     CString("\n"));
+            CLogOutput::OutputString(CString("WARNING: CUIMultiStateButton '") + GetWidgetName() +
+                                     CString("': state ") + CString(index) + CString(" skipped, beyond the last of ") +
+                                     CString(MaxStates) + CString("\n"));
             continue;
         }
         const size_t slot = static_cast<size_t>(index);
@@ -113,9 +113,10 @@ void CUIMultiStateButton::ReadFromXML(const CXmlElement& element)
         const CString text = child->getStringAttribute("text", StateTexts[slot]);
         StateTexts[slot] = text;
         const CString& path = child->getStringAttribute("resource", CString::EmptyString);
-        StateMaterials[slot] = path.empty() ? nullptr
-                                            : dynamic_cast<CResourceObject_Material*>(CResourceObject::ResourceManager.GetResource(
-                                                  CFile(path), Class_CResourceObject_Material, false));
+        StateMaterials[slot] = nullptr;
+        if (!path.empty())
+            StateMaterials[slot] = dynamic_cast<CResourceObject_Material*>(
+                CResourceObject::ResourceManager.GetResource(CFile(path), Class_CResourceObject_Material, false));
         StateEnabled[slot] = child->getBoolAttribute("enabled", StateEnabled[slot]);
     }
     if (IsValidState(State))

@@ -33,6 +33,8 @@ CUITextButton::CUITextButton(const CUITextButton& other)
     Label = dynamic_cast<CUITextWidget*>(GetChildByName(LabelName, false, false));
 }
 
+CUITextButton::~CUITextButton() = default;
+
 // [SECTION] Text and placement
 
 void CUITextButton::SetText(const CString& text)
@@ -93,7 +95,8 @@ void CUITextButton::DoFitToContent()
     CTextLayout layout;
     layout.DoLayout(label->GetShownText(), GetExtent().X - 2.0f * TextPadding.X, font, screen);
     const float lines = static_cast<float>(layout.GetLines().size());
-    const float height = 2.0f * TextPadding.Y + lines * (font->GetMaxHeight() + 2.0f) * screen->GetUIUnitsPerRenderPixel().Y;
+    const float lineHeight = (font->GetMaxHeight() + 2.0f) * screen->GetUIUnitsPerRenderPixel().Y;
+    const float height = 2.0f * TextPadding.Y + lines * lineHeight;
     Fitting = true;
     SetExtentUnits(GetExtentUnitsX(), EUIUnits_px);
     // The size for the mode, then the position for the mode and that size.

@@ -18,6 +18,7 @@ public:
     // The label centres the text horizontally; read from XML it centres it both ways unless told otherwise.
     CUITextButton(const CString& name, const CString& label);
     CUITextButton(const CUITextButton& other);
+    ~CUITextButton() override;
 
     CUIWidget* CloneWidget() const override { return new CUITextButton(*this); }
 

@@ -2,8 +2,9 @@
 
 #include <string>
 
-IMPLEMENT_STEP_REGISTERED_CLASS_RECORD(CUITextProcessor_PasswordText, &Class_CUITextProcessor,
-                                       return new CUITextProcessor_PasswordText(Class_CObjectBase.GetUniqueObjectName());)
+IMPLEMENT_STEP_REGISTERED_CLASS_RECORD(
+    CUITextProcessor_PasswordText, &Class_CUITextProcessor,
+    return new CUITextProcessor_PasswordText(Class_CObjectBase.GetUniqueObjectName());)
 
 CString CUITextProcessor_PasswordText::ProcessText(const CString& text)
 {

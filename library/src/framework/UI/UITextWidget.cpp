@@ -20,8 +20,9 @@
 #include <cstdio>
 #include <memory>
 
-IMPLEMENT_STEP_REGISTERED_CLASS_RECORD(CUITextWidget, &Class_CUIWidget,
-                                       return new CUITextWidget(CIndexedString(CString("text"), CIndexedString::NoNumber));)
+IMPLEMENT_STEP_REGISTERED_CLASS_RECORD(
+    CUITextWidget, &Class_CUIWidget,
+    return new CUITextWidget(CIndexedString(CString("text"), CIndexedString::NoNumber));)
 
 // [SECTION] EUITextAlignMode
 
