@@ -1,6 +1,7 @@
 // The UI's start-up registration step: its order, running it again, and creating its classes by name.
 
 #include "framework/UI/UIRegisterClasses.h"
+#include "framework/UI/UITextProcessor.h"
 #include "framework/UI/UIWidget.h"
 #include "framework/core/Class.h"
 #include "framework/core/ClassHolder.h"
@@ -42,7 +43,8 @@ TEST(UIRegisterClasses, RegistersTheWidgetCoreThenTheWidgetTableInItsOrder)
         "CUITextButton",       "CUITextWidget",           "CUITextInputWidget",   "CWindowWidget",
         "CListBoxWidget",      "CScreenTransitionButton", "CUIExitAppButton",
         "CUISliderWidget",     "CUIMultiStateButton",     "CUIToggleButton",      "CUIConditionalWidget",
-        "CUITreeViewWidget",
+        "CUITreeViewWidget",   "CUITextProcessor",        "CUITextProcessor_PasswordText",
+        "CUITextProcessor_AddCursor",
     };
     UIRegisterClasses();
     const std::map<std::string, int> positions = ListPositions();
@@ -95,6 +97,12 @@ TEST(UIRegisterClasses, EveryRegisteredClassIsCreatedByNameAsItself)
     for (const CClass* const* record = UIRegisteredClasses(); *record; ++record)
     {
         std::unique_ptr<CObjectBase> made(CClass::GetClassManager()->CreateClassFromName((*record)->GetName()));
+        // The text processors' base is abstract: its factory makes nothing.
+        if (*record == &Class_CUITextProcessor)
+        {
+            EXPECT_EQ(made, nullptr);
+            continue;
+        }
         ASSERT_NE(made, nullptr) << (*record)->GetName().c_str();
         EXPECT_EQ(&made->GetClass(), *record) << (*record)->GetName().c_str();
     }

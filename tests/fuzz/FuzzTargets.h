@@ -30,6 +30,7 @@ int FuzzWorldFiles(uint8_t const* data, size_t size);
 int FuzzScriptBindings(uint8_t const* data, size_t size);
 int FuzzMusicPlayer(uint8_t const* data, size_t size);
 int FuzzNetworkMessage(uint8_t const* data, size_t size);
+int FuzzTextLayout(uint8_t const* data, size_t size);
 
 struct SFuzzTarget
 {
@@ -57,6 +58,7 @@ SFuzzTarget const FuzzTargets[] = {
     {"script_bindings", FuzzScriptBindings, true},
     {"music_player", FuzzMusicPlayer, false},
     {"network_message", FuzzNetworkMessage, true},
+    {"text_layout", FuzzTextLayout, false},
 };
 
 // Writes the bytes to a file below the working folder (folders made as needed); false when it cannot.

@@ -1,6 +1,7 @@
 // Fonts: bitmap fonts answering glyphs, texture coordinates and text extents; scalable fonts built by hand (a square
 // and a space) turning into cached bitmap fonts and into text outlines; damaged fonts giving nothing.
 
+#include "graphics/FontTestSupport.h"
 #include "support/LogLines.h"
 #include "support/StdoutCapture.h"
 
@@ -16,33 +17,6 @@
 
 namespace
 {
-// Glyph 0 has no outline; 'A' is glyph 1, a square of 800 units; ' ' is glyph 2, an empty glyph 500 units wide.
-CSmartPointer<CResourceObject_ScalableFont> MakeSquareFont(const char* name = "resources/fonts/square.ttf")
-{
-    CSmartPointer<CResourceObject_ScalableFont> font(new CResourceObject_ScalableFont(name));
-    font->SetFileSource(CFile(name));
-    std::vector<CScalableGlyph>& glyphs = font->GetGlyphs();
-    glyphs.resize(3);
-    glyphs[0].AdvanceWidth = 600;
-    CScalableGlyph& square = glyphs[1];
-    square.Outline.AddRectangle(C2DVector(100, 0), 800, 800);
-    square.LeftSideBearing = 100;
-    square.AdvanceWidth = 1000;
-    square.XMin = 100;
-    square.XMax = 900;
-    square.YMin = 0;
-    square.YMax = 800;
-    glyphs[2].AdvanceWidth = 500;
-    font->SetUnitsPerEm(1000);
-    font->SetFontBox(0, 1000, -200, 800);
-    font->SetLineMetrics(0, 800, -200);
-    std::vector<unsigned short> map(128, 0);
-    map['A'] = 1;
-    map[' '] = 2;
-    font->SetCharacterToGlyphMapping(map);
-    return font;
-}
-
 std::vector<float> XsOf(const C2DVectorGraphicsPath& path)
 {
     std::vector<float> xs;

@@ -1,14 +1,43 @@
 #pragma once
-// Registered and creatable by name already; what the class does comes with its subsystem.
+// A text button that replaces the screen it sits on by another one made from an object template, or goes back to the
+// screen the user came from. Screens pass a back history of template names from one to the next.
 
-#include "framework/UI/UIWidget.h"
+#include "framework/UI/UITextButton.h"
 
-class CScreenTransitionButton : public CUIWidget
+#include <list>
+
+class CUIScreen;
+
+class CScreenTransitionButton : public CUITextButton
 {
 public:
     DECLARE_OBJECT_CLASS()
 
-    explicit CScreenTransitionButton(const CIndexedString& name) : CUIWidget(name) {}
+    explicit CScreenTransitionButton(const CString& name);
+    ~CScreenTransitionButton() override;
+
+    CUIWidget* CloneWidget() const override;
+
+    // The text button's keys, then every "DestinationScreen" child (a later one overrides an earlier one).
+    void ReadFromXML(const CXmlElement& element) override;
+    void WriteToXML(CXmlElement& element, bool full) const override;
+
+    // The destination with property macros expanded.
+    CString GetDestinationScreenName() const;
+    // The template to show and the history the new screen gets, from the history of the screen being left (named
+    // leaving): "back" (exactly) returns to the last entry, which it drops, and is false with an empty history; any
+    // other destination appends the screen being left when pushing or with an empty history, else replaces the last
+    // entry by it.
+    static bool PlanTransition(const CString& destination, const CString& leaving, bool push,
+                               std::list<CString>& history, CString& templatePath);
+
+    CString Destination;
+    CString Tag;
+    bool Push = false;
+    CUIScreen* GetDestinationScreen() const;
+
+private:
+    CWeakPointer<CUIScreen> DestinationScreen;
 };
 
 DECLARE_OBJECT_CLASS_RECORD(CScreenTransitionButton)

@@ -1,14 +1,19 @@
 #pragma once
-// Registered and creatable by name already; what the class does comes with its subsystem.
+// A text button that asks the application to shut down the moment it is touched.
 
-#include "framework/UI/UIWidget.h"
+#include "framework/UI/UITextButton.h"
 
-class CUIExitAppButton : public CUIWidget
+class CUIExitAppButton : public CUITextButton
 {
 public:
     DECLARE_OBJECT_CLASS()
 
-    explicit CUIExitAppButton(const CIndexedString& name) : CUIWidget(name) {}
+    explicit CUIExitAppButton(const CString& name) : CUITextButton(name, CString()) {}
+
+    CUIWidget* CloneWidget() const override;
+    // The button's touch-down, then the shutdown request: no release, confirmation or press is waited for, and the
+    // request is made even when the button's listeners destroyed it.
+    bool OnMouseDown(const CUIMouseEvent& event) override;
 };
 
 DECLARE_OBJECT_CLASS_RECORD(CUIExitAppButton)

@@ -28,6 +28,9 @@
 #include "framework/UI/UIScreen.h"
 #include "framework/UI/UISliderWidget.h"
 #include "framework/UI/UITextInputWidget.h"
+#include "framework/UI/UITextProcessor.h"
+#include "framework/UI/UITextProcessor_AddCursor.h"
+#include "framework/UI/UITextProcessor_PasswordText.h"
 #include "framework/UI/UITextWidget.h"
 #include "framework/UI/UIToggleButton.h"
 #include "framework/UI/UITreeViewWidget.h"
@@ -105,7 +108,9 @@ CClass* const Classes[] = {
     &Class_CUIToggleButton,         // 15
     &Class_CUIConditionalWidget,    // 16
     &Class_CUITreeViewWidget,       // 17
-    // 18 CUITextProcessor, 19 CUITextProcessor_PasswordText, 20 CUITextProcessor_AddCursor
+    &Class_CUITextProcessor,               // 18
+    &Class_CUITextProcessor_PasswordText,  // 19
+    &Class_CUITextProcessor_AddCursor,     // 20
 
     // Widget components.
     &Class_CUIWidgetComponent_Script,

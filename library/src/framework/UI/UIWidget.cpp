@@ -31,21 +31,9 @@ const CString PositionModeNames[] = {"centered", "top",        "left",     "righ
                                      "full_left", "full_right", "full_top", "full_bottom"};
 } // namespace
 
-#define IMPLEMENT_UI_ENUM_CLASS(Enum, Names)                                                                           \
-    const CString& CEnumClass_##Enum::GetString(Enum value)                                                            \
-    {                                                                                                                  \
-        const unsigned int index = static_cast<unsigned int>(value);                                                   \
-        return index < NumValues ? Names[index] : CString::EmptyString;                                                \
-    }                                                                                                                  \
-    Enum CEnumClass_##Enum::GetEnumFromString(const CString& text) { return EnumFromNames<Enum>(Names, text); }        \
-    Enum CEnumClass_##Enum::GetEnumFromString(const CWString& text)                                                    \
-    {                                                                                                                  \
-        return GetEnumFromString(NarrowLowBytes(text));                                                                \
-    }
 IMPLEMENT_UI_ENUM_CLASS(EUIUnits, UnitsNames)
 IMPLEMENT_UI_ENUM_CLASS(EUISizeMode, SizeModeNames)
 IMPLEMENT_UI_ENUM_CLASS(EUIPositionMode, PositionModeNames)
-#undef IMPLEMENT_UI_ENUM_CLASS
 
 // [SECTION] Construction and ownership
 

@@ -6,6 +6,7 @@
 // [SECTION] Placement enumerations
 // [SECTION] CUIWidget
 
+#include "framework/UI/UIEnumClass.h"
 #include "framework/UI/UIMaterial.h"
 #include "framework/UI/UIWidgetComponent.h"
 #include "framework/core/Interface_Scriptable.h"
@@ -55,21 +56,9 @@ enum EUIPositionMode
     EUIPositionMode_FullBottom = 8
 };
 
-// Name tables: names compare without regard to letter case over their whole length; a name that matches none of
-// the others reads as the last value.
-#define DECLARE_UI_ENUM_CLASS(Enum, Count)                                                                             \
-    class CEnumClass_##Enum                                                                                            \
-    {                                                                                                                  \
-    public:                                                                                                            \
-        static const unsigned int NumValues = Count;                                                                   \
-        static const CString& GetString(Enum value);                                                                   \
-        static Enum GetEnumFromString(const CString& text);                                                            \
-        static Enum GetEnumFromString(const CWString& text);                                                           \
-    };
 DECLARE_UI_ENUM_CLASS(EUIUnits, 6)
 DECLARE_UI_ENUM_CLASS(EUISizeMode, 3)
 DECLARE_UI_ENUM_CLASS(EUIPositionMode, 9)
-#undef DECLARE_UI_ENUM_CLASS
 
 // [SECTION] CUIWidget
 

@@ -1,0 +1,29 @@
+#pragma once
+// The name tables of the UI's enumerations (CEnumClass_<Enum>): names compare without regard to letter case over
+// their whole length; a name that matches none of the others reads as the last value.
+
+#include "framework/core/EnumText.h"
+
+// In a header, after the enumeration.
+#define DECLARE_UI_ENUM_CLASS(Enum, Count)                                                                             \
+    class CEnumClass_##Enum                                                                                            \
+    {                                                                                                                  \
+    public:                                                                                                            \
+        static const unsigned int NumValues = Count;                                                                   \
+        static const CString& GetString(Enum value);                                                                   \
+        static Enum GetEnumFromString(const CString& text);                                                            \
+        static Enum GetEnumFromString(const CWString& text);                                                           \
+    };
+
+// In a source file, with a CString array of the names in value order.
+#define IMPLEMENT_UI_ENUM_CLASS(Enum, Names)                                                                           \
+    const CString& CEnumClass_##Enum::GetString(Enum value)                                                            \
+    {                                                                                                                  \
+        const unsigned int index = static_cast<unsigned int>(value);                                                   \
+        return index < NumValues ? Names[index] : CString::EmptyString;                                                \
+    }                                                                                                                  \
+    Enum CEnumClass_##Enum::GetEnumFromString(const CString& text) { return EnumFromNames<Enum>(Names, text); }        \
+    Enum CEnumClass_##Enum::GetEnumFromString(const CWString& text)                                                    \
+    {                                                                                                                  \
+        return GetEnumFromString(NarrowLowBytes(text));                                                                \
+    }

@@ -1,0 +1,3 @@
+#include "framework/UI/UITextProcessor.h"
+
+IMPLEMENT_STEP_REGISTERED_CLASS_RECORD(CUITextProcessor, &Class_CObjectBase, return nullptr;)

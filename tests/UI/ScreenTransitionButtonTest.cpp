@@ -1,0 +1,150 @@
+// Screen-transition and exit buttons: the back history passed from screen to screen, the destination's XML form and
+// macros, and quitting on touch-down.
+
+#include "framework/UI/ScreenTransitionButton.h"
+#include "framework/UI/UIExitAppButton.h"
+#include "framework/UI/UIRegisterClasses.h"
+#include "framework/core/ClassManager.h"
+#include "framework/core/PropertyTree.h"
+#include "framework/game/Application.h"
+#include "framework/game/GameFramework.h"
+#include "framework/io/XmlElement.h"
+#include "graphics/GraphicsTestSupport.h"
+#include "support/StdoutCapture.h"
+#include "support/TempWorkingFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <list>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace
+{
+std::string Str(const CString& text)
+{
+    return std::string(text.c_str(), text.length());
+}
+
+std::vector<std::string> Names(const std::list<CString>& history)
+{
+    std::vector<std::string> names;
+    for (const CString& name : history)
+        names.push_back(Str(name));
+    return names;
+}
+
+// One step: from the screen named leaving, with its history, to the destination; the new screen's history.
+std::vector<std::string> Step(const char* destination, const char* leaving, bool push, std::list<CString>& history,
+                              std::string& path)
+{
+    CString templatePath;
+    EXPECT_TRUE(CScreenTransitionButton::PlanTransition(CString(destination), CString(leaving), push, history,
+                                                        templatePath));
+    path = Str(templatePath);
+    return Names(history);
+}
+
+// Counts the shutdown requests the platform passes on.
+class CCountingApplication : public QELApplication
+{
+public:
+    CCountingApplication() : QELApplication(CString(), CString("test")) {}
+    void SystemRequestedShutdown() override { ++Requests; }
+    int Requests = 0;
+};
+} // namespace
+
+TEST(ScreenTransitionButton, WithoutPushOnlyTheScreenLeftIsRememberedAndBackForgetsIt)
+{
+    std::string path;
+    // A (history empty) to b: [a].
+    std::list<CString> history;
+    EXPECT_EQ(Step("resources/ui/b.obx", "ui/a.obx", false, history, path), (std::vector<std::string>{"ui/a.obx"}));
+    EXPECT_EQ(path, "resources/ui/b.obx");
+    // B to c without push: [b], replacing a.
+    EXPECT_EQ(Step("resources/ui/c.obx", "ui/b.obx", false, history, path), (std::vector<std::string>{"ui/b.obx"}));
+    // "back" on C: a new B with an empty history.
+    EXPECT_EQ(Step("back", "ui/c.obx", false, history, path), (std::vector<std::string>{}));
+    EXPECT_EQ(path, "resources/ui/b.obx");
+    // "back" with nothing left does nothing at all.
+    CString unchanged("kept");
+    EXPECT_FALSE(CScreenTransitionButton::PlanTransition(CString("back"), CString("ui/b.obx"), false, history,
+                                                         unchanged));
+    EXPECT_EQ(Str(unchanged), "kept");
+    EXPECT_TRUE(history.empty());
+}
+
+TEST(ScreenTransitionButton, WithPushTheWholePathStays)
+{
+    std::string path;
+    std::list<CString> history;
+    Step("resources/ui/b.obx", "ui/a.obx", false, history, path);
+    EXPECT_EQ(Step("resources/ui/c.obx", "ui/b.obx", true, history, path),
+              (std::vector<std::string>{"ui/a.obx", "ui/b.obx"}));
+    EXPECT_EQ(Step("back", "ui/c.obx", true, history, path), (std::vector<std::string>{"ui/a.obx"}));
+    EXPECT_EQ(path, "resources/ui/b.obx");
+    EXPECT_EQ(Step("back", "ui/b.obx", true, history, path), (std::vector<std::string>{}));
+    EXPECT_EQ(path, "resources/ui/a.obx");
+
+    // "Back" is a template path like any other.
+    history.push_back(CString("ui/x.obx"));
+    EXPECT_EQ(Step("Back", "ui/y.obx", false, history, path), (std::vector<std::string>{"ui/y.obx"}));
+    EXPECT_EQ(path, "Back");
+}
+
+TEST(ScreenTransitionButton, TheDestinationIsReadAndWrittenAndExpandsItsMacros)
+{
+    UIRegisterClasses();
+    std::unique_ptr<CObjectBase> made(
+        CClass::GetClassManager()->CreateClassFromName(CString("CScreenTransitionButton")));
+    auto* button = dynamic_cast<CScreenTransitionButton*>(made.get());
+    ASSERT_NE(button, nullptr);
+    EXPECT_EQ(button->GetWidgetName(), "ScreenTransitionButton");
+    EXPECT_TRUE(button->GetClass().IsA(Class_CUITextButton));
+    const auto element = ParseXml("<object><Text Text='Go'/>"
+                                  "<DestinationScreen resource='resources/ui/first.obx' tag='one'/>"
+                                  "<DestinationScreen resource='@(demo.next)' push='true' "
+                                  "transition_type='fade'/></object>");
+    button->ReadFromXML(*element);
+    EXPECT_EQ(Str(button->Destination), "@(demo.next)");
+    EXPECT_EQ(Str(button->Tag), "one") << "a later element keeps what it does not give";
+    EXPECT_TRUE(button->Push);
+    EXPECT_EQ(Str(button->TransitionType.GetString()), "fade");
+
+    CXmlElement written(CString("object"));
+    button->WriteToXML(written, true);
+    const CXmlElement* destination = written.getChildByName(CString("DestinationScreen"));
+    ASSERT_NE(destination, nullptr);
+    EXPECT_EQ(Str(destination->getStringAttribute("resource", CString::EmptyString)),
+              "@(demo.next)");
+    EXPECT_EQ(Str(destination->getStringAttribute("tag", CString::EmptyString)), "one");
+    EXPECT_TRUE(destination->getBoolAttribute("push", false));
+    EXPECT_EQ(Str(destination->getStringAttribute("transition_type", CString::EmptyString)), "fade");
+
+    CTempWorkingFolder folder;
+    NewTestFramework();
+    CGameFramework::Game->GetGameProperties().SetProperty(CString("demo.next"),
+                                                          CProperty_String(CString("resources/ui/hud.obx")));
+    EXPECT_EQ(Str(button->GetDestinationScreenName()), "resources/ui/hud.obx");
+    CGameFramework::Game = nullptr;
+}
+
+TEST(UIExitAppButton, ATouchAsksForShutdownAtOnceWhateverFollows)
+{
+    UIRegisterClasses();
+    std::unique_ptr<CObjectBase> made(CClass::GetClassManager()->CreateClassFromName(CString("CUIExitAppButton")));
+    auto* button = dynamic_cast<CUIExitAppButton*>(made.get());
+    ASSERT_NE(button, nullptr);
+    EXPECT_EQ(button->GetWidgetName(), "CUIExitAppButton");
+    button->SetBounds(0.0f, 0.0f, 50.0f, 20.0f);
+
+    CCountingApplication app;
+    const CInputEvent press(nullptr, EGameInputControl_Key_Mouse1_Left);
+    EXPECT_TRUE(button->OnMouseDown(CUIMouseEvent(C2DVector(5, 5), C2DVector(0.1f, 0.1f), press, 0)));
+    EXPECT_EQ(app.Requests, 1);
+    // The pointer slides off and is released elsewhere: the request stands, nothing more is asked.
+    button->OnMouseUp(CUIMouseEvent(C2DVector(500, 500), C2DVector(0.9f, 0.9f), press, 0));
+    EXPECT_EQ(app.Requests, 1);
+}
