@@ -1,8 +1,6 @@
 #include "framework/components/GameComponents/GameComponent_BlobShadowManager.h"
 
 #include "framework/core/LogOutput.h"
-#include "framework/core/WorldObjectBase.h"
-#include "framework/datastructures/ObjectGridPartition.h"
 #include "framework/game/GameFramework.h"
 
 // The class record is built by the central registration unit.
@@ -11,59 +9,37 @@ CGameComponent_BlobShadowManager::CGameComponent_BlobShadowManager(const CIndexe
 {
 }
 
-CGameComponent_BlobShadowManager::~CGameComponent_BlobShadowManager()
-{
-    // The handles go before the grid they point into.
-    Receivers.clear();
-    ReceiverLookup.reset();
-}
-
 void CGameComponent_BlobShadowManager::InitReceiverLookup()
 {
-    ReceiverLookup = std::make_unique<CObjectGridPartition2D<CWorldObjectBase>>(C2DVector(GridOrigin, GridOrigin),
-                                                                                GridSize, GridSize, CellSize);
+    Receivers.Rebuild();
 }
 
 void CGameComponent_BlobShadowManager::SetOwner(CGameFramework* owner)
 {
     CGameComponent::SetOwner(owner);
-    // Only with nothing registered: the handles belong to the lookup they were filed in.
-    if (owner && owner->GetCurrentWorld() && Receivers.empty())
+    if (owner && owner->GetCurrentWorld())
         InitReceiverLookup();
 }
 
 void CGameComponent_BlobShadowManager::OnWorldDestroy(CWorld&)
 {
-    Receivers.clear();
-    ReceiverLookup.reset();
+    Receivers.Clear();
 }
 
 void CGameComponent_BlobShadowManager::AddShadowReceiver(CWorldObjectBase& object)
 {
-    if (!ReceiverLookup)
-        InitReceiverLookup();
-    if (Receivers.count(&object))
-        return;
-    Receivers[&object].reset(ReceiverLookup->AddElement(object));
+    Receivers.Add(object);
 }
 
 void CGameComponent_BlobShadowManager::RemoveShadowReceiver(CWorldObjectBase& object)
 {
-    const auto found = Receivers.find(&object);
-    if (found == Receivers.end())
-        return;
-    // Keep the object alive until the grid lets go of it and the map entry is gone.
-    const CSmartPointer<CWorldObjectBase> keep(&object);
-    std::unique_ptr<CSpatialPartionerHandle<CWorldObjectBase>> handle = std::move(found->second);
-    Receivers.erase(found);
-    if (ReceiverLookup && handle)
-        ReceiverLookup->RemoveElement(*handle);
+    Receivers.Remove(object);
 }
 
 int CGameComponent_BlobShadowManager::GetShadowReceiversInBox(
     const C3DBox& box, std::vector<CWorldObjectBase*, CScratchPadAllocator<CWorldObjectBase*>>& out)
 {
-    if (!ReceiverLookup)
+    if (!Receivers.GetGrid())
         InitReceiverLookup();
     if (!QueryPad)
         QueryPad = std::make_unique<CMemScratchPad>(QueryPadSize);
@@ -75,7 +51,7 @@ int CGameComponent_BlobShadowManager::GetShadowReceiversInBox(
         {
             // Gone before the pad it lives on may be replaced.
             CSpatialSearchResults<CWorldObjectBase> results(*QueryPad);
-            ReceiverLookup->GetElementsInBox(box, results);
+            Receivers.GetGrid()->GetElementsInBox(box, results);
             if (!QueryPad->HasRunOut())
             {
                 for (const CSpatialSearchResult<CWorldObjectBase>& found : results.Results)
