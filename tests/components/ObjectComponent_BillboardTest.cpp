@@ -126,7 +126,8 @@ TEST_F(BillboardTest, OnlyASquareLyingFlatTakesFixedAxesAndTheCentreOffset)
     EXPECT_FALSE(facing->GetBillboard()->HasFixedAxes());
     EXPECT_EQ(facing->GetBillboard()->GetCenterOffset(), C3DVector(0, 0, 0));
 
-    CObjectComponent_Icon* flat = NewIcon(*owner, "CameraFacing='false'><CenterOffset x='5' y='6' z='0'/>");
+    CObjectComponent_Icon* flat = NewIcon(
+        *owner, "CameraFacing='false'><CenterOffset x='5' y='6' z='0'/><Flags PriorityGroup='PRIORITY_GROUP_WORLD'/>");
     const CGraphicsObject_SimpleBillboard* square = flat->GetBillboard();
     EXPECT_TRUE(square->HasFixedAxes());
     EXPECT_EQ(square->GetFixedUpAxis(), C3DVector(0, 1, 0));
@@ -135,6 +136,21 @@ TEST_F(BillboardTest, OnlyASquareLyingFlatTakesFixedAxesAndTheCentreOffset)
 
     auto* billboard = NewShape<CObjectComponent_Billboard>(*owner, "CameraFacing='false'>", "CObjectComponent_Billboard");
     EXPECT_TRUE(billboard->GetBillboard()->HasFixedAxes());
+
+    // Written and read back into a fresh icon, the settings come back; reading the written XML into the live icon
+    // keeps its square drawn.
+    CXmlElement written(CString("object"));
+    facing->WriteToXML(written, true);
+    CSmartPointer<CObjectComponent_Icon> copy(new CObjectComponent_Icon(CIndexedString("Copy", CIndexedString::NoNumber)));
+    CXmlElement flatWritten(CString("object"));
+    flat->WriteToXML(flatWritten, true);
+    CaptureStdoutOf([&] { copy->ReadFromXML(flatWritten); });
+    EXPECT_FALSE(copy->IsCameraFacing());
+    EXPECT_EQ(copy->GetCenterOffset(), C3DVector(5, 6, 0));
+    EXPECT_EQ(copy->GetPriorityGroup(), CString("PRIORITY_GROUP_WORLD"));
+    EXPECT_EQ(copy->GetSizeX(), 100.0f);
+    CaptureStdoutOf([&] { facing->ReadFromXML(written); });
+    EXPECT_TRUE(Graph().IsGraphicsObjectAttached(*facing->GetBillboard()));
 }
 
 TEST_F(BillboardTest, ALitIconTakesTheClampedLightTimesItsColourWithinAnIntervalAndAFrame)

@@ -150,7 +150,10 @@ void CObjectComponent_Icon::ReadFromXML(const CXmlElement& element)
         }
         else if (child->hasTagName("Flags"))
         {
-            SetPriorityGroup(child->getStringAttribute("PriorityGroup", GetPriorityGroup()));
+            // An empty name keeps the group: drawables of a group without a name are not drawn.
+            const CString& group = child->getStringAttribute("PriorityGroup", CString::EmptyString);
+            if (!group.empty())
+                SetPriorityGroup(group);
             DoLighting = child->getBoolAttribute("DoLighting", DoLighting);
             SetIgnoreOwnerRotation(child->getBoolAttribute("IgnoreOwnerRotation", IgnoresOwnerRotation()));
         }
