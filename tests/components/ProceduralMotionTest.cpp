@@ -104,6 +104,12 @@ TEST_F(ProceduralMotionTest, BounceHopsAlongTheNormalisedDirectionAndTakesOffAga
     EXPECT_EQ(shape->GetPosition(), C3DVector(0, 0, 0));
     // Landing at 104, capped by the bounce speed.
     EXPECT_EQ(motion->GetTimeline().BounceVelocity, 100.0f);
+
+    // Without a target the owner itself is put at the hop's offset along the direction.
+    CWorldObject* bare = NewObject("Bare");
+    auto* own = NewComponent<CObjectComponent_ProceduralMotion>(*bare, "Motion", "><Position mode='Bounce' z='1'/>");
+    own->Update(0.01f);
+    ExpectNear(bare->GetPosition(), C3DVector(0, 0, 1), 1e-4f);
 }
 
 TEST_F(ProceduralMotionTest, TheDefaultSpinTurnsAQuarterOfYawASecondAndAZeroPeriodOnlySpins)
