@@ -53,12 +53,56 @@ std::string EachAttributeOf(const std::string& text, const std::string& tag, con
     return out + text.substr(last);
 }
 
+// The objects without the elements that open with the given text, nested objects and all: a level has one sky.
+std::string Without(const std::string& objects, const std::string& opening)
+{
+    std::string out;
+    size_t last = 0;
+    for (size_t at = objects.find(opening); at != std::string::npos; at = objects.find(opening, last))
+    {
+        // Walk to the matching close, counting the objects opened and closed inside.
+        int depth = 0;
+        size_t cursor = at;
+        size_t end = std::string::npos;
+        while (cursor < objects.size())
+        {
+            const size_t open = objects.find("<object", cursor), close = objects.find("</object>", cursor);
+            if (close == std::string::npos)
+                break;
+            if (open != std::string::npos && open < close)
+            {
+                const size_t tagEnd = objects.find('>', open);
+                if (tagEnd == std::string::npos)
+                    break;
+                if (objects[tagEnd - 1] != '/')
+                    ++depth;
+                cursor = tagEnd + 1;
+            }
+            else
+            {
+                cursor = close + 9;
+                if (--depth == 0)
+                {
+                    end = cursor;
+                    break;
+                }
+            }
+        }
+        if (end == std::string::npos)
+            break;
+        out.append(objects, last, at - last);
+        last = end;
+    }
+    return out + objects.substr(last);
+}
+
 std::string Copy(const std::string& objects, int k)
 {
     auto renumber = [k](const std::string& id) { return std::to_string(std::stol(id) + k * IdStride); };
     std::string out = EachAttribute(EachAttribute(objects, "id", renumber), "reference_id", renumber);
     if (k == 0)
         return out;
+    out = Without(out, "<object class=\"CSkyBox\"");
     out = EachAttribute(out, "property", [k](const std::string& name) { return name + "_" + std::to_string(k); });
     const double dx = Spacing * (k % GridWidth), dy = Spacing * (k / GridWidth);
     out = EachAttributeOf(out, "Position", "x", [dx](const std::string& x) { return std::to_string(std::stod(x) + dx); });
