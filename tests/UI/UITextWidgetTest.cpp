@@ -476,7 +476,11 @@ TEST(UITextWidget, TheRenderPassDrawsTheGlyphsInPlaceOfTheWidgetsOwnQuad)
     shown.Widget->RecursiveBuildRenderData(shown.List, root, clips);
     ASSERT_EQ(shown.List.Quads.size(), 2u);
     for (CResourceObject_Material* material : shown.List.Materials)
+    {
         EXPECT_NE(material, shown.Widget->GetMaterial()) << "glyphs draw with their page's material";
+        // Over whatever the UI's depth holds, as the widgets under them draw.
+        EXPECT_EQ(material->GetDepthTestFunction(0), RSZTEST_Always);
+    }
 }
 
 // A UI manager whose default font and font style are the square font, at a known path.

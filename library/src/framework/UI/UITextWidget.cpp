@@ -56,6 +56,8 @@ CResourceObject_Material* MakeTextMaterial(ESamplerStateFilter mipFilter)
     material->SetAlphaBlendSrcFactor(RSBLEND_SrcAlpha, 0);
     material->SetAlphaBlendDestFactor(RSBLEND_OneMinusSrcAlpha, 0);
     material->EnableDepthWrite(false, 0);
+    // Drawn over whatever the UI's depth holds, as every widget material is.
+    material->SetDepthTestFunction(RSZTEST_Always, 0);
     material->SetFilterMode(FILTER_Linear, mipFilter, FILTER_Linear, 0, 0);
     return material;
 }
