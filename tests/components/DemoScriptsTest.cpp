@@ -1,6 +1,8 @@
 // The demo level's scripted objects, run from the source tree: the ranger lights the lanterns nearby and they bob;
-// the player's figure walks in place.
+// the player's figure walks in place; the billboards hop, pulse and play their flip-book.
 
+#include "framework/components/ObjectComponent_AnimatedBillboard.h"
+#include "framework/components/ObjectComponent_Billboard.h"
 #include "framework/components/ObjectComponent_ParticleSystem.h"
 #include "framework/components/ObjectComponent_SkeletalMesh.h"
 #include "framework/core/ResourceObject_ObjectTemplate.h"
@@ -10,7 +12,8 @@
 #include "framework/core/ResourceObject.h"
 #include "framework/core/World.h"
 #include "framework/game/GameFramework.h"
-#include "framework/graphics/GraphicsObjectBase.h"
+#include "framework/graphics/2DAnimation/2DAnimationTree.h"
+#include "framework/graphics/GraphicsObject_SimpleBillboard.h"
 #include "framework/graphics/SceneGraph.h"
 #include "framework/physics/GameComponent_PhysicsSystem.h"
 #include "framework/physics/PhysicsWorldBase.h"
@@ -19,6 +22,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -111,8 +115,8 @@ TEST(DemoScripts, TheLanternsLightTheClearingAndTheCampfireBurns)
         object->GetComponentsOfType(fires);
     }
     // The meshes of the cabin, the pine, the two lanterns, the campfire's stones, the drone and the dart, the fire, the
-    // sky box and the west lantern's lens flare.
-    EXPECT_EQ(shown, 10u) << log;
+    // sky box, the west lantern's lens flare and the four billboards.
+    EXPECT_EQ(shown, 14u) << log;
     ASSERT_EQ(fires.size(), 1u);
     ASSERT_NE(fires[0]->GetInstance(), nullptr);
     EXPECT_EQ(fires[0]->GetInstance()->GetNumEmitters(), 2u);
@@ -207,4 +211,64 @@ TEST(DemoScripts, ThePlayersFigureWalksInPlaceAndRollsWhenAsked)
         delete CGameFramework::Game; // and its current world
         CResourceObject::ResourceManager.DeleteResources();
     });
+}
+
+TEST(DemoScripts, TheBillboardsHopPulseAndPlayTheirFlipBook)
+{
+    CTempWorkingFolder folder;
+    CSourceRootScope root;
+    NewTestFramework();
+    CWorld* world = nullptr;
+    std::string log = CaptureStdoutOf(
+        [&] { world = CWorld::LoadWorld(CFile(CString("resources/hollowpinestorm/levels/clearing.xml"))); });
+    ASSERT_NE(world, nullptr);
+    CGameFramework::Game->SetCurrentWorld(world);
+    log += CaptureStdoutOf([&] {
+        world->Activate();
+        world->OnBeginPlay();
+    });
+    CObjectComponent_Billboard* frog = nullptr;
+    CObjectComponent_Billboard* star = nullptr;
+    CObjectComponent_AnimatedBillboard* flame = nullptr;
+    for (const auto& object : world->GetObjects())
+    {
+        if (!object)
+            continue;
+        std::vector<CObjectComponent_Billboard*> boards;
+        object->GetComponentsOfType(boards);
+        for (CObjectComponent_Billboard* board : boards)
+            (board->GetColor().a > 0.0f ? star : frog) = board;
+        if (!flame)
+            flame = static_cast<CObjectComponent_AnimatedBillboard*>(
+                object->GetObjectComponent(Class_CObjectComponent_AnimatedBillboard));
+    }
+    ASSERT_TRUE(frog && star && flame) << log;
+    ASSERT_NE(flame->GetAnimationTree(), nullptr) << log;
+    EXPECT_EQ(flame->GetAnimationTree()->GetNumAnimationSets(), 1u);
+    ASSERT_NE(flame->GetIconImage(), nullptr);
+    EXPECT_NE(std::string(flame->GetIconImage()->GetResourceName().c_str()).find("flame.png"), std::string::npos);
+    const C2DVector firstFrame = flame->GetBillboard()->GetUVMin();
+
+    const CColor startColor = star->GetColor();
+    float highest = 0.0f;
+    bool flipped = false;
+    log += CaptureStdoutOf([&] {
+        for (int frame = 0; frame < 6; ++frame)
+        {
+            // As if every square had been drawn in the frame before.
+            for (CGraphicsObjectBase* drawn : {frog->GetGraphicsObject(0), star->GetGraphicsObject(0),
+                                               flame->GetGraphicsObject(0)})
+                drawn->LastRenderedFrame = CSceneGraph::RenderedFrameCount;
+            world->Update(0.1f);
+            highest = std::max(highest, frog->GetPosition().Z);
+            flipped = flipped || flame->GetBillboard()->GetUVMin() != firstFrame;
+        }
+    });
+    EXPECT_GT(highest, 0.5f);
+    EXPECT_NE(star->GetColor(), startColor);
+    EXPECT_TRUE(flipped);
+    EXPECT_EQ(log.find("ERROR"), std::string::npos) << log;
+    EXPECT_EQ(log.find("WARNING"), std::string::npos) << log;
+    delete world;
+    CGameFramework::Game = nullptr;
 }

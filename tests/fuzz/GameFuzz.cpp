@@ -8,6 +8,8 @@
 #include "framework/core/World.h"
 #include "framework/core/WorldObjectBase.h"
 #include "framework/game/GameFramework.h"
+#include "framework/graphics/2DAnimation/2DAnimationPose.h"
+#include "framework/graphics/2DAnimation/2DAnimationTree.h"
 #include "framework/graphics/SceneGraph.h"
 #include "framework/io/CryptoEncoder.h"
 #include "framework/io/FileReaders/FileReader_ObjectTemplate.h"
@@ -79,6 +81,18 @@ int FuzzObjectTemplate(uint8_t const* data, size_t size)
             instance.release();
             world.AddObject(*object, true);
             world.Update(1.0f / 30.0f);
+        }
+        // A sprite player advances, builds its pose and plays a one-shot by the name its data might use.
+        else if (auto* tree = dynamic_cast<C2DAnimationTree*>(instance.get()))
+        {
+            tree->WireToWorldObject(nullptr);
+            tree->PlayAnimSequence(CString("wave"), false, 0.1f, -1.0f);
+            for (int frame = 0; frame < 3; ++frame)
+            {
+                tree->Update(0.25f);
+                C2DAnimationPose pose;
+                tree->BuildPose(pose);
+            }
         }
         // A screen or widget goes once through its life: placed, shown, updated, closed and written.
         else if (CUIWidget* widget = dynamic_cast<CUIWidget*>(instance.get()))

@@ -215,6 +215,17 @@ void CObjectComponent_GraphicShape::OnOwnerMove()
     }
 }
 
+void CObjectComponent_GraphicShape::PlaceAtOwnerPosition(CGraphicsObjectBase& object) const
+{
+    const CWorldObjectBase* owner = GetOwner();
+    if (!owner)
+        return;
+    object.Position = IgnoreOwnerRotation ? owner->GetPosition() + RelativeTranslation
+                                          : GetDrawablePosition(owner->GetPosition(), owner->GetRotation());
+    if (CSceneGraph* sceneGraph = object.GetSceneGraph())
+        sceneGraph->UpdateTransform(object);
+}
+
 void CObjectComponent_GraphicShape::SetPosition(const C3DVector& position)
 {
     RelativeTranslation = position;

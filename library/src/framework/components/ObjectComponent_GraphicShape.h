@@ -91,6 +91,9 @@ public:
     void SetBounds(const C3DBox&) override {}
     // Render scale x relative rotation x relative translation (row vectors).
     void CalculateLocalTransform();
+    // Puts the drawable at the owner's position plus the relative translation, turned by the owner's rotation unless
+    // that is ignored; its rotation and scale stay as they are. Nothing without an owner.
+    void PlaceAtOwnerPosition(CGraphicsObjectBase& object) const;
     const CMatrix4& GetLocalTransform() const { return LocalTransform; }
 
     // [SECTION] Materials and named textures

@@ -200,15 +200,7 @@ void CObjectComponent_SkeletalMesh::BuildAnimationPose()
 
 void CObjectComponent_SkeletalMesh::InitialiseBlendTree()
 {
-    for (unsigned int i = 0; CAnimationSource_Base* node = AnimationBlendTree.GetAnimationNode(i); ++i)
-        if (auto* reader = dynamic_cast<CAnimationSource_WorldObjectReader*>(node))
-            reader->SetWorldObject(GetOwner());
-    static const CIndexedString SequenceNodeName(CString("CustomSequenceNode"), CIndexedString::NoNumber);
-    static const CIndexedString BlendNodeName(CString("CustomSequenceBlendNode"), CIndexedString::NoNumber);
-    if (auto* sequence = dynamic_cast<CAnimationSource_Sequence*>(AnimationBlendTree.GetAnimationNode(SequenceNodeName)))
-        AnimationBlendTree.SetDefaultSequenceNode(sequence);
-    if (auto* blender = dynamic_cast<CAnimationSource_BlendList*>(AnimationBlendTree.GetAnimationNode(BlendNodeName)))
-        AnimationBlendTree.SetDefaultSequenceBlenderNode(blender);
+    AnimationBlendTree.WireToWorldObject(GetOwner());
 }
 
 bool CObjectComponent_SkeletalMesh::PlayAnimSequence(const CString& name, bool loop, float blendTime, float offset)

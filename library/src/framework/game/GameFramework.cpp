@@ -817,6 +817,14 @@ CSceneGraph* CGameFramework::CSceneGraphLookup::GetSceneGraphByName(const CStrin
     return nullptr;
 }
 
+bool CGameFramework::CSceneGraphLookup::IsRegistered(const CSceneGraph* sceneGraph) const
+{
+    for (const auto& entry : SceneGraphs)
+        if (entry.second == sceneGraph)
+            return true;
+    return false;
+}
+
 void CGameFramework::AddGameView(CGameFrameworkView& view)
 {
     GameViews.insert(&view);

@@ -86,6 +86,8 @@ public:
         CSceneGraph* GetSceneGraph(const CSceneGraphHandle& handle) const;
         // The first, in handle order, whose name equals the text exactly.
         CSceneGraph* GetSceneGraphByName(const CString& name) const;
+        // Whether any handle still names the scene graph.
+        bool IsRegistered(const CSceneGraph* sceneGraph) const;
 
     private:
         std::map<CSceneGraphHandle, CSceneGraph*> SceneGraphs;

@@ -24,11 +24,17 @@ public:
     float GetSizeX() const { return SizeX; }
     float GetSizeY() const { return SizeY; }
     void SetUVs(const C2DVector& min, const C2DVector& max);
+    const C2DVector& GetUVMin() const { return UVMin; }
+    const C2DVector& GetUVMax() const { return UVMax; }
     // x moves the quad right, y up; z is not used.
     void SetCenterOffset(const C3DVector& offset);
+    const C3DVector& GetCenterOffset() const { return CenterOffset; }
     void SetColor(const CColor& color);
     const CColor& GetColor() const { return Color; }
     void SetFixedAxes(bool enable, const C3DVector& up, const C3DVector& left);
+    bool HasFixedAxes() const { return UseFixedAxes; }
+    const C3DVector& GetFixedUpAxis() const { return FixedUpAxis; }
+    const C3DVector& GetFixedLeftAxis() const { return FixedLeftAxis; }
 
     // Refills the buffer when needed: the fixed axes, or else the left and up vectors of the given view.
     void UpdateVertices(const CClientView* view);

@@ -13,78 +13,45 @@
 
 CGameComponent_RumbleManager::CGameComponent_RumbleManager(const CIndexedString& name) : CGameComponent(name) {}
 
-CGameComponent_RumbleManager::~CGameComponent_RumbleManager()
-{
-    // The handles go before the grid they point into.
-    Sources.clear();
-    RumbleSourceLookup.reset();
-}
-
-void CGameComponent_RumbleManager::CreateLookup()
-{
-    RumbleSourceLookup = std::make_unique<CObjectGridPartition2D<CWorldObjectBase>>(
-        C2DVector(GridOrigin, GridOrigin), GridSize, GridSize, CellSize);
-}
-
 void CGameComponent_RumbleManager::PreWorldActivate(CWorld&)
 {
     // Sources of persistent objects may already be registered here (activated into the new world before this hook
-    // runs): take each out of the old grid before it goes, then file it in the new one, so no handle outlives its
-    // grid.
-    for (auto& entry : Sources)
-        if (RumbleSourceLookup && entry.second)
-            RumbleSourceLookup->RemoveElement(*entry.second);
-    CreateLookup();
-    for (auto& entry : Sources)
-        entry.second.reset(RumbleSourceLookup->AddElement(*entry.first));
+    // runs): each leaves the old grid before it goes and is filed in the new one, so no handle outlives its grid.
+    Sources.Rebuild();
 }
 
 void CGameComponent_RumbleManager::AddRumbleSource(CWorldObjectBase& object)
 {
-    if (!RumbleSourceLookup)
+    if (!Sources.GetGrid())
     {
         RQWarning(false, "RumbleSourceLookup", "library/src/framework/components/GameComponents/GameComponent_RumbleManager",
                   __LINE__, "Assert!");
         RQDebugBreak();
-        CreateLookup();
     }
-    if (Sources.count(&object))
-        return;
-    Sources[&object].reset(RumbleSourceLookup->AddElement(object));
+    Sources.Add(object);
 }
 
 void CGameComponent_RumbleManager::RemoveRumbleSource(CWorldObjectBase& object)
 {
-    const auto found = Sources.find(&object);
-    if (found == Sources.end())
-        return;
-    // Keep the object alive until the grid lets go of it and the map entry is gone.
-    CSmartPointer<CWorldObjectBase> keep(&object);
-    std::unique_ptr<CSpatialPartionerHandle<CWorldObjectBase>> handle = std::move(found->second);
-    Sources.erase(found);
-    if (RumbleSourceLookup && handle)
-        RumbleSourceLookup->RemoveElement(*handle);
+    Sources.Remove(object);
 }
 
 void CGameComponent_RumbleManager::Update(float)
 {
-    if (!RumbleSourceLookup)
-        return;
-    for (auto& entry : Sources)
-        if (entry.first && entry.second)
-            RumbleSourceLookup->UpdateElement(*entry.second);
+    Sources.RehashAll();
 }
 
 float CGameComponent_RumbleManager::GetRumbleMagnitude(const C3DVector& position) const
 {
-    if (!RumbleSourceLookup || Sources.empty())
+    const CWorldObjectGrid::CGrid* grid = Sources.GetGrid();
+    if (!grid || Sources.IsEmpty())
         return 0.0f;
     CMemScratchPad& pad = *CMemScratchPad::GetThreadScratchPad();
     const unsigned int marker = pad.GetMarker();
     float sum = 0.0f;
     {
         CSpatialSearchResults<CWorldObjectBase> results(pad);
-        RumbleSourceLookup->GetElementsInRadius(position, QueryRadius, results);
+        grid->GetElementsInRadius(position, QueryRadius, results);
         for (const CSpatialSearchResult<CWorldObjectBase>& found : results.Results)
         {
             const auto* source = found.Element ? static_cast<const CObjectComponent_RumbleSource*>(

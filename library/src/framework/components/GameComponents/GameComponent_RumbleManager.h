@@ -3,14 +3,8 @@
 // grid of its own and answers how strongly it rumbles at a point, the sum of every source near it, each falling off
 // linearly from its magnitude at its position to 0 at its radius. Only present when the game description names it.
 
-#include "framework/datastructures/ObjectSpatialPartitionBase.h"
+#include "framework/datastructures/WorldObjectGrid.h"
 #include "framework/game/GameComponent.h"
-
-#include <map>
-#include <memory>
-
-class CWorldObjectBase;
-template <typename T> class CObjectGridPartition2D;
 
 class CGameComponent_RumbleManager : public CGameComponent
 {
@@ -18,7 +12,6 @@ public:
     DECLARE_OBJECT_CLASS()
 
     explicit CGameComponent_RumbleManager(const CIndexedString& name);
-    ~CGameComponent_RumbleManager() override;
 
     // Re-files every source from its current bounds.
     void Update(float dt) override;
@@ -29,7 +22,7 @@ public:
     void AddRumbleSource(CWorldObjectBase& object);
     // An object that is not registered is ignored.
     void RemoveRumbleSource(CWorldObjectBase& object);
-    bool HasRumbleSource(CWorldObjectBase& object) const { return Sources.count(&object) != 0; }
+    bool HasRumbleSource(CWorldObjectBase& object) const { return Sources.Has(object); }
     // 0 or more, never clamped: overlapping sources add up.
     float GetRumbleMagnitude(const C3DVector& position) const;
 
@@ -40,11 +33,7 @@ public:
     static constexpr float CellSize = 10000.0f;
 
 private:
-    void CreateLookup();
-
-    std::unique_ptr<CObjectGridPartition2D<CWorldObjectBase>> RumbleSourceLookup;
-    // Ordered by address; the handles are ours and belong to the current grid.
-    std::map<CWorldObjectBase*, std::unique_ptr<CSpatialPartionerHandle<CWorldObjectBase>>> Sources;
+    CWorldObjectGrid Sources{GridOrigin, GridSize, CellSize};
 };
 
 DECLARE_OBJECT_CLASS_RECORD(CGameComponent_RumbleManager)

@@ -23,7 +23,7 @@ C2DAnimationSequence* CResourceObject_2DAnimationSet::GetSequence(unsigned int i
     return Sequences.At(index);
 }
 
-const std::map<CIndexedString, CSmartPointer<C2DAnimationSequence>>* CResourceObject_2DAnimationSet::GetVariations(
+const std::map<CIndexedString, CSmartPointer<C2DAnimationSequence>>* CResourceObject_2DAnimationSet::FindVariations(
     const CIndexedString& base) const
 {
     return Sequences.FindVariations(base);

@@ -25,7 +25,7 @@ public:
     C2DAnimationSequence* GetSequence(unsigned int index) const;
     unsigned int GetNumSequences() const { return Sequences.GetCount(); }
     // The variations filed under a base name; null when there are none.
-    const std::map<CIndexedString, CSmartPointer<C2DAnimationSequence>>* GetVariations(
+    const std::map<CIndexedString, CSmartPointer<C2DAnimationSequence>>* FindVariations(
         const CIndexedString& base) const;
 
     bool WriteToFile(const CFile& file) const override;

@@ -10,20 +10,13 @@
 void CAnimationSource_Sequence::ReadFromXML(const CXmlElement& element)
 {
     CAnimationSource_Base::ReadFromXML(element);
-    const CString& name = element.getStringAttribute("Sequence", CString::EmptyString);
-    SequenceName = name.empty() ? CIndexedString::EmptyString : CIndexedString(name, CIndexedString::NoNumber);
-    Loop = element.getBoolAttribute("Loop", Loop);
-    const float rate = element.getFloatAttribute("Rate", Rate);
-    if (std::isfinite(rate))
-        Rate = rate;
+    Playhead.ReadFromXML(element, SequenceName);
 }
 
 void CAnimationSource_Sequence::WriteToXML(CXmlElement& element, bool full) const
 {
     CAnimationSource_Base::WriteToXML(element, full);
-    element.setAttribute(CString("Sequence"), SequenceName.GetString());
-    element.setAttribute(CString("Loop"), Loop);
-    element.setAttribute(CString("Rate"), Rate);
+    Playhead.WriteToXML(element, SequenceName);
 }
 
 void CAnimationSource_Sequence::SetSequence(CAnimationSequence* sequence)
@@ -31,7 +24,7 @@ void CAnimationSource_Sequence::SetSequence(CAnimationSequence* sequence)
     if (sequence != Sequence.Get())
         SetupForSkeleton();
     Sequence = sequence;
-    Time = 0.0f;
+    Playhead.Time = 0.0f;
 }
 
 void CAnimationSource_Sequence::MatchTracks(const CSkeletalMesh_Pose& skeleton)
@@ -57,51 +50,14 @@ void CAnimationSource_Sequence::MatchTracks(const CSkeletalMesh_Pose& skeleton)
     }
 }
 
-void CAnimationSource_Sequence::Play(bool loop)
-{
-    Loop = loop;
-    Time = 0.0f;
-    Playing = true;
-}
-
-float CAnimationSource_Sequence::GetPlaybackPercentage() const
-{
-    const float length = Sequence ? Sequence->GetTotalLength() : 0.0f;
-    return length > 0.0f ? std::min(1.0f, Time / length) : 0.0f;
-}
-
 void CAnimationSource_Sequence::Update(float dt)
 {
-    const float length = Sequence ? Sequence->GetTotalLength() : 0.0f;
-    const float step = dt * Rate;
-    if (!Playing || !Sequence || !(step > 0.0f) || !std::isfinite(step))
+    if (!Sequence || !Playhead.Advance(dt, Sequence->GetTotalLength()) || !Listener)
         return;
-    const float before = Time;
-    float after = Time + step;
-    bool passedEvent = CustomEventTime >= 0.0f && before < CustomEventTime && after >= CustomEventTime;
-    if (after >= length)
-    {
-        if (Loop && length > 0.0f)
-        {
-            // One remainder however long the step: a huge dt must not spin, nor overflow the sum.
-            after = std::fmod(before + std::fmod(step, length), length);
-            passedEvent = passedEvent || (CustomEventTime >= 0.0f && CustomEventTime <= after);
-        }
-        else
-        {
-            after = length;
-            Playing = false;
-            passedEvent = passedEvent || (CustomEventTime >= length && before < length);
-        }
-    }
-    Time = after;
-    if (passedEvent && Listener)
-    {
-        // Told last: the listener may end this node's tree.
-        const CSmartPointer<CAnimationSource_Sequence> hold(this);
-        const CSmartPointer<CAnimationSequence> sequence = Sequence;
-        Listener->OnAnimationSequenceCustomEvent(sequence.Get(), CustomEventTime);
-    }
+    // Told last: the listener may end this node's tree.
+    const CSmartPointer<CAnimationSource_Sequence> hold(this);
+    const CSmartPointer<CAnimationSequence> sequence = Sequence;
+    Listener->OnAnimationSequenceCustomEvent(sequence.Get(), Playhead.CustomEventTime);
 }
 
 namespace
@@ -151,7 +107,7 @@ void CAnimationSource_Sequence::BuildPose(CSkeletalMesh_Pose& pose, const CSkele
             static_cast<const CAnimationSequence&>(*Sequence).GetAnimationTrack(trackBone.first);
         if (track.KeyFrames.empty())
             continue;
-        const C3DTransRotScale sampled = Sample(track, Time);
+        const C3DTransRotScale sampled = Sample(track, Playhead.Time);
         CSkeletalMesh_Bone* bone = pose.GetBoneData(trackBone.second);
         bone->Scale = sampled.Scale;
         if (trackBone.second == 0 && !rootMotion)

@@ -6,6 +6,7 @@
 // the bone of its own number. The match is worked out once per sequence and skeleton. Its sequence is named in the data ("Sequence") and bound by the
 // tree from its animation sets, or handed over by the tree to play once.
 
+#include "framework/graphics/Animation/AnimationPlayhead.h"
 #include "framework/graphics/Animation/AnimationSequence.h"
 #include "framework/graphics/Animation/AnimationSource_Base.h"
 
@@ -34,14 +35,14 @@ public:
     void SetSequence(CAnimationSequence* sequence);
     CAnimationSequence* GetSequence() const { return Sequence.Get(); }
     // Plays the current sequence from the start.
-    void Play(bool loop);
-    void Stop() { Playing = false; }
-    bool IsPlaying() const { return Playing && Sequence; }
-    float GetTime() const { return Time; }
+    void Play(bool loop) { Playhead.Play(loop); }
+    void Stop() { Playhead.Playing = false; }
+    bool IsPlaying() const { return Playhead.Playing && Sequence; }
+    float GetTime() const { return Playhead.Time; }
     // 0 to 1 through the sequence; 0 without one.
-    float GetPlaybackPercentage() const;
+    float GetPlaybackPercentage() const { return Playhead.GetPlaybackPercentage(Sequence ? Sequence->GetTotalLength() : 0.0f); }
     // Seconds into the sequence at which the listener is told once per pass; negative for never.
-    void SetCustomEventTime(float time) { CustomEventTime = time; }
+    void SetCustomEventTime(float time) { Playhead.CustomEventTime = time; }
     // Told of the custom event; not owned.
     void SetEventListener(CAnimationSequenceEventListener* listener) { Listener = listener; }
     // The skeleton changed: tracks are matched to bones again at the next build.
@@ -57,11 +58,7 @@ private:
     CIndexedString SequenceName;
     CSmartPointer<CAnimationSequence> Sequence;
     CAnimationSequenceEventListener* Listener = nullptr;
-    float Time = 0.0f;
-    float Rate = 1.0f;
-    float CustomEventTime = -1.0f;
-    bool Loop = true;
-    bool Playing = true;
+    CAnimationPlayhead Playhead;
 };
 
 DECLARE_OBJECT_CLASS_RECORD(CAnimationSource_Sequence)

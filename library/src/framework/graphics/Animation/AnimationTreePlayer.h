@@ -1,0 +1,413 @@
+#pragma once
+// What skeletal and 2D animation trees share: the nodes under one root, a stack of animation sets from which the
+// sequence nodes are bound by name, the two default nodes the player operations act on (a sequence node that plays
+// one-shot sequences and a blend list that switches to it, input 1, while it plays), playback properties and the
+// listeners the tree passes its default node's events on to. Tree is the deriving tree (a CObjectBase and a
+// CAnimationSequenceEventListener); Node, SequenceNode, BlendNode, Set and Sequence are its node, set and sequence
+// kinds.
+//
+// [SECTION] Reading nodes
+// [SECTION] TAnimationTreePlayer
+
+#include "framework/core/ClassManager.h"
+#include "framework/core/LogOutput.h"
+#include "framework/core/Property.h"
+#include "framework/core/ResourceObject.h"
+#include "framework/core/SharedObject.h"
+#include "framework/core/WorldObjectBase.h"
+#include "framework/graphics/Animation/AnimationSequenceEventListener.h"
+#include "framework/graphics/Animation/AnimationSource_WorldObjectReader.h"
+#include "framework/graphics/Animation/Interface_SimpleAnimationPlayer.h"
+#include "framework/io/File.h"
+#include "framework/io/XmlElement.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <iterator>
+#include <map>
+#include <memory>
+#include <set>
+#include <vector>
+
+
+// [SECTION] Reading nodes
+
+namespace AnimationTreeDetail
+{
+// Nesting of nodes being read; a hand-made tree is a few levels deep, a hostile one must not exhaust the stack.
+inline int ReadDepth = 0;
+constexpr int MaxReadDepth = 64;
+} // namespace AnimationTreeDetail
+
+// A new node of the element's "class" with the element read into it; null, after a log line, when the class is
+// unknown or no Node, or when nodes nest deeper than a tree can sensibly hold.
+template <class Node> Node* CreateAnimationNodeFromXML(const CXmlElement& element)
+{
+    const CString& className = element.getStringAttribute("class", CString::EmptyString);
+    if (AnimationTreeDetail::ReadDepth >= AnimationTreeDetail::MaxReadDepth)
+    {
+        CLogOutput::OutputString(CString("ERROR: animation nodes nest too deep at '") + className + "'\n");
+        return nullptr;
+    }
+    CObjectBase* made = CClass::GetClassManager()->CreateClassFromName(className);
+    auto* node = dynamic_cast<Node*>(made);
+    if (!node)
+    {
+        delete made;
+        CLogOutput::OutputString(CString("ERROR: '") + className + "' is no animation node class\n");
+        return nullptr;
+    }
+    ++AnimationTreeDetail::ReadDepth;
+    node->ReadFromXML(element);
+    --AnimationTreeDetail::ReadDepth;
+    return node;
+}
+
+// Writes the node as an "object" child of the element.
+template <class Node> void WriteAnimationNodeToXML(CXmlElement& element, const Node& node, bool full)
+{
+    auto* child = new CXmlElement(CString("object"));
+    element.addChildElement(child);
+    node.WriteToXML(*child, full);
+}
+
+// Reads the first "object" child of the element into root (null when it is no node); false, root untouched, when
+// there is none.
+template <class Node> bool ReadAnimationRootFromXML(const CXmlElement& element, Node*& root)
+{
+    for (const CXmlElement* child = element.getFirstChild(); child; child = child->getNextElement())
+        if (!child->isTextElement() && child->hasTagName("object"))
+        {
+            root = CreateAnimationNodeFromXML<Node>(*child);
+            return true;
+        }
+    return false;
+}
+
+// The inputs of a blend-list node, skeletal or 2D, and which one is active.
+template <class Node> class TAnimationInputList
+{
+public:
+    // "ActiveInput" and the "object" children, in order, as inputs.
+    void ReadFromXML(const CXmlElement& element)
+    {
+        ActiveInput = element.getIntAttribute("ActiveInput", ActiveInput);
+        for (const CXmlElement* child = element.getFirstChild(); child; child = child->getNextElement())
+            if (!child->isTextElement() && child->hasTagName("object"))
+                if (Node* input = CreateAnimationNodeFromXML<Node>(*child))
+                    Inputs.emplace_back(input);
+    }
+    void WriteToXML(CXmlElement& element, bool full) const
+    {
+        element.setAttribute(CString("ActiveInput"), ActiveInput);
+        for (const CSmartPointer<Node>& input : Inputs)
+            WriteAnimationNodeToXML(element, *input, full);
+    }
+    void Update(float dt)
+    {
+        // By index over held inputs: an input's listener may reach back into the tree.
+        for (size_t i = 0; i < Inputs.size(); ++i)
+            if (const CSmartPointer<Node> input = Inputs[i])
+                input->Update(dt);
+    }
+    // Null when the active index has no input.
+    Node* GetActive() const
+    {
+        return ActiveInput >= 0 && static_cast<size_t>(ActiveInput) < Inputs.size()
+                   ? Inputs[static_cast<size_t>(ActiveInput)].Get()
+                   : nullptr;
+    }
+    void GetInputNodes(std::vector<Node*>& inputs) const
+    {
+        for (const CSmartPointer<Node>& input : Inputs)
+            inputs.push_back(input.Get());
+    }
+
+    std::vector<CSmartPointer<Node>> Inputs;
+    int ActiveInput = 0;
+};
+
+// [SECTION] TAnimationTreePlayer
+
+template <class Tree, class Node, class SequenceNode, class BlendNode, class Set, class Sequence>
+class TAnimationTreePlayer : public CInterface_SimpleAnimationPlayer
+{
+public:
+    explicit TAnimationTreePlayer(const CClass& setClass) : SetClass(setClass) {}
+    TAnimationTreePlayer(const TAnimationTreePlayer&) = delete;
+    TAnimationTreePlayer& operator=(const TAnimationTreePlayer&) = delete;
+
+    // The tree keeps the node alive; null clears the root. The node set is gathered again from the root.
+    void SetRootNode(Node* node)
+    {
+        RootNode = node;
+        GatherNodes();
+        BindSequences();
+    }
+    Node* GetRootNode() const { return RootNode.Get(); }
+    // Every node under the root, the root first, each once.
+    unsigned int GetNumAnimationsNodes() const { return static_cast<unsigned int>(Nodes.size()); }
+    Node* GetAnimationNode(unsigned int index) const { return index < Nodes.size() ? Nodes[index].Get() : nullptr; }
+    // The first node of that object name, or null.
+    Node* GetAnimationNode(const CIndexedString& name) const
+    {
+        for (const CSmartPointer<Node>& node : Nodes)
+            if (node->GetName() == name)
+                return node.Get();
+        return nullptr;
+    }
+    // No root, no nodes, no default nodes.
+    void ClearTree()
+    {
+        SetDefaultSequenceNode(nullptr);
+        DefaultSequenceBlenderNode = nullptr;
+        PlayingOneShot = false;
+        RootNode = nullptr;
+        Nodes.clear();
+    }
+
+    // The node the play operations act on; the tree moves its listening to it.
+    void SetDefaultSequenceNode(SequenceNode* node)
+    {
+        if (SequenceNode* old = DefaultSequenceNode.Get())
+            if (old->GetEventListener() == Self())
+                old->SetEventListener(nullptr);
+        DefaultSequenceNode = node;
+        if (node)
+            node->SetEventListener(Self());
+    }
+    SequenceNode* GetDefaultSequenceNode() const { return DefaultSequenceNode.Get(); }
+    void SetDefaultSequenceBlenderNode(BlendNode* node) { DefaultSequenceBlenderNode = node; }
+    BlendNode* GetDefaultSequenceBlenderNode() const { return DefaultSequenceBlenderNode.Get(); }
+
+    // Points the nodes that read a world object at the object, and takes "CustomSequenceNode" and
+    // "CustomSequenceBlendNode" as the default nodes when they are of the right kinds.
+    void WireToWorldObject(CWorldObjectBase* object)
+    {
+        // A copy: setting an object may not change the node set, but nothing here relies on that.
+        const std::vector<CSmartPointer<Node>> nodes = Nodes;
+        for (const CSmartPointer<Node>& node : nodes)
+            if (auto* reader = dynamic_cast<CAnimationSource_WorldObjectReader*>(node.Get()))
+                reader->SetWorldObject(object);
+        static const CIndexedString SequenceNodeName(CString("CustomSequenceNode"), CIndexedString::NoNumber);
+        static const CIndexedString BlendNodeName(CString("CustomSequenceBlendNode"), CIndexedString::NoNumber);
+        if (auto* sequence = dynamic_cast<SequenceNode*>(GetAnimationNode(SequenceNodeName)))
+            SetDefaultSequenceNode(sequence);
+        if (auto* blender = dynamic_cast<BlendNode*>(GetAnimationNode(BlendNodeName)))
+            SetDefaultSequenceBlenderNode(blender);
+    }
+
+    // Pushed once; the nodes' sequences are bound again.
+    void AddAnimationSet(Set& set)
+    {
+        for (const CSmartPointer<Set>& held : AnimationSets)
+            if (held.Get() == &set)
+                return;
+        AnimationSets.emplace_back(&set);
+        BindSequences();
+    }
+    unsigned int GetNumAnimationSets() const { return static_cast<unsigned int>(AnimationSets.size()); }
+    Set* GetAnimationSet(unsigned int index) const
+    {
+        return index < AnimationSets.size() ? AnimationSets[index].Get() : nullptr;
+    }
+    // The latest set's sequence of exactly that name, or null.
+    Sequence* FindSequence(const CIndexedString& name) const
+    {
+        for (size_t i = AnimationSets.size(); i-- > 0;)
+            if (Sequence* sequence = AnimationSets[i]->FindSequence(name))
+                return sequence;
+        return nullptr;
+    }
+
+    // [SECTION] Player operations
+
+    // Plays the named sequence once (or looped) on the default sequence node from the start, its custom event at the
+    // length minus offset (minus the blend time for a negative offset); the blender switches to input 1 when it has
+    // two inputs. False when no set holds the sequence.
+    bool PlayAnimSequence(const CString& name, bool loop, float blendTime, float offset) override
+    {
+        Sequence* sequence = FindSequence(CIndexedString(name, CIndexedString::NoNumber));
+        return sequence && PlaySequence(*sequence, loop, blendTime, offset);
+    }
+    // The same with a sequence filed under the name as base name, chosen at random; the exact name when none is.
+    bool PlayAnimSequenceVariation(const CString& name, bool loop, float blendTime, float offset) override
+    {
+        const CIndexedString base(name, CIndexedString::NoNumber);
+        for (size_t i = AnimationSets.size(); i-- > 0;)
+        {
+            const auto* variations = AnimationSets[i]->FindVariations(base);
+            if (!variations || variations->empty())
+                continue;
+            auto pick = variations->begin();
+            std::advance(pick, std::rand() % static_cast<int>(variations->size()));
+            return PlaySequence(*pick->second, loop, blendTime, offset);
+        }
+        return PlayAnimSequence(name, loop, blendTime, offset);
+    }
+    // Through the resource manager; a file that does not load adds nothing.
+    void AddAnimationSet(const CFile& file) override
+    {
+        if (auto* set = dynamic_cast<Set*>(CResourceObject::ResourceManager.GetResource(file, SetClass, true)))
+            AddAnimationSet(*set);
+    }
+    void RemoveAnimationSet(const CFile& file) override
+    {
+        auto* set = dynamic_cast<Set*>(CResourceObject::ResourceManager.GetResource(file, SetClass, false));
+        // Held while the nodes let go of its sequences.
+        const CSmartPointer<Set> hold(set);
+        const auto held = std::find_if(AnimationSets.begin(), AnimationSets.end(),
+                                       [set](const CSmartPointer<Set>& s) { return s.Get() == set; });
+        if (!set || held == AnimationSets.end())
+            return;
+        AnimationSets.erase(held);
+        BindSequences();
+    }
+    void StopCurrentAnimSequence() override
+    {
+        if (SequenceNode* node = DefaultSequenceNode.Get())
+            node->Stop();
+        EndOneShot();
+    }
+    float GetCurrentAnimSequencePlaybackPercentage() override
+    {
+        const SequenceNode* node = DefaultSequenceNode.Get();
+        return node ? node->GetPlaybackPercentage() : 0.0f;
+    }
+    bool IsAnimSequencePlaying() const override
+    {
+        const SequenceNode* node = DefaultSequenceNode.Get();
+        return node && node->IsPlaying();
+    }
+    void RegisterAnimationEventListener(CAnimationSequenceEventListener& listener) override
+    {
+        if (std::find(AnimationEventListeners.begin(), AnimationEventListeners.end(), &listener) ==
+            AnimationEventListeners.end())
+            AnimationEventListeners.push_back(&listener);
+    }
+    void UnRegisterAnimationEventListener(CAnimationSequenceEventListener& listener) override
+    {
+        AnimationEventListeners.erase(
+            std::remove(AnimationEventListeners.begin(), AnimationEventListeners.end(), &listener),
+            AnimationEventListeners.end());
+    }
+    void SetPlaybackProperty(const CString& name, const CProperty& value) override
+    {
+        std::unique_ptr<CProperty> copy(CProperty::Create(value.GetType()));
+        if (!copy)
+            return;
+        copy->SetValue(value);
+        PlaybackProperties[name] = std::move(copy);
+    }
+    // Null when never set.
+    const CProperty* GetPlaybackProperty(const CString& name) const
+    {
+        const auto found = PlaybackProperties.find(name);
+        return found == PlaybackProperties.end() ? nullptr : found->second.get();
+    }
+
+protected:
+    // The root node's update; nothing without a root. When the one-shot sequence has ended, the default blender goes
+    // back to input 0.
+    void UpdateRoot(float dt)
+    {
+        const CSmartPointer<Node> root = RootNode;
+        if (!root)
+            return;
+        // A listener told of an event during the update may end this tree with its owner.
+        const CWeakPointer<Tree> self(Self());
+        root->Update(dt);
+        if (!self.Get())
+            return;
+        SequenceNode* sequence = DefaultSequenceNode.Get();
+        if (PlayingOneShot && (!sequence || !sequence->IsPlaying()))
+            EndOneShot();
+    }
+
+    // Passes a custom event on to the tree's listeners.
+    void NotifyCustomEvent(CAnimationSequenceBase* sequence, float time)
+    {
+        // A listener may unregister itself or others, or end the tree: each is told only while still listed.
+        const CWeakPointer<Tree> self(Self());
+        const std::vector<CAnimationSequenceEventListener*> listeners = AnimationEventListeners;
+        for (CAnimationSequenceEventListener* listener : listeners)
+        {
+            if (!self.Get())
+                return;
+            if (std::find(AnimationEventListeners.begin(), AnimationEventListeners.end(), listener) !=
+                AnimationEventListeners.end())
+                listener->OnAnimationSequenceCustomEvent(sequence, time);
+        }
+    }
+
+    CSmartPointer<Node> RootNode;
+    std::vector<CSmartPointer<Node>> Nodes;
+
+private:
+    Tree* Self() { return static_cast<Tree*>(this); }
+
+    void GatherNodes()
+    {
+        Nodes.clear();
+        std::vector<Node*> pending;
+        std::set<const Node*> listed;
+        if (RootNode)
+            pending.push_back(RootNode.Get());
+        // Breadth first with the root first; a node reached twice is listed once.
+        for (size_t i = 0; i < pending.size(); ++i)
+        {
+            Node* node = pending[i];
+            if (!listed.insert(node).second)
+                continue;
+            Nodes.emplace_back(node);
+            node->GetInputNodes(pending);
+        }
+    }
+
+    void BindSequences()
+    {
+        for (const CSmartPointer<Node>& node : Nodes)
+        {
+            auto* sequenceNode = dynamic_cast<SequenceNode*>(node.Get());
+            if (!sequenceNode || sequenceNode->GetSequenceName().GetString().empty())
+                continue;
+            Sequence* sequence = FindSequence(sequenceNode->GetSequenceName());
+            if (sequence != sequenceNode->GetSequence())
+                sequenceNode->SetSequence(sequence);
+        }
+    }
+
+    bool PlaySequence(Sequence& sequence, bool loop, float blendTime, float offset)
+    {
+        SequenceNode* node = DefaultSequenceNode.Get();
+        if (!node)
+            return true;
+        node->SetSequence(&sequence);
+        node->Play(loop);
+        node->SetCustomEventTime(sequence.GetTotalLength() - (offset < 0.0f ? blendTime : offset));
+        BlendNode* blender = DefaultSequenceBlenderNode.Get();
+        if (blender && blender->GetNumInputs() > 1)
+        {
+            blender->SetActiveInput(1);
+            PlayingOneShot = true;
+        }
+        return true;
+    }
+
+    void EndOneShot()
+    {
+        if (!PlayingOneShot)
+            return;
+        PlayingOneShot = false;
+        if (BlendNode* blender = DefaultSequenceBlenderNode.Get())
+            blender->SetActiveInput(0);
+    }
+
+    const CClass& SetClass;
+    std::vector<CSmartPointer<Set>> AnimationSets;
+    CWeakPointer<SequenceNode> DefaultSequenceNode;
+    CWeakPointer<BlendNode> DefaultSequenceBlenderNode;
+    std::map<CString, std::unique_ptr<CProperty>> PlaybackProperties;
+    // The one-shot switched the blender to input 1.
+    bool PlayingOneShot = false;
+};
