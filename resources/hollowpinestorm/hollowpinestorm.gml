@@ -40,6 +40,13 @@
   <GameComponent class="CGameComponent_CheckpointManager"/>
   <GameComponent class="CGameComponent_InventoryStoreManager"/>
   <GameComponent class="CGameComponent_AdManager"/>
+  <!-- Texts without a font of their own use the system font; the start screen's labels and the HUD's title take
+       theirs by style. -->
+  <GameComponent class="CUIManager">
+    <DefaultFont resource="resources/basic/fonts/system.ttf" size="14"/>
+    <FontStyle name="button" resource="resources/basic/fonts/system.ttf" size="20" units="px"/>
+    <FontStyle name="hud" resource="resources/basic/fonts/system.ttf" size="16" units="px" drop_shadow="true"/>
+  </GameComponent>
   <!-- Starts the renderer and builds a program from the built-in shaders on its first frame. -->
   <GameComponent class="CGameComponent_RenderDemo"/>
   <Renderer>

@@ -142,8 +142,8 @@ void CGameComponent_RenderDemo::OnUIScreenShown(CUIScreen* screen, const CString
 {
     if (!screen)
         return;
-    if (screen->GetWidgetName() == "startscreen")
-        StartScreen = screen;
+    if (screen->GetWidgetName() == "hud")
+        NoteHudShown();
     if (tag == "commandscreen")
     {
         CommandScreen = screen;
@@ -167,28 +167,20 @@ void CGameComponent_RenderDemo::OnButtonPress(CUIButton& button)
     }
 }
 
-void CGameComponent_RenderDemo::WatchStartScreen()
+void CGameComponent_RenderDemo::NoteHudShown() const
 {
-    CUIScreen* screen = StartScreen.Get();
     CGameFramework* game = CGameFramework::Game.Get();
-    if (!screen || !game || screen->GetOwnTransitionState() == EWidgetTransitionState_TransitioningOut ||
-        screen->GetOwnTransitionState() == EWidgetTransitionState_Closed)
-        return;
-    CPropertyTree& properties = game->GetGameProperties();
-    if (!properties.GetPropertyNode("demo.ui.started"))
+    if (!game)
         return;
     // A Lua number may arrive as any numeric kind.
-    const CProperty* options = properties.GetProperty("demo.ui.options", PropertyType_Null);
-    CLogOutput::Printf("demo: start pressed after %d press(es) of options; the start screen closes\n",
+    const CProperty* options = game->GetGameProperties().GetProperty("demo.ui.options", PropertyType_Null);
+    CLogOutput::Printf("demo: start pressed after %d press(es) of options; the HUD replaces the start screen\n",
                        options ? static_cast<int>(std::atof(options->ToString().c_str())) : 0);
-    if (CUIManager* ui = CGameFramework::StaticGetUIManager())
-        ui->CloseScreen(*screen);
 }
 
 void CGameComponent_RenderDemo::Update(float dt)
 {
     CGameComponent::Update(dt);
-    WatchStartScreen();
     WatchPlayer();
     // Nothing to draw with until a window has made its context current.
     if (Shader || CHostGLContext::GetCurrentGeneration() == 0)

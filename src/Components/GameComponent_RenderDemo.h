@@ -9,9 +9,9 @@
 // canvas drawn in software and, while the first mouse button or a finger is held, a marker under the first cursor)
 // are one drawable in the screen-space UI group at the picture's edges, per-frame debug lines outline the turning
 // sphere, and a tiled plane is its ground. After the world's viewport it keeps one of the "UI" scene graph ("uiview",
-// clearing only depth) and one of "Debug". The game starts paused under the start screen: updating while paused, the
-// component closes that screen once its "Start" button has set "demo.ui.started", and closes the command screen when
-// its close button is pressed.
+// clearing only depth) and one of "Debug". The game starts paused under the start screen, whose "Start" shows the HUD
+// in its place: the component logs how often "Options" was pressed when the HUD appears, and closes the command
+// screen when its close button is pressed.
 #include "framework/components/ResourceObject_2DTileSheet.h"
 #include "framework/core/SharedObject.h"
 #include "framework/graphics/ResourceObject_RawTriangleMesh.h"
@@ -124,9 +124,8 @@ private:
     CSmartPointer<CViewport> Viewport;
     CSmartPointer<CViewport> UIViewport;
     CSmartPointer<CViewport> DebugViewport;
-    // Closes the start screen once "Start" was pressed, saying how often "Options" was.
-    void WatchStartScreen();
-    CWeakPointer<CUIScreen> StartScreen;
+    // "Start" shows the HUD in place of the start screen: says how often "Options" was pressed.
+    void NoteHudShown() const;
     CWeakPointer<CUIScreen> CommandScreen;
     CWeakPointer<CUIButton> CommandClose;
     bool Listening = false;

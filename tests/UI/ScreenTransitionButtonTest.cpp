@@ -3,9 +3,14 @@
 
 #include "framework/UI/ScreenTransitionButton.h"
 #include "framework/UI/UIExitAppButton.h"
+#include "framework/UI/UIManager.h"
+#include "framework/UI/UIScreen.h"
 #include "framework/UI/UIRegisterClasses.h"
 #include "framework/core/ClassManager.h"
 #include "framework/core/PropertyTree.h"
+#include "framework/core/ResourceManager.h"
+#include "framework/core/ResourceObject.h"
+#include "framework/core/ResourceObject_ObjectTemplate.h"
 #include "framework/game/Application.h"
 #include "framework/game/GameFramework.h"
 #include "framework/io/XmlElement.h"
@@ -92,6 +97,129 @@ TEST(ScreenTransitionButton, WithPushTheWholePathStays)
     history.push_back(CString("ui/x.obx"));
     EXPECT_EQ(Step("Back", "ui/y.obx", false, history, path), (std::vector<std::string>{"ui/y.obx"}));
     EXPECT_EQ(path, "Back");
+}
+
+namespace
+{
+// Screen A, listed by the game's UI manager under "menu" with order 5, holds the button "go" to screen B; C is no
+// screen.
+class ScreenTransitionPress : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        Folder.WriteFile("resources/ui/a.obx", "<object class='CUIScreen' WidgetName='a'>"
+                                               "<object class='CScreenTransitionButton' WidgetName='go'>"
+                                               "<DestinationScreen resource='resources/ui/b.obx' "
+                                               "transition_type='slide'/></object></object>");
+        Folder.WriteFile("resources/ui/b.obx", "<object class='CUIScreen' WidgetName='b'/>");
+        Folder.WriteFile("resources/ui/c.obx", "<object class='CUIWidget' WidgetName='c'/>");
+        CaptureStdoutOf(
+            [&]
+            {
+                NewTestFramework();
+                UI = CGameFramework::StaticGetUIManager();
+                auto* found = dynamic_cast<CResourceObject_ObjectTemplate*>(CResourceObject::ResourceManager.GetResource(
+                    CFile("resources/ui/a.obx"), Class_CResourceObject_ObjectTemplate, false));
+                A = CUIManager::NewScreenFromTemplate(found, Class_CUIScreen);
+                if (!A)
+                    return;
+                UI->ShowScreen(*A, CString("menu"), 5, false);
+                UI->Update(0.0f);
+                Button = dynamic_cast<CScreenTransitionButton*>(A->GetChildByName(CString("go"), true, false));
+            });
+        ASSERT_NE(Button, nullptr);
+    }
+    void TearDown() override
+    {
+        CaptureStdoutOf([] { CGameFramework::Game = nullptr; });
+    }
+
+    void Press()
+    {
+        CaptureStdoutOf([&] { Button->OnPressed(); });
+    }
+    static bool Closing(const CUIScreen& screen)
+    {
+        return screen.GetOwnTransitionState() == EWidgetTransitionState_TransitioningOut ||
+               screen.GetOwnTransitionState() == EWidgetTransitionState_Closed;
+    }
+    // The screen listed under the tag once A has had time to close.
+    CUIScreen* AfterClosing(const char* tag)
+    {
+        CaptureStdoutOf(
+            [&]
+            {
+                for (int i = 0; i < 5; ++i)
+                    UI->Update(1.0f);
+            });
+        return UI->GetScreen(CString(tag));
+    }
+
+    CTempWorkingFolder Folder;
+    CUIManager* UI = nullptr;
+    CWeakPointer<CUIScreen> A;
+    CScreenTransitionButton* Button = nullptr;
+};
+} // namespace
+
+TEST_F(ScreenTransitionPress, ThePressShowsTheDestinationInPlaceWithTheHistoryAndTheTransition)
+{
+    Press();
+    CWeakPointer<CUIScreen> b(Button->GetDestinationScreen());
+    ASSERT_TRUE(b);
+    EXPECT_EQ(Str(b->GetWidgetName()), "b");
+    EXPECT_EQ(Names(b->BackHistory), (std::vector<std::string>{Str(A->GetTemplateName())}));
+    EXPECT_FALSE(A->GetTemplateName().empty());
+    EXPECT_EQ(Str(b->TransitionType.GetString()), "slide");
+    EXPECT_EQ(Str(A->TransitionType.GetString()), "slide") << "A closes as B opens";
+    EXPECT_TRUE(Closing(*A));
+    EXPECT_EQ(AfterClosing("menu"), b.Get());
+    EXPECT_EQ(UI->GetScreenSortOrder(b.Get()), 5);
+    EXPECT_FALSE(A) << "the manager let go of the screen left";
+
+    // "back" on B leads to a new A, from "resources/" and the history's entry, with the entry gone.
+    auto* back = new CScreenTransitionButton(CString("back"));
+    back->Destination = CString("back");
+    b->AddChild(back, -1);
+    CaptureStdoutOf([&] { back->OnPressed(); });
+    CUIScreen* again = back->GetDestinationScreen();
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(Str(again->GetWidgetName()), "a");
+    EXPECT_TRUE(again->BackHistory.empty());
+}
+
+TEST_F(ScreenTransitionPress, ATagShowsTheDestinationUnderItWhileTheScreenClosesUnderItsOwn)
+{
+    Button->Tag = CString("overlay");
+    Press();
+    CWeakPointer<CUIScreen> b(Button->GetDestinationScreen());
+    ASSERT_TRUE(b);
+    EXPECT_EQ(UI->GetScreen(CString("overlay")), b.Get());
+    EXPECT_EQ(UI->GetScreenSortOrder(b.Get()), 5);
+    EXPECT_TRUE(Closing(*A));
+    EXPECT_EQ(AfterClosing("menu"), nullptr);
+    EXPECT_EQ(UI->GetScreen(CString("overlay")), b.Get());
+}
+
+TEST_F(ScreenTransitionPress, ATemplateThatIsNoScreenChangesNothingAndAnEmptyDestinationClosesTheScreen)
+{
+    A->BackHistory.push_back(CString("ui/earlier.obx"));
+    for (const char* destination : {"resources/ui/c.obx", "resources/ui/missing.obx"})
+    {
+        Button->Destination = CString(destination);
+        Press();
+        EXPECT_EQ(Button->GetDestinationScreen(), nullptr) << destination;
+        EXPECT_FALSE(Closing(*A)) << destination;
+        EXPECT_EQ(Names(A->BackHistory), (std::vector<std::string>{"ui/earlier.obx"})) << destination;
+        EXPECT_EQ(UI->GetScreens().size(), 1u) << destination;
+    }
+
+    Button->Destination = CString();
+    Press();
+    EXPECT_TRUE(Closing(*A));
+    EXPECT_EQ(Button->GetDestinationScreen(), nullptr);
+    EXPECT_EQ(AfterClosing("menu"), nullptr);
 }
 
 TEST(ScreenTransitionButton, TheDestinationIsReadAndWrittenAndExpandsItsMacros)

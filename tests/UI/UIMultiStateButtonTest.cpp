@@ -11,6 +11,7 @@
 #include "framework/core/ResourceObject.h"
 #include "framework/game/GameFramework.h"
 #include "framework/graphics/ResourceObject_Material.h"
+#include "framework/input/InputEvent.h"
 #include "framework/io/XmlElement.h"
 #include "graphics/GraphicsTestSupport.h"
 #include "support/StdoutCapture.h"
@@ -208,6 +209,43 @@ TEST_F(UIMultiStateButtonTest, AToggleMakesItsPropertyWhenReadAndFollowsItBothWa
     EXPECT_EQ(unbound->GetButtonState(), 0);
     unbound->OnPressed();
     EXPECT_EQ(unbound->GetButtonState(), 1);
+}
+
+namespace
+{
+class CToggleRecorder : public CUIButtonListener
+{
+public:
+    void OnButtonPress(CUIButton&) override { Heard += "press "; }
+    void OnButtonToggle(CUIToggleButton& button) override
+    {
+        Heard += "toggle" + std::to_string(button.GetButtonState()) + " ";
+    }
+    std::string Heard;
+};
+} // namespace
+
+TEST_F(UIMultiStateButtonTest, AToggleTellsItsListenersOfATapAfterThePressAndOfAPropertyChangeAlone)
+{
+    auto toggle = Read<CUIToggleButton>(Class_CUIToggleButton,
+                                        "<object property='demo.music'><State index='0' text='Off' enabled='true'/>"
+                                        "<State index='1' text='On' enabled='true'/></object>");
+    ASSERT_NE(toggle, nullptr);
+    CToggleRecorder heard;
+    toggle->RegisterButtonListener(heard);
+    const CUIMouseEvent tap(C2DVector(), C2DVector(), CInputEvent(nullptr, EGameInputControl_Key_Mouse1_Left), 0);
+    toggle->OnMouseDown(tap);
+    toggle->OnMouseUp(tap);
+    EXPECT_EQ(heard.Heard, "press toggle1 ");
+
+    heard.Heard.clear();
+    toggle->GetBoundFlag()->Set(false);
+    toggle->Update(0.01f);
+    EXPECT_EQ(heard.Heard, "toggle0 ");
+    // Setting a state directly applies it without telling anyone.
+    toggle->SetButtonState(1);
+    EXPECT_EQ(heard.Heard, "toggle0 ");
+    toggle->UnregisterButtonListener(heard);
 }
 
 TEST_F(UIMultiStateButtonTest, APathHoldingAnotherKindBindsNothing)

@@ -1,18 +1,22 @@
 // The text input widget: typing with a maximum length and permitted characters, line feeds and delete keys, the
 // password mask and the cursor in the label's chain, placeholders, and the XML form.
 
+#include "framework/UI/UIManager.h"
 #include "framework/UI/UIRegisterClasses.h"
 #include "framework/UI/UITextInputWidget.h"
 #include "framework/UI/UITextProcessor_AddCursor.h"
 #include "framework/UI/UITextProcessor_PasswordText.h"
 #include "framework/UI/UITextWidget.h"
 #include "framework/core/ClassManager.h"
+#include "framework/game/GameFramework.h"
 #include "framework/input/ControlMap.h"
 #include "framework/input/InputControl_AsciiBuffer.h"
 #include "framework/input/InputControl_Key.h"
 #include "framework/input/InputEvent.h"
 #include "framework/io/XmlElement.h"
 #include "graphics/GraphicsTestSupport.h"
+#include "support/StdoutCapture.h"
+#include "support/TempWorkingFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -110,15 +114,57 @@ TEST(UITextInputWidget, PermittedCharactersFilterWhatIsTyped)
     EXPECT_EQ(Str(widget->GetText()), "12");
 }
 
-TEST(UITextInputWidget, ALineFeedEndsTheInputKeepingWhatCameBeforeIt)
+namespace
+{
+// Hears the manager open and close the system keyboard.
+class CKeyboardRecorder : public CUIEventListener
+{
+public:
+    void OnUIVirtualKeyboardShown() override { Heard += "shown "; }
+    void OnUIVirtualKeyboardHidden() override { Heard += "hidden "; }
+    std::string Heard;
+};
+
+// Focus comes and goes through the game's UI manager.
+class UITextInputFocus : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        CaptureStdoutOf([] { NewTestFramework(); });
+        UI = CGameFramework::StaticGetUIManager();
+        UI->RegisterUIEventListener(Keyboard);
+    }
+    void TearDown() override
+    {
+        UI->UnregisterUIEventListener(Keyboard);
+        CaptureStdoutOf([] { CGameFramework::Game = nullptr; });
+    }
+
+    CTempWorkingFolder Folder;
+    CUIManager* UI = nullptr;
+    CKeyboardRecorder Keyboard;
+};
+} // namespace
+
+TEST_F(UITextInputFocus, GainingTheFocusOpensTheKeyboardAndALineFeedDropsItKeepingWhatCameBeforeIt)
 {
     auto widget = MakeInput("");
     widget->ClearOnFocus = false;
-    widget->OnGainedFocus();
+    UI->SwitchWidgetFocus(widget.get());
+    EXPECT_EQ(Keyboard.Heard, "shown ");
     ASSERT_EQ(widget->GetLabel()->GetNumTextProcessors(), 1u);
     Type(*widget, "ab\ncd");
     EXPECT_EQ(Str(widget->GetText()), "ab");
+    EXPECT_EQ(UI->GetFocusWidget(), nullptr);
+    EXPECT_EQ(Keyboard.Heard, "shown hidden ");
     EXPECT_EQ(widget->GetLabel()->GetNumTextProcessors(), 0u) << "the cursor goes with the focus";
+
+    // The controller's back button ends the input too; typing after it goes on to the unfocused widget's text.
+    UI->SwitchWidgetFocus(widget.get());
+    Press(*widget, EGameInputControl_Controller_Button_Back);
+    EXPECT_EQ(UI->GetFocusWidget(), nullptr);
+    EXPECT_EQ(Keyboard.Heard, "shown hidden shown hidden ");
 }
 
 TEST(UITextInputWidget, DeleteKeysRemoveTheLastCharacterAndOtherControlsChangeNothing)

@@ -4,6 +4,7 @@
 #include "TextTestSupport.h"
 
 #include "framework/UI/UIButton.h"
+#include "framework/UI/UIManager.h"
 #include "framework/UI/UITextProcessor_PasswordText.h"
 #include "framework/UI/UITextWidget.h"
 #include "framework/core/ClassManager.h"
@@ -463,4 +464,84 @@ TEST(UITextWidget, AFontStyleIsWrittenAloneAndANegativeSizeReadsAsNone)
     const std::string log = CaptureStdoutOf([&] { plain.ReadFromXML(*negative); });
     EXPECT_EQ(plain.GetFontSize(), 0u);
     EXPECT_NE(log.find("WARNING: CUITextWidget 'plain': font size -3 read as 0"), std::string::npos) << log;
+}
+
+TEST(UITextWidget, TheRenderPassDrawsTheGlyphsInPlaceOfTheWidgetsOwnQuad)
+{
+    CShownText shown("AA");
+    CWidgetRenderSettings root;
+    root.Box = C3DBox(C3DVector(0.0f, 0.0f, -0.6f), C3DVector(1.0f, 1.0f, -0.3f));
+    root.Color = CColor(1.0f, 1.0f, 1.0f, 1.0f);
+    std::vector<C2DBox> clips;
+    shown.Widget->RecursiveBuildRenderData(shown.List, root, clips);
+    ASSERT_EQ(shown.List.Quads.size(), 2u);
+    for (CResourceObject_Material* material : shown.List.Materials)
+    {
+        EXPECT_NE(material, shown.Widget->GetMaterial()) << "glyphs draw with their page's material";
+        // Over whatever the UI's depth holds, as the widgets under them draw.
+        EXPECT_EQ(material->GetDepthTestFunction(0), RSZTEST_Always);
+    }
+}
+
+// A UI manager whose default font and font style are the square font, at a known path.
+class UITextWidgetStyles : public UITextWidgetGame
+{
+protected:
+    void SetUp() override
+    {
+        UITextWidgetGame::SetUp();
+        CResourceObject::ResourceManager.RegisterResource(*Font);
+        const auto settings = ParseXml("<object><DefaultFont resource='resources/fonts/stylesquare.ttf' size='12'/>"
+                                       "<FontStyle name='big' resource='resources/fonts/stylesquare.ttf' size='24' "
+                                       "units='rpx' drop_shadow='true'/></object>");
+        CaptureStdoutOf([&] { CGameFramework::StaticGetUIManager()->ReadFromXML(*settings); });
+    }
+    void TearDown() override
+    {
+        CResourceObject::ResourceManager.UnregisterResource(*Font);
+        UITextWidgetGame::TearDown();
+    }
+
+    CSmartPointer<CResourceObject_ScalableFont> Font =
+        MakeSquareFont("resources/fonts/stylesquare.ttf", "fonts/stylesquare.ttf");
+};
+
+TEST_F(UITextWidgetStyles, WithoutAFontOfItsOwnTheManagersDefaultFontAndSizeAreUsed)
+{
+    // Half a UI unit per render pixel: the default size of 12 in px asks for 24 pixels, in rpx for 12.
+    const auto screen = MakeTextScreen(960.0f);
+    auto* widget = new CUITextWidget(CIndexedString(CString("label"), CIndexedString::NoNumber));
+    screen->AddChild(widget, -1);
+    EXPECT_EQ(widget->GetRenderFont(), Font->GetBitmapFont(24));
+    widget->SetFont(nullptr, 64, EUIUnits_rpx);
+    EXPECT_EQ(widget->GetRenderFont(), Font->GetBitmapFont(12));
+}
+
+TEST_F(UITextWidgetStyles, AStyleAppliesItsFontSizeUnitsAndShadowAndReadingItBackAppliesItAgain)
+{
+    const auto screen = MakeTextScreen(960.0f);
+    auto* widget = new CUITextWidget(CIndexedString(CString("label"), CIndexedString::NoNumber));
+    screen->AddChild(widget, -1);
+    widget->SetFontStyle(CString("big"));
+    EXPECT_EQ(widget->GetFont(), Font.Get());
+    EXPECT_EQ(widget->GetFontSize(), 24u);
+    EXPECT_EQ(widget->GetFontUnits(), EUIUnits_rpx);
+    EXPECT_TRUE(widget->DropShadow);
+    EXPECT_EQ(widget->GetRenderFont(), Font->GetBitmapFont(24));
+
+    CXmlElement written(CString("object"));
+    widget->WriteToXML(written, true);
+    auto* again = new CUITextWidget(CIndexedString(CString("again"), CIndexedString::NoNumber));
+    screen->AddChild(again, -1);
+    again->ReadFromXML(written);
+    EXPECT_EQ(Str(again->GetFontStyle()), "big");
+    EXPECT_EQ(again->GetFont(), Font.Get());
+    EXPECT_EQ(again->GetFontSize(), 24u);
+    EXPECT_TRUE(again->DropShadow);
+
+    // A style that does not exist keeps the font and still names the widget's style.
+    again->SetFontStyle(CString("none"));
+    EXPECT_EQ(Str(again->GetFontStyle()), "none");
+    EXPECT_EQ(again->GetFont(), Font.Get());
+    EXPECT_EQ(again->GetFontSize(), 24u);
 }

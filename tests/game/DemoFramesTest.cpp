@@ -394,8 +394,8 @@ TEST(ThreadDemoFrames, TheDroneFollowsItsRoundInTheCapturedFrames)
 }
 
 // The README's run begins on the start screen over the paused level: its script taps "Options" once, then "Start",
-// whose script sets the property the demo component waits for. The screen is gone from the next pictures, and the
-// game script's frames (its trip to the hollow) only begin once the level runs.
+// which replaces the screen by the HUD. The labelled buttons are gone from the next pictures, the HUD's title is
+// there, and the game script's frames (its trip to the hollow) only begin once the level runs.
 TEST(ThreadDemoFrames, TheReadmeRunStartsOnTheStartScreenAndTheLevelRunsAfterStart)
 {
     CTempWorkingFolder folder;
@@ -417,18 +417,24 @@ TEST(ThreadDemoFrames, TheReadmeRunStartsOnTheStartScreenAndTheLevelRunsAfterSta
     }
     std::string log;
     ASSERT_TRUE(RunDemo(folder, (events + "20 exit\n").c_str(), log)) << log;
-    const size_t started = log.find("demo: start pressed after 1 press(es) of options; the start screen closes");
+    const size_t started = log.find("demo: start pressed after 1 press(es) of options; the HUD replaces the start screen");
     ASSERT_NE(started, std::string::npos) << log;
     const size_t trip = log.find("hollowpinestorm: off to resources/hollowpinestorm/levels/hollow.xml");
     ASSERT_NE(trip, std::string::npos) << log;
     EXPECT_LT(started, trip);
 
-    // The start button, in its pressed colour, where the finger taps it; the ground there once the screen has gone.
+    // The start button, in its pressed colour, beside its dark "Start" label where the finger taps it; the ground
+    // there once the screen has gone. The HUD's title then shows its tag-coloured first word at the top left.
     auto isStartButton = [](const unsigned char* rgb) { return rgb[0] > 180 && rgb[1] > 170 && rgb[2] + 40 < rgb[0]; };
+    auto isLabel = [](const unsigned char* rgb) { return rgb[0] < 110 && rgb[1] < 100; };
+    auto isTitleGold = [](const unsigned char* rgb) { return rgb[0] > 200 && rgb[1] > 160 && rgb[2] < 100; };
     const CPngPicture shown = ReadPngPicture(folder.Path() + "/frames/00-start-screen.png", PNG_FORMAT_RGB);
     ASSERT_GT(shown.Width, 0u) << log;
-    EXPECT_TRUE(HasPixelNear(shown, 512, 472, 0, isStartButton));
+    EXPECT_TRUE(HasPixelNear(shown, 430, 472, 0, isStartButton));
+    EXPECT_TRUE(HasPixelNear(shown, 512, 472, 8, isLabel));
+    EXPECT_FALSE(HasPixelNear(shown, 90, 17, 10, isTitleGold)) << "no HUD before the start";
     const CPngPicture running = ReadPngPicture(folder.Path() + "/frames/03-released.png", PNG_FORMAT_RGB);
     ASSERT_GT(running.Width, 0u) << log;
     EXPECT_FALSE(HasPixelNear(running, 440, 472, 2, isStartButton));
+    EXPECT_TRUE(HasPixelNear(running, 90, 17, 10, isTitleGold));
 }

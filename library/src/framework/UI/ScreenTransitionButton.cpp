@@ -1,8 +1,11 @@
 #include "framework/UI/ScreenTransitionButton.h"
 
+#include "framework/UI/UIManager.h"
 #include "framework/UI/UIScreen.h"
 #include "framework/UI/UITextWidget.h"
 #include "framework/core/PropertyUtil.h"
+#include "framework/core/ResourceObject_ObjectTemplate.h"
+#include "framework/game/GameFramework.h"
 #include "framework/io/XmlElement.h"
 
 IMPLEMENT_STEP_REGISTERED_CLASS_RECORD(CScreenTransitionButton, &Class_CUITextButton,
@@ -53,6 +56,44 @@ bool CScreenTransitionButton::PlanTransition(const CString& destination, const C
         history.back() = leaving;
     templatePath = CPropertyUtil::ProcessMacros(destination);
     return true;
+}
+
+void CScreenTransitionButton::OnPressed()
+{
+    CUIManager* ui = CGameFramework::StaticGetUIManager();
+    // Weak: listeners of the shown screen may close or destroy either screen, and this button with its screen.
+    CWeakPointer<CUIScreen> leaving(GetScreen());
+    if (!ui || !leaving)
+        return;
+    if (Destination.empty())
+    {
+        ui->CloseScreen(*leaving);
+        return;
+    }
+    std::list<CString> history = leaving->BackHistory;
+    CString path;
+    if (!PlanTransition(Destination, leaving->GetTemplateName(), Push, history, path))
+        return;
+    // Held while the screen is made: the resource manager keeps nothing alive.
+    CSmartPointer<CResourceObject_ObjectTemplate> found(dynamic_cast<CResourceObject_ObjectTemplate*>(
+        CResourceObject::ResourceManager.GetResource(CFile(path), Class_CResourceObject_ObjectTemplate, false)));
+    CWeakPointer<CUIScreen> shown(CUIManager::NewScreenFromTemplate(found.Get(), Class_CUIScreen));
+    if (!shown)
+        return;
+    // Copies: this button may not outlive the calls below.
+    const CIndexedString transition = TransitionType;
+    const CString tag = Tag.empty() ? CString(ui->GetScreenTag(*leaving)) : Tag;
+    DestinationScreen = shown.Get();
+    shown->TransitionType = transition;
+    shown->BackHistory = history;
+    ui->ShowScreen(*shown, tag, ui->GetScreenSortOrder(leaving.Get()), false);
+    if (leaving)
+    {
+        ui->CloseScreen(*leaving);
+        // The leaving screen closes with the transition the new one opens with.
+        if (leaving)
+            leaving->TransitionType = transition;
+    }
 }
 
 void CScreenTransitionButton::ReadFromXML(const CXmlElement& element)

@@ -22,6 +22,11 @@ public:
     void ReadFromXML(const CXmlElement& element) override;
     void WriteToXML(CXmlElement& element, bool full) const override;
 
+    // Shows the destination under the tag (or this screen's own) with this screen's sort order and history, and
+    // closes this screen, both with the button's transition; an empty destination only closes this screen. A
+    // template that does not load or is no screen changes nothing.
+    void OnPressed() override;
+
     // The destination with property macros expanded.
     CString GetDestinationScreenName() const;
     // The template to show and the history the new screen gets, from the history of the screen being left (named

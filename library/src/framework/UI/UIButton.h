@@ -70,6 +70,15 @@ public:
     // NoVirtualInput for none; -1 for a name that matched no control.
     int VirtualInput = NoVirtualInput;
 
+protected:
+    // For subclasses that tell the listeners more: walk by index, re-reading the count, as a listener may
+    // unregister.
+    size_t GetNumButtonListeners() const { return Listeners.size(); }
+    CUIButtonListener* GetButtonListener(size_t index) const
+    {
+        return index < Listeners.size() ? Listeners[index] : nullptr;
+    }
+
 private:
     enum EButtonEvent
     {

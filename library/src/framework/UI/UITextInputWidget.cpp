@@ -1,9 +1,11 @@
 #include "framework/UI/UITextInputWidget.h"
 
+#include "framework/UI/UIManager.h"
 #include "framework/UI/UITextProcessor_AddCursor.h"
 #include "framework/UI/UITextProcessor_PasswordText.h"
 #include "framework/UI/UITextWidget.h"
 #include "framework/core/PropertyUtil.h"
+#include "framework/game/GameFramework.h"
 #include "framework/input/ControlMap.h"
 #include "framework/input/InputControl_AsciiBuffer.h"
 #include "framework/input/InputControl_Key.h"
@@ -83,6 +85,8 @@ void CUITextInputWidget::OnShow()
 
 void CUITextInputWidget::OnGainedFocus()
 {
+    if (CUIManager* ui = CGameFramework::StaticGetUIManager())
+        ui->BeginTextInput();
     if (ClearOnFocus && !Edited)
         SetText(CString());
     if (CUITextWidget* label = GetLabel())
@@ -91,14 +95,21 @@ void CUITextInputWidget::OnGainedFocus()
 
 void CUITextInputWidget::OnLostFocus()
 {
+    if (CUIManager* ui = CGameFramework::StaticGetUIManager())
+        ui->EndTextInput();
     if (CUITextWidget* label = GetLabel())
         label->RemoveTextProcessor(Cursor.Get());
 }
 
-void CUITextInputWidget::DropFocus()
+namespace
 {
-    OnLostFocus();
+// The user ended the input: the manager takes the focus away, which ends it here.
+void DropFocus()
+{
+    if (CUIManager* ui = CGameFramework::StaticGetUIManager())
+        ui->SwitchWidgetFocus(nullptr);
 }
+} // namespace
 
 bool CUITextInputWidget::OnUIInput(const CInputEvent& event)
 {

@@ -57,9 +57,6 @@ public:
     EUITextInputType InputType = EUITextInputType_PlainText;
 
 private:
-    // Ends the input as the user asked for it.
-    void DropFocus();
-
     // As written in XML, macros unexpanded.
     CString PermittedAsWritten;
     // Empty: every character.

@@ -1,5 +1,6 @@
 #include "framework/UI/UITextWidget.h"
 
+#include "framework/UI/UIManager.h"
 #include "framework/UI/UIScreen.h"
 #include "framework/UI/UITextProcessor.h"
 #include "framework/components/GameComponents/ScopeTimer.h"
@@ -8,6 +9,7 @@
 #include "framework/core/PropertyUtil.h"
 #include "framework/core/ResourceManager.h"
 #include "framework/core/ResourceObject.h"
+#include "framework/game/GameFramework.h"
 #include "framework/graphics/GraphicsObject_PrimitiveListBase.h"
 #include "framework/graphics/ResourceObject_Font.h"
 #include "framework/graphics/ResourceObject_Material.h"
@@ -54,6 +56,8 @@ CResourceObject_Material* MakeTextMaterial(ESamplerStateFilter mipFilter)
     material->SetAlphaBlendSrcFactor(RSBLEND_SrcAlpha, 0);
     material->SetAlphaBlendDestFactor(RSBLEND_OneMinusSrcAlpha, 0);
     material->EnableDepthWrite(false, 0);
+    // Drawn over whatever the UI's depth holds, as every widget material is.
+    material->SetDepthTestFunction(RSZTEST_Always, 0);
     material->SetFilterMode(FILTER_Linear, mipFilter, FILTER_Linear, 0, 0);
     return material;
 }
@@ -202,6 +206,14 @@ void CUITextWidget::SetFont(CResourceObject_ScalableFont* font, unsigned int siz
 void CUITextWidget::SetFontStyle(const CString& style)
 {
     FontStyle = style;
+    const CUIManager* ui = CGameFramework::StaticGetUIManager();
+    if (const CFontStyleInfo* found = ui ? ui->GetFontStyle(style) : nullptr)
+    {
+        // The style's font may be the one already set: the shadow must be in place before a relayout draws.
+        DropShadow = found->DropShadow;
+        SetFont(found->Font.Get(), found->Size > 0 ? static_cast<unsigned int>(found->Size) : 0u,
+                static_cast<EUIUnits>(found->Units));
+    }
 }
 
 CResourceObject_Font* CUITextWidget::GetRenderFont()
@@ -210,9 +222,17 @@ CResourceObject_Font* CUITextWidget::GetRenderFont()
     if (!screen)
         return nullptr;
     CResourceObject_ScalableFont* font = Font.Get();
+    unsigned int size = FontSize;
     if (!font)
-        return RenderFont.Get();
-    float pixels = static_cast<float>(FontSize);
+    {
+        // The UI manager's default font at its default size; without one the render font stays.
+        const CUIManager* ui = CGameFramework::StaticGetUIManager();
+        font = ui ? ui->GetDefaultFont() : nullptr;
+        if (!font)
+            return RenderFont.Get();
+        size = ui->GetDefaultFontSize() > 0 ? static_cast<unsigned int>(ui->GetDefaultFontSize()) : 0u;
+    }
+    float pixels = static_cast<float>(size);
     if (FontUnits == EUIUnits_px)
     {
         // A size in UI units becomes render pixels; a screen without a render size has none to give.

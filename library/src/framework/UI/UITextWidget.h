@@ -66,7 +66,7 @@ public:
     // Draws the glyphs of the laid-out lines into the list, relative to the widget's placed corner; draws no
     // background.
     void BuildRenderData(CGraphicsObject_PrimitiveListBase& list, const CWidgetRenderSettings& settings,
-                         const CWidgetRenderSettings& parent);
+                         const CWidgetRenderSettings& parent) override;
 
     // Stores the text, notes whether it holds macros ("@") and lays it out again.
     virtual void SetText(const CString& text);

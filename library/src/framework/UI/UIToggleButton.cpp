@@ -14,6 +14,11 @@ CUIWidget* CUIToggleButton::CloneWidget() const
 void CUIToggleButton::OnToggle()
 {
     CUIMultiStateButton::OnToggle();
+    // A listener's reaction may destroy the button.
+    CWeakPointer<CUIButton> self(this);
+    for (size_t i = 0; self && i < GetNumButtonListeners(); ++i)
+        if (CUIButtonListener* listener = GetButtonListener(i))
+            listener->OnButtonToggle(*this);
 }
 
 void CUIToggleButton::OnPressed()

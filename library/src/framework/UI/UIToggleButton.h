@@ -21,7 +21,7 @@ public:
     void Update(float dt) override;
     // A fired press flips the state (any state but 0 and 1 becomes 0) and writes the bound flag.
     void OnPressed();
-    // Applies the state.
+    // Applies the state, then tells each button listener (OnButtonToggle), in list order.
     void OnToggle();
 
     CProperty_Bool* GetBoundFlag() const { return BoundFlag; }
