@@ -39,10 +39,10 @@ TEST(UIRegisterClasses, RegistersTheWidgetCoreThenTheWidgetTableInItsOrder)
     // The widget core, then the rows of the widget table that exist so far.
     const char* const order[] = {
         "CUIWidget",           "CUIWidgetLayout",         "CUIWidgetComponent",   "CUIButton",
-        "CUITextButton",       "CUITextWidget",           "CUITextInputWidget",   "CWindowWidget",
-        "CListBoxWidget",      "CScreenTransitionButton", "CUIExitAppButton",
-        "CUISliderWidget",     "CUIMultiStateButton",     "CUIToggleButton",      "CUIConditionalWidget",
-        "CUITreeViewWidget",
+        "CUITextButton",       "CUITextWidget",           "CUITextInputWidget",   "CDraggableWidget",
+        "CWindowWidget",       "CListBoxWidget",          "CThumbstickWidget",    "CTouchscreenButtonWidget",
+        "CScreenTransitionButton", "CUIExitAppButton",    "CUIGuageWidget",       "CUISliderWidget",
+        "CUIMultiStateButton", "CUIToggleButton",         "CUIConditionalWidget", "CUITreeViewWidget",
     };
     UIRegisterClasses();
     const std::map<std::string, int> positions = ListPositions();
