@@ -1,5 +1,6 @@
 #include "framework/UI/DraggableWidget.h"
 
+#include "framework/UI/ListenerWalk.h"
 #include "framework/UI/UIScreen.h"
 #include "framework/io/XmlElement.h"
 
@@ -66,15 +67,7 @@ bool CDraggableWidget::OnMouseDrag(const CUIMouseEvent& event)
     else
         moved = old;
     const C2DVector delta = moved - old;
-    // A listener may unregister another or drop this widget while it is told.
-    const std::vector<CWidgetDragListener*> listeners = Listeners;
-    for (CWidgetDragListener* listener : listeners)
-    {
-        if (!self)
-            break;
-        if (std::find(Listeners.begin(), Listeners.end(), listener) != Listeners.end())
-            listener->WidgetDragged(*this, delta);
-    }
+    TellEachListener(Listeners, self, [&](CWidgetDragListener& listener) { listener.WidgetDragged(*this, delta); });
     return true;
 }
 
@@ -99,14 +92,7 @@ void CDraggableWidget::Release(const CUIMouseEvent& event)
     const int p = Slot(event);
     if (p >= 0)
         PointerDown[p] = false;
-    const std::vector<CWidgetDragListener*> listeners = Listeners;
-    for (CWidgetDragListener* listener : listeners)
-    {
-        if (!self)
-            return;
-        if (std::find(Listeners.begin(), Listeners.end(), listener) != Listeners.end())
-            listener->WidgetDragEnded(*this);
-    }
+    TellEachListener(Listeners, self, [&](CWidgetDragListener& listener) { listener.WidgetDragEnded(*this); });
     if (!self)
         return;
 
