@@ -98,6 +98,11 @@ TEST_F(UIGuageWidgetTest, ABoundPropertyIsClampedForTheBarButKeepsItsValue)
     EXPECT_EQ(gauge->GetSliderValue(), 1.0f);
     EXPECT_FLOAT_EQ(gauge->GetBar()->GetExtent().X, 200.0f);
     EXPECT_EQ(Properties().GetProperty<CProperty_Float>(CString("test.gauge.value"), false)->GetValue(), 2.5f);
+    // No number shows as the minimum.
+    Properties().GetProperty<CProperty_Float>(CString("test.gauge.value"), false)->Set(std::nanf(""));
+    gauge->Update(0.1f);
+    EXPECT_EQ(gauge->GetSliderValue(), 0.0f);
+    EXPECT_FLOAT_EQ(gauge->GetBar()->GetExtent().X, 26.0f);
 
     // A property of another kind binds nothing and stays as it was.
     Properties().SetProperty(CString("test.gauge.count"), CProperty_Int(3));

@@ -8,6 +8,8 @@
 #include "framework/game/GameFramework.h"
 #include "framework/graphics/ResourceObject_Material.h"
 
+#include <cmath>
+
 IMPLEMENT_STEP_REGISTERED_CLASS_RECORD(CUIGuageWidget, &Class_CUIWidget, return new CUIGuageWidget(CString("text"));)
 
 namespace
@@ -86,7 +88,11 @@ void CUIGuageWidget::Update(float dt)
     if (Property)
     {
         const float bound = Property->GetValue();
-        Value = MinValue > bound ? MinValue : (MaxValue < bound ? MaxValue : bound);
+        // A value that is no number (a damaged settings file) shows as the minimum.
+        if (std::isnan(bound))
+            Value = MinValue;
+        else
+            Value = MinValue > bound ? MinValue : (MaxValue < bound ? MaxValue : bound);
     }
     UpdateWidgets();
 }
