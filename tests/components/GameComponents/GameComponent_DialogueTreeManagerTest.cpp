@@ -388,7 +388,9 @@ TEST_F(DialogueTreeManagerTest, TheDialogueCameraIsMadeOnceAndBlendedAgainstPlay
         CPlayerCamera* camera = Dialogue->GetDialogueCamera();
         ASSERT_TRUE(camera);
         if (c.NearPlane > 0.0f)
+        {
             EXPECT_FLOAT_EQ(camera->GetNearPlane(), c.NearPlane);
+        }
         float weight = -1.0f;
         EXPECT_EQ(TargetOf(*viewport, camera->GetCameraComponent(), &weight), 1.0f);
         EXPECT_EQ(TargetOf(*viewport, standard->GetCameraComponent()), 0.0f);
