@@ -167,3 +167,25 @@ TEST(UIWindowWidget, AWindowWithoutAScreenFitsAs640By480AndOneByNameOnlyPlacesIt
     EXPECT_FLOAT_EQ(byName->GetTitle()->GetRequestedPosition().Y, 2.0f / 480.0f);
     EXPECT_EQ(byName->GetExtent().X, 0.0f);
 }
+
+TEST(UIDraggableWidget, UseParentAsBoundsLetsThePositionReachTheParentsFarEdges)
+{
+    CUIWidget parent(CString("parent"));
+    parent.SetBounds(0.0f, 0.0f, 200.0f, 100.0f);
+    auto* widget = new CDraggableWidget(CString("draggable"));
+    auto element = ParseXml("<object use_parent_as_bounds='true'/>");
+    ASSERT_NE(element, nullptr);
+    widget->ReadFromXML(*element);
+    EXPECT_TRUE(widget->GetUseParentAsBounds());
+    parent.AddChild(widget, -1);
+    widget->SetExtent(C2DVector(10.0f, 10.0f));
+    ASSERT_TRUE(widget->GetDragBounds().Valid);
+    widget->OnMouseDown(At(5, 5));
+    widget->OnMouseDrag(At(500, -50));
+    EXPECT_EQ(widget->GetPosition().X, 200.0f);
+    EXPECT_EQ(widget->GetPosition().Y, 0.0f);
+
+    CXmlElement written(CString("object"));
+    widget->WriteToXML(written, false);
+    EXPECT_TRUE(written.getBoolAttribute("use_parent_as_bounds", false));
+}
