@@ -67,6 +67,7 @@ TEST(UIWidget, ChildrenAreFoundByNameAndCopiedWithTheirTree)
     auto* panel = new CUIWidget(Named("Panel"));
     screen.AddChild(panel, -1);
     auto* list = new CListBoxWidget(Named("Results"));
+    list->SetWidgetName("Results");
     list->SetEnabled(false);
     panel->AddChild(list, -1);
     auto* label = new CUITextWidget(Named("Label"));
@@ -88,7 +89,7 @@ TEST(UIWidget, ChildrenAreFoundByNameAndCopiedWithTheirTree)
     EXPECT_EQ(copiedList->GetParent(), copy->GetChild(1));
     ASSERT_NE(copiedList->GetItemFromID(7), nullptr);
     EXPECT_NE(copiedList->GetItemFromID(7), list->GetItemFromID(7));
-    EXPECT_EQ(copiedList->GetItemFromID(7)->GetWidgetName(), "first");
+    EXPECT_EQ(copiedList->GetItemFromID(7)->GetWidgetName(), "Label");
     auto* copiedLabel = dynamic_cast<CUITextWidget*>(copiedList->CreateDefaultItem("second", false, 0));
     ASSERT_NE(copiedLabel, nullptr);
     EXPECT_EQ(copiedLabel->GetText(), "row");

@@ -40,11 +40,11 @@ TEST(UIRegisterClasses, RegistersTheWidgetCoreThenTheWidgetTableInItsOrder)
     // The widget core, then the rows of the widget table that exist so far.
     const char* const order[] = {
         "CUIWidget",           "CUIWidgetLayout",         "CUIWidgetComponent",   "CUIButton",
-        "CUITextButton",       "CUITextWidget",           "CUITextInputWidget",   "CWindowWidget",
-        "CListBoxWidget",      "CScreenTransitionButton", "CUIExitAppButton",
-        "CUISliderWidget",     "CUIMultiStateButton",     "CUIToggleButton",      "CUIConditionalWidget",
-        "CUITreeViewWidget",   "CUITextProcessor",        "CUITextProcessor_PasswordText",
-        "CUITextProcessor_AddCursor",
+        "CUITextButton",       "CUITextWidget",           "CUITextInputWidget",   "CDraggableWidget",
+        "CWindowWidget",       "CListBoxWidget",          "CThumbstickWidget",    "CTouchscreenButtonWidget",
+        "CScreenTransitionButton", "CUIExitAppButton",    "CUIGuageWidget",       "CUISliderWidget",
+        "CUIMultiStateButton", "CUIToggleButton",         "CUIConditionalWidget", "CUITreeViewWidget",
+        "CUITextProcessor",    "CUITextProcessor_PasswordText", "CUITextProcessor_AddCursor",
     };
     UIRegisterClasses();
     const std::map<std::string, int> positions = ListPositions();

@@ -319,7 +319,9 @@ TEST_F(DialogueTreeManagerTest, TheCodeBuiltScreenListsResponsesAndAPressFollows
     {
         auto* button = dynamic_cast<CUITextButton*>(list->GetItem(i));
         ASSERT_TRUE(button);
-        EXPECT_EQ(std::string(button->GetWidgetName().c_str()), "responsebutton" + std::to_string(i));
+        // The given name is the copy's object name; its widget name stays the model item's.
+        EXPECT_EQ(std::string(button->GetName().GetString().c_str()), "responsebutton" + std::to_string(i));
+        EXPECT_EQ(std::string(button->GetWidgetName().c_str()), "responsebutton");
         EXPECT_EQ(std::string(button->GetText().c_str()), texts[i]);
     }
     // The press arrives through the list with a wrong index: the selection counts.

@@ -79,6 +79,7 @@ protected:
         auto* panel = new CUIWidget(Named("Panel"));
         screen->AddChild(panel, -1);
         List = new CListBoxWidget(Named("Results"));
+        List->SetWidgetName("Results");
         List->SetExtent(C2DVector(0.6f, 0.9f));
         panel->AddChild(List, -1);
         if (defaultItem)
@@ -132,7 +133,9 @@ TEST_F(ProfilerDisplayTest, EachNameAddressGetsARowWhoseTextsAreSetOnlyWhenTheyC
     for (unsigned int i = 0; i < 2; ++i)
     {
         const CUIWidget* row = List->GetItemFromID(i);
-        EXPECT_EQ(row->GetWidgetName(), "profileitem");
+        // The given name is the row's object name; its widget name stays the model row's.
+        EXPECT_EQ(row->GetName().GetString(), "profileitem");
+        EXPECT_EQ(row->GetWidgetName(), "Row");
         EXPECT_EQ(dynamic_cast<const CUITextWidget&>(*row->GetChild(1)).GetFontStyle(), "system");
         EXPECT_FLOAT_EQ(row->GetExtent().X, 0.6f);
         EXPECT_FLOAT_EQ(row->GetExtent().Y, 12.0f);

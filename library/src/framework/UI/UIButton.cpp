@@ -3,6 +3,7 @@
 #include "Platform/Platform_Blackberry/PlatformAnalytics.h"
 #include "framework/UI/UIInputDevice.h"
 #include "framework/UI/UIManager.h"
+#include "framework/UI/UIResourceXml.h"
 #include "framework/audio/GameComponent_AudioSystem.h"
 #include "framework/audio/ResourceObject_AudioSamplePlayer.h"
 #include "framework/components/GameComponents/GameComponent_PlayerInformationSystem.h"
@@ -274,24 +275,6 @@ void CUIButton::OnClose()
 
 // [SECTION] XML
 
-namespace
-{
-template <class T>
-void ReadResource(CSmartPointer<T>& field, const CXmlElement& element, const CClass& record)
-{
-    const CString& path = element.getStringAttribute("resource", CString::EmptyString);
-    field = path.empty() ? nullptr
-                         : dynamic_cast<T*>(CResourceObject::ResourceManager.GetResource(CFile(path), record, false));
-}
-
-void WriteResource(CXmlElement& element, const char* tag, const CResourceObject* resource)
-{
-    auto* child = new CXmlElement(CString(tag));
-    child->setAttribute("resource", resource ? resource->GetFileSource() : CFile::NonExistant);
-    element.addChildElement(child);
-}
-} // namespace
-
 void CUIButton::ReadFromXML(const CXmlElement& element)
 {
     CUIWidget::ReadFromXML(element);
@@ -303,11 +286,11 @@ void CUIButton::ReadFromXML(const CXmlElement& element)
         if (child->isTextElement())
             continue;
         if (child->hasTagName("Sound"))
-            ReadResource(Sound, *child, Class_CResourceObject_AudioSamplePlayer);
+            ReadUIResource(Sound, *child, Class_CResourceObject_AudioSamplePlayer);
         else if (child->hasTagName("PressedMaterial"))
-            ReadResource(PressedMaterial, *child, Class_CResourceObject_Material);
+            ReadUIResource(PressedMaterial, *child, Class_CResourceObject_Material);
         else if (child->hasTagName("DisabledMaterial"))
-            ReadResource(DisabledMaterial, *child, Class_CResourceObject_Material);
+            ReadUIResource(DisabledMaterial, *child, Class_CResourceObject_Material);
         else if (child->hasTagName("PressedColor"))
             CXmlUtil::ReadXMLColor(PressedColor, *child);
         else if (child->hasTagName("Confirmation"))
@@ -326,9 +309,9 @@ void CUIButton::WriteToXML(CXmlElement& element, bool full) const
             ? CGameInput::InputManager.GetControlMap().GetControl(static_cast<EGameInputControl>(VirtualInput))
             : nullptr;
     element.setAttribute("virtual_input", control ? control->GetName() : CString::EmptyString);
-    WriteResource(element, "Sound", Sound.Get());
-    WriteResource(element, "PressedMaterial", PressedMaterial.Get());
-    WriteResource(element, "DisabledMaterial", DisabledMaterial.Get());
+    WriteUIResource(element, "Sound", Sound.Get());
+    WriteUIResource(element, "PressedMaterial", PressedMaterial.Get());
+    WriteUIResource(element, "DisabledMaterial", DisabledMaterial.Get());
     CXmlUtil::WriteXMLColor(element, PressedColor, true, "PressedColor");
     auto* confirmation = new CXmlElement(CString("Confirmation"));
     confirmation->setAttribute("enabled", ConfirmationEnabled);

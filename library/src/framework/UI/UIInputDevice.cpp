@@ -1,5 +1,7 @@
 #include "framework/UI/UIInputDevice.h"
 
+#include "framework/UI/ThumbstickWidget.h"
+#include "framework/UI/UIButton.h"
 #include "framework/input/GameInput.h"
 #include "framework/input/InputControl_Float.h"
 #include "framework/input/InputControl_Key.h"
@@ -74,4 +76,31 @@ void CUIInputDevice::UpdateButtonKey(const CUIButton* button, bool down)
 {
     if (CInputControl_Key* key = GetButtonControl(button))
         key->UpdateKeyState(down);
+}
+
+bool CUIInputDevice::GetInput(CControlMap&, std::vector<CInputEvent>& events)
+{
+    // Reading a widget calls nothing out, so the registries stay as they are during the walk.
+    for (const auto& entry : Buttons)
+    {
+        CUIButton* button = entry.first;
+        CInputControl_Key* key = entry.second;
+        if (!key || button->GetTransitionState() != EWidgetTransitionState_Shown)
+            continue;
+        key->UpdateKeyState(button->IsPressed());
+        if (key->GetKeyPressed() || key->GetKeyReleased() || key->GetHeld())
+            events.emplace_back(key, static_cast<EGameInputControl>(button->VirtualInput));
+    }
+    for (const auto& entry : Thumbsticks)
+    {
+        const CThumbstickWidget* thumbstick = entry.first;
+        if (thumbstick->GetTransitionState() != EWidgetTransitionState_Shown)
+            continue;
+        const C2DVector& position = thumbstick->GetStickPosition();
+        if (CInputControl_Float* x = entry.second.X)
+            x->Value = position.X;
+        if (CInputControl_Float* y = entry.second.Y)
+            y->Value = position.Y;
+    }
+    return true;
 }

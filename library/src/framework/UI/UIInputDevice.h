@@ -27,7 +27,10 @@ public:
     // Enabled from the start.
     explicit CUIInputDevice(const CIndexedString& name);
 
-    bool GetInput(CControlMap&, std::vector<CInputEvent>&) override { return false; }
+    // The per-frame poll of the shown buttons and thumbsticks into the game's control map (the map passed in is that
+    // one when the input manager polls): a button's key moves by the key rule and gives an event while pressed, held
+    // or just released; a thumbstick writes its two axes. Widgets not shown leave their controls as they are.
+    bool GetInput(CControlMap&, std::vector<CInputEvent>& events) override;
 
     // The button's entry (new or replaced) drives the key control at that value; a value that names no key control
     // binds none.

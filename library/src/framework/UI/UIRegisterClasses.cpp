@@ -1,17 +1,21 @@
 #include "framework/UI/UIRegisterClasses.h"
 
+#include "framework/UI/DraggableWidget.h"
 #include "framework/UI/ListBoxWidget.h"
 #include "framework/UI/MiniMapManager.h"
 #include "framework/UI/MiniMapWidget.h"
 #include "framework/UI/ScreenTransitionButton.h"
 #include "framework/UI/UIConditionalWidget.h"
 #include "framework/UI/UIExitAppButton.h"
+#include "framework/UI/UIGuageWidget.h"
 #include "framework/UI/UIInputDevice.h"
 #include "framework/UI/UILoadingScreen.h"
 #include "framework/UI/UIManager.h"
 #include "framework/UI/UIMaterial.h"
 #include "framework/UI/UIMeshView.h"
 #include "framework/UI/UIMultiStateButton.h"
+#include "framework/UI/ThumbstickWidget.h"
+#include "framework/UI/TouchscreenButtonWidget.h"
 #include "framework/UI/UIButton.h"
 #include "framework/UI/UITextButton.h"
 #include "framework/UI/WindowWidget.h"
@@ -96,13 +100,14 @@ CClass* const Classes[] = {
     &Class_CUITextButton,           // 2
     &Class_CUITextWidget,           // 3
     &Class_CUITextInputWidget,      // 4
-    // 5 CDraggableWidget
+    &Class_CDraggableWidget,        // 5
     &Class_CWindowWidget,           // 6
     &Class_CListBoxWidget,          // 7
-    // 8 CThumbstickWidget, 9 CTouchscreenButtonWidget
+    &Class_CThumbstickWidget,       // 8
+    &Class_CTouchscreenButtonWidget, // 9
     &Class_CScreenTransitionButton, // 10
     &Class_CUIExitAppButton,        // 11
-    // 12 CUIGuageWidget
+    &Class_CUIGuageWidget,          // 12
     &Class_CUISliderWidget,         // 13
     &Class_CUIMultiStateButton,     // 14
     &Class_CUIToggleButton,         // 15

@@ -132,6 +132,8 @@ CDialogueTreeScreen::CDialogueTreeScreen(const CString& name, CGameComponent_Dia
     TextWidget = text;
 
     auto* list = new CListBoxWidget(CIndexedString(CString("ResponseList"), CIndexedString::NoNumber));
+    // A list box takes no name from its constructor.
+    list->SetWidgetName(CString("ResponseList"));
     // Without a model item the list could make no response buttons: one line of text that can be pressed.
     list->SetDefaultItem(new CUITextButton(CString("responsebutton"), CString()));
     panel->AddChild(list, -1);

@@ -44,7 +44,7 @@ public:
     CListBoxWidget* GetResponseList() const { return ResponseList.Get(); }
 
     // Follows the list's selection, whatever index the event carries.
-    void ListBoxItemPressed(CListBoxWidget& list, unsigned int index, CUIWidget* widget) override;
+    void ListBoxItemPressed(CListBoxWidget& list, unsigned int id, CUIWidget* widget) override;
     void OnButtonPress(CUIButton&) override {}
 
 private:
