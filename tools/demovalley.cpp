@@ -2,7 +2,7 @@
 // heightmap writer:
 //   hollowpinestorm/levels/valley_heightmap.hmp   64 x 64 samples 2 units apart, centred on the clearing by its
 //                                                 level object; a flat floor out to 15.5 units from the middle (the
-//                                                 clearing's fence stands at 15), then hills rising to about 20
+//                                                 clearing's fence stands at 15), then hills rising to about 15
 //                                                 units with ridges winding round them.
 // Heights are stored small under a large vertical scale, so that the heightmap strips' slope shading (the height
 // step between columns times 160 over the cell size) stays in a readable range of greys.
@@ -31,8 +31,8 @@ float ValleyHeight(unsigned int i, unsigned int j)
     const float x = (i - middle) * CellSize, y = (j - middle) * CellSize;
     const float r = std::sqrt(x * x + y * y);
     const float rise = std::min(std::max((r - 15.5f) / 28.0f, 0.0f), 1.0f);
-    const float hills = 14.0f * rise * rise * (3.0f - 2.0f * rise);
-    const float ridges = 3.0f * rise * (1.0f + std::sin(7.0f * std::atan2(y, x) + 0.3f * r));
+    const float hills = 10.0f * rise * rise * (3.0f - 2.0f * rise);
+    const float ridges = 2.5f * rise * (1.0f + std::sin(7.0f * std::atan2(y, x) + 0.3f * r));
     return hills + ridges;
 }
 } // namespace

@@ -59,7 +59,12 @@ void CDemoValley::Update(CSceneGraph& world, float dt)
                                 valley->GetObjectComponent(Class_CObjectComponent_HeightmapPhysics))
                           : nullptr;
     if (!ground || !ground->GetHeightmapResource())
+    {
+        // A level without the valley shows none.
+        if (Drawable && Graph && Drawable->GetSceneGraph() == Graph)
+            Graph->RemoveGraphicsObject(*Drawable);
         return;
+    }
 
     if (!Drawable)
     {
@@ -74,7 +79,7 @@ void CDemoValley::Update(CSceneGraph& world, float dt)
         Drawable->CullingEnabled = false;
     }
     if (Drawable->GetHeightMap() != ground->GetHeightmapResource() || Drawable->Position != valley->GetPosition() ||
-        Graph != &world)
+        Graph != &world || Drawable->GetSceneGraph() != &world)
     {
         if (Graph && Graph != &world && Drawable->GetSceneGraph() == Graph)
             Graph->RemoveGraphicsObject(*Drawable);

@@ -30,8 +30,8 @@ public:
     CDemoValley(const CDemoValley&) = delete;
     CDemoValley& operator=(const CDemoValley&) = delete;
 
-    // Follows the current level's valley into the scene graph (a level entered again brings its own) and moves the
-    // glider on by dt unless the game is paused.
+    // Follows the current level's valley into the scene graph (a level entered again brings its own; one without a
+    // valley shows none) and moves the glider on by dt unless the game is paused.
     void Update(CSceneGraph& world, float dt);
 
     const CGraphicsObject_Heightmap* GetDrawable() const { return Drawable.Get(); }
