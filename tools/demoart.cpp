@@ -3,7 +3,7 @@
 //   hollowpinestorm/textures/lantern.png            the lantern material's texture
 //   hollowpinestorm/textures/grain.png              the faint grain of the world's materials
 //   hollowpinestorm/meshes/*.obj                    the cabin, the pine, the lantern, the campfire's stones
-//                                                   and the drone
+//                                                   the drone and the glider
 //   hollowpinestorm/textures/sky*.png               the sky box's faces: four sides with hills under a hazy
 //                                                   horizon, the zenith and the ground below
 //   hollowpinestorm/textures/flare.png              a lens flare's ghost: a soft disc inside a faint ring
@@ -322,6 +322,19 @@ bool WriteDart(const std::string& path)
     return obj.Save(path);
 }
 
+// A small glider resting on its origin, its nose along +x and its wings along y: a fuselage, wings of 4 m, a
+// tailplane and a fin.
+bool WriteGlider(const std::string& path)
+{
+    CObjWriter obj("a small glider");
+    obj.Group("glider", "glider");
+    obj.Box({-1.2f, -0.15f, 0.0f}, {1.1f, 0.15f, 0.3f});
+    obj.Box({-0.2f, -2.0f, 0.2f}, {0.4f, 2.0f, 0.28f});
+    obj.Box({-1.2f, -0.7f, 0.25f}, {-0.9f, 0.7f, 0.3f});
+    obj.Box({-1.2f, -0.04f, 0.3f}, {-0.9f, 0.04f, 0.9f});
+    return obj.Save(path);
+}
+
 // Eight rough stones in a ring of 0.75 m round the fire.
 bool WriteFireRing(const std::string& path)
 {
@@ -470,7 +483,8 @@ int main(int argc, char** argv)
     if (!WriteFont(folder) || !WriteLanternTexture(folder) || !WriteGrainTexture(folder) ||
         !WriteCabin(meshes + "cabin.obj") || !WritePine(meshes + "pine.obj") || !WriteLantern(meshes + "lantern.obj") ||
         !WriteFireRing(meshes + "firering.obj") || !WriteDrone(meshes + "drone.obj") ||
-        !WriteDart(meshes + "dart.obj") || !WriteSkyAndFlare(folder))
+        !WriteDart(meshes + "dart.obj") || !WriteGlider(meshes + "glider.obj") ||
+        !WriteSkyAndFlare(folder))
     {
         std::fprintf(stderr, "demoart: could not write below %s\n", folder.c_str());
         return 1;

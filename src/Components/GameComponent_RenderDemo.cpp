@@ -1,6 +1,7 @@
 #include "Components/GameComponent_RenderDemo.h"
 
 #include "Components/AppClassHolder.h"
+#include "Components/DemoValley.h"
 #include "Platform/Platform_Blackberry/ClientWindow.h"
 #include "Platform/host/HostGL.h"
 #include "Platform/opengles/ClientRenderStateManager.h"
@@ -104,7 +105,8 @@ private:
 
 } // namespace
 
-CGameComponent_RenderDemo::CGameComponent_RenderDemo(const CIndexedString& name) : CGameComponent(name)
+CGameComponent_RenderDemo::CGameComponent_RenderDemo(const CIndexedString& name)
+    : CGameComponent(name), Valley(new CDemoValley)
 {
     // Made while the game description is read, before the first screen is shown.
     if (CUIManager* ui = CGameFramework::StaticGetUIManager())
@@ -129,6 +131,7 @@ CGameComponent_RenderDemo::~CGameComponent_RenderDemo()
     Sphere.reset();
     Ground = nullptr;
     GroundOwner = nullptr;
+    Valley.reset();
     if (World && Light && CGameFramework::Game && CGameFramework::Game->GameWorldSceneGraph == World)
         World->RemoveLight(*Light);
 }
@@ -300,6 +303,8 @@ void CGameComponent_RenderDemo::PostWorldUpdate(float dt)
     DrawCollisionWorld();
     if (Shader && CHostGLContext::GetCurrentGeneration() != 0 && CClientRenderer::IsClientRendererInitialized())
         PrepareFrame();
+    if (World)
+        Valley->Update(*World, dt);
 }
 
 void CGameComponent_RenderDemo::DrawCollisionWorld()

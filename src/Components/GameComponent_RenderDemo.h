@@ -25,6 +25,7 @@
 #include <vector>
 
 class CClientShader;
+class CDemoValley;
 class CGraphicsObject_Mesh;
 class CObjectComponent_GraphicPlane;
 class CWorldObject;
@@ -145,6 +146,8 @@ private:
     // The ground's graphic plane and its owner, which stands in no world: the plane joins the scene graph by hand.
     CSmartPointer<CWorldObject> GroundOwner;
     CSmartPointer<CObjectComponent_GraphicPlane> Ground;
+    // The valley round the clearing and its glider.
+    std::unique_ptr<CDemoValley> Valley;
     // The world's light on the sphere; the scene graph owns it.
     CSmartPointer<CGraphicsObject_Light> Light;
     float Time = 0.0f;

@@ -114,9 +114,9 @@ TEST(DemoScripts, TheLanternsLightTheClearingAndTheCampfireBurns)
                 ++shown;
         object->GetComponentsOfType(fires);
     }
-    // The meshes of the cabin, the pine, the two lanterns, the campfire's stones, the drone and the dart, the fire, the
-    // sky box, the west lantern's lens flare and the four billboards.
-    EXPECT_EQ(shown, 14u) << log;
+    // The meshes of the cabin, the pine, the two lanterns, the campfire's stones, the drone, the dart and the glider, the
+    // fire, the sky box, the west lantern's lens flare and the four billboards.
+    EXPECT_EQ(shown, 15u) << log;
     ASSERT_EQ(fires.size(), 1u);
     ASSERT_NE(fires[0]->GetInstance(), nullptr);
     EXPECT_EQ(fires[0]->GetInstance()->GetNumEmitters(), 2u);

@@ -438,3 +438,54 @@ TEST(ThreadDemoFrames, TheReadmeRunStartsOnTheStartScreenAndTheLevelRunsAfterSta
     EXPECT_FALSE(HasPixelNear(running, 440, 472, 2, isStartButton));
     EXPECT_TRUE(HasPixelNear(running, 90, 17, 10, isTitleGold));
 }
+
+// The valley round the clearing, at the top of the player camera's view: the hills' greys, shaded darker and lighter
+// than their flat floor by the slope, and the violet glider over their foot (it starts north-east of the clearing once
+// the level runs and is still in view by its frame 40 at the longest step). The logged flight keeps its circle and its
+// clearance over the ground.
+TEST(ThreadDemoFrames, TheGliderFliesOverTheShadedHills)
+{
+    CTempWorkingFolder folder;
+    std::string log;
+    const std::string events = WithDemoStarted(std::to_string(14 + DemoPausedFrames) + " capture valley.png\n" +
+                                               std::to_string(40 + DemoPausedFrames) + " capture later.png\n" +
+                                               std::to_string(41 + DemoPausedFrames) + " exit\n");
+    ASSERT_TRUE(RunDemo(folder, events.c_str(), log)) << log;
+    EXPECT_NE(log.find("demo: the valley of 64 x 64 samples drawn from (-63.0, -63.0, -0.3)"), std::string::npos)
+        << log;
+    for (const char* name : {"/valley.png", "/later.png"})
+    {
+        SCOPED_TRACE(name);
+        const CPngPicture frame = ReadPngPicture(folder.Path() + name, PNG_FORMAT_RGB);
+        ASSERT_GT(frame.Width, 0u) << log;
+        int glider = 0, darker = 0, lighter = 0;
+        for (unsigned int y = 0; y < frame.Height / 4; ++y)
+            for (unsigned int x = 0; x < frame.Width; ++x)
+            {
+                const unsigned char* rgb = &frame.Pixels[(static_cast<size_t>(y) * frame.Width + x) * 3];
+                glider += rgb[2] > 140 && rgb[1] < 90 && rgb[0] > 50 && rgb[0] < 150 && rgb[2] > rgb[0] + 40 ? 1 : 0;
+                if (std::abs(rgb[0] - rgb[1]) < 8 && std::abs(rgb[1] - rgb[2]) < 8)
+                {
+                    darker += rgb[0] < 140 ? 1 : 0;
+                    lighter += rgb[0] > 180 && rgb[0] < 236 ? 1 : 0;
+                }
+            }
+        EXPECT_GT(glider, 50);
+        EXPECT_GT(darker, 2000);
+        EXPECT_GT(lighter, 2000);
+    }
+
+    int reports = 0;
+    for (size_t at = log.find("demo: the glider at ("); at != std::string::npos;
+         at = log.find("demo: the glider at (", at + 1))
+    {
+        float x = 0, y = 0, z = 0, ground = 0;
+        ASSERT_EQ(std::sscanf(log.c_str() + at, "demo: the glider at (%f, %f, %f) over ground at %f", &x, &y, &z,
+                              &ground),
+                  4);
+        EXPECT_NEAR(z - ground, 0.7f, 0.011f);
+        EXPECT_NEAR(std::sqrt(x * x + y * y), 19.0f, 0.02f);
+        ++reports;
+    }
+    EXPECT_GE(reports, 1);
+}

@@ -176,7 +176,7 @@ TEST(Terrain, ASlotForTheIndexTakesTheWeightElseTheSmallestSlot)
 {
     CResourceObject_Terrain terrain("t", 1, 1);
     terrain.SetMaterialWeightAtPosition(0, 0, 2.0f, 6);
-    EXPECT_EQ(terrain.GetChangeCount(), 1u);
+    EXPECT_EQ(terrain.GetChangeCount(), 1);
     terrain.SetMaterialWeightAtPosition(5, 0, 1.0f, 1);
     std::vector<unsigned int> indices;
     std::vector<float> weights;

@@ -35,14 +35,6 @@ namespace
 {
 const char SourceFile[] = "library/src/framework/components/ObjectComponent_Physics";
 
-CGameComponent_PhysicsSystem* PhysicsSystemOf(CGameFramework* game)
-{
-    CGameComponent* found = nullptr;
-    if (!game || !game->GetGameComponent(&found, Class_CGameComponent_PhysicsSystem))
-        return nullptr;
-    return static_cast<CGameComponent_PhysicsSystem*>(found);
-}
-
 // A listener may unregister itself (or another) while it is told, so the set is copied first.
 template <class Call>
 void TellListeners(const std::set<CPhysicsEventListener*>& listeners, Call call)
@@ -147,6 +139,14 @@ void CObjectComponent_Physics::ReserveCollisionLists(std::vector<CCollisionRecor
 }
 
 // [SECTION] Element, world and system
+
+CGameComponent_PhysicsSystem* CObjectComponent_Physics::PhysicsSystemOf(CGameFramework* game)
+{
+    CGameComponent* found = nullptr;
+    if (!game || !game->GetGameComponent(&found, Class_CGameComponent_PhysicsSystem))
+        return nullptr;
+    return static_cast<CGameComponent_PhysicsSystem*>(found);
+}
 
 void CObjectComponent_Physics::CreatePhysicsElement()
 {

@@ -19,6 +19,7 @@
 #include <vector>
 
 class CGameComponent_PhysicsSystem;
+class CGameFramework;
 class CPhysicsEventListener;
 class CPhysicsRayBase;
 class CPhysicsWorldBase;
@@ -171,6 +172,8 @@ public:
     static unsigned int GetNetworkMessageSize(unsigned char id);
 
 protected:
+    // The game's physics system game component; null without a game or one.
+    static CGameComponent_PhysicsSystem* PhysicsSystemOf(CGameFramework* game);
     // Clears the instantaneous forces of the movers with ResetPhysics.
     static void ReleaseForces(std::vector<C3DVector>& forces);
     // The own bounds of the first primitive when the first slot holds a box; false otherwise.

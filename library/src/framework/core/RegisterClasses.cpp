@@ -750,7 +750,7 @@ IMPLEMENT_OBJECT_CLASS_RECORD(CResourceObject_Terrain, &Class_CResourceObject,
                               made->SetName(Class_CResourceObject.GetUniqueObjectName());
                               return made;)
 IMPLEMENT_OBJECT_CLASS_RECORD(CResourceObject_TerrainMaterial, &Class_CResourceObject,
-                              CResourceObject_TerrainMaterial* made = new CResourceObject_TerrainMaterial(CString::EmptyString);
+                              CResourceObject_TerrainMaterial* made = CResourceObject_TerrainMaterial::CreateDefault(CString::EmptyString);
                               made->SetName(Class_CResourceObject.GetUniqueObjectName());
                               return made;)
 IMPLEMENT_OBJECT_CLASS_RECORD(CGraphicsObject_Heightmap, &Class_CGraphicsObjectBase,

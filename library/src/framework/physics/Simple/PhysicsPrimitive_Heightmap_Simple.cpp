@@ -9,28 +9,14 @@
 #include <cmath>
 #include <cstdlib>
 
-namespace
-{
-// coordinate / spacing truncated towards zero, clamped into 0 .. last.
-int Tile(float coordinate, float spacing, int last)
-{
-    float const cell = coordinate / spacing;
-    // Negative, and not-a-number from a zero spacing, give the first cell.
-    if (!(cell > 0.0f))
-        return 0;
-    last = std::max(last, 0);
-    return cell >= static_cast<float>(last) ? last : static_cast<int>(cell);
-}
-} // namespace
-
 int CPhysicsPrimitive_Heightmap_Simple::GetTileX(float x) const
 {
-    return Tile(x, Heightmap->GetHorizontalScale(), static_cast<int>(Heightmap->GetWidth()) - 2);
+    return GetCell(x, Heightmap->GetHorizontalScale(), Heightmap->GetWidth());
 }
 
 int CPhysicsPrimitive_Heightmap_Simple::GetTileY(float y) const
 {
-    return Tile(y, Heightmap->GetHorizontalScale(), static_cast<int>(Heightmap->GetHeight()) - 2);
+    return GetCell(y, Heightmap->GetHorizontalScale(), Heightmap->GetHeight());
 }
 
 bool CPhysicsPrimitive_Heightmap_Simple::RayCastTile(int a, int b, CPhysicsRayBase const& ray,
