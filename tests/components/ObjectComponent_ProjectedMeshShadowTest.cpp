@@ -6,13 +6,14 @@
 #include "ComponentWorldSupport.h"
 #include "framework/graphics/GraphicsObjectBase.h"
 #include "framework/graphics/GraphicsObject_Light.h"
+#include "framework/graphics/ResourceObject_SegmentedMesh.h"
 #include "support/VectorNear.h"
 
 #include <string>
 
 namespace
 {
-const char* const Triangle = "v 0 0 0\nv 1 0 0\nv 0 1 0\ng a\nf 1 2 3\n";
+const char* const Triangle = "v 0 0 0\nv 1 0 0\nv 0 1 0\nvt 0 0\nvn 0 0 1\ng a\nf 1/1/1 2/1/1 3/1/1\n";
 
 class ProjectedMeshShadowTest : public ComponentWorldTest
 {
@@ -67,6 +68,8 @@ TEST_F(ProjectedMeshShadowTest, WithoutADirectionalLightTheLightComesDiagonallyF
     CObjectComponent_SkeletalMesh* body = AddBody(C3DVector(0, 0, 5));
     CObjectComponent_ProjectedMeshShadow* shadow = AddShadow("source_mesh='Body'");
     ASSERT_EQ(shadow->GetSourceMeshComponent(), body);
+    ASSERT_NE(body->GetMeshResource(0), nullptr);
+    EXPECT_EQ(body->GetMeshResource(0)->GetNumTriangles(), 1u);
     EXPECT_EQ(shadow->GetMeshResource(0), body->GetMeshResource(0));
     EXPECT_EQ(shadow->GetClass().GetParent(), &Class_CObjectComponent_SkeletalMesh);
 

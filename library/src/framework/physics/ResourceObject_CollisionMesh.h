@@ -58,6 +58,8 @@ public:
     bool GetSourceTriangleAndSubMeshIndex(unsigned int triangle, unsigned int& subMesh,
                                           unsigned int& subMeshTriangle) const;
 
+    // The segmented mesh the triangles were built from, while it lives.
+    const CResourceObject_RawSegmentedMesh* GetSource() const { return Source.Get(); }
     bool IsTransformed() const { return Transformed; }
     const std::vector<CTriangle>& GetTriangles() const { return Triangles; }
     const std::vector<C2DVector>& GetTextureCoordinates() const { return TextureCoordinates; }
