@@ -121,3 +121,29 @@ TEST_F(HeightmapMeshTest, AHeightmapFromDataBuildsTheMeshAndIsWrittenBack)
     component->WriteToXML(written, true);
     EXPECT_NE(ToText(written).find("<Heightmap Resource=\"ground.hmp\""), std::string::npos) << ToText(written);
 }
+
+TEST_F(HeightmapMeshTest, TheDynamicModeSwapsDrawableZeroForAHeightmapDrawableAndBack)
+{
+    CSmartPointer<CResourceObject_Heightmap> heightmap = Heightmap("dynamic", 3, 3, {});
+    CObjectComponent_HeightmapMesh* component = Attach(*NewObject("Ground"), NewMesh());
+    component->SetHeightmapResource(heightmap.Get());
+    CGraphicsObjectBase* mesh = component->GetGraphicsObject(0);
+    ASSERT_NE(mesh, nullptr);
+
+    component->EnableDynamicHeightmap(true);
+    EXPECT_TRUE(component->IsDynamicHeightmap());
+    auto* strips = dynamic_cast<CGraphicsObject_Heightmap*>(component->GetGraphicsObject(0));
+    ASSERT_NE(strips, nullptr);
+    EXPECT_EQ(strips->GetHeightMap(), heightmap.Get());
+    EXPECT_TRUE(Graph().IsGraphicsObjectAttached(*strips));
+    EXPECT_FALSE(Graph().IsGraphicsObjectAttached(*mesh));
+    // Switching on again keeps the one heightmap drawable.
+    component->EnableDynamicHeightmap(true);
+    EXPECT_EQ(component->GetGraphicsObject(0), strips);
+
+    component->EnableDynamicHeightmap(false);
+    EXPECT_EQ(component->GetGraphicsObject(0), mesh);
+    EXPECT_TRUE(Graph().IsGraphicsObjectAttached(*mesh));
+    component->EnableDynamicHeightmap(true);
+    EXPECT_EQ(component->GetGraphicsObject(0), strips);
+}

@@ -106,6 +106,28 @@ void CObjectComponent_HeightmapMesh::GenerateTerrainMeshResource()
     SetMeshResource(*mesh, 0);
 }
 
+void CObjectComponent_HeightmapMesh::EnableDynamicHeightmap(bool enable)
+{
+    DynamicHeightmap = enable;
+    CGraphicsObjectBase* current = GetGraphicsObject(0);
+    if (!enable)
+    {
+        if (MeshDrawable && current == HeightmapDrawable.Get())
+            SetGraphicsObject(MeshDrawable.Get(), 0);
+        MeshDrawable = nullptr;
+        return;
+    }
+    if (!HeightmapDrawable)
+    {
+        HeightmapDrawable = new CGraphicsObject_Heightmap(Class_CGraphicsObjectBase.GetUniqueObjectName());
+        HeightmapDrawable->SetHeightMap(Heightmap.Get());
+    }
+    if (current == HeightmapDrawable.Get())
+        return;
+    MeshDrawable = current;
+    SetGraphicsObject(HeightmapDrawable.Get(), 0);
+}
+
 void CObjectComponent_HeightmapMesh::ReadFromXML(const CXmlElement& element)
 {
     CObjectComponent_SkeletalMesh::ReadFromXML(element);

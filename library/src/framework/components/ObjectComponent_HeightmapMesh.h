@@ -5,6 +5,7 @@
 
 #include "framework/components/ObjectComponent_SkeletalMesh.h"
 #include "framework/core/SharedObject.h"
+#include "framework/graphics/GraphicsObject_Heightmap.h"
 #include "framework/graphics/ResourceObject_Heightmap.h"
 
 class CResourceObject_RawTriangleMesh;
@@ -30,12 +31,21 @@ public:
                                                                const CString& name);
     static CString GetLandscapeMeshName(const CResourceObject_Heightmap& heightmap);
 
+    // On: a heightmap drawable, made over the heightmap on first use, is drawable 0 and draws the current heights
+    // every frame; off: the mesh's own drawable is drawable 0 again.
+    void EnableDynamicHeightmap(bool enable);
+    bool IsDynamicHeightmap() const { return DynamicHeightmap; }
+
     // The mesh's keys, then each "Heightmap" child's "Resource".
     void ReadFromXML(const CXmlElement& element) override;
     void WriteToXML(CXmlElement& element, bool full) const override;
 
 private:
     CSmartPointer<CResourceObject_Heightmap> Heightmap;
+    bool DynamicHeightmap = false;
+    CSmartPointer<CGraphicsObject_Heightmap> HeightmapDrawable;
+    // The mesh's drawable while the heightmap drawable stands in for it.
+    CSmartPointer<CGraphicsObjectBase> MeshDrawable;
 };
 
 DECLARE_OBJECT_CLASS_RECORD(CObjectComponent_HeightmapMesh)
