@@ -112,7 +112,10 @@ TEST_F(DecalReceiverTest, OnlyFacingTrianglesThatAreNotWhollyBeyondOneEdgeAreCop
     receiver->SetDecalData(Data({Decal(0, 3)}));
     EXPECT_EQ(DebugLine(*receiver), "Decals: 1");
     const unsigned int rejectedBefore = GRejectedDecalTris;
-    receiver->GenerateDecalMesh(Surface().Get());
+    // A mesh given is only used: one nobody holds stays the caller's.
+    CResourceObject_CollisionMesh unheld(CString("surface"));
+    unheld.SetData(Surface()->GetTriangles());
+    receiver->GenerateDecalMesh(&unheld);
     EXPECT_EQ(GRejectedDecalTris - rejectedBefore, 3u);
     EXPECT_EQ(DebugLine(*receiver), "Decals: 1 tris: 2");
 

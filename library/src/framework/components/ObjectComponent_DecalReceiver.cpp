@@ -151,9 +151,9 @@ void CObjectComponent_DecalReceiver::GenerateDecalMesh(CResourceObject_Collision
     const CSmartPointer<CResourceObject_DecalData> data = DecalData;
     if (!data)
         return;
-    CSmartPointer<CResourceObject_CollisionMesh> surface = mesh;
-    if (!surface)
-        surface = BuildSurface();
+    // A mesh given is only used, never held: the caller may keep it any way it likes.
+    const CSmartPointer<CResourceObject_CollisionMesh> built = mesh ? nullptr : BuildSurface();
+    const CResourceObject_CollisionMesh* surface = mesh ? mesh : built.Get();
     if (!surface)
         return;
 
