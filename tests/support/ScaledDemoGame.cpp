@@ -53,7 +53,9 @@ std::string EachAttributeOf(const std::string& text, const std::string& tag, con
     return out + text.substr(last);
 }
 
-// The objects without the elements that open with the given text, nested objects and all: a level has one sky.
+// The objects without the elements that open with the given text, nested objects and all. The copies leave out the
+// sky (a level has one) and the lens flares: a hundred flares of screen-sized quads each would measure the software
+// rasteriser's fill rate, not the engine.
 std::string Without(const std::string& objects, const std::string& opening)
 {
     std::string out;
@@ -103,6 +105,7 @@ std::string Copy(const std::string& objects, int k)
     if (k == 0)
         return out;
     out = Without(out, "<object class=\"CSkyBox\"");
+    out = Without(out, "<object class=\"CObjectComponent_LensFlare\"");
     out = EachAttribute(out, "property", [k](const std::string& name) { return name + "_" + std::to_string(k); });
     const double dx = Spacing * (k % GridWidth), dy = Spacing * (k / GridWidth);
     out = EachAttributeOf(out, "Position", "x", [dx](const std::string& x) { return std::to_string(std::stod(x) + dx); });
