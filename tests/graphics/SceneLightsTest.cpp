@@ -137,6 +137,11 @@ TEST_F(SceneRendererStateTest, TheRendererGetsFourLightsInListOrderAndSkipsDestr
     graph.SendLightsFogAndClipPlanesToRenderer();
     for (int s = 0; s < 4; ++s)
         EXPECT_EQ(slots[s].Type, 1);
+
+    // A graph without an ambient light draws in the default one, not in the graph's sent before it.
+    CSceneGraph plain;
+    plain.SendLightsFogAndClipPlanesToRenderer();
+    EXPECT_FALSE(CClientRenderer::GetAmbientLight().InUse);
 }
 
 TEST_F(SceneRendererStateTest, FogAndClipPlanesReachTheRendererAsStored)

@@ -247,6 +247,7 @@ void CClientRenderer::ReleaseClientRenderer()
     FreeDefaultTextureImage();
     // The slots came with start-up and go with it: a released device has none, as before its first start.
     ActiveLights.clear();
+    AmbientLight = MakeAmbientLight();
     for (CUserClipPlane& plane : UserClipPlanes)
         plane = CUserClipPlane();
     GLInitialized = false;
@@ -536,6 +537,11 @@ void CClientRenderer::SetAmbientLight(const CColor& color)
 {
     AmbientLight.InUse = true;
     AmbientLight.Diffuse = color;
+}
+
+void CClientRenderer::ClearAmbientLight()
+{
+    AmbientLight = MakeAmbientLight();
 }
 
 const std::vector<LightInfo>& CClientRenderer::GetLights()

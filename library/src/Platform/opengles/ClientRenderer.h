@@ -163,6 +163,8 @@ public:
                              const CColor& specular);
     static void SetLightAttenuationMode(int slot, EAttenuationMode mode);
     static void SetAmbientLight(const CColor& color);
+    // Back to no ambient light (the default grey): each scene graph sends its own, or none.
+    static void ClearAmbientLight();
     static const std::vector<LightInfo>& GetLights();
     static const LightInfo& GetAmbientLight();
 

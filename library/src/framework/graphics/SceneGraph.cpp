@@ -435,6 +435,8 @@ void CSceneGraph::SendLightsFogAndClipPlanesToRenderer() const
 {
     for (int slot = 0; slot < CClientRenderer::GetMaxLights(); ++slot)
         CClientRenderer::RemoveLight(slot);
+    // A graph without an ambient light must not draw in the ambient of the graph sent before it.
+    CClientRenderer::ClearAmbientLight();
     for (const CSmartPointer<CGraphicsObject_Light>& entry : Lights)
     {
         const CGraphicsObject_Light* light = entry.Get();
