@@ -6,10 +6,11 @@ namespace
 {
 const wchar_t* const SourceFile = L"library/src/framework/core/SharedObject";
 
-// Weak pointers to an object come and go in bunches (the bodies touching it, the copies made while a list of them
-// moves), so a weak list starts with room for several: an object held by a few at a time then never reallocates when
-// their number reaches a new most. 64 bytes, and only for objects weak pointers ever hold.
-const size_t WeakListRoom = 8;
+// Pointers to an object come and go in bunches (the bodies touching it, the copies made while a list of them moves,
+// a first collision's hold on the object hit), so a listener list starts with room for several: an object held by a
+// few at a time then never reallocates when their number reaches a new most. 64 bytes a list, and only for objects
+// such pointers ever hold.
+const size_t ListRoom = 8;
 
 } // namespace
 
@@ -74,6 +75,8 @@ CSharedObject::~CSharedObject()
 void CSharedObject::AddSmartListener(CListeningPointerBase& pointer) const
 {
     CThreadCriticalSection::CScopedLock hold(ObjectLock, SourceFile, 44);
+    if (SmartListeners.Entries.capacity() == 0)
+        SmartListeners.Entries.reserve(ListRoom);
     SmartListeners.Add(pointer);
 }
 
@@ -81,7 +84,7 @@ void CSharedObject::AddWeakListener(CListeningPointerBase& pointer) const
 {
     CThreadCriticalSection::CScopedLock hold(ObjectLock, SourceFile, 68);
     if (WeakListeners.Entries.capacity() == 0)
-        WeakListeners.Entries.reserve(WeakListRoom);
+        WeakListeners.Entries.reserve(ListRoom);
     WeakListeners.Add(pointer);
 }
 
