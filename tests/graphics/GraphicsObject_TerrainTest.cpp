@@ -3,6 +3,7 @@
 // oversized range, the random tables filled once, and the averaged coarse
 // height.
 
+#include "DrawableTestSupport.h"
 #include "HeightmapTestSupport.h"
 
 #include "Platform/opengles/VertexBuffer.h"
@@ -245,4 +246,173 @@ TEST(TerrainVertexData, TheAveragedHeightInterpolatesOnTheCoarseCell)
     EXPECT_FLOAT_EQ(GET_AVERAGED_HEIGHT(heightmap.Get(), 3, 2, 1), 203.0f);
     EXPECT_FLOAT_EQ(GET_AVERAGED_HEIGHT(heightmap.Get(), 3, 2, 0), 203.0f);
     EXPECT_FLOAT_EQ(GET_AVERAGED_HEIGHT(nullptr, 3, 2, 4), 0.0f);
+}
+
+namespace
+{
+// A 2 x 2 grid of 32-cell chunks over a 65 x 65 grid of cell size 1, linked as the terrain component links them.
+struct SChunkGrid
+{
+    SChunkGrid() : Heightmap(HeightmapGrid(65, 65, 1.0f, 1.0f, Ramp))
+    {
+        for (unsigned int row = 0; row < 2; ++row)
+            for (unsigned int column = 0; column < 2; ++column)
+            {
+                Chunks[row][column] = Chunk(Heightmap.Get(), column * 32, row * 32);
+                Chunks[row][column]->SetGroup(&Group);
+            }
+        for (unsigned int row = 0; row < 2; ++row)
+            for (unsigned int column = 0; column < 2; ++column)
+            {
+                CGraphicsObject_Terrain& chunk = *Chunks[row][column];
+                chunk.SetNeighbour(row == 0 ? 1 : 0, Chunks[1 - row][column].get());
+                chunk.SetNeighbour(column == 0 ? 3 : 2, Chunks[row][1 - column].get());
+                chunk.GenerateVertexBuffers();
+            }
+    }
+
+    CSmartPointer<CResourceObject_Heightmap> Heightmap;
+    CTerrainGroup Group;
+    std::unique_ptr<CGraphicsObject_Terrain> Chunks[2][2];
+};
+} // namespace
+
+TEST(TerrainLevelOfDetail, LevelsCountChunkSizesAlongTheFarthestAxisUpToTheLast)
+{
+    struct SCase
+    {
+        C3DVector Offset;
+        float Size;
+        unsigned int Level;
+    };
+    const SCase cases[] = {
+        {C3DVector(0.0f, 0.0f, -10.0f), 32.0f, 0},  {C3DVector(32.0f, 0.0f, -10.0f), 32.0f, 1},
+        {C3DVector(-40.0f, 70.0f, 0.0f), 32.0f, 2}, {C3DVector(-31.9f, 0.0f, 0.0f), 32.0f, 0},
+        {C3DVector(200.0f, 0.0f, 0.0f), 32.0f, 3},  {C3DVector(0.0f, 0.0f, -1e30f), 32.0f, 3},
+        {C3DVector(1.0f, 0.0f, 0.0f), 0.0f, 3},
+    };
+    for (const SCase& c : cases)
+        EXPECT_EQ(CGraphicsObject_Terrain::GetLevelForOffset(c.Offset, c.Size, 4), c.Level)
+            << c.Offset.X << ", " << c.Offset.Y << ", " << c.Offset.Z << " over " << c.Size;
+    EXPECT_EQ(CGraphicsObject_Terrain::GetLevelForOffset(C3DVector(500.0f, 0.0f, 0.0f), 32.0f, 0), 0u);
+}
+
+TEST(TerrainLevelOfDetail, CoarserSidesPickTheirStitchVariant)
+{
+    // Bit n for side n: 0 lower y, 1 higher y, 2 lower x, 3 higher x.
+    const unsigned int expected[16] = {0, 1, 2, 1, 3, 5, 7, 10, 4, 6, 8, 9, 3, 11, 12, 13};
+    for (unsigned int sides = 0; sides < 16; ++sides)
+    {
+        const unsigned int variant = CGraphicsObject_Terrain::GetVariantForCoarserSides(sides);
+        EXPECT_EQ(variant, expected[sides]) << sides;
+        // Every variant closes at least the sides it was chosen for, apart from the opposite pairs' far side.
+        const unsigned int stitched = CTerrainGroup::GetStitchedSides(variant);
+        const unsigned int owed = sides == 3 ? 1u : sides == 12 ? 4u : sides;
+        EXPECT_EQ(stitched & owed, owed) << sides;
+    }
+}
+
+TEST(TerrainLevelOfDetail, TheCornerChunkSeenFromItsCentreStitchesTowardItsTwoCoarserNeighbours)
+{
+    SChunkGrid grid;
+    CClientView view;
+    view.SetPosition(C3DVector(16.0f, 16.0f, 10.0f));
+    CGraphicsObject_Terrain& corner = *grid.Chunks[0][0];
+    EXPECT_EQ(corner.GetDesiredLODLevel(view, nullptr), 0u);
+    EXPECT_EQ(grid.Chunks[0][1]->GetDesiredLODLevel(view, nullptr), 1u);
+    EXPECT_EQ(grid.Chunks[1][0]->GetDesiredLODLevel(view, nullptr), 1u);
+    EXPECT_EQ(corner.GetStitchVariant(view, nullptr), 8u);
+    // The coarser chunks see no coarser neighbour.
+    EXPECT_EQ(grid.Chunks[0][1]->GetStitchVariant(view, nullptr), 0u);
+    // 200 cells away: level 3, never more.
+    view.SetPosition(C3DVector(16.0f, 216.0f, 0.0f));
+    EXPECT_EQ(corner.GetDesiredLODLevel(view, nullptr), 3u);
+    view.SetPosition(C3DVector(16.0f, 16000.0f, 0.0f));
+    EXPECT_EQ(corner.GetDesiredLODLevel(view, nullptr), 3u);
+}
+
+class TerrainChunkDrawing : public DrawableTest
+{
+protected:
+    // Draw calls and primitives of one atom.
+    std::pair<unsigned int, unsigned int> Draws(CGraphicsObject_Terrain& chunk, const CSceneAtom* atom)
+    {
+        CClientRenderer::ResetRenderStats();
+        DrawAtom(chunk, atom);
+        return {CClientRenderer::GetRenderStats()[0], CClientRenderer::GetRenderStats()[1]};
+    }
+};
+
+TEST_F(TerrainChunkDrawing, StripVariantsDrawCountLessTwoTrianglesAndListsCountOverThree)
+{
+    SChunkGrid grid;
+    CSmartPointer<CResourceObject_Material> material = MakeDrawingMaterial("terrainchunk");
+    CSmartPointer<CSceneAtom> atom = new CSceneAtom(*grid.Chunks[0][0], nullptr, material.Get(), 0);
+    CClientView& view = Viewport->GetClientView();
+    // Centred on the corner chunk: variant 8, a list.
+    view.SetPosition(C3DVector(16.0f, 16.0f, 10.0f));
+    EXPECT_EQ(Draws(*grid.Chunks[0][0], atom.Get()), std::make_pair(1u, grid.Group.GetLevelIndexCount(0, 8) / 3));
+    // Far off every chunk is level 3 with no coarser neighbour: variant 0, a strip.
+    view.SetPosition(C3DVector(16.0f, 16000.0f, 0.0f));
+    EXPECT_EQ(Draws(*grid.Chunks[0][0], atom.Get()), std::make_pair(1u, grid.Group.GetLevelIndexCount(3, 0) - 2));
+}
+
+TEST_F(TerrainChunkDrawing, AHeightEditRebuildsTheVerticesAtTheNextRenderAndNothingElseDoes)
+{
+    SChunkGrid grid;
+    CGraphicsObject_Terrain& chunk = *grid.Chunks[0][0];
+    CSmartPointer<CSceneAtom> atom = new CSceneAtom(chunk, nullptr, nullptr, 0);
+    Draws(chunk, atom.Get());
+    CVertexBuffer& buffer = *chunk.GetVertexData(0)->VertexBuffer;
+    // A mark in the buffer survives renders without an edit.
+    buffer.Lock();
+    CVertexBuffer::Iterator(buffer, 0).Position().Z = -5.0f;
+    buffer.Unlock();
+    Draws(chunk, atom.Get());
+    EXPECT_FLOAT_EQ(Read(buffer, 0).Position.Z, -5.0f);
+    grid.Heightmap->SetHeight(1, 0, 42.0f);
+    EXPECT_FLOAT_EQ(Read(buffer, 1).Position.Z, 1.0f);
+    Draws(chunk, atom.Get());
+    EXPECT_FLOAT_EQ(Read(buffer, 1).Position.Z, 42.0f);
+    EXPECT_FLOAT_EQ(Read(buffer, 0).Position.Z, 0.0f);
+}
+
+TEST_F(TerrainChunkDrawing, AnAtomPastTheVertexDataOrAChunkWithoutHeightmapDrawsNothing)
+{
+    SChunkGrid grid;
+    CGraphicsObject_Terrain& chunk = *grid.Chunks[0][0];
+    CSmartPointer<CSceneAtom> past = new CSceneAtom(chunk, nullptr, nullptr, chunk.GetNumVertexData());
+    EXPECT_EQ(Draws(chunk, past.Get()), std::make_pair(0u, 0u));
+    chunk.SetHeightMap(nullptr);
+    CSmartPointer<CSceneAtom> first = new CSceneAtom(chunk, nullptr, nullptr, 0);
+    EXPECT_EQ(Draws(chunk, first.Get()), std::make_pair(0u, 0u));
+}
+
+TEST_F(TerrainChunkDrawing, TheTerrainHeightVariableCarriesTheScaledTopAndNoInverseRangeWithoutVerticalScale)
+{
+    struct SCase
+    {
+        float Vertical;
+        float Top, InverseRange;
+    };
+    const SCase cases[] = {
+        {1.0f, 6464.0f * 1.5f, 1.0f / 6464.0f}, {0.5f, 3232.0f * 1.5f, 1.0f / 3232.0f}, {0.0f, 0.0f, 0.0f}};
+    for (const SCase& c : cases)
+    {
+        SCOPED_TRACE(c.Vertical);
+        SChunkGrid grid;
+        grid.Heightmap->SetVerticalScale(c.Vertical);
+        CSmartPointer<CSceneAtom> atom = new CSceneAtom(*grid.Chunks[0][0], nullptr, nullptr, 0);
+        Draws(*grid.Chunks[0][0], atom.Get());
+        bool found = false;
+        for (const CShaderVariableData& variable : CClientRenderer::GetShaderVariables())
+            if (variable.Name.GetString() == CString("TerrainHeight"))
+            {
+                found = true;
+                EXPECT_FLOAT_EQ(variable.Value.X, c.Top);
+                EXPECT_FLOAT_EQ(variable.Value.Y, c.InverseRange);
+                EXPECT_EQ(variable.Value.Z, 0.0f);
+            }
+        EXPECT_TRUE(found);
+    }
 }

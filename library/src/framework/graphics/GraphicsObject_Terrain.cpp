@@ -1,6 +1,8 @@
 #include "framework/graphics/GraphicsObject_Terrain.h"
 
+#include "Platform/opengles/ClientRenderer.h"
 #include "Platform/opengles/IndexBuffer.h"
+#include "framework/components/GameComponents/ClientView.h"
 #include "framework/core/LogOutput.h"
 #include "framework/graphics/SceneGraph.h"
 
@@ -12,6 +14,7 @@
 // [SECTION] Vertex data entry
 // [SECTION] Chunk links and lifetime
 // [SECTION] Vertex data
+// [SECTION] Level of detail and drawing
 // [SECTION] Random tables and averaged height
 
 // [SECTION] Vertex data entry
@@ -78,6 +81,12 @@ void CGraphicsObject_Terrain::SetTerrainResource(CResourceObject_Terrain* terrai
     if (CSceneGraph* graph = GetSceneGraph())
         graph->ReattachGraphicsObject(*this);
     GenerateVertexBuffers();
+}
+
+void CGraphicsObject_Terrain::SetNeighbour(unsigned int index, CGraphicsObject_Terrain* neighbour)
+{
+    if (index < 4)
+        Neighbours[index] = neighbour;
 }
 
 CTerrainGroup& CGraphicsObject_Terrain::UseGroup()
@@ -194,6 +203,112 @@ void CGraphicsObject_Terrain::GenerateVertexBuffer2(unsigned int index)
         graph->UpdateTransform(*this);
     FillVertices(*heightmap, X0, Y0, Width, Height, *entry.VertexBuffer);
     group.BuildLevelBuffers(Width, LevelCount, Terrain.Get(), *heightmap);
+}
+
+// [SECTION] Level of detail and drawing
+
+unsigned int CGraphicsObject_Terrain::GetLevelForOffset(const C3DVector& offset, float size, unsigned int levelCount)
+{
+    if (levelCount == 0)
+        return 0;
+    const unsigned int last = levelCount - 1;
+    if (!(size > 0.0f))
+        return last;
+    unsigned int level = 0;
+    for (float d : {offset.X, offset.Y, offset.Z})
+    {
+        const float q = std::fabs(std::trunc(d / size));
+        // Compared before the conversion: a far or non-finite quotient is the last level.
+        if (!(q < static_cast<float>(last)))
+            return last;
+        level = std::max(level, static_cast<unsigned int>(q));
+    }
+    return level;
+}
+
+unsigned int CGraphicsObject_Terrain::GetVariantForCoarserSides(unsigned int sides)
+{
+    // Indexed by the set of coarser sides, bit n for side n.
+    static const unsigned char Variants[16] = {0, 1, 2, 1, 3, 5, 7, 10, 4, 6, 8, 9, 3, 11, 12, 13};
+    return Variants[sides & 15u];
+}
+
+unsigned int CGraphicsObject_Terrain::GetDesiredLODLevel(const CClientView& view, const CSceneAtom* atom) const
+{
+    const C3DVector translation = atom ? atom->GetTransform().GetTranslation() : C3DVector();
+    const C3DVector offset = BoundsCentre + translation - view.GetPosition();
+    const float cell = Heightmap ? Heightmap->GetHorizontalScale() : 0.0f;
+    return GetLevelForOffset(offset, static_cast<float>(Width) * cell, LevelCount);
+}
+
+unsigned int CGraphicsObject_Terrain::GetStitchVariant(const CClientView& view, const CSceneAtom* atom) const
+{
+    const unsigned int level = GetDesiredLODLevel(view, atom);
+    unsigned int sides = 0;
+    for (unsigned int i = 0; i < 4; ++i)
+        if (Neighbours[i] && level < Neighbours[i]->GetDesiredLODLevel(view, atom))
+            sides |= 1u << i;
+    return GetVariantForCoarserSides(sides);
+}
+
+void CGraphicsObject_Terrain::GenerateSceneAtoms(std::vector<CSmartPointer<CSceneAtom>>& atoms)
+{
+    atoms.push_back(new CSceneAtom(*this, GetOwnerView(), GetMaterial(0), 0));
+    AtomsMade = 1;
+}
+
+void CGraphicsObject_Terrain::CalculateAtomSphereBounds(CSphere& sphere, CSceneAtom* atom) const
+{
+    sphere.Centre = BoundsCentre + (atom ? atom->GetTransform().GetTranslation() : C3DVector());
+    sphere.Radius = BoundsRadius;
+}
+
+void CGraphicsObject_Terrain::RenderAtom(const CClientView& view, const CSceneAtom* atom, bool)
+{
+    const CResourceObject_Material* material = GetAtomMaterial(atom);
+    const CResourceObject_Heightmap* heightmap = Heightmap.Get();
+    if (!heightmap)
+        return;
+    const CResourceObject_Terrain* terrain = Terrain.Get();
+    if (terrain && AtomsMade != terrain->GetNumMaterials())
+        if (CSceneGraph* graph = GetSceneGraph())
+            graph->ReattachGraphicsObject(*this);
+    CTerrainGroup& group = UseGroup();
+    const int heightmapChanges = static_cast<int>(heightmap->GetChangeCount());
+    if (SeenTerrainChangeCount == -1 || (terrain && SeenTerrainChangeCount != terrain->GetChangeCount()) ||
+        SeenHeightmapChangeCount != heightmapChanges)
+    {
+        GenerateVertexBuffers();
+        SeenTerrainChangeCount = terrain ? terrain->GetChangeCount() : heightmapChanges;
+        SeenHeightmapChangeCount = heightmapChanges;
+    }
+    const unsigned int index = atom ? atom->GetIndex() : 0;
+    if (index >= VertexData.size() || !VertexData[index].VertexBuffer)
+        return;
+    // The shader-displaced path is not built; its buffers never exist.
+    const unsigned int level = GetDesiredLODLevel(view, atom);
+    const unsigned int variant = GetStitchVariant(view, atom);
+    if (material)
+        CClientRenderer::SetMaterial(*material);
+    static const CIndexedString TerrainHeightName(CString("TerrainHeight"), CIndexedString::NoNumber);
+    const float vertical = heightmap->GetVerticalScale();
+    const float range = (heightmap->GetMaxHeight() - heightmap->GetMinHeight()) * vertical;
+    // A flat grid or one without vertical scale has no range to divide by.
+    CClientRenderer::SetShaderVariable(TerrainHeightName, C4DVector(heightmap->GetMaxHeight() * vertical * 1.5f,
+                                                                    range != 0.0f ? 1.0f / range : 0.0f, 0.0f, 0.0f));
+    const unsigned int count = group.GetLevelIndexCount(level, variant);
+    CIndexBuffer* indices = group.GetLevelIndexBuffer(level, variant);
+    CClientRenderer::SetVertexBuffer(VertexData[index].VertexBuffer, 0, 0, -1);
+    CClientRenderer::SetIndexBuffer(indices);
+    if (indices && count >= 3)
+    {
+        if (CTerrainGroup::GetPrimitiveType(variant) == PRIMITIVE_TriangleStrip)
+            CClientRenderer::DrawIndexedPrimitive(PRIMITIVE_TriangleStrip, 0, count - 2);
+        else
+            CClientRenderer::DrawIndexedPrimitive(PRIMITIVE_TriangleList, 0, count / 3);
+    }
+    CClientRenderer::SetVertexBuffer(nullptr, 0, 0, -1);
+    CClientRenderer::SetIndexBuffer(nullptr);
 }
 
 // [SECTION] Random tables and averaged height

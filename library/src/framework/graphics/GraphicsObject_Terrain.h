@@ -51,6 +51,13 @@ public:
     CGraphicsObject_Terrain(const CGraphicsObject_Terrain&) = delete;
     CGraphicsObject_Terrain& operator=(const CGraphicsObject_Terrain&) = delete;
 
+    // One atom: slot 0's material, the owner view, index 0.
+    void GenerateSceneAtoms(std::vector<CSmartPointer<CSceneAtom>>& atoms) override;
+    // Rebuilds the vertex data when the heightmap or terrain changed, then draws the atom's entry with the stitch
+    // variant its neighbours' levels ask for.
+    void RenderAtom(const CClientView& view, const CSceneAtom* atom, bool flag) override;
+    void CalculateAtomSphereBounds(CSphere& sphere, CSceneAtom* atom) const override;
+
     // Stores the cell range; nothing is rebuilt.
     void SetTileClipRange(unsigned int x0, unsigned int y0, unsigned int width, unsigned int height);
     // Not owned; the caller keeps the group alive for as long as the chunk draws.
@@ -58,6 +65,9 @@ public:
     CTerrainGroup* GetGroup() const { return Group; }
     void SetTerrainResource(CResourceObject_Terrain* terrain);
     CResourceObject_Terrain* GetTerrainResource() const { return Terrain.Get(); }
+    // Slots: 0 lower y, 1 higher y, 2 lower x, 3 higher x. Not owned; a slot past 3 is ignored.
+    void SetNeighbour(unsigned int index, CGraphicsObject_Terrain* neighbour);
+    CGraphicsObject_Terrain* GetNeighbour(unsigned int index) const { return index < 4 ? Neighbours[index] : nullptr; }
     void SetLightmap(CResourceObject_Texture* lightmap) { Lightmap = lightmap; }
     CResourceObject_Texture* GetLightmap() const { return Lightmap.Get(); }
 
@@ -90,6 +100,18 @@ public:
     // column. A range FitsIndices refuses leaves the buffer as it was.
     static void FillVertices(const CResourceObject_Heightmap& heightmap, unsigned int x0, unsigned int y0,
                              unsigned int width, unsigned int height, CVertexBuffer& buffer);
+
+    // The level of detail wanted from the view, 0 the finest: the chunk's distance in chunk sizes along the farthest
+    // axis, at most the last level.
+    unsigned int GetDesiredLODLevel(const CClientView& view, const CSceneAtom* atom) const;
+    // The stitch variant drawn: the one closing the sides whose neighbours want a coarser level than this chunk.
+    unsigned int GetStitchVariant(const CClientView& view, const CSceneAtom* atom) const;
+    // The level for an offset from the camera: the largest of |trunc(d / size)| over the axes, at most
+    // levelCount - 1. A size that is not positive gives the last level.
+    static unsigned int GetLevelForOffset(const C3DVector& offset, float size, unsigned int levelCount);
+    // The variant for a set of coarser sides (bit n for side n). Opposite pairs draw the one-sided variant of the
+    // lower side.
+    static unsigned int GetVariantForCoarserSides(unsigned int sides);
 
     // Fills the shared random tables once per process.
     static void InitRandomNumbers();
