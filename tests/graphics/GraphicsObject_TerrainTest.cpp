@@ -416,3 +416,31 @@ TEST_F(TerrainChunkDrawing, TheTerrainHeightVariableCarriesTheScaledTopAndNoInve
         EXPECT_TRUE(found);
     }
 }
+
+TEST_F(TerrainChunkDrawing, ADuplicateSharesTheLinksAndAnOutsideGroupButBuildsItsOwnBuffers)
+{
+    SChunkGrid grid;
+    CGraphicsObject_Terrain& source = *grid.Chunks[0][0];
+    std::unique_ptr<CGraphicsObjectBase> copyBase(source.Duplicate());
+    auto* copy = dynamic_cast<CGraphicsObject_Terrain*>(copyBase.get());
+    ASSERT_NE(copy, nullptr);
+    EXPECT_EQ(copy->GetHeightMap(), grid.Heightmap.Get());
+    EXPECT_EQ(copy->GetGroup(), &grid.Group);
+    EXPECT_EQ(copy->GetNeighbour(3), grid.Chunks[0][1].get());
+    EXPECT_EQ(copy->GetNumVertexData(), 0u);
+    CSmartPointer<CSceneAtom> atom = new CSceneAtom(*copy, nullptr, nullptr, 0);
+    EXPECT_EQ(Draws(*copy, atom.Get()).first, 1u);
+    ASSERT_EQ(copy->GetNumVertexData(), 1u);
+    EXPECT_NE(copy->GetVertexData(0)->VertexBuffer, source.GetVertexData(0)->VertexBuffer);
+
+    // A chunk that made its own group: the copy makes another and outlives the source.
+    std::unique_ptr<CGraphicsObject_Terrain> alone = Chunk(grid.Heightmap.Get(), 0, 0);
+    alone->GenerateVertexBuffers();
+    std::unique_ptr<CGraphicsObjectBase> second(alone->Duplicate());
+    auto* secondChunk = static_cast<CGraphicsObject_Terrain*>(second.get());
+    EXPECT_EQ(secondChunk->GetGroup(), nullptr);
+    alone.reset();
+    CSmartPointer<CSceneAtom> secondAtom = new CSceneAtom(*secondChunk, nullptr, nullptr, 0);
+    EXPECT_EQ(Draws(*secondChunk, secondAtom.Get()).first, 1u);
+    EXPECT_NE(secondChunk->GetGroup(), nullptr);
+}

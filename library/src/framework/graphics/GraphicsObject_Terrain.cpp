@@ -66,6 +66,30 @@ CGraphicsObject_Terrain::~CGraphicsObject_Terrain()
     Terrain = nullptr;
 }
 
+CGraphicsObjectBase* CGraphicsObject_Terrain::Duplicate() const
+{
+    auto* copy = new CGraphicsObject_Terrain(Class_CGraphicsObjectBase.GetUniqueObjectName());
+    copy->CGraphicsObjectBase::operator=(*this);
+    copy->Heightmap = Heightmap;
+    copy->Terrain = Terrain;
+    copy->Lightmap = Lightmap;
+    copy->BoundsCentre = BoundsCentre;
+    copy->BoundsRadius = BoundsRadius;
+    copy->TwoPerMaterial = TwoPerMaterial;
+    copy->X0 = X0;
+    copy->Y0 = Y0;
+    copy->Width = Width;
+    copy->Height = Height;
+    copy->LevelCount = LevelCount;
+    copy->TerrainLevel = TerrainLevel;
+    // An owned group dies with this chunk, so the copy makes its own.
+    copy->Group = OwnedGroup ? nullptr : Group;
+    copy->ViewLocalPosition = ViewLocalPosition;
+    copy->ShaderPathSelector = ShaderPathSelector;
+    std::copy(std::begin(Neighbours), std::end(Neighbours), std::begin(copy->Neighbours));
+    return copy;
+}
+
 void CGraphicsObject_Terrain::SetTileClipRange(unsigned int x0, unsigned int y0, unsigned int width,
                                                unsigned int height)
 {

@@ -51,6 +51,9 @@ public:
     CGraphicsObject_Terrain(const CGraphicsObject_Terrain&) = delete;
     CGraphicsObject_Terrain& operator=(const CGraphicsObject_Terrain&) = delete;
 
+    // Shares the links, the neighbours and a group set from outside; starts without vertex data and builds its own
+    // buffers (and its own group when this chunk made its own) at its first render.
+    CGraphicsObjectBase* Duplicate() const override;
     // One atom: slot 0's material, the owner view, index 0.
     void GenerateSceneAtoms(std::vector<CSmartPointer<CSceneAtom>>& atoms) override;
     // Rebuilds the vertex data when the heightmap or terrain changed, then draws the atom's entry with the stitch
