@@ -3,6 +3,7 @@
 // into pixels.
 
 #include "DrawableTestSupport.h"
+#include "HeightmapTestSupport.h"
 
 #include "framework/core/ClassManager.h"
 #include "framework/graphics/GraphicsObject_Heightmap.h"
@@ -15,19 +16,6 @@
 
 namespace
 {
-CSmartPointer<CResourceObject_Heightmap> Grid(unsigned int width, unsigned int height, float cell, float vertical,
-                                              float (*h)(unsigned int, unsigned int))
-{
-    CSmartPointer<CResourceObject_Heightmap> heightmap = new CResourceObject_Heightmap(CString("h"));
-    heightmap->Resize(width, height);
-    heightmap->SetHorizontalScale(cell);
-    heightmap->SetVerticalScale(vertical);
-    for (unsigned int y = 0; y < height; ++y)
-        for (unsigned int x = 0; x < width; ++x)
-            heightmap->SetHeight(x, y, h(x, y));
-    return heightmap;
-}
-
 float Slope(unsigned int x, unsigned int y)
 {
     return 1.0f + x + 3.0f * y;
@@ -53,7 +41,7 @@ protected:
 
 TEST(HeightmapStrips, EachStripRunsUpperThenLowerVertexPerColumnWithItsHeightsAndCoordinates)
 {
-    CSmartPointer<CResourceObject_Heightmap> heightmap = Grid(3, 3, 2.0f, 0.5f, Slope);
+    CSmartPointer<CResourceObject_Heightmap> heightmap = HeightmapGrid(3, 3, 2.0f, 0.5f, Slope);
     CVertexBuffer strip(CVertexFormat(CGraphicsObject_Heightmap::StripVertexFormat), VBOTYPE_Stream);
     for (unsigned int j = 0; j < 2; ++j)
     {
@@ -76,7 +64,7 @@ TEST(HeightmapStrips, EachStripRunsUpperThenLowerVertexPerColumnWithItsHeightsAn
 
 TEST(HeightmapStrips, AFlatGridShadesItsFirstColumnByTheStepUpFromZeroAndTheRestFlat)
 {
-    CSmartPointer<CResourceObject_Heightmap> heightmap = Grid(4, 2, 1.0f, 1.0f, Flat);
+    CSmartPointer<CResourceObject_Heightmap> heightmap = HeightmapGrid(4, 2, 1.0f, 1.0f, Flat);
     CVertexBuffer strip(CVertexFormat(CGraphicsObject_Heightmap::StripVertexFormat), VBOTYPE_Stream);
     CGraphicsObject_Heightmap::FillStrip(*heightmap, 0, strip);
     for (unsigned int v = 0; v < 8; ++v)
@@ -94,13 +82,13 @@ TEST_F(HeightmapDrawable, AGridDrawsOneStripPerRowPairAndNothingUnderTwoRowsOrCo
 {
     CGraphicsObject_Heightmap drawable(CIndexedString(CString("ground"), CIndexedString::NoNumber));
     EXPECT_EQ(Draws(drawable), std::make_pair(0u, 0u));
-    drawable.SetHeightMap(Grid(3, 3, 1.0f, 1.0f, Slope).Get());
+    drawable.SetHeightMap(HeightmapGrid(3, 3, 1.0f, 1.0f, Slope).Get());
     EXPECT_EQ(Draws(drawable), std::make_pair(2u, 8u));
-    drawable.SetHeightMap(Grid(5, 4, 1.0f, 1.0f, Flat).Get());
+    drawable.SetHeightMap(HeightmapGrid(5, 4, 1.0f, 1.0f, Flat).Get());
     EXPECT_EQ(Draws(drawable), std::make_pair(3u, 24u));
     for (const auto& size : {std::make_pair(1u, 3u), std::make_pair(3u, 1u), std::make_pair(0u, 0u)})
     {
-        drawable.SetHeightMap(Grid(size.first, size.second, 1.0f, 1.0f, Flat).Get());
+        drawable.SetHeightMap(HeightmapGrid(size.first, size.second, 1.0f, 1.0f, Flat).Get());
         EXPECT_EQ(Draws(drawable), std::make_pair(0u, 0u)) << size.first << " x " << size.second;
     }
 }
@@ -114,7 +102,7 @@ TEST_F(HeightmapDrawable, ADuplicateSharesTheHeightmapAndIsNamedLikeEveryDrawabl
     std::unique_ptr<CGraphicsObjectBase> bare(made->Duplicate());
     EXPECT_EQ(static_cast<CGraphicsObject_Heightmap*>(bare.get())->GetHeightMap(), nullptr);
 
-    CSmartPointer<CResourceObject_Heightmap> heightmap = Grid(2, 2, 1.0f, 1.0f, Flat);
+    CSmartPointer<CResourceObject_Heightmap> heightmap = HeightmapGrid(2, 2, 1.0f, 1.0f, Flat);
     made->SetHeightMap(heightmap.Get());
     made->Position = C3DVector(1, 2, 3);
     std::unique_ptr<CGraphicsObjectBase> copy(made->Duplicate());
@@ -131,7 +119,7 @@ TEST_F(HeightmapDrawable, AFlatGridDrawsItsGreyOverTheCellsItCovers)
     CSmartPointer<CGraphicsObject_Heightmap> drawable =
         new CGraphicsObject_Heightmap(CIndexedString(CString("ground"), CIndexedString::NoNumber));
     // Heights 0: every column but the first shades 0.65, the first 0.65 too (no step up from 0).
-    drawable->SetHeightMap(Grid(4, 4, 1.0f, 1.0f, [](unsigned int, unsigned int) { return 0.0f; }).Get());
+    drawable->SetHeightMap(HeightmapGrid(4, 4, 1.0f, 1.0f, [](unsigned int, unsigned int) { return 0.0f; }).Get());
     drawable->SetMaterial(material.Get(), 0);
     Graph.AddGraphicsObject(*drawable);
     UseOrthographicCamera(C2DBounds{-3, -3, 3, 3});

@@ -52,11 +52,15 @@ void CGraphicsObject_Heightmap::FillStrip(const CResourceObject_Heightmap& heigh
     buffer.Unlock();
 }
 
-void CGraphicsObject_Heightmap::RenderAtom(const CClientView&, const CSceneAtom* atom, bool)
+const CResourceObject_Material* CGraphicsObject_Heightmap::GetAtomMaterial(const CSceneAtom* atom)
 {
     const CResourceObject_Material* material = atom ? atom->GetMaterial() : nullptr;
-    if (!material)
-        material = CSceneGraph::GetDefaultMaterial();
+    return material ? material : CSceneGraph::GetDefaultMaterial();
+}
+
+void CGraphicsObject_Heightmap::RenderAtom(const CClientView&, const CSceneAtom* atom, bool)
+{
+    const CResourceObject_Material* material = GetAtomMaterial(atom);
     if (material)
         CClientRenderer::SetMaterial(*material);
     CClientRenderer::SetVertexBuffer(&Strip, 0, 0, -1);

@@ -34,6 +34,9 @@ public:
     static void FillStrip(const CResourceObject_Heightmap& heightmap, unsigned int row, CVertexBuffer& buffer);
 
 protected:
+    // The atom's material, else the scene graph's default one; null when neither exists.
+    static const CResourceObject_Material* GetAtomMaterial(const CSceneAtom* atom);
+
     CSmartPointer<CResourceObject_Heightmap> Heightmap;
 
 private:

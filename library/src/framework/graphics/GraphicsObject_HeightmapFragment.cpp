@@ -109,9 +109,7 @@ unsigned int CGraphicsObject_HeightmapFragment::FillFragment(const CResourceObje
 
 void CGraphicsObject_HeightmapFragment::RenderAtom(const CClientView&, const CSceneAtom* atom, bool)
 {
-    const CResourceObject_Material* material = atom ? atom->GetMaterial() : nullptr;
-    if (!material)
-        material = CSceneGraph::GetDefaultMaterial();
+    const CResourceObject_Material* material = GetAtomMaterial(atom);
     const CResourceObject_Heightmap* heightmap = Heightmap.Get();
     if (!heightmap)
         return;
