@@ -138,6 +138,13 @@ bool RunDemo(CTempWorkingFolder& folder, const char* events, std::string& log)
     unsetenv(CHostEventScript::EnvironmentVariable);
     return result == 0;
 }
+// Starts the demo, captures two frames of play (counted from the tap on "Start") and exits right after the second.
+std::string TwoCapturesOfPlay(int first, const char* firstName, int second, const char* secondName)
+{
+    return WithDemoStarted(std::to_string(first + DemoPausedFrames) + " capture " + firstName + "\n" +
+                           std::to_string(second + DemoPausedFrames) + " capture " + secondName + "\n" +
+                           std::to_string(second + 1 + DemoPausedFrames) + " exit\n");
+}
 } // namespace
 
 // Runs the sound thread with the rest of the program.
@@ -447,9 +454,7 @@ TEST(ThreadDemoFrames, TheGliderFliesOverTheShadedHills)
 {
     CTempWorkingFolder folder;
     std::string log;
-    const std::string events = WithDemoStarted(std::to_string(14 + DemoPausedFrames) + " capture valley.png\n" +
-                                               std::to_string(40 + DemoPausedFrames) + " capture later.png\n" +
-                                               std::to_string(41 + DemoPausedFrames) + " exit\n");
+    const std::string events = TwoCapturesOfPlay(14, "valley.png", 40, "later.png");
     ASSERT_TRUE(RunDemo(folder, events.c_str(), log)) << log;
     EXPECT_NE(log.find("demo: the valley of 64 x 64 samples drawn from (-63.0, -63.0, -0.3)"), std::string::npos)
         << log;
@@ -488,4 +493,36 @@ TEST(ThreadDemoFrames, TheGliderFliesOverTheShadedHills)
         ++reports;
     }
     EXPECT_GE(reports, 1);
+}
+
+// The HUD's column holds a gauge under its texts, bound to "demo.ui.progress", which the game script raises at its
+// heartbeats: its green bar, left under the title, is longer in a later frame than in an early one.
+TEST(ThreadDemoFrames, TheHudsBarFillsAsTheGameScriptRaisesTheProgress)
+{
+    CTempWorkingFolder folder;
+    std::string log;
+    const std::string events = TwoCapturesOfPlay(10, "early.png", 120, "late.png");
+    ASSERT_TRUE(RunDemo(folder, events.c_str(), log)) << log;
+
+    // The bar's band below the "Options" line, left of the red box beside the HUD.
+    auto barLength = [&](const char* name) {
+        const CPngPicture frame = ReadPngPicture(folder.Path() + name, PNG_FORMAT_RGB);
+        EXPECT_GT(frame.Width, 285u) << log;
+        int longest = 0;
+        for (unsigned int y = 88; y < 108 && y < frame.Height; ++y)
+        {
+            int run = 0;
+            for (unsigned int x = 0; x < 285 && x < frame.Width; ++x)
+            {
+                const unsigned char* rgb = &frame.Pixels[(static_cast<size_t>(y) * frame.Width + x) * 3];
+                const bool green = rgb[1] > 180 && rgb[0] < 130 && rgb[2] < 140;
+                run = green ? run + 1 : 0;
+                longest = std::max(longest, run);
+            }
+        }
+        return longest;
+    };
+    const int early = barLength("/early.png");
+    const int late = barLength("/late.png");
+    EXPECT_GT(late, early + 60) << "early " << early << ", late " << late;
 }

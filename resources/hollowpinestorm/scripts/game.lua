@@ -23,6 +23,11 @@ end
 -- with the device's roll; then it goes back to the camera that follows the player.
 local ride = {[106] = true, [136] = false}
 
+-- The HUD's bar follows "demo.ui.progress", raised a step at every heartbeat (a frame that logs anyway: setting a
+-- property takes heap blocks, which a quiet frame must not). The steps stay fractional: a whole number would store an
+-- int, which the gauge does not follow.
+local beats = 0
+
 function Update(dt)
     frames = frames + 1
     if trip[frames] then
@@ -57,6 +62,8 @@ end
 
 function OnHeartbeat(now)
     print("hollowpinestorm: heartbeat at " .. now)
+    beats = beats + 1
+    SetProperty("demo.ui.progress", math.min(beats, 6) * 0.15 + 0.005)
 end
 
 function OnWorldActivate()

@@ -64,7 +64,10 @@ void CUIGuageWidget::UpdateWidgets()
     CUIWidget* bar = Bar.Get();
     if (!GetScreen() || !bar)
         return;
-    bar->SetBounds(C2DVector(), C2DVector(Borders(*this, UnitsPerPixel()) + length * Fraction(), GetExtent().Y));
+    // Runs every frame: an unmoved bar is left alone, so the UI's render data is not rebuilt for nothing.
+    const C2DVector extent(Borders(*this, UnitsPerPixel()) + length * Fraction(), GetExtent().Y);
+    if (bar->GetRequestedPosition() != C2DVector() || bar->GetExtent() != extent)
+        bar->SetBounds(C2DVector(), extent);
 }
 
 void CUIGuageWidget::SetSliderValue(float value)
