@@ -496,12 +496,14 @@ TEST(ThreadDemoFrames, TheGliderFliesOverTheShadedHills)
 }
 
 // The HUD's column holds a gauge under its texts, bound to "demo.ui.progress", which the game script raises at its
-// heartbeats: its green bar, left under the title, is longer in a later frame than in an early one.
+// heartbeats: its green bar, left under the title, is longer in a later frame than in an early one. A step of 0.15 is
+// about 25 pixels; the heartbeat comes once a second of game time, and 240 frames last at least 4 s of it (frames come
+// at most 60 a second, each counting its real time up to 0.1 s), so at least two steps lie between the pictures.
 TEST(ThreadDemoFrames, TheHudsBarFillsAsTheGameScriptRaisesTheProgress)
 {
     CTempWorkingFolder folder;
     std::string log;
-    const std::string events = TwoCapturesOfPlay(10, "early.png", 120, "late.png");
+    const std::string events = TwoCapturesOfPlay(10, "early.png", 250, "late.png");
     ASSERT_TRUE(RunDemo(folder, events.c_str(), log)) << log;
 
     // The bar's band below the "Options" line, left of the red box beside the HUD.
@@ -524,5 +526,5 @@ TEST(ThreadDemoFrames, TheHudsBarFillsAsTheGameScriptRaisesTheProgress)
     };
     const int early = barLength("/early.png");
     const int late = barLength("/late.png");
-    EXPECT_GT(late, early + 60) << "early " << early << ", late " << late;
+    EXPECT_GT(late, early + 40) << "early " << early << ", late " << late;
 }
