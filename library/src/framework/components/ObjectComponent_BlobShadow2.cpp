@@ -1,3 +1,3 @@
 #include "framework/components/ObjectComponent_BlobShadow2.h"
 
-IMPLEMENT_OBJECT_CLASS(CObjectComponent_BlobShadow2, &Class_CObjectComponent_BlobShadow)
+IMPLEMENT_OBJECT_CLASS(CObjectComponent_BlobShadow2, &Class_CObjectComponent_GraphicShape)

@@ -1,14 +1,14 @@
 #pragma once
 // Registered and creatable by name already; what the class does comes with its subsystem.
 
-#include "framework/components/ObjectComponent_BlobShadow.h"
+#include "framework/components/ObjectComponent_GraphicShape.h"
 
-class CObjectComponent_BlobShadow2 : public CObjectComponent_BlobShadow
+class CObjectComponent_BlobShadow2 : public CObjectComponent_GraphicShape
 {
 public:
     DECLARE_OBJECT_CLASS()
 
-    explicit CObjectComponent_BlobShadow2(const CIndexedString& name) : CObjectComponent_BlobShadow(name) {}
+    explicit CObjectComponent_BlobShadow2(const CIndexedString& name) : CObjectComponent_GraphicShape(name) {}
 };
 
 DECLARE_OBJECT_CLASS_RECORD(CObjectComponent_BlobShadow2)
