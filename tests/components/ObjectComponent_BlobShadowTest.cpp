@@ -5,6 +5,8 @@
 
 #include "framework/components/ObjectComponent_BlobShadow.h"
 #include "framework/components/ObjectComponent_BlobShadow2.h"
+#include "framework/components/ObjectComponent_GraphicPlane.h"
+#include "framework/graphics/ResourceObject_Material.h"
 #include "framework/components/ObjectComponent_HeightmapPhysics.h"
 #include "framework/components/ObjectComponent_HeightmapShadowOverlay.h"
 
@@ -66,6 +68,17 @@ protected:
         owner->AddObjectComponent(*shadow, true);
         TheWorld->AddObject(*owner, true);
         return shadow;
+    }
+    // A plane shape on the owner, receiving shadows or not; its drawable.
+    CGraphicsObjectBase* Plane(CWorldObjectBase& owner, bool receives)
+    {
+        auto* plane = new CObjectComponent_GraphicPlane(CIndexedString(CString("plane"), CIndexedString::NoNumber));
+        CaptureStdoutOf([&] {
+            plane->ReadFromXML(*Parse(receives ? "<c><Flags ReceiveShadows='1'/></c>"
+                                               : "<c><Flags ReceiveShadows='0'/></c>"));
+        });
+        owner.AddObjectComponent(*plane, true);
+        return plane->GetGraphicsObject(0);
     }
     std::vector<std::string> Take()
     {
@@ -206,4 +219,63 @@ TEST_F(BlobShadowTest, AShadowOverlayIsAReceiverWhileActiveAndDrawsEachShadowOve
 
     overlay->Activate(false);
     EXPECT_FALSE(Manager().HasShadowReceiver(*ground));
+}
+
+TEST_F(BlobShadowTest, TheSelfDrawnShadowReRendersTheReceivingShapesBelowWithTheTextureCentredUnderTheOwner)
+{
+    // A solid slab below with a receiving and a non-receiving shape, and the glider with a body and shape of its own.
+    auto* slab = Body<CObjectComponent_Physics>(Solid(C3DVector(-500, -500, -20), C3DVector(500, 500, 0)),
+                                                C3DVector(), "slab");
+    CGraphicsObjectBase* receiving = Plane(*slab->GetOwner(), true);
+    Plane(*slab->GetOwner(), false);
+    auto* body = Body<CObjectComponent_Physics>(BoxXml(C3DVector(10, 10, 10)), C3DVector(100, 50, 200), "glider");
+    CWorldObjectBase* glider = body->GetOwner();
+    Plane(*glider, true);
+    ASSERT_NE(receiving, nullptr);
+
+    CSmartPointer<CObjectComponent_BlobShadow2> shadow(
+        new CObjectComponent_BlobShadow2(CIndexedString(CString("shadow"), CIndexedString::NoNumber)));
+    EXPECT_FALSE(shadow->ReceivesShadows());
+    CaptureStdoutOf([&] { shadow->ReadFromXML(*Parse("<c><Shape radius='50'/></c>")); });
+    EXPECT_EQ(shadow->GetRadius(), 50.0f);
+    EXPECT_EQ(shadow->CreateDefaultGraphicsObject(1), nullptr);
+    glider->AddObjectComponent(*shadow, true);
+    ASSERT_NE(shadow->GetReRenderer(), nullptr);
+    ASSERT_NE(shadow->GetMaterial(0, 0), nullptr);
+
+    glider->SetPosition(C3DVector(100, 50, 200));
+    ASSERT_EQ(shadow->GetReRenderer()->GetGraphicsObjects().size(), 1u);
+    EXPECT_EQ(shadow->GetReRenderer()->GetGraphicsObjects()[0].Get(), receiving);
+
+    // The cube p - r .. p + r maps onto 0 .. 1.
+    const CResourceObject_Material& material = *shadow->GetMaterial(0, 0);
+    const CMatrix4& uv = material.GetUVMatrix(0, 0);
+    const C3DVector p(100, 50, 200);
+    for (const C3DVector& corner : {p - C3DVector(50, 50, 50), p + C3DVector(50, 50, 50)})
+    {
+        const float u = corner.X * uv.M[0][0] + uv.M[3][0], v = corner.Y * uv.M[1][1] + uv.M[3][1];
+        const float w = corner.Z * uv.M[2][2] + uv.M[3][2];
+        const float expected = corner.X < p.X ? 0.0f : 1.0f;
+        EXPECT_NEAR(u, expected, 1e-6f);
+        EXPECT_NEAR(v, expected, 1e-6f);
+        EXPECT_NEAR(w, expected, 1e-6f);
+    }
+    EXPECT_EQ(uv.M[3][3], 1.0f);
+    EXPECT_EQ(material.GetUVSource(0, 0), UVSOURCE_Position);
+    EXPECT_EQ(material.GetUVCoordinateFrame(0, 0), UVFRAME_World);
+    EXPECT_EQ(material.GetAddressModeU(0, 0), ADDRESS_Clamp);
+
+    // The same objects in another order count as unchanged; a different set does not.
+    std::vector<CGraphicsObjectBase*> same{receiving};
+    EXPECT_FALSE(shadow->HasAffectedGraphicsObjectsChanged(same));
+    std::vector<CGraphicsObjectBase*> more{shadow->GetReRenderer(), receiving};
+    std::vector<CGraphicsObjectBase*> reversed{receiving, shadow->GetReRenderer()};
+    EXPECT_TRUE(shadow->HasAffectedGraphicsObjectsChanged(more));
+    EXPECT_EQ(more, (std::vector<CGraphicsObjectBase*>{std::min(more[0], more[1]), std::max(more[0], more[1])}));
+    shadow->HasAffectedGraphicsObjectsChanged(reversed);
+    EXPECT_EQ(reversed, more);
+
+    // Moved away from the slab: nothing below.
+    glider->SetPosition(C3DVector(5000, 5000, 200));
+    EXPECT_TRUE(shadow->GetReRenderer()->GetGraphicsObjects().empty());
 }

@@ -50,22 +50,33 @@ CGameComponent_BlobShadowManager* CObjectComponent_BlobShadow::GetGameManager(bo
     return manager;
 }
 
-void CObjectComponent_BlobShadow::ReadFromXML(const CXmlElement& element)
+float CObjectComponent_BlobShadow::ReadRadius(const CXmlElement& element, float radius)
 {
-    CObjectBase::ReadFromXML(element);
     for (const CXmlElement* child = element.getFirstChild(); child; child = child->getNextElement())
     {
         if (!child->isTextElement() && child->hasTagName("Shape"))
-            Radius = child->getFloatAttribute("radius", DefaultRadius);
+            radius = child->getFloatAttribute("radius", DefaultRadius);
     }
+    return radius;
+}
+
+void CObjectComponent_BlobShadow::WriteRadius(CXmlElement& element, float radius)
+{
+    auto* shape = new CXmlElement(CString("Shape"));
+    element.addChildElement(shape);
+    shape->setAttribute(CString("radius"), radius);
+}
+
+void CObjectComponent_BlobShadow::ReadFromXML(const CXmlElement& element)
+{
+    CObjectBase::ReadFromXML(element);
+    Radius = ReadRadius(element, Radius);
 }
 
 void CObjectComponent_BlobShadow::WriteToXML(CXmlElement& element, bool full) const
 {
     CObjectBase::WriteToXML(element, full);
-    auto* shape = new CXmlElement(CString("Shape"));
-    element.addChildElement(shape);
-    shape->setAttribute(CString("radius"), Radius);
+    WriteRadius(element, Radius);
 }
 
 void CObjectComponent_BlobShadow::TellReceiversToRemove()

@@ -54,6 +54,9 @@ public:
     static CGameComponent_BlobShadowManager* GetGameManager(bool create);
 
     static constexpr float DefaultRadius = 100.0f;
+    // The radius as both blob shadows keep it: every "Shape" child sets it, to the default when it has none.
+    static float ReadRadius(const CXmlElement& element, float radius);
+    static void WriteRadius(CXmlElement& element, float radius);
 
 private:
     void TellReceiversToRemove();
