@@ -1,6 +1,8 @@
 #include "framework/components/ObjectComponent_HeightmapShadowOverlay.h"
 
+#include "framework/components/GameComponents/GameComponent_BlobShadowManager.h"
 #include "framework/core/ResourceManager.h"
+#include "framework/core/WorldObjectBase.h"
 #include "framework/graphics/ResourceObject_Material.h"
 #include "framework/graphics/ResourceObject_Shader.h"
 #include "framework/graphics/ResourceObject_Texture.h"
@@ -55,4 +57,39 @@ void CObjectComponent_HeightmapShadowOverlay::InitHeightmapGraphicsObject()
     }
     if (CGraphicsObject_HeightmapFragment* drawable = GetFragmentDrawable())
         drawable->CullingEnabled = false;
+}
+
+void CObjectComponent_HeightmapShadowOverlay::OnActivate()
+{
+    CObjectComponent_HeightmapOverlay::OnActivate();
+    CGameComponent_BlobShadowManager* manager = CObjectComponent_BlobShadow::GetGameManager(true);
+    CWorldObjectBase* owner = GetOwner();
+    if (!manager || !owner)
+        return;
+    // Filed by its bounds at registration.
+    owner->CalculateBounds();
+    manager->AddShadowReceiver(*owner);
+}
+
+void CObjectComponent_HeightmapShadowOverlay::OnDeactivate()
+{
+    CObjectComponent_GraphicShape::OnDeactivate();
+    CWorldObjectBase* owner = GetOwner();
+    if (CGameComponent_BlobShadowManager* manager = CObjectComponent_BlobShadow::GetGameManager(false); manager && owner)
+        manager->RemoveShadowReceiver(*owner);
+}
+
+void CObjectComponent_HeightmapShadowOverlay::AddShadow(CObjectComponent_BlobShadow& shadow)
+{
+    AddFragment(&shadow, shadow.GetFootprint());
+}
+
+void CObjectComponent_HeightmapShadowOverlay::RemoveShadow(CObjectComponent_BlobShadow& shadow)
+{
+    RemoveFragment(&shadow);
+}
+
+void CObjectComponent_HeightmapShadowOverlay::RefreshShadows()
+{
+    SyncGraphicsObject();
 }
