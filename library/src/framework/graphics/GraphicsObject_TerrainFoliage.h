@@ -86,7 +86,7 @@ namespace TerrainFoliage
 // origin (the jitter reaches 10 units before it) give 0 and far ones stay within unsigned.
 unsigned int CellIndex(float position, float cellSize);
 // The most grid points walked along one axis, so that a wild cell size cannot make the walk endless.
-const unsigned int MaxGridSteps = 1u << 16;
+const unsigned int MaxGridSteps = 1u << 13;
 } // namespace TerrainFoliage
 
 template <typename F>
