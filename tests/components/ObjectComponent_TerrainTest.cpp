@@ -218,7 +218,9 @@ TEST_F(TerrainComponentTest, ActivationFillsARegisteredGrassTerrainNamedAfterThe
     CSmartPointer<CResourceObject_Heightmap> heightmap = Heightmap(40, 20, "maps/a_heightmap.hmp");
     CObjectComponent_Terrain* terrain = NewTerrain();
     terrain->SetHeightmapResource(heightmap.Get());
-    Log += CaptureStdoutOf([&] { Attach(*NewObject("ground"), terrain); });
+    CWorldObject* owner = NewObject("ground");
+    owner->SetPosition(C3DVector(-63, -60, -0.5f));
+    Log += CaptureStdoutOf([&] { Attach(*owner, terrain); });
     Held.clear();
 
     CResourceObject_Terrain* made = terrain->GetTerrainResource();
@@ -234,12 +236,14 @@ TEST_F(TerrainComponentTest, ActivationFillsARegisteredGrassTerrainNamedAfterThe
     for (unsigned int y = 0; y < 20; ++y)
         for (unsigned int x = 0; x < 40; ++x)
             ASSERT_EQ(made->GetValue(0u, x, y), 1.0f) << x << ", " << y;
-    // The chunks were made again with it and show in the world.
+    // The chunks were made again with it and show in the world where the ground is.
     ASSERT_EQ(terrain->GetNumChunks(), 2u);
     for (unsigned int i = 0; i < 2; ++i)
     {
         EXPECT_EQ(terrain->GetChunk(i)->GetTerrainResource(), made);
         EXPECT_TRUE(Graph().IsGraphicsObjectAttached(*terrain->GetChunk(i)));
+        // Made after the shape placed its drawables, placed at the owner all the same.
+        EXPECT_EQ(terrain->GetChunk(i)->Position, C3DVector(-63, -60, -0.5f));
     }
 }
 

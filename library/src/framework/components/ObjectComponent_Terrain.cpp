@@ -177,6 +177,8 @@ void CObjectComponent_Terrain::CreateChunkGraphicsObjects()
     // Placed last, by index from the kept list: joining a scene graph may call back into this component.
     for (unsigned int i = 0; i < made.size(); ++i)
         SetGraphicsObject(made[i].Get(), i);
+    // Chunks made after activation start where the owner is, as the shape placed the ones before them.
+    OnOwnerMove();
 }
 
 // [SECTION] Texture bake and materials
