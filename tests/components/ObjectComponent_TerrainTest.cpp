@@ -1,17 +1,23 @@
 // The terrain component: the chunk grid cut from its heightmap and linked to neighbours, the grass terrain made at
-// activation, the texture baked from its named layers and the lightmap, and the chunk materials.
+// activation, the texture baked from its named layers and the lightmap, the chunk materials, and the export of the
+// ground and its foliage as segmented meshes.
 
 #include "ComponentWorldSupport.h"
 
 #include "framework/components/ObjectComponent_Terrain.h"
 #include "framework/core/ClassManager.h"
 #include "framework/graphics/ResourceObject_Material.h"
+#include "framework/graphics/ResourceObject_RawTriangleMesh.h"
+#include "framework/graphics/ResourceObject_SegmentedMesh.h"
 #include "framework/graphics/ResourceObject_Shader.h"
 #include "framework/graphics/ResourceObject_TerrainMaterial.h"
+#include "framework/graphics/ResourceObject_TriangleMesh.h"
 #include "framework/graphics/TerrainGroup.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -481,4 +487,276 @@ TEST_F(TerrainComponentTest, ATerrainMaterialEntryWithoutAMaterialLeavesItsSlotE
     EXPECT_EQ(chunk->GetMaterial(2), nullptr);
     ASSERT_NE(chunk->GetMaterial(3), nullptr);
     EXPECT_NEAR(chunk->GetMaterial(3)->GetDiffuseColor(0).r, 0.5f, 1e-5f);
+}
+
+// [SECTION] Mesh export
+
+namespace
+{
+// Puts fixed values into the shared random tables for a test and gives the drawn ones back afterwards.
+class FixedRandomTables
+{
+public:
+    FixedRandomTables(float offset, float scale)
+    {
+        CGraphicsObject_Terrain::InitRandomNumbers();
+        std::copy(std::begin(Offsets()), std::end(Offsets()), std::begin(SavedOffsets));
+        std::copy(std::begin(Scales()), std::end(Scales()), std::begin(SavedScales));
+        std::fill(std::begin(Offsets()), std::end(Offsets()), offset);
+        std::fill(std::begin(Scales()), std::end(Scales()), scale);
+    }
+    ~FixedRandomTables()
+    {
+        std::copy(std::begin(SavedOffsets), std::end(SavedOffsets), std::begin(Offsets()));
+        std::copy(std::begin(SavedScales), std::end(SavedScales), std::begin(Scales()));
+    }
+
+private:
+    static float (&Offsets())[CGraphicsObject_Terrain::NumRandomNumbers]
+    {
+        return CGraphicsObject_Terrain::TerrainRandomOffsets;
+    }
+    static float (&Scales())[CGraphicsObject_Terrain::NumRandomNumbers]
+    {
+        return CGraphicsObject_Terrain::TerrainRandomScales;
+    }
+    float SavedOffsets[CGraphicsObject_Terrain::NumRandomNumbers];
+    float SavedScales[CGraphicsObject_Terrain::NumRandomNumbers];
+};
+
+// A terrain material with a material and, per entry, a foliage type (with its own material when the flag is set).
+std::string FoliageMaterialXml(const std::vector<bool>& typesWithMaterial, float width = 0.0f)
+{
+    std::string xml = "<object class='CResourceObject_TerrainMaterial'><Material/>";
+    for (size_t i = 0; i < typesWithMaterial.size(); ++i)
+        xml += "<Foliage enabled='true' index='" + std::to_string(i) + "' width='" + std::to_string(width) +
+               "' height='5'>" + (typesWithMaterial[i] ? "<Material/>" : "") + "</Foliage>";
+    return xml + "</object>";
+}
+
+CSmartPointer<CResourceObject_RawTriangleMesh> ReadBack(const CResourceObject_SegmentedMesh& mesh, unsigned slot)
+{
+    const CResourceObject_TriangleMesh* sub = mesh.GetSubMesh(slot);
+    return sub ? new CResourceObject_RawTriangleMesh(*sub) : nullptr;
+}
+} // namespace
+
+TEST_F(TerrainComponentTest, ExportGivesTwoSubMeshesPerTerrainMaterialOnBoneZeroTheFirstWithEveryCell)
+{
+    // A ramp along x on 5 x 4 samples of cell 10, all of the first material.
+    CSmartPointer<CResourceObject_Heightmap> heightmap = Heightmap(5, 4);
+    heightmap->SetHorizontalScale(10.0f);
+    for (unsigned int y = 0; y < 4; ++y)
+        for (unsigned int x = 0; x < 5; ++x)
+            heightmap->SetHeight(x, y, 0.01f * x * x);
+    CSmartPointer<CResourceObject_Terrain> ground = new CResourceObject_Terrain(CString("ground.ter"), 5, 4);
+    CSmartPointer<CResourceObject_TerrainMaterial> kinds[3] = {
+        TerrainMaterial("a", 0.1f), TerrainMaterial("b", 0.2f), TerrainMaterial("c", 0.3f)};
+    ground->FillMaterial(1.0f, *kinds[0]);
+    ground->AddMaterial(*kinds[1]);
+    ground->AddMaterial(*kinds[2]);
+    CObjectComponent_Terrain* terrain = NewTerrain();
+    EXPECT_EQ(terrain->GenerateTerrainMeshResource(), nullptr);
+    terrain->SetHeightmapResource(heightmap.Get());
+    EXPECT_EQ(terrain->GenerateTerrainMeshResource(), nullptr);
+    Log += CaptureStdoutOf([&] { terrain->SetTerrainResource(ground.Get()); });
+
+    CSmartPointer<CResourceObject_SegmentedMesh> foliage;
+    CSmartPointer<CResourceObject_SegmentedMesh> mesh;
+    Log += CaptureStdoutOf([&] { mesh = terrain->GenerateTerrainMeshResource(&foliage); });
+    ASSERT_NE(mesh, nullptr);
+    EXPECT_EQ(mesh->GetResourceName(), CString("landscapemesh_from_ground"));
+    EXPECT_EQ(CResourceObject::ResourceManager.GetRegisteredResource(CString("landscapemesh_from_ground"),
+                                                                     Class_CResourceObject_SegmentedMesh),
+              mesh.Get());
+    ASSERT_NE(foliage, nullptr);
+    EXPECT_EQ(foliage->GetResourceName(), CString("landscapemesh_from_ground_Foliage"));
+    EXPECT_EQ(foliage->GetNumSubMeshes(), 0u);
+    EXPECT_EQ(mesh->GetNumBones(), 6);
+    ASSERT_EQ(mesh->GetNumSubMeshes(), 6u);
+    for (unsigned int j = 0; j < 6; ++j)
+        EXPECT_EQ(mesh->GetBoneIndexForSubMesh(j), 0u) << j;
+    EXPECT_EQ(mesh->GetSubMesh(0)->GetNumTriangles(), 2u * 4u * 3u);
+    // The ramp steepens along x: the flat part of material 0 shades the first column 0.65 and lightens with the step
+    // (0.65 + d k, k = 16) while its share falls (1 - |d| k); its slope part has the steep cells.
+    CSmartPointer<CResourceObject_RawTriangleMesh> flat = ReadBack(*mesh, 0);
+    CSmartPointer<CResourceObject_RawTriangleMesh> steep = ReadBack(*mesh, 1);
+    ASSERT_NE(flat, nullptr);
+    ASSERT_NE(steep, nullptr);
+    EXPECT_GT(steep->GetNumTriangles(), 0u);
+    // Materials 1 and 2 have no weight anywhere: their sub-meshes keep no triangle.
+    for (unsigned int j = 2; j < 6; ++j)
+        EXPECT_EQ(mesh->GetSubMesh(j)->GetNumTriangles(), 0u) << j;
+    for (size_t corner = 0; corner < flat->VertexIndices.size(); ++corner)
+    {
+        const C3DVector& at = flat->Vertices[flat->VertexIndices[corner]];
+        const float x = at.X / 10.0f;
+        const float d = x > 0.5f ? 0.01f * (x * x - (x - 1) * (x - 1)) : 0.0f;
+        const float expected = std::min(std::max((1 - 16 * d) * (0.65f + 16 * d), 0.0f), 1.0f);
+        ASSERT_NEAR(flat->Colors[corner].r, expected, 1e-3f) << at.X;
+    }
+}
+
+TEST_F(TerrainComponentTest, ExportOfFlatGroundLeavesTheSlopePartsEmptyAndShadesByWeight)
+{
+    CSmartPointer<CResourceObject_Heightmap> heightmap = Heightmap(4, 4);
+    CSmartPointer<CResourceObject_Terrain> ground = new CResourceObject_Terrain(CString("flat.ter"), 4, 4);
+    CSmartPointer<CResourceObject_TerrainMaterial> a = TerrainMaterial("a", 0.1f);
+    CSmartPointer<CResourceObject_TerrainMaterial> b = TerrainMaterial("b", 0.2f);
+    ground->AddMaterial(*a);
+    ground->AddMaterial(*b);
+    // Material 0 grows along x from nothing in column 0; material 1 has no weight anywhere.
+    for (unsigned int y = 0; y < 4; ++y)
+        for (unsigned int x = 0; x < 4; ++x)
+            ground->SetMaterialWeightAtPosition(x, y, 0.25f * x, 0);
+    CObjectComponent_Terrain* terrain = NewTerrain();
+    terrain->SetHeightmapResource(heightmap.Get());
+    Log += CaptureStdoutOf([&] { terrain->SetTerrainResource(ground.Get()); });
+    CSmartPointer<CResourceObject_SegmentedMesh> mesh = terrain->GenerateTerrainMeshResource();
+    ASSERT_NE(mesh, nullptr);
+    ASSERT_EQ(mesh->GetNumSubMeshes(), 4u);
+    for (unsigned int j : {1u, 2u, 3u})
+        EXPECT_EQ(mesh->GetSubMesh(j)->GetNumTriangles(), 0u) << j;
+    CSmartPointer<CResourceObject_RawTriangleMesh> flat = ReadBack(*mesh, 0);
+    EXPECT_EQ(flat->GetNumTriangles(), 18u);
+    for (size_t corner = 0; corner < flat->VertexIndices.size(); ++corner)
+    {
+        const float x = flat->Vertices[flat->VertexIndices[corner]].X;
+        ASSERT_NEAR(flat->Colors[corner].r, 0.65f * 0.25f * x, 1e-3f) << x;
+    }
+}
+
+TEST_F(TerrainComponentTest, ExportSkipsAMissingTerrainMaterialAndKeepsTheOthersNumbers)
+{
+    CSmartPointer<CResourceObject_Heightmap> heightmap = Heightmap(3, 3);
+    CSmartPointer<CResourceObject_Terrain> ground = new CResourceObject_Terrain(CString("gap.ter"), 3, 3);
+    CSmartPointer<CResourceObject_TerrainMaterial> last = TerrainMaterial("last", 0.1f);
+    ground->SetMaterial(1, *last);
+    CObjectComponent_Terrain* terrain = NewTerrain();
+    terrain->SetHeightmapResource(heightmap.Get());
+    Log += CaptureStdoutOf([&] { terrain->SetTerrainResource(ground.Get()); });
+    CSmartPointer<CResourceObject_SegmentedMesh> mesh;
+    const std::string log = CaptureStdoutOf([&] { mesh = terrain->GenerateTerrainMeshResource(); });
+    ASSERT_NE(mesh, nullptr);
+    EXPECT_NE(log.find("terrain_mat"), std::string::npos) << log;
+    EXPECT_EQ(mesh->GetNumBones(), 4);
+    EXPECT_EQ(mesh->GetSubMesh(0), nullptr);
+    EXPECT_EQ(mesh->GetSubMesh(1), nullptr);
+    ASSERT_NE(mesh->GetSubMesh(2), nullptr);
+    ASSERT_NE(mesh->GetSubMesh(3), nullptr);
+}
+
+TEST_F(TerrainComponentTest, FoliageTakesOneSubMeshPerTypeWithAMaterialAcrossTheTerrainMaterials)
+{
+    CSmartPointer<CResourceObject_Heightmap> heightmap = Heightmap(16, 16);
+    heightmap->SetHorizontalScale(10.0f);
+    CSmartPointer<CResourceObject_Terrain> ground = new CResourceObject_Terrain(CString("meadow.ter"), 16, 16);
+    CSmartPointer<CResourceObject_TerrainMaterial> kinds[4];
+    const std::vector<bool> types[4] = {{true, true}, {}, {true, false, true}, {false}};
+    const char* names[4] = {"a", "b", "c", "d"};
+    for (int i = 0; i < 4; ++i)
+    {
+        kinds[i] = new CResourceObject_TerrainMaterial(CString(names[i]));
+        kinds[i]->ReadFromXML(*Parse(FoliageMaterialXml(types[i])));
+        ground->AddMaterial(*kinds[i]);
+    }
+    CObjectComponent_Terrain* terrain = NewTerrain();
+    terrain->SetHeightmapResource(heightmap.Get());
+    Log += CaptureStdoutOf([&] { terrain->SetTerrainResource(ground.Get()); });
+    CSmartPointer<CResourceObject_SegmentedMesh> foliage;
+    ASSERT_NE(terrain->GenerateTerrainMeshResource(&foliage), nullptr);
+    ASSERT_NE(foliage, nullptr);
+    // Two from the first material, none from the one without foliage, two of the third's three types, none from a
+    // type without a material.
+    EXPECT_EQ(foliage->GetNumBones(), 4);
+    ASSERT_EQ(foliage->GetNumSubMeshes(), 4u);
+    for (unsigned int i = 0; i < 4; ++i)
+    {
+        ASSERT_NE(foliage->GetSubMesh(i), nullptr) << i;
+        EXPECT_EQ(foliage->GetBoneIndexForSubMesh(i), 0u) << i;
+    }
+}
+
+TEST_F(TerrainComponentTest, FoliageWalksEveryFortyUnitsAndKeepsPlantsJitteredBeforeTheOrigin)
+{
+    // 64 x 64 samples of cell 10: positions 0, 40, ..., 600 along both axes on flat, fully grown ground.
+    CSmartPointer<CResourceObject_Heightmap> heightmap = Heightmap(64, 64);
+    heightmap->SetHorizontalScale(10.0f);
+    CSmartPointer<CResourceObject_Terrain> ground = new CResourceObject_Terrain(CString("lawn.ter"), 64, 64);
+    CSmartPointer<CResourceObject_TerrainMaterial> grass = new CResourceObject_TerrainMaterial(CString("grass"));
+    grass->ReadFromXML(*Parse(FoliageMaterialXml({true})));
+    ground->FillMaterial(1.0f, *grass);
+    CObjectComponent_Terrain* terrain = NewTerrain();
+    terrain->SetHeightmapResource(heightmap.Get());
+    Log += CaptureStdoutOf([&] { terrain->SetTerrainResource(ground.Get()); });
+
+    for (const float offset : {0.0f, -0.25f})
+    {
+        SCOPED_TRACE(offset);
+        FixedRandomTables fixed(offset, 1.0f);
+        CSmartPointer<CResourceObject_SegmentedMesh> foliage = new CResourceObject_SegmentedMesh(CString("plants"));
+        terrain->GenerateFoliageSubMesh(0, foliage.Get());
+        ASSERT_EQ(foliage->GetNumSubMeshes(), 1u);
+        CSmartPointer<CResourceObject_RawTriangleMesh> plants = ReadBack(*foliage, 0);
+        // Two quads, four triangles, per position; zero-width plants stand on their spot.
+        EXPECT_EQ(plants->GetNumTriangles(), 16u * 16u * 4u);
+        std::set<float> xs, ys;
+        for (const C3DVector& at : plants->Vertices)
+        {
+            xs.insert(at.X);
+            ys.insert(at.Y);
+        }
+        std::set<float> expected;
+        for (int i = 0; i < 16; ++i)
+            expected.insert(40.0f * i + 40.0f * offset);
+        EXPECT_EQ(xs, expected);
+        EXPECT_EQ(ys, expected);
+    }
+}
+
+TEST_F(TerrainComponentTest, FoliageWithAPlantModelPlacesACopyOfItsFirstSubMeshOnEverySpot)
+{
+    CSmartPointer<CResourceObject_Heightmap> heightmap = Heightmap(9, 9);
+    heightmap->SetHorizontalScale(10.0f);
+    heightmap->SetVerticalScale(2.0f);
+    for (unsigned int y = 0; y < 9; ++y)
+        for (unsigned int x = 0; x < 9; ++x)
+            heightmap->SetHeight(x, y, 0.5f);
+    CSmartPointer<CResourceObject_Terrain> ground = new CResourceObject_Terrain(CString("bush.ter"), 9, 9);
+    CSmartPointer<CResourceObject_TerrainMaterial> bushes = new CResourceObject_TerrainMaterial(CString("bushes"));
+    // A second type first, so the model's type is number 1 and its sub-mesh number 1.
+    bushes->ReadFromXML(*Parse(FoliageMaterialXml({true, true})));
+    bushes->GetFoliageTypes()[0].Density = 0.0f;
+    CResourceObject_RawTriangleMesh triangle(CString("triangle"));
+    triangle.SetMeshData({C3DVector(0, 0, 0), C3DVector(1, 0, 0), C3DVector(0, 1, 0)}, {0, 1, 2}, {}, {},
+                         {{C2DVector(0, 0), C2DVector(1, 0), C2DVector(0, 1)}}, {{0, 1, 2}}, {}, {});
+    CSmartPointer<CResourceObject_SegmentedMesh> model = new CResourceObject_SegmentedMesh(CString("bush"));
+    model->SetNumBones(1);
+    model->AddSubMesh(0, new CResourceObject_TriangleMesh(triangle), 0);
+    bushes->GetFoliageTypes()[1].Mesh = model;
+    ground->FillMaterial(1.0f, *bushes);
+    CObjectComponent_Terrain* terrain = NewTerrain();
+    terrain->SetHeightmapResource(heightmap.Get());
+    Log += CaptureStdoutOf([&] { terrain->SetTerrainResource(ground.Get()); });
+
+    FixedRandomTables fixed(0.0f, 1.0f);
+    CSmartPointer<CResourceObject_SegmentedMesh> foliage = new CResourceObject_SegmentedMesh(CString("plants"));
+    terrain->GenerateFoliageSubMesh(0, foliage.Get());
+    ASSERT_EQ(foliage->GetNumSubMeshes(), 2u);
+    // The first type grows nowhere (no density); the second puts one triangle, turned by nothing and raised to the
+    // ground, on the spots of the 2 x 2 walk past each row's first: that one's slope is measured from height 0.
+    EXPECT_EQ(foliage->GetSubMesh(0)->GetNumTriangles(), 0u);
+    CSmartPointer<CResourceObject_RawTriangleMesh> placed = ReadBack(*foliage, 1);
+    ASSERT_EQ(placed->GetNumTriangles(), 2u);
+    std::set<std::pair<float, float>> corners;
+    for (const C3DVector& at : placed->Vertices)
+    {
+        EXPECT_NEAR(at.Z, 1.0f, 1e-5f);
+        corners.insert({at.X, at.Y});
+    }
+    for (float y : {0.0f, 40.0f})
+        for (const auto& offset : {std::make_pair(0.0f, 0.0f), std::make_pair(1.0f, 0.0f), std::make_pair(0.0f, 1.0f)})
+            EXPECT_EQ(corners.count({40.0f + offset.first, y + offset.second}), 1u) << y;
+    for (unsigned int t = 0; t < placed->GetNumTriangles(); ++t)
+        EXPECT_EQ(placed->GetTriangleMaterial(t), 1u);
 }

@@ -1,18 +1,24 @@
 #include "framework/components/ObjectComponent_Terrain.h"
 
+#include "Platform/Platform_Blackberry/PlatformServices.h"
 #include "framework/core/LogOutput.h"
 #include "framework/core/ResourceObject.h"
 #include "framework/graphics/ResourceObject_Material.h"
+#include "framework/graphics/ResourceObject_RawTriangleMesh.h"
+#include "framework/graphics/ResourceObject_SegmentedMesh.h"
 #include "framework/graphics/ResourceObject_Shader.h"
+#include "framework/graphics/ResourceObject_TriangleMesh.h"
 #include "framework/graphics/ResourceObject_TerrainMaterial.h"
 #include "framework/graphics/SceneGraph.h"
 #include "framework/graphics/TerrainGroup.h"
 #include "framework/graphics/TextureUtil.h"
 #include "framework/io/File.h"
 #include "framework/io/XmlElement.h"
+#include "framework/math/Matrix.h"
 #include "framework/math/Quaternion.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 // The class record is built by the central registration unit.
@@ -56,6 +62,72 @@ CXmlElement* AddChild(CXmlElement& parent, const char* tag)
 CString RelativePath(const CResourceObject* resource)
 {
     return resource ? resource->GetFileSource().GetRelativePathName(false) : CString::EmptyString;
+}
+
+const char* const SourceFile = "library/src/framework/components/ObjectComponent_Terrain";
+
+float Clamp01(float value)
+{
+    return std::min(std::max(value, 0.0f), 1.0f);
+}
+
+// A mesh being built: positions with one colour and one texture coordinate each, triangles over them.
+struct SMeshBuild
+{
+    std::vector<C3DVector> Positions;
+    std::vector<CColor> Colors;
+    std::vector<C2DVector> UVs;
+    std::vector<unsigned> Indices;
+
+    void Add(const C3DVector& position, const C2DVector& uv, const CColor& color)
+    {
+        Positions.push_back(position);
+        UVs.push_back(uv);
+        Colors.push_back(color);
+    }
+    void Triangle(unsigned a, unsigned b, unsigned c)
+    {
+        Indices.insert(Indices.end(), {a, b, c});
+    }
+    // Colours per corner, the texture coordinates indexed like the positions, every triangle of the one material.
+    CResourceObject_TriangleMesh* ToTriangleMesh(const CString& name, unsigned material) const
+    {
+        std::vector<CColor> corners;
+        corners.reserve(Indices.size());
+        for (unsigned index : Indices)
+            corners.push_back(Colors[index]);
+        CResourceObject_RawTriangleMesh raw(name);
+        raw.SetMeshData(Positions, Indices, std::vector<C3DVector>(), corners,
+                        std::vector<std::vector<C2DVector>>(1, UVs), std::vector<std::vector<unsigned>>(1, Indices),
+                        std::vector<unsigned>(Indices.size() / 3, material), std::vector<CVertexInfluences>());
+        return new CResourceObject_TriangleMesh(raw);
+    }
+};
+
+// The heightmap's grid as the export reads it: samples, cell size, vertical scale and the slope factor 160 / c (0
+// for a grid without a cell size, which has no slopes to measure).
+struct SGrid
+{
+    explicit SGrid(const CResourceObject_Heightmap& heightmap)
+        : Width(heightmap.GetWidth()), Height(heightmap.GetHeight()), Cell(heightmap.GetHorizontalScale()),
+          Vertical(heightmap.GetVerticalScale()), Slope(Cell > 0.0f ? 160.0f / Cell : 0.0f)
+    {
+    }
+    unsigned int Width, Height;
+    float Cell, Vertical, Slope;
+};
+
+void ReportMissingTerrainMaterial(const CResourceObject_Terrain& terrain, unsigned int index, int line)
+{
+    RQAssert(false, "terrain_mat", SourceFile, line, "Assert! terrain_mat: %s has no terrain material %u\n",
+             terrain.GetResourceName().c_str(), index);
+    RQDebugBreak();
+}
+
+// An entry of a shared random table; the walks run past its end and start again.
+template <size_t N> float TableAt(const float (&table)[N], size_t index)
+{
+    return table[index % N];
 }
 } // namespace
 
@@ -361,4 +433,201 @@ void CObjectComponent_Terrain::GetDebugText(std::vector<CString>& lines) const
     if (Terrain)
         line += CString(", ") + Terrain->GetFileSource().GetDebugLine();
     lines.push_back(line);
+}
+
+// [SECTION] Mesh export
+
+CSmartPointer<CResourceObject_SegmentedMesh>
+CObjectComponent_Terrain::GenerateTerrainMeshResource(CSmartPointer<CResourceObject_SegmentedMesh>* foliage)
+{
+    if (!Terrain || !Heightmap)
+        return nullptr;
+    CGraphicsObject_Terrain::InitRandomNumbers();
+    const CResourceObject_Heightmap& heightmap = *Heightmap;
+    const SGrid grid(heightmap);
+    const unsigned int width = grid.Width, height = grid.Height;
+    const float cell = grid.Cell, vertical = grid.Vertical, slope = grid.Slope;
+
+    const CString name = CString("landscapemesh_from_") + heightmap.GetResourceName();
+    CSmartPointer<CResourceObject_SegmentedMesh> ground = new CResourceObject_SegmentedMesh(name);
+    CResourceObject::ResourceManager.RegisterResource(*ground);
+    const unsigned int materials = Terrain->GetNumMaterials();
+    ground->SetNumBones(static_cast<int>(2 * materials));
+    for (unsigned int j = 0; j < 2 * materials; ++j)
+    {
+        const CResourceObject_TerrainMaterial* material = Terrain->GetMaterial(j / 2);
+        if (!material)
+        {
+            // Skipped, its sub-mesh left unset, so the others keep their numbers.
+            ReportMissingTerrainMaterial(*Terrain, j / 2, 270);
+            continue;
+        }
+        const float tile = material->GetTextureTileSize();
+        const float perTile = tile > 0.0f ? 1.0f / tile : 0.0f;
+        const bool slopes = (j & 1u) != 0;
+        SMeshBuild build;
+        build.Positions.reserve(static_cast<size_t>(width) * height);
+        for (unsigned int y = 0; y < height; ++y)
+            for (unsigned int x = 0; x < width; ++x)
+            {
+                const float h = heightmap.GetHeight(static_cast<int>(x), static_cast<int>(y));
+                const float d = x > 0 ? h - heightmap.GetHeight(static_cast<int>(x) - 1, static_cast<int>(y)) : 0.0f;
+                const float steep = Clamp01(std::fabs(d) * slope);
+                const float share = slopes ? steep : 1.0f - steep;
+                const float v = Clamp01(share * Terrain->GetValue(j / 2, x, y) * (0.65f + d * slope));
+                const float wx = static_cast<float>(x) * cell, wy = static_cast<float>(y) * cell;
+                build.Add(C3DVector(wx, wy, h * vertical), C2DVector(wx * perTile, wy * perTile), CColor(v, v, v, 1.0f));
+            }
+        // By the colour channels: the alpha is always 1.
+        auto shows = [&](unsigned a, unsigned b, unsigned c) {
+            for (unsigned corner : {a, b, c})
+            {
+                const CColor& colour = build.Colors[corner];
+                if (std::max(std::max(colour.r, colour.g), colour.b) > 0.0001f)
+                    return true;
+            }
+            return false;
+        };
+        for (unsigned int y = 0; y + 1 < height; ++y)
+            for (unsigned int x = 0; x + 1 < width; ++x)
+            {
+                const unsigned a = y * width + x, b = (y + 1) * width + x;
+                const unsigned triangles[2][3] = {{a, b + 1, b}, {a, a + 1, b + 1}};
+                for (const unsigned(&t)[3] : triangles)
+                    if (j == 0 || shows(t[0], t[1], t[2]))
+                        build.Triangle(t[0], t[1], t[2]);
+            }
+        ground->AddSubMesh(j, build.ToTriangleMesh(name + "Sub_mesh", j), 0);
+    }
+
+    CSmartPointer<CResourceObject_SegmentedMesh> plants = new CResourceObject_SegmentedMesh(name + "_Foliage");
+    CResourceObject::ResourceManager.RegisterResource(*plants);
+    for (unsigned int i = 0; i < materials; ++i)
+        GenerateFoliageSubMesh(i, plants.Get());
+    if (foliage)
+        *foliage = plants;
+    return ground;
+}
+
+void CObjectComponent_Terrain::GenerateFoliageSubMesh(unsigned int materialIndex,
+                                                      CResourceObject_SegmentedMesh* foliageMesh)
+{
+    if (!foliageMesh || !Heightmap || !Terrain)
+        return;
+    const CResourceObject_TerrainMaterial* material = Terrain->GetMaterial(materialIndex);
+    if (!material)
+    {
+        ReportMissingTerrainMaterial(*Terrain, materialIndex, 431);
+        return;
+    }
+    if (!material->HasFoliage())
+        return;
+    CGraphicsObject_Terrain::InitRandomNumbers();
+    const float(&offsets)[CGraphicsObject_Terrain::NumRandomNumbers] = CGraphicsObject_Terrain::TerrainRandomOffsets;
+    const float(&scales)[CGraphicsObject_Terrain::NumRandomNumbers] = CGraphicsObject_Terrain::TerrainRandomScales;
+    const CResourceObject_Heightmap& heightmap = *Heightmap;
+    const SGrid grid(heightmap);
+    const unsigned int width = grid.Width, height = grid.Height;
+    const float cell = grid.Cell, vertical = grid.Vertical, slope = grid.Slope;
+    const float spacing = 40.0f;
+    // The grid positions gx, gy = 0, 40, ... below (W - 1) c and (H - 1) c, counted first: the cell size comes from
+    // a file, and a walk it drives must end.
+    auto steps = [&](unsigned int samples) -> unsigned int {
+        const double span = samples > 0 ? static_cast<double>(samples - 1) * cell : 0.0;
+        return span > 0.0 ? static_cast<unsigned int>(std::min(std::ceil(span / spacing), 16777217.0)) : 0u;
+    };
+    const unsigned int stepsX = steps(width), stepsY = steps(height);
+    if (stepsX > 16777216u || stepsY > 16777216u ||
+        static_cast<unsigned long long>(stepsX) * stepsY > 16777216ull)
+    {
+        CLogOutput::Printf("WARNING: terrain %s: a foliage grid of %u x %u positions is too large; no foliage made\n",
+                           Terrain->GetResourceName().c_str(), stepsX, stepsY);
+        return;
+    }
+    // World units per terrain point along each axis.
+    const float pointX = Terrain->GetWidth() > 0 ? static_cast<float>(width) * cell / Terrain->GetWidth() : 0.0f;
+    const float pointY = Terrain->GetHeight() > 0 ? static_cast<float>(height) * cell / Terrain->GetHeight() : 0.0f;
+    // A point jittered before the origin reads terrain point 0; no negative value becomes an index.
+    auto pointIndex = [](float position, float size) -> unsigned int {
+        if (!(size > 0.0f) || !(position > 0.0f))
+            return 0;
+        const float q = position / size;
+        return q < 4294967040.0f ? static_cast<unsigned int>(q) : 0xFFFFFFFFu;
+    };
+
+    const std::vector<CResourceObject_TerrainMaterial::CFoliageData>& types = material->GetFoliageTypes();
+    for (unsigned int f = 0; f < types.size(); ++f)
+    {
+        const CResourceObject_TerrainMaterial::CFoliageData& type = types[f];
+        if (!type.Material)
+            continue;
+        const unsigned int subMesh = static_cast<unsigned int>(std::max(foliageMesh->GetNumBones(), 0));
+        std::unique_ptr<CResourceObject_RawTriangleMesh> model;
+        if (type.Mesh && type.Mesh->GetNumSubMeshes() > 0 && type.Mesh->GetSubMesh(0))
+        {
+            model = std::make_unique<CResourceObject_RawTriangleMesh>(*type.Mesh->GetSubMesh(0));
+            model->MaterialIndices.assign(model->GetNumTriangles(), subMesh);
+        }
+        CResourceObject_RawTriangleMesh merged(CString("_raw"));
+        SMeshBuild quads;
+        size_t r = 0;
+        for (unsigned int iy = 0; iy < stepsY; ++iy)
+        {
+            const float gy = static_cast<float>(iy) * spacing;
+            float previous1 = 0.0f, previous2 = 0.0f;
+            for (unsigned int ix = 0; ix < stepsX; ++ix, r += 6)
+            {
+                const float gx = static_cast<float>(ix) * spacing;
+                const float px = gx + spacing * TableAt(offsets, r);
+                const float py = gy + spacing * TableAt(offsets, r + 1);
+                const float h1 = heightmap.GetHeight(C3DVector(px, py, 0.0f));
+                const float h2 = heightmap.GetHeight(C3DVector(px, py + spacing, 0.0f));
+                const float d1 = (h1 - previous1) * slope;
+                const float d2 = (h2 - previous2) * slope;
+                previous1 = h1;
+                previous2 = h2;
+                const unsigned int tx = pointIndex(px, pointX), ty = pointIndex(py, pointY);
+                if (Terrain->GetStrongestMaterial(tx, ty) != material ||
+                    material->GetRandomFoliageType(2.0f * TableAt(offsets, r + 2) + 0.5f) != f)
+                    continue;
+                const float weight = Terrain->GetValue(materialIndex, tx, ty);
+                if (!(weight > 0.1f))
+                    continue;
+                const float steep = (std::fabs(d1) + std::fabs(d2) + std::fabs((h2 - h1) * slope)) / 3.0f;
+                if (!(steep < 0.25f))
+                    continue;
+                if (model)
+                {
+                    CMatrix4 place(CMatrix3(CQuaternion(C3DVector(0.0f, 0.0f, 1.0f),
+                                                        6.28318530718f * TableAt(offsets, r + 5))));
+                    place.SetTranslation(C3DVector(px, py, (h1 + h2) * 0.5f * vertical));
+                    merged.Merge(*model, place);
+                    continue;
+                }
+                const float t = cell > 0.0f ? Clamp01(spacing * TableAt(offsets, r + 1) / cell) : 0.0f;
+                const float bottom = (0.65f + d1) + ((0.65f + d2) - (0.65f + d1)) * t;
+                const float top = bottom + (1.0f - bottom) * 0.5f;
+                const float halfWidth = TableAt(scales, r + 4) * type.Width * 0.5f;
+                const float plant = weight * (1.0f - 2.0f * steep) * TableAt(scales, r + 3) * type.Height;
+                const CColor low(bottom, bottom, bottom, 1.0f), high(top, top, top, 1.0f);
+                const float z1 = h1 * vertical, z2 = h2 * vertical;
+                const C3DVector along[2] = {C3DVector(0.0f, halfWidth, 0.0f), C3DVector(-halfWidth, 0.0f, 0.0f)};
+                for (const C3DVector& side : along)
+                {
+                    const C3DVector at(px, py, 0.0f);
+                    const unsigned q = static_cast<unsigned>(quads.Positions.size());
+                    quads.Add(at + side + C3DVector(0.0f, 0.0f, z2), C2DVector(0.0f, 1.0f), low);
+                    quads.Add(at + side + C3DVector(0.0f, 0.0f, z2 + plant), C2DVector(0.0f, 0.0f), high);
+                    quads.Add(at - side + C3DVector(0.0f, 0.0f, z1 + plant), C2DVector(1.0f, 0.0f), high);
+                    quads.Add(at - side + C3DVector(0.0f, 0.0f, z1), C2DVector(1.0f, 1.0f), low);
+                    quads.Triangle(q, q + 2, q + 1);
+                    quads.Triangle(q, q + 3, q + 2);
+                }
+            }
+        }
+        CSmartPointer<CResourceObject_TriangleMesh> made =
+            model ? new CResourceObject_TriangleMesh(merged) : quads.ToTriangleMesh(CString("_raw"), subMesh);
+        foliageMesh->SetNumBones(static_cast<int>(subMesh + 1));
+        foliageMesh->AddSubMesh(subMesh, made.Get(), 0);
+    }
 }

@@ -8,6 +8,7 @@
 // [SECTION] Resources and chunks
 // [SECTION] Texture bake and materials
 // [SECTION] XML and activation
+// [SECTION] Mesh export
 
 #include "framework/components/ObjectComponent_GraphicShape.h"
 #include "framework/core/SharedObject.h"
@@ -20,6 +21,7 @@
 #include <memory>
 #include <vector>
 
+class CResourceObject_SegmentedMesh;
 class CTerrainGroup;
 
 class CObjectComponent_Terrain : public CObjectComponent_GraphicShape
@@ -90,6 +92,18 @@ public:
     // A heightmap "<name>_heightmap.hmp" without a terrain gets a registered grass terrain "<name>_terrain.ter".
     void OnActivate() override;
     void GetDebugText(std::vector<CString>& lines) const override;
+
+    // [SECTION] Mesh export
+
+    // Registers "landscapemesh_from_<heightmap>": per terrain material a flat-ground and a slope sub-mesh (in that
+    // order, all on bone 0) whose vertex colours carry the material's share, then its plants as
+    // "landscapemesh_from_<heightmap>_Foliage", handed out through foliage when given. The registry holds them only
+    // while someone does, so the ground mesh is returned. Null without a terrain and a heightmap.
+    CSmartPointer<CResourceObject_SegmentedMesh>
+    GenerateTerrainMeshResource(CSmartPointer<CResourceObject_SegmentedMesh>* foliage = nullptr);
+    // The plants of one terrain material on a 40-unit grid: one sub-mesh (and bone) per foliage type with a material,
+    // appended to the mesh.
+    void GenerateFoliageSubMesh(unsigned int materialIndex, CResourceObject_SegmentedMesh* foliageMesh);
 
 private:
     // Drops the old chunks from their slots (and scene graph) and forgets them.
