@@ -446,38 +446,43 @@ TEST(ThreadDemoFrames, TheReadmeRunStartsOnTheStartScreenAndTheLevelRunsAfterSta
     EXPECT_TRUE(HasPixelNear(running, 90, 17, 10, isTitleGold));
 }
 
-// The valley round the clearing, at the top of the player camera's view: the hills' greys, shaded darker and lighter
-// than their flat floor by the slope, and the violet glider over their foot (it starts north-east of the clearing once
-// the level runs and is still in view by its frame 40 at the longest step). The logged flight keeps its circle and its
-// clearance over the ground.
-TEST(ThreadDemoFrames, TheGliderFliesOverTheShadedHills)
+// The valley round the clearing, at the top of the player camera's view: its terrain (the grass terrain made at
+// activation and registered under the heightmap's name, four chunks under the texture baked from the ground's colours
+// and its lightmap) shows green hills, shaded darker and lighter by the slope, and the violet glider over their foot
+// (it starts north-east of the clearing once the level runs and is still in view by its frame 40 at the longest step).
+// The logged flight keeps its circle and its clearance over the ground.
+TEST(ThreadDemoFrames, TheGliderFliesOverTheTexturedHills)
 {
     CTempWorkingFolder folder;
     std::string log;
     const std::string events = TwoCapturesOfPlay(14, "valley.png", 40, "later.png");
     ASSERT_TRUE(RunDemo(folder, events.c_str(), log)) << log;
-    EXPECT_NE(log.find("demo: the valley of 64 x 64 samples drawn from (-63.0, -63.0, -0.3)"), std::string::npos)
+    EXPECT_NE(log.find("demo: the valley's terrain resources/hollowpinestorm/levels/valley_terrain.ter (registered) "
+                       "in 4 chunks under TerrainTexture of 256 x 256"),
+              std::string::npos)
         << log;
     for (const char* name : {"/valley.png", "/later.png"})
     {
         SCOPED_TRACE(name);
         const CPngPicture frame = ReadPngPicture(folder.Path() + name, PNG_FORMAT_RGB);
         ASSERT_GT(frame.Width, 0u) << log;
-        int glider = 0, darker = 0, lighter = 0;
+        int glider = 0, green = 0, darker = 0, lighter = 0;
         for (unsigned int y = 0; y < frame.Height / 4; ++y)
             for (unsigned int x = 0; x < frame.Width; ++x)
             {
                 const unsigned char* rgb = &frame.Pixels[(static_cast<size_t>(y) * frame.Width + x) * 3];
                 glider += rgb[2] > 140 && rgb[1] < 90 && rgb[0] > 50 && rgb[0] < 150 && rgb[2] > rgb[0] + 40 ? 1 : 0;
-                if (std::abs(rgb[0] - rgb[1]) < 8 && std::abs(rgb[1] - rgb[2]) < 8)
+                if (rgb[1] > rgb[0] + 15 && rgb[1] > rgb[2] + 30)
                 {
-                    darker += rgb[0] < 140 ? 1 : 0;
-                    lighter += rgb[0] > 180 && rgb[0] < 236 ? 1 : 0;
+                    ++green;
+                    darker += rgb[1] < 110 ? 1 : 0;
+                    lighter += rgb[1] > 150 ? 1 : 0;
                 }
             }
         EXPECT_GT(glider, 50);
-        EXPECT_GT(darker, 2000);
-        EXPECT_GT(lighter, 2000);
+        EXPECT_GT(green, 30000);
+        EXPECT_GT(darker, 4000);
+        EXPECT_GT(lighter, 4000);
     }
 
     int reports = 0;
