@@ -5,6 +5,7 @@
 #include "framework/UI/UIManager.h"
 #include "framework/UI/UIScreen.h"
 #include "framework/components/BasicScriptRegisterer.h"
+#include "framework/core/ResourceObject_ObjectTemplate.h"
 #include "framework/core/ResourceObject_Script.h"
 #include "framework/core/Script.h"
 #include "framework/game/Application.h"
