@@ -8,6 +8,8 @@
 #include "framework/UI/UITextButton.h"
 #include "framework/UI/UITextWidget.h"
 #include "framework/UI/UIWidgetComponent_Rotate.h"
+#include "framework/graphics/ResourceObject_FlipbookTextureInstance.h"
+#include "framework/graphics/ResourceObject_Material.h"
 #include "framework/input/GameInput.h"
 
 #include "UI/UIScriptTestSupport.h"
@@ -19,11 +21,12 @@ namespace
 const char* const MenuXml = "<object class='CUIScreen' WidgetName='menu'>"
                             "<object class='CUIWidget' WidgetName='panel'>"
                             "<Position x='20' y='30'/><Extent x='100' y='50'/>"
-                            "<object class='CUIWidget' WidgetName='hidden' Enabled='false'>"
+                            "<object class='CUIWidget' WidgetName='hidden'>"
                             "<Position x='5' y='6'/><Extent x='10' y='10'/></object>"
                             "</object>"
                             "<object class='CUITextWidget' WidgetName='label'><Text Text='old'/></object>"
-                            "<object class='CUITextButton' WidgetName='go'><Text Text='Go'/></object>"
+                            "<object class='CUITextButton' WidgetName='go'><Position x='300' y='200'/><Extent x='60' y='30'/>"
+                            "<Text Text='Go'/></object>"
                             "<object class='CListBoxWidget' WidgetName='list'/>"
                             "<object class='CUIGuageWidget' WidgetName='gauge' min_value='0' max_value='1'/>"
                             "</object>";
@@ -40,6 +43,7 @@ protected:
         Menu = ShowScreen("resources/ui/menu.obx", MenuXml, "menu");
         ASSERT_NE(Menu, nullptr);
         Script->SetGlobal("Menu", Menu);
+        Widget("hidden")->SetEnabled(false);
     }
     CUIWidget* Widget(const char* name) const { return Menu->GetChildByName(CString(name), true, false); }
     void SetGlobal(const char* name, CObjectBase* object) { Script->SetGlobal(name, object); }
@@ -407,4 +411,38 @@ TEST_F(UIScript, WithoutTheFrameworkEveryGlobalGivesNothingAndChangesNothing)
                              "FullScreenImage_Begin()", "FullScreenImage_DrawText('x', 1, 2)", "FullScreenImage_End()"})
         EXPECT_EQ(Count(call), "0") << call;
     EXPECT_FALSE(CUIManager::ButtonPressOnTouchDown);
+}
+
+TEST_F(UIScript, MaterialsShaderVariablesFlipbooksAndHitsReachTheWidget)
+{
+    CUIWidget* panel = Widget("panel");
+    SetGlobal("Panel", panel);
+    Folder.WriteFile("resources/ui/plain.mat", "<object class='CResourceObject_Material'/>");
+    RunLogged("UISetWidgetMaterial('panel', 'resources/ui/plain.mat')");
+    ASSERT_NE(panel->GetMaterial(), nullptr);
+    RunLogged("Panel:SetWidgetMaterial('resources/ui/missing.mat')");
+    EXPECT_EQ(panel->GetMaterial(), nullptr) << "a material that cannot be had clears the widget's";
+
+    Run("Panel:SetWidgetShaderVariable('tint', 1, 2) Panel:SetWidgetShaderVariable('glow')");
+    const C4DVector tint = panel->GetPrimitiveList()->GetShaderVariable(CIndexedString("tint", CIndexedString::NoNumber));
+    EXPECT_EQ(tint.X, 1.0f);
+    EXPECT_EQ(tint.Y, 2.0f);
+    EXPECT_EQ(tint.Z, 0.0f);
+
+    // A flip-book on stage 0 takes the time and says so.
+    CSmartPointer<CResourceObject_Material> material = new CResourceObject_Material(CString("flip"));
+    CSmartPointer<CResourceObject_FlipbookTextureInstance> flipbook =
+        new CResourceObject_FlipbookTextureInstance(CString("flipbook"));
+    material->SetTexture(flipbook.Get(), 0, 0);
+    panel->SetMaterial(material.Get());
+    EXPECT_NE(RunLogged("UISetWidgetFlipbookTime('panel', 0.5)").find("Setting flipbook to time 0.500000\n"),
+              std::string::npos);
+    EXPECT_EQ(RunLogged("UISetWidgetFlipbookTime('label', 0.5)").find("Setting flipbook"), std::string::npos);
+
+    // The hit test takes only widgets that want input.
+    CUIWidget* go = Widget("go");
+    const C2DVector middle = go->GetBounds().Min + go->GetExtent() * 0.5f;
+    Run("Hit = Menu:GetWidgetAtPosition(" + std::to_string(middle.X) + ", " + std::to_string(middle.Y) + ")");
+    EXPECT_EQ(Eval("Hit and Hit:GetWidgetName()"), "go");
+    EXPECT_EQ(Count("Menu:GetWidgetAtPosition(-50, -50)"), "0");
 }
