@@ -7,6 +7,7 @@
 #include "framework/UI/UIScriptFunctions.h"
 #include "framework/UI/UITextButton.h"
 #include "framework/UI/UITextWidget.h"
+#include "framework/UI/UITreeViewWidget.h"
 #include "framework/UI/UIWidgetComponent_Rotate.h"
 #include "framework/graphics/ResourceObject_FlipbookTextureInstance.h"
 #include "framework/graphics/ResourceObject_Material.h"
@@ -29,6 +30,7 @@ const char* const MenuXml = "<object class='CUIScreen' WidgetName='menu'>"
                             "<Text Text='Go'/></object>"
                             "<object class='CListBoxWidget' WidgetName='list'/>"
                             "<object class='CUIGuageWidget' WidgetName='gauge' min_value='0' max_value='1'/>"
+                            "<object class='CUITreeViewWidget' WidgetName='tree'><Extent x='200' y='100'/></object>"
                             "</object>";
 
 class UIScript : public UIScriptFixture
@@ -445,4 +447,18 @@ TEST_F(UIScript, MaterialsShaderVariablesFlipbooksAndHitsReachTheWidget)
     Run("Hit = Menu:GetWidgetAtPosition(" + std::to_string(middle.X) + ", " + std::to_string(middle.Y) + ")");
     EXPECT_EQ(Eval("Hit and Hit:GetWidgetName()"), "go");
     EXPECT_EQ(Count("Menu:GetWidgetAtPosition(-50, -50)"), "0");
+}
+
+TEST_F(UIScript, ATreeViewShowsTheXmlOfTheObjectItIsGiven)
+{
+    auto* tree = static_cast<CUITreeViewWidget*>(Widget("tree"));
+    CSmartPointer<CUIWidgetComponent_Rotate> component = new CUIWidgetComponent_Rotate();
+    component->Rotation = 0.5f;
+    SetGlobal("Tree", tree);
+    SetGlobal("Component", component.Get());
+    RunLogged("Tree:InitTreeViewFromXML(Component) Menu:InitTreeViewFromXML(Component)");
+    ASSERT_GT(tree->GetNumItems(), 0u);
+    auto* tag = dynamic_cast<CUITextWidget*>(tree->GetItem(0)->GetChildByName("elementtag", true, false));
+    ASSERT_NE(tag, nullptr);
+    EXPECT_EQ(tag->GetText(), component->GetName().GetString()) << "the element is named after the object";
 }
