@@ -400,9 +400,10 @@ TEST(ThreadDemoFrames, TheDroneFollowsItsRoundInTheCapturedFrames)
         << "the drone stays in one place:" << places;
 }
 
-// The README's run begins on the start screen over the paused level: its script taps "Options" once, then "Start",
-// which replaces the screen by the HUD. The labelled buttons are gone from the next pictures, the HUD's title is
-// there, and the game script's frames (its trip to the hollow) only begin once the level runs.
+// The README's run begins on the start screen over the paused level and the game script's splash: its script taps
+// "Options" once, then "Start", whose script shows the HUD and closes the screen. The labelled buttons are gone from
+// the next pictures, the HUD's title is there, and the game script's frames (its trip to the hollow, the end of the
+// splash) only begin once the level runs.
 TEST(ThreadDemoFrames, TheReadmeRunStartsOnTheStartScreenAndTheLevelRunsAfterStart)
 {
     CTempWorkingFolder folder;
@@ -429,6 +430,11 @@ TEST(ThreadDemoFrames, TheReadmeRunStartsOnTheStartScreenAndTheLevelRunsAfterSta
     const size_t trip = log.find("hollowpinestorm: off to resources/hollowpinestorm/levels/hollow.xml");
     ASSERT_NE(trip, std::string::npos) << log;
     EXPECT_LT(started, trip);
+    const size_t splash = log.find("hollowpinestorm: splash drawn");
+    const size_t splashEnded = log.find("hollowpinestorm: splash ended");
+    EXPECT_LT(splash, started);
+    EXPECT_LT(started, splashEnded);
+    EXPECT_NE(splashEnded, std::string::npos) << log;
 
     // The start button, in its pressed colour, beside its dark "Start" label where the finger taps it; the ground
     // there once the screen has gone. The HUD's title then shows its tag-coloured first word at the top left.
@@ -440,10 +446,17 @@ TEST(ThreadDemoFrames, TheReadmeRunStartsOnTheStartScreenAndTheLevelRunsAfterSta
     EXPECT_TRUE(HasPixelNear(shown, 430, 472, 0, isStartButton));
     EXPECT_TRUE(HasPixelNear(shown, 512, 472, 8, isLabel));
     EXPECT_FALSE(HasPixelNear(shown, 90, 17, 10, isTitleGold)) << "no HUD before the start";
+    // The splash's dimmed gold title on its green panel shows through the screen's translucent backdrop.
+    auto isSplashGold = [](const unsigned char* rgb) { return rgb[0] > 110 && rgb[1] > 90 && rgb[0] > rgb[2] + 60; };
+    auto isSplashPanel = [](const unsigned char* rgb)
+    { return rgb[1] < 100 && rgb[1] > rgb[0] + 20 && rgb[1] > rgb[2] + 15; };
+    EXPECT_TRUE(HasPixelNear(shown, 512, 100, 40, isSplashGold));
+    EXPECT_TRUE(HasPixelNear(shown, 150, 40, 2, isSplashPanel));
     const CPngPicture running = ReadPngPicture(folder.Path() + "/frames/03-released.png", PNG_FORMAT_RGB);
     ASSERT_GT(running.Width, 0u) << log;
     EXPECT_FALSE(HasPixelNear(running, 440, 472, 2, isStartButton));
     EXPECT_TRUE(HasPixelNear(running, 90, 17, 10, isTitleGold));
+    EXPECT_FALSE(HasPixelNear(running, 150, 40, 2, isSplashPanel)) << "the splash ends when play begins";
 }
 
 // The valley round the clearing, at the top of the player camera's view: its terrain (the grass terrain made at
