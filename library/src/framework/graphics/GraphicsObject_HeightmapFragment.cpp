@@ -48,11 +48,16 @@ void CGraphicsObject_HeightmapFragment::ClearFragments()
 CGraphicsObjectBase* CGraphicsObject_HeightmapFragment::Duplicate() const
 {
     auto* copy = new CGraphicsObject_HeightmapFragment(Class_CGraphicsObjectBase.GetUniqueObjectName());
-    copy->CGraphicsObjectBase::operator=(*this);
-    copy->Heightmap = Heightmap;
-    copy->Fragments = Fragments;
-    copy->Bounds = Bounds;
+    CopyFragmentDrawableTo(*copy);
     return copy;
+}
+
+void CGraphicsObject_HeightmapFragment::CopyFragmentDrawableTo(CGraphicsObject_HeightmapFragment& copy) const
+{
+    copy.CGraphicsObjectBase::operator=(*this);
+    copy.Heightmap = Heightmap;
+    copy.Fragments = Fragments;
+    copy.Bounds = Bounds;
 }
 
 void CGraphicsObject_HeightmapFragment::CalculateAtomSphereBounds(CSphere& sphere, CSceneAtom* atom) const

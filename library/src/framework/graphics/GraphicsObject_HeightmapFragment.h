@@ -46,6 +46,10 @@ public:
     static unsigned int FillFragment(const CResourceObject_Heightmap& heightmap, const C3DBox& box,
                                      CVertexBuffer& buffer);
 
+protected:
+    // The graphics-object base, the heightmap, the fragments and the bounds, for Duplicate.
+    void CopyFragmentDrawableTo(CGraphicsObject_HeightmapFragment& copy) const;
+
 private:
     std::vector<CHeightMapFragment> Fragments;
     C3DBox Bounds;
