@@ -248,9 +248,10 @@ TEST_F(FoliageMeshTest, AGroundTooLargeToWalkIsCutAtTheSpotLimitWithAReport)
 
 TEST_F(HeightmapFoliageOverlayTest, BindingCoversTheMeshHeightmapAndMakesABlackMapWithTheFoliageMaterial)
 {
-    CSmartPointer<CResourceObject_Texture> grass = new CResourceObject_Texture(CString("grass"), 2, 2, PF_RGB888);
-    grass->ResetImage(CColor(0, 1, 0, 1));
-    ASSERT_TRUE(grass->WriteToFile(CFile(CString("resources/textures/foliage.tga"))));
+    // The foliage material's texture, found registered under its file's name.
+    CSmartPointer<CResourceObject_Texture> grass = new CResourceObject_Texture(
+        CResourceObject::GetResourceNameForFile(CFile(CString("resources/textures/foliage.tga"))), 2, 2, PF_RGB888);
+    CResourceObject::ResourceManager.RegisterResource(*grass);
     CWorldObject* ground = Ground();
     Overlay* overlay = Bound(*ground);
     EXPECT_EQ(overlay->GetHeightmap(), Heightmap.Get());
@@ -283,7 +284,7 @@ TEST_F(HeightmapFoliageOverlayTest, BindingCoversTheMeshHeightmapAndMakesABlackM
     CResourceObject_Material* material = overlay->GetMaterial(0, 0);
     ASSERT_NE(material, nullptr);
     EXPECT_EQ(material->GetResourceName(), CString("DefaultFoliageMaterial"));
-    ASSERT_NE(material->GetTexture(0, 0), nullptr);
+    EXPECT_EQ(material->GetTexture(0, 0), grass.Get()) << Log;
 
     // A black map plants nothing; the mesh drawable shows the mesh as drawable 0 with the component's materials.
     CResourceObject_TriangleMesh* mesh = overlay->GetFoliageMesh();

@@ -53,6 +53,7 @@ private:
     CSmartPointer<CResourceObject_Heightmap> Heightmap;
     CSmartPointer<CGraphicsObject_HeightmapFragment> FragmentDrawable;
     std::map<void*, C3DBox> Fragments;
+    std::map<void*, C3DBox>::node_type SpareFragment;
     bool Dirty = false;
 };
 

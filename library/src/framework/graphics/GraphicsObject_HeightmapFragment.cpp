@@ -120,11 +120,10 @@ void CGraphicsObject_HeightmapFragment::RenderAtom(const CClientView&, const CSc
         return;
     if (material)
         CClientRenderer::SetMaterial(*material);
-    CVertexBuffer strip{CVertexFormat(FragmentVertexFormat), VBOTYPE_Stream};
-    CClientRenderer::SetVertexBuffer(&strip, 0, 0, -1);
+    CClientRenderer::SetVertexBuffer(&Strip, 0, 0, -1);
     for (const CHeightMapFragment& fragment : Fragments)
     {
-        const unsigned int count = FillFragment(*heightmap, fragment.Box, strip);
+        const unsigned int count = FillFragment(*heightmap, fragment.Box, Strip);
         if (count > 2)
             CClientRenderer::DrawPrimitive(PRIMITIVE_TriangleStrip, 0, count - 2);
     }

@@ -53,6 +53,8 @@ protected:
 private:
     std::vector<CHeightMapFragment> Fragments;
     C3DBox Bounds;
+    // Refilled for every fragment drawn; kept from frame to frame so that drawing takes no memory once warm.
+    CVertexBuffer Strip{CVertexFormat(FragmentVertexFormat), VBOTYPE_Stream};
 };
 
 DECLARE_OBJECT_CLASS_RECORD(CGraphicsObject_HeightmapFragment)
