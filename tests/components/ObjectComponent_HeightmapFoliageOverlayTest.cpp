@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <limits>
 #include <string>
 
 namespace
@@ -244,6 +245,19 @@ TEST_F(FoliageMeshTest, AGroundTooLargeToWalkIsCutAtTheSpotLimitWithAReport)
         [&] { mesh = Overlay::BuildFoliageMesh(*vast, map, {vast->GetBounds()}, CString("vast")); });
     EXPECT_TRUE(mesh->Vertices.empty());
     EXPECT_NE(log.find("WARNING: foliage vast stops after"), std::string::npos) << log;
+}
+
+TEST_F(FoliageMeshTest, ACellSizeThatIsNotPositiveGivesNoSpots)
+{
+    CDensityMap map(1, 1, [](unsigned int, unsigned int) { return 1.0f; });
+    for (const float cell : {0.0f, -40.0f, std::numeric_limits<float>::quiet_NaN()})
+    {
+        SCOPED_TRACE(cell);
+        CSmartPointer<CResourceObject_Heightmap> odd =
+            Grid("odd", 10, cell, 1.0f, [](unsigned int, unsigned int) { return 0.5f; });
+        EXPECT_EQ(Overlay::GetSpotCapacity(*odd), 0u);
+        EXPECT_TRUE(Build(*odd, map, {odd->GetBounds()})->Vertices.empty());
+    }
 }
 
 TEST_F(HeightmapFoliageOverlayTest, BindingCoversTheMeshHeightmapAndMakesABlackMapWithTheFoliageMaterial)
