@@ -170,18 +170,31 @@ TEST(ThreadDemoPlayer, WAndAWalkThePlayerAlongItsCamerasViewAndSide)
     ASSERT_TRUE(RunDemo(folder, events.c_str(), log)) << log;
     const size_t heads = log.find("demo: the player at (");
     ASSERT_NE(heads, std::string::npos) << log;
-    double startX = 0, startY = 0;
-    ASSERT_EQ(std::sscanf(log.c_str() + heads, "demo: the player at (%lf, %lf)", &startX, &startY), 2);
-    EXPECT_NEAR(startX, -6.0, 1e-2);
-    EXPECT_NEAR(startY, -10.0, 1e-2);
     // The camera sits at (-4, -6, 5) from the player and looks at it: ahead is (4, 6) and left (-6, 4), both flat.
     const double ahead[2] = {4 / std::sqrt(52.0), 6 / std::sqrt(52.0)};
     const double left[2] = {-ahead[1], ahead[0]};
     const double* expected[2] = {ahead, left};
-    double fromX = -6, fromY = -10;
     size_t at = heads;
+    bool first = true;
     for (const double* direction : expected)
     {
+        // Each walk is measured from where its key took hold: the body still slides a little after the previous
+        // key's release, along the previous heading, and more so when frames are long.
+        at = log.find("demo: the player at (", at);
+        ASSERT_NE(at, std::string::npos) << log;
+        double fromX = 0, fromY = 0, headingX = 0, headingY = 0;
+        ASSERT_EQ(std::sscanf(log.c_str() + at, "demo: the player at (%lf, %lf) heads along (%lf, %lf)", &fromX, &fromY,
+                              &headingX, &headingY),
+                  4);
+        if (first)
+        {
+            EXPECT_NEAR(fromX, -6.0, 1e-2);
+            EXPECT_NEAR(fromY, -10.0, 1e-2);
+            first = false;
+        }
+        const double heading = std::hypot(headingX, headingY);
+        ASSERT_GT(heading, 0.0);
+        EXPECT_GT((headingX * direction[0] + headingY * direction[1]) / heading, 0.999) << headingX << ", " << headingY;
         at = log.find("demo: the player stops at (", at);
         ASSERT_NE(at, std::string::npos) << log;
         double x = 0, y = 0, z = 0, cx = 0, cy = 0, cz = 0;
@@ -189,7 +202,6 @@ TEST(ThreadDemoPlayer, WAndAWalkThePlayerAlongItsCamerasViewAndSide)
                               "demo: the player stops at (%lf, %lf, %lf), its camera at (%lf, %lf, %lf)", &x, &y, &z,
                               &cx, &cy, &cz),
                   6);
-        ++at;
         const double movedX = x - fromX, movedY = y - fromY;
         const double moved = std::hypot(movedX, movedY);
         EXPECT_GT(moved, 0.5) << log.substr(heads, 1500);
@@ -201,9 +213,6 @@ TEST(ThreadDemoPlayer, WAndAWalkThePlayerAlongItsCamerasViewAndSide)
         EXPECT_NEAR(cx - x, -4.0, 1e-2);
         EXPECT_NEAR(cy - y, -6.0, 1e-2);
         EXPECT_NEAR(cz - z, 5.0, 1e-2);
-        // Where the next walk starts.
-        fromX = x;
-        fromY = y;
     }
 }
 
