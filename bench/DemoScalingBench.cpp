@@ -61,8 +61,21 @@ void DemoFrame(benchmark::State& state)
             return;
         }
         app->RunInit();
-        // The game starts paused under its start screen: what the "Start" button's script sets lets it run.
-        app->Framework->GetGameProperties().SetProperty("demo.ui.started", CProperty_Bool(true));
+        // The game starts paused under its start screen: tap its "Start" button as the tests do (the screen takes
+        // touches from its second frame on; the button's middle in the 1024 x 600 headless window).
+        for (int frame = 0; frame < 2; ++frame)
+            app->RunOnce();
+        CHostEventQueue::Push(CHostEvent::Touch(HostScreenEvent_TouchDown, 0, 512, 472));
+        app->RunOnce();
+        CHostEventQueue::Push(CHostEvent::Touch(HostScreenEvent_TouchRelease, 0, 512, 472));
+        app->RunOnce();
+        if (app->Framework->IsPaused())
+        {
+            state.SkipWithError("the start screen did not let the game run");
+            QELApplication::RunCleanup();
+            delete app;
+            return;
+        }
         // Warm: shaders built, timers and scripts run, lists grown to their size.
         for (int frame = 0; frame < 200; ++frame)
             app->RunOnce();

@@ -1,19 +1,16 @@
 #include "Components/DemoValley.h"
 
 #include "framework/components/ObjectComponent_HeightmapPhysics.h"
+#include "framework/components/ObjectComponent_Terrain.h"
 #include "framework/core/LogOutput.h"
 #include "framework/core/Property.h"
+#include "framework/core/ResourceObject.h"
 #include "framework/core/WorldObjectBase.h"
 #include "framework/game/GameFramework.h"
-#include "framework/graphics/GraphicsObject_Heightmap.h"
-#include "framework/graphics/ResourceObject_Material.h"
-#include "framework/graphics/ResourceObject_Shader.h"
 #include "framework/graphics/SceneGraph.h"
 #include "framework/math/Matrix.h"
 
 #include <cmath>
-
-const char* const CDemoValley::ShaderFile = "resources/shaders/untexturedopaque.shd";
 
 namespace
 {
@@ -31,10 +28,20 @@ CWorldObjectBase* PublishedObject(const CString& key)
 
 CDemoValley::CDemoValley() = default;
 
-CDemoValley::~CDemoValley()
+CDemoValley::~CDemoValley() = default;
+
+void CDemoValley::ReportTerrain(const CObjectComponent_Terrain& terrain)
 {
-    if (Drawable && Graph && Drawable->GetSceneGraph() == Graph)
-        Graph->RemoveGraphicsObject(*Drawable);
+    const CResourceObject_Terrain* ground = terrain.GetTerrainResource();
+    const CResourceObject_Texture* baked = terrain.GetFinalTexture();
+    const bool registered =
+        ground && CResourceObject::ResourceManager.GetRegisteredResource(ground->GetResourceName(),
+                                                                         Class_CResourceObject_Terrain) == ground;
+    CLogOutput::Printf("demo: the valley's terrain %s (%s) in %u chunks under %s of %u x %u\n",
+                       ground ? ground->GetFileSource().GetRelativePathName(false).c_str() : "(none)",
+                       registered ? "registered" : "not registered", terrain.GetNumChunks(),
+                       baked ? baked->GetResourceName().c_str() : "(no texture)", baked ? baked->GetWidth() : 0u,
+                       baked ? baked->GetHeight() : 0u);
 }
 
 void CDemoValley::GliderPose(const CObjectComponent_HeightmapPhysics& ground, float t, C3DVector& position,
@@ -59,40 +66,14 @@ void CDemoValley::Update(CSceneGraph& world, float dt)
                                 valley->GetObjectComponent(Class_CObjectComponent_HeightmapPhysics))
                           : nullptr;
     if (!ground || !ground->GetHeightmapResource())
-    {
-        // A level without the valley shows none.
-        if (Drawable && Graph && Drawable->GetSceneGraph() == Graph)
-            Graph->RemoveGraphicsObject(*Drawable);
         return;
-    }
-
-    if (!Drawable)
+    // Cast by a real type test: the terrain's class record names the skeletal mesh as its parent.
+    auto* terrain = dynamic_cast<CObjectComponent_Terrain*>(valley->GetObjectComponent(Class_CObjectComponent_Terrain));
+    CGraphicsObjectBase* chunk = terrain ? terrain->GetGraphicsObject(0) : nullptr;
+    if (terrain && Reported.Get() != terrain && chunk && chunk->GetSceneGraph() == &world)
     {
-        Material = new CResourceObject_Material(CString("demo_valley"));
-        Material->SetShaderResource(static_cast<CResourceObject_Shader*>(CResourceObject::ResourceManager.GetResource(
-                                        CFile(ShaderFile), Class_CResourceObject_Shader, true)),
-                                    0);
-        Material->EnableBackfaceCulling(false, 0);
-        Drawable = new CGraphicsObject_Heightmap(Class_CGraphicsObjectBase.GetUniqueObjectName());
-        Drawable->SetMaterial(Material.Get(), 0);
-        // Its bounds are a point at the grid's corner: culled by those it would vanish while the valley is in view.
-        Drawable->CullingEnabled = false;
-    }
-    if (Drawable->GetHeightMap() != ground->GetHeightmapResource() || Drawable->Position != valley->GetPosition() ||
-        Graph != &world || Drawable->GetSceneGraph() != &world)
-    {
-        if (Graph && Graph != &world && Drawable->GetSceneGraph() == Graph)
-            Graph->RemoveGraphicsObject(*Drawable);
-        Graph = &world;
-        Drawable->SetHeightMap(ground->GetHeightmapResource());
-        Drawable->Position = valley->GetPosition();
-        if (Drawable->GetSceneGraph() == &world)
-            world.UpdateTransform(*Drawable);
-        else
-            world.AddGraphicsObject(*Drawable);
-        CLogOutput::Printf("demo: the valley of %u x %u samples drawn from (%.1f, %.1f, %.1f)\n",
-                           ground->GetHeightmapResource()->GetWidth(), ground->GetHeightmapResource()->GetHeight(),
-                           valley->GetPosition().X, valley->GetPosition().Y, valley->GetPosition().Z);
+        Reported = terrain;
+        ReportTerrain(*terrain);
     }
 
     CWorldObjectBase* glider = PublishedObject(gliderKey);

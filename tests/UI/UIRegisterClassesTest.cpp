@@ -1,5 +1,7 @@
-// The UI's start-up registration step: its order, running it again, and creating its classes by name.
+// The UI's start-up registration step: its order, running it again, creating its classes by name, the widget table's
+// parents and default widget names, and the UI event names.
 
+#include "framework/UI/UIEventType.h"
 #include "framework/UI/UIRegisterClasses.h"
 #include "framework/UI/UITextProcessor.h"
 #include "framework/UI/UIWidget.h"
@@ -10,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <map>
 #include <memory>
 #include <string>
@@ -121,4 +124,89 @@ TEST(UIRegisterClasses, EveryRegisteredClassIsCreatedByNameAsItself)
         EXPECT_EQ(widget->GetWidgetName(), c.WidgetName) << c.Class;
         EXPECT_EQ(widget->GetName().GetString().substr(0, 11), "CObjectBase") << c.Class;
     }
+}
+
+TEST(UIRegisterClasses, TheWidgetTableGivesEachClassItsBaseAsParentAndItsDefaultWidgetName)
+{
+    UIRegisterClasses();
+    // Class, registered parent, widget name the factory gives (null: no widget).
+    const struct
+    {
+        const char* Class;
+        const char* Parent;
+        const char* WidgetName;
+    } rows[] = {
+        {"CUIButton", "CUIWidget", "button"},
+        {"CUITextButton", "CUIButton", "text"},
+        {"CUITextWidget", "CUIWidget", "text"},
+        {"CUITextInputWidget", "CUITextButton", "text"},
+        {"CDraggableWidget", "CUIWidget", "draggable"},
+        {"CWindowWidget", "CDraggableWidget", "window"},
+        {"CListBoxWidget", "CUIWidgetLayout", "layout"},
+        {"CThumbstickWidget", "CUIWidget", "unnamed"},
+        {"CTouchscreenButtonWidget", "CUIWidget", "unnamed"},
+        {"CScreenTransitionButton", "CUITextButton", "ScreenTransitionButton"},
+        {"CUIExitAppButton", "CUITextButton", "CUIExitAppButton"},
+        {"CUIGuageWidget", "CUIWidget", "text"},
+        {"CUISliderWidget", "CUIGuageWidget", "text"},
+        {"CUIMultiStateButton", "CUITextButton", "text"},
+        {"CUIToggleButton", "CUIMultiStateButton", "text"},
+        {"CUIConditionalWidget", "CUIWidget", "CUIConditionalWidget"},
+        {"CUITreeViewWidget", "CListBoxWidget", "layout"},
+        {"CUITextProcessor", "CObjectBase", nullptr},
+        {"CUITextProcessor_PasswordText", "CUITextProcessor", nullptr},
+        {"CUITextProcessor_AddCursor", "CUITextProcessor", nullptr},
+    };
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE(row.Class);
+        const CClass* record = CClass::GetClassManager()->GetClassFromName(row.Class);
+        ASSERT_NE(record, nullptr);
+        ASSERT_NE(record->GetParent(), nullptr);
+        EXPECT_EQ(record->GetParent()->GetName(), row.Parent);
+        if (!row.WidgetName)
+            continue;
+        std::unique_ptr<CObjectBase> made(CClass::GetClassManager()->CreateClassFromName(row.Class));
+        auto* widget = dynamic_cast<CUIWidget*>(made.get());
+        ASSERT_NE(widget, nullptr);
+        EXPECT_EQ(widget->GetWidgetName(), row.WidgetName);
+    }
+
+    // IsA follows the registered parents up to the object base.
+    std::unique_ptr<CObjectBase> slider(CClass::GetClassManager()->CreateClassFromName("CUISliderWidget"));
+    ASSERT_NE(slider, nullptr);
+    for (const char* base : {"CUIGuageWidget", "CUIWidget", "CObjectBase"})
+        EXPECT_TRUE(slider->GetClass().IsA(*CClass::GetClassManager()->GetClassFromName(base))) << base;
+    EXPECT_FALSE(slider->GetClass().IsA(*CClass::GetClassManager()->GetClassFromName("CUIButton")));
+}
+
+TEST(UIEventType, NamesReadWithoutRegardToCaseAndAnythingElseIsTheScriptCondition)
+{
+    const struct
+    {
+        const char* Text;
+        EUIEventType Expected;
+    } cases[] = {
+        {"OnShow", EUIEventType_OnShow},
+        {"onshow", EUIEventType_OnShow},
+        {"ONSHOW", EUIEventType_OnShow},
+        {"OnShowX", EUIEventType_OnScriptCondition},
+        {"OnSho", EUIEventType_OnScriptCondition},
+        {"", EUIEventType_OnScriptCondition},
+        {"onvirtualkeyboardhidden", EUIEventType_OnVirtualKeyboardHidden},
+        {"OnScriptCondition", EUIEventType_OnScriptCondition},
+    };
+    for (const auto& c : cases)
+    {
+        EXPECT_EQ(CEnumClass_EUIEventType::GetEnumFromString(CString(c.Text)), c.Expected) << c.Text;
+        const std::wstring wide(c.Text, c.Text + std::strlen(c.Text));
+        EXPECT_EQ(CEnumClass_EUIEventType::GetEnumFromString(CWString(wide.c_str())), c.Expected) << c.Text;
+    }
+    const char* const names[] = {"OnShow",      "OnClose",          "OnPress",       "OnButtonDown",
+                                 "OnButtonUp",  "OnButtonToggleOn", "OnButtonToggleOff", "OnUserLogin",
+                                 "OnTimer",     "OnVirtualKeyboardShown", "OnVirtualKeyboardHidden",
+                                 "OnScriptCondition"};
+    ASSERT_EQ(static_cast<unsigned int>(CEnumClass_EUIEventType::NumValues), 12u);
+    for (unsigned int i = 0; i < CEnumClass_EUIEventType::NumValues; ++i)
+        EXPECT_EQ(CEnumClass_EUIEventType::GetString(static_cast<EUIEventType>(i)), names[i]);
 }

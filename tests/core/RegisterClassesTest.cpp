@@ -208,6 +208,7 @@ TEST(RegisterClasses, RegisteredParents)
         {"CResourceObject_CollisionMesh", "CObjectBase"},
         {"CResourceObject_CollisionMesh2D", "CObjectBase"},
         {"CObjectComponent_Terrain", "CObjectComponent_SkeletalMesh"},
+        {"CGraphicsObject_TerrainFoliage", "CGraphicsObject_Terrain"},
         {"CWorldObject", "CWorldObjectBase"},
         {"CWorldObjectBase", "CObjectBase"},
         {"CMessage_Activate", "CMessageBase"},

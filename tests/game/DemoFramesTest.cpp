@@ -400,9 +400,10 @@ TEST(ThreadDemoFrames, TheDroneFollowsItsRoundInTheCapturedFrames)
         << "the drone stays in one place:" << places;
 }
 
-// The README's run begins on the start screen over the paused level: its script taps "Options" once, then "Start",
-// which replaces the screen by the HUD. The labelled buttons are gone from the next pictures, the HUD's title is
-// there, and the game script's frames (its trip to the hollow) only begin once the level runs.
+// The README's run begins on the start screen over the paused level and the game script's splash: its script taps
+// "Options" once, then "Start", whose script shows the HUD and closes the screen. The labelled buttons are gone from
+// the next pictures, the HUD's title is there, and the game script's frames (its trip to the hollow, the end of the
+// splash) only begin once the level runs.
 TEST(ThreadDemoFrames, TheReadmeRunStartsOnTheStartScreenAndTheLevelRunsAfterStart)
 {
     CTempWorkingFolder folder;
@@ -429,6 +430,11 @@ TEST(ThreadDemoFrames, TheReadmeRunStartsOnTheStartScreenAndTheLevelRunsAfterSta
     const size_t trip = log.find("hollowpinestorm: off to resources/hollowpinestorm/levels/hollow.xml");
     ASSERT_NE(trip, std::string::npos) << log;
     EXPECT_LT(started, trip);
+    const size_t splash = log.find("hollowpinestorm: splash drawn");
+    const size_t splashEnded = log.find("hollowpinestorm: splash ended");
+    EXPECT_LT(splash, started);
+    EXPECT_LT(started, splashEnded);
+    EXPECT_NE(splashEnded, std::string::npos) << log;
 
     // The start button, in its pressed colour, beside its dark "Start" label where the finger taps it; the ground
     // there once the screen has gone. The HUD's title then shows its tag-coloured first word at the top left.
@@ -440,44 +446,56 @@ TEST(ThreadDemoFrames, TheReadmeRunStartsOnTheStartScreenAndTheLevelRunsAfterSta
     EXPECT_TRUE(HasPixelNear(shown, 430, 472, 0, isStartButton));
     EXPECT_TRUE(HasPixelNear(shown, 512, 472, 8, isLabel));
     EXPECT_FALSE(HasPixelNear(shown, 90, 17, 10, isTitleGold)) << "no HUD before the start";
+    // The splash's dimmed gold title on its green panel shows through the screen's translucent backdrop.
+    auto isSplashGold = [](const unsigned char* rgb) { return rgb[0] > 110 && rgb[1] > 90 && rgb[0] > rgb[2] + 60; };
+    auto isSplashPanel = [](const unsigned char* rgb)
+    { return rgb[1] < 100 && rgb[1] > rgb[0] + 20 && rgb[1] > rgb[2] + 15; };
+    EXPECT_TRUE(HasPixelNear(shown, 512, 100, 40, isSplashGold));
+    EXPECT_TRUE(HasPixelNear(shown, 150, 40, 2, isSplashPanel));
     const CPngPicture running = ReadPngPicture(folder.Path() + "/frames/03-released.png", PNG_FORMAT_RGB);
     ASSERT_GT(running.Width, 0u) << log;
     EXPECT_FALSE(HasPixelNear(running, 440, 472, 2, isStartButton));
     EXPECT_TRUE(HasPixelNear(running, 90, 17, 10, isTitleGold));
+    EXPECT_FALSE(HasPixelNear(running, 150, 40, 2, isSplashPanel)) << "the splash ends when play begins";
 }
 
-// The valley round the clearing, at the top of the player camera's view: the hills' greys, shaded darker and lighter
-// than their flat floor by the slope, and the violet glider over their foot (it starts north-east of the clearing once
-// the level runs and is still in view by its frame 40 at the longest step). The logged flight keeps its circle and its
-// clearance over the ground.
-TEST(ThreadDemoFrames, TheGliderFliesOverTheShadedHills)
+// The valley round the clearing, at the top of the player camera's view: its terrain (the grass terrain made at
+// activation and registered under the heightmap's name, four chunks under the texture baked from the ground's colours
+// and its lightmap) shows green hills, shaded darker and lighter by the slope, and the violet glider over their foot
+// (it starts north-east of the clearing once the level runs and is still in view by its frame 40 at the longest step).
+// The logged flight keeps its circle and its clearance over the ground.
+TEST(ThreadDemoFrames, TheGliderFliesOverTheTexturedHills)
 {
     CTempWorkingFolder folder;
     std::string log;
     const std::string events = TwoCapturesOfPlay(14, "valley.png", 40, "later.png");
     ASSERT_TRUE(RunDemo(folder, events.c_str(), log)) << log;
-    EXPECT_NE(log.find("demo: the valley of 64 x 64 samples drawn from (-63.0, -63.0, -0.3)"), std::string::npos)
+    EXPECT_NE(log.find("demo: the valley's terrain resources/hollowpinestorm/levels/valley_terrain.ter (registered) "
+                       "in 4 chunks under TerrainTexture of 256 x 256"),
+              std::string::npos)
         << log;
     for (const char* name : {"/valley.png", "/later.png"})
     {
         SCOPED_TRACE(name);
         const CPngPicture frame = ReadPngPicture(folder.Path() + name, PNG_FORMAT_RGB);
         ASSERT_GT(frame.Width, 0u) << log;
-        int glider = 0, darker = 0, lighter = 0;
+        int glider = 0, green = 0, darker = 0, lighter = 0;
         for (unsigned int y = 0; y < frame.Height / 4; ++y)
             for (unsigned int x = 0; x < frame.Width; ++x)
             {
                 const unsigned char* rgb = &frame.Pixels[(static_cast<size_t>(y) * frame.Width + x) * 3];
                 glider += rgb[2] > 140 && rgb[1] < 90 && rgb[0] > 50 && rgb[0] < 150 && rgb[2] > rgb[0] + 40 ? 1 : 0;
-                if (std::abs(rgb[0] - rgb[1]) < 8 && std::abs(rgb[1] - rgb[2]) < 8)
+                if (rgb[1] > rgb[0] + 15 && rgb[1] > rgb[2] + 30)
                 {
-                    darker += rgb[0] < 140 ? 1 : 0;
-                    lighter += rgb[0] > 180 && rgb[0] < 236 ? 1 : 0;
+                    ++green;
+                    darker += rgb[1] < 110 ? 1 : 0;
+                    lighter += rgb[1] > 150 ? 1 : 0;
                 }
             }
         EXPECT_GT(glider, 50);
-        EXPECT_GT(darker, 2000);
-        EXPECT_GT(lighter, 2000);
+        EXPECT_GT(green, 30000);
+        EXPECT_GT(darker, 4000);
+        EXPECT_GT(lighter, 4000);
     }
 
     int reports = 0;

@@ -6,6 +6,8 @@
 #include "DrawableTestSupport.h"
 #include "HeightmapTestSupport.h"
 
+#include "Platform/opengles/ClientRendererState.h"
+#include "Platform/opengles/IndexBuffer.h"
 #include "Platform/opengles/VertexBuffer.h"
 #include "framework/graphics/GraphicsObject_Terrain.h"
 #include "framework/graphics/ResourceObject_Heightmap.h"
@@ -382,7 +384,16 @@ TEST_F(TerrainChunkDrawing, AnAtomPastTheVertexDataOrAChunkWithoutHeightmapDraws
     SChunkGrid grid;
     CGraphicsObject_Terrain& chunk = *grid.Chunks[0][0];
     CSmartPointer<CSceneAtom> past = new CSceneAtom(chunk, nullptr, nullptr, chunk.GetNumVertexData());
+    // The bindings someone else made stay (read from the renderer's state).
+    CVertexBuffer bound(CVertexFormat(VFF_Position), VBOTYPE_Stream);
+    CIndexBuffer boundIndices(VBOTYPE_Stream);
+    CClientRenderer::SetVertexBuffer(&bound, 0, 0, -1);
+    CClientRenderer::SetIndexBuffer(&boundIndices);
     EXPECT_EQ(Draws(chunk, past.Get()), std::make_pair(0u, 0u));
+    EXPECT_EQ(ClientRendererState::ActiveVertexStreams[0].Buffer, &bound);
+    EXPECT_EQ(ClientRendererState::ActiveIndexBuffer, &boundIndices);
+    CClientRenderer::SetVertexBuffer(nullptr, 0, 0, -1);
+    CClientRenderer::SetIndexBuffer(nullptr);
     chunk.SetHeightMap(nullptr);
     CSmartPointer<CSceneAtom> first = new CSceneAtom(chunk, nullptr, nullptr, 0);
     EXPECT_EQ(Draws(chunk, first.Get()), std::make_pair(0u, 0u));
@@ -443,4 +454,99 @@ TEST_F(TerrainChunkDrawing, ADuplicateSharesTheLinksAndAnOutsideGroupButBuildsIt
     CSmartPointer<CSceneAtom> secondAtom = new CSceneAtom(*secondChunk, nullptr, nullptr, 0);
     EXPECT_EQ(Draws(*secondChunk, secondAtom.Get()).first, 1u);
     EXPECT_NE(secondChunk->GetGroup(), nullptr);
+}
+
+TEST(TerrainVertexData, ThePerMaterialGeneratorTilesByTheMaterialAndBuildsUnstitchedLevels)
+{
+    CSmartPointer<CResourceObject_Heightmap> heightmap = Grid(256, 256);
+    std::unique_ptr<CGraphicsObject_Terrain> chunk = Chunk(heightmap.Get(), 192, 192);
+    // Without a terrain nothing is built.
+    chunk->GenerateVertexBuffers();
+    chunk->GenerateVertexBuffer(0);
+    ASSERT_NE(chunk->GetGroup(), nullptr);
+    EXPECT_TRUE(chunk->GetGroup()->SingleLevelIndexBuffers.empty());
+
+    CSmartPointer<CResourceObject_Terrain> terrain = new CResourceObject_Terrain(CString("t"), 256, 256);
+    CSmartPointer<CResourceObject_TerrainMaterial> a = new CResourceObject_TerrainMaterial(CString("a"));
+    terrain->AddMaterial(*a);
+    terrain->AddMaterial(*a);
+    chunk->SetTerrainResource(terrain.Get());
+    ASSERT_EQ(chunk->GetNumVertexData(), 2u);
+    // Entry 1 belongs to material 0; its detail coordinates run on without wrapping (column 200: 2.5).
+    chunk->GenerateVertexBuffer(1);
+    const SVertex v = At(*chunk->GetVertexData(1)->VertexBuffer, 32, 8, 8);
+    EXPECT_FLOAT_EQ(v.Detail[0], 2.5f);
+    EXPECT_FLOAT_EQ(v.Detail[1], 2.5f);
+    EXPECT_FLOAT_EQ(v.Base[0], 200.0f / 256.0f);
+    EXPECT_EQ(v.Position, C3DVector(200.0f, 200.0f, 20200.0f));
+    const CTerrainGroup& group = *chunk->GetGroup();
+    ASSERT_EQ(group.SingleLevelIndexBuffers.size(), 4u);
+    EXPECT_EQ(group.SingleLevelIndexCounts[0], 2048u);
+    EXPECT_EQ(group.SingleLevelIndexBuffers[0]->GetSize(), 3u * 2048u);
+
+    // Past the entries, or a material index / 2 the terrain lacks: nothing.
+    CVertexBuffer* before = chunk->GetVertexData(1)->VertexBuffer;
+    chunk->GenerateVertexBuffer(2);
+    EXPECT_EQ(chunk->GetVertexData(1)->VertexBuffer, before);
+}
+
+TEST_F(TerrainChunkDrawing, TheShaderDisplacedPathDrawsTheSharedGridAroundTheSnappedCamera)
+{
+    SChunkGrid grid;
+    CGraphicsObject_Terrain& chunk = *grid.Chunks[0][0];
+    EXPECT_EQ(chunk.GetViewLocalPosition(), C3DVector(0.0f, 0.0f, 0.0f));
+    CSmartPointer<CResourceObject_Terrain> terrain = new CResourceObject_Terrain(CString("t"), 65, 65);
+    CSmartPointer<CResourceObject_TerrainMaterial> a = new CResourceObject_TerrainMaterial(CString("a"));
+    terrain->AddMaterial(*a);
+    chunk.SetTerrainResource(terrain.Get());
+    chunk.GenerateShaderTerrainVertexBuffer(0);
+    ASSERT_NE(grid.Group.ShaderPathVertexBuffer, nullptr);
+    ASSERT_EQ(grid.Group.ShaderPathIndexBuffers.size(), 14u);
+    CVertexBuffer& positions = *grid.Group.ShaderPathVertexBuffer;
+    ASSERT_EQ(positions.GetSize(), 33u * 33u);
+    positions.Lock();
+    EXPECT_EQ(CVertexBuffer::Iterator(positions, 0).Position(), C3DVector(-16.0f, -16.0f, 0.0f));
+    EXPECT_EQ(CVertexBuffer::Iterator(positions, 33 * 33 - 1).Position(), C3DVector(16.0f, 16.0f, 0.0f));
+    positions.Unlock();
+    // Lists 0 to 8 are padded to six indices a cell with index 0; the others stay empty.
+    std::vector<uint16_t> want;
+    CTerrainGroup::BuildListIndices(32, 0, 8, want);
+    const CIndexBuffer& stitched = *grid.Group.ShaderPathIndexBuffers[8];
+    ASSERT_EQ(stitched.GetSize(), 6144u);
+    EXPECT_EQ(std::vector<uint16_t>(stitched.GetIndexPtr(0), stitched.GetIndexPtr(0) + want.size()), want);
+    EXPECT_EQ(*stitched.GetIndexPtr(6143), 0);
+    EXPECT_EQ(grid.Group.ShaderPathIndexBuffers[9]->GetSize(), 0u);
+
+    chunk.SetTerrainLOD(1);
+    chunk.SetViewLocalPosition(C3DVector(2.0f, 4.0f, 0.0f));
+    chunk.Position = C3DVector(100.0f, 0.0f, 0.0f);
+    CClientView& view = Viewport->GetClientView();
+    view.SetNearPlane(1.0f);
+    view.SetFarPlane(1000.0f);
+    // 40 cells past the chunk's origin on x and y snap to 32.
+    view.SetPosition(C3DVector(140.0f, 40.0f, 32.0f));
+    view.LookAtPosition(C3DVector(132.0f, 32.0f, 2.0f));
+    view.UpdateFrustum();
+    CSmartPointer<CSceneAtom> atom = new CSceneAtom(chunk, nullptr, nullptr, 0);
+    EXPECT_EQ(Draws(chunk, atom.Get()), std::make_pair(1u, 2048u));
+    EXPECT_EQ(CClientRenderer::GetWorldMatrix().GetTranslation(), C3DVector(102.0f, 4.0f, 0.0f));
+    std::vector<std::pair<std::string, C4DVector>> variables;
+    for (const CShaderVariableData& variable : CClientRenderer::GetShaderVariables())
+        variables.emplace_back(variable.Name.GetString().c_str(), variable.Value);
+    ASSERT_EQ(variables.size(), 2u);
+    for (const auto& variable : variables)
+    {
+        if (variable.first == "EyePos")
+            EXPECT_EQ(variable.second, C4DVector(32.0f, 32.0f, 2.0f, 0.0f));
+        else
+        {
+            EXPECT_EQ(variable.first, "TerrainCenter");
+            EXPECT_EQ(variable.second, C4DVector(34.0f, 36.0f, 2.0f, 6464.0f));
+        }
+    }
+    // Looking up, the ground far below lies behind the near plane: nothing is drawn.
+    view.SetPosition(C3DVector(140.0f, 40.0f, 3200.0f));
+    view.LookAtPosition(C3DVector(141.0f, 40.0f, 3300.0f));
+    view.UpdateFrustum();
+    EXPECT_EQ(Draws(chunk, atom.Get()), std::make_pair(0u, 0u));
 }

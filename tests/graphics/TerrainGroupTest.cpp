@@ -198,3 +198,68 @@ TEST(TerrainGroup, TheBuffersAreRebuiltOnlyWhenTheTerrainOrTheHeightmapChanged)
     EXPECT_EQ(group.GetLevelIndexBuffer(4, 0), nullptr);
     EXPECT_EQ(group.GetLevelIndexCount(0, 14), 0u);
 }
+
+TEST(TerrainGroup, SingleLevelAndListFormsCoverTheChunkOnceCounterClockwise)
+{
+    const struct
+    {
+        unsigned int Width, Level;
+        bool Single;
+        unsigned int Variant;
+    } cases[] = {{32, 0, true, 0},  {32, 1, true, 0},  {32, 2, true, 0},  {32, 3, true, 0}, {5, 2, true, 0},
+                 {2, 1, true, 0},   {3, 3, true, 0},   {32, 0, false, 0}, {32, 0, false, 8}, {32, 1, false, 13}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << c.Width << " level " << c.Level << (c.Single ? " single" : " variant ")
+                                        << c.Variant);
+        std::vector<uint16_t> indices;
+        if (c.Single)
+            CTerrainGroup::BuildSingleLevelIndices(c.Width, c.Level, indices);
+        else
+            CTerrainGroup::BuildListIndices(c.Width, c.Level, c.Variant, indices);
+        ASSERT_EQ(indices.size() % 3, 0u);
+        // Read as a list (variant 1 is one).
+        const std::vector<STriangle> triangles = Triangles(c.Width, 1, indices);
+        EXPECT_EQ(triangles.size(), indices.size() / 3);
+        float area = 0.0f;
+        for (const STriangle& triangle : triangles)
+        {
+            EXPECT_GT(triangle.Area2(), 0.0f);
+            area += 0.5f * triangle.Area2();
+        }
+        EXPECT_FLOAT_EQ(area, static_cast<float>(c.Width * c.Width));
+    }
+    // Level 0 splits every cell from (r, c + 1) to (r + 1, c).
+    std::vector<uint16_t> indices;
+    CTerrainGroup::BuildSingleLevelIndices(4, 0, indices);
+    ASSERT_EQ(indices.size(), 96u);
+    EXPECT_EQ(std::vector<uint16_t>(indices.begin(), indices.begin() + 6), (std::vector<uint16_t>{0, 1, 5, 1, 6, 5}));
+    // The list form of the strip variants holds their triangles without the degenerate joins.
+    CTerrainGroup::BuildListIndices(32, 0, 0, indices);
+    EXPECT_EQ(indices.size(), 6u * 32u * 32u);
+    CTerrainGroup::BuildSingleLevelIndices(1, 0, indices);
+    EXPECT_TRUE(indices.empty());
+}
+
+TEST(TerrainGroup, SingleLevelBuffersShareTheChangeTestAndCountTriangles)
+{
+    CResourceObject_Heightmap heightmap("h");
+    heightmap.Resize(33, 33);
+    CTerrainGroup group;
+    EXPECT_TRUE(group.BuildSingleLevelBuffers(32, 4, nullptr, heightmap));
+    ASSERT_EQ(group.SingleLevelIndexBuffers.size(), 4u);
+    ASSERT_EQ(group.SingleLevelIndexCounts.size(), 4u);
+    EXPECT_EQ(group.SingleLevelIndexCounts[0], 2048u);
+    for (unsigned int level = 0; level < 4; ++level)
+    {
+        std::vector<uint16_t> want;
+        CTerrainGroup::BuildSingleLevelIndices(32, level, want);
+        EXPECT_EQ(group.SingleLevelIndexBuffers[level]->GetSize(), want.size());
+        EXPECT_EQ(group.SingleLevelIndexCounts[level] * 3, want.size());
+    }
+    EXPECT_FALSE(group.BuildSingleLevelBuffers(32, 4, nullptr, heightmap));
+    // Level buffers made after the counts were taken are still filled once, then follow the counts.
+    EXPECT_TRUE(group.BuildLevelBuffers(32, 4, nullptr, heightmap));
+    EXPECT_EQ(group.GetLevelIndexCount(0, 0), 2174u);
+    EXPECT_FALSE(group.BuildLevelBuffers(32, 4, nullptr, heightmap));
+}

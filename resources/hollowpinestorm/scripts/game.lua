@@ -28,8 +28,35 @@ local ride = {[106] = true, [136] = false}
 -- int, which the gauge does not follow.
 local beats = 0
 
+-- The splash: drawn on the full-screen image when play first begins, under the start screen's translucent panel. It
+-- dims while the start screen waits (the UI runs while the game is paused) and goes with the first frame of play.
+-- Canvas units run 0 to 100 across the window; the middle half of them, 25 to 75, is what shows from top to bottom.
+local splashShown = false
+
+local function DrawSplash()
+    FullScreenImage_Begin()
+    FullScreenImage_Clear(0.05, 0.1, 0.07)
+    FullScreenImage_SetFillColor(0.12, 0.3, 0.18, 1)
+    FullScreenImage_DrawRectangle(8, 26.5, 84, 12, 3, true)
+    FullScreenImage_SetLineColor(1, 0.82, 0.3, 1)
+    FullScreenImage_SetLineThickness(0.5)
+    FullScreenImage_DrawRectangle(8, 26.5, 84, 12, 3, false)
+    FullScreenImage_SetFillColor(0.95, 0.9, 0.7, 1)
+    FullScreenImage_DrawCircle(85, 30.5, 2, true)
+    FullScreenImage_SetFillColor(1, 0.82, 0.3, 1)
+    FullScreenImage_SetFont("resources/basic/fonts/system.ttf")
+    FullScreenImage_SetFontSize(7)
+    FullScreenImage_DrawText("Hollow Pine Storm", 15, 35.5)
+    FullScreenImage_Fade(0.4, 3)
+    print("hollowpinestorm: splash drawn")
+end
+
 function Update(dt)
     frames = frames + 1
+    if frames == 1 and splashShown then
+        FullScreenImage_End()
+        print("hollowpinestorm: splash ended")
+    end
     if trip[frames] then
         LoadWorld(trip[frames], 0, 0)
     end
@@ -72,6 +99,10 @@ end
 
 function OnBeginPlay()
     print("hollowpinestorm: play begins")
+    if not splashShown then
+        splashShown = true
+        DrawSplash()
+    end
     -- The cursor image follows the first finger over everything else.
     ShowCursor()
     print("hollowpinestorm: cursor shown")

@@ -1,4 +1,6 @@
 #include "framework/UI/UIManager.h"
+#include "framework/UI/FullScreenImage.h"
+#include "framework/UI/UIScriptFunctions.h"
 
 // [SECTION] Construction
 // [SECTION] Settings and font styles
@@ -48,7 +50,8 @@ const char* const CUIManager::WhiteTextureFile = "resources/basic/textures/white
 // [SECTION] Construction
 
 CUIManager::CUIManager(const CIndexedString& name)
-    : CGameComponent(name), UISceneGraph(new CSceneGraph()), DebugSceneGraph(new CSceneGraph())
+    : CGameComponent(name), UISceneGraph(new CSceneGraph()), DebugSceneGraph(new CSceneGraph()),
+      FullScreenImage(new CFullScreenImage())
 {
     UISceneGraph->SetName("UI");
     DebugSceneGraph->SetName("Debug");
@@ -78,6 +81,8 @@ CUIManager::~CUIManager()
     }
     CGameInput::InputManager.RemoveInputEventListener(this);
     UIPrimitiveList = nullptr;
+    // A splash still shown leaves the world's scene graph.
+    FullScreenImage.reset();
     Screens.clear();
     // Freeing one removed widget may free others below it: each is looked at only while its pointer still holds it.
     for (size_t i = 0; i < RemovedWidgets.size(); ++i)
@@ -415,6 +420,7 @@ void CUIManager::Update(float dt)
     UpdateScreenEntries(dt);
     RetireClosedEntries(dt);
     BuildRenderData();
+    FullScreenImage->Update(dt);
     UpdateFade(dt);
 }
 
@@ -562,6 +568,20 @@ void CUIManager::UpdateFade(float dt)
     const CQuadPrimitive quad(C3DVector(0, 0, z), C3DVector(0, 1, z), C3DVector(1, 1, z), C3DVector(1, 0, z), c, c, c,
                               c, C2DVector(0, 0), C2DVector(0, 1), C2DVector(1, 1), C2DVector(1, 0));
     UIPrimitiveList->AddQuadPrimitive(quad, *FadeMaterial);
+}
+
+// [SECTION] Scripts
+
+void CUIManager::RegisterScriptFunctions(void*, CScript* script) const
+{
+    if (!script)
+        return;
+    script->Register(UILuaFunctions);
+    script->RegisterScriptObjectMethods(UILuaMethods);
+}
+
+void CUIManager::RegisterScriptGlobals(void*, CScript*) const
+{
 }
 
 void CUIManager::PostWorldActivate(CWorld& world)

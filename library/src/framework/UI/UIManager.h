@@ -52,6 +52,9 @@ class CUIManager : public CGameComponent, public CInputEventListener
 public:
     DECLARE_OBJECT_CLASS()
 
+    // The script-drawn canvas over the window (FullScreenImage.h).
+    class CFullScreenImage;
+
     // One entry of the screen list.
     struct CScreenData
     {
@@ -116,11 +119,18 @@ public:
     // The widgets under a point in normalised render coordinates, from the topmost screen down.
     void GetWidgetsAtPosition(const C2DVector& point, std::vector<CUIWidget*>& out) const;
     const std::vector<CScreenData>& GetScreens() const { return Screens; }
+    CFullScreenImage& GetFullScreenImage() const { return *FullScreenImage; }
     // A full-window colour fade from the current fade colour to this one; at once for no time.
     void Fade(const CColor& colour, float seconds);
     const CColor& GetFadeColor() const { return FadeColor; }
 
-    // The frame: pointer drags, window size, screen updates, retiring and swapping, render data, the fade.
+    // [SECTION] Scripts
+    // Every script gets the UI's global functions and the widget methods of its script objects.
+    void RegisterScriptFunctions(void* instance, CScript* script) const override;
+    void RegisterScriptGlobals(void* instance, CScript* script) const override;
+
+    // The frame: pointer drags, window size, screen updates, retiring and swapping, render data, the full-screen
+    // image, the fade.
     void Update(float dt) override;
     // The frame's window step: a size that moved by 0.0001 pixels or more on either axis is kept and clears the font
     // cache (true then).
@@ -165,6 +175,9 @@ public:
     CSceneGraph* GetDebugSceneGraph() const { return DebugSceneGraph.get(); }
     CGraphicsObject_PrimitiveListBase* GetUIPrimitiveList() const;
 
+    // The window's viewport size (right - left, bottom - top); false without a window.
+    static bool GetWindowSize(C2DVector& size);
+
     // Buttons held this long fire while still held, when a script asked for it.
     static bool ButtonPressOnTouchDown;
 
@@ -185,8 +198,6 @@ private:
     void RetireClosedEntries(float dt);
     void BuildRenderData();
     void UpdateFade(float dt);
-    // The window's viewport size; false without a window.
-    static bool GetWindowSize(C2DVector& size);
     void ShowOnEntryGraph(CUIScreen& screen, bool debug);
     // Shows the template's screen under the tag, or closes the one listed there (toggle).
     void ShowDebugScreen(const char* file, const CString& tag, bool debug, bool toggle);
@@ -217,6 +228,7 @@ private:
     std::vector<CSmartPointer<CFontStyleInfo>> FontStyles;
     std::unique_ptr<CSceneGraph> UISceneGraph;
     std::unique_ptr<CSceneGraph> DebugSceneGraph;
+    std::unique_ptr<CFullScreenImage> FullScreenImage;
     C2DVector LastWindowSize;
     std::vector<C2DBox> ClipScratch;
     std::vector<CWeakPointer<CUIWidget>> RemovedWidgets;

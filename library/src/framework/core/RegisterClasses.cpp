@@ -761,7 +761,7 @@ IMPLEMENT_OBJECT_CLASS_RECORD(CGraphicsObject_HeightmapFoliage, &Class_CGraphics
                               return new CGraphicsObject_HeightmapFoliage(Class_CGraphicsObjectBase.GetUniqueObjectName());)
 IMPLEMENT_OBJECT_CLASS_RECORD(CGraphicsObject_Terrain, &Class_CGraphicsObject_Heightmap,
                               return new CGraphicsObject_Terrain(Class_CGraphicsObjectBase.GetUniqueObjectName());)
-IMPLEMENT_OBJECT_CLASS_RECORD(CGraphicsObject_TerrainFoliage, &Class_CGraphicsObject_HeightmapFoliage,
+IMPLEMENT_OBJECT_CLASS_RECORD(CGraphicsObject_TerrainFoliage, &Class_CGraphicsObject_Terrain,
                               return new CGraphicsObject_TerrainFoliage(Class_CGraphicsObjectBase.GetUniqueObjectName());)
 IMPLEMENT_OBJECT_CLASS_RECORD(CObjectComponent_HeightmapOverlay, &Class_CObjectComponent_GraphicShape,
                               return new CObjectComponent_HeightmapOverlay(Class_CObjectComponent_HeightmapOverlay.GetUniqueObjectName());)

@@ -5,6 +5,7 @@
 #include "framework/components/GameComponents/ClientView.h"
 #include "framework/core/LogOutput.h"
 #include "framework/graphics/SceneGraph.h"
+#include "framework/math/Matrix.h"
 
 #include <algorithm>
 #include <cmath>
@@ -69,25 +70,30 @@ CGraphicsObject_Terrain::~CGraphicsObject_Terrain()
 CGraphicsObjectBase* CGraphicsObject_Terrain::Duplicate() const
 {
     auto* copy = new CGraphicsObject_Terrain(Class_CGraphicsObjectBase.GetUniqueObjectName());
-    copy->CGraphicsObjectBase::operator=(*this);
-    copy->Heightmap = Heightmap;
-    copy->Terrain = Terrain;
-    copy->Lightmap = Lightmap;
-    copy->BoundsCentre = BoundsCentre;
-    copy->BoundsRadius = BoundsRadius;
-    copy->TwoPerMaterial = TwoPerMaterial;
-    copy->X0 = X0;
-    copy->Y0 = Y0;
-    copy->Width = Width;
-    copy->Height = Height;
-    copy->LevelCount = LevelCount;
-    copy->TerrainLevel = TerrainLevel;
-    // An owned group dies with this chunk, so the copy makes its own.
-    copy->Group = OwnedGroup ? nullptr : Group;
-    copy->ViewLocalPosition = ViewLocalPosition;
-    copy->ShaderPathSelector = ShaderPathSelector;
-    std::copy(std::begin(Neighbours), std::end(Neighbours), std::begin(copy->Neighbours));
+    CopyChunkTo(*copy);
     return copy;
+}
+
+void CGraphicsObject_Terrain::CopyChunkTo(CGraphicsObject_Terrain& copy) const
+{
+    copy.CGraphicsObjectBase::operator=(*this);
+    copy.Heightmap = Heightmap;
+    copy.Terrain = Terrain;
+    copy.Lightmap = Lightmap;
+    copy.BoundsCentre = BoundsCentre;
+    copy.BoundsRadius = BoundsRadius;
+    copy.TwoPerMaterial = TwoPerMaterial;
+    copy.X0 = X0;
+    copy.Y0 = Y0;
+    copy.Width = Width;
+    copy.Height = Height;
+    copy.LevelCount = LevelCount;
+    copy.TerrainLevel = TerrainLevel;
+    // An owned group dies with this chunk, so the copy makes its own.
+    copy.Group = OwnedGroup ? nullptr : Group;
+    copy.ViewLocalPosition = ViewLocalPosition;
+    copy.ShaderPathSelector = ShaderPathSelector;
+    std::copy(std::begin(Neighbours), std::end(Neighbours), std::begin(copy.Neighbours));
 }
 
 void CGraphicsObject_Terrain::SetTileClipRange(unsigned int x0, unsigned int y0, unsigned int width,
@@ -162,6 +168,13 @@ float WrapTwo(float q)
 void CGraphicsObject_Terrain::FillVertices(const CResourceObject_Heightmap& heightmap, unsigned int x0, unsigned int y0,
                                            unsigned int width, unsigned int height, CVertexBuffer& buffer)
 {
+    FillVertices(heightmap, x0, y0, width, height, STexCoordRule(), buffer);
+}
+
+void CGraphicsObject_Terrain::FillVertices(const CResourceObject_Heightmap& heightmap, unsigned int x0, unsigned int y0,
+                                           unsigned int width, unsigned int height, const STexCoordRule& rule,
+                                           CVertexBuffer& buffer)
+{
     const float cell = heightmap.GetHorizontalScale();
     const float vertical = heightmap.GetVerticalScale();
     // The span in samples; the cell size cancels out of x * cell / (span * cell),
@@ -187,15 +200,27 @@ void CGraphicsObject_Terrain::FillVertices(const CResourceObject_Heightmap& heig
             float* colour = vertex.Color<float>();
             colour[0] = colour[1] = colour[2] = colour[3] = 1.0f;
             float* base = vertex.TexCoord<float>(0);
-            base[0] = WrapTwo(static_cast<float>(x) / span);
+            const float baseU = static_cast<float>(x) / span;
+            base[0] = rule.WrapBase ? WrapTwo(baseU) : baseU;
             base[1] = static_cast<float>(y) / span;
-            // The detail layers repeat every 80 world units.
             float* detail = vertex.TexCoord<float>(1);
-            detail[0] = WrapTwo(wx * 0.0125f);
-            detail[1] = wy * 0.0125f;
+            const float detailU = wx * rule.DetailScale;
+            detail[0] = rule.WrapDetail ? WrapTwo(detailU) : detailU;
+            detail[1] = wy * rule.DetailScale;
         }
     }
     buffer.Unlock();
+}
+
+void CGraphicsObject_Terrain::UpdateBounds(const CResourceObject_Heightmap& heightmap)
+{
+    const float cell = heightmap.GetHorizontalScale();
+    const float hx = static_cast<float>(std::min(Width, heightmap.GetWidth())) * cell * 0.5f;
+    const float hy = static_cast<float>(std::min(Height, heightmap.GetHeight())) * cell * 0.5f;
+    BoundsCentre = C3DVector(static_cast<float>(X0) * cell + hx, static_cast<float>(Y0) * cell + hy, 0.0f);
+    BoundsRadius = std::sqrt(hx * hx + hy * hy);
+    if (CSceneGraph* graph = GetSceneGraph())
+        graph->UpdateTransform(*this);
 }
 
 void CGraphicsObject_Terrain::GenerateVertexBuffer2(unsigned int index)
@@ -218,15 +243,91 @@ void CGraphicsObject_Terrain::GenerateVertexBuffer2(unsigned int index)
                            GetName().GetString().c_str(), Width, Height);
         return;
     }
-    const float cell = heightmap->GetHorizontalScale();
-    const float hx = static_cast<float>(std::min(Width, heightmap->GetWidth())) * cell * 0.5f;
-    const float hy = static_cast<float>(std::min(Height, heightmap->GetHeight())) * cell * 0.5f;
-    BoundsCentre = C3DVector(static_cast<float>(X0) * cell + hx, static_cast<float>(Y0) * cell + hy, 0.0f);
-    BoundsRadius = std::sqrt(hx * hx + hy * hy);
-    if (CSceneGraph* graph = GetSceneGraph())
-        graph->UpdateTransform(*this);
+    UpdateBounds(*heightmap);
     FillVertices(*heightmap, X0, Y0, Width, Height, *entry.VertexBuffer);
     group.BuildLevelBuffers(Width, LevelCount, Terrain.Get(), *heightmap);
+}
+
+const CResourceObject_TerrainMaterial* CGraphicsObject_Terrain::GetEntryMaterial(unsigned int index) const
+{
+    if (index >= VertexData.size() || !Heightmap || !Terrain)
+        return nullptr;
+    return Terrain->GetMaterial(index / 2);
+}
+
+void CGraphicsObject_Terrain::GenerateVertexBuffer(unsigned int index)
+{
+    const CResourceObject_TerrainMaterial* material = GetEntryMaterial(index);
+    if (!material)
+        return;
+    const CResourceObject_Heightmap& heightmap = *Heightmap;
+    CTerrainGroup& group = UseGroup();
+    CTerrainVertexBufferData& entry = VertexData[index];
+    if (!entry.VertexBuffer)
+        entry.VertexBuffer = new CVertexBuffer(CVertexFormat(TerrainVertexFormat), VBOTYPE_Dynamic);
+    if (!FitsIndices(Width, Height))
+    {
+        CLogOutput::Printf("ERROR: terrain chunk %s of %u x %u cells is too large "
+                           "to draw; its vertices stay empty\n",
+                           GetName().GetString().c_str(), Width, Height);
+        return;
+    }
+    UpdateBounds(heightmap);
+    STexCoordRule rule;
+    rule.WrapBase = false;
+    rule.WrapDetail = false;
+    // A tile size of 0 would spread the detail texture to infinity.
+    const float tile = material->GetTextureTileSize();
+    rule.DetailScale = tile != 0.0f ? 1.0f / tile : 0.0f;
+    FillVertices(heightmap, X0, Y0, Width, Height, rule, *entry.VertexBuffer);
+    group.BuildSingleLevelBuffers(Width, LevelCount, Terrain.Get(), heightmap);
+}
+
+void CGraphicsObject_Terrain::GenerateShaderTerrainVertexBuffer(unsigned int index)
+{
+    if (!GetEntryMaterial(index))
+        return;
+    if (!CTerrainGroup::HasLevel(Width, 0))
+    {
+        CLogOutput::Printf("ERROR: terrain chunk %s of %u cells has no shader-displaced grid\n",
+                           GetName().GetString().c_str(), Width);
+        return;
+    }
+    CTerrainGroup& group = UseGroup();
+    if (!group.ShaderPathVertexBuffer)
+    {
+        group.ShaderPathVertexBuffer = new CVertexBuffer(CVertexFormat(VFF_Position), VBOTYPE_Dynamic);
+        for (CIndexBuffer* buffer : group.ShaderPathIndexBuffers)
+            delete buffer;
+        group.ShaderPathIndexBuffers.assign(CTerrainGroup::NumVariants, nullptr);
+        for (CIndexBuffer*& buffer : group.ShaderPathIndexBuffers)
+            buffer = new CIndexBuffer(VBOTYPE_Dynamic);
+    }
+    group.BuildSingleLevelBuffers(Width, LevelCount, Terrain.Get(), *Heightmap);
+    CVertexBuffer& grid = *group.ShaderPathVertexBuffer;
+    grid.Lock();
+    grid.Reallocate((Width + 1) * (Width + 1));
+    CVertexBuffer::Iterator vertex = grid.Begin();
+    const float half = static_cast<float>(Width) * 0.5f;
+    for (unsigned int r = 0; r <= Width; ++r)
+        for (unsigned int c = 0; c <= Width; ++c, ++vertex)
+            vertex.Position() = C3DVector(static_cast<float>(c) - half, static_cast<float>(r) - half, 0.0f);
+    grid.Unlock();
+    // The displaced draw takes the buffer's size as its count, so every list is padded to the same size with
+    // degenerate triangles.
+    const unsigned int bound = 6 * Width * Width;
+    std::vector<uint16_t> indices;
+    for (unsigned int variant = 0; variant <= 8; ++variant)
+    {
+        CTerrainGroup::BuildListIndices(Width, 0, variant, indices);
+        CIndexBuffer& buffer = *group.ShaderPathIndexBuffers[variant];
+        buffer.Lock();
+        buffer.Reallocate(bound);
+        uint16_t* out = buffer.GetIndexPtr(0);
+        std::fill(out, out + bound, uint16_t(0));
+        std::copy(indices.begin(), indices.begin() + std::min<size_t>(indices.size(), bound), out);
+        buffer.Unlock();
+    }
 }
 
 // [SECTION] Level of detail and drawing
@@ -307,22 +408,34 @@ void CGraphicsObject_Terrain::RenderAtom(const CClientView& view, const CSceneAt
         SeenHeightmapChangeCount = heightmapChanges;
     }
     const unsigned int index = atom ? atom->GetIndex() : 0;
-    if (index >= VertexData.size() || !VertexData[index].VertexBuffer)
+    if (index >= VertexData.size())
         return;
-    // The shader-displaced path is not built; its buffers never exist.
+    if (group.ShaderPathVertexBuffer)
+        RenderShaderDisplaced(view, material, *heightmap, group);
+    else if (VertexData[index].VertexBuffer)
+        RenderStitched(view, atom, material, *heightmap, group, *VertexData[index].VertexBuffer);
+    CClientRenderer::SetVertexBuffer(nullptr, 0, 0, -1);
+    CClientRenderer::SetIndexBuffer(nullptr);
+}
+
+void CGraphicsObject_Terrain::RenderStitched(const CClientView& view, const CSceneAtom* atom,
+                                             const CResourceObject_Material* material,
+                                             const CResourceObject_Heightmap& heightmap, CTerrainGroup& group,
+                                             CVertexBuffer& vertices)
+{
     const unsigned int level = GetDesiredLODLevel(view, atom);
     const unsigned int variant = GetStitchVariant(view, atom);
     if (material)
         CClientRenderer::SetMaterial(*material);
     static const CIndexedString TerrainHeightName(CString("TerrainHeight"), CIndexedString::NoNumber);
-    const float vertical = heightmap->GetVerticalScale();
-    const float range = (heightmap->GetMaxHeight() - heightmap->GetMinHeight()) * vertical;
+    const float vertical = heightmap.GetVerticalScale();
+    const float range = (heightmap.GetMaxHeight() - heightmap.GetMinHeight()) * vertical;
     // A flat grid or one without vertical scale has no range to divide by.
-    CClientRenderer::SetShaderVariable(TerrainHeightName, C4DVector(heightmap->GetMaxHeight() * vertical * 1.5f,
+    CClientRenderer::SetShaderVariable(TerrainHeightName, C4DVector(heightmap.GetMaxHeight() * vertical * 1.5f,
                                                                     range != 0.0f ? 1.0f / range : 0.0f, 0.0f, 0.0f));
     const unsigned int count = group.GetLevelIndexCount(level, variant);
     CIndexBuffer* indices = group.GetLevelIndexBuffer(level, variant);
-    CClientRenderer::SetVertexBuffer(VertexData[index].VertexBuffer, 0, 0, -1);
+    CClientRenderer::SetVertexBuffer(&vertices, 0, 0, -1);
     CClientRenderer::SetIndexBuffer(indices);
     if (indices && count >= 3)
     {
@@ -331,8 +444,44 @@ void CGraphicsObject_Terrain::RenderAtom(const CClientView& view, const CSceneAt
         else
             CClientRenderer::DrawIndexedPrimitive(PRIMITIVE_TriangleList, 0, count / 3);
     }
-    CClientRenderer::SetVertexBuffer(nullptr, 0, 0, -1);
-    CClientRenderer::SetIndexBuffer(nullptr);
+}
+
+void CGraphicsObject_Terrain::RenderShaderDisplaced(const CClientView& view, const CResourceObject_Material* material,
+                                                    const CResourceObject_Heightmap& heightmap, CTerrainGroup& group)
+{
+    static const CIndexedString TerrainCenterName(CString("TerrainCenter"), CIndexedString::NoNumber);
+    static const CIndexedString EyePosName(CString("EyePos"), CIndexedString::NoNumber);
+    // Levels past the float exponent would only make the sphere infinite.
+    const float e = std::ldexp(1.0f, static_cast<int>(std::min(TerrainLevel, 64u)));
+    const float cell = heightmap.GetHorizontalScale();
+    const C3DVector p = Position;
+    const C3DVector q = view.GetPosition() - p;
+    // The camera snapped to 16-cell steps, in cells; a grid without a cell size has nowhere to snap to.
+    const float snap = 16.0f * cell;
+    const float fx = snap != 0.0f ? std::floor(q.X / snap) * 16.0f : 0.0f;
+    const float fy = snap != 0.0f ? std::floor(q.Y / snap) * 16.0f : 0.0f;
+    const float localX = cell != 0.0f ? ViewLocalPosition.X / cell : 0.0f;
+    const float localY = cell != 0.0f ? ViewLocalPosition.Y / cell : 0.0f;
+    const C4DVector centre(fx + localX, fy + localY, e * cell, heightmap.GetMaxHeight() - heightmap.GetMinHeight());
+    if (material)
+        CClientRenderer::SetMaterial(*material);
+    const float w = static_cast<float>(Width), h = static_cast<float>(Height);
+    const C3DVector sphereCentre = C3DVector(fx * cell, fy * cell, q.Z / 16.0f) + p;
+    const float radius = e * cell * std::sqrt(2.0f * w * w + h * h);
+    for (const CPlane& plane : view.GetFrustum().Planes)
+        if (plane.GetSignedDistance(sphereCentre) < -radius)
+            return;
+    CClientRenderer::SetWorldMatrix(CMatrix4::TranslationMatrix(p + ViewLocalPosition));
+    CClientRenderer::ClearShaderVariables();
+    CClientRenderer::SetShaderVariable(EyePosName, C4DVector(fx * cell, fy * cell, e, 0.0f));
+    CClientRenderer::SetShaderVariable(TerrainCenterName, centre);
+    CIndexBuffer* indices =
+        ShaderPathSelector < group.ShaderPathIndexBuffers.size() ? group.ShaderPathIndexBuffers[ShaderPathSelector]
+                                                                 : nullptr;
+    CClientRenderer::SetVertexBuffer(group.ShaderPathVertexBuffer, 0, 0, -1);
+    CClientRenderer::SetIndexBuffer(indices);
+    if (indices && indices->GetSize() >= 3)
+        CClientRenderer::DrawIndexedPrimitive(PRIMITIVE_TriangleList, 0, indices->GetSize() / 3);
 }
 
 // [SECTION] Random tables and averaged height

@@ -73,13 +73,27 @@ public:
     CGraphicsObject_Terrain* GetNeighbour(unsigned int index) const { return index < 4 ? Neighbours[index] : nullptr; }
     void SetLightmap(CResourceObject_Texture* lightmap) { Lightmap = lightmap; }
     CResourceObject_Texture* GetLightmap() const { return Lightmap.Get(); }
+    // The level and the offset the shader-displaced path draws with; nothing else changes.
+    void SetTerrainLOD(unsigned int level) { TerrainLevel = level; }
+    unsigned int GetTerrainLOD() const { return TerrainLevel; }
+    void SetViewLocalPosition(const C3DVector& position) { ViewLocalPosition = position; }
+    const C3DVector& GetViewLocalPosition() const { return ViewLocalPosition; }
 
     // One entry per terrain material (one without a terrain), each filled by
-    // GenerateVertexBuffer2.
-    void GenerateVertexBuffers();
+    // GenerateVertexBuffer2. Virtual so that drawables built on the chunk's
+    // links (foliage) build their own geometry where the chunk would build its.
+    virtual void GenerateVertexBuffers();
     // Builds entry index and, when needed, the group's level index buffers; an
     // index past the list does nothing.
     void GenerateVertexBuffer2(unsigned int index);
+    // The per-material variant: entry index belongs to terrain material index / 2, whose tile size repeats the
+    // detail coordinates; the base ones are not wrapped. Builds the group's unstitched single-level lists. Nothing
+    // without a heightmap, a terrain and that material.
+    void GenerateVertexBuffer(unsigned int index);
+    // The shader-displaced path's shared flat grid (W + 1 square positions centred on the origin, unit spacing) and
+    // its index lists (level 0, variants 0 to 8, each padded with index 0 to six per cell). Nothing without a
+    // heightmap, a terrain and material index / 2.
+    void GenerateShaderTerrainVertexBuffer(unsigned int index);
 
     unsigned int GetNumVertexData() const { return static_cast<unsigned int>(VertexData.size()); }
     // Null past the list.
@@ -103,6 +117,17 @@ public:
     // column. A range FitsIndices refuses leaves the buffer as it was.
     static void FillVertices(const CResourceObject_Heightmap& heightmap, unsigned int x0, unsigned int y0,
                              unsigned int width, unsigned int height, CVertexBuffer& buffer);
+    // How the texture coordinates run: base ones wrapped to 0..2 or not; detail ones scaled per world unit (0 for
+    // none) and wrapped or not.
+    struct STexCoordRule
+    {
+        bool WrapBase = true;
+        float DetailScale = 0.0125f;
+        bool WrapDetail = true;
+    };
+    static void FillVertices(const CResourceObject_Heightmap& heightmap, unsigned int x0, unsigned int y0,
+                             unsigned int width, unsigned int height, const STexCoordRule& rule,
+                             CVertexBuffer& buffer);
 
     // The level of detail wanted from the view, 0 the finest: the chunk's distance in chunk sizes along the farthest
     // axis, at most the last level.
@@ -123,10 +148,24 @@ public:
     static float TerrainRandomOffsets[NumRandomNumbers];
     static bool TerrainDoneRandomNumbers;
 
+protected:
+    // Everything a copy shares with this chunk (links, range, bounds, neighbours, the group unless this chunk owns
+    // it); not the vertex data or the seen counts, so the copy builds its own buffers.
+    void CopyChunkTo(CGraphicsObject_Terrain& copy) const;
+    // Centre and radius over the clip range's cells that the grid has; tells the scene graph.
+    void UpdateBounds(const CResourceObject_Heightmap& heightmap);
+
 private:
     // The group to build into: the one set, else one made and owned by this
     // chunk.
     CTerrainGroup& UseGroup();
+    // The checks both per-material generators share: an entry, a heightmap, a terrain and material index / 2.
+    const CResourceObject_TerrainMaterial* GetEntryMaterial(unsigned int index) const;
+    // The draws of RenderAtom: the stitched level of detail, or the shader-displaced flat grid.
+    void RenderStitched(const CClientView& view, const CSceneAtom* atom, const CResourceObject_Material* material,
+                        const CResourceObject_Heightmap& heightmap, CTerrainGroup& group, CVertexBuffer& vertices);
+    void RenderShaderDisplaced(const CClientView& view, const CResourceObject_Material* material,
+                               const CResourceObject_Heightmap& heightmap, CTerrainGroup& group);
 
     CSmartPointer<CResourceObject_Terrain> Terrain;
     CSmartPointer<CResourceObject_Texture> Lightmap;

@@ -47,9 +47,23 @@ public:
         Triangle(v[0], v[1], v[2], v[3], v[4], v[5]);
     }
 
+    // A triangle turned counter-clockwise seen from +z (columns along x, rows along y); a degenerate one is dropped.
+    void CounterClockwise(unsigned int r0, unsigned int c0, unsigned int r1, unsigned int c1, unsigned int r2,
+                          unsigned int c2)
+    {
+        const long long cross = (static_cast<long long>(c1) - c0) * (static_cast<long long>(r2) - r0) -
+                                (static_cast<long long>(r1) - r0) * (static_cast<long long>(c2) - c0);
+        if (cross > 0)
+            Triangle(r0, c0, r1, c1, r2, c2);
+        else if (cross < 0)
+            Triangle(r0, c0, r2, c2, r1, c1);
+    }
+
     void Strip();
     void List(unsigned int sides);
     void StitchedStrip();
+    void Cells();
+    void InnerGridWithRing();
 
 private:
     unsigned int W, S;
@@ -118,6 +132,60 @@ void CIndexWriter::List(unsigned int sides)
             }
         }
     }
+}
+
+void CIndexWriter::Cells()
+{
+    for (unsigned int r = 0; r < W; ++r)
+        for (unsigned int c = 0; c < W; ++c)
+        {
+            Triangle(r, c, r, c + 1, r + 1, c);
+            Triangle(r, c + 1, r + 1, c + 1, r + 1, c);
+        }
+}
+
+void CIndexWriter::InnerGridWithRing()
+{
+    // The inner grid's lines: 1, 1 + s, ... and W - 1 last, however far the step falls short of it.
+    std::vector<unsigned int> lines;
+    for (unsigned int line = 1; line < W - 1; line += S)
+        lines.push_back(line);
+    lines.push_back(W - 1);
+    for (size_t i = 0; i + 1 < lines.size(); ++i)
+        for (size_t j = 0; j + 1 < lines.size(); ++j)
+        {
+            const unsigned int r = lines[i], r1 = lines[i + 1], c = lines[j], c1 = lines[j + 1];
+            Triangle(r, c, r, c1, r1, c);
+            Triangle(r, c1, r1, c1, r1, c);
+        }
+    // Each side of the ring: every border cell fans to the inner line's start, and the inner segment closes on its
+    // far end. Rows and columns are swapped for sides 2 and 3.
+    for (unsigned int side = 0; side < 4; ++side)
+    {
+        const unsigned int border = side == 0 || side == 2 ? 0 : W;
+        const unsigned int inner = side == 0 || side == 2 ? 1 : W - 1;
+        const bool rows = side < 2;
+        auto triangle = [&](unsigned int a0, unsigned int b0, unsigned int a1, unsigned int b1, unsigned int a2,
+                            unsigned int b2) {
+            if (rows)
+                CounterClockwise(a0, b0, a1, b1, a2, b2);
+            else
+                CounterClockwise(b0, a0, b1, a1, b2, a2);
+        };
+        for (size_t j = 0; j + 1 < lines.size(); ++j)
+        {
+            for (unsigned int k = lines[j]; k < lines[j + 1]; ++k)
+                triangle(border, k, border, k + 1, inner, lines[j]);
+            triangle(border, lines[j + 1], inner, lines[j + 1], inner, lines[j]);
+        }
+    }
+    // The corner cells.
+    for (unsigned int r : {0u, W - 1})
+        for (unsigned int c : {0u, W - 1})
+        {
+            Triangle(r, c, r, c + 1, r + 1, c);
+            Triangle(r, c + 1, r + 1, c + 1, r + 1, c);
+        }
 }
 
 // All four sides stitched as one strip: the row-0 fans, the inner bands, the row-W fans, the column-0 fans and the
@@ -267,7 +335,8 @@ void CTerrainGroup::BuildIndices(unsigned int width, unsigned int level, unsigne
 bool CTerrainGroup::BuildLevelBuffers(unsigned int width, unsigned int levelCount,
                                       const CResourceObject_Terrain* terrain, const CResourceObject_Heightmap& heightmap)
 {
-    if (LevelIndexBuffers.empty())
+    const bool made = LevelIndexBuffers.empty();
+    if (made)
     {
         LevelIndexBuffers.resize(levelCount);
         LevelIndexCounts.resize(levelCount);
@@ -278,13 +347,9 @@ bool CTerrainGroup::BuildLevelBuffers(unsigned int width, unsigned int levelCoun
             LevelIndexCounts[level].fill(0);
         }
     }
-    const int heightmapChanges = static_cast<int>(heightmap.GetChangeCount());
-    const bool terrainChanged = terrain && terrain->GetChangeCount() != SeenTerrainChangeCount;
-    if (!terrainChanged && heightmapChanges == SeenHeightmapChangeCount)
+    // Buffers made after the single-level ones took the counts would otherwise stay empty.
+    if (!TakeChanges(terrain, heightmap) && !made)
         return false;
-    if (terrain)
-        SeenTerrainChangeCount = terrain->GetChangeCount();
-    SeenHeightmapChangeCount = heightmapChanges;
     std::vector<uint16_t> indices;
     for (unsigned int level = 0; level < LevelIndexBuffers.size(); ++level)
         for (unsigned int variant = 0; variant < NumVariants; ++variant)
@@ -297,6 +362,68 @@ bool CTerrainGroup::BuildLevelBuffers(unsigned int width, unsigned int levelCoun
             buffer.Unlock();
             LevelIndexCounts[level][variant] = static_cast<unsigned int>(indices.size());
         }
+    return true;
+}
+
+bool CTerrainGroup::TakeChanges(const CResourceObject_Terrain* terrain, const CResourceObject_Heightmap& heightmap)
+{
+    const int heightmapChanges = static_cast<int>(heightmap.GetChangeCount());
+    const bool terrainChanged = terrain && terrain->GetChangeCount() != SeenTerrainChangeCount;
+    if (!terrainChanged && heightmapChanges == SeenHeightmapChangeCount)
+        return false;
+    if (terrain)
+        SeenTerrainChangeCount = terrain->GetChangeCount();
+    SeenHeightmapChangeCount = heightmapChanges;
+    return true;
+}
+
+void CTerrainGroup::BuildListIndices(unsigned int width, unsigned int level, unsigned int variant,
+                                     std::vector<uint16_t>& indices)
+{
+    indices.clear();
+    if (variant >= NumVariants || !HasLevel(width, level))
+        return;
+    CIndexWriter(width, 1u << level, indices).List(StitchedSides[variant]);
+}
+
+void CTerrainGroup::BuildSingleLevelIndices(unsigned int width, unsigned int level, std::vector<uint16_t>& indices)
+{
+    indices.clear();
+    if (width < 2 || level >= 16 || (static_cast<unsigned long long>(width) + 1) * (width + 1) > 0x10000ull)
+        return;
+    CIndexWriter writer(width, 1u << level, indices);
+    if (level == 0)
+        writer.Cells();
+    else
+        writer.InnerGridWithRing();
+}
+
+bool CTerrainGroup::BuildSingleLevelBuffers(unsigned int width, unsigned int levelCount,
+                                            const CResourceObject_Terrain* terrain,
+                                            const CResourceObject_Heightmap& heightmap)
+{
+    const bool made = SingleLevelIndexBuffers.empty();
+    if (made)
+    {
+        SingleLevelIndexBuffers.resize(levelCount);
+        for (CIndexBuffer*& buffer : SingleLevelIndexBuffers)
+            buffer = new CIndexBuffer(VBOTYPE_Dynamic);
+    }
+    SingleLevelIndexCounts.resize(SingleLevelIndexBuffers.size(), 0u);
+    // Buffers made after the level ones took the counts would otherwise stay empty.
+    if (!TakeChanges(terrain, heightmap) && !made)
+        return false;
+    std::vector<uint16_t> indices;
+    for (unsigned int level = 0; level < SingleLevelIndexBuffers.size(); ++level)
+    {
+        BuildSingleLevelIndices(width, level, indices);
+        CIndexBuffer& buffer = *SingleLevelIndexBuffers[level];
+        buffer.Lock();
+        buffer.Reallocate(static_cast<unsigned int>(indices.size()));
+        std::copy(indices.begin(), indices.end(), buffer.GetIndexPtr(0));
+        buffer.Unlock();
+        SingleLevelIndexCounts[level] = static_cast<unsigned int>(indices.size() / 3);
+    }
     return true;
 }
 

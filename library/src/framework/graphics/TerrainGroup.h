@@ -42,11 +42,23 @@ public:
     // a variant past the last.
     static void BuildIndices(unsigned int width, unsigned int level, unsigned int variant,
                              std::vector<uint16_t>& indices);
+    // The same triangles as a plain list whatever the variant's primitive (variant 0: every level cell).
+    static void BuildListIndices(unsigned int width, unsigned int level, unsigned int variant,
+                                 std::vector<uint16_t>& indices);
+    // The unstitched triangle list of one level: at level 0 every cell split from (r, c + 1) to (r + 1, c); coarser,
+    // a grid of the level's step from one cell in (its last line at W - 1) joined to the full border by a ring one
+    // cell wide. Empty for a width under 2 or past 16-bit indices.
+    static void BuildSingleLevelIndices(unsigned int width, unsigned int level, std::vector<uint16_t>& indices);
 
     // Makes the level buffers on first use and rebuilds every level's variants when the heightmap's change counter,
     // or the terrain's when one is given, differs from the one last seen. Returns whether it rebuilt.
     bool BuildLevelBuffers(unsigned int width, unsigned int levelCount, const CResourceObject_Terrain* terrain,
                            const CResourceObject_Heightmap& heightmap);
+
+    // Makes one single-level buffer per level on first use and rebuilds them all on the same change test as the level
+    // buffers (sharing its seen counts). The counts are triangles. Returns whether it rebuilt.
+    bool BuildSingleLevelBuffers(unsigned int width, unsigned int levelCount, const CResourceObject_Terrain* terrain,
+                                 const CResourceObject_Heightmap& heightmap);
 
     unsigned int GetNumLevels() const { return static_cast<unsigned int>(LevelIndexBuffers.size()); }
     // Null past the levels or variants made.
@@ -64,6 +76,9 @@ public:
     std::vector<unsigned int> SingleLevelIndexCounts;
 
 private:
+    // Whether the terrain (when given) or the heightmap changed since last seen; takes the new counts when so.
+    bool TakeChanges(const CResourceObject_Terrain* terrain, const CResourceObject_Heightmap& heightmap);
+
     int SeenTerrainChangeCount = -1;
     int SeenHeightmapChangeCount = -1;
     std::vector<CVariantBuffers> LevelIndexBuffers;
