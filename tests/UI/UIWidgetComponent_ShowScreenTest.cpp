@@ -121,7 +121,9 @@ TEST(UIShowScreen, BackRequestsTakeTheirCountFromTheEndOfTheHistory)
         EXPECT_EQ(CUIWidgetComponent_ShowScreen::PlanBack(CString(c.Request), history, target), c.Planned)
             << c.Request;
         if (c.Planned)
+        {
             EXPECT_EQ(std::string(target.c_str()), c.Target) << c.Request;
+        }
         EXPECT_EQ(Names(history), c.Left) << c.Request;
     }
     std::list<CString> empty;
@@ -150,7 +152,7 @@ TEST(UIShowScreen, ModeNamesAndTheXmlRoundTrip)
     EXPECT_TRUE(again.CloseOwnScreen);
     EXPECT_EQ(again.TransitionType, "slide");
     EXPECT_EQ(again.Mode, EUIShowScreenMode_Close);
-    EXPECT_EQ(again.GetEvent(), CUIWidgetComponent_EventAction::Event_OnPress);
+    EXPECT_EQ(again.GetEvent(), EUIEventType_OnPress);
 }
 
 TEST_F(UIShowScreenTest, BackShowsTheLastScreenOfTheHistoryWithTheRestOfIt)
@@ -268,7 +270,9 @@ TEST_F(UIShowScreenTest, MeNamesTheOwnScreenForCloseAndHideOnly)
         EXPECT_EQ(IsClosing(Own.Get()), c.OwnCloses) << c.Attributes;
         EXPECT_EQ(IsClosing(tagged), c.TaggedCloses) << c.Attributes;
         if (c.OwnCloses)
+        {
             EXPECT_EQ(Own->TransitionType.GetString(), "default") << c.Attributes;
+        }
         CloseAll();
     }
 }

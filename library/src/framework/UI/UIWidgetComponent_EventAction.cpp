@@ -5,7 +5,6 @@
 #include "framework/UI/UIToggleButton.h"
 #include "framework/UI/UIWidget.h"
 #include "framework/UI/UIWidgetComponent_Script.h"
-#include "framework/core/EnumText.h"
 #include "framework/core/Script.h"
 #include "framework/game/GameFramework.h"
 #include "framework/io/XmlElement.h"
@@ -15,31 +14,6 @@ IMPLEMENT_STEP_REGISTERED_CLASS_RECORD(CUIWidgetComponent_EventAction, &Class_CU
 
 namespace
 {
-// Stand-in for the UI event name table until it is shared: the same names in the same order, read the same way.
-const CString EventNames[] = {"OnShow",
-                              "OnClose",
-                              "OnPress",
-                              "OnButtonDown",
-                              "OnButtonUp",
-                              "OnButtonToggleOn",
-                              "OnButtonToggleOff",
-                              "OnUserLogin",
-                              "OnTimer",
-                              "OnVirtualKeyboardShown",
-                              "OnVirtualKeyboardHidden",
-                              "OnScriptCondition"};
-
-int EventFromName(const CString& name)
-{
-    return EnumFromNames<int>(EventNames, name);
-}
-
-const CString& EventName(int event)
-{
-    return event >= 0 && event < static_cast<int>(sizeof(EventNames) / sizeof(EventNames[0])) ? EventNames[event]
-                                                                                              : CString::EmptyString;
-}
-
 CGameComponent_OnlinePlatform* OnlineComponent()
 {
     return CGameFramework::StaticGetGameComponent<CGameComponent_OnlinePlatform>(
@@ -65,7 +39,7 @@ void CUIWidgetComponent_EventAction::ReadFromXML(const CXmlElement& element)
 {
     CUIWidgetComponent::ReadFromXML(element);
     if (element.hasAttribute(CString("event")))
-        Event = EventFromName(element.getStringAttribute("event", CString::EmptyString));
+        Event = CEnumClass_EUIEventType::GetEnumFromString(element.getStringAttribute("event", CString::EmptyString));
     Timer = element.getFloatAttribute("timer", Timer);
     ScriptFunction = element.getStringAttribute("script_func", ScriptFunction);
 }
@@ -73,22 +47,22 @@ void CUIWidgetComponent_EventAction::ReadFromXML(const CXmlElement& element)
 void CUIWidgetComponent_EventAction::WriteToXML(CXmlElement& element, bool full) const
 {
     CUIWidgetComponent::WriteToXML(element, full);
-    element.setAttribute(CString("event"), EventName(Event));
+    element.setAttribute(CString("event"), CEnumClass_EUIEventType::GetString(Event));
     element.setAttribute(CString("timer"), Timer);
-    if (Event == Event_OnScriptCondition)
+    if (Event == EUIEventType_OnScriptCondition)
         element.setAttribute(CString("script_func"), ScriptFunction);
 }
 
 void CUIWidgetComponent_EventAction::Update(float dt)
 {
     CUIWidgetComponent::Update(dt);
-    if (Event == Event_OnTimer && Timer > 0.0f && Timer > Elapsed)
+    if (Event == EUIEventType_OnTimer && Timer > 0.0f && Timer > Elapsed)
     {
         Elapsed += dt;
         if (Elapsed > Timer)
             DoAction();
     }
-    else if (Event == Event_OnScriptCondition)
+    else if (Event == EUIEventType_OnScriptCondition)
     {
         CUIWidgetComponent_Script* script = ScriptComponent.Get();
         CScript* lua = script ? script->GetScript() : nullptr;
@@ -106,7 +80,7 @@ void CUIWidgetComponent_EventAction::OnShow()
     CUIWidget* owner = GetOwner();
     ScriptComponent =
         owner ? static_cast<CUIWidgetComponent_Script*>(owner->GetComponent(Class_CUIWidgetComponent_Script)) : nullptr;
-    if (Event == Event_OnShow)
+    if (Event == EUIEventType_OnShow)
         DoAction();
     if (CUIManager* manager = CGameFramework::StaticGetUIManager())
         manager->RegisterUIEventListener(*this);
@@ -117,7 +91,7 @@ void CUIWidgetComponent_EventAction::OnClose()
     CUIWidgetComponent::OnClose();
     if (CGameComponent_OnlinePlatform* online = OnlineComponent())
         online->UnregisterEventListener(*this);
-    if (Event == Event_OnClose)
+    if (Event == EUIEventType_OnClose)
         DoAction();
     if (CUIManager* manager = CGameFramework::StaticGetUIManager())
         manager->UnregisterUIEventListener(*this);
@@ -138,7 +112,7 @@ void CUIWidgetComponent_EventAction::OnAddToWidget()
         button->RegisterButtonListener(*this);
 }
 
-void CUIWidgetComponent_EventAction::RunOn(int event)
+void CUIWidgetComponent_EventAction::RunOn(EUIEventType event)
 {
     if (Event == event)
         DoAction();
@@ -146,35 +120,35 @@ void CUIWidgetComponent_EventAction::RunOn(int event)
 
 void CUIWidgetComponent_EventAction::OnButtonPress(CUIButton&)
 {
-    RunOn(Event_OnPress);
+    RunOn(EUIEventType_OnPress);
 }
 
 void CUIWidgetComponent_EventAction::OnButtonToggle(CUIToggleButton& button)
 {
-    RunOn(button.GetButtonState() == 1 ? Event_OnButtonToggleOn : Event_OnButtonToggleOff);
+    RunOn(button.GetButtonState() == 1 ? EUIEventType_OnButtonToggleOn : EUIEventType_OnButtonToggleOff);
 }
 
 void CUIWidgetComponent_EventAction::OnButtonDown(CUIButton&)
 {
-    RunOn(Event_OnButtonDown);
+    RunOn(EUIEventType_OnButtonDown);
 }
 
 void CUIWidgetComponent_EventAction::OnButtonUp(CUIButton&)
 {
-    RunOn(Event_OnButtonUp);
+    RunOn(EUIEventType_OnButtonUp);
 }
 
 void CUIWidgetComponent_EventAction::OnUserLoginSuccess(const CString&, const CString&, const CString&)
 {
-    RunOn(Event_OnUserLogin);
+    RunOn(EUIEventType_OnUserLogin);
 }
 
 void CUIWidgetComponent_EventAction::OnUIVirtualKeyboardShown()
 {
-    RunOn(Event_OnVirtualKeyboardShown);
+    RunOn(EUIEventType_OnVirtualKeyboardShown);
 }
 
 void CUIWidgetComponent_EventAction::OnUIVirtualKeyboardHidden()
 {
-    RunOn(Event_OnVirtualKeyboardHidden);
+    RunOn(EUIEventType_OnVirtualKeyboardHidden);
 }

@@ -2,6 +2,7 @@
 // Base of the widget components that do one thing (DoAction) when a chosen UI event happens to their widget: a press,
 // show or close, a timer, the virtual keyboard, a login, or a Lua condition of the widget's script.
 
+#include "framework/UI/UIEventType.h"
 #include "framework/UI/UIWidgetComponent.h"
 #include "framework/components/GameComponents/GameComponent_OnlinePlatform.h"
 
@@ -14,23 +15,6 @@ class CUIWidgetComponent_EventAction : public CUIWidgetComponent,
 {
 public:
     DECLARE_OBJECT_CLASS()
-
-    // The event values, in the order of the UI event name table.
-    enum EEvent
-    {
-        Event_OnShow = 0,
-        Event_OnClose,
-        Event_OnPress,
-        Event_OnButtonDown,
-        Event_OnButtonUp,
-        Event_OnButtonToggleOn,
-        Event_OnButtonToggleOff,
-        Event_OnUserLogin,
-        Event_OnTimer,
-        Event_OnVirtualKeyboardShown,
-        Event_OnVirtualKeyboardHidden,
-        Event_OnScriptCondition
-    };
 
     CUIWidgetComponent_EventAction();
     // Leaves whatever it is still registered with.
@@ -57,14 +41,14 @@ public:
 
     virtual void DoAction() {}
 
-    int GetEvent() const { return Event; }
+    EUIEventType GetEvent() const { return Event; }
     float GetTimer() const { return Timer; }
     const CString& GetScriptFunction() const { return ScriptFunction; }
 
 private:
-    void RunOn(int event);
+    void RunOn(EUIEventType event);
 
-    int Event = Event_OnShow;
+    EUIEventType Event = EUIEventType_OnShow;
     float Timer = -1.0f;
     float Elapsed = 0.0f;
     CWeakPointer<CUIWidgetComponent_Script> ScriptComponent;
