@@ -22,6 +22,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <filesystem>
 #include <string>
 
 namespace
@@ -130,6 +131,9 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "demovalley: could not write %s\n", path.c_str());
         return 1;
     }
+    // The textures folder holds only generated files, so a fresh checkout has none until a generator makes it.
+    std::error_code error;
+    std::filesystem::create_directories(std::string(argv[1]) + "/hollowpinestorm/textures", error);
     for (const bool lightmap : {false, true})
     {
         const std::string texture = std::string(argv[1]) + "/hollowpinestorm/textures/" +
