@@ -410,7 +410,8 @@ TEST(ThreadDemoFrames, TheDroneFollowsItsRoundInTheCapturedFrames)
 }
 
 // The README's run begins on the start screen over the paused level and the game script's splash: its script taps
-// "Options" once, then "Start", whose script shows the HUD and closes the screen. The labelled buttons are gone from
+// "Options" once (its options screen comes and goes, and a new start screen takes the first one's place), then
+// "Start", whose script shows the HUD and closes the screen. The labelled buttons are gone from
 // the next pictures, the HUD's title is there, and the game script's frames (its trip to the hollow, the end of the
 // splash) only begin once the level runs.
 TEST(ThreadDemoFrames, TheReadmeRunStartsOnTheStartScreenAndTheLevelRunsAfterStart)
@@ -427,13 +428,13 @@ TEST(ThreadDemoFrames, TheReadmeRunStartsOnTheStartScreenAndTheLevelRunsAfterSta
             line += static_cast<char>(byte);
             if (byte != '\n')
                 continue;
-            if (std::atoi(line.c_str()) > 0 && std::atoi(line.c_str()) < 20)
+            if (std::atoi(line.c_str()) > 0 && std::atoi(line.c_str()) < 35)
                 events += line;
             line.clear();
         }
     }
     std::string log;
-    ASSERT_TRUE(RunDemo(folder, (events + "20 exit\n").c_str(), log)) << log;
+    ASSERT_TRUE(RunDemo(folder, (events + "35 exit\n").c_str(), log)) << log;
     const size_t started = log.find("demo: start pressed after 1 press(es) of options; the HUD replaces the start screen");
     ASSERT_NE(started, std::string::npos) << log;
     const size_t trip = log.find("hollowpinestorm: off to resources/hollowpinestorm/levels/hollow.xml");

@@ -62,6 +62,8 @@
 #include "framework/UI/UIWidgetComponent_Rotate.h"
 #include "framework/UI/UIWidgetComponent_SaveSettings.h"
 #include "framework/UI/UIWidgetComponent_Script.h"
+#include "framework/UI/UIWidgetComponent_EventAction.h"
+#include "framework/UI/UIWidgetComponent_BaseTransition.h"
 #include "framework/UI/UIWidgetComponent_ScrollUVs.h"
 #include "framework/UI/UIWidgetComponent_SendMidiMessage.h"
 #include "framework/UI/UIWidgetComponent_SetAudioChannelVolume.h"
@@ -119,6 +121,8 @@ CClass* const Classes[] = {
 
     // Widget components.
     &Class_CUIWidgetComponent_Script,
+    &Class_CUIWidgetComponent_EventAction,
+    &Class_CUIWidgetComponent_BaseTransition,
     &Class_CUIWidgetComponent_Blink,
     &Class_CUIWidgetComponent_SlideTransition,
     &Class_CUIWidgetComponent_FadeTransition,

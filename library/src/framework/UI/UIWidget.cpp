@@ -111,6 +111,9 @@ CUIWidget::~CUIWidget()
     if (PrimitiveList)
         PrimitiveList->CustomTransform = nullptr;
     PrimitiveList = nullptr;
+    for (const CSmartPointer<CUIWidgetComponent>& component : Components)
+        if (component)
+            component->ForgetOwner();
     Components.clear();
     Parent = nullptr;
     Screen = nullptr;

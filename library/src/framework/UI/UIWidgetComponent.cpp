@@ -50,3 +50,8 @@ void CUIWidgetComponent::Close()
     SetTransitionState(EWidgetTransitionState_TransitioningOut);
     OnClose();
 }
+
+void CUIWidgetComponent::ForgetOwner()
+{
+    Owner = nullptr;
+}

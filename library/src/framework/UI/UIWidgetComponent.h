@@ -89,6 +89,10 @@ public:
     void Close();
 
 private:
+    friend class CUIWidget;
+    // A widget being destroyed unlinks its components first, so none calls back into it as it goes.
+    void ForgetOwner();
+
     CWeakPointer<CUIWidget> Owner;
     // A new component counts as still entering.
     EWidgetTransitionState TransitionState = EWidgetTransitionState_TransitioningIn;

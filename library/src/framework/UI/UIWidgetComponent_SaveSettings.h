@@ -1,14 +1,29 @@
 #pragma once
-// Registered and creatable by name already; what the class does comes with its subsystem.
+// The event action that writes a branch of the game property tree (the whole tree without a filter) to a settings
+// file in the user's game folder, optionally scrambled, and by default also uploads it to the online services as the
+// user data record "velotrix." followed by the filter.
 
-#include "framework/UI/UIWidgetComponent.h"
+#include "framework/UI/UIWidgetComponent_EventAction.h"
+#include "framework/io/File.h"
 
-class CUIWidgetComponent_SaveSettings : public CUIWidgetComponent
+class CUIWidgetComponent_SaveSettings : public CUIWidgetComponent_EventAction
 {
 public:
     DECLARE_OBJECT_CLASS()
 
-    CUIWidgetComponent_SaveSettings() = default;
+    CUIWidgetComponent_SaveSettings();
+
+    // "filter", "filename" (joined to the user game folder), "encrypt", "backup_online".
+    void ReadFromXML(const CXmlElement& element) override;
+    // The file as its name with extension only.
+    void WriteToXML(CXmlElement& element, bool full) const override;
+    // Nothing without a file name.
+    void DoAction() override;
+
+    CFile File;
+    CString Filter;
+    bool Encrypt = false;
+    bool BackupOnline = true;
 };
 
 DECLARE_OBJECT_CLASS_RECORD(CUIWidgetComponent_SaveSettings)

@@ -16,12 +16,12 @@ typedef CThreadCriticalSection::CScopedLock CLock;
 
 CString const PropertyTag("Property");
 CString const PathSeparator(".");
+} // namespace
 
-CCryptoEncoder SettingsEncoder(bool encoded)
+CCryptoEncoder CPropertyTree::SettingsEncoder(bool encoded)
 {
     return encoded ? CCryptoEncoder(CString(CPropertyTree::EncodingKey), &CCrypto::XORDecode) : CCryptoEncoder();
 }
-} // namespace
 
 // ---------------------------------------------------------------------------------------------------------------------
 // [SECTION] CPropertyTreeNode

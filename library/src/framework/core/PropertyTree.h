@@ -19,6 +19,7 @@
 #include <memory>
 #include <vector>
 
+class CCryptoEncoder;
 class CFile;
 class CXmlElement;
 
@@ -87,6 +88,8 @@ class CPropertyTree
 public:
     // The key of the scrambled settings file.
     static char const* const EncodingKey;
+    // The settings file's encoder: XOR with EncodingKey when encoded, none otherwise.
+    static CCryptoEncoder SettingsEncoder(bool encoded);
 
     CPropertyTree();
     CPropertyTree(CPropertyTree const&) = delete;
