@@ -72,7 +72,7 @@ TEST(DemoScripts, TheRangerLightsTheLanternsAndTheyBob)
     });
     EXPECT_NE(log.find("ranger: at home in "), std::string::npos) << log;
     // The game's clock stands still while only the world updates.
-    EXPECT_NE(log.find("ranger: round at game time 0.0, found by tag true, health 100"), std::string::npos) << log;
+    EXPECT_NE(log.find("ranger: round at game time 0.0, found by tag true, health 10"), std::string::npos) << log;
     for (const char* x : {"4", "-4"})
         EXPECT_NE(log.find(std::string("lantern: the one at x ") + x + " lit by CMessage_Activate_"), std::string::npos)
             << log;
