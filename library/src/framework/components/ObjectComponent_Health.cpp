@@ -384,7 +384,6 @@ void CObjectComponent_Health::OnDeath()
     if (!owner)
         return;
     CWeakPointer<CObjectComponentBase> self(this);
-    CSmartPointer<CWorldObjectBase> hold(owner);
     PlayAudioEffect(DeathNote);
     bool dying = false;
     if (ReactionsEnabled)

@@ -135,8 +135,9 @@ void CObjectComponent_Inventory::AddItem(CWorldObjectBase& item)
 
 void CObjectComponent_Inventory::PickupItem(CWorldObjectBase& object)
 {
-    // Held: a listener or an item's own handler may let go of the object or remove this component.
-    CSmartPointer<CWorldObjectBase> hold(&object);
+    // Watched, not held (an object nobody owns yet must not die here): a listener or an item's own handler may end
+    // the object or remove this component.
+    CWeakPointer<CWorldObjectBase> alive(&object);
     CWeakPointer<CObjectComponentBase> self(this);
     std::vector<CObjectComponent_InventoryItem*> found;
     object.GetComponentsOfType(found);
@@ -144,7 +145,7 @@ void CObjectComponent_Inventory::PickupItem(CWorldObjectBase& object)
     for (const CWeakPointer<CObjectComponent_InventoryItem>& weak : items)
     {
         CObjectComponent_InventoryItem* item = weak.Get();
-        if (!self.Get())
+        if (!self.Get() || !alive.Get())
             return;
         if (!item || item->IsPendingRemoval())
             continue;
@@ -156,13 +157,13 @@ void CObjectComponent_Inventory::PickupItem(CWorldObjectBase& object)
             if (CObjectComponent_InventoryItem* still = weak.Get())
                 listener.OnItemPickup(*still, *this);
         });
-        if (!self.Get() || !weak.Get())
+        if (!self.Get() || !weak.Get() || !alive.Get())
             return;
         const int slot = GetEquipSlotByName(item->EquipSlot);
         const bool stays = !consumable && (AutoEquip || item->ShouldForceAutoEquip()) && item->IsEquipable() &&
                            slot != -1 && EquipItem(static_cast<unsigned int>(slot), object, false) &&
                            !EquipSlots[static_cast<size_t>(slot)].Hidden;
-        if (!self.Get())
+        if (!self.Get() || !alive.Get())
             return;
         if (!stays)
             if (CWorld* world = object.GetWorld())
@@ -270,11 +271,11 @@ bool CObjectComponent_Inventory::EquipItem(unsigned int slot, CWorldObjectBase& 
     CObjectComponent_InventoryItem* item = ItemComponentOf(&object);
     if (!item || (!force && !item->IsEquipable()))
         return true;
-    CSmartPointer<CWorldObjectBase> hold(&object);
+    CWeakPointer<CWorldObjectBase> alive(&object);
     CWeakPointer<CObjectComponentBase> self(this);
     CWeakPointer<CObjectComponent_InventoryItem> weak(item);
     UnEquipItem(slot);
-    if (!self.Get() || !weak.Get() || slot >= EquipSlots.size())
+    if (!self.Get() || !weak.Get() || !alive.Get() || slot >= EquipSlots.size())
         return false;
     CEquipSlot& entry = EquipSlots[slot];
     entry.Item = &object;
@@ -300,8 +301,8 @@ void CObjectComponent_Inventory::UnEquipItem(unsigned int slot)
 {
     if (slot >= EquipSlots.size())
         return;
-    CSmartPointer<CWorldObjectBase> object(EquipSlots[slot].Item.Get());
-    if (!object)
+    CWeakPointer<CWorldObjectBase> object(EquipSlots[slot].Item.Get());
+    if (!object.Get())
         return;
     CWeakPointer<CObjectComponentBase> self(this);
     if (CObjectComponent_InventoryItem* item = ItemComponentOf(object.Get()))
