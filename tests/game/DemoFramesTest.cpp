@@ -627,7 +627,9 @@ TEST(ThreadDemoFrames, TheWalkPicksUpTheLanternAndTheThornsShortenTheHealthBar)
 {
     CTempWorkingFolder folder;
     std::string log;
-    const std::string events = WithDemoStarted("20 key w down\n32 key w up\n32 key d down\n38 capture before.png\n"
+    // The bar is full from the start of play; the walk's frames take their real time, so where it leads differs a
+    // little from run to run, and the bush is long enough for that.
+    const std::string events = WithDemoStarted("12 capture before.png\n20 key w down\n32 key w up\n32 key d down\n"
                                                "45 key d up\n52 capture after.png\n53 exit\n");
     ASSERT_TRUE(RunDemo(folder, events.c_str(), log)) << log;
     const size_t picked = log.find("pickup: the lantern is in the hand of");
