@@ -7,6 +7,7 @@
 #include "framework/components/ObjectComponent_InventoryItem.h"
 #include "framework/components/ObjectComponent_SimplePhysics.h"
 #include "framework/components/ObjectComponent_SkeletalMesh.h"
+#include "framework/graphics/Animation/ResourceObject_AnimationSet.h"
 #include "framework/physics/PhysicsElementBase.h"
 
 #include <gtest/gtest.h>
@@ -292,4 +293,24 @@ TEST_F(InventoryTest, AnItemIsAnInteractionThatPicksUpAndReadsOnlyItsOwnElements
               std::string::npos)
         << text;
     EXPECT_EQ(text.find("Ignored"), std::string::npos) << text;
+}
+
+TEST_F(InventoryTest, AnEquippedItemLendsItsAnimationsToTheCarriersBlendTree)
+{
+    CSmartPointer<CResourceObject_AnimationSet> swings(new CResourceObject_AnimationSet("swings.ana"));
+    CTestItem* sword = Item("Sword");
+    sword->OwnerAnimSet = swings.Get();
+    auto* mesh = dynamic_cast<CObjectComponent_SkeletalMesh*>(Carrier->GetObjectComponent(Class_CObjectComponent_SkeletalMesh));
+    ASSERT_NE(mesh, nullptr);
+    CAnimationBlendTree& tree = mesh->GetAnimationBlendTree();
+    const unsigned int before = tree.GetNumAnimationSets();
+    ASSERT_TRUE(Bag->EquipItem(0, *sword->GetOwner(), false));
+    ASSERT_EQ(tree.GetNumAnimationSets(), before + 1);
+    EXPECT_EQ(tree.GetAnimationSet(before), swings.Get());
+    Bag->RemoveItem(sword->GetOwner());
+    EXPECT_EQ(tree.GetNumAnimationSets(), before);
+    // A set the tree does not hold, and none, change nothing.
+    tree.RemoveAnimationSet(swings.Get());
+    tree.AddAnimationSet(static_cast<CResourceObject_AnimationSet*>(nullptr));
+    EXPECT_EQ(tree.GetNumAnimationSets(), before);
 }
