@@ -284,3 +284,47 @@ TEST_F(HealthTest, TheWrittenHealthIsTheCurrentOneAndBadStateIndicesAreReported)
     EXPECT_TRUE(bad->DamageStates.empty());
     EXPECT_NE(out.find("damage state index -2 ignored"), std::string::npos) << out;
 }
+
+TEST_F(HealthTest, ABlockedDropKeepsTheItemAndAFreeOneThrowsIt)
+{
+    for (bool wall : {true, false})
+    {
+        auto* carrierBody = Body<CObjectComponent_Physics>(BoxXml(C3DVector(10, 10, 10)), C3DVector(0, 0, 5), "Carrier");
+        CWorldObjectBase* carrier = carrierBody->GetOwner();
+        auto* bag = Attach(*carrier, new CObjectComponent_Inventory(Named("Bag")));
+        auto* itemBody = Body<CObjectComponent_Physics>(BoxXml(C3DVector(4, 4, 4)), C3DVector(0, 0, 50), "Gem");
+        CWorldObjectBase* gem = itemBody->GetOwner();
+        Attach(*gem, new CObjectComponent_InventoryItem(Named("Item")));
+        bag->AddItem(*gem);
+        CObjectComponent_Health* health = Health(*carrier, "<c><InventoryDrop x='0' y='0' z='0.5' radius='40'/></c>");
+        // One item, one attempt, along the drawn phase.
+        std::srand(5);
+        const float phase = static_cast<float>(std::rand() % 32767) / 32767.0f * 2.0f * PI;
+        const C3DVector direction = CEulerRotation(phase, 0.0f, 0.0f).ForwardVector();
+        CWorldObjectBase* blocker = nullptr;
+        if (wall)
+        {
+            const C3DVector at = carrier->GetPosition() + direction * 25.0f;
+            blocker = Body<CObjectComponent_Physics>(Solid(at - C3DVector(3, 3, 10), at + C3DVector(3, 3, 10)),
+                                                     C3DVector(), "Wall")
+                          ->GetOwner();
+        }
+        std::srand(5);
+        health->SetHealth(0.0f);
+        if (wall)
+        {
+            EXPECT_EQ(bag->GetNumItems(), 1u);
+            blocker->SetToBeDeleted();
+            CaptureStdoutOf([&] { TheWorld->Update(0.01f); });
+            continue;
+        }
+        EXPECT_EQ(bag->GetNumItems(), 0u);
+        const C3DVector target = carrier->GetPosition() + direction * 40.0f;
+        EXPECT_NEAR(gem->GetPosition().X, target.X, 1e-3f);
+        EXPECT_NEAR(gem->GetPosition().Y, target.Y, 1e-3f);
+        const C3DVector velocity = itemBody->GetDesiredVelocity();
+        EXPECT_NEAR(velocity.X, direction.X * 100.0f, 1e-2f);
+        EXPECT_NEAR(velocity.Y, direction.Y * 100.0f, 1e-2f);
+        EXPECT_NEAR(velocity.Z, 50.0f, 1e-2f);
+    }
+}
