@@ -3,6 +3,8 @@
 
 #include "PhysicsBodySupport.h"
 
+#include "framework/AI/WorldObjectAction_PlayAnimation.h"
+#include "framework/components/ObjectComponent_ActionManager.h"
 #include "framework/components/ObjectComponent_PlayerInteraction.h"
 #include "framework/components/ObjectComponent_SkeletalMesh.h"
 #include "framework/core/Message_PlayerInteraction.h"
@@ -176,4 +178,32 @@ TEST_F(PlayerInteractionTest, TargetsReplaceByPositionAndTheWrittenBlankReadsAsN
     CaptureStdoutOf([&] { copy->ReadFromXML(written); });
     ASSERT_EQ(copy->GetMessageTargets().size(), 3u) << text;
     EXPECT_EQ(copy->GetMessageTargets()[0].MessageClass, &Class_CMessageBase);
+}
+
+TEST_F(PlayerInteractionTest, TheInteractorPlaysTheAnimationOnceAndARefusalChangesNothingElse)
+{
+    CWorldObject* lever = NewObject("Lever");
+    CWorldObject* player = NewObject("Player");
+    auto* actions = Attach(*player, new CObjectComponent_ActionManager(Named("Actions")));
+    CObjectComponent_PlayerInteraction* interaction =
+        Interaction(*lever, "<c><Interactor AnimationName='pull'/></c>");
+    Attach(*player, new CLoggingListener("Hand", Log));
+    interaction->BeginInteraction(player);
+    ASSERT_EQ(actions->GetQueue().size(), 1u);
+    auto* pull = dynamic_cast<CWorldObjectAction_PlayAnimation*>(actions->GetQueue().front().Get());
+    ASSERT_NE(pull, nullptr);
+    EXPECT_EQ(pull->GetAnimation(), "pull");
+    EXPECT_FALSE(pull->IsLooping());
+    EXPECT_EQ(pull->GetBlendTime(), 0.1f);
+    EXPECT_EQ(pull->GetCustomEventOffset(), -1.0f);
+    EXPECT_TRUE(pull->GetCancelWhenUnplayable());
+    EXPECT_TRUE(pull->GetStopMotion());
+
+    // A running action that outranks it refuses the animation; the rest of the interaction still happens.
+    auto* busy = new CWorldObjectAction(*player, 500);
+    ASSERT_TRUE(actions->StartAction(*busy));
+    Log.clear();
+    interaction->BeginInteraction(player);
+    EXPECT_EQ(actions->GetQueue().front().Get(), busy);
+    EXPECT_EQ(Log, (std::vector<std::string>{"begin Hand"}));
 }
