@@ -72,7 +72,7 @@ TEST(DemoScripts, TheRangerLightsTheLanternsAndTheyBob)
     });
     EXPECT_NE(log.find("ranger: at home in "), std::string::npos) << log;
     // The game's clock stands still while only the world updates.
-    EXPECT_NE(log.find("ranger: round at game time 0.0, found by tag true, health 100"), std::string::npos) << log;
+    EXPECT_NE(log.find("ranger: round at game time 0.0, found by tag true, health 10"), std::string::npos) << log;
     for (const char* x : {"4", "-4"})
         EXPECT_NE(log.find(std::string("lantern: the one at x ") + x + " lit by CMessage_Activate_"), std::string::npos)
             << log;
@@ -115,8 +115,9 @@ TEST(DemoScripts, TheLanternsLightTheClearingAndTheCampfireBurns)
         object->GetComponentsOfType(fires);
     }
     // The meshes of the cabin, the pine, the two lanterns, the campfire's stones, the drone, the dart and the glider, the
-    // fire, the sky box, the west lantern's lens flare, the four billboards, the valley's terrain and its shadow overlay.
-    EXPECT_EQ(shown, 17u) << log;
+    // fire, the sky box, the west lantern's lens flare, the four billboards, the valley's terrain and its shadow overlay,
+    // the lantern lying there to be picked up and the thorn bush.
+    EXPECT_EQ(shown, 19u) << log;
     ASSERT_EQ(fires.size(), 1u);
     ASSERT_NE(fires[0]->GetInstance(), nullptr);
     EXPECT_EQ(fires[0]->GetInstance()->GetNumEmitters(), 2u);

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 using ActionManagerTest = ComponentWorldTest;
 
 // A new action replaces the running one only with a strictly higher priority, or when the running one is cancelled;
@@ -73,4 +75,41 @@ TEST_F(ActionManagerTest, StartActionReplacesTheRunningActionOnlyWithAHigherPrio
         }
         EXPECT_FALSE(queued && queued->IsActive()) << c.Name;
     }
+}
+
+namespace
+{
+class CEndLog : public CWorldObjectActionEventListener
+{
+public:
+    void OnActionEnd(CWorldObjectAction& action) override { Ended.push_back(action.GetPriority()); }
+    std::vector<int> Ended;
+};
+} // namespace
+
+// The end listeners hear an action replaced by a start and one that finished in the update, once each; the next
+// queued action then starts.
+TEST_F(ActionManagerTest, EndListenersHearReplacedAndFinishedActionsOnce)
+{
+    CWorldObject* object = NewObject("actor");
+    auto* manager = Attach(
+        *object, new CObjectComponent_ActionManager(CIndexedString(CString("actions"), CIndexedString::NoNumber)));
+    CEndLog log;
+    auto* first = new CWorldObjectAction(*object, 1);
+    first->RegisterActionEventListener(log);
+    first->RegisterActionEventListener(log);
+    manager->QueueAction(*first, false);
+    auto* second = new CWorldObjectAction(*object, 2);
+    second->RegisterActionEventListener(log);
+    ASSERT_TRUE(manager->StartAction(*second));
+    EXPECT_EQ(log.Ended, (std::vector<int>{1}));
+    auto* third = new CWorldObjectAction(*object, 0);
+    manager->QueueAction(*third, false);
+    manager->Update(0.1f);
+    EXPECT_EQ(log.Ended, (std::vector<int>{1}));
+    second->Cancel();
+    manager->Update(0.1f);
+    EXPECT_EQ(log.Ended, (std::vector<int>{1, 2}));
+    ASSERT_EQ(manager->GetQueue().size(), 1u);
+    EXPECT_TRUE(manager->GetQueue().front()->IsActive());
 }

@@ -214,6 +214,7 @@ CObjectComponent_InventoryItem& MakeItem(CWorldObject& object, const char* inven
     item->InventoryName = inventoryName;
     item->Description = CString("A ") + inventoryName;
     item->EquipSlot = CIndexedString(slot, CIndexedString::NoNumber);
+    item->Equipable = slot[0] != '\0';
     object.AddObjectComponent(*item, true);
     return *item;
 }
@@ -326,6 +327,8 @@ TEST_F(ScriptGameplayTest, Inventory_ItemsByNameObjectAndIndex)
 {
     CWorldObject& hero = Object("Hero");
     auto& inventory = Attach<CObjectComponent_Inventory>(hero, "Bag");
+    // Picked-up items wait in the bag until a script equips them.
+    inventory.AutoEquip = false;
     inventory.AddEquipSlot(CIndexedString("Hand", CIndexedString::NoNumber));
     inventory.AddEquipSlot(CIndexedString("Belt", CIndexedString::NoNumber));
     CWorldObject& key1 = Object("Key1");
@@ -401,9 +404,9 @@ TEST_F(ScriptGameplayTest, Currency_AddsClampedAndTellsThePlayer)
         }
         for (const Case& c : cases)
         {
-            inventory.Cash = c.Cash;
+            inventory.Currency = c.Cash;
             Run(c.Code);
-            EXPECT_EQ(inventory.Cash, c.Expected) << c.Code;
+            EXPECT_EQ(inventory.Currency, c.Expected) << c.Code;
             EXPECT_EQ(Run("return Hero:GetCurrency()"), std::to_string(c.Expected));
             EXPECT_EQ(Log, "");
             if (information)
@@ -420,7 +423,7 @@ TEST_F(ScriptGameplayTest, InventoryItem_FieldsFromItsElementAndTheIconPath)
     CWorldObject& torch = Object("Torch");
     auto& item = Attach<CObjectComponent_InventoryItem>(torch, "Item");
     std::unique_ptr<CXmlElement> element(
-        CXmlDocument(CString("<object EquipSlot='Hand'><Properties InventoryName='Torch'/>"
+        CXmlDocument(CString("<object><Properties InventoryName='Torch' EquipSlot='Hand' Equipable='true'/>"
                              "<Description text='Burns for an hour'/></object>"),
                      CCryptoEncoder())
             .getDocumentElement(false));
@@ -454,9 +457,9 @@ TEST_F(ScriptGameplayTest, WeaponAmmoAndHealth)
     {
         const char* Code;
         const char* Result;
-    } const cases[] = {{"return Hero:GetHealth()", "100"},
-                       {"Hero:SetHealth(250) return Hero:GetHealth()", "100"},
-                       {"Hero:SetHealth(42.5) return Hero:GetHealth()", "42.5"},
+    } const cases[] = {{"return Hero:GetHealth()", "10"},
+                       {"Hero:SetHealth(250) return Hero:GetHealth()", "10"},
+                       {"Hero:SetHealth(4.5) return Hero:GetHealth()", "4.5"},
                        {"Hero:SetHealth(-5) return Hero:GetHealth()", "0"}};
     for (const Case& c : cases)
         EXPECT_EQ(Run(c.Code), c.Result) << c.Code;

@@ -627,3 +627,47 @@ TEST(ThreadDemoFrames, TheHudsBarFillsAsTheGameScriptRaisesTheProgress)
     const int late = barLength("/late.png");
     EXPECT_GT(late, early + 40) << "early " << early << ", late " << late;
 }
+
+// The walk of the README run: the first steps bump into the lantern lying in the clearing, whose script hands it to
+// the player's inventory (it goes into the figure's right hand), then the steps to the right brush the thorn bush,
+// whose script takes four of the player's ten hit points and sets "demo.hud.health": the HUD's red bar, under the
+// green one, is then clearly shorter (six tenths of the gauge; what shows of the full bar beside the HUD's board is a
+// little less than the whole).
+TEST(ThreadDemoFrames, TheWalkPicksUpTheLanternAndTheThornsShortenTheHealthBar)
+{
+    CTempWorkingFolder folder;
+    std::string log;
+    // The bar is full from the start of play; the walk's frames take their real time, so where it leads differs a
+    // little from run to run, and the bush is long enough for that.
+    const std::string events = WithDemoStarted("12 capture before.png\n20 key w down\n32 key w up\n32 key d down\n"
+                                               "45 key d up\n52 capture after.png\n53 exit\n");
+    ASSERT_TRUE(RunDemo(folder, events.c_str(), log)) << log;
+    const size_t picked = log.find("pickup: the lantern is in the hand of");
+    const size_t scratched = log.find("thorns: CWorldObject scratched, health 6 of 10");
+    ASSERT_NE(picked, std::string::npos) << log;
+    ASSERT_NE(scratched, std::string::npos) << log;
+    EXPECT_LT(picked, scratched);
+
+    auto redBarLength = [&](const char* name) {
+        const CPngPicture frame = ReadPngPicture(folder.Path() + name, PNG_FORMAT_RGB);
+        EXPECT_GT(frame.Width, 285u) << log;
+        int longest = 0;
+        for (unsigned int y = 95; y < 125 && y < frame.Height; ++y)
+        {
+            int run = 0;
+            for (unsigned int x = 0; x < 285 && x < frame.Width; ++x)
+            {
+                const unsigned char* rgb = &frame.Pixels[(static_cast<size_t>(y) * frame.Width + x) * 3];
+                const bool red = rgb[0] > 180 && rgb[1] < 110 && rgb[2] < 110;
+                run = red ? run + 1 : 0;
+                longest = std::max(longest, run);
+            }
+        }
+        return longest;
+    };
+    const int before = redBarLength("/before.png");
+    const int after = redBarLength("/after.png");
+    EXPECT_GT(before, 180) << log;
+    EXPECT_LT(after, before - 50) << "before " << before << ", after " << after;
+    EXPECT_GT(after, before / 3) << "before " << before << ", after " << after;
+}

@@ -262,7 +262,7 @@ TEST_F(GameplayUserActionTest, DropItemPlacesTheFirstItem150AlongTheLocalXAxis)
     for (const char* name : {"first", "second", "third"})
     {
         CWorldObjectBase* item = NewObject(name, false);
-        inventory->PickupItem(*item);
+        inventory->AddItem(*item);
         items.emplace_back(item);
     }
     ASSERT_TRUE(drop->IsValid(*ThePlayer));

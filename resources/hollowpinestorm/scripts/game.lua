@@ -108,6 +108,8 @@ function OnBeginPlay()
     print("hollowpinestorm: cursor shown")
     ShowPlayerMessage("Welcome to Hollow Pine Storm")
     SetTimer(1, "OnHeartbeat", true)
+    -- The player starts unhurt: the HUD's red bar full (kept off the whole number 1, which would be stored as an int).
+    SetProperty("demo.hud.health", 0.999)
     -- The lookout completes by itself a moment later and says so from its "OnComplete".
     if IsMissionActive and not IsMissionActive("lookout") and not IsMissionComplete("lookout") then
         ActivateMission("lookout", "resources/hollowpinestorm/scripts/lookout.lua")

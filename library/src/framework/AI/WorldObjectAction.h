@@ -3,7 +3,11 @@
 // queues actions, activates the first and lets go of finished or cancelled ones.
 
 #include "framework/core/BaseString.h"
+#include "framework/AI/WorldObjectActionEventListener.h"
 #include "framework/core/SharedObject.h"
+
+#include <algorithm>
+#include <vector>
 
 class CWorldObjectBase;
 
@@ -17,6 +21,18 @@ public:
     CWorldObjectAction& operator=(const CWorldObjectAction&) = delete;
 
     virtual void Activate() { Active = true; }
+    // Ends the action: every end listener is told once, re-reading the list after each call.
+    virtual void Deactivate()
+    {
+        if (!Active)
+            return;
+        Active = false;
+        for (size_t i = 0; i < EndListeners.size(); ++i)
+            EndListeners[i]->OnActionEnd(*this);
+    }
+    // Run by the action manager while the action is the running one.
+    virtual void Update(float dt) { (void)dt; }
+    virtual bool IsFinished() const { return Cancelled; }
     virtual void Cancel() { Cancelled = true; }
     bool IsActive() const { return Active; }
     bool IsCancelled() const { return Cancelled; }
@@ -28,6 +44,17 @@ public:
     virtual bool PausesAI() const { return true; }
     CWorldObjectBase* GetObject() const { return Object.Get(); }
 
+    // Once each; not owned.
+    void RegisterActionEventListener(CWorldObjectActionEventListener& listener)
+    {
+        if (std::find(EndListeners.begin(), EndListeners.end(), &listener) == EndListeners.end())
+            EndListeners.push_back(&listener);
+    }
+    void UnregisterActionEventListener(CWorldObjectActionEventListener& listener)
+    {
+        EndListeners.erase(std::remove(EndListeners.begin(), EndListeners.end(), &listener), EndListeners.end());
+    }
+
 protected:
     CWeakPointer<CWorldObjectBase> Object;
 
@@ -35,4 +62,5 @@ private:
     int Priority;
     bool Active = false;
     bool Cancelled = false;
+    std::vector<CWorldObjectActionEventListener*> EndListeners;
 };

@@ -7,8 +7,9 @@
 
 CWorldObjectAction_PlayAnimation::CWorldObjectAction_PlayAnimation(CWorldObjectBase& object, const CString& animation,
                                                                    bool flag, float blendTime, float customEventOffset,
-                                                                   bool cancelWhenUnplayable, bool stopMotion)
-    : CWorldObjectAction(object), Animation(animation), Flag(flag), BlendTime(blendTime),
+                                                                   bool cancelWhenUnplayable, bool stopMotion,
+                                                                   int priority)
+    : CWorldObjectAction(object, priority), Animation(animation), Flag(flag), BlendTime(blendTime),
       CustomEventOffset(customEventOffset), CancelWhenUnplayable(cancelWhenUnplayable), StopMotion(stopMotion)
 {
 }
@@ -37,9 +38,20 @@ void CWorldObjectAction_PlayAnimation::Activate()
         Listening = true;
     }
     const bool played = player && player->PlayAnimSequenceVariation(Animation, Flag, BlendTime, CustomEventOffset);
+    Played = played;
     if (!played && CancelWhenUnplayable)
         Cancel();
     CWorldObjectBase* object = Object.Get();
     if (CObjectComponent_Physics* physics = StopMotion && object ? object->GetPhysicsComponent() : nullptr)
         physics->SetVelocity(C3DVector::ZeroVector);
+}
+
+bool CWorldObjectAction_PlayAnimation::IsFinished() const
+{
+    if (CWorldObjectAction::IsFinished())
+        return true;
+    if (!Played)
+        return false;
+    const CInterface_SimpleAnimationPlayer* player = FindPlayer();
+    return !player || !player->IsAnimSequencePlaying();
 }

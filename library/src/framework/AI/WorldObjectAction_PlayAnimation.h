@@ -11,12 +11,15 @@ class CWorldObjectAction_PlayAnimation : public CWorldObjectAction, public CAnim
 {
 public:
     CWorldObjectAction_PlayAnimation(CWorldObjectBase& object, const CString& animation, bool flag, float blendTime,
-                                     float customEventOffset, bool cancelWhenUnplayable, bool stopMotion);
+                                     float customEventOffset, bool cancelWhenUnplayable, bool stopMotion,
+                                     int priority = 0);
     // Stops listening to the player it registered with, when that player is still there.
     ~CWorldObjectAction_PlayAnimation() override;
 
     // Listens to the player and plays the animation on it; cancels itself when it cannot play and the flag says so.
     void Activate() override;
+    // Cancelled, or the sequence it played has ended.
+    bool IsFinished() const override;
 
     const CString& GetAnimation() const { return Animation; }
     float GetBlendTime() const { return BlendTime; }
@@ -35,4 +38,5 @@ private:
     bool CancelWhenUnplayable;
     bool StopMotion;
     bool Listening = false;
+    bool Played = false;
 };

@@ -3,6 +3,8 @@
 #include "framework/core/WorldObjectBase.h"
 #include "framework/graphics/Animation/Interface_SimpleAnimationPlayer.h"
 
+#include <algorithm>
+
 // The class record is built by the central registration unit.
 
 CObjectComponent_ActionManager::CObjectComponent_ActionManager(const CIndexedString& name) : CObjectComponentBase(name)
@@ -60,8 +62,32 @@ bool CObjectComponent_ActionManager::StartAction(CWorldObjectAction& action)
     {
         Queue.erase(Queue.begin());
         running->Cancel();
+        running->Deactivate();
     }
     Queue.insert(Queue.begin(), held);
     action.Activate();
     return true;
+}
+
+void CObjectComponent_ActionManager::Update(float dt)
+{
+    if (Queue.empty() || !Queue.front())
+        return;
+    // Held: the action's own update or its end listeners may start another action or remove this component.
+    CSmartPointer<CWorldObjectAction> running(Queue.front().Get());
+    CWeakPointer<CObjectComponentBase> self(this);
+    if (running->IsActive() && !running->IsFinished())
+        running->Update(dt);
+    if (!self.Get() || !running->IsFinished())
+        return;
+    running->Deactivate();
+    if (!self.Get())
+        return;
+    const auto found = std::find_if(Queue.begin(), Queue.end(), [&](const CSmartPointer<CWorldObjectAction>& queued) {
+        return queued.Get() == running.Get();
+    });
+    if (found != Queue.end())
+        Queue.erase(found);
+    if (!Queue.empty() && Queue.front() && !Queue.front()->IsActive())
+        Queue.front()->Activate();
 }

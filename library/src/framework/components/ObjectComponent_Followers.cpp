@@ -24,6 +24,11 @@ void CObjectComponent_Followers::RemoveFollower(CWorldObjectBase* follower)
         }
 }
 
+CWorldObjectBase* CObjectComponent_Followers::GetFollower(unsigned int index) const
+{
+    return index < Followers.size() ? Followers[index].Get() : nullptr;
+}
+
 std::vector<CWorldObjectBase*> CObjectComponent_Followers::GetFollowers() const
 {
     std::vector<CWorldObjectBase*> alive;

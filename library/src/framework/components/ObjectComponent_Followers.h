@@ -1,6 +1,6 @@
 #pragma once
-// The followers of a leader object. How followers keep formation comes with the gameplay subsystem; the list is
-// here.
+// The objects that follow a leader, built at run time (scripts, world exits). An entry whose object is destroyed
+// empties itself and keeps its place.
 
 #include "framework/core/ObjectComponentBase.h"
 #include "framework/core/SharedObject.h"
@@ -19,6 +19,10 @@ public:
     // Once each; null is ignored.
     void AddFollower(CWorldObjectBase* follower);
     void RemoveFollower(CWorldObjectBase* follower);
+    // Null out of range and for an emptied entry.
+    CWorldObjectBase* GetFollower(unsigned int index) const;
+    // Emptied entries included.
+    unsigned int GetNumFollowers() const { return static_cast<unsigned int>(Followers.size()); }
     // The followers still alive, in the order they joined.
     std::vector<CWorldObjectBase*> GetFollowers() const;
 

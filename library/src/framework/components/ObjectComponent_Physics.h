@@ -130,6 +130,7 @@ public:
     float GetRotationSpeed() const { return RotationSpeed; }
     bool IsAxisAligned() const { return AxisAligned; }
     bool IsAffectedByGravity() const { return AffectedByGravity; }
+    void SetAffectedByGravity(bool affected) { AffectedByGravity = affected; }
     bool GetBlocksPathBuilding() const { return BlocksPathBuilding; }
     CResourceObject_PhysicsMaterial* GetPhysicsMaterial() const;
 

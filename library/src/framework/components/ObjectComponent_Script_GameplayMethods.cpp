@@ -226,7 +226,7 @@ int CObjectComponent_Script::scriptCountObjectsInInventory(CScript* script)
 {
     CObjectComponent_Inventory* inventory = InventoryOf(script->GetWorldObjectArgument(0, false, nullptr));
     const CString name = script->GetStringArgument(1, false, CString::EmptyString);
-    return inventory ? script->Push(inventory->CountNamedItemsInInventory(name)) : 0;
+    return inventory ? script->Push(static_cast<int>(inventory->CountNamedItemsInInventory(name))) : 0;
 }
 
 int CObjectComponent_Script::scriptRemoveObjectFromInventory(CScript* script)
@@ -319,7 +319,7 @@ int CObjectComponent_Script::scriptGetInventoryItemInfo(CScript* script)
 int CObjectComponent_Script::scriptGetCurrency(CScript* script)
 {
     CObjectComponent_Inventory* inventory = InventoryOf(script->GetWorldObjectArgument(0, false, nullptr));
-    return inventory ? script->Push(inventory->Cash) : 0;
+    return inventory ? script->Push(inventory->Currency) : 0;
 }
 
 int CObjectComponent_Script::scriptAddCurrency(CScript* script)
@@ -329,8 +329,8 @@ int CObjectComponent_Script::scriptAddCurrency(CScript* script)
     if (!inventory)
         return 0;
     // Summed wide and clamped: cash never goes below 0 and saturates instead of wrapping.
-    const long long sum = static_cast<long long>(inventory->Cash) + amount;
-    inventory->Cash = sum < 0 ? 0 : (sum > INT_MAX ? INT_MAX : static_cast<int>(sum));
+    const long long sum = static_cast<long long>(inventory->Currency) + amount;
+    inventory->Currency = sum < 0 ? 0 : (sum > INT_MAX ? INT_MAX : static_cast<int>(sum));
     CGameFramework* game = CGameFramework::Game.Get();
     CGameComponent* component = nullptr;
     if (game && game->GetGameComponent(&component, Class_CGameComponent_PlayerInformationSystem))

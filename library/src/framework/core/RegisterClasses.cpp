@@ -857,7 +857,7 @@ IMPLEMENT_OBJECT_CLASS_RECORD(CObjectComponent_LootInventory, &Class_CObjectComp
                               return new CObjectComponent_LootInventory(Class_CObjectComponent_LootInventory.GetUniqueObjectName());)
 IMPLEMENT_OBJECT_CLASS_RECORD(CObjectComponent_InventoryContainer, &Class_CObjectComponent_Inventory,
                               return new CObjectComponent_InventoryContainer(Class_CObjectComponent_InventoryContainer.GetUniqueObjectName());)
-IMPLEMENT_OBJECT_CLASS_RECORD(CObjectComponent_InventoryItem, &Class_CObjectComponentBase,
+IMPLEMENT_OBJECT_CLASS_RECORD(CObjectComponent_InventoryItem, &Class_CObjectComponent_PlayerInteraction,
                               return new CObjectComponent_InventoryItem(Class_CObjectComponent_InventoryItem.GetUniqueObjectName());)
 IMPLEMENT_OBJECT_CLASS_RECORD(CObjectComponent_CameraShaker, &Class_CObjectComponentBase,
                               return new CObjectComponent_CameraShaker(Class_CObjectComponent_CameraShaker.GetUniqueObjectName());)

@@ -36,6 +36,13 @@ public:
     const CSkeletalMesh_Pose* GetDefaultPose() const { return DefaultPose; }
 
     using CAnimationBlendTreePlayer::AddAnimationSet;
+    using CAnimationBlendTreePlayer::RemoveAnimationSet;
+    // Makes the set's sequences available; null adds nothing.
+    void AddAnimationSet(CResourceObject_AnimationSet* set)
+    {
+        if (set)
+            AddAnimationSet(*set);
+    }
 
     // The root node's update; nothing without a root. When the one-shot sequence has ended, the default blender goes
     // back to input 0.

@@ -253,7 +253,11 @@ public:
     }
     void RemoveAnimationSet(const CFile& file) override
     {
-        auto* set = dynamic_cast<Set*>(CResourceObject::ResourceManager.GetResource(file, SetClass, false));
+        RemoveAnimationSet(dynamic_cast<Set*>(CResourceObject::ResourceManager.GetResource(file, SetClass, false)));
+    }
+    // Withdraws the set's sequences; a set not held changes nothing.
+    void RemoveAnimationSet(Set* set)
+    {
         // Held while the nodes let go of its sequences.
         const CSmartPointer<Set> hold(set);
         const auto held = std::find_if(AnimationSets.begin(), AnimationSets.end(),

@@ -6,6 +6,8 @@
 CWorldObjectBase* CParticleUtil::CreateParticleSystemWorldObject(CResourceObject_ParticleSystem& system)
 {
     auto* object = new CWorldObject(Class_CWorldObject.GetUniqueObjectName());
+    // Made at run time: saved worlds leave it out.
+    object->SetTransient(true);
     auto* component = new CObjectComponent_ParticleSystem(Class_CObjectComponent_ParticleSystem.GetUniqueObjectName());
     component->SetResource(&system);
     component->SetDestroyWhenFinished(true);
