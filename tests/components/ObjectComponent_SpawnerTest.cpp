@@ -4,6 +4,7 @@
 #include "framework/components/ObjectComponent_Spawner.h"
 
 #include "components/ComponentWorldSupport.h"
+#include "components/PhysicsBodySupport.h"
 #include "components/ScriptTestSupport.h"
 #include "framework/components/GameComponents/GameComponent_PlayerManager.h"
 #include "framework/components/GameComponents/GameComponent_WorldManager.h"
@@ -345,4 +346,68 @@ TEST_F(SpawnerScript, RemainingActiveAndResetReadThePoolComponent)
     EXPECT_EQ(Eval(pools, "SpawnerGetRemaining(Self)"), "-1");
     CWorldObject* bare = MakeScripted("bare", "Loaded = true");
     EXPECT_EQ(Eval(bare, "SpawnerGetRemaining(Self)"), "");
+}
+
+namespace
+{
+class SpawnerPlacing : public PhysicsBodyTest
+{
+protected:
+    void SetUp() override
+    {
+        PhysicsBodyTest::SetUp();
+        Folder.WriteFile("resources/crate.obx", "<object class='CWorldObject' name='crate'/>");
+    }
+    CObjectComponent_Spawner* NewSpawnerAt(const C3DVector& position, const std::string& xml)
+    {
+        CWorldObject* owner = NewObject("spawner", false);
+        owner->SetPosition(position);
+        auto* spawner = new CObjectComponent_Spawner(Class_CObjectComponent_Spawner.GetUniqueObjectName());
+        CaptureStdoutOf([&] {
+            spawner->ReadFromXML(*Parse(std::string("<object>") + Crates + xml + "</object>"));
+            owner->AddObjectComponent(*spawner, true);
+            TheWorld->AddObject(*owner, true);
+        });
+        return spawner;
+    }
+    static int Spawned(CObjectComponent_Spawner& spawner) { return spawner.GetPool()->SpawnedCount; }
+    CScriptedRandom Random{{0}};
+};
+} // namespace
+
+TEST_F(SpawnerPlacing, NoneDropsFromTheTestHeightAndGivesUpOnAHitAtTheStart)
+{
+    // A floor whose top is at z = 70.
+    Body<CObjectComponent_Physics>(BoxXml(C3DVector(1000.0f, 1000.0f, 20.0f)), C3DVector(0.0f, 0.0f, 60.0f), "floor");
+    // Swept from z 150 to 100, the crate's box (half 50) meets the floor at fraction 0.6.
+    CObjectComponent_Spawner* above =
+        NewSpawnerAt(C3DVector(0.0f, 0.0f, 100.0f), "<Spawning active='true' count='-1' interval='0'/>");
+    CaptureStdoutOf([&] { above->Update(0.1f); });
+    ASSERT_EQ(Spawned(*above), 1);
+    const CWorldObjectBase* crate = above->GetPool()->Items[0].SpawnedObjects[0].Get();
+    EXPECT_NEAR(crate->GetPosition().Z, 100.0f + 50.0f + 0.4f * 50.0f, 0.05f);
+
+    // Starting inside the floor: nothing.
+    CObjectComponent_Spawner* inside =
+        NewSpawnerAt(C3DVector(300.0f, 0.0f, 20.0f), "<Spawning active='true' count='-1' interval='0'/>");
+    CaptureStdoutOf([&] { inside->Update(0.1f); });
+    EXPECT_EQ(Spawned(*inside), 0);
+}
+
+TEST_F(SpawnerPlacing, OnRadiusSlotsBehindAWallAreBlockedAtActivation)
+{
+    Body<CObjectComponent_Physics>(BoxXml(C3DVector(20.0f, 400.0f, 400.0f)), C3DVector(100.0f, 0.0f, 0.0f), "wall");
+    CObjectComponent_Spawner* spawner =
+        NewSpawnerAt(C3DVector(), "<Positioning radius='150' mode='OnRadius'/><Spawning count='-1' interval='0'/>");
+    const std::vector<bool>& blocked = spawner->GetBlockedSlots();
+    ASSERT_EQ(blocked.size(), 32u);
+    EXPECT_TRUE(blocked[0]);
+    EXPECT_FALSE(blocked[16]);
+    // A draw of slot 0 walks on to a free slot.
+    Random.Script({0, 32});
+    CMessage_Activate activate(Class_CMessage_Activate.GetUniqueObjectName());
+    spawner->HandleMessage(activate);
+    CaptureStdoutOf([&] { spawner->Update(0.1f); });
+    ASSERT_EQ(Spawned(*spawner), 1);
+    EXPECT_LT(spawner->GetPool()->Items[0].SpawnedObjects[0]->GetPosition().X, 100.0f);
 }
