@@ -414,3 +414,35 @@ TEST_F(DataRecording, BrokenFilesLoadWithNoFramesAndLeaveTheOwnerAlone)
         EXPECT_FLOAT_EQ(playback->GetClock(), 0.0f);
     }
 }
+
+TEST_F(DataRecording, RewindReturnsToTheFirstFrameAfterATableWithARepeatedKey)
+{
+    Bytes file = Header(2, 2);
+    PutText(file, "a");
+    PutText(file, "1");
+    PutText(file, "a");
+    PutText(file, "2");
+    for (int i = 0; i < 3; ++i)
+        PutFrame(file, Frame(10.0f * i, 0.1f * i, 0.1f * (i + 1)));
+    WriteUserFile("twice.dat", file);
+    CWorldObject* ghost = NewObject("ghost");
+    CObjectComponent_DataPlayback* playback = NewPlayback(*ghost, "twice.dat");
+    EXPECT_EQ(playback->GetExtraHeaderData("a"), CString("2"));
+    playback->SetPlaying(true);
+    playback->Update(0.05f);
+    playback->Update(0.05f);  // rewinds
+    playback->Update(0.05f);
+    ExpectNear(ghost->GetPosition(), C3DVector(0.0f, 0.0f, 1.0f));
+    EXPECT_FLOAT_EQ(ghost->GetRotation().Z, 0.1f);
+}
+
+TEST_F(DataRecording, RecorderDestroyedWhileRecordingWritesWhatItGathered)
+{
+    std::unique_ptr<CWorldObject> ship(NewObject("ship", false));
+    CObjectComponent_DataRecorder* recorder = NewRecorder(*ship);
+    recorder->Activate(true);
+    recorder->SetRecording(true);
+    Record(*ship, *recorder, 3, 0.1f);
+    CaptureStdoutOf([&] { ship.reset(); });
+    EXPECT_EQ(FramesOf(ReadUserFile("output.dat"), 16).size(), 3u);
+}
