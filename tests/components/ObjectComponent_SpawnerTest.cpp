@@ -269,6 +269,17 @@ TEST_F(Spawner, OnRadiusTestsItsSlotsAtActivationAndDrawsOneOfNPlusOne)
     }
 }
 
+TEST_F(Spawner, RandomPositioningDrawsAHeadingThenADistance)
+{
+    CObjectComponent_Spawner* spawner = NewSpawner(
+        std::string(Crates) + "<Spawning active='true' count='-1' interval='0'/><Positioning radius='100' mode='Random'/>");
+    // The pool's draw, a quarter turn, half the radius.
+    Random.Script({0, 8192, 16383});
+    Step(*spawner, 0.1f);
+    EXPECT_EQ(Random.Draws(), 3u);
+    ExpectNear(LastSpawned(*spawner)->GetPosition(), C3DVector(0.0f, 50.0f, 0.0f), 0.05f);
+}
+
 TEST_F(Spawner, SplineFollowersGetOffsetsWithinTwoHundred)
 {
     auto* path = new CWorldObject_Path(CIndexedString(CString("rail"), CIndexedString::NoNumber));
