@@ -31,6 +31,7 @@ int FuzzScriptBindings(uint8_t const* data, size_t size);
 int FuzzMusicPlayer(uint8_t const* data, size_t size);
 int FuzzNetworkMessage(uint8_t const* data, size_t size);
 int FuzzTextLayout(uint8_t const* data, size_t size);
+int FuzzRecordingFile(uint8_t const* data, size_t size);
 
 struct SFuzzTarget
 {
@@ -59,6 +60,7 @@ SFuzzTarget const FuzzTargets[] = {
     {"music_player", FuzzMusicPlayer, false},
     {"network_message", FuzzNetworkMessage, true},
     {"text_layout", FuzzTextLayout, false},
+    {"recording_file", FuzzRecordingFile, true},
 };
 
 // Writes the bytes to a file below the working folder (folders made as needed); false when it cannot.
