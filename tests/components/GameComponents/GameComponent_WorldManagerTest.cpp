@@ -32,24 +32,9 @@ protected:
                          "<object class='CObjectComponent_WorldEntryPoint'><EntryPoint Index='1'/></object></object>"
                          "</world>");
         Folder.WriteFile("levels/b.xml", "<world><object class='CWorldObject'><Position x='3' y='3' z='3'/></object></world>");
-        Folder.WriteFile("game/app.lua", "function OnWorldTransitionRequest(path, delay) "
-                                         "print('request ' .. path .. ' ' .. delay) end\n");
-        Folder.WriteFile("game/game.gml", "<Game name='t' Script='game/app.lua' initialLevel='levels/b.xml'/>");
-        CaptureStdoutOf([&] {
-            delete Game;
-            Game = NewTestFramework();
-            Game->Init(CFile("game/game.gml"));
-        });
-        Players = CGameFramework::StaticGetPlayerManager();
-        Worlds = CGameComponent_WorldManager::Find();
-        Players->PlayerAutoSpawn = false;
+        StartGameIn("levels/b.xml");
     }
 
-    std::string Step(float dt)
-    {
-        return CaptureStdoutOf([&] { Game->UpdateGameComponents(dt); });
-    }
-    CString Current() const { return Game->GetCurrentWorld()->GetFileSource().GetRelativePathName(false); }
     std::string SavedPath(const char* name) const
     {
         return std::string(Worlds->GetSavedFilesPath().c_str()) + name;

@@ -90,6 +90,28 @@ protected:
         });
         return dynamic_cast<CResourceObject_ObjectTemplate*>(found);
     }
+    // A game started in that level, whose application script logs transition requests; no player is spawned.
+    void StartGameIn(const char* initialLevel)
+    {
+        Folder.WriteFile("game/app.lua", "function OnWorldTransitionRequest(path, delay) "
+                                         "print('request ' .. path .. ' ' .. delay) end\n");
+        Folder.WriteFile("game/game.gml", std::string("<Game name='t' Script='game/app.lua' initialLevel='") +
+                                              initialLevel + "'/>");
+        CaptureStdoutOf([&] {
+            delete Game;
+            Game = NewTestFramework();
+            Game->Init(CFile("game/game.gml"));
+        });
+        Players = CGameFramework::StaticGetPlayerManager();
+        Worlds = CGameComponent_WorldManager::Find();
+        Players->PlayerAutoSpawn = false;
+    }
+    std::string Step(float dt)
+    {
+        return CaptureStdoutOf([&] { Game->UpdateGameComponents(dt); });
+    }
+    // The current world's level file.
+    CString Current() const { return Game->GetCurrentWorld()->GetFileSource().GetRelativePathName(false); }
     std::string Activate(CWorld* world)
     {
         return CaptureStdoutOf([&] { Game->ActivateWorld(world); });
