@@ -198,3 +198,104 @@ TEST_F(UIViewportWidgetTest, TheAttributesAreWrittenInOrder)
     EXPECT_EQ(copy->ClearFlags, 3u);
     EXPECT_FLOAT_EQ(copy->DepthOrder, 1.5f);
 }
+
+// [SECTION] World viewport
+
+#include "framework/UI/UIWorldViewportWidget.h"
+#include "framework/components/GameComponents/GameComponent_WorldManager.h"
+#include "framework/graphics/SceneGraph.h"
+#include "framework/physics/GameComponent_PhysicsSystem.h"
+
+namespace
+{
+class UIWorldViewportWidgetTest : public UIViewportWidgetTest
+{
+protected:
+    CUIWorldViewportWidget* WorldWidget(const std::string& attributes)
+    {
+        auto* widget = new CUIWorldViewportWidget(CString("world"));
+        ReadWidget(*widget, "<object viewportname='W' " + attributes + "/>");
+        widget->SetBounds(0.0f, 0.0f, 480.0f, 80.0f);
+        Screen->AddChild(widget, -1);
+        return widget;
+    }
+    CGameComponent_WorldManager* Worlds() const
+    {
+        return CGameFramework::StaticGetGameComponent<CGameComponent_WorldManager>(Class_CGameComponent_WorldManager);
+    }
+};
+} // namespace
+
+TEST_F(UIWorldViewportWidgetTest, AWorldFileGetsItsOwnWorldSceneGraphAndPhysicsUntilClose)
+{
+    OpenWindow();
+    Folder.WriteFile("levels/mini.xml", "<world></world>");
+    CUIWorldViewportWidget* widget = WorldWidget("worldfile='levels/mini.xml'");
+    CaptureStdoutOf([&] { widget->Show(nullptr); });
+    CWorld* world = widget->GetWorld();
+    ASSERT_NE(world, nullptr);
+    const CFile file(CString("levels/mini.xml"));
+    EXPECT_EQ(Worlds()->GetWorld(file, false), world);
+    CSceneGraph* graph = CGameFramework::SceneGraphManager.GetSceneGraph(world);
+    ASSERT_NE(graph, nullptr);
+    EXPECT_EQ(graph->GetName(), file.GetRelativePathName(false));
+    EXPECT_EQ(widget->GetViewport()->GetSceneGraph(), graph);
+    CGameComponent_PhysicsSystem* physics = CGameFramework::Game->PhysicsSystem.Get();
+    ASSERT_NE(physics, nullptr);
+    EXPECT_NE(physics->GetWorld(*world), nullptr);
+
+    // Not the current world: the widget advances it, once a frame.
+    const double before = world->WorldTime;
+    widget->Update(0.25f);
+    EXPECT_NEAR(world->WorldTime - before, 0.25, 1e-6);
+    CGameFramework::Game->SetCurrentWorld(world);
+    widget->Update(0.25f);
+    EXPECT_NEAR(world->WorldTime - before, 0.25, 1e-6);
+    CGameFramework::Game->SetCurrentWorld(nullptr);
+
+    CaptureStdoutOf([&] { widget->OnClosed(); });
+    EXPECT_EQ(widget->GetWorld(), nullptr);
+    EXPECT_EQ(Worlds()->GetWorld(file, false), nullptr);
+    EXPECT_EQ(CGameFramework::SceneGraphManager.GetSceneGraphByName(file.GetRelativePathName(false)), nullptr);
+}
+
+TEST_F(UIWorldViewportWidgetTest, WithoutALoadableWorldFileItIsAPlainViewport)
+{
+    OpenWindow();
+    for (const char* attributes : {"", "worldfile='levels/missing.xml'"})
+    {
+        CUIWorldViewportWidget* widget = WorldWidget(attributes);
+        std::string log = CaptureStdoutOf([&] { widget->Show(nullptr); });
+        EXPECT_EQ(widget->GetWorld(), nullptr) << attributes;
+        EXPECT_NE(widget->GetViewport(), nullptr) << attributes;
+        if (*attributes)
+            EXPECT_NE(log.find("could not load"), std::string::npos) << log;
+        CaptureStdoutOf([&] { widget->OnClosed(); });
+    }
+}
+
+TEST_F(UIWorldViewportWidgetTest, AWorldFoundOpenIsShownButNeverTornDown)
+{
+    OpenWindow();
+    Folder.WriteFile("levels/mini.xml", "<world></world>");
+    const CFile file(CString("levels/mini.xml"));
+    CWorld* open = nullptr;
+    CaptureStdoutOf([&] { open = CWorld::LoadWorld(file); });
+    ASSERT_NE(open, nullptr);
+    CSmartPointer<CWorld> held = open;
+    Worlds()->AddWorld(*open);
+    CSceneGraph graph;
+    graph.SetName(CString("opened"));
+    CGameFramework::SceneGraphManager.RegisterSceneGraph(open, graph);
+
+    CUIWorldViewportWidget* widget = WorldWidget("worldfile='levels/mini.xml'");
+    CaptureStdoutOf([&] { widget->Show(nullptr); });
+    EXPECT_EQ(widget->GetWorld(), open);
+    EXPECT_EQ(widget->SceneGraphName, CString("opened"));
+    EXPECT_EQ(widget->GetViewport()->GetSceneGraph(), &graph);
+    CaptureStdoutOf([&] { widget->OnClosed(); });
+    EXPECT_EQ(Worlds()->GetWorld(file, false), open);
+    EXPECT_EQ(held.Get(), open);
+    CGameFramework::SceneGraphManager.UnregisterSceneGraph(open);
+    Worlds()->RemoveWorld(*open);
+}
