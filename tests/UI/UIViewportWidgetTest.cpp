@@ -6,6 +6,7 @@
 #include "framework/camera/ObjectComponent_Camera.h"
 #include "framework/components/GameComponents/GameComponent_PlayerManager.h"
 #include "framework/components/GameComponents/GameComponent_ViewManager.h"
+#include "framework/core/ClassManager.h"
 #include "framework/core/PropertyTree.h"
 #include "framework/core/WorldObject.h"
 #include "framework/game/Application.h"
@@ -185,6 +186,13 @@ TEST_F(UIViewportWidgetTest, APropertysCameraIsAddedOnceAtFullWeight)
 
 TEST_F(UIViewportWidgetTest, TheAttributesAreWrittenInOrder)
 {
+    for (const char* name : {"CUIViewportWidget", "CUIWorldViewportWidget"})
+    {
+        std::unique_ptr<CObjectBase> made(CClass::GetClassManager()->CreateClassFromName(CString(name)));
+        auto* viewport = dynamic_cast<CUIViewportWidget*>(made.get());
+        ASSERT_NE(viewport, nullptr) << name;
+        EXPECT_EQ(viewport->GetWidgetName(), CString("unnamed"));
+    }
     CUIViewportWidget* widget =
         Widget("viewportname='V' CameraProperty='a.b' player_index='2' SceneGraphName='G' clearflags='3' zpos='1.5'");
     CXmlElement element(CString("object"));

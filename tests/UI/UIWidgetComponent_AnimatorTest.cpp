@@ -9,6 +9,7 @@
 #include "framework/UI/UIWidgetComponent_Rotate.h"
 #include "framework/UI/UIWidgetComponent_ScrollUVs.h"
 #include "framework/core/ClassManager.h"
+#include "framework/graphics/ResourceObject_Material.h"
 #include "UI/WidgetComponentTestSupport.h"
 
 #include <memory>
@@ -105,8 +106,12 @@ TEST_F(UIAnimatorTest, HighlightShowsThePressedLookWhileHeldAndFlashesWhenItStay
         const CColor pressed(1, 0, 0, 1);
         auto colour = [&] { return Built({highlight}, own).Color; };
         EXPECT_EQ(colour(), own);
+        CSmartPointer<CResourceObject_Material> material = new CResourceObject_Material(CString("pressed"));
+        highlight->PressedMaterial = material;
+        EXPECT_EQ(Built({highlight}).Material, nullptr);
 
         CaptureStdoutOf([&] { button->OnMouseDown(PointerAt(1, 1)); });
+        EXPECT_EQ(Built({highlight}).Material, material.Get());
         // Held: steady, whatever the flash clock says.
         for (float t : {0.05f, 0.1f})
         {

@@ -11,7 +11,8 @@
 
 #include <algorithm>
 
-IMPLEMENT_STEP_REGISTERED_CLASS(CUIViewportWidget, &Class_CUIWidget)
+IMPLEMENT_STEP_REGISTERED_CLASS_RECORD(CUIViewportWidget, &Class_CUIWidget,
+                                       return new CUIViewportWidget(CString("unnamed"));)
 
 namespace
 {

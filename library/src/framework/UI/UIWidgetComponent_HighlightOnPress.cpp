@@ -41,9 +41,10 @@ void CUIWidgetComponent_HighlightOnPress::ReadFromXML(const CXmlElement& element
         if (child->hasTagName("PressedMaterial"))
         {
             const CString path = child->getStringAttribute("resource", CString::EmptyString);
-            PressedMaterial = path.empty() ? nullptr
-                                           : dynamic_cast<CResourceObject_Material*>(CResourceObject::ResourceManager.GetResource(
-                                                 CFile(path), Class_CResourceObject_Material, false));
+            CResourceObject* found = path.empty() ? nullptr
+                                                  : CResourceObject::ResourceManager.GetResource(
+                                                        CFile(path), Class_CResourceObject_Material, false);
+            PressedMaterial = dynamic_cast<CResourceObject_Material*>(found);
         }
         else if (child->hasTagName("PressedColor"))
         {

@@ -24,6 +24,8 @@ void CUIWidgetComponent_PlayMusic::ReadFromXML(const CXmlElement& element)
 
 void CUIWidgetComponent_PlayMusic::DoAction()
 {
-    if (CGameComponent_AudioSystem* audio = CGameFramework::Game ? CGameFramework::Game->AudioSystem.Get() : nullptr)
-        audio->PlayMusic(CFile(CPropertyUtil::ProcessMacros(Resource)), CIndexedString(Tag.c_str(), CIndexedString::NoNumber), 1, true, true);
+    CGameComponent_AudioSystem* audio = CGameFramework::Game ? CGameFramework::Game->AudioSystem.Get() : nullptr;
+    if (audio)
+        audio->PlayMusic(CFile(CPropertyUtil::ProcessMacros(Resource)),
+                         CIndexedString(Tag.c_str(), CIndexedString::NoNumber), 1, true, true);
 }

@@ -7,7 +7,8 @@
 #include "framework/io/XmlElement.h"
 #include "framework/physics/GameComponent_PhysicsSystem.h"
 
-IMPLEMENT_STEP_REGISTERED_CLASS(CUIWorldViewportWidget, &Class_CUIViewportWidget)
+IMPLEMENT_STEP_REGISTERED_CLASS_RECORD(CUIWorldViewportWidget, &Class_CUIViewportWidget,
+                                       return new CUIWorldViewportWidget(CString("unnamed"));)
 
 namespace
 {

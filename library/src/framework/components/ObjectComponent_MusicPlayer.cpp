@@ -33,10 +33,12 @@ void CObjectComponent_MusicPlayer::ReadFromXML(const CXmlElement& element)
         if (!child->hasTagName("Music"))
             continue;
         const CString path = child->getStringAttribute("Resource", CString::EmptyString);
-        if (!path.empty())
-            if (auto* music = dynamic_cast<CResourceObject_StreamingAudioData*>(CResourceObject::ResourceManager.GetResource(
-                    CFile(path), Class_CResourceObject_StreamingAudioData, false)))
-                Music = music;
+        CResourceObject* found =
+            path.empty() ? nullptr
+                         : CResourceObject::ResourceManager.GetResource(CFile(path),
+                                                                        Class_CResourceObject_StreamingAudioData, false);
+        if (auto* music = dynamic_cast<CResourceObject_StreamingAudioData*>(found))
+            Music = music;
         Tag = CIndexedString(child->getStringAttribute("Tag", CString("LevelMusic")), CIndexedString::NoNumber);
         Priority = child->getIntAttribute("Priority", 0);
     }
@@ -44,7 +46,8 @@ void CObjectComponent_MusicPlayer::ReadFromXML(const CXmlElement& element)
 
 void CObjectComponent_MusicPlayer::GetDebugText(std::vector<CString>& lines) const
 {
-    CString line = CString("Music: ") + CString::Printf("%u priority. Tag: '", unsigned(Priority)) + Tag.GetString() + "'";
+    CString line =
+        CString("Music: ") + CString::Printf("%u priority. Tag: '", unsigned(Priority)) + Tag.GetString() + "'";
     if (Music)
         line += Music->GetFileSource().GetDebugLine();
     lines.push_back(line);
