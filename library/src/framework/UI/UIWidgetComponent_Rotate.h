@@ -1,5 +1,5 @@
 #pragma once
-// Turns its widget's quads: its "rotation" goes into the render settings.
+// Spins its widget: the angle grows by "speed" every second and goes into the render settings.
 
 #include "framework/UI/UIWidgetComponent.h"
 
@@ -10,11 +10,16 @@ public:
 
     CUIWidgetComponent_Rotate() = default;
 
-    void ReadFromXML(const CXmlElement& element) override;
     void WriteToXML(CXmlElement& element, bool full) const override;
+    void ReadFromXML(const CXmlElement& element) override;
+    // Wraps above a full turn; a negative angle keeps turning unwrapped.
+    void Update(float dt) override;
     void ProcessRenderData(CWidgetRenderSettings& settings) override { settings.Rotation = Rotation; }
 
+    // Radians.
     float Rotation = 0.0f;
+    // Radians per second.
+    float Speed = 0.0f;
 };
 
 DECLARE_OBJECT_CLASS_RECORD(CUIWidgetComponent_Rotate)

@@ -1,14 +1,14 @@
 #pragma once
-// Registered and creatable by name already; what the class does comes with its subsystem.
+// A named channel of the audio system's tree: a sound source whose volume its sources follow.
 
-#include "framework/audio/AudioObjectBase.h"
+#include "framework/audio/AudioObject_SoundSource.h"
 
-class CAudioObject_Channel : public CAudioObjectBase
+class CAudioObject_Channel : public CAudioObject_SoundSource
 {
 public:
     DECLARE_OBJECT_CLASS()
 
-    explicit CAudioObject_Channel(const CIndexedString& name) : CAudioObjectBase(name) {}
+    explicit CAudioObject_Channel(const CIndexedString& name) : CAudioObject_SoundSource(name) {}
 };
 
 DECLARE_OBJECT_CLASS_RECORD(CAudioObject_Channel)

@@ -573,7 +573,7 @@ IMPLEMENT_OBJECT_CLASS_RECORD(CAudioObject_SoundSource, &Class_CAudioObjectBase,
                               return new CAudioObject_SoundSource(Class_CAudioObject_SoundSource.GetUniqueObjectName());)
 IMPLEMENT_OBJECT_CLASS_RECORD(CAudioObject_SoundSource_Buffer, &Class_CAudioObject_SoundSource,
                               return nullptr;)
-IMPLEMENT_OBJECT_CLASS_RECORD(CAudioObject_Channel, &Class_CAudioObjectBase,
+IMPLEMENT_OBJECT_CLASS_RECORD(CAudioObject_Channel, &Class_CAudioObject_SoundSource,
                               return new CAudioObject_Channel(Class_CAudioObject_Channel.GetUniqueObjectName());)
 IMPLEMENT_OBJECT_CLASS_RECORD(CResourceObject_AudioDataBase, &Class_CResourceObject,
                               return new CResourceObject_AudioDataBase(CString::EmptyString);)

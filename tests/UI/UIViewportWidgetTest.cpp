@@ -1,0 +1,309 @@
+// The viewport widget: a found viewport kept as it is, a created one from the widget's attributes and removed on
+// close, the pixel rectangle from the drawn bounds counted from the lower edge, the camera of a property's object
+// added once, and no viewport without a client window.
+
+#include "framework/UI/UIViewportWidget.h"
+#include "framework/camera/ObjectComponent_Camera.h"
+#include "framework/components/GameComponents/GameComponent_PlayerManager.h"
+#include "framework/components/GameComponents/GameComponent_ViewManager.h"
+#include "framework/core/ClassManager.h"
+#include "framework/core/PropertyTree.h"
+#include "framework/core/WorldObject.h"
+#include "framework/game/Application.h"
+#include "framework/graphics/GraphicsObject_PrimitiveList.h"
+#include "game/GameTestSupport.h"
+#include "UI/WidgetComponentTestSupport.h"
+
+#include <memory>
+
+namespace
+{
+class UIViewportWidgetTest : public WidgetComponentTest
+{
+protected:
+    void SetUp() override
+    {
+        WidgetComponentTest::SetUp();
+        Views = CGameFramework::Game->ViewManager.Get();
+        ASSERT_NE(Views, nullptr);
+        Screen = new CUIScreen(CString("s"));
+        Screen->SetRenderResolution(C2DVector(480, 320));
+    }
+
+    // A widget on the screen across the top quarter, read from the attributes.
+    CUIViewportWidget* Widget(const std::string& attributes)
+    {
+        auto* widget = new CUIViewportWidget(CString("view"));
+        ReadWidget(*widget, "<object " + attributes + "/>");
+        widget->SetBounds(0.0f, 0.0f, 480.0f, 80.0f);
+        Screen->AddChild(widget, -1);
+        return widget;
+    }
+
+    // The client window a created viewport needs.
+    void OpenWindow()
+    {
+        CaptureStdoutOf([&] { App.reset(new QELApplication("", "Hollow")); });
+        App->Window = new CRecordingWindow(Log);
+    }
+
+    void TearDown() override
+    {
+        Screen = nullptr;
+        App.reset();
+        WidgetComponentTest::TearDown();
+    }
+
+    static C2DBounds Rectangle(const CViewport& viewport) { return viewport.GetBounds(); }
+
+    CGameComponent_ViewManager* Views = nullptr;
+    CSmartPointer<CUIScreen> Screen;
+    CWindowLog Log;
+    std::unique_ptr<QELApplication> App;
+};
+} // namespace
+
+TEST_F(UIViewportWidgetTest, AFoundViewportKeepsItsOwnSettingsAndFollowsTheDrawnBounds)
+{
+    auto* found = new CViewport();
+    found->SetName(CString("GameWorld"));
+    found->SortKey = 5.0f;
+    found->ClearFlags = 2;
+    Views->AddViewport(found, nullptr);
+
+    CUIViewportWidget* widget = Widget("viewportname='GameWorld' SceneGraphName='GameWorld' clearflags='7' zpos='9'");
+    CaptureStdoutOf([&] { widget->Show(nullptr); });
+    ASSERT_EQ(widget->GetViewport(), found);
+    EXPECT_FALSE(widget->OwnsViewport());
+    EXPECT_FLOAT_EQ(found->SortKey, 5.0f);
+    EXPECT_EQ(found->ClearFlags, 2u);
+    EXPECT_EQ(found->GetPlayer(), nullptr);
+    EXPECT_EQ(found->GetSceneGraph(), CGameFramework::SceneGraphManager.GetSceneGraphByName(CString("GameWorld")));
+
+    // The top quarter of 480 x 320: the lower edge is 240 pixels up.
+    widget->Update(0.0f);
+    C2DBounds bounds = Rectangle(*found);
+    EXPECT_FLOAT_EQ(bounds.MinX, 0.0f);
+    EXPECT_FLOAT_EQ(bounds.MinY, 240.0f);
+    EXPECT_FLOAT_EQ(bounds.MaxX - bounds.MinX, 480.0f);
+    EXPECT_FLOAT_EQ(bounds.MaxY - bounds.MinY, 80.0f);
+    EXPECT_TRUE(widget->RenderDirty);
+
+    // Drawn slid down by 80: the viewport follows on the next update.
+    CWidgetRenderSettings slid;
+    slid.Box = C3DBox(C3DVector(0, 80, 0), C3DVector(480, 160, 0));
+    CSmartPointer<CGraphicsObject_PrimitiveList> list = new CGraphicsObject_PrimitiveList(CIndexedString("l", CIndexedString::NoNumber));
+    widget->BuildRenderData(*list, slid, slid);
+    widget->Update(0.0f);
+    bounds = Rectangle(*found);
+    EXPECT_FLOAT_EQ(bounds.MinY, 160.0f);
+
+    // A found viewport outlives the widget's close.
+    widget->OnClosed();
+    EXPECT_EQ(Views->GetViewportByName(CString("GameWorld")), found);
+}
+
+TEST_F(UIViewportWidgetTest, WithoutAClientWindowNoViewportIsMade)
+{
+    CUIViewportWidget* widget = Widget("viewportname='Mine'");
+    CaptureStdoutOf([&] { widget->Show(nullptr); });
+    EXPECT_EQ(widget->GetViewport(), nullptr);
+    widget->Update(0.1f);
+    EXPECT_EQ(Views->GetViewportByName(CString("Mine")), nullptr);
+}
+
+TEST_F(UIViewportWidgetTest, ACreatedViewportTakesTheAttributesAndGoesOnClose)
+{
+    OpenWindow();
+    CGameComponent_PlayerManager* players = Views->GetPlayerManager();
+    ASSERT_NE(players, nullptr);
+    const struct
+    {
+        const char* Attributes;
+        unsigned Flags;
+        float Sort;
+        const CPlayer* Player;
+    } cases[] = {{"viewportname='Mine' clearflags='2' zpos='3' player_index='0'", 2, 3.0f, players->GetPlayer(0)},
+                 {"viewportname='Mine'", 7, 0.0f, nullptr}};
+    for (const auto& c : cases)
+    {
+        CUIViewportWidget* widget = Widget(c.Attributes);
+        // A template's flags give way to the fallback of 7.
+        if (std::string(c.Attributes).find("clearflags") == std::string::npos)
+        {
+            widget->ClearFlags = 4;
+            ReadWidget(*widget, std::string("<object ") + c.Attributes + "/>");
+        }
+        for (int show = 0; show < 2; ++show)
+        {
+            CaptureStdoutOf([&] { widget->Show(nullptr); });
+            CViewport* viewport = widget->GetViewport();
+            ASSERT_NE(viewport, nullptr) << c.Attributes;
+            EXPECT_TRUE(widget->OwnsViewport());
+            EXPECT_EQ(Views->GetViewportByName(CString("Mine")), viewport);
+            EXPECT_EQ(viewport->ClearFlags, c.Flags) << c.Attributes;
+            EXPECT_FLOAT_EQ(viewport->SortKey, c.Sort) << c.Attributes;
+            EXPECT_EQ(viewport->GetPlayer(), c.Player) << c.Attributes;
+            CaptureStdoutOf(
+                [&]
+                {
+                    widget->Close();
+                    widget->OnClosed();
+                });
+            // Removed and deleted: the widget's pointer went null with it.
+            EXPECT_EQ(Views->GetViewportByName(CString("Mine")), nullptr);
+            EXPECT_EQ(widget->GetViewport(), nullptr);
+        }
+    }
+}
+
+TEST_F(UIViewportWidgetTest, APropertysCameraIsAddedOnceAtFullWeight)
+{
+    OpenWindow();
+    CSmartPointer<CWorldObject> holder = new CWorldObject(CIndexedString("cam", CIndexedString::NoNumber));
+    auto* camera = new CObjectComponent_Camera();
+    holder->AddObjectComponent(*camera, true);
+    CPropertyTree& properties = CGameFramework::Game->GetGameProperties();
+
+    CUIViewportWidget* widget = Widget("viewportname='Mine' CameraProperty='game.cameras.playercam0'");
+    CaptureStdoutOf([&] { widget->Show(nullptr); });
+    ASSERT_NE(widget->GetViewport(), nullptr);
+    // Nothing in the property yet, then an object without a camera: no camera, asked again each frame.
+    widget->Update(0.1f);
+    CSmartPointer<CWorldObject> plain = new CWorldObject(CIndexedString("plain", CIndexedString::NoNumber));
+    properties.SetProperty(CString("game.cameras.playercam0"), CProperty_ObjectReference(plain.Get()));
+    widget->Update(0.1f);
+    EXPECT_TRUE(widget->GetViewport()->GetCameras().empty());
+
+    properties.SetProperty(CString("game.cameras.playercam0"), CProperty_ObjectReference(holder.Get()));
+    widget->Update(0.1f);
+    widget->Update(0.1f);
+    ASSERT_EQ(widget->GetViewport()->GetCameras().size(), 1u);
+    EXPECT_EQ(widget->GetViewport()->GetCameras()[0].Camera.Get(), camera);
+    EXPECT_FLOAT_EQ(widget->GetViewport()->GetCameras()[0].TargetWeight, 1.0f);
+    CaptureStdoutOf([&] { widget->OnClosed(); });
+}
+
+TEST_F(UIViewportWidgetTest, TheAttributesAreWrittenInOrder)
+{
+    for (const char* name : {"CUIViewportWidget", "CUIWorldViewportWidget"})
+    {
+        std::unique_ptr<CObjectBase> made(CClass::GetClassManager()->CreateClassFromName(CString(name)));
+        auto* viewport = dynamic_cast<CUIViewportWidget*>(made.get());
+        ASSERT_NE(viewport, nullptr) << name;
+        EXPECT_EQ(viewport->GetWidgetName(), CString("unnamed"));
+    }
+    CUIViewportWidget* widget =
+        Widget("viewportname='V' CameraProperty='a.b' player_index='2' SceneGraphName='G' clearflags='3' zpos='1.5'");
+    CXmlElement element(CString("object"));
+    widget->WriteToXML(element, true);
+    auto copy = std::make_unique<CUIViewportWidget>(CString("copy"));
+    CaptureStdoutOf([&] { copy->ReadFromXML(element); });
+    EXPECT_EQ(copy->ViewportName, CString("V"));
+    EXPECT_EQ(copy->CameraPropertyPath, CString("a.b"));
+    EXPECT_EQ(copy->PlayerIndex, 2);
+    EXPECT_EQ(copy->SceneGraphName, CString("G"));
+    EXPECT_EQ(copy->ClearFlags, 3u);
+    EXPECT_FLOAT_EQ(copy->DepthOrder, 1.5f);
+}
+
+// [SECTION] World viewport
+
+#include "framework/UI/UIWorldViewportWidget.h"
+#include "framework/components/GameComponents/GameComponent_WorldManager.h"
+#include "framework/graphics/SceneGraph.h"
+#include "framework/physics/GameComponent_PhysicsSystem.h"
+
+namespace
+{
+class UIWorldViewportWidgetTest : public UIViewportWidgetTest
+{
+protected:
+    CUIWorldViewportWidget* WorldWidget(const std::string& attributes)
+    {
+        auto* widget = new CUIWorldViewportWidget(CString("world"));
+        ReadWidget(*widget, "<object viewportname='W' " + attributes + "/>");
+        widget->SetBounds(0.0f, 0.0f, 480.0f, 80.0f);
+        Screen->AddChild(widget, -1);
+        return widget;
+    }
+    CGameComponent_WorldManager* Worlds() const
+    {
+        return CGameFramework::StaticGetGameComponent<CGameComponent_WorldManager>(Class_CGameComponent_WorldManager);
+    }
+};
+} // namespace
+
+TEST_F(UIWorldViewportWidgetTest, AWorldFileGetsItsOwnWorldSceneGraphAndPhysicsUntilClose)
+{
+    OpenWindow();
+    Folder.WriteFile("levels/mini.xml", "<world></world>");
+    CUIWorldViewportWidget* widget = WorldWidget("worldfile='levels/mini.xml'");
+    CaptureStdoutOf([&] { widget->Show(nullptr); });
+    CWorld* world = widget->GetWorld();
+    ASSERT_NE(world, nullptr);
+    const CFile file(CString("levels/mini.xml"));
+    EXPECT_EQ(Worlds()->GetWorld(file, false), world);
+    CSceneGraph* graph = CGameFramework::SceneGraphManager.GetSceneGraph(world);
+    ASSERT_NE(graph, nullptr);
+    EXPECT_EQ(graph->GetName(), file.GetRelativePathName(false));
+    EXPECT_EQ(widget->GetViewport()->GetSceneGraph(), graph);
+    CGameComponent_PhysicsSystem* physics = CGameFramework::Game->PhysicsSystem.Get();
+    ASSERT_NE(physics, nullptr);
+    EXPECT_NE(physics->GetWorld(*world), nullptr);
+
+    // Not the current world: the widget advances it, once a frame.
+    const double before = world->WorldTime;
+    widget->Update(0.25f);
+    EXPECT_NEAR(world->WorldTime - before, 0.25, 1e-6);
+    CGameFramework::Game->SetCurrentWorld(world);
+    widget->Update(0.25f);
+    EXPECT_NEAR(world->WorldTime - before, 0.25, 1e-6);
+    CGameFramework::Game->SetCurrentWorld(nullptr);
+
+    CaptureStdoutOf([&] { widget->OnClosed(); });
+    EXPECT_EQ(widget->GetWorld(), nullptr);
+    EXPECT_EQ(Worlds()->GetWorld(file, false), nullptr);
+    EXPECT_EQ(CGameFramework::SceneGraphManager.GetSceneGraphByName(file.GetRelativePathName(false)), nullptr);
+}
+
+TEST_F(UIWorldViewportWidgetTest, WithoutALoadableWorldFileItIsAPlainViewport)
+{
+    OpenWindow();
+    for (const char* attributes : {"", "worldfile='levels/missing.xml'"})
+    {
+        CUIWorldViewportWidget* widget = WorldWidget(attributes);
+        std::string log = CaptureStdoutOf([&] { widget->Show(nullptr); });
+        EXPECT_EQ(widget->GetWorld(), nullptr) << attributes;
+        EXPECT_NE(widget->GetViewport(), nullptr) << attributes;
+        if (*attributes)
+            EXPECT_NE(log.find("could not load"), std::string::npos) << log;
+        CaptureStdoutOf([&] { widget->OnClosed(); });
+    }
+}
+
+TEST_F(UIWorldViewportWidgetTest, AWorldFoundOpenIsShownButNeverTornDown)
+{
+    OpenWindow();
+    Folder.WriteFile("levels/mini.xml", "<world></world>");
+    const CFile file(CString("levels/mini.xml"));
+    CWorld* open = nullptr;
+    CaptureStdoutOf([&] { open = CWorld::LoadWorld(file); });
+    ASSERT_NE(open, nullptr);
+    CSmartPointer<CWorld> held = open;
+    Worlds()->AddWorld(*open);
+    CSceneGraph graph;
+    graph.SetName(CString("opened"));
+    CGameFramework::SceneGraphManager.RegisterSceneGraph(open, graph);
+
+    CUIWorldViewportWidget* widget = WorldWidget("worldfile='levels/mini.xml'");
+    CaptureStdoutOf([&] { widget->Show(nullptr); });
+    EXPECT_EQ(widget->GetWorld(), open);
+    EXPECT_EQ(widget->SceneGraphName, CString("opened"));
+    EXPECT_EQ(widget->GetViewport()->GetSceneGraph(), &graph);
+    CaptureStdoutOf([&] { widget->OnClosed(); });
+    EXPECT_EQ(Worlds()->GetWorld(file, false), open);
+    EXPECT_EQ(held.Get(), open);
+    CGameFramework::SceneGraphManager.UnregisterSceneGraph(open);
+    Worlds()->RemoveWorld(*open);
+}

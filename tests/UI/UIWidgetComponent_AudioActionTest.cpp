@@ -1,0 +1,291 @@
+// The audio actions: play-music on every show whatever its event, stop-music only for the music heard, play-sound
+// through its sample player without a place, and channel volumes faded or set; with the music request list and the
+// channels' fades beneath them.
+
+#include "framework/UI/UIButton.h"
+#include "framework/UI/UIWidgetComponent_PlayMusic.h"
+#include "framework/UI/UIWidgetComponent_PlaySound.h"
+#include "framework/UI/UIWidgetComponent_SetAudioChannelVolume.h"
+#include "framework/UI/UIWidgetComponent_StopMusic.h"
+#include "framework/audio/GameComponent_AudioSystem.h"
+#include "framework/audio/ResourceObject_StreamingAudioData.h"
+#include "framework/core/ClassManager.h"
+#include "framework/core/PropertyTree.h"
+#include "UI/WidgetComponentTestSupport.h"
+
+#include <memory>
+
+namespace
+{
+class UIAudioActionTest : public WidgetComponentTest
+{
+protected:
+    void SetUp() override
+    {
+        WidgetComponentTest::SetUp();
+        Folder.WriteFile("music/menu.ogg", "not really music");
+        Folder.WriteFile("music/race.ogg", "not really music");
+        Audio = CGameFramework::Game->AudioSystem.Get();
+        ASSERT_NE(Audio, nullptr);
+    }
+
+    template <class T>
+    T* Add(CUIWidget& widget, const CClass& record, const std::string& attributes)
+    {
+        ReadWidget(widget, "<object><component class='" + std::string(record.GetName().c_str()) + "' " +
+                               attributes + "/></object>");
+        return ComponentOf<T>(widget, record);
+    }
+
+    std::string FirstTag() const
+    {
+        return Audio->GetMusicRequests().empty() ? "(none)"
+                                                 : Audio->GetMusicRequests().front().Tag.GetString().c_str();
+    }
+
+    CGameComponent_AudioSystem* Audio = nullptr;
+};
+
+// Picks the one sample and notes what it was asked.
+class CRecordingNode : public CAudioSamplePlaybackNode
+{
+public:
+    void Process(CAudioSamplePlaybackData& data, int note, int velocity,
+                 const CManagedPropertyMap<CIndexedString>&) override
+    {
+        Note = note;
+        Velocity = velocity;
+        data.AudioData = Sample;
+        data.PitchScale = 1.5f;
+        data.Volume = 0.75f;
+    }
+    CSmartPointer<CResourceObject_AudioDataBase> Sample;
+    int Note = -1;
+    int Velocity = -1;
+};
+} // namespace
+
+TEST_F(UIAudioActionTest, PlayMusicStartsOnEveryShowWhateverItsEventWithMacrosExpanded)
+{
+    CGameFramework::Game->GetGameProperties().SetProperty(CString("ui.tune"), CProperty_String(CString("music/menu.ogg")));
+    std::unique_ptr<CUIButton> button(new CUIButton(CString("b")));
+    auto* play = Add<CUIWidgetComponent_PlayMusic>(*button, Class_CUIWidgetComponent_PlayMusic,
+                                                   "event='OnPress' resource='@(ui.tune)'");
+    ASSERT_NE(play, nullptr);
+    EXPECT_FALSE(play->GetClass().IsA(Class_CUIWidgetComponent_EventAction));
+    EXPECT_EQ(play->GetEvent(), EUIEventType_OnShow);
+
+    CaptureStdoutOf([&] { button->Show(nullptr); });
+    ASSERT_EQ(Audio->GetMusicRequests().size(), 1u);
+    const auto& request = Audio->GetMusicRequests().front();
+    EXPECT_EQ(request.Tag, CIndexedString("UIMusic", CIndexedString::NoNumber));
+    EXPECT_EQ(request.File, CFile(CString("music/menu.ogg")));
+    EXPECT_EQ(request.Priority, 1u);
+    EXPECT_TRUE(request.Loop);
+
+    // A press is no show.
+    CaptureStdoutOf(
+        [&]
+        {
+            button->OnMouseDown(PointerAt(1, 1));
+            button->OnMouseUp(PointerAt(1, 1));
+        });
+    EXPECT_EQ(Audio->GetMusicRequests().size(), 1u);
+    CaptureStdoutOf(
+        [&]
+        {
+            button->Close();
+            button->Show(nullptr);
+        });
+    EXPECT_EQ(Audio->GetMusicRequests().size(), 2u);
+
+    // A file that is not there asks for nothing.
+    play->Resource = "music/missing.ogg";
+    play->DoAction();
+    EXPECT_EQ(Audio->GetMusicRequests().size(), 2u);
+}
+
+TEST_F(UIAudioActionTest, StopMusicFadesItsTagOverTwoSecondsOnlyWhenItIsHeard)
+{
+    CUIWidget widget(CString("w"));
+    auto* play = Add<CUIWidgetComponent_PlayMusic>(widget, Class_CUIWidgetComponent_PlayMusic, "resource='music/menu.ogg'");
+    auto* stop = Add<CUIWidgetComponent_StopMusic>(widget, Class_CUIWidgetComponent_StopMusic, "event='OnClose'");
+    ASSERT_TRUE(stop->GetClass().IsA(Class_CUIWidgetComponent_EventAction));
+
+    // Under a louder request nothing happens.
+    Audio->PlayMusic(CFile(CString("music/race.ogg")), CIndexedString("Race", CIndexedString::NoNumber), 5, true, true);
+    play->DoAction();
+    stop->DoAction();
+    EXPECT_FALSE(Audio->IsMusicFadingOut());
+    EXPECT_EQ(Audio->GetMusicRequests().size(), 2u);
+    Audio->StopMusic(CIndexedString("Race", CIndexedString::NoNumber), 0.0f);
+    EXPECT_EQ(FirstTag(), "UIMusic");
+
+    stop->DoAction();
+    EXPECT_TRUE(Audio->IsMusicFadingOut());
+    Audio->Update(1.0f);
+    EXPECT_FLOAT_EQ(Audio->GetMusicVolume(), 0.5f);
+    EXPECT_EQ(FirstTag(), "UIMusic");
+    Audio->Update(1.0f);
+    EXPECT_EQ(FirstTag(), "(none)");
+    EXPECT_FLOAT_EQ(Audio->GetMusicVolume(), 1.0f);
+}
+
+TEST_F(UIAudioActionTest, TheMusicListPlaysTheFirstOfTheHighestPriority)
+{
+    const CIndexedString a("A", CIndexedString::NoNumber), b("B", CIndexedString::NoNumber),
+        c("C", CIndexedString::NoNumber);
+    const CFile menu(CString("music/menu.ogg")), race(CString("music/race.ogg"));
+    Audio->PlayMusic(menu, a, 0, true, true);
+    Audio->PlayMusic(race, b, 5, true, true);
+    Audio->PlayMusic(menu, c, 5, true, true);
+    ASSERT_EQ(Audio->GetMusicRequests().size(), 3u);
+    EXPECT_EQ(Audio->GetMusicRequests()[0].Tag, b);
+    EXPECT_EQ(Audio->GetMusicRequests()[1].Tag, c);
+    EXPECT_EQ(Audio->GetMusicRequests()[2].Tag, a);
+    // A stop of a tag not first leaves it be.
+    Audio->StopMusic(a, 1.0f);
+    Audio->StopMusic(c, 1.0f);
+    EXPECT_FALSE(Audio->IsMusicFadingOut());
+    EXPECT_EQ(Audio->GetMusicRequests().size(), 3u);
+    // A request that takes over during a fade ends the fading one.
+    Audio->StopMusic(b, 2.0f);
+    Audio->PlayMusic(race, CIndexedString("D", CIndexedString::NoNumber), 9, true, true);
+    EXPECT_FALSE(Audio->IsMusicFadingOut());
+    ASSERT_EQ(Audio->GetMusicRequests().size(), 3u);
+    EXPECT_EQ(FirstTag(), "D");
+    // Null streaming music asks for nothing.
+    Audio->PlayMusic(static_cast<CResourceObject_StreamingAudioData*>(nullptr), a, 10, true);
+    EXPECT_EQ(Audio->GetMusicRequests().size(), 3u);
+}
+
+TEST_F(UIAudioActionTest, PlaySoundAsksItsSamplePlayerForTheKeyAndPlaysWithoutAPlace)
+{
+    std::unique_ptr<CUIButton> button(new CUIButton(CString("b")));
+    auto* sound = Add<CUIWidgetComponent_PlaySound>(*button, Class_CUIWidgetComponent_PlaySound, "event='OnPress' key='60'");
+    ASSERT_NE(sound, nullptr);
+    EXPECT_EQ(sound->Key, 60);
+    // No sample player: nothing.
+    sound->DoAction();
+    EXPECT_TRUE(Audio->GetStartedSounds().empty());
+
+    CSmartPointer<CRecordingNode> node = new CRecordingNode();
+    node->Sample = new CResourceObject_AudioData(CString("click"));
+    CSmartPointer<CResourceObject_AudioSamplePlayer> player = new CResourceObject_AudioSamplePlayer(CString("clicks"));
+    player->SetRootNode(node.Get());
+    sound->SamplePlayer = player;
+    CaptureStdoutOf(
+        [&]
+        {
+            button->OnMouseDown(PointerAt(1, 1));
+            button->OnMouseUp(PointerAt(1, 1));
+        });
+    EXPECT_EQ(node->Note, 60);
+    EXPECT_EQ(node->Velocity, 1);
+    ASSERT_FALSE(Audio->GetStartedSounds().empty());
+    const auto& played = Audio->GetStartedSounds().back();
+    EXPECT_EQ(played.AudioData.Get(), node->Sample.Get());
+    EXPECT_FALSE(played.Positioned);
+    EXPECT_FLOAT_EQ(played.PitchScale, 1.5f);
+    EXPECT_FLOAT_EQ(played.Volume, 0.75f);
+    EXPECT_EQ(played.Tag, CString());
+
+    // Data that is not static plays nothing.
+    const size_t count = Audio->GetStartedSounds().size();
+    node->Sample = new CResourceObject_StreamingAudioData(CString("stream"));
+    sound->DoAction();
+    EXPECT_EQ(Audio->GetStartedSounds().size(), count);
+
+    // Read again without "resource", as over a template that had one: no sample player.
+    ReadWidget(*button, "<object/>");
+    std::unique_ptr<CXmlElement> element = ParseXml("<component key='3'/>");
+    CaptureStdoutOf([&] { sound->ReadFromXML(*element); });
+    EXPECT_EQ(sound->SamplePlayer.Get(), nullptr);
+    EXPECT_EQ(sound->Key, 3);
+}
+
+TEST_F(UIAudioActionTest, ChannelVolumesFadeOutFadeInOrSetAtOnce)
+{
+    CUIWidget widget(CString("w"));
+    CAudioObject_Channel* channel = Audio->GetAudioChannel(CString("DefaultUI"));
+    ASSERT_NE(channel, nullptr);
+    EXPECT_EQ(Audio->GetAudioChannel(CString("NoSuchChannel")), nullptr);
+    const struct
+    {
+        const char* Volume;
+        float Target;
+        bool Fading;
+    } cases[] = {{"0.0005", 0.0f, true}, {"0.9995", 1.0f, true}, {"0.5", 0.5f, false}};
+    for (const auto& c : cases)
+    {
+        channel->SetVolume(0.5f, 0.0f);
+        CUIWidget owner(CString("o"));
+        auto* action = Add<CUIWidgetComponent_SetAudioChannelVolume>(
+            owner, Class_CUIWidgetComponent_SetAudioChannelVolume,
+            std::string("channel_name='DefaultUI' fade_time='2' volume='") + c.Volume + "'");
+        action->DoAction();
+        EXPECT_FLOAT_EQ(channel->GetTargetVolume(), c.Target) << c.Volume;
+        EXPECT_EQ(channel->IsFading(), c.Fading) << c.Volume;
+        if (!c.Fading)
+            EXPECT_FLOAT_EQ(channel->GetVolume(), 0.5f);
+    }
+
+    // From 0.5 over 2 s: 0.25 a second, down to 0 and no further.
+    channel->SetVolume(0.5f, 0.0f);
+    channel->FadeOut(2.0f);
+    EXPECT_FLOAT_EQ(channel->GetFadeRate(), -0.25f);
+    Audio->Update(1.0f);
+    EXPECT_FLOAT_EQ(channel->GetVolume(), 0.25f);
+    Audio->Update(1.5f);
+    EXPECT_FLOAT_EQ(channel->GetVolume(), 0.0f);
+    EXPECT_FALSE(channel->IsFading());
+
+    // A fade time of 0 or less lands at once; an unknown channel is left alone.
+    for (const char* time : {"0", "-1"})
+    {
+        CUIWidget owner(CString("o"));
+        auto* now = Add<CUIWidgetComponent_SetAudioChannelVolume>(
+            owner, Class_CUIWidgetComponent_SetAudioChannelVolume,
+            std::string("channel_name='DefaultUI' volume='1' fade_time='") + time + "'");
+        channel->SetVolume(0.0f, 0.0f);
+        now->DoAction();
+        EXPECT_FLOAT_EQ(channel->GetVolume(), 1.0f) << time;
+        EXPECT_FALSE(channel->IsFading()) << time;
+    }
+    auto* lost = Add<CUIWidgetComponent_SetAudioChannelVolume>(widget, Class_CUIWidgetComponent_SetAudioChannelVolume,
+                                                               "channel_name='Nowhere' volume='0'");
+    lost->DoAction();
+    EXPECT_FLOAT_EQ(channel->GetVolume(), 1.0f);
+}
+
+TEST_F(UIAudioActionTest, TheAudioActionsWriteWhatTheyRead)
+{
+    CUIWidget widget(CString("w"));
+    auto* play = Add<CUIWidgetComponent_PlayMusic>(widget, Class_CUIWidgetComponent_PlayMusic,
+                                                   "resource='music/menu.ogg' tag='Menu' event='OnPress'");
+    auto* stop = Add<CUIWidgetComponent_StopMusic>(widget, Class_CUIWidgetComponent_StopMusic, "event='OnPress' tag='Menu'");
+    auto* volume = Add<CUIWidgetComponent_SetAudioChannelVolume>(
+        widget, Class_CUIWidgetComponent_SetAudioChannelVolume, "channel_name='DefaultMusic' fade_time='3' volume='0.25'");
+    auto* sound = Add<CUIWidgetComponent_PlaySound>(widget, Class_CUIWidgetComponent_PlaySound, "key='7'");
+
+    auto written = [](const CUIWidgetComponent& component)
+    {
+        auto element = std::make_unique<CXmlElement>(CString("component"));
+        component.WriteToXML(*element, true);
+        return element;
+    };
+    auto playXml = written(*play);
+    EXPECT_FALSE(playXml->hasAttribute(CString("event")));
+    EXPECT_EQ(playXml->getStringAttribute("resource", CString::EmptyString), CString("music/menu.ogg"));
+    EXPECT_EQ(playXml->getStringAttribute("tag", CString::EmptyString), CString("Menu"));
+    auto stopXml = written(*stop);
+    EXPECT_EQ(stopXml->getStringAttribute("event", CString::EmptyString), CString("OnPress"));
+    EXPECT_EQ(stopXml->getStringAttribute("tag", CString::EmptyString), CString("Menu"));
+    auto volumeXml = written(*volume);
+    EXPECT_EQ(volumeXml->getStringAttribute("channel_name", CString::EmptyString), CString("DefaultMusic"));
+    EXPECT_FLOAT_EQ(volumeXml->getFloatAttribute("fade_time", 0.0f), 3.0f);
+    EXPECT_FLOAT_EQ(volumeXml->getFloatAttribute("volume", 0.0f), 0.25f);
+    auto soundXml = written(*sound);
+    EXPECT_NE(soundXml->getChildByName(CString("Audio")), nullptr);
+    EXPECT_EQ(soundXml->getIntAttribute("key", 0), 7);
+}
