@@ -277,7 +277,9 @@ TEST_F(UIWorldViewportWidgetTest, WithoutALoadableWorldFileItIsAPlainViewport)
         EXPECT_EQ(widget->GetWorld(), nullptr) << attributes;
         EXPECT_NE(widget->GetViewport(), nullptr) << attributes;
         if (*attributes)
+        {
             EXPECT_NE(log.find("could not load"), std::string::npos) << log;
+        }
         CaptureStdoutOf([&] { widget->OnClosed(); });
     }
 }

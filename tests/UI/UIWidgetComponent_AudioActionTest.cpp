@@ -227,7 +227,9 @@ TEST_F(UIAudioActionTest, ChannelVolumesFadeOutFadeInOrSetAtOnce)
         EXPECT_FLOAT_EQ(channel->GetTargetVolume(), c.Target) << c.Volume;
         EXPECT_EQ(channel->IsFading(), c.Fading) << c.Volume;
         if (!c.Fading)
+        {
             EXPECT_FLOAT_EQ(channel->GetVolume(), 0.5f);
+        }
     }
 
     // From 0.5 over 2 s: 0.25 a second, down to 0 and no further.
