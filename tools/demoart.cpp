@@ -7,6 +7,8 @@
 //   hollowpinestorm/textures/sky*.png               the sky box's faces: four sides with hills under a hazy
 //                                                   horizon, the zenith and the ground below
 //   hollowpinestorm/textures/flare.png              a lens flare's ghost: a soft disc inside a faint ring
+//   hollowpinestorm/textures/shadow.png             the glider's shadow on the ground: a dark blue disc in alpha, soft
+//                                                   at its rim and clear at the square's edges
 // The font is a 5 x 7 dot face in 6 x 12 cells, white with the ink in alpha; the glyph table is big-endian.
 //
 //   demoart <resources folder>
@@ -436,23 +438,39 @@ bool WriteSkyCap(const std::string& path, const CRgb& centre, const CRgb& edge)
     return WritePng(path, size, size, rgba);
 }
 
-// Added to the picture: a dim warm disc inside a fainter ring, black elsewhere.
-bool WriteFlare(const std::string& path)
+// A square picture whose texels depend only on their distance from its middle (0 there, 0.5 at the sides' middles).
+template <class Texel> bool WriteRadialPng(const std::string& path, unsigned int size, Texel texel)
 {
-    const unsigned int size = 128;
     std::vector<uint8_t> rgba(size * size * 4);
     for (unsigned int y = 0; y < size; ++y)
         for (unsigned int x = 0; x < size; ++x)
         {
             const float dx = (x + 0.5f) / size - 0.5f, dy = (y + 0.5f) / size - 0.5f;
-            const float r = std::sqrt(dx * dx + dy * dy);
-            // The squares are large on the screen: the ghost is a small part of each.
-            const float disc = r < 0.03f ? 1.0f : (r < 0.07f ? (0.07f - r) / 0.04f : 0.0f);
-            const float ring = std::max(0.0f, 1.0f - std::fabs(r - 0.18f) / 0.012f) * 0.35f;
-            const float shape = std::max(disc, ring), glow = 0.4f * shape;
-            Put(rgba, y * size + x, {glow, glow * 0.9f, glow * 0.75f}, shape);
+            texel(rgba, y * size + x, std::sqrt(dx * dx + dy * dy));
         }
     return WritePng(path, size, size, rgba);
+}
+
+// Added to the picture: a dim warm disc inside a fainter ring, black elsewhere.
+bool WriteFlare(const std::string& path)
+{
+    return WriteRadialPng(path, 128, [](std::vector<uint8_t>& rgba, unsigned int index, float r) {
+        // The squares are large on the screen: the ghost is a small part of each.
+        const float disc = r < 0.03f ? 1.0f : (r < 0.07f ? (0.07f - r) / 0.04f : 0.0f);
+        const float ring = std::max(0.0f, 1.0f - std::fabs(r - 0.18f) / 0.012f) * 0.35f;
+        const float shape = std::max(disc, ring), glow = 0.4f * shape;
+        Put(rgba, index, {glow, glow * 0.9f, glow * 0.75f}, shape);
+    });
+}
+
+// Blended over the ground: a dark blue disc in alpha, soft at its rim.
+bool WriteShadow(const std::string& path)
+{
+    return WriteRadialPng(path, 64, [](std::vector<uint8_t>& rgba, unsigned int index, float r) {
+        // Clamped to the edge texels beyond the square, so those must be clear.
+        const float alpha = r < 0.28f ? 0.7f : (r < 0.46f ? 0.7f * (0.46f - r) / 0.18f : 0.0f);
+        Put(rgba, index, {0.03f, 0.05f, 0.14f}, alpha);
+    });
 }
 
 bool WriteSkyAndFlare(const std::string& folder)
@@ -484,7 +502,7 @@ int main(int argc, char** argv)
         !WriteCabin(meshes + "cabin.obj") || !WritePine(meshes + "pine.obj") || !WriteLantern(meshes + "lantern.obj") ||
         !WriteFireRing(meshes + "firering.obj") || !WriteDrone(meshes + "drone.obj") ||
         !WriteDart(meshes + "dart.obj") || !WriteGlider(meshes + "glider.obj") ||
-        !WriteSkyAndFlare(folder))
+        !WriteSkyAndFlare(folder) || !WriteShadow(folder + "/hollowpinestorm/textures/shadow.png"))
     {
         std::fprintf(stderr, "demoart: could not write below %s\n", folder.c_str());
         return 1;

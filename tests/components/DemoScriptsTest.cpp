@@ -115,8 +115,8 @@ TEST(DemoScripts, TheLanternsLightTheClearingAndTheCampfireBurns)
         object->GetComponentsOfType(fires);
     }
     // The meshes of the cabin, the pine, the two lanterns, the campfire's stones, the drone, the dart and the glider, the
-    // fire, the sky box, the west lantern's lens flare, the four billboards and the valley's terrain.
-    EXPECT_EQ(shown, 16u) << log;
+    // fire, the sky box, the west lantern's lens flare, the four billboards, the valley's terrain and its shadow overlay.
+    EXPECT_EQ(shown, 17u) << log;
     ASSERT_EQ(fires.size(), 1u);
     ASSERT_NE(fires[0]->GetInstance(), nullptr);
     EXPECT_EQ(fires[0]->GetInstance()->GetNumEmitters(), 2u);

@@ -279,3 +279,16 @@ TEST_F(BlobShadowTest, TheSelfDrawnShadowReRendersTheReceivingShapesBelowWithThe
     glider->SetPosition(C3DVector(5000, 5000, 200));
     EXPECT_TRUE(shadow->GetReRenderer()->GetGraphicsObjects().empty());
 }
+
+// Outside a game there is no manager to make: activation and moves place nothing, and stop.
+TEST(BlobShadowWithoutAGame, ActivationAndMovesPlaceNothing)
+{
+    ASSERT_EQ(CGameFramework::Game.Get(), nullptr);
+    CWorldObject owner(CIndexedString(CString("glider"), CIndexedString::NoNumber));
+    auto* shadow = new CObjectComponent_BlobShadow(CIndexedString(CString("shadow"), CIndexedString::NoNumber));
+    owner.AddObjectComponent(*shadow, true);
+    shadow->OnActivate();
+    owner.SetPosition(C3DVector(1, 2, 3));
+    shadow->OnOwnerMove();
+    EXPECT_TRUE(shadow->GetReceivers().empty());
+}

@@ -513,6 +513,77 @@ TEST(ThreadDemoFrames, TheGliderFliesOverTheTexturedHills)
     EXPECT_GE(reports, 1);
 }
 
+// The glider carries a blob shadow and the valley a shadow overlay with the demo's shadow material, a dark blue disc
+// blended over the grey ground: in frames of play the disc lies under the glider and moves with it. Frame 15 of play
+// comes 0.25 to 1.5 s of game time after the start, so the glider is still right of the HUD's red square, which
+// would hide the shadow.
+TEST(ThreadDemoFrames, TheGlidersShadowFollowsItOverTheHills)
+{
+    CTempWorkingFolder folder;
+    std::string log;
+    const std::string events = TwoCapturesOfPlay(1, "first.png", 15, "second.png");
+    ASSERT_TRUE(RunDemo(folder, events.c_str(), log)) << log;
+    EXPECT_NE(log.find("LoadResource : resources/hollowpinestorm/materials/shadow.mat"), std::string::npos) << log;
+
+    struct CSpot
+    {
+        double X = 0, Y = 0;
+        int Count = 0;
+        void Add(unsigned int x, unsigned int y)
+        {
+            X += x;
+            Y += y;
+            ++Count;
+        }
+        void Average()
+        {
+            X /= Count > 0 ? Count : 1;
+            Y /= Count > 0 ? Count : 1;
+        }
+    };
+    CSpot glider[2], shadow[2];
+    const char* const names[2] = {"/first.png", "/second.png"};
+    for (int f = 0; f < 2; ++f)
+    {
+        SCOPED_TRACE(names[f]);
+        const CPngPicture frame = ReadPngPicture(folder.Path() + names[f], PNG_FORMAT_RGB);
+        ASSERT_GT(frame.Width, 0u) << log;
+        const auto at = [&](unsigned int x, unsigned int y) {
+            return &frame.Pixels[(static_cast<size_t>(y) * frame.Width + x) * 3];
+        };
+        // In these frames the glider flies over the far hills, in the top sixth of the view.
+        for (unsigned int y = 0; y < frame.Height / 6; ++y)
+            for (unsigned int x = 0; x < frame.Width; ++x)
+            {
+                const unsigned char* rgb = at(x, y);
+                if (rgb[2] > 140 && rgb[1] < 90 && rgb[0] > 50 && rgb[0] < 150 && rgb[2] > rgb[0] + 40)
+                    glider[f].Add(x, y);
+            }
+        ASSERT_GT(glider[f].Count, 50);
+        glider[f].Average();
+        // Round it and below: the green ground darkened by the blue disc (still greenest, its red the lowest; the
+        // lit ground is twice as bright, the translucent fence box to the right is greener).
+        const int gx = static_cast<int>(glider[f].X), gy = static_cast<int>(glider[f].Y);
+        for (int y = std::max(gy - 20, 0); y < gy + 60; ++y)
+            for (int x = std::max(gx - 60, 0); x < std::min(gx + 60, static_cast<int>(frame.Width)); ++x)
+            {
+                const unsigned char* rgb = at(x, y);
+                const int r = rgb[0], g = rgb[1], b = rgb[2];
+                if (r < 45 && g < 60 && g > r && b > r && b < g)
+                    shadow[f].Add(x, y);
+            }
+        EXPECT_GT(shadow[f].Count, 200);
+        shadow[f].Average();
+        EXPECT_NEAR(shadow[f].X, glider[f].X, 25.0);
+        EXPECT_NEAR(shadow[f].Y, glider[f].Y + 10.0, 20.0);
+    }
+    // The glider moved on between the pictures, and its shadow with it.
+    const double gx = glider[1].X - glider[0].X, gy = glider[1].Y - glider[0].Y;
+    const double sx = shadow[1].X - shadow[0].X, sy = shadow[1].Y - shadow[0].Y;
+    EXPECT_GT(std::hypot(gx, gy), 5.0);
+    EXPECT_LT(std::hypot(sx - gx, sy - gy), 8.0) << gx << "," << gy << " " << sx << "," << sy;
+}
+
 // The HUD's column holds a gauge under its texts, bound to "demo.ui.progress", which the game script raises at its
 // heartbeats: its green bar, left under the title, is longer in a later frame than in an early one. A step of 0.15 is
 // about 25 pixels; the heartbeat comes once a second of game time, and 240 frames last at least 4 s of it (frames come

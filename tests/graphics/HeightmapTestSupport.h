@@ -4,10 +4,14 @@
 
 #include "framework/graphics/ResourceObject_Heightmap.h"
 
+#include <functional>
+
 inline CSmartPointer<CResourceObject_Heightmap> HeightmapGrid(unsigned int width, unsigned int height, float cell,
-                                                              float vertical, float (*h)(unsigned int, unsigned int))
+                                                              float vertical,
+                                                              const std::function<float(unsigned int, unsigned int)>& h,
+                                                              const char* name = "h")
 {
-    CSmartPointer<CResourceObject_Heightmap> heightmap = new CResourceObject_Heightmap(CString("h"));
+    CSmartPointer<CResourceObject_Heightmap> heightmap = new CResourceObject_Heightmap(CString(name));
     heightmap->Resize(width, height);
     heightmap->SetHorizontalScale(cell);
     heightmap->SetVerticalScale(vertical);

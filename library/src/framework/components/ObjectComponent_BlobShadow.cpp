@@ -13,18 +13,33 @@ IMPLEMENT_OBJECT_CLASS(CObjectComponent_BlobShadow, &Class_CObjectComponent_Grap
 
 namespace
 {
+// Lists of a move live on the thread's scratch pad: a shadow moves with its owner every frame.
+template <class T> using CScratchList = std::vector<T, CScratchPadAllocator<T>>;
+using CHeldComponents = CScratchList<CSmartPointer<CObjectComponentBase>>;
+using CHeldObjects = CScratchList<CSmartPointer<CWorldObjectBase>>;
+
 // A receiver may detach components or drop its object while it is called: the components are held for the walk.
 template <class Call>
 void ForEachReceiverComponent(CWorldObjectBase& object, Call call)
 {
-    std::vector<CObjectComponentBase*> found;
-    object.GetAllComponents(found);
-    std::vector<CSmartPointer<CObjectComponentBase>> held(found.begin(), found.end());
-    for (const CSmartPointer<CObjectComponentBase>& component : held)
+    CMemScratchPad& pad = *CMemScratchPad::GetThreadScratchPad();
+    const unsigned int marker = pad.GetMarker();
     {
-        if (auto* receiver = dynamic_cast<CInterface_BlobShadowReceiver*>(component.Get()))
-            call(*receiver);
+        CHeldComponents held((CHeldComponents::allocator_type(&pad)));
+        held.reserve(object.GetNumComponents());
+        for (unsigned int i = 0; i < object.GetNumComponents(); ++i)
+        {
+            CObjectComponentBase* component = object.GetObjectComponent(i, Class_CObjectComponentBase);
+            if (component && !component->IsPendingRemoval())
+                held.emplace_back(component);
+        }
+        for (const CSmartPointer<CObjectComponentBase>& component : held)
+        {
+            if (auto* receiver = dynamic_cast<CInterface_BlobShadowReceiver*>(component.Get()))
+                call(*receiver);
+        }
     }
+    pad.PopFromMarker(marker);
 }
 } // namespace
 
@@ -82,19 +97,26 @@ void CObjectComponent_BlobShadow::WriteToXML(CXmlElement& element, bool full) co
 void CObjectComponent_BlobShadow::TellReceiversToRemove()
 {
     Placed = false;
-    // Held as a copy: a receiver's call may move or destroy this shadow's list.
-    const std::vector<CSmartPointer<CWorldObjectBase>> receivers = Receivers;
-    for (const CSmartPointer<CWorldObjectBase>& object : receivers)
+    CMemScratchPad& pad = *CMemScratchPad::GetThreadScratchPad();
+    const unsigned int marker = pad.GetMarker();
     {
-        if (object)
-            ForEachReceiverComponent(*object, [this](CInterface_BlobShadowReceiver& r) { r.RemoveShadow(*this); });
+        // Held as a copy: a receiver's call may move or destroy this shadow's list.
+        const CHeldObjects receivers(Receivers.begin(), Receivers.end(), CHeldObjects::allocator_type(&pad));
+        for (const CSmartPointer<CWorldObjectBase>& object : receivers)
+        {
+            if (object)
+                ForEachReceiverComponent(*object, [this](CInterface_BlobShadowReceiver& r) { r.RemoveShadow(*this); });
+        }
     }
+    pad.PopFromMarker(marker);
 }
 
 void CObjectComponent_BlobShadow::OnActivate()
 {
     Manager = GetGameManager(true);
-    OnOwnerMove();
+    // Without a game there is no manager to be had: a move would activate again, and again.
+    if (Manager)
+        OnOwnerMove();
 }
 
 void CObjectComponent_BlobShadow::OnDeactivate()
@@ -129,15 +151,14 @@ void CObjectComponent_BlobShadow::OnOwnerMove()
             (CScratchPadAllocator<CWorldObjectBase*>(&pad)));
         Manager->GetShadowReceiversInBox(Footprint, found);
         // Held before any receiver is called, which may end their registration.
-        std::vector<CSmartPointer<CWorldObjectBase>> objects;
+        CHeldObjects objects((CHeldObjects::allocator_type(&pad)));
+        objects.reserve(found.size());
         for (CWorldObjectBase* object : found)
         {
             if (object && std::none_of(objects.begin(), objects.end(),
                                         [object](const CSmartPointer<CWorldObjectBase>& o) { return o.Get() == object; }))
                 objects.emplace_back(object);
         }
-        found.clear();
-        found.shrink_to_fit();
         for (const CSmartPointer<CWorldObjectBase>& object : objects)
         {
             ForEachReceiverComponent(*object, [this](CInterface_BlobShadowReceiver& r) { r.AddShadow(*this); });

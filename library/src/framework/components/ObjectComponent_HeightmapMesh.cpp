@@ -74,17 +74,7 @@ CResourceObject_RawTriangleMesh* CObjectComponent_HeightmapMesh::BuildLandscapeM
             }
         }
     }
-    // Colours are kept per triangle corner.
-    std::vector<CColor> colors;
-    colors.reserve(indices.size());
-    for (unsigned index : indices)
-        colors.push_back(vertexColors[index]);
-
-    auto* mesh = new CResourceObject_RawTriangleMesh(name);
-    mesh->SetMeshData(positions, indices, std::vector<C3DVector>(), colors,
-                      std::vector<std::vector<C2DVector>>(3, uvs), std::vector<std::vector<unsigned>>(3, indices),
-                      std::vector<unsigned>(), std::vector<CVertexInfluences>());
-    return mesh;
+    return CResourceObject_RawTriangleMesh::FromVertexLists(name, positions, indices, vertexColors, uvs, 3);
 }
 
 void CObjectComponent_HeightmapMesh::GenerateTerrainMeshResource()

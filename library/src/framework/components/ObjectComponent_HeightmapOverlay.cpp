@@ -9,14 +9,26 @@
 
 void CObjectComponent_HeightmapOverlay::AddFragment(void* key, const C3DBox& box)
 {
-    Fragments.emplace(key, box);
     Dirty = true;
+    if (SpareFragment.empty())
+    {
+        Fragments.emplace(key, box);
+        return;
+    }
+    SpareFragment.key() = key;
+    SpareFragment.mapped() = box;
+    // A present key hands the node back.
+    SpareFragment = Fragments.insert(std::move(SpareFragment)).node;
 }
 
 void CObjectComponent_HeightmapOverlay::RemoveFragment(void* key)
 {
-    if (Fragments.erase(key) > 0)
-        Dirty = true;
+    auto node = Fragments.extract(key);
+    if (node.empty())
+        return;
+    // Kept for the next add: a shadow that moves is taken off and put back every frame.
+    SpareFragment = std::move(node);
+    Dirty = true;
 }
 
 void CObjectComponent_HeightmapOverlay::SyncGraphicsObject()

@@ -44,10 +44,16 @@ public:
     // A changed set is handed to the drawable; without a drawable it stays changed.
     void Update(float dt) override;
 
+protected:
+    // For subclasses that bind another heightmap or bring a drawable of their own.
+    void SetHeightmap(CResourceObject_Heightmap* heightmap) { Heightmap = heightmap; }
+    void SetFragmentDrawable(CGraphicsObject_HeightmapFragment* drawable) { FragmentDrawable = drawable; }
+
 private:
     CSmartPointer<CResourceObject_Heightmap> Heightmap;
     CSmartPointer<CGraphicsObject_HeightmapFragment> FragmentDrawable;
     std::map<void*, C3DBox> Fragments;
+    std::map<void*, C3DBox>::node_type SpareFragment;
     bool Dirty = false;
 };
 

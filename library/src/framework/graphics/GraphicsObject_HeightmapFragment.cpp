@@ -48,11 +48,16 @@ void CGraphicsObject_HeightmapFragment::ClearFragments()
 CGraphicsObjectBase* CGraphicsObject_HeightmapFragment::Duplicate() const
 {
     auto* copy = new CGraphicsObject_HeightmapFragment(Class_CGraphicsObjectBase.GetUniqueObjectName());
-    copy->CGraphicsObjectBase::operator=(*this);
-    copy->Heightmap = Heightmap;
-    copy->Fragments = Fragments;
-    copy->Bounds = Bounds;
+    CopyFragmentDrawableTo(*copy);
     return copy;
+}
+
+void CGraphicsObject_HeightmapFragment::CopyFragmentDrawableTo(CGraphicsObject_HeightmapFragment& copy) const
+{
+    copy.CGraphicsObjectBase::operator=(*this);
+    copy.Heightmap = Heightmap;
+    copy.Fragments = Fragments;
+    copy.Bounds = Bounds;
 }
 
 void CGraphicsObject_HeightmapFragment::CalculateAtomSphereBounds(CSphere& sphere, CSceneAtom* atom) const
@@ -115,11 +120,10 @@ void CGraphicsObject_HeightmapFragment::RenderAtom(const CClientView&, const CSc
         return;
     if (material)
         CClientRenderer::SetMaterial(*material);
-    CVertexBuffer strip{CVertexFormat(FragmentVertexFormat), VBOTYPE_Stream};
-    CClientRenderer::SetVertexBuffer(&strip, 0, 0, -1);
+    CClientRenderer::SetVertexBuffer(&Strip, 0, 0, -1);
     for (const CHeightMapFragment& fragment : Fragments)
     {
-        const unsigned int count = FillFragment(*heightmap, fragment.Box, strip);
+        const unsigned int count = FillFragment(*heightmap, fragment.Box, Strip);
         if (count > 2)
             CClientRenderer::DrawPrimitive(PRIMITIVE_TriangleStrip, 0, count - 2);
     }

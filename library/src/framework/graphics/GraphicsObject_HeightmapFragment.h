@@ -46,9 +46,15 @@ public:
     static unsigned int FillFragment(const CResourceObject_Heightmap& heightmap, const C3DBox& box,
                                      CVertexBuffer& buffer);
 
+protected:
+    // The graphics-object base, the heightmap, the fragments and the bounds, for Duplicate.
+    void CopyFragmentDrawableTo(CGraphicsObject_HeightmapFragment& copy) const;
+
 private:
     std::vector<CHeightMapFragment> Fragments;
     C3DBox Bounds;
+    // Refilled for every fragment drawn; kept from frame to frame so that drawing takes no memory once warm.
+    CVertexBuffer Strip{CVertexFormat(FragmentVertexFormat), VBOTYPE_Stream};
 };
 
 DECLARE_OBJECT_CLASS_RECORD(CGraphicsObject_HeightmapFragment)

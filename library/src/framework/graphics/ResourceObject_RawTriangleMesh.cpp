@@ -100,6 +100,22 @@ CResourceObject_RawTriangleMesh::CResourceObject_RawTriangleMesh(const CResource
     CalculateBoundingBox();
 }
 
+CResourceObject_RawTriangleMesh* CResourceObject_RawTriangleMesh::FromVertexLists(
+    const CString& name, const std::vector<C3DVector>& positions, const std::vector<unsigned>& indices,
+    const std::vector<CColor>& vertexColors, const std::vector<C2DVector>& uvs, unsigned uvSetCount)
+{
+    std::vector<CColor> colors;
+    colors.reserve(indices.size());
+    for (unsigned index : indices)
+        colors.push_back(index < vertexColors.size() ? vertexColors[index] : CColor());
+    auto* mesh = new CResourceObject_RawTriangleMesh(name);
+    mesh->SetMeshData(positions, indices, std::vector<C3DVector>(), colors,
+                      std::vector<std::vector<C2DVector> >(uvSetCount, uvs),
+                      std::vector<std::vector<unsigned> >(uvSetCount, indices), std::vector<unsigned>(),
+                      std::vector<CVertexInfluences>());
+    return mesh;
+}
+
 void CResourceObject_RawTriangleMesh::SetMeshData(const std::vector<C3DVector>& vertices,
                                                   const std::vector<unsigned>& vertexIndices,
                                                   const std::vector<C3DVector>& normals,

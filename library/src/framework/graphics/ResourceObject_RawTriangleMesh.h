@@ -43,6 +43,14 @@ public:
                      const std::vector<unsigned>& materialIndices,
                      const std::vector<CVertexInfluences>& vertexInfluences);
 
+    // A mesh built with per-vertex colours and one coordinate per vertex: the colours are spread to the triangle
+    // corners, and each of the uvSetCount sets holds the coordinates, indexed like the positions. No normals given.
+    static CResourceObject_RawTriangleMesh* FromVertexLists(const CString& name,
+                                                            const std::vector<C3DVector>& positions,
+                                                            const std::vector<unsigned>& indices,
+                                                            const std::vector<CColor>& vertexColors,
+                                                            const std::vector<C2DVector>& uvs, unsigned uvSetCount);
+
     unsigned GetNumTriangles() const { return static_cast<unsigned>(VertexIndices.size() / 3); }
     // Normals, colours and the box are left as they are.
     void AddTriangle(unsigned a, unsigned b, unsigned c);
