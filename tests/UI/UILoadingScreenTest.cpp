@@ -24,7 +24,7 @@ namespace
 const CIndexedString LevelLoaded(CString("levelloaded"), CIndexedString::NoNumber);
 const CIndexedString ServerLevelLoaded(CString("serverlevelloaded"), CIndexedString::NoNumber);
 
-class UILoadingScreenTest : public WidgetComponentTest
+class ThreadUILoadingScreen : public WidgetComponentTest
 {
 protected:
     void SetUp() override
@@ -89,7 +89,7 @@ protected:
 };
 } // namespace
 
-TEST_F(UILoadingScreenTest, LoaderIsMadePausedOnTheFirstShownFrameAndResumedOnTheNext)
+TEST_F(ThreadUILoadingScreen, LoaderIsMadePausedOnTheFirstShownFrameAndResumedOnTheNext)
 {
     CUILoadingScreen* screen = Make("WorldFile='levels/next.xml'");
     Frame(0.01f);
@@ -101,7 +101,7 @@ TEST_F(UILoadingScreenTest, LoaderIsMadePausedOnTheFirstShownFrameAndResumedOnTh
     ASSERT_TRUE(WaitUntil([&] { return screen->GetLoadState() == CUILoadingScreen::LoadState_Loaded; }));
 }
 
-TEST_F(UILoadingScreenTest, StatesRunInOrderAndTheWorldIsMadeCurrentAfterTheFade)
+TEST_F(ThreadUILoadingScreen, StatesRunInOrderAndTheWorldIsMadeCurrentAfterTheFade)
 {
     for (bool fade : {false, true})
     {
@@ -129,7 +129,9 @@ TEST_F(UILoadingScreenTest, StatesRunInOrderAndTheWorldIsMadeCurrentAfterTheFade
             else if (framesAfterSync >= 0 && CurrentLevel() != level)
                 ++framesAfterSync;
             if (fade && screen->GetLoadState() == CUILoadingScreen::LoadState_FadingOut)
+            {
                 EXPECT_NE(CurrentLevel(), level);
+            }
         }
         EXPECT_EQ(states, (std::vector<unsigned int>{0, 1, 2, 5, 3, 4}));
         EXPECT_EQ(CurrentLevel(), level);
@@ -152,7 +154,7 @@ TEST_F(UILoadingScreenTest, StatesRunInOrderAndTheWorldIsMadeCurrentAfterTheFade
     }
 }
 
-TEST_F(UILoadingScreenTest, FadeLastsTwoSecondsAndActivationFollowsOneFrameLater)
+TEST_F(ThreadUILoadingScreen, FadeLastsTwoSecondsAndActivationFollowsOneFrameLater)
 {
     CUILoadingScreen* screen = Make("WorldFile='levels/next.xml'");
     ASSERT_TRUE(RunUntilLoaded());
@@ -169,7 +171,7 @@ TEST_F(UILoadingScreenTest, FadeLastsTwoSecondsAndActivationFollowsOneFrameLater
     EXPECT_EQ(CurrentLevel(), CString("levels/next.xml"));
 }
 
-TEST_F(UILoadingScreenTest, MinimumTimeCountsFromTheShowAndATouchSkipsIt)
+TEST_F(ThreadUILoadingScreen, MinimumTimeCountsFromTheShowAndATouchSkipsIt)
 {
     const struct
     {
@@ -188,7 +190,9 @@ TEST_F(UILoadingScreenTest, MinimumTimeCountsFromTheShowAndATouchSkipsIt)
         CUILoadingScreen* screen = Make(c.Attributes);
         EXPECT_EQ(screen->WantsInput(), std::string(c.Attributes).find("false") == std::string::npos);
         if (c.Touch)
+        {
             EXPECT_EQ(screen->OnMouseDown(PointerAt(10, 10)), screen->SkipOnTouch);
+        }
         ASSERT_TRUE(RunUntilLoaded());
         Frame(0.01f);
         EXPECT_EQ(screen->GetLoadState() != CUILoadingScreen::LoadState_Loaded, c.LeavesLoaded);
@@ -198,7 +202,7 @@ TEST_F(UILoadingScreenTest, MinimumTimeCountsFromTheShowAndATouchSkipsIt)
     }
 }
 
-TEST_F(UILoadingScreenTest, NothingRunsUntilTheScreenIsShown)
+TEST_F(ThreadUILoadingScreen, NothingRunsUntilTheScreenIsShown)
 {
     CSmartPointer<CUILoadingScreen> screen(new CUILoadingScreen(CString("scene")));
     CaptureStdoutOf([&] { screen->Update(5.0f); });
@@ -206,7 +210,7 @@ TEST_F(UILoadingScreenTest, NothingRunsUntilTheScreenIsShown)
     EXPECT_FLOAT_EQ(screen->GetElapsed(), 0.0f);
 }
 
-TEST_F(UILoadingScreenTest, LevelComesFromAStringPropertyBeforeTheAttribute)
+TEST_F(ThreadUILoadingScreen, LevelComesFromAStringPropertyBeforeTheAttribute)
 {
     CPropertyTree& properties = CGameFramework::Game->GetGameProperties();
     properties.SetProperty(CString("game.ui.selectedlevel"), CProperty_String(CString("levels/other.xml")));
@@ -229,7 +233,7 @@ TEST_F(UILoadingScreenTest, LevelComesFromAStringPropertyBeforeTheAttribute)
     }
 }
 
-TEST_F(UILoadingScreenTest, WrittenAndReadBackKeepsEverySetting)
+TEST_F(ThreadUILoadingScreen, WrittenAndReadBackKeepsEverySetting)
 {
     CUILoadingScreen screen{CString("scene")};
     ReadWidget(screen, "<object WorldFile='levels/next.xml' MinDuration='1.5' fade='false' skip_on_touch='false'>"
@@ -252,13 +256,11 @@ TEST_F(UILoadingScreenTest, WrittenAndReadBackKeepsEverySetting)
     EXPECT_TRUE(copy.GetRequests()[0].Cache);
 }
 
-TEST_F(UILoadingScreenTest, ResourcesLoadCacheAndReportFailuresAndTheDestinationExpandsItsMacrosOnTheLoader)
+TEST_F(ThreadUILoadingScreen, ResourcesLoadCacheAndReportFailuresAndTheDestinationExpandsItsMacrosOnTheLoader)
 {
-    CUILoadingScreen* screen =
-        Make("fade='false'",
-             "<Load class='CResourceObject_ObjectTemplate' resource='resources/ui/missing.obx'/>"
-             "<Load class='CResourceObject_ObjectTemplate' resource='resources/ui/panel.obx' cache_me='true'/>"
-             "<DestinationScreen resource='@(demo.next)' tag='after'/>");
+    Make("fade='false'", "<Load class='CResourceObject_ObjectTemplate' resource='resources/ui/missing.obx'/>"
+                         "<Load class='CResourceObject_ObjectTemplate' resource='resources/ui/panel.obx' cache_me='true'/>"
+                         "<DestinationScreen resource='@(demo.next)' tag='after'/>");
     // Set after reading: the loader expands it when it runs.
     CGameFramework::Game->GetGameProperties().SetProperty(CString("demo.next"), CProperty_String(CString("resources/ui/after.obx")));
     CLogLines lines;
@@ -280,7 +282,7 @@ TEST_F(UILoadingScreenTest, ResourcesLoadCacheAndReportFailuresAndTheDestination
     EXPECT_NE(UI->GetScreen(CString("after")), nullptr);
 }
 
-TEST_F(UILoadingScreenTest, AFailedLevelActivatesNothing)
+TEST_F(ThreadUILoadingScreen, AFailedLevelActivatesNothing)
 {
     Make("WorldFile='levels/missing.xml' fade='false'");
     const CString before = CurrentLevel();
@@ -291,7 +293,7 @@ TEST_F(UILoadingScreenTest, AFailedLevelActivatesNothing)
     EXPECT_EQ(UI->GetScreen(CString("loading")), nullptr);
 }
 
-TEST_F(UILoadingScreenTest, ALoaderNeverResumedEndsWithoutLoading)
+TEST_F(ThreadUILoadingScreen, ALoaderNeverResumedEndsWithoutLoading)
 {
     CUILoadingScreen* screen = Make("WorldFile='levels/next.xml'");
     Frame(0.01f);
@@ -303,7 +305,7 @@ TEST_F(UILoadingScreenTest, ALoaderNeverResumedEndsWithoutLoading)
     EXPECT_EQ(CGameComponent_WorldManager::Find()->GetWorld(CFile("levels/next.xml"), false), nullptr);
 }
 
-TEST_F(UILoadingScreenTest, AClientReportsItsLevelAndWaitsForTheHost)
+TEST_F(ThreadUILoadingScreen, AClientReportsItsLevelAndWaitsForTheHost)
 {
     CGameComponent_Network* network = CGameFramework::StaticGetNetworkSystem();
     network->StartClient(CString("127.0.0.1"), 5678);
@@ -326,7 +328,7 @@ TEST_F(UILoadingScreenTest, AClientReportsItsLevelAndWaitsForTheHost)
     network->StopClient();
 }
 
-TEST_F(UILoadingScreenTest, AHostWaitsForEveryRemotePlayerThenTellsThem)
+TEST_F(ThreadUILoadingScreen, AHostWaitsForEveryRemotePlayerThenTellsThem)
 {
     for (bool remote : {false, true})
     {

@@ -1,4 +1,5 @@
 #include "framework/network/GameComponent_Network.h"
+#include "framework/network/NetworkText.h"
 
 #include "framework/components/GameComponents/GameComponent_PlayerManager.h"
 #include "framework/components/ObjectComponent_Physics.h"
@@ -302,7 +303,8 @@ void CGameComponent_Network::RemoteSetClientVariable(unsigned int player, const 
                                                      const CString& value)
 {
     CThreadCriticalSection::CScopedLock hold(NetworkLock);
-    const CString text(value.c_str());
+    // Received text ends up in text widgets through "@(players.<i>.network.<name>)": no macro or colour tag of its own.
+    const CString text = NetworkText::Shown(value);
     ClientVariables[player].Strings[name] = text;
     MirrorClientVariable(player, name, text);
 }
@@ -317,4 +319,10 @@ void CGameComponent_Network::RemoteSetServerVariable(const CIndexedString& name,
 {
     CThreadCriticalSection::CScopedLock hold(NetworkLock);
     ServerVariables.Strings[name] = value;
+}
+
+CString CGameComponent_Network::StaticGetDiscoveryMultiCastGroup()
+{
+    CGameComponent_Network* network = CGameFramework::StaticGetNetworkSystem();
+    return network ? network->GetDiscoveryMultiCastGroup() : CString("226.123.87.21");
 }

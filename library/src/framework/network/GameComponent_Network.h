@@ -143,6 +143,8 @@ public:
     bool IsExternallyVisible() const { return ExternallyVisible; }
     unsigned int GetProtocolVersion() const { return 1; }
     CString GetDiscoveryMultiCastGroup() const { return CString("226.123.87.21"); }
+    // The game's discovery group, or the default one without a network component.
+    static CString StaticGetDiscoveryMultiCastGroup();
 
     // The server's table when hosting, this client's own table (player 0) when a client.
     void SetNetworkVariable(const CIndexedString& name, bool value);
