@@ -59,12 +59,10 @@ protected:
         return screen;
     }
 
-    // One UI frame; returns the log of it.
+    // One UI frame; returns what it printed.
     std::string Frame(float dt)
     {
-        CLogLines lines;
-        CaptureStdoutOf([&] { UI->Update(dt); });
-        return lines.Text;
+        return CaptureStdoutOf([&] { UI->Update(dt); });
     }
 
     // Frames until the loader has handed over (it runs once resumed).
@@ -265,6 +263,8 @@ TEST_F(ThreadUILoadingScreen, ResourcesLoadCacheAndReportFailuresAndTheDestinati
     CGameFramework::Game->GetGameProperties().SetProperty(CString("demo.next"), CProperty_String(CString("resources/ui/after.obx")));
     CLogLines lines;
     ASSERT_TRUE(RunUntilLoaded());
+    // The log is read once the loader has ended: it writes its last line after handing over.
+    ASSERT_TRUE(WaitUntil([&] { return Screen && Screen->GetLoaderThread()->HasExited(); }));
     const std::string log = lines.Text;
     const CString missing = CFile("resources/ui/missing.obx").GetFullPathName();
     EXPECT_NE(log.find(std::string("Loading screen failed to load resource: ") + missing.c_str() + "\n"),

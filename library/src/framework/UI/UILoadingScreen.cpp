@@ -47,10 +47,15 @@ CUILoadingScreen::~CUILoadingScreen()
 {
     // The loader uses this screen's fields until its pass ends: stop it before they go. A loader never resumed wakes
     // only to see the exit request and ends without loading.
+    // The loader uses this screen's fields until its pass ends: it is stopped and waited for before they go, and before
+    // the thread object goes, so the thread has told the thread manager it ended. A loader never resumed is resumed
+    // with the exit request already made: it ends without loading.
     Cancelled = true;
     if (CThread* thread = LoaderThread.Get())
     {
         thread->Exit();
+        if (State.load() == LoadState_NotStarted)
+            thread->Resume();
         thread->WaitForExit();
     }
     LoaderThread = nullptr;
