@@ -308,7 +308,7 @@ TEST(ThreadDemoFrames, TheDartFliesAlongItsNoseAndStopsAtTheFence)
     std::string log;
     // After the game script's trip to the hollow and back (frames 8 to 12 of play, which starts after the tap).
     const std::string events = WithDemoStarted(std::to_string(14 + DemoPausedFrames) +
-                                               " capture flight.png\n250 capture wall.png\n251 exit\n");
+                                               " capture flight.png\n420 capture wall.png\n421 exit\n");
     ASSERT_TRUE(RunDemo(folder, events.c_str(), log)) << log;
     EXPECT_NE(log.find("dart: launched"), std::string::npos) << log;
     auto isDart = [](const unsigned char* rgb) { return rgb[0] > 150 && rgb[2] > 120 && rgb[1] < 90; };
@@ -588,7 +588,7 @@ TEST(ThreadDemoFrames, TheHudsBarFillsAsTheGameScriptRaisesTheProgress)
 {
     CTempWorkingFolder folder;
     std::string log;
-    const std::string events = TwoCapturesOfPlay(10, "early.png", 250, "late.png");
+    const std::string events = TwoCapturesOfPlay(10, "early.png", 420, "late.png");
     ASSERT_TRUE(RunDemo(folder, events.c_str(), log)) << log;
 
     // The bar's band below the "Options" line, left of the red box beside the HUD.
