@@ -32,6 +32,7 @@ int FuzzMusicPlayer(uint8_t const* data, size_t size);
 int FuzzNetworkMessage(uint8_t const* data, size_t size);
 int FuzzTextLayout(uint8_t const* data, size_t size);
 int FuzzRecordingFile(uint8_t const* data, size_t size);
+int FuzzServerLists(uint8_t const* data, size_t size);
 
 struct SFuzzTarget
 {
@@ -59,6 +60,7 @@ SFuzzTarget const FuzzTargets[] = {
     {"script_bindings", FuzzScriptBindings, true},
     {"music_player", FuzzMusicPlayer, false},
     {"network_message", FuzzNetworkMessage, true},
+    {"server_lists", FuzzServerLists, false},
     {"text_layout", FuzzTextLayout, false},
     {"recording_file", FuzzRecordingFile, true},
 };

@@ -149,7 +149,8 @@ protected:
 // Runs the sound thread with the rest of the program.
 TEST_F(ThreadDemoFrameAllocation, WarmFramesTakeNoBlockInEngineCode)
 {
-    const std::string log = RunDemo(1, 300, 100);
+    // Measured after the game script's trip through the loading screen and its fades.
+    const std::string log = RunDemo(1, 450, 100);
     ASSERT_EQ(Probed.Frames.size(), Probed.Measured) << log;
     // The scripts' timers ran meanwhile.
     EXPECT_NE(log.find("hollowpinestorm: heartbeat at"), std::string::npos);
@@ -159,7 +160,7 @@ TEST_F(ThreadDemoFrameAllocation, WarmFramesTakeNoBlockInEngineCode)
 
 TEST_F(ThreadDemoFrameAllocation, WarmFramesTakeNoBlockInEngineCodeWithTheLevelCopiedAHundredTimes)
 {
-    const std::string log = RunDemo(100, 150, 40);
+    const std::string log = RunDemo(100, 330, 40);
     ASSERT_EQ(Probed.Frames.size(), Probed.Measured) << log.substr(0, 4000);
     EXPECT_GE(Probed.WorldObjects, 1000u);
     ExpectQuietFramesTakeNothing();

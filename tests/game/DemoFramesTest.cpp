@@ -317,7 +317,7 @@ TEST(ThreadDemoFrames, TheDartFliesAlongItsNoseAndStopsAtTheFence)
     std::string log;
     // After the game script's trip to the hollow and back (frames 8 to 12 of play, which starts after the tap).
     const std::string events = WithDemoStarted(std::to_string(14 + DemoPausedFrames) +
-                                               " capture flight.png\n250 capture wall.png\n251 exit\n");
+                                               " capture flight.png\n420 capture wall.png\n421 exit\n");
     ASSERT_TRUE(RunDemo(folder, events.c_str(), log)) << log;
     EXPECT_NE(log.find("dart: launched"), std::string::npos) << log;
     auto isDart = [](const unsigned char* rgb) { return rgb[0] > 150 && rgb[2] > 120 && rgb[1] < 90; };
@@ -412,8 +412,8 @@ TEST(ThreadDemoFrames, TheDroneFollowsItsRoundInTheCapturedFrames)
 // The README's run begins on the start screen over the paused level and the game script's splash: its script taps
 // "Options" once (its options screen comes and goes, and a new start screen takes the first one's place), then
 // "Start", whose script shows the HUD and closes the screen. The labelled buttons are gone from
-// the next pictures, the HUD's title is there, and the game script's frames (its trip to the hollow, the end of the
-// splash) only begin once the level runs.
+// the next pictures, the HUD's title is there, and the game script's frames (the end of the splash) only begin once
+// the level runs.
 TEST(ThreadDemoFrames, TheReadmeRunStartsOnTheStartScreenAndTheLevelRunsAfterStart)
 {
     CTempWorkingFolder folder;
@@ -437,9 +437,6 @@ TEST(ThreadDemoFrames, TheReadmeRunStartsOnTheStartScreenAndTheLevelRunsAfterSta
     ASSERT_TRUE(RunDemo(folder, (events + "35 exit\n").c_str(), log)) << log;
     const size_t started = log.find("demo: start pressed after 1 press(es) of options; the HUD replaces the start screen");
     ASSERT_NE(started, std::string::npos) << log;
-    const size_t trip = log.find("hollowpinestorm: off to resources/hollowpinestorm/levels/hollow.xml");
-    ASSERT_NE(trip, std::string::npos) << log;
-    EXPECT_LT(started, trip);
     const size_t splash = log.find("hollowpinestorm: splash drawn");
     const size_t splashEnded = log.find("hollowpinestorm: splash ended");
     EXPECT_LT(splash, started);
@@ -466,7 +463,6 @@ TEST(ThreadDemoFrames, TheReadmeRunStartsOnTheStartScreenAndTheLevelRunsAfterSta
     ASSERT_GT(running.Width, 0u) << log;
     EXPECT_FALSE(HasPixelNear(running, 440, 472, 2, isStartButton));
     EXPECT_TRUE(HasPixelNear(running, 90, 17, 10, isTitleGold));
-    EXPECT_FALSE(HasPixelNear(running, 150, 40, 2, isSplashPanel)) << "the splash ends when play begins";
 }
 
 // The valley round the clearing, at the top of the player camera's view: its terrain (the grass terrain made at
@@ -602,7 +598,7 @@ TEST(ThreadDemoFrames, TheHudsBarFillsAsTheGameScriptRaisesTheProgress)
 {
     CTempWorkingFolder folder;
     std::string log;
-    const std::string events = TwoCapturesOfPlay(10, "early.png", 250, "late.png");
+    const std::string events = TwoCapturesOfPlay(10, "early.png", 420, "late.png");
     ASSERT_TRUE(RunDemo(folder, events.c_str(), log)) << log;
 
     // The bar's band below the "Options" line, left of the red box beside the HUD.
@@ -670,4 +666,59 @@ TEST(ThreadDemoFrames, TheWalkPicksUpTheLanternAndTheThornsShortenTheHealthBar)
     EXPECT_GT(before, 180) << log;
     EXPECT_LT(after, before - 50) << "before " << before << ", after " << after;
     EXPECT_GT(after, before / 3) << "before " << before << ", after " << after;
+}
+
+// The README run's trip to the hollow: the game script names the level and shows the loading screen over the HUD (its
+// translucent panel and "Loading" text), the loader thread loads the hollow while the clearing goes on, the display
+// fades to black, the hollow is made current and fades back in.
+TEST(ThreadDemoFrames, TheReadmeRunGoesToTheHollowThroughTheLoadingScreen)
+{
+    CTempWorkingFolder folder;
+    folder.WriteFile("frames/.keep", "");
+    // The run's own events but its exit, which comes later: the trip takes three seconds of game time, however many
+    // frames that is.
+    std::string events;
+    {
+        const std::vector<uint8_t> bytes =
+            CTempWorkingFolder::ReadFile(std::string(TEST_DATA_DIR) + "/../../resources/hollowpinestorm/demo.events");
+        std::string line;
+        for (const uint8_t byte : bytes)
+        {
+            line += static_cast<char>(byte);
+            if (byte != '\n')
+                continue;
+            if (line.find(" exit") == std::string::npos)
+                events += line;
+            line.clear();
+        }
+    }
+    std::string log;
+    ASSERT_TRUE(RunDemo(folder, (events + "435 exit\n").c_str(), log)) << log;
+    const size_t loading = log.find("hollowpinestorm: loading resources/hollowpinestorm/levels/hollow.xml");
+    const size_t thread = log.find("Thread 'loadingscreen' started", loading);
+    const size_t saved = log.find("savedlevels/clearing.xml", thread);
+    const size_t activated = log.find("hollow: hollow activated", thread);
+    ASSERT_NE(loading, std::string::npos) << log;
+    ASSERT_NE(thread, std::string::npos) << log;
+    ASSERT_NE(activated, std::string::npos) << log;
+    EXPECT_LT(saved, activated);
+
+    auto brightness = [](const CPngPicture& frame)
+    {
+        double sum = 0;
+        for (const unsigned char value : frame.Pixels)
+            sum += value;
+        return frame.Pixels.empty() ? 0.0 : sum / frame.Pixels.size();
+    };
+    const CPngPicture before = ReadPngPicture(folder.Path() + "/frames/07-tilted.png", PNG_FORMAT_RGB);
+    const CPngPicture shown = ReadPngPicture(folder.Path() + "/frames/10-loading-screen.png", PNG_FORMAT_RGB);
+    const CPngPicture fading = ReadPngPicture(folder.Path() + "/frames/11-loading-fade.png", PNG_FORMAT_RGB);
+    ASSERT_GT(shown.Width, 0u) << log;
+    ASSERT_GT(fading.Width, 0u) << log;
+    // The white "Loading" in the middle of the window, over the darkened level.
+    EXPECT_TRUE(HasPixelNear(shown, 512, 298, 24,
+                             [](const unsigned char* rgb) { return rgb[0] > 200 && rgb[1] > 200 && rgb[2] > 200; }));
+    EXPECT_LT(brightness(shown), brightness(before));
+    // Late in the run the fade darkens the whole window.
+    EXPECT_LT(brightness(fading), brightness(shown) * 0.7);
 }

@@ -12,8 +12,14 @@ for i, name in ipairs(outlined) do
 end
 
 -- A short trip: to the hollow after the clearing has been seen, and back, which restores the clearing as it was left.
+-- The way there goes through the loading screen, which loads the hollow behind its panel while the clearing goes on,
+-- fades to black and makes it current; the way back, a while after the hollow has begun, is a plain world transition.
 local frames = 0
-local trip = {[8] = "resources/hollowpinestorm/levels/hollow.xml", [12] = "resources/hollowpinestorm/levels/clearing.xml"}
+local hollow = "resources/hollowpinestorm/levels/hollow.xml"
+local clearing = "resources/hollowpinestorm/levels/clearing.xml"
+local loadingFrame = 128
+local tripState = "home"
+local backFrame = nil
 
 function OnWorldTransitionRequest(level, delay)
     print("hollowpinestorm: off to " .. level)
@@ -57,8 +63,15 @@ function Update(dt)
         FullScreenImage_End()
         print("hollowpinestorm: splash ended")
     end
-    if trip[frames] then
-        LoadWorld(trip[frames], 0, 0)
+    if frames == loadingFrame and tripState == "home" then
+        tripState = "loading"
+        SetProperty("game.ui.selectedlevel", hollow)
+        UIShowScreen("resources/hollowpinestorm/ui/loadingscreen.obx", "loading")
+        print("hollowpinestorm: loading " .. hollow)
+    end
+    if backFrame and frames == backFrame then
+        tripState = "back"
+        LoadWorld(clearing, 0, 0)
     end
     if ride[frames] ~= nil then
         local camera = GetProperty("demo.cameras.ride")
@@ -95,6 +108,10 @@ end
 
 function OnWorldActivate()
     print("hollowpinestorm: world activated")
+    if tripState == "loading" then
+        tripState = "hollow"
+        backFrame = frames + 20
+    end
 end
 
 function OnBeginPlay()

@@ -6,8 +6,10 @@
 #include <SDL.h>
 
 #include <cstdarg>
+#include <cstdlib>
 #include <cstdio>
 #include <cstring>
+#include <mutex>
 #include <ctime>
 #include <pthread.h>
 #include <sched.h>
@@ -163,9 +165,30 @@ void CPlatformServices::Sleep(unsigned int milliseconds)
     usleep(static_cast<useconds_t>(milliseconds) * 1000u);
 }
 
+namespace
+{
+std::mutex LaunchedLock;
+std::vector<CString> LaunchedURLs;
+} // namespace
+
 void CPlatformServices::ExternalLaunchURL(CString const& url)
 {
-    SDL_OpenURL(url.c_str());
+    // A headless run has no browser to hand the address to.
+    const char* display = std::getenv("DISPLAY");
+    const char* wayland = std::getenv("WAYLAND_DISPLAY");
+    if ((display && *display) || (wayland && *wayland))
+    {
+        SDL_OpenURL(url.c_str());
+        return;
+    }
+    std::lock_guard<std::mutex> hold(LaunchedLock);
+    LaunchedURLs.push_back(url);
+}
+
+std::vector<CString> CPlatformServices::GetLaunchedURLs()
+{
+    std::lock_guard<std::mutex> hold(LaunchedLock);
+    return LaunchedURLs;
 }
 
 bool CPlatformServices::MessageBoxOK(CString const& message, CString const& caption)

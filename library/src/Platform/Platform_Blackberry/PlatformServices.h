@@ -22,8 +22,10 @@ public:
 
     // Suspends the calling thread for that many milliseconds.
     static void Sleep(unsigned int milliseconds);
-    // Asks the system browser to open the URL; a failure is ignored.
+    // Asks the system browser to open the URL when there is a display (a failure is ignored); without one the URL is
+    // only kept, for tests, in GetLaunchedURLs.
     static void ExternalLaunchURL(CString const& url);
+    static std::vector<CString> GetLaunchedURLs();
     // No dialog on this platform: logs "caption : message" and returns true.
     static bool MessageBoxOK(CString const& message, CString const& caption);
     // No log window or log file on this platform: both do nothing.

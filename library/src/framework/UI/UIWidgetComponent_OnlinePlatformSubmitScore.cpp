@@ -1,4 +1,45 @@
 #include "framework/UI/UIWidgetComponent_OnlinePlatformSubmitScore.h"
 
-IMPLEMENT_STEP_REGISTERED_CLASS_RECORD(CUIWidgetComponent_OnlinePlatformSubmitScore, &Class_CUIWidgetComponent,
+#include "framework/components/GameComponents/GameComponent_OnlinePlatform.h"
+#include "framework/core/Property.h"
+#include "framework/core/PropertyTree.h"
+#include "framework/core/PropertyUtil.h"
+#include "framework/game/GameFramework.h"
+#include "framework/io/XmlElement.h"
+
+IMPLEMENT_STEP_REGISTERED_CLASS_RECORD(CUIWidgetComponent_OnlinePlatformSubmitScore, &Class_CUIWidgetComponent_EventAction,
                                        return new CUIWidgetComponent_OnlinePlatformSubmitScore();)
+
+void CUIWidgetComponent_OnlinePlatformSubmitScore::ReadFromXML(const CXmlElement& element)
+{
+    CUIWidgetComponent_EventAction::ReadFromXML(element);
+    PropertyPath = element.getStringAttribute("property", PropertyPath);
+    Leaderboard = element.getStringAttribute("leaderboard", Leaderboard);
+}
+
+void CUIWidgetComponent_OnlinePlatformSubmitScore::WriteToXML(CXmlElement& element, bool full) const
+{
+    CUIWidgetComponent_EventAction::WriteToXML(element, full);
+    element.setAttribute(CString("property"), PropertyPath);
+    element.setAttribute(CString("leaderboard"), Leaderboard);
+}
+
+void CUIWidgetComponent_OnlinePlatformSubmitScore::DoAction()
+{
+    IntScore = nullptr;
+    FloatScore = nullptr;
+    if (CGameFramework::Game)
+    {
+        const CString path = CPropertyUtil::ExpandPropertyMacro(PropertyPath);
+        CPropertyTree& properties = CGameFramework::Game->GetGameProperties();
+        IntScore = static_cast<CProperty_Int*>(properties.GetProperty(path, PropertyType_Int));
+        FloatScore = static_cast<CProperty_Float*>(properties.GetProperty(path, PropertyType_Float));
+    }
+    auto* online =
+        CGameFramework::StaticGetGameComponent<CGameComponent_OnlinePlatform>(Class_CGameComponent_OnlinePlatform);
+    if (!online || Leaderboard.empty() || (!IntScore && !FloatScore))
+        return;
+    // Seconds become milliseconds, truncated toward zero.
+    const int score = FloatScore ? static_cast<int>(FloatScore->GetValue() * 1000.0f) : IntScore->GetValue();
+    online->SubmitLeaderboardScore(CPropertyUtil::ProcessMacros(Leaderboard), score);
+}

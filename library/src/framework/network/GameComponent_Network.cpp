@@ -1,8 +1,11 @@
 #include "framework/network/GameComponent_Network.h"
+#include "framework/network/NetworkText.h"
 
 #include "framework/components/GameComponents/GameComponent_PlayerManager.h"
 #include "framework/components/ObjectComponent_Physics.h"
 #include "framework/core/WorldObjectBase.h"
+#include "framework/core/Property.h"
+#include "framework/core/PropertyTree.h"
 #include "framework/game/GameFramework.h"
 
 IMPLEMENT_OBJECT_CLASS(CGameComponent_Network, &Class_CGameComponent)
@@ -123,4 +126,203 @@ void CGameComponent_Network::HandleUserMessage(const unsigned char* data, unsign
                 if (player->GetWorldObject() == object.Get() && !player->IsLocal())
                     remotePlayerObject = true;
     CObjectComponent_Physics::ApplyNetworkMessage(*object, data, size, asClient, remotePlayerObject);
+}
+
+// [SECTION] Sessions
+
+int CGameComponent_Network::GetRole() const
+{
+    CThreadCriticalSection::CScopedLock hold(NetworkLock);
+    return Role;
+}
+
+void CGameComponent_Network::StartSession(const CString& serverName, ENetworkRole role)
+{
+    CThreadCriticalSection::CScopedLock hold(NetworkLock);
+    ClearVariables();
+    ServerName = serverName;
+    Role = role;
+    NetworkMode = NetworkMode_Host;
+}
+
+void CGameComponent_Network::StartServer(const CString& serverName)
+{
+    StartSession(serverName, NetworkRole_Host);
+}
+
+void CGameComponent_Network::StopServer()
+{
+    CThreadCriticalSection::CScopedLock hold(NetworkLock);
+    ClearVariables();
+    Role = NetworkRole_None;
+    NetworkMode = NetworkMode_None;
+}
+
+bool CGameComponent_Network::StartClient(const CString& address, unsigned int port)
+{
+    CThreadCriticalSection::CScopedLock hold(NetworkLock);
+    ClearVariables();
+    HostAddress = address;
+    Port = port;
+    Role = NetworkRole_Client;
+    NetworkMode = NetworkMode_Client;
+    return true;
+}
+
+void CGameComponent_Network::StopClient()
+{
+    StopServer();
+}
+
+void CGameComponent_Network::StartClientServer(const CString& serverName)
+{
+    StartSession(serverName, NetworkRole_ClientServer);
+}
+
+void CGameComponent_Network::RegisterServer(const CString& text)
+{
+    CThreadCriticalSection::CScopedLock hold(NetworkLock);
+    RegisterCalls.push_back(text);
+    Registered = true;
+}
+
+void CGameComponent_Network::UnregisterServer()
+{
+    CThreadCriticalSection::CScopedLock hold(NetworkLock);
+    if (!Registered)
+        return;
+    Registered = false;
+    ++UnregisterCount;
+}
+
+void CGameComponent_Network::ClearVariables()
+{
+    ServerVariables = CVariableTable();
+    ClientVariables.clear();
+}
+
+void CGameComponent_Network::MirrorClientVariable(unsigned int player, const CIndexedString& name, bool value)
+{
+    if (CGameFramework::Game)
+        CGameFramework::Game->GetGameProperties().SetProperty(
+            CString::Printf("players.%u.network.", player) + name.GetString(),
+            CProperty_Bool(value));
+}
+
+void CGameComponent_Network::MirrorClientVariable(unsigned int player, const CIndexedString& name,
+                                                  const CString& value)
+{
+    if (CGameFramework::Game)
+        CGameFramework::Game->GetGameProperties().SetProperty(
+            CString::Printf("players.%u.network.", player) + name.GetString(),
+            CProperty_String(value));
+}
+
+void CGameComponent_Network::SetNetworkVariable(const CIndexedString& name, bool value)
+{
+    CThreadCriticalSection::CScopedLock hold(NetworkLock);
+    if (Role == NetworkRole_Host || Role == NetworkRole_ClientServer)
+        ServerVariables.Bools[name] = value;
+    else if (Role == NetworkRole_Client)
+    {
+        ClientVariables[0].Bools[name] = value;
+        MirrorClientVariable(0, name, value);
+    }
+}
+
+void CGameComponent_Network::SetNetworkVariable(const CIndexedString& name, const CString& value)
+{
+    CThreadCriticalSection::CScopedLock hold(NetworkLock);
+    if (Role == NetworkRole_Host || Role == NetworkRole_ClientServer)
+        ServerVariables.Strings[name] = value;
+    else if (Role == NetworkRole_Client)
+        SetNetworkClientVariable(name, value);
+}
+
+void CGameComponent_Network::SetNetworkClientVariable(const CIndexedString& name, const CString& value)
+{
+    CThreadCriticalSection::CScopedLock hold(NetworkLock);
+    const CString text(value.c_str());
+    ClientVariables[0].Strings[name] = text;
+    MirrorClientVariable(0, name, text);
+}
+
+bool CGameComponent_Network::GetNetworkServerBoolVariable(const CIndexedString& name) const
+{
+    CThreadCriticalSection::CScopedLock hold(NetworkLock);
+    auto found = ServerVariables.Bools.find(name);
+    return found != ServerVariables.Bools.end() && found->second;
+}
+
+CString CGameComponent_Network::GetNetworkServerStringVariable(const CIndexedString& name) const
+{
+    CThreadCriticalSection::CScopedLock hold(NetworkLock);
+    auto found = ServerVariables.Strings.find(name);
+    return found != ServerVariables.Strings.end() ? found->second : CString();
+}
+
+bool CGameComponent_Network::GetNetworkClientBoolVariable(unsigned int player, const CIndexedString& name) const
+{
+    CThreadCriticalSection::CScopedLock hold(NetworkLock);
+    auto table = ClientVariables.find(player);
+    if (table == ClientVariables.end())
+        return false;
+    auto found = table->second.Bools.find(name);
+    return found != table->second.Bools.end() && found->second;
+}
+
+bool CGameComponent_Network::GetNetworkClientVariableSynced(const CIndexedString& name, bool value) const
+{
+    CGameComponent_PlayerManager* players = CGameFramework::StaticGetPlayerManager();
+    if (!players)
+        return true;
+    CThreadCriticalSection::CScopedLock hold(NetworkLock);
+    for (unsigned int i = 0; i < players->GetNumPlayers(); ++i)
+    {
+        CPlayer* player = players->GetPlayer(i);
+        if (!player || player->IsLocal())
+            continue;
+        auto table = ClientVariables.find(i);
+        if (table == ClientVariables.end())
+            return false;
+        auto found = table->second.Bools.find(name);
+        if (found == table->second.Bools.end() || found->second != value)
+            return false;
+    }
+    return true;
+}
+
+void CGameComponent_Network::RemoteSetClientVariable(unsigned int player, const CIndexedString& name, bool value)
+{
+    CThreadCriticalSection::CScopedLock hold(NetworkLock);
+    ClientVariables[player].Bools[name] = value;
+    MirrorClientVariable(player, name, value);
+}
+
+void CGameComponent_Network::RemoteSetClientVariable(unsigned int player, const CIndexedString& name,
+                                                     const CString& value)
+{
+    CThreadCriticalSection::CScopedLock hold(NetworkLock);
+    // Received text ends up in text widgets through "@(players.<i>.network.<name>)": no macro or colour tag of its own.
+    const CString text = NetworkText::Shown(value);
+    ClientVariables[player].Strings[name] = text;
+    MirrorClientVariable(player, name, text);
+}
+
+void CGameComponent_Network::RemoteSetServerVariable(const CIndexedString& name, bool value)
+{
+    CThreadCriticalSection::CScopedLock hold(NetworkLock);
+    ServerVariables.Bools[name] = value;
+}
+
+void CGameComponent_Network::RemoteSetServerVariable(const CIndexedString& name, const CString& value)
+{
+    CThreadCriticalSection::CScopedLock hold(NetworkLock);
+    ServerVariables.Strings[name] = value;
+}
+
+CString CGameComponent_Network::StaticGetDiscoveryMultiCastGroup()
+{
+    CGameComponent_Network* network = CGameFramework::StaticGetNetworkSystem();
+    return network ? network->GetDiscoveryMultiCastGroup() : CString("226.123.87.21");
 }

@@ -4,10 +4,14 @@
 // transport, runs the replicated objects' network updates 30 times a second and hands received physics messages to
 // the objects they name, dropping any that are short, name no known object or come out of order.
 
+#include "Platform/Platform_Blackberry/ThreadCriticalSection.h"
+#include "framework/core/BaseString.h"
+#include "framework/core/IndexedString.h"
 #include "framework/core/SharedObject.h"
 #include "framework/game/GameComponent.h"
 
 #include <cstring>
+#include <map>
 #include <vector>
 
 class CWorldObjectBase;
@@ -105,6 +109,87 @@ public:
 
     // The value the next header takes.
     static unsigned int GetMessageCounter() { return MessageCounter; }
+
+    // [SECTION] Sessions
+    // The stand-in for the transport: it keeps the role, the variable tables and the match-maker calls, and tests
+    // play the peers through the Remote* hooks.
+    enum ENetworkRole
+    {
+        NetworkRole_None = 0,
+        NetworkRole_Client = 1,
+        NetworkRole_Host = 2,
+        NetworkRole_ClientServer = 3
+    };
+
+    int GetRole() const;
+    void StartServer(const CString& serverName);
+    void StopServer();
+    // Returns once connected; the stand-in connects at once.
+    bool StartClient(const CString& address, unsigned int port);
+    void StopClient();
+    void StartClientServer(const CString& serverName);
+    const CString& GetServerName() const { return ServerName; }
+    const CString& GetHostAddress() const { return HostAddress; }
+
+    // Match-maker registration, recorded.
+    void RegisterServer(const CString& text);
+    void UnregisterServer();
+    bool IsRegistered() const { return Registered; }
+    const std::vector<CString>& GetRegisterCalls() const { return RegisterCalls; }
+    unsigned int GetUnregisterCount() const { return UnregisterCount; }
+
+    int GetNetworkType() const { return NetworkType; }
+    unsigned int GetPort() const { return Port; }
+    bool IsExternallyVisible() const { return ExternallyVisible; }
+    unsigned int GetProtocolVersion() const { return 1; }
+    CString GetDiscoveryMultiCastGroup() const { return CString("226.123.87.21"); }
+    // The game's discovery group, or the default one without a network component.
+    static CString StaticGetDiscoveryMultiCastGroup();
+
+    // The server's table when hosting, this client's own table (player 0) when a client.
+    void SetNetworkVariable(const CIndexedString& name, bool value);
+    void SetNetworkVariable(const CIndexedString& name, const CString& value);
+    void SetNetworkClientVariable(const CIndexedString& name, const CString& value);
+    bool GetNetworkServerBoolVariable(const CIndexedString& name) const;
+    CString GetNetworkServerStringVariable(const CIndexedString& name) const;
+    // Every player that is not local has the Boolean client variable equal to the value (true without such players).
+    bool GetNetworkClientVariableSynced(const CIndexedString& name, bool value) const;
+    bool GetNetworkClientBoolVariable(unsigned int player, const CIndexedString& name) const;
+
+    // Test hooks playing the peers: a remote player's client variables, and the host's server variables as a client
+    // receives them.
+    void RemoteSetClientVariable(unsigned int player, const CIndexedString& name, bool value);
+    void RemoteSetClientVariable(unsigned int player, const CIndexedString& name, const CString& value);
+    void RemoteSetServerVariable(const CIndexedString& name, bool value);
+    void RemoteSetServerVariable(const CIndexedString& name, const CString& value);
+
+    // Settings for tests: internet play (any type but 1), the match-maker's address, external visibility.
+    int NetworkType = 1;
+    unsigned int Port = 5678;
+    CString MatchMakerAddress;
+    bool ExternallyVisible = false;
+
+private:
+    struct CVariableTable
+    {
+        std::map<CIndexedString, bool> Bools;
+        std::map<CIndexedString, CString> Strings;
+    };
+    // Mirrors a client variable into "players.<i>.network.<name>"; the properties stay after a stop.
+    static void MirrorClientVariable(unsigned int player, const CIndexedString& name, bool value);
+    static void MirrorClientVariable(unsigned int player, const CIndexedString& name, const CString& value);
+    void ClearVariables();
+    void StartSession(const CString& serverName, ENetworkRole role);
+
+    mutable CThreadCriticalSection NetworkLock;
+    int Role = NetworkRole_None;
+    CString ServerName;
+    CString HostAddress;
+    bool Registered = false;
+    std::vector<CString> RegisterCalls;
+    unsigned int UnregisterCount = 0;
+    CVariableTable ServerVariables;
+    std::map<unsigned int, CVariableTable> ClientVariables;
 
 private:
     struct CReplicatedObject

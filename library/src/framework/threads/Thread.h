@@ -59,6 +59,8 @@ public:
     // Null once the thread has ended.
     CMemScratchPad* GetScratchPad() const { return ScratchPad; }
     bool HasExited() const { return Exited; }
+    // Whether Exit was called: long waits inside an update function look at it to end early.
+    bool IsExitRequested() const { return ExitRequested; }
 
 private:
     friend class CThreadManager;

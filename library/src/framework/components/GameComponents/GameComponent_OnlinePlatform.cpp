@@ -140,3 +140,34 @@ std::vector<CGameComponent_OnlinePlatform::CUpload> CGameComponent_OnlinePlatfor
     CLock lock(Lock, SourceFile, __LINE__);
     return Uploads;
 }
+
+void CGameComponent_OnlinePlatform::LoginUser(const CString& user, const CString& password, bool wait)
+{
+    CThreadCriticalSection::CScopedLock hold(Lock);
+    Requests.push_back(CString("login ") + user + " " + password + (wait ? " 1" : " 0"));
+}
+
+void CGameComponent_OnlinePlatform::CreateUser(const CString& user, const CString& password, const CString& mail,
+                                               bool wait)
+{
+    CThreadCriticalSection::CScopedLock hold(Lock);
+    Requests.push_back(CString("create ") + user + " " + password + " " + mail + (wait ? " 1" : " 0"));
+}
+
+void CGameComponent_OnlinePlatform::SubmitLeaderboardScore(const CString& leaderboard, int score)
+{
+    CThreadCriticalSection::CScopedLock hold(Lock);
+    Requests.push_back(CString("score ") + leaderboard + " " + CString::Printf("%d", score));
+}
+
+void CGameComponent_OnlinePlatform::ShowDashboard(const CString& platform, const CString& leaderboard)
+{
+    CThreadCriticalSection::CScopedLock hold(Lock);
+    Requests.push_back(CString("dashboard ") + platform + " " + leaderboard);
+}
+
+std::vector<CString> CGameComponent_OnlinePlatform::GetRequests() const
+{
+    CThreadCriticalSection::CScopedLock hold(Lock);
+    return Requests;
+}

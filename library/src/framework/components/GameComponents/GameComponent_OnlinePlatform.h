@@ -54,6 +54,15 @@ public:
     // What UploadData has handed over, oldest first.
     std::vector<CUpload> GetUploads() const;
 
+    // The requests of the widget actions, under the lock; the stand-in keeps them, oldest first, as texts:
+    // "login <user> <password> <wait>", "create <user> <password> <mail> <wait>", "score <leaderboard> <score>",
+    // "dashboard <platform> <leaderboard>".
+    void LoginUser(const CString& user, const CString& password, bool wait);
+    void CreateUser(const CString& user, const CString& password, const CString& mail, bool wait);
+    void SubmitLeaderboardScore(const CString& leaderboard, int score);
+    void ShowDashboard(const CString& platform, const CString& leaderboard);
+    std::vector<CString> GetRequests() const;
+
 private:
     enum EResultKind
     {
@@ -75,6 +84,7 @@ private:
     std::vector<CResult> Results;
     std::vector<CResult> Delivering;
     std::vector<CUpload> Uploads;
+    std::vector<CString> Requests;
 };
 
 DECLARE_OBJECT_CLASS_RECORD(CGameComponent_OnlinePlatform)

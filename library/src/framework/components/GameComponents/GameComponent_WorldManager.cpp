@@ -110,8 +110,11 @@ CGameComponent_WorldManager::CGameComponent_WorldManager(const CIndexedString&)
 
 CGameComponent_WorldManager::~CGameComponent_WorldManager()
 {
-    std::vector<CWorldEntry> entries;
-    entries.swap(Worlds);
+    std::list<CWorldEntry> entries;
+    {
+        CThreadCriticalSection::CScopedLock hold(WorldsLock);
+        entries.swap(Worlds);
+    }
     for (CWorldEntry& entry : entries)
         entry.DeletePersistantObjects();
 }
@@ -188,6 +191,7 @@ bool CGameComponent_WorldManager::DoTransition()
 
 CGameComponent_WorldManager::CWorldEntry* CGameComponent_WorldManager::FindEntry(const CFile& file)
 {
+    CThreadCriticalSection::CScopedLock hold(WorldsLock);
     for (CWorldEntry& entry : Worlds)
         if (SameWorldFile(entry.GetFile(), file))
             return &entry;
@@ -218,9 +222,17 @@ CWorld* CGameComponent_WorldManager::GetWorld(const CFile& file, bool load)
         }
     }
     CWorld* world = CWorld::LoadWorld(source);
+    // A level file that could not be read leaves a world with no file: nothing was loaded.
+    if (world && world->GetFileSource().GetFullPathName().empty())
+    {
+        delete world;
+        world = nullptr;
+    }
     if (!world)
         return nullptr;
+    CThreadCriticalSection::CScopedLock hold(WorldsLock);
     // An entry that outlived its world takes the new one, keeping its persistent objects.
+    known = FindEntry(file);
     if (known)
         known->SetWorld(world);
     else
@@ -230,6 +242,7 @@ CWorld* CGameComponent_WorldManager::GetWorld(const CFile& file, bool load)
 
 void CGameComponent_WorldManager::CloseWorld(CWorld& world)
 {
+    CThreadCriticalSection::CScopedLock hold(WorldsLock);
     for (auto it = Worlds.begin(); it != Worlds.end(); ++it)
     {
         if (!SameWorldFile(it->GetFile(), world.GetFileSource()))
@@ -255,12 +268,14 @@ void CGameComponent_WorldManager::CloseWorld(CWorld& world)
 
 void CGameComponent_WorldManager::AddWorld(CWorld& world)
 {
+    CThreadCriticalSection::CScopedLock hold(WorldsLock);
     if (!FindEntry(world.GetFileSource()))
         Worlds.emplace_back(world.GetFileSource(), &world);
 }
 
 void CGameComponent_WorldManager::RemoveWorld(CWorld& world)
 {
+    CThreadCriticalSection::CScopedLock hold(WorldsLock);
     for (auto it = Worlds.begin(); it != Worlds.end(); ++it)
     {
         if (SameWorldFile(it->GetFile(), world.GetFileSource()))
@@ -319,11 +334,14 @@ void CGameComponent_WorldManager::PositionPersistantObjects(CWorld& world)
 
 void CGameComponent_WorldManager::PreWorldActivate(CWorld& world)
 {
-    CWorldEntry* entry = GetWorldEntry(world);
-    if (!entry)
-        Worlds.emplace_back(world.GetFileSource(), &world);
-    else if (!entry->GetWorld())
-        entry->SetWorld(&world);
+    {
+        CThreadCriticalSection::CScopedLock hold(WorldsLock);
+        CWorldEntry* entry = GetWorldEntry(world);
+        if (!entry)
+            Worlds.emplace_back(world.GetFileSource(), &world);
+        else if (!entry->GetWorld())
+            entry->SetWorld(&world);
+    }
     PositionPersistantObjects(world);
     if (ObjectsToCarry.empty())
         return;

@@ -5,13 +5,15 @@
 // known world has an entry that lists its persistent objects; they outlive a world destroyed behind the manager's
 // back and return when its level is activated again. It always calls itself "WorldMgr".
 //
-// Main thread only, but for GetWorld, which the loading screen calls on its loader thread while the main thread
-// keeps off the manager.
+// Main thread only, but for GetWorld, which the loading screen calls on its loader thread. The entry list is taken
+// under its lock and is a list, so an entry the loader appends moves no entry the main thread holds.
 
+#include "Platform/Platform_Blackberry/ThreadCriticalSection.h"
 #include "framework/core/World.h"
 #include "framework/game/GameComponent.h"
 #include "framework/io/File.h"
 
+#include <list>
 #include <map>
 #include <vector>
 
@@ -100,7 +102,8 @@ private:
     std::vector<unsigned int> EntryIndices;
     CFile Destination;
     std::map<CString, CSmartPointer<CWorldObjectBase> > TaggedObjects;
-    std::vector<CWorldEntry> Worlds;
+    std::list<CWorldEntry> Worlds;
+    mutable CThreadCriticalSection WorldsLock;
 };
 
 DECLARE_OBJECT_CLASS_RECORD(CGameComponent_WorldManager)
