@@ -924,7 +924,7 @@ IMPLEMENT_OBJECT_CLASS_RECORD(CObjectComponent_AIBrain, &Class_CObjectComponentB
 IMPLEMENT_OBJECT_CLASS_RECORD(CObjectComponent_PathPlanner, &Class_CObjectComponentBase,
                               return new CObjectComponent_PathPlanner(Class_CObjectComponent_PathPlanner.GetUniqueObjectName());)
 IMPLEMENT_OBJECT_CLASS_RECORD(CObjectComponent_PatrolRoute, &Class_CObjectComponentBase,
-                              return new CObjectComponent_PatrolRoute(Class_CObjectComponentBase.GetUniqueObjectName());)
+                              return new CObjectComponent_PatrolRoute(Class_CObjectComponent_PatrolRoute.GetUniqueObjectName());)
 IMPLEMENT_OBJECT_CLASS_RECORD(CWorldObject_Path, &Class_CWorldObject,
                               return new CWorldObject_Path(Class_CWorldObject_Path.GetUniqueObjectName());)
 IMPLEMENT_OBJECT_CLASS_RECORD(CWorldObject_PathData, &Class_CWorldObjectBase,
