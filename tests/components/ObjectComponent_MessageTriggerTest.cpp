@@ -235,6 +235,38 @@ TEST_F(MessageTriggerTest, TargetsReadOverTheTemplateInPlaceAndWriteBack)
         const CMessageBase* b = trigger->GetTargets()[i].Message.Get();
         ASSERT_EQ(a == nullptr, b == nullptr) << i;
         if (a)
+        {
             EXPECT_EQ(a->GetClass().GetName(), b->GetClass().GetName()) << i;
+        }
     }
+}
+
+namespace
+{
+// Takes its owner out of the world (which lets go of it) when it hears a message.
+class CVanisher : public CObjectComponentBase
+{
+public:
+    explicit CVanisher(CWorld& world) : CObjectComponentBase(Named("Vanisher")), World(world) {}
+    bool HandleMessage(const CMessageBase&) override
+    {
+        if (CWorldObjectBase* owner = GetOwner())
+            World.RemoveObject(*owner, true, false);
+        return true;
+    }
+    CWorld& World;
+};
+} // namespace
+
+TEST_F(MessageTriggerTest, ATargetThatTakesTheTriggerAwayEndsTheUpdate)
+{
+    CWorldObject* plate = NewObject("Plate");
+    CObjectComponent_MessageTrigger* trigger = Trigger(*plate, "<c TriggerMode='Manual'/>");
+    CWeakPointer<CObjectComponentBase> held(trigger);
+    Attach(*plate, new CVanisher(*TheWorld));
+    AddTarget(*trigger, plate, 0.0f, new CMessage_Activate(Named("first")));
+    AddTarget(*trigger, plate, 0.0f, new CMessage_Activate(Named("second")));
+    trigger->ManualTrigger();
+    CaptureStdoutOf([&] { trigger->Update(0.1f); });
+    EXPECT_EQ(held.Get(), nullptr);
 }

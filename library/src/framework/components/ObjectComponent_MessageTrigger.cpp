@@ -137,8 +137,9 @@ void CObjectComponent_MessageTrigger::Update(float dt)
             Done = true;
             return;
         }
-        // A message handler may add targets or re-fire; walk by index over what the firing knew.
+        // A message handler may add targets, re-fire or take the trigger away: walk by index and stop when it goes.
         Sent.resize(Targets.size(), false);
+        CWeakPointer<CObjectComponentBase> self(this);
         bool all = true;
         for (size_t i = 0; i < Targets.size() && i < Sent.size(); ++i)
         {
@@ -150,13 +151,18 @@ void CObjectComponent_MessageTrigger::Update(float dt)
                 continue;
             }
             Sent[i] = true;
-            CSmartPointer<CMessageBase> message = Targets[i].Message;
-            CSmartPointer<CWorldObjectBase> object(Targets[i].Target.Get());
-            if (object && message)
             {
-                message->Sender = GetOwner();
-                object->HandleMessage(*message);
+                // Held only for the call: letting go of the target may be what destroys the trigger.
+                CSmartPointer<CMessageBase> message = Targets[i].Message;
+                CSmartPointer<CWorldObjectBase> object(Targets[i].Target.Get());
+                if (object && message)
+                {
+                    message->Sender = GetOwner();
+                    object->HandleMessage(*message);
+                }
             }
+            if (!self.Get())
+                return;
         }
         if (all)
             Done = true;
