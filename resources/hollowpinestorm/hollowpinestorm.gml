@@ -39,6 +39,13 @@
   <GameComponent class="CGameComponent_MissionManager"/>
   <GameComponent class="CGameComponent_CheckpointManager"/>
   <GameComponent class="CGameComponent_InventoryStoreManager"/>
+  <!-- The chest's loot: four or five items, lamps three times as often as pine cones. -->
+  <GameComponent class="CGameComponent_LootManager">
+    <LootTag name="chest" MinNumItems="4" MaxNumItems="5">
+      <Loot resource="resources/hollowpinestorm/objects/lootlamp.obx" probability="3"/>
+      <Loot resource="resources/hollowpinestorm/objects/lootcone.obx" probability="1"/>
+    </LootTag>
+  </GameComponent>
   <GameComponent class="CGameComponent_AdManager"/>
   <!-- Texts without a font of their own use the system font; the start screen's labels and the HUD's title take
        theirs by style. -->

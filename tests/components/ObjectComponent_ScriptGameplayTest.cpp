@@ -302,9 +302,15 @@ TEST_F(ScriptGameplayTest, Trigger_FiresTheFirstOrTheNamedMessageTrigger)
     auto& first = Attach<CObjectComponent_MessageTrigger>(lever, "First");
     auto& second = Attach<CObjectComponent_MessageTrigger>(lever, "Second");
     Attach<CObjectComponent_Health>(lever, "NotATrigger");
-    first.AddTarget(new CMessage_Activate(CIndexedString("a", CIndexedString::NoNumber)), &door);
-    second.AddTarget(new CMessage_Activate(CIndexedString("b", CIndexedString::NoNumber)), &door);
-    second.AddTarget(new CMessage_Activate(CIndexedString("c", CIndexedString::NoNumber)), &door);
+    auto addTarget = [&door](CObjectComponent_MessageTrigger& trigger, const char* name) {
+        CObjectComponent_MessageTrigger::CTriggerTarget target;
+        target.Target = &door;
+        target.Message = new CMessage_Activate(CIndexedString(name, CIndexedString::NoNumber));
+        trigger.AddTriggerTarget(target);
+    };
+    addTarget(first, "a");
+    addTarget(second, "b");
+    addTarget(second, "c");
 
     struct Case
     {
@@ -318,6 +324,9 @@ TEST_F(ScriptGameplayTest, Trigger_FiresTheFirstOrTheNamedMessageTrigger)
     for (const Case& c : cases)
     {
         Run(c.Code);
+        // Messages go out in the trigger's next update.
+        first.Update(0.1f);
+        second.Update(0.1f);
         EXPECT_EQ(receiver.Received.size(), c.Received) << c.Code;
         EXPECT_EQ(Log, "") << c.Code;
     }

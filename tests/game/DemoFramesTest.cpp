@@ -624,8 +624,9 @@ TEST(ThreadDemoFrames, TheHudsBarFillsAsTheGameScriptRaisesTheProgress)
     EXPECT_GT(late, early + 40) << "early " << early << ", late " << late;
 }
 
-// The walk of the README run: the first steps bump into the lantern lying in the clearing, whose script hands it to
-// the player's inventory (it goes into the figure's right hand), then the steps to the right brush the thorn bush,
+// The walk of the README run: the first steps open the chest behind the start (its loot spills out) and bump into the
+// lantern lying in the clearing, whose script hands it to the player's inventory (it goes into the figure's right
+// hand), then the steps to the right brush the thorn bush,
 // whose script takes four of the player's ten hit points and sets "demo.hud.health": the HUD's red bar, under the
 // green one, is then clearly shorter (six tenths of the gauge; what shows of the full bar beside the HUD's board is a
 // little less than the whole).
@@ -643,6 +644,11 @@ TEST(ThreadDemoFrames, TheWalkPicksUpTheLanternAndTheThornsShortenTheHealthBar)
     ASSERT_NE(picked, std::string::npos) << log;
     ASSERT_NE(scratched, std::string::npos) << log;
     EXPECT_LT(picked, scratched);
+    // The first steps also touch the chest behind the start: it opens and its loot spills out round it.
+    const size_t opened = log.find("chest: opened by CWorldObject, ");
+    ASSERT_NE(opened, std::string::npos) << log;
+    EXPECT_EQ(log.find(" 0 things of loot inside", opened), std::string::npos) << log;
+    EXPECT_NE(log.find("chest: the loot lies round it, 0 things left inside", opened), std::string::npos) << log;
 
     auto redBarLength = [&](const char* name) {
         const CPngPicture frame = ReadPngPicture(folder.Path() + name, PNG_FORMAT_RGB);

@@ -20,6 +20,7 @@
 #include "framework/UI/UITextButton.h"
 #include "framework/UI/WindowWidget.h"
 #include "framework/components/GameComponents/GameComponent_DialogueTreeManager.h"
+#include "framework/UI/UIInventoryStoreScreen.h"
 #include "framework/UI/UITestScreen.h"
 #include "framework/UI/UIDefaultInfoMessageBox.h"
 #include "framework/UI/UIDefaultOkCancelBox.h"
@@ -175,6 +176,7 @@ CClass* const Classes[] = {
     &Class_CMiniMapWidget,
     &Class_CMiniMapManager,
     &Class_CDialogueTreeScreen,
+    &Class_CUIInventoryStoreScreen,
 
     nullptr,
 };

@@ -13,7 +13,8 @@ class CObjectComponent_AIBrain : public CObjectComponentBase
 public:
     DECLARE_OBJECT_CLASS()
 
-    explicit CObjectComponent_AIBrain(const CIndexedString& name) : CObjectComponentBase(name) {}
+    // The defaults hold "ScriptedMoveTarget", an empty object reference: the path a patrol route hands the brain.
+    explicit CObjectComponent_AIBrain(const CIndexedString& name);
 
     CManagedPropertyMap<CIndexedString>& GetProperties() { return Properties; }
     const CManagedPropertyMap<CIndexedString>& GetProperties() const { return Properties; }

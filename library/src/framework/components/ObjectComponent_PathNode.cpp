@@ -1,5 +1,6 @@
 #include "framework/components/ObjectComponent_PathNode.h"
 
+#include "Platform/Platform_Blackberry/PlatformServices.h"
 #include "framework/io/XmlElement.h"
 #include "framework/io/XmlUtil.h"
 #include "framework/worldobjects/WorldObject_Path.h"
@@ -28,16 +29,27 @@ void CObjectComponent_PathNode::ReadFromXML(const CXmlElement& element)
         CXmlUtil::ReadObjectReference(*path, PathObject);
 }
 
+CWorldObject_Path* CObjectComponent_PathNode::CheckedPath() const
+{
+    if (!PathObject.Get())
+        return nullptr;
+    CWorldObject_Path* path = GetPathObject();
+    // A reference to anything else is reported; the node then does nothing.
+    RQWarning(path != nullptr, "path_object", "library/src/framework/components/ObjectComponent_PathNode", __LINE__,
+              "Assert!");
+    return path;
+}
+
 void CObjectComponent_PathNode::OnOwnerMove()
 {
-    if (CWorldObject_Path* path = GetPathObject())
+    if (CWorldObject_Path* path = CheckedPath())
         path->SetAsModified();
 }
 
 void CObjectComponent_PathNode::OnOwnerRemovedFromWorld()
 {
     CObjectComponentBase::OnOwnerRemovedFromWorld();
-    CWorldObject_Path* path = GetPathObject();
+    CWorldObject_Path* path = CheckedPath();
     if (!path)
         return;
     if (CWorldObjectBase* owner = GetOwner())

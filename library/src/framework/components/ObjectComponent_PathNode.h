@@ -27,6 +27,9 @@ public:
     void OnOwnerRemovedFromWorld() override;
 
 private:
+    // Null without a path; a reference to an object that is no path is reported.
+    CWorldObject_Path* CheckedPath() const;
+
     CSerializableSmartPointer<CWorldObjectBase> PathObject;
 };
 

@@ -855,7 +855,7 @@ IMPLEMENT_OBJECT_CLASS_RECORD(CObjectComponent_Inventory, &Class_CObjectComponen
                               return new CObjectComponent_Inventory(Class_CObjectComponent_Inventory.GetUniqueObjectName());)
 IMPLEMENT_OBJECT_CLASS_RECORD(CObjectComponent_LootInventory, &Class_CObjectComponent_Inventory,
                               return new CObjectComponent_LootInventory(Class_CObjectComponent_LootInventory.GetUniqueObjectName());)
-IMPLEMENT_OBJECT_CLASS_RECORD(CObjectComponent_InventoryContainer, &Class_CObjectComponent_Inventory,
+IMPLEMENT_OBJECT_CLASS_RECORD(CObjectComponent_InventoryContainer, &Class_CObjectComponent_PlayerInteraction,
                               return new CObjectComponent_InventoryContainer(Class_CObjectComponent_InventoryContainer.GetUniqueObjectName());)
 IMPLEMENT_OBJECT_CLASS_RECORD(CObjectComponent_InventoryItem, &Class_CObjectComponent_PlayerInteraction,
                               return new CObjectComponent_InventoryItem(Class_CObjectComponent_InventoryItem.GetUniqueObjectName());)
@@ -924,7 +924,7 @@ IMPLEMENT_OBJECT_CLASS_RECORD(CObjectComponent_AIBrain, &Class_CObjectComponentB
 IMPLEMENT_OBJECT_CLASS_RECORD(CObjectComponent_PathPlanner, &Class_CObjectComponentBase,
                               return new CObjectComponent_PathPlanner(Class_CObjectComponent_PathPlanner.GetUniqueObjectName());)
 IMPLEMENT_OBJECT_CLASS_RECORD(CObjectComponent_PatrolRoute, &Class_CObjectComponentBase,
-                              return new CObjectComponent_PatrolRoute(Class_CObjectComponentBase.GetUniqueObjectName());)
+                              return new CObjectComponent_PatrolRoute(Class_CObjectComponent_PatrolRoute.GetUniqueObjectName());)
 IMPLEMENT_OBJECT_CLASS_RECORD(CWorldObject_Path, &Class_CWorldObject,
                               return new CWorldObject_Path(Class_CWorldObject_Path.GetUniqueObjectName());)
 IMPLEMENT_OBJECT_CLASS_RECORD(CWorldObject_PathData, &Class_CWorldObjectBase,

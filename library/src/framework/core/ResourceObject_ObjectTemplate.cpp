@@ -1,6 +1,7 @@
 #include "framework/core/ResourceObject_ObjectTemplate.h"
 
 #include "Platform/Platform_Blackberry/PlatformServices.h"
+#include "framework/core/WorldObjectBase.h"
 #include "framework/io/FileReaders/FileReader_ObjectTemplate.h"
 #include "framework/io/XmlElement.h"
 
@@ -88,4 +89,26 @@ void CResourceObject_ObjectTemplate::ForceReload()
 bool CResourceObject_ObjectTemplate::WriteToFile(const CFile& file) const
 {
     return CFileReader_ObjectTemplate::WriteFile(file, *this);
+}
+
+CWorldObjectBase* CResourceObject_ObjectTemplate::CreateWorldObjectInstance() const
+{
+    CObjectBase* object = CreateObjectInstance(nullptr);
+    auto* worldObject = dynamic_cast<CWorldObjectBase*>(object);
+    if (object && !worldObject)
+        delete object;
+    return worldObject;
+}
+
+CResourceObject_ObjectTemplate* CResourceObject_ObjectTemplate::LoadFromPath(const CString& path)
+{
+    if (path.empty())
+        return nullptr;
+    return dynamic_cast<CResourceObject_ObjectTemplate*>(
+        CResourceObject::ResourceManager.GetResource(CFile(path), Class_CResourceObject_ObjectTemplate, false));
+}
+
+CString CResourceObject_ObjectTemplate::PathOf(const CResourceObject_ObjectTemplate* objectTemplate)
+{
+    return objectTemplate ? objectTemplate->GetFileSource().GetRelativePathName(false) : CString::EmptyString;
 }

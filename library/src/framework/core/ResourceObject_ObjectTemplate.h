@@ -4,6 +4,7 @@
 
 #include "framework/core/ResourceObject.h"
 
+class CWorldObjectBase;
 class CXmlElement;
 
 class CResourceObject_ObjectTemplate : public CResourceObject
@@ -24,6 +25,14 @@ public:
     // A duplicate of the prototype that names this template as its own; null without a prototype or when the
     // prototype is not of the class (a null class accepts any). The caller owns the result.
     CObjectBase* CreateObjectInstance(const CClass* requiredClass) const;
+    // The same for a world object; anything else made is deleted and gives null.
+    CWorldObjectBase* CreateWorldObjectInstance() const;
+
+    // The template of a game description's "resource" path, loaded once; null for an empty path or one that does
+    // not load as a template.
+    static CResourceObject_ObjectTemplate* LoadFromPath(const CString& path);
+    // The template's file path in relative form, or the empty text without a template.
+    static CString PathOf(const CResourceObject_ObjectTemplate* objectTemplate);
 
     // Makes the object the prototype and rebuilds the element ("TemplateXml") from it; the current prototype is kept
     // as it is.

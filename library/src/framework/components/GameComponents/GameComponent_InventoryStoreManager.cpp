@@ -21,11 +21,8 @@ void CGameComponent_InventoryStoreManager::ReadFromXML(const CXmlElement& elemen
         {
             if (child->isTextElement() || !child->hasTagName("Item"))
                 continue;
-            const CString path = child->getStringAttribute("resource", CString::EmptyString);
-            if (path.empty())
-                continue;
-            auto* found = dynamic_cast<CResourceObject_ObjectTemplate*>(CResourceObject::ResourceManager.GetResource(
-                CFile(path), Class_CResourceObject_ObjectTemplate, false));
+            auto* found = CResourceObject_ObjectTemplate::LoadFromPath(
+                child->getStringAttribute("resource", CString::EmptyString));
             if (!found)
                 continue;
             CStoreItem item;
@@ -47,8 +44,7 @@ void CGameComponent_InventoryStoreManager::WriteToXML(CXmlElement& element, bool
         {
             auto* child = new CXmlElement(CString("Item"));
             child->setAttribute("count", item.Count);
-            child->setAttribute("resource", item.Template ? item.Template->GetFileSource().GetRelativePathName(false)
-                                                          : CString::EmptyString);
+            child->setAttribute("resource", CResourceObject_ObjectTemplate::PathOf(item.Template.Get()));
             tag->addChildElement(child);
         }
         element.addChildElement(tag);
@@ -99,10 +95,6 @@ void CGameComponent_InventoryStoreManager::CreateInventoryForStore(const CIndexe
     {
         if (!item.Template)
             continue;
-        CObjectBase* object = item.Template->CreateObjectInstance(nullptr);
-        auto* worldObject = dynamic_cast<CWorldObjectBase*>(object);
-        if (object && !worldObject)
-            delete object;
-        out.push_back(worldObject);
+        out.push_back(item.Template->CreateWorldObjectInstance());
     }
 }
