@@ -698,6 +698,10 @@ TEST(ThreadDemoFrames, TheReadmeRunGoesToTheHollowThroughTheLoadingScreen)
             line.clear();
         }
     }
+    // The loading screen and the fade last seconds of game time, however many frames that is (each frame counts its
+    // real time, up to 0.1 s): pictures every fourth frame over the whole trip catch both at any frame rate.
+    for (int frame = 150; frame <= 430; frame += 4)
+        events += std::to_string(frame) + " capture trip" + std::to_string(frame) + ".png\n";
     std::string log;
     ASSERT_TRUE(RunDemo(folder, (events + "435 exit\n").c_str(), log)) << log;
     const size_t loading = log.find("hollowpinestorm: loading resources/hollowpinestorm/levels/hollow.xml");
@@ -717,14 +721,29 @@ TEST(ThreadDemoFrames, TheReadmeRunGoesToTheHollowThroughTheLoadingScreen)
         return frame.Pixels.empty() ? 0.0 : sum / frame.Pixels.size();
     };
     const CPngPicture before = ReadPngPicture(folder.Path() + "/frames/07-tilted.png", PNG_FORMAT_RGB);
-    const CPngPicture shown = ReadPngPicture(folder.Path() + "/frames/10-loading-screen.png", PNG_FORMAT_RGB);
-    const CPngPicture fading = ReadPngPicture(folder.Path() + "/frames/11-loading-fade.png", PNG_FORMAT_RGB);
-    ASSERT_GT(shown.Width, 0u) << log;
-    ASSERT_GT(fading.Width, 0u) << log;
-    // The white "Loading" in the middle of the window, over the darkened level.
-    EXPECT_TRUE(HasPixelNear(shown, 512, 298, 24,
-                             [](const unsigned char* rgb) { return rgb[0] > 200 && rgb[1] > 200 && rgb[2] > 200; }));
-    EXPECT_LT(brightness(shown), brightness(before));
-    // Late in the run the fade darkens the whole window.
-    EXPECT_LT(brightness(fading), brightness(shown) * 0.7);
+    ASSERT_GT(before.Width, 0u) << log;
+    // A picture with the white "Loading" in the middle of the window over the darkened level, and a later one the fade
+    // has darkened much further.
+    double shown = -1, darkest = -1;
+    for (int frame = 150; frame <= 430; frame += 4)
+    {
+        const CPngPicture picture =
+            ReadPngPicture(folder.Path() + "/trip" + std::to_string(frame) + ".png", PNG_FORMAT_RGB);
+        ASSERT_GT(picture.Width, 0u) << frame;
+        const double light = brightness(picture);
+        if (shown < 0)
+        {
+            if (light < brightness(before) &&
+                HasPixelNear(picture, 512, 298, 24,
+                             [](const unsigned char* rgb) { return rgb[0] > 200 && rgb[1] > 200 && rgb[2] > 200; }))
+                shown = light;
+        }
+        else if (darkest < 0 || light < darkest)
+        {
+            darkest = light;
+        }
+    }
+    ASSERT_GE(shown, 0.0) << "no picture of the loading screen";
+    EXPECT_GE(darkest, 0.0);
+    EXPECT_LT(darkest, shown * 0.7);
 }
