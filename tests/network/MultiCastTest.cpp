@@ -19,8 +19,10 @@
 namespace
 {
 const char* Group = "226.123.87.21";
-// The raw datagrams that end a client go to a group of their own, so clients of other tests running meanwhile go on.
-const char* RawGroup = "226.123.87.99";
+// Raw datagrams go to groups of their own, one per test (the tests may run at once, in separate processes): a datagram
+// that ends a client must not reach the client of another test.
+const char* EndingGroup = "226.123.87.99";
+const char* DeliveringGroup = "226.123.87.98";
 
 std::string UniqueText(const char* what)
 {
@@ -60,12 +62,12 @@ private:
 };
 
 // Sends one raw datagram of that size to the group.
-void SendRaw(size_t size)
+void SendRaw(const char* group, size_t size)
 {
     const int s = socket(AF_INET, SOCK_DGRAM, 0);
     sockaddr_in to{};
     to.sin_family = AF_INET;
-    to.sin_addr.s_addr = inet_addr(RawGroup);
+    to.sin_addr.s_addr = inet_addr(group);
     to.sin_port = htons(CMultiCastClient::Port);
     std::vector<char> bytes(size, 'x');
     sendto(s, bytes.data(), bytes.size(), 0, reinterpret_cast<const sockaddr*>(&to), sizeof(to));
@@ -105,14 +107,14 @@ TEST(ThreadMultiCast, ADatagramTooLargeOrEmptyEndsTheListening)
         std::string log = CaptureStdoutOf(
             [&]
             {
-                CMultiCastClient client{CString(RawGroup)};
+                CMultiCastClient client{CString(EndingGroup)};
                 client.Listen();
                 ASSERT_TRUE(client.IsListening());
                 // Sent until the client has heard one: the thread may not be receiving yet.
                 EXPECT_TRUE(WaitUntil(
                     [&]
                     {
-                        SendRaw(size);
+                        SendRaw(EndingGroup, size);
                         return !client.IsListening();
                     },
                     std::chrono::seconds(10)));
@@ -127,13 +129,13 @@ TEST(ThreadMultiCast, ADatagramOf1021BytesIsDelivered)
     CaptureStdoutOf(
         [&]
         {
-            CMultiCastClient client{CString(RawGroup)};
+            CMultiCastClient client{CString(DeliveringGroup)};
             client.RegisterListener(&heard);
             client.Listen();
             EXPECT_TRUE(WaitUntil(
                 [&]
                 {
-                    SendRaw(1021);
+                    SendRaw(DeliveringGroup, 1021);
                     return heard.Count(std::string(1021, 'x')) > 0;
                 },
                 std::chrono::seconds(10)));
