@@ -17,6 +17,7 @@
 
 #include <cstdlib>
 #include <string>
+#include <atomic>
 #include <vector>
 
 namespace
@@ -43,7 +44,8 @@ class CAllocationProbe : public CGameComponent, public CLogOutputListener
 {
 public:
     CAllocationProbe() : CGameComponent(CIndexedString(CString("AllocationProbe"), CIndexedString::NoNumber)) {}
-    void Output(CString const&) override { Logged = true; }
+    // The level loader's thread logs too.
+    void Output(CString const&) override { Logged.store(true); }
     void Update(float) override
     {
         ++Frame;
@@ -52,15 +54,16 @@ public:
         const size_t now = AllocationCounter::CountOutsideIgnored();
         if (Frame > Probed.FirstMeasured && Probed.Frames.size() < Probed.Measured)
         {
-            Probed.Frames.push_back({now - Last, Logged});
+            const bool logged = Logged.exchange(false);
+            Probed.Frames.push_back({now - Last, logged});
             // The callers reported are those of the first quiet frame that took blocks.
-            if (!QuietFrameTookBlocks && (Logged || now == Last))
+            if (!QuietFrameTookBlocks && (logged || now == Last))
                 AllocationCounter::ForgetCallers();
             else
                 QuietFrameTookBlocks = true;
         }
         Last = now;
-        Logged = false;
+        Logged.store(false);
         if (Frame == Probed.FirstMeasured + static_cast<int>(Probed.Measured))
         {
             Probed.Callers = AllocationCounter::FirstCallers();
@@ -72,7 +75,7 @@ public:
 
     int Frame = 0;
     size_t Last = 0;
-    bool Logged = false;
+    std::atomic<bool> Logged{false};
     bool QuietFrameTookBlocks = false;
 };
 
@@ -149,6 +152,11 @@ protected:
 // Runs the sound thread with the rest of the program.
 TEST_F(ThreadDemoFrameAllocation, WarmFramesTakeNoBlockInEngineCode)
 {
+#if defined(__SANITIZE_THREAD__)
+    // Counted in the other builds: under the thread checker the loader's thread runs so much slower that the level
+    // trip reaches into the measured frames.
+    GTEST_SKIP() << "block counts are measured without the thread checker";
+#endif
     // Measured after the game script's trip through the loading screen and its fades.
     const std::string log = RunDemo(1, 450, 100);
     ASSERT_EQ(Probed.Frames.size(), Probed.Measured) << log;
@@ -160,6 +168,11 @@ TEST_F(ThreadDemoFrameAllocation, WarmFramesTakeNoBlockInEngineCode)
 
 TEST_F(ThreadDemoFrameAllocation, WarmFramesTakeNoBlockInEngineCodeWithTheLevelCopiedAHundredTimes)
 {
+#if defined(__SANITIZE_THREAD__)
+    // Counted in the other builds: under the thread checker the loader's thread runs so much slower that the level
+    // trip reaches into the measured frames.
+    GTEST_SKIP() << "block counts are measured without the thread checker";
+#endif
     const std::string log = RunDemo(100, 330, 40);
     ASSERT_EQ(Probed.Frames.size(), Probed.Measured) << log.substr(0, 4000);
     EXPECT_GE(Probed.WorldObjects, 1000u);
