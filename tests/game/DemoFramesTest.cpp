@@ -343,14 +343,17 @@ TEST(ThreadDemoFrames, TheDartFliesAlongItsNoseAndStopsAtTheFence)
 }
 
 // The drone follows the ranger's round from its first waypoint, in front of the player's camera: its cyan rotors are
-// seen where stretches of that curve project, at other places in other frames. The game script's trip to the hollow
-// and back stops the clearing for as long as loading takes, which depends on the machine's load, so the pictures are
-// taken over a longer stretch, before the script's ride on the player changes the view.
+// seen where stretches of that curve project, at other places in other frames. The pictures are taken before the
+// game script's trip to the hollow and its ride on the player change the view.
 TEST(ThreadDemoFrames, TheDroneFollowsItsRoundInTheCapturedFrames)
 {
     CTempWorkingFolder folder;
     std::string log;
-    const int frames[] = {20, 35, 50, 65, 80, 95, 105};
+    // Every fifth frame: on a slow machine each frame is a long step, and the drone can cross the view and go behind
+    // the cabin between pictures taken further apart.
+    std::vector<int> frames;
+    for (int frame = 20; frame <= 105; frame += 5)
+        frames.push_back(frame);
     std::string events;
     for (const int frame : frames)
         events += std::to_string(frame + DemoPausedFrames) + " capture " + std::to_string(frame) + ".png\n";

@@ -135,6 +135,8 @@ CGameFramework::CGameFramework() : AppScript(new CScript())
     (void)releasedAtExit;
     Crc::Init();
     RegisterClasses();
+    // Buffers stamp their locks with this count: a new framework counts from its own first frame.
+    GRenderedFrameCount = 0;
     Game = this;
     CFile::ValidateAppDirectories();
 
