@@ -633,14 +633,14 @@ TEST(ThreadDemoFrames, TheHudsBarFillsAsTheGameScriptRaisesTheProgress)
 // whose script takes four of the player's ten hit points and sets "demo.hud.health": the HUD's red bar, under the
 // green one, is then clearly shorter (six tenths of the gauge; what shows of the full bar beside the HUD's board is a
 // little less than the whole).
-TEST(ThreadDemoFrames, TheWalkPicksUpTheLanternAndTheThornsShortenTheHealthBar)
+TEST(ThreadDemoFrames, TheWalkPicksUpTheLanternTheThornsShortenTheHealthBarAndThePlateArmsTheCrates)
 {
     CTempWorkingFolder folder;
     std::string log;
     // The bar is full from the start of play; the walk's frames take their real time, so where it leads differs a
     // little from run to run, and the bush is long enough for that.
     const std::string events = WithDemoStarted("12 capture before.png\n20 key w down\n32 key w up\n32 key d down\n"
-                                               "45 key d up\n52 capture after.png\n53 exit\n");
+                                               "45 key d up\n52 capture after.png\n75 exit\n");
     ASSERT_TRUE(RunDemo(folder, events.c_str(), log)) << log;
     const size_t picked = log.find("pickup: the lantern is in the hand of");
     const size_t scratched = log.find("thorns: CWorldObject scratched, health 6 of 10");
@@ -652,6 +652,16 @@ TEST(ThreadDemoFrames, TheWalkPicksUpTheLanternAndTheThornsShortenTheHealthBar)
     ASSERT_NE(opened, std::string::npos) << log;
     EXPECT_EQ(log.find(" 0 things of loot inside", opened), std::string::npos) << log;
     EXPECT_NE(log.find("chest: the loot lies round it, 0 things left inside", opened), std::string::npos) << log;
+    // The steps to the right also press the plate at the bush's foot, which arms the crate spawner: only then do
+    // crates drop from the shared pool (the run goes on a little past the second picture for them).
+    const size_t pressed = log.find("plate: pressed by CWorldObject");
+    const size_t armed = log.find("cratespawner: armed by CMessage_Activate");
+    const size_t dropped = log.find("cratespawner: crate 1 dropped from the shared pool");
+    ASSERT_NE(pressed, std::string::npos) << log;
+    ASSERT_NE(armed, std::string::npos) << log;
+    ASSERT_NE(dropped, std::string::npos) << log;
+    EXPECT_LT(pressed, armed);
+    EXPECT_LT(armed, dropped);
 
     auto redBarLength = [&](const char* name) {
         const CPngPicture frame = ReadPngPicture(folder.Path() + name, PNG_FORMAT_RGB);
