@@ -2,6 +2,7 @@
 // with its level copied a hundred times. What the GL driver and the window system take for themselves is left out
 // (told by the caller's library); Lua's allocator is the engine's.
 #include "Platform/Platform_Blackberry/PlatformMain.h"
+#include "Platform/host/HostEventQueue.h"
 #include "Platform/host/HostEventScript.h"
 #include "framework/core/LogOutput.h"
 #include "framework/core/World.h"
@@ -30,7 +31,10 @@ struct SFrame
 };
 struct SProbeRun
 {
+    // Measuring starts at this frame at the earliest, and once the game script's trip to the hollow and back has
+    // ended (the clearing activated after the hollow), followed by some seconds of play for the fades.
     int FirstMeasured = 0;
+    int StartedAt = -1;
     size_t Measured = 0;
     std::vector<SFrame> Frames;
     size_t WorldObjects = 0;
@@ -38,21 +42,38 @@ struct SProbeRun
 };
 SProbeRun Probed;
 
-// Updated first in every frame: from FirstMeasured on, notes the engine's blocks taken since its last update and
-// whether anything was logged meanwhile.
+// Updated first in every frame: once measuring has started, notes the engine's blocks taken since its last update and
+// whether anything was logged meanwhile; ends the run when the frames measured are in. The trip is waited for rather
+// than expected at a frame: loading takes as long as the machine's load makes it.
 class CAllocationProbe : public CGameComponent, public CLogOutputListener
 {
 public:
     CAllocationProbe() : CGameComponent(CIndexedString(CString("AllocationProbe"), CIndexedString::NoNumber)) {}
     // The level loader's thread logs too.
-    void Output(CString const&) override { Logged.store(true); }
-    void Update(float) override
+    void Output(CString const& text) override
+    {
+        Logged.store(true);
+        const std::string line = text.c_str();
+        if (line.find("hollow: hollow activated") != std::string::npos)
+            InHollow.store(true);
+        else if (InHollow.load() && line.find("clearing: clearing activated") != std::string::npos)
+            Back.store(true);
+    }
+    void Update(float dt) override
     {
         ++Frame;
-        if (Frame == Probed.FirstMeasured - 1)
+        if (Back.load())
+        {
+            SettledTime += dt;
+            ++SettledFrames;
+        }
+        if (Probed.StartedAt < 0 && Frame >= Probed.FirstMeasured && SettledTime >= 3.0 && SettledFrames >= 60)
+        {
+            Probed.StartedAt = Frame + 1;
             AllocationCounter::IgnoreGLDriverCallers();
+        }
         const size_t now = AllocationCounter::CountOutsideIgnored();
-        if (Frame > Probed.FirstMeasured && Probed.Frames.size() < Probed.Measured)
+        if (Probed.StartedAt > 0 && Frame > Probed.StartedAt && Probed.Frames.size() < Probed.Measured)
         {
             const bool logged = Logged.exchange(false);
             Probed.Frames.push_back({now - Last, logged});
@@ -64,8 +85,9 @@ public:
         }
         Last = now;
         Logged.store(false);
-        if (Frame == Probed.FirstMeasured + static_cast<int>(Probed.Measured))
+        if (Probed.StartedAt > 0 && Frame == Probed.StartedAt + static_cast<int>(Probed.Measured))
         {
+            CHostEventQueue::Push(CHostEvent::Navigator(HostNavigatorEvent_Exit));
             Probed.Callers = AllocationCounter::FirstCallers();
             if (CWorld* world = Owner ? Owner->GetCurrentWorld() : nullptr)
                 for (const auto& object : world->GetObjects())
@@ -74,6 +96,10 @@ public:
     }
 
     int Frame = 0;
+    std::atomic<bool> InHollow{false};
+    std::atomic<bool> Back{false};
+    double SettledTime = 0;
+    int SettledFrames = 0;
     size_t Last = 0;
     std::atomic<bool> Logged{false};
     bool QuietFrameTookBlocks = false;
@@ -100,7 +126,8 @@ QELApplication* MakeProbedApplication(const CString& commandLine, const CString&
 class ThreadDemoFrameAllocation : public testing::Test
 {
 protected:
-    // Runs the demo with its level copied that many times up to the frames measured; returns the log.
+    // Runs the demo with its level copied that many times until the frames measured are in (or a frame far beyond);
+    // returns the log.
     std::string RunDemo(int copies, int firstMeasured, size_t measured)
     {
         CopyScaledDemoGame(std::string(TEST_DATA_DIR) + "/../../resources", Folder.Path(), copies);
@@ -108,7 +135,7 @@ protected:
         // player's feet, so the player stays where it is.
         Folder.WriteFile("run.events",
                          WithDemoStarted(std::to_string(firstMeasured - 50) + " touch down 0 512 341\n" +
-                                         std::to_string(firstMeasured + static_cast<int>(measured) + 2 +
+                                         std::to_string(firstMeasured + static_cast<int>(measured) + 3000 +
                                                         DemoPausedFrames) +
                                          " exit\n"));
         setenv(CHostEventScript::EnvironmentVariable, "run.events", 1);
@@ -152,14 +179,9 @@ protected:
 // Runs the sound thread with the rest of the program.
 TEST_F(ThreadDemoFrameAllocation, WarmFramesTakeNoBlockInEngineCode)
 {
-#if defined(__SANITIZE_THREAD__)
-    // Counted in the other builds: under the thread checker the loader's thread runs so much slower that the level
-    // trip reaches into the measured frames.
-    GTEST_SKIP() << "block counts are measured without the thread checker";
-#endif
     // Measured after the game script's trip through the loading screen and its fades.
     const std::string log = RunDemo(1, 450, 100);
-    ASSERT_EQ(Probed.Frames.size(), Probed.Measured) << log;
+    ASSERT_EQ(Probed.Frames.size(), Probed.Measured) << log.substr(log.size() > 20000 ? log.size() - 20000 : 0);
     // The scripts' timers ran meanwhile.
     EXPECT_NE(log.find("hollowpinestorm: heartbeat at"), std::string::npos);
     EXPECT_NE(log.find("ranger: round at game time"), std::string::npos);
@@ -168,11 +190,6 @@ TEST_F(ThreadDemoFrameAllocation, WarmFramesTakeNoBlockInEngineCode)
 
 TEST_F(ThreadDemoFrameAllocation, WarmFramesTakeNoBlockInEngineCodeWithTheLevelCopiedAHundredTimes)
 {
-#if defined(__SANITIZE_THREAD__)
-    // Counted in the other builds: under the thread checker the loader's thread runs so much slower that the level
-    // trip reaches into the measured frames.
-    GTEST_SKIP() << "block counts are measured without the thread checker";
-#endif
     const std::string log = RunDemo(100, 330, 40);
     ASSERT_EQ(Probed.Frames.size(), Probed.Measured) << log.substr(0, 4000);
     EXPECT_GE(Probed.WorldObjects, 1000u);
