@@ -9,6 +9,8 @@
 #include "framework/graphics/ResourceObject_Material.h"
 #include "framework/graphics/ResourceObject_Texture.h"
 
+#include "support/AllocationCounter.h"
+
 #include <gtest/gtest.h>
 
 namespace
@@ -69,6 +71,23 @@ TEST_F(HeightmapOverlayTest, ActivationBindsTheCollidersHeightmapAndFragmentsFol
         EXPECT_EQ(drawable->GetFragments()[i].Box.Min, C3DVector(10.0f * i, 10.0f * i, 0)) << i;
         EXPECT_EQ(drawable->GetFragments()[i].Box.Max, C3DVector(10.0f * i + 10, 10.0f * i + 10, 0)) << i;
     }
+}
+
+// A shadow crossing onto a piece of ground it never lay on, and moving there every frame, takes no heap block.
+TEST_F(HeightmapOverlayTest, TheFirstFragmentOnFreshGroundAndItsMovesTakeNoBlock)
+{
+    CObjectComponent_HeightmapOverlay* overlay = Overlay(*Ground()->GetOwner());
+    ASSERT_NE(overlay->GetFragmentDrawable(), nullptr);
+    int key = 0;
+    const size_t before = AllocationCounter::Count();
+    for (int frame = 0; frame < 10; ++frame)
+    {
+        overlay->RemoveFragment(&key);
+        overlay->AddFragment(&key, Box(100.0f + frame, 200, 110.0f + frame, 210));
+        overlay->Update(0.1f);
+    }
+    EXPECT_EQ(AllocationCounter::Count() - before, 0u);
+    EXPECT_EQ(overlay->GetFragmentDrawable()->GetFragments().size(), 1u);
 }
 
 TEST_F(HeightmapOverlayTest, APresentKeyKeepsItsBoxYetTheNextUpdateRebuildsWhileAnUnknownKeyChangesNothing)

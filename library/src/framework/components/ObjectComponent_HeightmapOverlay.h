@@ -17,7 +17,12 @@ class CObjectComponent_HeightmapOverlay : public CObjectComponent_GraphicShape
 public:
     DECLARE_OBJECT_CLASS()
 
-    explicit CObjectComponent_HeightmapOverlay(const CIndexedString& name) : CObjectComponent_GraphicShape(name) {}
+    // Starts with a spare node, so the first fragment added in a frame takes no block.
+    explicit CObjectComponent_HeightmapOverlay(const CIndexedString& name) : CObjectComponent_GraphicShape(name)
+    {
+        Fragments.emplace(nullptr, C3DBox());
+        SpareFragment = Fragments.extract(nullptr);
+    }
 
     // A key already present keeps its box (remove it first to move it); the set counts as changed either way.
     void AddFragment(void* key, const C3DBox& box);

@@ -23,7 +23,12 @@ public:
         C3DBox Box;
     };
 
-    explicit CGraphicsObject_HeightmapFragment(const CIndexedString& name) : CGraphicsObject_Heightmap(name) {}
+    // Room for a few fragments from the start: the first shadow to cross onto a piece of ground must not make the
+    // frame it crosses in take a block.
+    explicit CGraphicsObject_HeightmapFragment(const CIndexedString& name) : CGraphicsObject_Heightmap(name)
+    {
+        Fragments.reserve(4);
+    }
 
     // Appends the box; a valid one grows the bounds. The atoms' bounding spheres are worked out again.
     void AddFragment(const C3DBox& box);
