@@ -153,6 +153,8 @@ TEST(UIRegisterClasses, TheWidgetTableGivesEachClassItsBaseAsParentAndItsDefault
         {"CUIToggleButton", "CUIMultiStateButton", "text"},
         {"CUIConditionalWidget", "CUIWidget", "CUIConditionalWidget"},
         {"CUITreeViewWidget", "CListBoxWidget", "layout"},
+        {"CUIMeshView", "CUIViewportWidget", "unnamed"},
+        {"CMiniMapWidget", "CUIWidget", "unnamed"},
         {"CUITextProcessor", "CObjectBase", nullptr},
         {"CUITextProcessor_PasswordText", "CUITextProcessor", nullptr},
         {"CUITextProcessor_AddCursor", "CUITextProcessor", nullptr},

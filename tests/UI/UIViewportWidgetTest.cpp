@@ -309,3 +309,207 @@ TEST_F(UIWorldViewportWidgetTest, AWorldFoundOpenIsShownButNeverTornDown)
     CGameFramework::SceneGraphManager.UnregisterSceneGraph(open);
     Worlds()->RemoveWorld(*open);
 }
+
+// [SECTION] Mesh view
+
+#include "framework/UI/UIMeshView.h"
+#include "framework/graphics/ResourceObject_Material.h"
+
+namespace
+{
+class UIMeshViewTest : public UIViewportWidgetTest
+{
+protected:
+    void SetUp() override
+    {
+        UIViewportWidgetTest::SetUp();
+        Folder.WriteFile("figure.obj", "v 0 0 0\nv 1 0 0\nv 0 1 0\nvt 0 0\nvn 0 0 1\ng a\nf 1/1/1 2/1/1 3/1/1\n");
+    }
+    void TearDown() override
+    {
+        UIViewportWidgetTest::TearDown();
+        CaptureStdoutOf([] { CResourceObject::ResourceManager.DeleteResources(); });
+    }
+    CUIMeshView* MeshView(const std::string& xml)
+    {
+        auto* view = new CUIMeshView(CString("mesh"));
+        ReadWidget(*view, xml);
+        view->SetBounds(0.0f, 0.0f, 480.0f, 80.0f);
+        Screen->AddChild(view, -1);
+        return view;
+    }
+    static float Yaw(const CUIMeshView& view) { return view.GetMeshObject()->Rotation.ToEuler().Yaw; }
+    static float Degrees(float degrees) { return degrees * 3.14159265f / 180.0f; }
+};
+} // namespace
+
+TEST_F(UIMeshViewTest, AShownViewHasItsOwnSceneGraphViewportAndCameraUntilClosed)
+{
+    OpenWindow();
+    CUIMeshView* view = MeshView("<object WidgetName='figure' resource='figure.obj'/>");
+    ASSERT_NE(view->GetMeshResource(), nullptr);
+    CGraphicsObject_SegmentedMesh* mesh = view->GetMeshObject();
+    EXPECT_FALSE(mesh->CullingEnabled);
+    EXPECT_EQ(mesh->GetPriorityGroup(), CIndexedString("PRIORITY_GROUP_WORLD", CIndexedString::NoNumber));
+    const CString name("CUIMeshView_figure");
+    for (int show = 0; show < 2; ++show)
+    {
+        SCOPED_TRACE(show);
+        CaptureStdoutOf([&] { view->Show(nullptr); });
+        CSceneGraph* graph = view->GetSceneGraph();
+        ASSERT_NE(graph, nullptr);
+        EXPECT_EQ(graph->GetName(), name);
+        EXPECT_EQ(CGameFramework::SceneGraphManager.GetSceneGraph(view), graph);
+        EXPECT_EQ(mesh->GetSceneGraph(), graph);
+        EXPECT_EQ(mesh->GetMeshResource(), view->GetMeshResource());
+        CViewport* viewport = Views->GetViewportByName(name);
+        ASSERT_NE(viewport, nullptr);
+        EXPECT_EQ(viewport, view->GetViewport());
+        EXPECT_EQ(viewport->GetSceneGraph(), graph);
+        CStandardCamera* camera = view->GetOwnCamera();
+        ASSERT_NE(camera, nullptr);
+        ASSERT_EQ(viewport->GetCameras().size(), 1u);
+        EXPECT_EQ(viewport->GetCameras()[0].Camera.Get(), camera->GetCameraComponent());
+        EXPECT_FLOAT_EQ(viewport->GetCameras()[0].TargetWeight, 1.0f);
+        EXPECT_FLOAT_EQ(camera->GetPosition().X, 0.0f);
+
+        view->Update(0.1f);
+        EXPECT_FLOAT_EQ(mesh->Position.X, 300.0f);
+        EXPECT_EQ(mesh->GetPose(), view->GetMeshResource()->GetSkeletalPose());
+
+        CaptureStdoutOf([&] { view->OnClosed(); });
+        EXPECT_EQ(view->GetSceneGraph(), nullptr);
+        EXPECT_EQ(view->GetOwnCamera(), nullptr);
+        EXPECT_EQ(Views->GetViewportByName(name), nullptr);
+        EXPECT_EQ(CGameFramework::SceneGraphManager.GetSceneGraph(view), nullptr);
+        EXPECT_EQ(mesh->GetSceneGraph(), nullptr);
+        view->Close();
+    }
+}
+
+TEST_F(UIMeshViewTest, ASpinningMeshTurnsAtItsRateAndAStillOneShowsTheRotationItIsGiven)
+{
+    OpenWindow();
+    const CQuaternion given(CEulerRotation(Degrees(45), 0, 0));
+    // Spinning: 30 degrees a second from the XML's rotation, wrapping at 180; SetMeshRotation shows nothing.
+    CUIMeshView* spinning =
+        MeshView("<object resource='figure.obj'><MeshRotSpeed yaw='30' pitch='0' roll='0'/>"
+                 "<MeshRotation yaw='90' pitch='0' roll='0'/></object>");
+    CaptureStdoutOf([&] { spinning->Show(nullptr); });
+    spinning->Update(1.0f);
+    EXPECT_NEAR(Yaw(*spinning), Degrees(120), 1e-4f);
+    spinning->SetMeshRotation(given);
+    for (int i = 0; i < 3; ++i)
+        spinning->Update(1.0f);
+    EXPECT_NEAR(Yaw(*spinning), Degrees(-150), 1e-4f);
+
+    // At or below 0.001 rad/s (0.05 degrees a second is less) the mesh holds the given rotation from the next frame.
+    CUIMeshView* still = MeshView("<object WidgetName='still' resource='figure.obj'>"
+                                  "<MeshRotSpeed yaw='0.05' pitch='0' roll='0'/></object>");
+    CaptureStdoutOf([&] { still->Show(nullptr); });
+    still->Update(1.0f);
+    EXPECT_NEAR(Yaw(*still), 0.0f, 1e-5f);
+    still->SetMeshRotation(given);
+    EXPECT_NEAR(Yaw(*still), 0.0f, 1e-5f);
+    still->Update(1.0f);
+    EXPECT_NEAR(Yaw(*still), Degrees(45), 1e-4f);
+    CaptureStdoutOf([&] {
+        spinning->OnClosed();
+        still->OnClosed();
+    });
+}
+
+TEST_F(UIMeshViewTest, TheMaterialKeepsPassZerosDepthSettingsAndBecomesTheMeshs)
+{
+    OpenWindow();
+    CSmartPointer<CResourceObject_Material> material = new CResourceObject_Material(CString("skin"));
+    material->EnableDepthWrite(true, 0);
+    material->SetDepthTestFunction(RSZTEST_LEqual, 0);
+    CUIMeshView* view = MeshView("<object resource='figure.obj'/>");
+    view->SetMaterial(material.Get());
+    EXPECT_EQ(view->GetMaterial(), material.Get());
+    EXPECT_TRUE(material->IsDepthWriteEnabled(0));
+    EXPECT_EQ(material->GetDepthTestFunction(0), RSZTEST_LEqual);
+    CaptureStdoutOf([&] { view->Show(nullptr); });
+    EXPECT_EQ(view->GetMeshObject()->GetMaterial(0), material.Get());
+    view->SetMaterial(nullptr);
+    EXPECT_EQ(view->GetMaterial(), nullptr);
+    CaptureStdoutOf([&] { view->OnClosed(); });
+}
+
+TEST_F(UIMeshViewTest, WithoutAResourceOrAWindowNothingIsMade)
+{
+    // No resource: no scene graph; the plain viewport part still works.
+    OpenWindow();
+    CUIMeshView* bare = MeshView("<object viewportname='bare'/>");
+    CaptureStdoutOf([&] { bare->Show(nullptr); });
+    EXPECT_EQ(bare->GetSceneGraph(), nullptr);
+    EXPECT_EQ(bare->GetMeshObject()->GetSceneGraph(), nullptr);
+    bare->Update(0.1f);
+    CaptureStdoutOf([&] { bare->OnClosed(); });
+
+    // A resource that is no mesh is none, and a template's resource is dropped when the instance names none.
+    CUIMeshView* view = MeshView("<object resource='figure.obj'/>");
+    ReadWidget(*view, "<object/>");
+    EXPECT_EQ(view->GetMeshResource(), nullptr);
+    Folder.WriteFile("notamesh.txt", "hello");
+    ReadWidget(*view, "<object resource='notamesh.txt'/>");
+    EXPECT_EQ(view->GetMeshResource(), nullptr);
+
+    // No client window: no viewport and no camera, though the scene graph is made.
+    App.reset();
+    CUIMeshView* windowless = MeshView("<object WidgetName='nowindow' resource='figure.obj'/>");
+    CaptureStdoutOf([&] { windowless->Show(nullptr); });
+    EXPECT_EQ(windowless->GetViewport(), nullptr);
+    EXPECT_EQ(windowless->GetOwnCamera(), nullptr);
+    windowless->Update(0.1f);
+    CaptureStdoutOf([&] { windowless->OnClosed(); });
+}
+
+TEST_F(UIMeshViewTest, ACameraPropertysCameraIsAddedBesideItsOwnAndOutlivesTheClose)
+{
+    OpenWindow();
+    CSmartPointer<CWorldObject> holder = new CWorldObject(CIndexedString("cam", CIndexedString::NoNumber));
+    CSmartPointer<CObjectComponent_Camera> camera = new CObjectComponent_Camera();
+    holder->AddObjectComponent(*camera, true);
+    CGameFramework::Game->GetGameProperties().SetProperty(CString("game.cameras.menu"),
+                                                          CProperty_ObjectReference(holder.Get()));
+    CUIMeshView* view = MeshView("<object resource='figure.obj' CameraProperty='game.cameras.menu'/>");
+    CaptureStdoutOf([&] { view->Show(nullptr); });
+    view->Update(0.1f);
+    ASSERT_NE(view->GetViewport(), nullptr);
+    EXPECT_EQ(view->GetViewport()->GetCameras().size(), 2u);
+    EXPECT_TRUE(view->GetViewport()->ContainsCamera(*camera));
+    CaptureStdoutOf([&] { view->OnClosed(); });
+    EXPECT_EQ(holder->GetObjectComponent(Class_CObjectComponent_Camera), camera.Get());
+}
+
+TEST_F(UIMeshViewTest, TheXmlIsWrittenWholeAndReadBack)
+{
+    std::unique_ptr<CObjectBase> made(CClass::GetClassManager()->CreateClassFromName(CString("CUIMeshView")));
+    ASSERT_NE(dynamic_cast<CUIMeshView*>(made.get()), nullptr);
+    CUIMeshView* view = MeshView("<object resource='figure.obj'><MeshPosition x='10' y='20' z='30'/>"
+                                 "<MeshRotSpeed yaw='15' pitch='0' roll='0'/>"
+                                 "<MeshRotation yaw='60' pitch='0' roll='0'/></object>");
+    CXmlElement element(CString("object"));
+    view->WriteToXML(element, true);
+    auto copy = std::make_unique<CUIMeshView>(CString("copy"));
+    CaptureStdoutOf([&] { copy->ReadFromXML(element); });
+    EXPECT_EQ(copy->GetMeshResource(), view->GetMeshResource());
+    EXPECT_NEAR(copy->GetMeshRotation().ToEuler().Yaw, Degrees(60), 1e-4f);
+    OpenWindow();
+    CaptureStdoutOf([&] { copy->Show(nullptr); });
+    copy->Update(2.0f);
+    EXPECT_FLOAT_EQ(copy->GetMeshObject()->Position.Z, 30.0f);
+    EXPECT_NEAR(copy->GetMeshObject()->Rotation.ToEuler().Yaw, Degrees(90), 1e-4f);
+    CaptureStdoutOf([&] { copy->OnClosed(); });
+
+    // Without a resource the no-file constant is written, as for any other resource attribute.
+    CUIMeshView* bare = MeshView("<object/>");
+    CXmlElement bareElement(CString("object"));
+    bare->WriteToXML(bareElement, true);
+    CXmlElement expected(CString("object"));
+    expected.setAttribute("resource", CFile::NonExistant);
+    EXPECT_EQ(bareElement.getStringAttribute("resource", CString("x")),
+              expected.getStringAttribute("resource", CString("y")));
+}

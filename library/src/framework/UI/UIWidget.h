@@ -262,6 +262,10 @@ public:
     EImageFitMode ImageFit = EImageFitMode_NineGrid;
     float ZBias = 0.0f;
 
+protected:
+    // The material as it is, without the flat-drawing depth settings SetMaterial gives it.
+    void AssignMaterial(CResourceObject_Material* material) { Material = material; }
+
 private:
     // The requested values become the two corners' box, taken as the bounds without conversion.
     void SetBoundsFromCorners(const C2DVector& nearCorner, const C2DVector& farCorner);
