@@ -244,3 +244,20 @@ TEST_F(ExplosionTest, MadeByNameItIsNamedFromTheComponentBaseRecord)
     EXPECT_EQ(&made->GetClass(), record);
     EXPECT_STREQ(made->GetName().GetBaseString().c_str(), "CObjectComponentBase");
 }
+
+TEST_F(ExplosionTest, ABarrelsDeathExplosionTemplateExplodesWhereItDied)
+{
+    Folder.WriteFile("blast.obx", "<object class='CWorldObject'><object class='CObjectComponent_Explosion' "
+                                  "duration='0.5' damage='7' end_radius='100'/></object>");
+    CWorldObjectBase* barrel = Target(C3DVector(0, 0, 0), 5, "barrel");
+    CaptureStdoutOf([&] {
+        barrel->GetHealthComponent()->ReadFromXML(*Parse("<c><DeathExplosion resource='blast.obx'/></c>"));
+    });
+    CWorldObjectBase* near = Target(C3DVector(60, 0, 0), 100, "near");
+    CWorldObjectBase* far = Target(C3DVector(300, 0, 0), 100, "far");
+    CaptureStdoutOf([&] { barrel->GetHealthComponent()->TakeDamage(10); });
+    for (int i = 0; i < 8; ++i)
+        CaptureStdoutOf([&] { TheWorld->Update(0.1f); });
+    EXPECT_EQ(HealthOf(near), 93.0f);
+    EXPECT_EQ(HealthOf(far), 100.0f);
+}
