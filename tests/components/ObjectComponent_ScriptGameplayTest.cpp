@@ -536,11 +536,11 @@ TEST_F(ScriptGameplayTest, PerceivedEnemies_SkipGoneOnes)
         perception.Enemies.push_back({gone.Get(), 0.0f});
     }
     perception.Enemies.push_back({Objects[1].Get(), 0.0f});
-    perception.Enemies.push_back({Objects[2].Get(), 3.0f});
+    perception.Enemies.push_back({Objects[2].Get(), 18.0f});
     EXPECT_EQ(Run("return Hero:GetPerceivedEnemies()"), "Orc");
     EXPECT_EQ(Run("return Hero:GetPerceivedEnemies(false)"), "Orc,Troll");
-    // Older than the memory time: forgotten.
-    perception.Update(2.5f);
+    // Older than the maximum age: forgotten.
+    perception.UpdatePerceptionList(perception.Enemies, 2.5f);
     EXPECT_EQ(Run("return Hero:GetPerceivedEnemies(false)"), "Orc");
 }
 

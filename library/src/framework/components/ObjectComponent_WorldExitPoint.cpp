@@ -22,10 +22,8 @@ CObjectComponent_WorldExitPoint::CObjectComponent_WorldExitPoint(const CIndexedS
 
 CObjectComponent_WorldExitPoint::~CObjectComponent_WorldExitPoint()
 {
-    // The physics components hold the listener as a plain pointer; "ExitPhysics" need not be the first of them.
-    for (CWeakPointer<CObjectComponent_Physics>& physics : ListenedPhysics)
-        if (CObjectComponent_Physics* listened = physics.Get())
-            listened->UnregisterEventListener(*this);
+    // "ExitPhysics" need not be the first of the owner's bodies: every one listened to is left.
+    Listening.RemoveAll(*this);
     ExitTargetObject.SetPendingFixup(false);
     ExitTargetObject = nullptr;
 }
@@ -62,27 +60,18 @@ void CObjectComponent_WorldExitPoint::WriteToXML(CXmlElement& element, bool full
         CXmlUtil::WriteObjectReference(*target, ExitTargetObject.Get(), false, CString::EmptyString);
 }
 
-void CObjectComponent_WorldExitPoint::Listen(CObjectComponent_Physics& physics)
-{
-    physics.RegisterEventListener(*this);
-    for (const CWeakPointer<CObjectComponent_Physics>& known : ListenedPhysics)
-        if (known.Get() == &physics)
-            return;
-    ListenedPhysics.emplace_back(&physics);
-}
-
 void CObjectComponent_WorldExitPoint::OnActivate()
 {
     if (CWorldObjectBase* owner = GetOwner())
         if (CObjectComponent_Physics* physics = owner->GetPhysicsComponent())
-            Listen(*physics);
+            Listening.Add(*physics, *this);
 }
 
 void CObjectComponent_WorldExitPoint::OnComponentAddedToOwner(CObjectComponentBase& added)
 {
     auto* physics = dynamic_cast<CObjectComponent_Physics*>(&added);
     if (physics && physics->GetName().GetString() == "ExitPhysics")
-        Listen(*physics);
+        Listening.Add(*physics, *this);
 }
 
 void CObjectComponent_WorldExitPoint::OnPhysicsCollision(CObjectComponent_Physics&, CObjectComponent_Physics& other)

@@ -2,6 +2,7 @@
 // Sends the local player's object and its followers to another level, to a numbered entry point there, after a delay,
 // when the player touches the owner's physics body.
 
+#include "framework/components/PhysicsEventRegistrations.h"
 #include "framework/core/ObjectComponentBase.h"
 #include "framework/core/SharedObject.h"
 #include "framework/io/File.h"
@@ -43,9 +44,7 @@ public:
     CSerializableSmartPointer<CWorldObjectBase> ExitTargetObject;
 
 private:
-    void Listen(CObjectComponent_Physics& physics);
-
-    std::vector<CWeakPointer<CObjectComponent_Physics>> ListenedPhysics;
+    CPhysicsEventRegistrations Listening;
 };
 
 DECLARE_OBJECT_CLASS_RECORD(CObjectComponent_WorldExitPoint)

@@ -12,6 +12,12 @@ CGameComponent_PhysicsSystem::CGameComponent_PhysicsSystem(const CIndexedString&
 {
 }
 
+CPhysicsWorldBase* CGameComponent_PhysicsSystem::FindWorld(const CWorld* world)
+{
+    auto* system = CGameFramework::StaticGetGameComponent<CGameComponent_PhysicsSystem>(Class_CGameComponent_PhysicsSystem);
+    return world && system ? system->GetWorld(*world) : nullptr;
+}
+
 void CGameComponent_PhysicsSystem::ReadFromXML(const CXmlElement& element)
 {
     CGameComponent::ReadFromXML(element);

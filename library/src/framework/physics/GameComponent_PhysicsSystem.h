@@ -38,6 +38,8 @@ public:
     virtual CPhysicsWorldBase* CreateWorld(float worldSize, float partitionSize) const = 0;
     // The collision world of the game world, or null.
     virtual CPhysicsWorldBase* GetWorld(const CWorld& world) const = 0;
+    // The running game's collision world of the game world; null without a world, a physics system or such an entry.
+    static CPhysicsWorldBase* FindWorld(const CWorld* world);
     // The game world's entry now holds the collision world.
     virtual void AddWorld(CPhysicsWorldBase& physicsWorld, const CWorld& world) = 0;
     virtual void RemoveWorld(CPhysicsWorldBase& physicsWorld) = 0;
