@@ -518,7 +518,7 @@ void CGameComponent_RenderDemo::RunGhost()
                            recorder->GetRecordingPath().GetFullPathName().c_str());
         return;
     }
-    // The file is whole once the recorder has stopped: the player left the level (or went with it).
+    // The file is whole once the recorder has stopped: its player left the level, which ends or deactivates it.
     const CObjectComponent_DataRecorder* recorder = Recorder.Get();
     if (recorder && recorder->IsRecording())
         return;

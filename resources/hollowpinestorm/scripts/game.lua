@@ -20,8 +20,8 @@ local hollow = "resources/hollowpinestorm/levels/hollow.xml"
 local loadingFrame = 128
 local tripState = "home"
 local walkFrame = nil
--- The push toward the door, added to the player's velocity every frame of the walk: more than its slowing down
--- takes away in the longest frame (20 units a second, each second), so it gets there at any frame rate.
+-- The push toward the door, added to the player's velocity every frame of the walk: more than its deceleration (20
+-- units a second, each second) takes off in the longest frame, 0.1 s, so it gets there at any frame rate.
 local push = 2.5
 
 function OnWorldTransitionRequest(level, delay)
@@ -54,10 +54,10 @@ local function TellWhereTheyArrived()
     if not player or not companion then
         return
     end
-    local x, y, z = player:GetPosition()
-    local cx, cy, cz = companion:GetPosition()
-    print(string.format("hollowpinestorm: back through the door, the player at (%.1f, %.1f), its companion at (%.1f, %.1f)",
-                        x, y, cx, cy))
+    local x, y = player:GetPosition()
+    local cx, cy = companion:GetPosition()
+    print(string.format("hollowpinestorm: back through the door, the player at (%.1f, %.1f), "
+                        .. "its companion at (%.1f, %.1f)", x, y, cx, cy))
     companion:SetPosition(x + 1, y, 0)
 end
 
