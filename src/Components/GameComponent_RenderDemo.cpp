@@ -12,6 +12,8 @@
 #include "framework/camera/PlayerCamera.h"
 #include "framework/components/GameComponents/ClientView.h"
 #include "framework/components/GameComponents/GameComponent_PlayerManager.h"
+#include "framework/components/ObjectComponent_DataPlayback.h"
+#include "framework/components/ObjectComponent_DataRecorder.h"
 #include "framework/components/ObjectComponent_Physics.h"
 #include "framework/core/Property.h"
 #include "framework/core/ResourceObject_ObjectTemplate.h"
@@ -185,6 +187,7 @@ void CGameComponent_RenderDemo::Update(float dt)
 {
     CGameComponent::Update(dt);
     WatchPlayer();
+    RunGhost();
     // Nothing to draw with until a window has made its context current.
     if (Shader || CHostGLContext::GetCurrentGeneration() == 0)
         return;
@@ -457,15 +460,21 @@ CWorldObjectBase* PlayerObject()
     return player ? player->GetWorldObject() : nullptr;
 }
 
+// The object published under a game property path (a level's "property" attribute, a view manager's camera), or null.
+CObjectBase* PublishedObject(const CString& path)
+{
+    CGameFramework* game = CGameFramework::Game.Get();
+    CProperty* found = game ? game->GetGameProperties().GetProperty(path, PropertyType_Object) : nullptr;
+    return found ? static_cast<CProperty_ObjectReference*>(found)->GetObject() : nullptr;
+}
+
 } // namespace
 
 CPlayerCamera* CGameComponent_RenderDemo::GetPlayerCamera() const
 {
     // The camera of the view manager's first template.
     static const CString key = CString(CGameComponent_ViewManager::PlayerCameraProperty) + CString(0u);
-    CGameFramework* game = CGameFramework::Game.Get();
-    CProperty* found = game ? game->GetGameProperties().GetProperty(key, PropertyType_Object) : nullptr;
-    CObjectBase* object = found ? static_cast<CProperty_ObjectReference*>(found)->GetObject() : nullptr;
+    CObjectBase* object = PublishedObject(key);
     return object && object->GetClass().IsA(Class_CPlayerCamera) ? dynamic_cast<CPlayerCamera*>(object) : nullptr;
 }
 
@@ -490,6 +499,39 @@ void CGameComponent_RenderDemo::WatchPlayer()
                            at.Y, at.Z, eye.X, eye.Y, eye.Z);
     }
     Steering = steering;
+}
+
+void CGameComponent_RenderDemo::RunGhost()
+{
+    if (!GhostRecorded)
+    {
+        CWorldObjectBase* player = PlayerObject();
+        auto* recorder = player ? dynamic_cast<CObjectComponent_DataRecorder*>(
+                                      player->GetObjectComponent(Class_CObjectComponent_DataRecorder))
+                                : nullptr;
+        if (!recorder)
+            return;
+        recorder->SetRecording(true);
+        Recorder = recorder;
+        GhostRecorded = true;
+        CLogOutput::Printf("demo: recording the player's path to %s\n",
+                           recorder->GetRecordingPath().GetFullPathName().c_str());
+        return;
+    }
+    // The file is whole once the recorder has stopped: its player left the level, which ends or deactivates it.
+    const CObjectComponent_DataRecorder* recorder = Recorder.Get();
+    if (recorder && recorder->IsRecording())
+        return;
+    static const CString ghostPath("demo.objects.ghost");
+    auto* ghost = dynamic_cast<CWorldObjectBase*>(PublishedObject(ghostPath));
+    auto* playback = ghost ? dynamic_cast<CObjectComponent_DataPlayback*>(
+                                 ghost->GetObjectComponent(Class_CObjectComponent_DataPlayback))
+                           : nullptr;
+    if (!playback || playback->IsPlaying())
+        return;
+    playback->SetPlaying(true);
+    CLogOutput::Printf("demo: the ghost replays the player's path of the first visit from %s\n",
+                       playback->GetFilePath().GetFullPathName().c_str());
 }
 
 void CGameComponent_RenderDemo::FollowPlayer()

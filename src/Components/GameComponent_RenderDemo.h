@@ -4,7 +4,8 @@
 // heightmap and a tile sheet from its pixels and then uploads it, and loads the demo's material and builds the
 // program of its shader. Until the UI's viewport widgets come it adds player 0's viewport of the world scene graph
 // ("GameWorld") over the window, seen through the camera the view manager makes for that player, and it logs where
-// the player, walked by its own third-person input, starts and stops. It draws
+// the player, walked by its own third-person input, starts and stops; it records the player's path on its first visit
+// to the clearing and has the level's ghost replay it once the player is back. It draws
 // everything through that viewport: its quads (the lantern material, a flip-book, a translucent gradient, a
 // canvas drawn in software and, while the first mouse button or a finger is held, a marker under the first cursor)
 // are one drawable in the screen-space UI group at the picture's edges, per-frame debug lines outline the turning
@@ -27,6 +28,7 @@
 class CClientShader;
 class CDemoValley;
 class CGraphicsObject_Mesh;
+class CObjectComponent_DataRecorder;
 class CObjectComponent_GraphicPlane;
 class CWorldObject;
 class CClientView;
@@ -155,6 +157,11 @@ private:
     // Logs where the player starts to move and where it stops.
     void WatchPlayer();
     bool Steering = false;
+    // The ghost: player 0's recorder runs from the first sight of the player until the player leaves the level (its
+    // file is written then); from then on the level's ghost ("demo.objects.ghost") replays it wherever it stands.
+    void RunGhost();
+    bool GhostRecorded = false;
+    CWeakPointer<CObjectComponent_DataRecorder> Recorder;
     // The viewport shows player 0's camera, which stays at the player plus its template's offset, blended with the
     // cameras the scripts activate; it logs the view's bank in whole degrees as it changes.
     void FollowPlayer();

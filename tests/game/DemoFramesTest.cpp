@@ -687,15 +687,36 @@ TEST(ThreadDemoFrames, TheWalkPicksUpTheLanternTheThornsShortenTheHealthBarAndTh
     EXPECT_GT(after, before / 3) << "before " << before << ", after " << after;
 }
 
-// The README run's trip to the hollow: the game script names the level and shows the loading screen over the HUD (its
-// translucent panel and "Loading" text), the loader thread loads the hollow while the clearing goes on, the display
-// fades to black, the hollow is made current and fades back in.
-TEST(ThreadDemoFrames, TheReadmeRunGoesToTheHollowThroughTheLoadingScreen)
+namespace
+{
+// The pale blue of the ghost's figure, lit: bluer than the drone's cyan rotors, which are as green as they are blue.
+bool IsGhostPixel(const unsigned char* rgb)
+{
+    return rgb[2] > 200 && rgb[2] > rgb[1] + 30 && rgb[1] > rgb[0] + 15 && rgb[0] > 100;
+}
+// The ghost's pixels round the player's start, where the path it replays runs (the canvas at the bottom right, the
+// HUD at the top left and the sky stay out).
+int GhostPixelsNearTheStart(const CPngPicture& frame)
+{
+    int count = 0;
+    for (unsigned int y = 200; y < 480 && y < frame.Height; ++y)
+        for (unsigned int x = 300; x < 760 && x < frame.Width; ++x)
+            count += IsGhostPixel(&frame.Pixels[(static_cast<size_t>(y) * frame.Width + x) * 3]) ? 1 : 0;
+    return count;
+}
+} // namespace
+
+// The README run's trip to the hollow and back: the game script names the level and shows the loading screen over the
+// HUD (its translucent panel and "Loading" text), the loader thread loads the hollow while the clearing goes on, the
+// display fades to black, the hollow is made current and fades back in. There the lantern becomes the player's
+// companion and the player walks into the door, whose exit point carries both to the clearing's entry point; back in
+// the clearing the ghost replays the path the player walked on the first visit, which the demo recorded.
+TEST(ThreadDemoFrames, TheReadmeRunGoesToTheHollowThroughTheLoadingScreenAndBackThroughTheDoor)
 {
     CTempWorkingFolder folder;
     folder.WriteFile("frames/.keep", "");
-    // The run's own events but its exit, which comes later: the trip takes three seconds of game time, however many
-    // frames that is.
+    // The run's own events but its exit, which comes later: the trip takes about four seconds of game time, however
+    // many frames that is.
     std::string events;
     {
         const std::vector<uint8_t> bytes =
@@ -711,20 +732,48 @@ TEST(ThreadDemoFrames, TheReadmeRunGoesToTheHollowThroughTheLoadingScreen)
             line.clear();
         }
     }
-    // The loading screen and the fade last seconds of game time, however many frames that is (each frame counts its
-    // real time, up to 0.1 s): pictures every fourth frame over the whole trip catch both at any frame rate.
-    for (int frame = 150; frame <= 430; frame += 4)
+    // The loading screen, the fade and the walk to the door last seconds of game time, however many frames that is
+    // (each frame counts its real time, up to 0.1 s): pictures every fourth frame over the whole trip catch them at
+    // any frame rate.
+    const int last = 520;
+    for (int frame = 150; frame <= last; frame += 4)
         events += std::to_string(frame) + " capture trip" + std::to_string(frame) + ".png\n";
     std::string log;
-    ASSERT_TRUE(RunDemo(folder, (events + "435 exit\n").c_str(), log)) << log;
+    ASSERT_TRUE(RunDemo(folder, (events + std::to_string(last + 5) + " exit\n").c_str(), log)) << log;
+    const size_t recording = log.find("demo: recording the player's path to ");
     const size_t loading = log.find("hollowpinestorm: loading resources/hollowpinestorm/levels/hollow.xml");
     const size_t thread = log.find("Thread 'loadingscreen' started", loading);
     const size_t saved = log.find("savedlevels/clearing.xml", thread);
     const size_t activated = log.find("hollow: hollow activated", thread);
+    ASSERT_NE(recording, std::string::npos) << log;
     ASSERT_NE(loading, std::string::npos) << log;
     ASSERT_NE(thread, std::string::npos) << log;
     ASSERT_NE(activated, std::string::npos) << log;
+    EXPECT_LT(recording, loading);
     EXPECT_LT(saved, activated);
+    // In the hollow: the companion, the walk, the door's transition to the clearing's entry point, where the player
+    // stands as at the start and the companion a hundred units along.
+    const size_t companion = log.find("hollowpinestorm: the lantern follows the player as its companion", activated);
+    const size_t walks = log.find("hollowpinestorm: the player walks to the door", activated);
+    const size_t off = log.find("hollowpinestorm: off to resources/hollowpinestorm/levels/clearing.xml", activated);
+    const size_t door = log.find("door: CWorldObject goes through the door to the clearing", activated);
+    ASSERT_NE(companion, std::string::npos) << log.substr(activated);
+    ASSERT_NE(walks, std::string::npos) << log.substr(activated);
+    ASSERT_NE(door, std::string::npos) << log.substr(activated);
+    EXPECT_LT(companion, walks);
+    EXPECT_LT(walks, off);
+    EXPECT_LT(off, door);
+    const size_t back = log.find("clearing: clearing activated", door);
+    ASSERT_NE(back, std::string::npos) << log.substr(activated);
+    EXPECT_NE(log.find("hollowpinestorm: back through the door, the player at (-6.0, -10.0), its companion at "
+                       "(-6.0, 90.0)",
+                       back),
+              std::string::npos)
+        << log.substr(activated);
+    EXPECT_NE(log.find("demo: the ghost replays the player's path of the first visit from ", back), std::string::npos)
+        << log.substr(activated);
+    // The LoadWorld way back is gone: the clearing is loaded once more, no sooner than the door asked for it.
+    EXPECT_EQ(log.find("using saved world file", activated), log.find("using saved world file", door));
 
     auto brightness = [](const CPngPicture& frame)
     {
@@ -735,10 +784,20 @@ TEST(ThreadDemoFrames, TheReadmeRunGoesToTheHollowThroughTheLoadingScreen)
     };
     const CPngPicture before = ReadPngPicture(folder.Path() + "/frames/07-tilted.png", PNG_FORMAT_RGB);
     ASSERT_GT(before.Width, 0u) << log;
+    // The first visit's walk shows no ghost.
+    for (const char* name : {"/frames/04-walk.png", "/frames/05-keys.png"})
+    {
+        const CPngPicture walk = ReadPngPicture(folder.Path() + name, PNG_FORMAT_RGB);
+        ASSERT_GT(walk.Width, 0u) << name;
+        EXPECT_LT(GhostPixelsNearTheStart(walk), 20) << name;
+    }
     // A picture with the white "Loading" in the middle of the window over the darkened level, and a later one the fade
-    // has darkened much further.
+    // has darkened much further; after the return, pictures with the ghost (standing in the player's figure when it
+    // is at the end of its path, well clear of it as it walks).
     double shown = -1, darkest = -1;
-    for (int frame = 150; frame <= 430; frame += 4)
+    int ghost = 0;
+    std::string ghostCounts;
+    for (int frame = 150; frame <= last; frame += 4)
     {
         const CPngPicture picture =
             ReadPngPicture(folder.Path() + "/trip" + std::to_string(frame) + ".png", PNG_FORMAT_RGB);
@@ -751,12 +810,19 @@ TEST(ThreadDemoFrames, TheReadmeRunGoesToTheHollowThroughTheLoadingScreen)
                              [](const unsigned char* rgb) { return rgb[0] > 200 && rgb[1] > 200 && rgb[2] > 200; }))
                 shown = light;
         }
-        else if (darkest < 0 || light < darkest)
+        else
         {
-            darkest = light;
+            if (darkest < 0 || light < darkest)
+                darkest = light;
+            const int seen = GhostPixelsNearTheStart(picture);
+            ghost = std::max(ghost, seen);
+            ghostCounts += " " + std::to_string(seen);
         }
     }
     ASSERT_GE(shown, 0.0) << "no picture of the loading screen";
     EXPECT_GE(darkest, 0.0);
     EXPECT_LT(darkest, shown * 0.7);
+    EXPECT_GT(ghost, 150) << "ghost pixels in the pictures after the loading screen:" << ghostCounts;
+    const CPngPicture readme = ReadPngPicture(folder.Path() + "/frames/12-ghost.png", PNG_FORMAT_RGB);
+    ASSERT_GT(readme.Width, 0u) << log;
 }

@@ -13,16 +13,52 @@ end
 
 -- A short trip: to the hollow after the clearing has been seen, and back, which restores the clearing as it was left.
 -- The way there goes through the loading screen, which loads the hollow behind its panel while the clearing goes on,
--- fades to black and makes it current; the way back, a while after the hollow has begun, is a plain world transition.
+-- fades to black and makes it current. In the hollow a lantern joins the player as its companion, and a while later
+-- the player walks north into the hollow's door, whose exit point carries both to the clearing's entry point.
 local frames = 0
 local hollow = "resources/hollowpinestorm/levels/hollow.xml"
-local clearing = "resources/hollowpinestorm/levels/clearing.xml"
 local loadingFrame = 128
 local tripState = "home"
-local backFrame = nil
+local walkFrame = nil
+-- The push toward the door, added to the player's velocity every frame of the walk: more than its deceleration (20
+-- units a second, each second) takes off in the longest frame, 0.1 s, so it gets there at any frame rate.
+local push = 2.5
 
 function OnWorldTransitionRequest(level, delay)
     print("hollowpinestorm: off to " .. level)
+    if tripState == "hollow" then
+        tripState = "leaving"
+        -- It stops in the doorway: a body left gliding would go on gliding where it arrives.
+        local player = GetPlayerWorldObject(0)
+        if player then
+            player:ResetPhysics()
+        end
+    end
+end
+
+-- In the hollow: the companion joins the player.
+local function MeetTheCompanion()
+    local player = GetPlayerWorldObject(0)
+    local companion = GetProperty("demo.objects.companion")
+    if player and companion then
+        player:AddFollower(companion)
+        print("hollowpinestorm: the lantern follows the player as its companion")
+    end
+end
+
+-- Back in the clearing: the entry point placed the player and, a hundred units along, its companion, which then
+-- comes to the player's side.
+local function TellWhereTheyArrived()
+    local player = GetPlayerWorldObject(0)
+    local companion = GetProperty("demo.objects.companion")
+    if not player or not companion then
+        return
+    end
+    local x, y = player:GetPosition()
+    local cx, cy = companion:GetPosition()
+    print(string.format("hollowpinestorm: back through the door, the player at (%.1f, %.1f), "
+                        .. "its companion at (%.1f, %.1f)", x, y, cx, cy))
+    companion:SetPosition(x + 1, y, 0)
 end
 
 -- While the device is tilted (the event script's frames 110 to 130) the view rides on the player's head, banking
@@ -69,9 +105,14 @@ function Update(dt)
         UIShowScreen("resources/hollowpinestorm/ui/loadingscreen.obx", "loading")
         print("hollowpinestorm: loading " .. hollow)
     end
-    if backFrame and frames == backFrame then
-        tripState = "back"
-        LoadWorld(clearing, 0, 0)
+    if tripState == "hollow" and walkFrame and frames >= walkFrame then
+        local player = GetPlayerWorldObject(0)
+        if frames == walkFrame then
+            print("hollowpinestorm: the player walks to the door")
+        end
+        if player then
+            player:ApplyForce(0, push, 0)
+        end
     end
     if ride[frames] ~= nil then
         local camera = GetProperty("demo.cameras.ride")
@@ -110,7 +151,11 @@ function OnWorldActivate()
     print("hollowpinestorm: world activated")
     if tripState == "loading" then
         tripState = "hollow"
-        backFrame = frames + 20
+        walkFrame = frames + 20
+        MeetTheCompanion()
+    elseif tripState == "leaving" then
+        tripState = "back"
+        TellWhereTheyArrived()
     end
 end
 
