@@ -6,6 +6,8 @@
 #include "framework/graphics/GraphicsObject_HeightmapFragment.h"
 #include "framework/graphics/ResourceObject_Heightmap.h"
 
+#include "support/AllocationCounter.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -54,6 +56,29 @@ class HeightmapFragmentDrawable : public DrawableTest
 {
 };
 } // namespace
+
+// A shadow sliding over the ground covers one more row or column of cells at some offsets: the strip's first fill
+// makes room for the most a box of its size can cover, so the slide takes no further block.
+TEST(HeightmapFragmentStrip, ABoxSlidingAcrossTheGridTakesABlockOnlyOnItsFirstFill)
+{
+    CSmartPointer<CResourceObject_Heightmap> ground = new CResourceObject_Heightmap(CString("ground"));
+    ground->Resize(16, 16);
+    ground->SetHorizontalScale(10.0f);
+    CVertexBuffer buffer(CVertexFormat(CGraphicsObject_HeightmapFragment::FragmentVertexFormat), VBOTYPE_Stream);
+    unsigned int most = 0;
+    size_t blocks = 0;
+    for (int step = 0; step < 60; ++step)
+    {
+        const float x = 10.0f + step * 1.7f, y = 20.0f + step * 1.3f;
+        const size_t before = AllocationCounter::Count();
+        most = std::max(most, CGraphicsObject_HeightmapFragment::FillFragment(
+                                  *ground, C3DBox(C3DVector(x, y, 0), C3DVector(x + 25, y + 25, 0)), buffer));
+        blocks += AllocationCounter::Count() - before;
+    }
+    EXPECT_EQ(blocks, 1u);
+    // Four rows of four cells at the most (three at some offsets).
+    EXPECT_EQ(most, 4u * 2 * (4 + 2));
+}
 
 TEST(HeightmapFragmentStrip, ABoxInsideTwoCellsDrawsEightVerticesWithTheLastTwoTrianglesWithoutArea)
 {

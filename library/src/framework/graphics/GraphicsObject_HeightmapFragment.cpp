@@ -85,8 +85,17 @@ unsigned int CGraphicsObject_HeightmapFragment::FillFragment(const CResourceObje
     if (y1 <= y0 || x1 < x0)
         return 0;
     const unsigned int count = (y1 - y0) * 2 * (x1 - x0 + 2);
+    // Room for a box of this size wherever it lies on the grid, so a shadow moving onto cells never covered before
+    // takes no block in the frame it does.
+    const auto span = [cell](float size, unsigned int last) {
+        const double cells = std::floor(static_cast<double>(size) / cell) + 2.0;
+        return cells >= 0.0 && cells < static_cast<double>(last) ? static_cast<unsigned int>(cells) : last;
+    };
+    const unsigned int room = span(box.Size.Y, height - 1) * 2 * (span(box.Size.X, width - 1) + 2);
 
     buffer.Lock();
+    if (room > count)
+        buffer.Reallocate(room);
     buffer.Reallocate(count);
     CVertexBuffer::Iterator vertex = buffer.Begin();
     const auto emit = [&](unsigned int i, unsigned int j) {
