@@ -712,8 +712,9 @@ TEST(ThreadDemoFrames, TheReadmeRunGoesToTheHollowThroughTheLoadingScreen)
         }
     }
     // The loading screen and the fade last seconds of game time, however many frames that is (each frame counts its
-    // real time, up to 0.1 s): pictures every fourth frame over the whole trip catch both at any frame rate.
-    for (int frame = 150; frame <= 430; frame += 4)
+    // real time, up to 0.1 s): pictures every second frame over the whole trip catch both at any frame rate, and the
+    // label's blink (half a second hidden) at least once.
+    for (int frame = 150; frame <= 430; frame += 2)
         events += std::to_string(frame) + " capture trip" + std::to_string(frame) + ".png\n";
     std::string log;
     ASSERT_TRUE(RunDemo(folder, (events + "435 exit\n").c_str(), log)) << log;
@@ -736,19 +737,31 @@ TEST(ThreadDemoFrames, TheReadmeRunGoesToTheHollowThroughTheLoadingScreen)
     const CPngPicture before = ReadPngPicture(folder.Path() + "/frames/07-tilted.png", PNG_FORMAT_RGB);
     ASSERT_GT(before.Width, 0u) << log;
     // A picture with the white "Loading" in the middle of the window over the darkened level, and a later one the fade
-    // has darkened much further.
+    // has darkened much further. Above the label the yellow star spins: pictures of it at full light (the fade dims it
+    // later) show it turned, its pixels far apart, while the label blinks, missing from some pictures the star is in.
+    auto isWhite = [](const unsigned char* rgb) { return rgb[0] > 200 && rgb[1] > 200 && rgb[2] > 200; };
+    auto isStar = [](const unsigned char* rgb) { return rgb[0] > 200 && rgb[1] > 160 && rgb[2] < 90; };
+    std::vector<std::vector<bool>> stars;
+    int withLabel = 0, withoutLabel = 0;
     double shown = -1, darkest = -1;
-    for (int frame = 150; frame <= 430; frame += 4)
+    for (int frame = 150; frame <= 430; frame += 2)
     {
         const CPngPicture picture =
             ReadPngPicture(folder.Path() + "/trip" + std::to_string(frame) + ".png", PNG_FORMAT_RGB);
         ASSERT_GT(picture.Width, 0u) << frame;
+        if (HasPixelNear(picture, 512, 214, 6, isStar))
+        {
+            std::vector<bool> star;
+            for (int y = 180; y < 248; ++y)
+                for (int x = 478; x < 546; ++x)
+                    star.push_back(isStar(&picture.Pixels[(size_t(y) * picture.Width + size_t(x)) * 3]));
+            stars.push_back(star);
+            (HasPixelNear(picture, 512, 298, 24, isWhite) ? withLabel : withoutLabel) += 1;
+        }
         const double light = brightness(picture);
         if (shown < 0)
         {
-            if (light < brightness(before) &&
-                HasPixelNear(picture, 512, 298, 24,
-                             [](const unsigned char* rgb) { return rgb[0] > 200 && rgb[1] > 200 && rgb[2] > 200; }))
+            if (light < brightness(before) && HasPixelNear(picture, 512, 298, 24, isWhite))
                 shown = light;
         }
         else if (darkest < 0 || light < darkest)
@@ -759,4 +772,46 @@ TEST(ThreadDemoFrames, TheReadmeRunGoesToTheHollowThroughTheLoadingScreen)
     ASSERT_GE(shown, 0.0) << "no picture of the loading screen";
     EXPECT_GE(darkest, 0.0);
     EXPECT_LT(darkest, shown * 0.7);
+    auto lit = [](const std::vector<bool>& star) { return size_t(std::count(star.begin(), star.end(), true)); };
+    size_t most = 0;
+    for (const std::vector<bool>& star : stars)
+        most = std::max(most, lit(star));
+    double turned = 0;
+    for (const std::vector<bool>& a : stars)
+        for (const std::vector<bool>& b : stars)
+            if (lit(a) * 5 >= most * 4 && lit(b) * 5 >= most * 4)
+            {
+                size_t apart = 0;
+                for (size_t i = 0; i < a.size(); ++i)
+                    apart += a[i] != b[i] ? 1 : 0;
+                turned = std::max(turned, double(apart) / double(most));
+            }
+    EXPECT_GT(turned, 0.2) << "the star does not turn";
+    EXPECT_GT(withLabel, 0);
+    EXPECT_GT(withoutLabel, 0) << "the label does not blink";
+}
+
+// On the options screen "Music on", tapped once, keeps flashing white after the release (a tenth of a second in its
+// own green, a tenth in white) until the next touch: pictures of every frame show both, whatever the frame times.
+TEST(ThreadDemoFrames, TheMusicButtonFlashesAfterItsPress)
+{
+    CTempWorkingFolder folder;
+    std::string events = "3 touch down 0 512 555\n4 touch up 0 512 555\n12 touch down 0 512 300\n13 touch up 0 512 300\n";
+    for (int frame = 30; frame < 60; ++frame)
+        events += std::to_string(frame) + " capture f" + std::to_string(frame) + ".png\n";
+    std::string log;
+    ASSERT_TRUE(RunDemo(folder, (events + "60 exit\n").c_str(), log)) << log;
+    auto isWhite = [](const unsigned char* rgb) { return rgb[0] > 220 && rgb[1] > 220 && rgb[2] > 220; };
+    auto isGreen = [](const unsigned char* rgb) { return rgb[1] > rgb[0] + 40 && rgb[1] > rgb[2] + 30; };
+    int white = 0, green = 0;
+    for (int frame = 30; frame < 60; ++frame)
+    {
+        const CPngPicture picture = ReadPngPicture(folder.Path() + "/f" + std::to_string(frame) + ".png", PNG_FORMAT_RGB);
+        ASSERT_GT(picture.Width, 0u) << frame;
+        // The button's face beside its label.
+        white += HasPixelNear(picture, 400, 300, 0, isWhite) ? 1 : 0;
+        green += HasPixelNear(picture, 400, 300, 0, isGreen) ? 1 : 0;
+    }
+    EXPECT_GT(white, 0) << log;
+    EXPECT_GT(green, 0);
 }
