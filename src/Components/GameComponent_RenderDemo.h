@@ -3,9 +3,8 @@
 // program from the built-in shaders, so a run shows the device at work. It also makes a texture in code, builds a
 // heightmap and a tile sheet from its pixels and then uploads it, and loads the demo's material and builds the
 // program of its shader. It draws into player 0's viewport of the world scene graph ("GameWorld"), which the viewport
-// layout's widget keeps over the window, seen through the camera the view manager makes for that player, and it logs where
-// the player, walked by its own third-person input, starts and stops. It draws
-// everything through that viewport: its quads (the lantern material, a flip-book, a translucent gradient, a
+// layout's widget keeps over the window, seen through the camera the view manager makes for that player, and it logs
+// where the player, walked by its own third-person input, starts and stops. It draws everything through that viewport: its quads (the lantern material, a flip-book, a translucent gradient, a
 // canvas drawn in software and, while the first mouse button or a finger is held, a marker under the first cursor)
 // are one drawable in the screen-space UI group at the picture's edges, per-frame debug lines outline the turning
 // sphere, and a tiled plane is its ground. The game starts paused under the start screen, whose "Start" shows the HUD

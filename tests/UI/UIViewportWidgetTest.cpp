@@ -349,8 +349,8 @@ TEST_F(UIViewportWidgetTest, TheDefaultLayoutStacksTheWorldTheUIAndTheDebugViewp
         CViewport* viewport = Views->GetViewport(i);
         ASSERT_NE(viewport, nullptr);
         EXPECT_EQ(viewport->GetName(), CString(e.Name)) << i;
-        EXPECT_EQ(viewport->GetSceneGraph(), CGameFramework::SceneGraphManager.GetSceneGraphByName(CString(e.SceneGraph)))
-            << e.Name;
+        const CSceneGraph* graph = CGameFramework::SceneGraphManager.GetSceneGraphByName(CString(e.SceneGraph));
+        EXPECT_EQ(viewport->GetSceneGraph(), graph) << e.Name;
         EXPECT_EQ(viewport->ClearFlags, e.Flags) << e.Name;
         EXPECT_EQ(viewport->GetPlayer(), e.Player) << e.Name;
         const C2DBounds bounds = Rectangle(*viewport);

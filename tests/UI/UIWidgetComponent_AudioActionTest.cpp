@@ -135,7 +135,8 @@ TEST_F(UIAudioActionTest, StopMusicFadesItsTagOverTwoSecondsOnlyWhenItIsHeard)
 TEST_F(UIAudioActionTest, MusicFadesOnWhileTheGameIsPaused)
 {
     CUIWidget widget(CString("w"));
-    auto* play = Add<CUIWidgetComponent_PlayMusic>(widget, Class_CUIWidgetComponent_PlayMusic, "resource='music/menu.ogg'");
+    auto* play =
+        Add<CUIWidgetComponent_PlayMusic>(widget, Class_CUIWidgetComponent_PlayMusic, "resource='music/menu.ogg'");
     auto* stop = Add<CUIWidgetComponent_StopMusic>(widget, Class_CUIWidgetComponent_StopMusic, "event='OnClose'");
     play->DoAction();
     play->DoAction();

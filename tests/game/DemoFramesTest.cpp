@@ -796,7 +796,8 @@ TEST(ThreadDemoFrames, TheReadmeRunGoesToTheHollowThroughTheLoadingScreen)
 TEST(ThreadDemoFrames, TheMusicButtonFlashesAfterItsPress)
 {
     CTempWorkingFolder folder;
-    std::string events = "3 touch down 0 512 555\n4 touch up 0 512 555\n12 touch down 0 512 300\n13 touch up 0 512 300\n";
+    std::string events =
+        "3 touch down 0 512 555\n4 touch up 0 512 555\n12 touch down 0 512 300\n13 touch up 0 512 300\n";
     for (int frame = 30; frame < 60; ++frame)
         events += std::to_string(frame) + " capture f" + std::to_string(frame) + ".png\n";
     std::string log;
@@ -806,7 +807,8 @@ TEST(ThreadDemoFrames, TheMusicButtonFlashesAfterItsPress)
     int white = 0, green = 0;
     for (int frame = 30; frame < 60; ++frame)
     {
-        const CPngPicture picture = ReadPngPicture(folder.Path() + "/f" + std::to_string(frame) + ".png", PNG_FORMAT_RGB);
+        const CPngPicture picture =
+            ReadPngPicture(folder.Path() + "/f" + std::to_string(frame) + ".png", PNG_FORMAT_RGB);
         ASSERT_GT(picture.Width, 0u) << frame;
         // The button's face beside its label.
         white += HasPixelNear(picture, 400, 300, 0, isWhite) ? 1 : 0;

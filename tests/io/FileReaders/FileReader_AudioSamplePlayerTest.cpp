@@ -19,8 +19,8 @@ protected:
 
     void SetUp() override
     {
-        Folder.WriteFile("sounds/click.ogg", CTempWorkingFolder::ReadFile(std::string(TEST_DATA_DIR) +
-                                                                          "/../../resources/hollowpinestorm/sounds/click.ogg"));
+        const std::string click = std::string(TEST_DATA_DIR) + "/../../resources/hollowpinestorm/sounds/click.ogg";
+        Folder.WriteFile("sounds/click.ogg", CTempWorkingFolder::ReadFile(click));
     }
 
     static std::vector<uint8_t> Text(const std::string& text) { return std::vector<uint8_t>(text.begin(), text.end()); }
@@ -52,8 +52,9 @@ TEST_F(AudioSamplePlayerFileTest, ASampleIsPlayedForEveryNote)
 TEST_F(AudioSamplePlayerFileTest, ASampleWithoutASoundIsLoggedAndLeavesNoGraph)
 {
     Folder.WriteFile("sounds/noise.ogg", "not an ogg stream");
-    for (const char* sample : {"<Sample resource='sounds/absent.ogg'/>", "<Sample/>", "<Sample resource='sounds/noise.ogg'/>",
-                               "<Sample resource='sounds/click.ogg'/><Sample resource='sounds/absent.ogg'/>"})
+    for (const char* sample :
+         {"<Sample resource='sounds/absent.ogg'/>", "<Sample/>", "<Sample resource='sounds/noise.ogg'/>",
+          "<Sample resource='sounds/click.ogg'/><Sample resource='sounds/absent.ogg'/>"})
     {
         std::string log;
         std::unique_ptr<CResourceObject_AudioSamplePlayer> player =

@@ -8,7 +8,7 @@ IMPLEMENT_OBJECT_CLASS_RECORD(CResourceObject_AudioSamplePlayer, &Class_CResourc
 
 namespace
 {
-// Plays one sound for every note, at the pitch and volume it is asked for.
+// Plays one sound for every note; pitch and volume stay as the request set them.
 class CSampleNode : public CAudioSamplePlaybackNode
 {
 public:
@@ -55,9 +55,10 @@ void CResourceObject_AudioSamplePlayer::ReadFromXML(const CXmlElement& element)
         if (child->isTextElement() || !child->hasTagName("Sample"))
             continue;
         const CString path = child->getStringAttribute("resource", CString::EmptyString);
-        auto* sample = path.empty() ? nullptr
-                                    : dynamic_cast<CResourceObject_AudioData*>(CResourceObject::ResourceManager.GetResource(
-                                          CFile(path), Class_CResourceObject_AudioData, true));
+        CResourceObject* found = path.empty() ? nullptr
+                                              : CResourceObject::ResourceManager.GetResource(
+                                                    CFile(path), Class_CResourceObject_AudioData, true);
+        auto* sample = dynamic_cast<CResourceObject_AudioData*>(found);
         if (!sample)
         {
             CLogOutput::Printf("WARNING: sample player %s: no sound in '%s'\n", GetResourceName().c_str(),
