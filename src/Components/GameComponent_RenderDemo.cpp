@@ -326,7 +326,10 @@ void CGameComponent_RenderDemo::MakeScene()
 {
     CGameFramework* game = CGameFramework::Game.Get();
     World = game ? game->GameWorldSceneGraph : nullptr;
-    if (!World || !game->ViewManager)
+    // The viewport layout's widgets make the viewports: the world seen by player 0, the UI over it, the debug
+    // screens over both.
+    Viewport = World && game->ViewManager ? game->ViewManager->GetViewportByName("GameWorld") : nullptr;
+    if (!Viewport || Quads)
         return;
     if (!Translucent)
         MakeMaterials();
@@ -380,26 +383,6 @@ void CGameComponent_RenderDemo::MakeScene()
     Light->SpecularColor = CColor(0.0f, 0.0f, 0.0f, 1.0f);
     World->AddLight(*Light);
 
-    // The world seen by player 0, through the camera the view manager made for it.
-    Viewport = new CViewport(World);
-    Viewport->SetName("GameWorld");
-    CGameComponent_PlayerManager* players = CGameFramework::StaticGetPlayerManager();
-    game->ViewManager->AddViewport(Viewport.Get(), players ? players->GetPlayer(0) : nullptr);
-    // Until the UI's viewport widgets come: the UI over the world, keeping the world's colours, and the debug
-    // screens over both.
-    if (CUIManager* ui = game->UIManager.Get())
-    {
-        UIViewport = new CViewport(ui->GetUISceneGraph());
-        UIViewport->SetName("uiview");
-        UIViewport->ClearFlags = 2;
-        UIViewport->SortKey = 1.0f;
-        game->ViewManager->AddViewport(UIViewport.Get(), nullptr);
-        DebugViewport = new CViewport(ui->GetDebugSceneGraph());
-        DebugViewport->SetName("Debug");
-        DebugViewport->ClearFlags = 2;
-        DebugViewport->SortKey = 2.0f;
-        game->ViewManager->AddViewport(DebugViewport.Get(), nullptr);
-    }
     FollowPlayer();
 }
 
@@ -413,17 +396,6 @@ void CGameComponent_RenderDemo::PrepareFrame()
     if (!Viewport)
         return;
 
-    const CWindowViewport window = application->Window->GetViewport();
-    CClientView& view = Viewport->GetClientView();
-    const float* rect = view.GetViewportRect();
-    if (rect[0] != window.Left || rect[1] != window.Top || rect[2] != window.Right || rect[3] != window.Bottom)
-    {
-        view.SetViewportRect(window.Left, window.Top, window.Right, window.Bottom);
-        Viewport->Update(0.0f);
-        for (CViewport* over : {UIViewport.Get(), DebugViewport.Get()})
-            if (over)
-                over->GetClientView().SetViewportRect(window.Left, window.Top, window.Right, window.Bottom);
-    }
     const float pulse = 0.5f + 0.5f * std::sin(Time);
     Viewport->ClearColor = CColor(0.1f, 0.15f + 0.2f * pulse, 0.3f, 1.0f);
     Translucent->SetDiffuseColor(CColor(0.3f + 0.7f * pulse, 0.4f, 1.0f - 0.7f * pulse, 0.5f), 0);

@@ -2,15 +2,14 @@
 // The demo's own drawing and its player: on its first update with a GL context it starts the renderer and builds a
 // program from the built-in shaders, so a run shows the device at work. It also makes a texture in code, builds a
 // heightmap and a tile sheet from its pixels and then uploads it, and loads the demo's material and builds the
-// program of its shader. Until the UI's viewport widgets come it adds player 0's viewport of the world scene graph
-// ("GameWorld") over the window, seen through the camera the view manager makes for that player, and it logs where
-// the player, walked by its own third-person input, starts and stops; it records the player's path on its first visit
-// to the clearing and has the level's ghost replay it once the player is back. It draws
-// everything through that viewport: its quads (the lantern material, a flip-book, a translucent gradient, a
+// program of its shader. It draws into player 0's viewport of the world scene graph ("GameWorld"), which the viewport
+// layout's widget keeps over the window, seen through the camera the view manager makes for that player, and it logs
+// where the player, walked by its own third-person input, starts and stops; it records the player's path on its first
+// visit to the clearing and has the level's ghost replay it once the player is back. It draws everything through that
+// viewport: its quads (the lantern material, a flip-book, a translucent gradient, a
 // canvas drawn in software and, while the first mouse button or a finger is held, a marker under the first cursor)
 // are one drawable in the screen-space UI group at the picture's edges, per-frame debug lines outline the turning
-// sphere, and a tiled plane is its ground. After the world's viewport it keeps one of the "UI" scene graph ("uiview",
-// clearing only depth) and one of "Debug". The game starts paused under the start screen, whose "Start" shows the HUD
+// sphere, and a tiled plane is its ground. The game starts paused under the start screen, whose "Start" shows the HUD
 // in its place: the component logs how often "Options" was pressed when the HUD appears, and closes the command
 // screen when its close button is pressed.
 #include "framework/components/ResourceObject_2DTileSheet.h"
@@ -53,21 +52,18 @@ public:
     ~CGameComponent_RenderDemo() override;
 
     void Update(float dt) override;
-    // Sets up the frame the framework renders next: the viewport's rectangle, view and clear colour, and the lines.
+    // Sets up the frame the framework renders next: the viewport's view and clear colour, and the lines.
     void PostWorldUpdate(float dt) override;
     bool UpdateWhenPaused() const override { return true; }
     // Notes the start screen and listens to the command screen's close button.
     void OnUIScreenShown(CUIScreen* screen, const CString& tag) override;
     void OnButtonPress(CUIButton& button) override;
-    // The viewports of the "UI" and "Debug" scene graphs; null before the first frame.
-    CViewport* GetUIViewport() const { return UIViewport.Get(); }
-    CViewport* GetDebugViewport() const { return DebugViewport.Get(); }
 
     // The program, once built.
     const CClientShader* GetShader() const { return Shader.get(); }
     // The view of the demo's viewport; null before the first frame.
     const CClientView* GetView() const;
-    // The viewport of "GameWorld" the demo added; null before the first frame.
+    // The viewport "GameWorld" of the viewport layout the demo draws into; null before the first frame.
     CViewport* GetViewport() const { return Viewport.Get(); }
     // The gradient texture and what is built from it, once made.
     CResourceObject_Texture* GetTexture() const { return Texture.Get(); }
@@ -125,8 +121,6 @@ private:
     std::unique_ptr<CVertexBuffer> Quad;
     CSceneGraph* World = nullptr;
     CSmartPointer<CViewport> Viewport;
-    CSmartPointer<CViewport> UIViewport;
-    CSmartPointer<CViewport> DebugViewport;
     // "Start" shows the HUD in place of the start screen: says how often "Options" was pressed.
     void NoteHudShown() const;
     CWeakPointer<CUIScreen> CommandScreen;

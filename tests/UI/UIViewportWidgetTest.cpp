@@ -14,6 +14,8 @@
 #include "game/GameTestSupport.h"
 #include "UI/WidgetComponentTestSupport.h"
 
+#include <fstream>
+#include <iterator>
 #include <memory>
 
 namespace
@@ -308,6 +310,60 @@ TEST_F(UIWorldViewportWidgetTest, AWorldFoundOpenIsShownButNeverTornDown)
     EXPECT_EQ(held.Get(), open);
     CGameFramework::SceneGraphManager.UnregisterSceneGraph(open);
     Worlds()->RemoveWorld(*open);
+}
+
+// The engine's default viewport layout, as shipped: the world for player 0 through its player camera, the UI over it
+// and the debug screens over both, each over the whole render area whatever its shape; the two over the world clear
+// only depth.
+TEST_F(UIViewportWidgetTest, TheDefaultLayoutStacksTheWorldTheUIAndTheDebugViewportsOverTheWholeWindow)
+{
+    OpenWindow();
+    std::ifstream file(std::string(TEST_DATA_DIR) + "/../../resources/basic/ui/defaultviewportlayout.obx");
+    const std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    ASSERT_FALSE(text.empty());
+    CSmartPointer<CUIScreen> layout = new CUIScreen(CString("layout"));
+    ReadWidget(*layout, text);
+    // Wider than the layout's own 480 x 320.
+    layout->SetRenderResolution(C2DVector(1024, 600));
+    CSmartPointer<CWorldObject> holder = new CWorldObject(CIndexedString("cam", CIndexedString::NoNumber));
+    auto* camera = new CObjectComponent_Camera();
+    holder->AddObjectComponent(*camera, true);
+    CGameFramework::Game->GetGameProperties().SetProperty(CString("game.cameras.playercam0"),
+                                                          CProperty_ObjectReference(holder.Get()));
+    CaptureStdoutOf([&] { layout->Show(nullptr); });
+    layout->Update(0.1f);
+
+    const struct
+    {
+        const char* Name;
+        const char* SceneGraph;
+        unsigned Flags;
+        const CPlayer* Player;
+    } expected[] = {{"GameWorld", "GameWorld", 7, Views->GetPlayerManager()->GetPlayer(0)},
+                    {"uiview", "UI", 2, nullptr},
+                    {"Debug", "Debug", 2, nullptr}};
+    ASSERT_EQ(Views->GetNumViewports(), 3u);
+    for (unsigned i = 0; i < 3; ++i)
+    {
+        const auto& e = expected[i];
+        CViewport* viewport = Views->GetViewport(i);
+        ASSERT_NE(viewport, nullptr);
+        EXPECT_EQ(viewport->GetName(), CString(e.Name)) << i;
+        const CSceneGraph* graph = CGameFramework::SceneGraphManager.GetSceneGraphByName(CString(e.SceneGraph));
+        EXPECT_EQ(viewport->GetSceneGraph(), graph) << e.Name;
+        EXPECT_EQ(viewport->ClearFlags, e.Flags) << e.Name;
+        EXPECT_EQ(viewport->GetPlayer(), e.Player) << e.Name;
+        const C2DBounds bounds = Rectangle(*viewport);
+        EXPECT_FLOAT_EQ(bounds.MinX, 0.0f) << e.Name;
+        EXPECT_FLOAT_EQ(bounds.MinY, 0.0f) << e.Name;
+        EXPECT_FLOAT_EQ(bounds.MaxX, 1024.0f) << e.Name;
+        EXPECT_FLOAT_EQ(bounds.MaxY, 600.0f) << e.Name;
+    }
+    ASSERT_EQ(Views->GetViewport(0)->GetCameras().size(), 1u);
+    EXPECT_EQ(Views->GetViewport(0)->GetCameras()[0].Camera.Get(), camera);
+    EXPECT_TRUE(Views->GetViewport(1)->GetCameras().empty());
+    CaptureStdoutOf([&] { layout->Close(); });
+    Views->RemoveAllViewports();
 }
 
 // [SECTION] Mesh view

@@ -131,6 +131,28 @@ TEST_F(UIAudioActionTest, StopMusicFadesItsTagOverTwoSecondsOnlyWhenItIsHeard)
     EXPECT_FLOAT_EQ(Audio->GetMusicVolume(), 1.0f);
 }
 
+// A menu pauses the game: the fade of the music it stops still runs on with the frames, so the next request is heard.
+TEST_F(UIAudioActionTest, MusicFadesOnWhileTheGameIsPaused)
+{
+    CUIWidget widget(CString("w"));
+    auto* play =
+        Add<CUIWidgetComponent_PlayMusic>(widget, Class_CUIWidgetComponent_PlayMusic, "resource='music/menu.ogg'");
+    auto* stop = Add<CUIWidgetComponent_StopMusic>(widget, Class_CUIWidgetComponent_StopMusic, "event='OnClose'");
+    play->DoAction();
+    play->DoAction();
+    int pauser = 0;
+    CGameFramework::Game->RequestPause(&pauser);
+    stop->DoAction();
+    CaptureStdoutOf([&] {
+        for (int frame = 0; frame < 30; ++frame)
+            CGameFramework::Game->Update(0.1f);
+    });
+    CGameFramework::Game->ReleasePause(&pauser);
+    EXPECT_FALSE(Audio->IsMusicFadingOut());
+    EXPECT_EQ(Audio->GetMusicRequests().size(), 1u);
+    EXPECT_FLOAT_EQ(Audio->GetMusicVolume(), 1.0f);
+}
+
 TEST_F(UIAudioActionTest, TheMusicListPlaysTheFirstOfTheHighestPriority)
 {
     const CIndexedString a("A", CIndexedString::NoNumber), b("B", CIndexedString::NoNumber),
@@ -290,4 +312,32 @@ TEST_F(UIAudioActionTest, TheAudioActionsWriteWhatTheyRead)
     auto soundXml = written(*sound);
     EXPECT_NE(soundXml->getChildByName(CString("Audio")), nullptr);
     EXPECT_EQ(soundXml->getIntAttribute("key", 0), 7);
+}
+
+// The demo's buttons click: their play-sound loads the game's sample player file, not read before, whose "Sample" is
+// the generated click, and plays that sound on the button's going down.
+TEST_F(UIAudioActionTest, TheDemosClickLoadsItsSamplePlayerFileAndPlaysItsSoundOnButtonDown)
+{
+    for (const char* name : {"click.sfx", "click.ogg"})
+        Folder.WriteFile(std::string("resources/hollowpinestorm/sounds/") + name,
+                         CTempWorkingFolder::ReadFile(std::string(TEST_DATA_DIR) +
+                                                      "/../../resources/hollowpinestorm/sounds/" + name));
+    std::unique_ptr<CUIButton> button(new CUIButton(CString("b")));
+    auto* sound = Add<CUIWidgetComponent_PlaySound>(
+        *button, Class_CUIWidgetComponent_PlaySound,
+        "event='OnButtonDown' resource='resources/hollowpinestorm/sounds/click.sfx'");
+    ASSERT_NE(sound, nullptr);
+    ASSERT_NE(sound->SamplePlayer.Get(), nullptr);
+    CResourceObject_AudioData* click = sound->SamplePlayer->GetSample();
+    ASSERT_NE(click, nullptr);
+    // 40 ms of mono 16-bit sound at 22050 Hz.
+    EXPECT_FLOAT_EQ(click->GetSampleRate(), 22050.0f);
+    EXPECT_EQ(click->GetNumChannels(), 1u);
+    EXPECT_EQ(click->GetDataSize(), 882u * 2u);
+
+    CaptureStdoutOf([&] { button->OnMouseDown(PointerAt(1, 1)); });
+    ASSERT_EQ(Audio->GetStartedSounds().size(), 1u);
+    EXPECT_EQ(Audio->GetStartedSounds().back().AudioData.Get(), click);
+    CaptureStdoutOf([&] { button->OnMouseUp(PointerAt(1, 1)); });
+    EXPECT_EQ(Audio->GetStartedSounds().size(), 1u);
 }

@@ -138,3 +138,25 @@ TEST_F(MusicPlayerTest, DebugLineAndXml)
     EXPECT_EQ(copy->GetAudioResource(), tune);
     EXPECT_EQ(copy->Priority, 7);
 }
+
+// A "Resource" not loaded before is read: an MP3 file becomes streaming music that names the file, which the music
+// request hands to the platform's music player; nothing of the file is read until then.
+TEST_F(MusicPlayerTest, AnMp3FileNotReadBeforeBecomesTheStreamingMusicRequested)
+{
+    Folder.WriteFile("music/level.mp3", "decoded only when played");
+    auto* player = Player("<Music Resource='music/level.mp3' Tag='Level' Priority='2'/>");
+    CResourceObject_StreamingAudioData* music = player->GetAudioResource();
+    ASSERT_NE(music, nullptr);
+    EXPECT_EQ(music->GetFileSource().GetRelativePathName(false), CString("music/level.mp3"));
+    // Asked again, the same resource.
+    EXPECT_EQ(Player("<Music Resource='music/level.mp3'/>")->GetAudioResource(), music);
+    CaptureStdoutOf([&] { player->Activate(true); });
+    ASSERT_EQ(Audio->GetMusicRequests().size(), 1u);
+    EXPECT_EQ(Audio->GetMusicRequests().front().Music.Get(), music);
+    EXPECT_EQ(Audio->GetMusicRequests().front().File, music->GetFileSource());
+    CaptureStdoutOf([&] {
+        player->Activate(false);
+        Audio->Update(2.0f);
+    });
+    EXPECT_TRUE(Audio->GetMusicRequests().empty());
+}

@@ -733,10 +733,13 @@ TEST(ThreadDemoFrames, TheReadmeRunGoesToTheHollowThroughTheLoadingScreenAndBack
         }
     }
     // The loading screen, the fade and the walk to the door last seconds of game time, however many frames that is
-    // (each frame counts its real time, up to 0.1 s): pictures every fourth frame over the whole trip catch them at
-    // any frame rate.
+    // (each frame counts its real time, up to 0.1 s): pictures over the whole trip catch them at any frame rate, every
+    // second frame while the loading screen may show, so that the label's blink (half a second hidden) is caught too.
     const int last = 520;
-    for (int frame = 150; frame <= last; frame += 4)
+    std::vector<int> tripFrames;
+    for (int frame = 150; frame <= last; frame += frame < 430 ? 2 : 4)
+        tripFrames.push_back(frame);
+    for (const int frame : tripFrames)
         events += std::to_string(frame) + " capture trip" + std::to_string(frame) + ".png\n";
     std::string log;
     ASSERT_TRUE(RunDemo(folder, (events + std::to_string(last + 5) + " exit\n").c_str(), log)) << log;
@@ -792,22 +795,35 @@ TEST(ThreadDemoFrames, TheReadmeRunGoesToTheHollowThroughTheLoadingScreenAndBack
         EXPECT_LT(GhostPixelsNearTheStart(walk), 20) << name;
     }
     // A picture with the white "Loading" in the middle of the window over the darkened level, and a later one the fade
-    // has darkened much further; after the return, pictures with the ghost (standing in the player's figure when it
-    // is at the end of its path, well clear of it as it walks).
+    // has darkened much further. Above the label the yellow star spins: pictures of it at full light (the fade dims it
+    // later) show it turned, its pixels far apart, while the label blinks, missing from some pictures the star is in.
+    // After the return, pictures with the ghost (standing in the player's figure when it is at the end of its path,
+    // well clear of it as it walks).
+    auto isWhite = [](const unsigned char* rgb) { return rgb[0] > 200 && rgb[1] > 200 && rgb[2] > 200; };
+    auto isStar = [](const unsigned char* rgb) { return rgb[0] > 200 && rgb[1] > 160 && rgb[2] < 90; };
+    std::vector<std::vector<bool>> stars;
+    int withLabel = 0, withoutLabel = 0;
     double shown = -1, darkest = -1;
     int ghost = 0;
     std::string ghostCounts;
-    for (int frame = 150; frame <= last; frame += 4)
+    for (const int frame : tripFrames)
     {
         const CPngPicture picture =
             ReadPngPicture(folder.Path() + "/trip" + std::to_string(frame) + ".png", PNG_FORMAT_RGB);
         ASSERT_GT(picture.Width, 0u) << frame;
+        if (HasPixelNear(picture, 512, 214, 6, isStar))
+        {
+            std::vector<bool> star;
+            for (int y = 180; y < 248; ++y)
+                for (int x = 478; x < 546; ++x)
+                    star.push_back(isStar(&picture.Pixels[(size_t(y) * picture.Width + size_t(x)) * 3]));
+            stars.push_back(star);
+            (HasPixelNear(picture, 512, 298, 24, isWhite) ? withLabel : withoutLabel) += 1;
+        }
         const double light = brightness(picture);
         if (shown < 0)
         {
-            if (light < brightness(before) &&
-                HasPixelNear(picture, 512, 298, 24,
-                             [](const unsigned char* rgb) { return rgb[0] > 200 && rgb[1] > 200 && rgb[2] > 200; }))
+            if (light < brightness(before) && HasPixelNear(picture, 512, 298, 24, isWhite))
                 shown = light;
         }
         else
@@ -825,4 +841,48 @@ TEST(ThreadDemoFrames, TheReadmeRunGoesToTheHollowThroughTheLoadingScreenAndBack
     EXPECT_GT(ghost, 150) << "ghost pixels in the pictures after the loading screen:" << ghostCounts;
     const CPngPicture readme = ReadPngPicture(folder.Path() + "/frames/12-ghost.png", PNG_FORMAT_RGB);
     ASSERT_GT(readme.Width, 0u) << log;
+    auto lit = [](const std::vector<bool>& star) { return size_t(std::count(star.begin(), star.end(), true)); };
+    size_t most = 0;
+    for (const std::vector<bool>& star : stars)
+        most = std::max(most, lit(star));
+    double turned = 0;
+    for (const std::vector<bool>& a : stars)
+        for (const std::vector<bool>& b : stars)
+            if (lit(a) * 5 >= most * 4 && lit(b) * 5 >= most * 4)
+            {
+                size_t apart = 0;
+                for (size_t i = 0; i < a.size(); ++i)
+                    apart += a[i] != b[i] ? 1 : 0;
+                turned = std::max(turned, double(apart) / double(most));
+            }
+    EXPECT_GT(turned, 0.2) << "the star does not turn";
+    EXPECT_GT(withLabel, 0);
+    EXPECT_GT(withoutLabel, 0) << "the label does not blink";
+}
+
+// On the options screen "Music on", tapped once, keeps flashing white after the release (a tenth of a second in its
+// own green, a tenth in white) until the next touch: pictures of every frame show both, whatever the frame times.
+TEST(ThreadDemoFrames, TheMusicButtonFlashesAfterItsPress)
+{
+    CTempWorkingFolder folder;
+    std::string events =
+        "3 touch down 0 512 555\n4 touch up 0 512 555\n12 touch down 0 512 300\n13 touch up 0 512 300\n";
+    for (int frame = 30; frame < 60; ++frame)
+        events += std::to_string(frame) + " capture f" + std::to_string(frame) + ".png\n";
+    std::string log;
+    ASSERT_TRUE(RunDemo(folder, (events + "60 exit\n").c_str(), log)) << log;
+    auto isWhite = [](const unsigned char* rgb) { return rgb[0] > 220 && rgb[1] > 220 && rgb[2] > 220; };
+    auto isGreen = [](const unsigned char* rgb) { return rgb[1] > rgb[0] + 40 && rgb[1] > rgb[2] + 30; };
+    int white = 0, green = 0;
+    for (int frame = 30; frame < 60; ++frame)
+    {
+        const CPngPicture picture =
+            ReadPngPicture(folder.Path() + "/f" + std::to_string(frame) + ".png", PNG_FORMAT_RGB);
+        ASSERT_GT(picture.Width, 0u) << frame;
+        // The button's face beside its label.
+        white += HasPixelNear(picture, 400, 300, 0, isWhite) ? 1 : 0;
+        green += HasPixelNear(picture, 400, 300, 0, isGreen) ? 1 : 0;
+    }
+    EXPECT_GT(white, 0) << log;
+    EXPECT_GT(green, 0);
 }

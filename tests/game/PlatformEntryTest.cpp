@@ -59,6 +59,9 @@ protected:
                          std::string("<Game name=\"entry\"><GameComponent class=\"CGameInput\">"
                                      "<InputDevice class=\"CInputDevice_PlatformNative\"/></GameComponent>"
                                      "<GameComponent class=\"CGameComponent_RenderDemo\"/></Game>"));
+        // The engine's viewport layout, whose world viewport the demo component draws into.
+        const std::string layout = "resources/basic/ui/defaultviewportlayout.obx";
+        Folder.WriteFile(layout, CTempWorkingFolder::ReadFile(std::string(TEST_DATA_DIR) + "/../../" + layout));
     }
 
     // Runs the entry with that event script; returns its standard output.

@@ -60,6 +60,7 @@ TEST(DefaultReaders, OneFileOfEachExtensionLoadsInRegistrationOrder)
         {"tga", "CResourceObject_Texture", GreyTga(2, 2)},
         {"png", "CResourceObject_Texture", FuzzSeed("media_files/png-rgb.bin")},
         {"ogg", "CResourceObject_AudioData", FuzzSeed("media_files/ogg-mono.bin")},
+        {"mp3", "CResourceObject_StreamingAudioData", Text("music")},
         {"obj", "CResourceObject_RawSegmentedMesh", Text("v 0 0 0\nv 1 0 0\nv 0 1 0\nf 1 2 3\n")},
         {"abc", "CResourceObject_Font", FuzzSeed("referring_files/abc-small.bin")},
         {"ttf", "CResourceObject_ScalableFont", FuzzSeed("media_files/ttf-small.bin")},

@@ -104,6 +104,7 @@ TEST(DefaultReaders, RegisteredInOrderWithTheirWriteFlagsAndOutputClasses)
         {"tga", true, {"CResourceObject_Texture"}},
         {"png", true, {"CResourceObject_Texture"}},
         {"ogg", false, {"CResourceObject_AudioData"}},
+        {"mp3", false, {"CResourceObject_StreamingAudioData"}},
         {"obj", true, {"CResourceObject_RawSegmentedMesh"}},
         {"abc", false, {"CResourceObject_Font"}},
         {"ttf", false, {"CResourceObject_ScalableFont"}},

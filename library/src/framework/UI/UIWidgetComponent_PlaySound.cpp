@@ -26,7 +26,7 @@ void CUIWidgetComponent_PlaySound::ReadFromXML(const CXmlElement& element)
     if (element.hasAttribute(CString("resource")))
         SamplePlayer = dynamic_cast<CResourceObject_AudioSamplePlayer*>(CResourceObject::ResourceManager.GetResource(
             CFile(element.getStringAttribute("resource", CString::EmptyString)),
-            Class_CResourceObject_AudioSamplePlayer, false));
+            Class_CResourceObject_AudioSamplePlayer, true));
     Key = element.getIntAttribute("key", Key);
 }
 

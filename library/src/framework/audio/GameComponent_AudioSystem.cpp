@@ -3,6 +3,7 @@
 #include "Platform/Platform_Blackberry/ClientAudioSystem.h"
 #include "framework/audio/ResourceObject_AudioData.h"
 #include "framework/audio/ResourceObject_StreamingAudioData.h"
+#include "framework/core/LogOutput.h"
 
 #include <algorithm>
 #include <cmath>
@@ -90,6 +91,8 @@ void CGameComponent_AudioSystem::PlayMusic(CResourceObject_StreamingAudioData* m
 
 void CGameComponent_AudioSystem::QueueMusic(const CMusicRequest& request)
 {
+    CLogOutput::Printf("AudioSystem: music '%s' asked for at priority %u: %s\n", request.Tag.GetString().c_str(),
+                       request.Priority, request.File.GetRelativePathName(false).c_str());
     auto at = std::find_if(MusicRequests.begin(), MusicRequests.end(),
                            [&](const CMusicRequest& queued) { return queued.Priority < request.Priority; });
     MusicRequests.insert(at, request);
@@ -121,6 +124,8 @@ void CGameComponent_AudioSystem::PlayFirstRequest()
     if (MusicRequests.empty())
         return;
     PlayingFile = wanted;
+    CLogOutput::Printf("AudioSystem: music '%s' plays %s\n", MusicRequests.front().Tag.GetString().c_str(),
+                       PlayingFile.GetRelativePathName(false).c_str());
     CClientAudioSystem::Get()->PlayFileWithHardwareStreaming(PlayingFile, MusicRequests.front().Loop);
 }
 

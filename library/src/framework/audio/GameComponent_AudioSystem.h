@@ -76,8 +76,10 @@ public:
     // "DefaultUI", "DefaultSFX", "DefaultMusic" or "WorldSFX"; null for any other name.
     CAudioObject_Channel* GetAudioChannel(const CString& name) const;
 
-    // Carries the channels' fades and the music's fade-out on.
+    // Carries the channels' fades and the music's fade-out on, also while the game is paused: menus pause it, and
+    // their music and volume fades must still end.
     void Update(float dt) override;
+    bool UpdateWhenPaused() const override { return true; }
 
 private:
     void RecordSound(CResourceObject_AudioDataBase* data, const C3DVector& position, bool positioned,

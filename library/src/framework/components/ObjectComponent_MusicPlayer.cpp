@@ -36,7 +36,7 @@ void CObjectComponent_MusicPlayer::ReadFromXML(const CXmlElement& element)
         CResourceObject* found =
             path.empty() ? nullptr
                          : CResourceObject::ResourceManager.GetResource(CFile(path),
-                                                                        Class_CResourceObject_StreamingAudioData, false);
+                                                                        Class_CResourceObject_StreamingAudioData, true);
         if (auto* music = dynamic_cast<CResourceObject_StreamingAudioData*>(found))
             Music = music;
         Tag = CIndexedString(child->getStringAttribute("Tag", CString("LevelMusic")), CIndexedString::NoNumber);

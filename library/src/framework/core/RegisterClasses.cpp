@@ -414,6 +414,7 @@
 #include "framework/io/FileReaders/FileReader_PhysicsMaterial.h"
 #include "framework/io/FileReaders/FileReader_RawData.h"
 #include "framework/io/FileReaders/FileReader_Shader.h"
+#include "framework/io/FileReaders/FileReader_StreamingAudio.h"
 #include "framework/io/FileReaders/FileReader_TGA.h"
 #include "framework/io/FileReaders/FileReader_TTF.h"
 #include "framework/io/FileReaders/FileReader_Terrain.h"
@@ -1161,6 +1162,7 @@ void CGameFramework::RegisterDefaultFileReaders()
     CResourceObject::ResourceManager.RegisterFileReader(*new CFileReader_TGA());
     CResourceObject::ResourceManager.RegisterFileReader(*new CFileReader_PNG());
     CResourceObject::ResourceManager.RegisterFileReader(*new CFileReader_OGG());
+    CResourceObject::ResourceManager.RegisterFileReader(*new CFileReader_StreamingAudio());
     CResourceObject::ResourceManager.RegisterFileReader(*new CFileReader_OBJ());
     CResourceObject::ResourceManager.RegisterFileReader(*new CFileReader_ABC());
     CResourceObject::ResourceManager.RegisterFileReader(*new CFileReader_TTF());
