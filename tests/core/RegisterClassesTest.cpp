@@ -213,6 +213,8 @@ TEST(RegisterClasses, RegisteredParents)
         {"CWorldObjectBase", "CObjectBase"},
         {"CMessage_Activate", "CMessageBase"},
         {"CResourceObject_ObjectTemplate", "CResourceObject"},
+        {"CObjectComponent_WeaponBase", "CObjectComponentBase"},
+        {"CObjectComponent_ProjectileWeapon", "CObjectComponent_WeaponBase"},
     };
     for (const Case& c : cases)
     {
@@ -289,6 +291,8 @@ TEST(RegisterClasses, FactoriesNameObjectsFromTheirRecord)
         {"CObjectComponent_Terrain", "CObjectComponent_GraphicShape"},
         {"CObjectComponent_AnimatedBillboard", "CObjectComponent_Icon"},
         {"CSkyBox", "CWorldObject"},
+        {"CObjectComponent_WeaponBase", "CObjectComponentBase"},
+        {"CObjectComponent_ProjectileWeapon", "CObjectComponentBase"},
     };
     for (const Case& c : cases)
     {

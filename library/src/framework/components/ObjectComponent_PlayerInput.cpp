@@ -322,7 +322,8 @@ void CObjectComponent_PlayerInput::TurnHeadingLevel(CObjectComponent_Physics& ph
 void CObjectComponent_PlayerInput::FireAtCursor(const CPlayerView& view, const C2DVector& cursor) const
 {
     CWorldObjectBase* owner = GetOwner();
-    CObjectComponent_ProjectileWeapon* weapon = owner ? CObjectComponent_ProjectileWeapon::Find(*owner, CString()) : nullptr;
+    CObjectComponent_ProjectileWeapon* weapon =
+        owner ? CObjectComponent_ProjectileWeapon::GetProjectileWeapon(*owner, 0, CString()) : nullptr;
     if (!weapon || !view.View || !view.Camera)
         return;
     weapon->SetAimDirectionOverride(true);
