@@ -215,6 +215,8 @@ TEST(RegisterClasses, RegisteredParents)
         {"CResourceObject_ObjectTemplate", "CResourceObject"},
         {"CObjectComponent_WeaponBase", "CObjectComponentBase"},
         {"CObjectComponent_ProjectileWeapon", "CObjectComponent_WeaponBase"},
+        {"CObjectComponent_Weapon", "CObjectComponent_WeaponBase"},
+        {"CObjectComponent_Ammo", "CObjectComponent_InventoryItem"},
     };
     for (const Case& c : cases)
     {
@@ -293,6 +295,8 @@ TEST(RegisterClasses, FactoriesNameObjectsFromTheirRecord)
         {"CSkyBox", "CWorldObject"},
         {"CObjectComponent_WeaponBase", "CObjectComponentBase"},
         {"CObjectComponent_ProjectileWeapon", "CObjectComponentBase"},
+        {"CObjectComponent_Weapon", "CObjectComponentBase"},
+        {"CObjectComponent_Ammo", "CObjectComponent_InventoryItem"},
     };
     for (const Case& c : cases)
     {
