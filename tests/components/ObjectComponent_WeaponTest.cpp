@@ -9,6 +9,7 @@
 #include "framework/components/ObjectComponent_Inventory.h"
 #include "framework/components/ObjectComponent_InventoryItem.h"
 #include "framework/components/ObjectComponent_Health.h"
+#include "framework/components/ObjectComponent_ProjectileStreamWeapon.h"
 #include "framework/components/ObjectComponent_ProjectileWeapon.h"
 #include "framework/components/ObjectComponent_Weapon.h"
 
@@ -145,7 +146,7 @@ TEST_F(WeaponTest, AmmunitionFillsTheFirstMatchingWeaponWithinItsMaximum)
         auto* own = Attach(*gunner, new CObjectComponent_ProjectileWeapon(Named("gun")));
         own->CurrentAmmo = c.Before;
         // A matching weapon on a carried item comes after the owner's own.
-        auto* carried = new CObjectComponent_ProjectileWeapon(Named("hose"));
+        auto* carried = new CObjectComponent_ProjectileStreamWeapon(Named("hose"));
         carried->CurrentAmmo = c.Before;
         CWorldObject* hose = Item("hose", carried);
         inventory->AddItem(*hose);

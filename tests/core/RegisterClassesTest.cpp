@@ -217,6 +217,7 @@ TEST(RegisterClasses, RegisteredParents)
         {"CObjectComponent_ProjectileWeapon", "CObjectComponent_WeaponBase"},
         {"CObjectComponent_Weapon", "CObjectComponent_WeaponBase"},
         {"CObjectComponent_Ammo", "CObjectComponent_InventoryItem"},
+        {"CObjectComponent_ProjectileStreamWeapon", "CObjectComponent_ProjectileWeapon"},
     };
     for (const Case& c : cases)
     {
@@ -297,6 +298,7 @@ TEST(RegisterClasses, FactoriesNameObjectsFromTheirRecord)
         {"CObjectComponent_ProjectileWeapon", "CObjectComponentBase"},
         {"CObjectComponent_Weapon", "CObjectComponentBase"},
         {"CObjectComponent_Ammo", "CObjectComponent_InventoryItem"},
+        {"CObjectComponent_ProjectileStreamWeapon", "CObjectComponentBase"},
     };
     for (const Case& c : cases)
     {

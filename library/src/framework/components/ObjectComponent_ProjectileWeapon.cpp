@@ -168,10 +168,7 @@ void CObjectComponent_ProjectileWeapon::WriteToXML(CXmlElement& element, bool fu
     settings->setAttribute(CString("HealthCost"), HealthCost);
     settings->setAttribute(CString("TransformBarrels"), TransformBarrels);
     settings->setAttribute(CString("TransformBarrelRotation"), TransformBarrelRotation);
-    CXmlElement* offset = add("MuzzleOffset");
-    offset->setAttribute(CString("x"), MuzzleOffset.X);
-    offset->setAttribute(CString("y"), MuzzleOffset.Y);
-    offset->setAttribute(CString("z"), MuzzleOffset.Z);
+    CXmlUtil::WriteXML3DVector(element, MuzzleOffset, true, CString("MuzzleOffset"));
     add("MuzzleFlashEffect")->setAttribute(CString("resource"), RelativePath(MuzzleFlashEffect.Get()));
     add("MuzzleSocket")->setAttribute(CString("name"), MuzzleSocket.GetString());
     add("FireSFX")->setAttribute(CString("resource"), RelativePath(FireSound.Get()));
