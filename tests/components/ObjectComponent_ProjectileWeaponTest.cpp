@@ -19,6 +19,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -134,6 +135,12 @@ TEST_F(ProjectileWeaponTest, AnAmmoElementLimitsTheShotsAndAddAmmoClampsToTheMax
     weapon->AddAmmo(20);
     EXPECT_EQ(weapon->CurrentAmmo, 10);
     weapon->AddAmmo(-25);
+    EXPECT_EQ(weapon->CurrentAmmo, 0);
+    // Sums beyond the integer range clamp rather than overflow.
+    weapon->CurrentAmmo = 5;
+    weapon->AddAmmo(INT32_MAX);
+    EXPECT_EQ(weapon->CurrentAmmo, 10);
+    weapon->AddAmmo(INT32_MIN);
     EXPECT_EQ(weapon->CurrentAmmo, 0);
 }
 
@@ -309,6 +316,14 @@ TEST_F(ProjectileWeaponTest, WithoutTriggerTargetTheBestFacingPerceivedObjectBec
     // A trigger target wins.
     TheWorld->WorldTime = 3.0;
     EXPECT_EQ(ProjectileOf(weapon->PullTrigger(objects[0]))->GetTarget(), objects[0]);
+
+    // An object right overhead has no bearing: it scores 0 instead of stopping every later candidate.
+    weapon->SetTriggerTarget(nullptr);
+    CWorldObject* overhead = NewObject("overhead");
+    overhead->SetPosition(C3DVector(0, 0, 30));
+    perception->Enemies.front().Object = overhead;
+    TheWorld->WorldTime = 4.0;
+    EXPECT_EQ(ProjectileOf(weapon->PullTrigger(nullptr))->GetTarget(), objects[3]);
 }
 
 TEST_F(ProjectileWeaponTest, GetProjectileWeaponByNameSlotOrOwnComponent)

@@ -326,6 +326,8 @@ void CObjectComponent_PlayerInput::FireAtCursor(const CPlayerView& view, const C
         owner ? CObjectComponent_ProjectileWeapon::GetProjectileWeapon(*owner, 0, CString()) : nullptr;
     if (!weapon || !view.View || !view.Camera)
         return;
+    // The weapon fires only for a wielder, and whoever makes it fire names it.
+    weapon->SetWielder(owner);
     weapon->SetAimDirectionOverride(true);
     C3DVector point;
     view.View->TransformClipToWorld(point, C3DVector(cursor.X, cursor.Y, 1.0f));
