@@ -464,3 +464,19 @@ TEST_F(ProjectileWeaponTest, AHitDamagesTheVictimAsTheProjectileAndLeavesOrFades
     second->OnPhysicsCollision(*second->GetListenedPhysics(), *victim);
     EXPECT_EQ(health->GetHealth(), 6.0f);
 }
+
+TEST_F(ProjectileWeaponTest, AFiredDartFliesIntoTheWallDamagesItAndLeavesTheWorld)
+{
+    auto* wall = Body<CObjectComponent_Physics>(Solid(C3DVector(50, -20, -20), C3DVector(60, 20, 20)), C3DVector(),
+                                                "wall");
+    auto* health = Attach(*wall->GetOwner(), new CObjectComponent_Health(Named("Health")));
+    auto* weapon = Weapon();
+    CWeakPointer<CWorldObjectBase> dart(weapon->PullTrigger(nullptr));
+    ASSERT_NE(dart.Get(), nullptr);
+    for (int frame = 0; frame < 10 && dart.Get(); ++frame)
+        CaptureStdoutOf([&] { TheWorld->Update(0.05f); });
+    EXPECT_EQ(health->GetHealth(), 7.0f);
+    // The attacker recorded was the dart, which left the world with its hit.
+    EXPECT_EQ(dart.Get(), nullptr);
+    EXPECT_EQ(health->GetLastAttacker(), nullptr);
+}
