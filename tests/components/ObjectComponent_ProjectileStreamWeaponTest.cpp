@@ -13,6 +13,8 @@
 #include "framework/components/ObjectComponent_Health.h"
 #include "framework/components/ObjectComponent_ProjectileStreamWeapon.h"
 #include "framework/graphics/GraphicsObject_PrimitiveList.h"
+#include "framework/graphics/ResourceObject_FlipbookTexture.h"
+#include "framework/graphics/ResourceObject_FlipbookTextureInstance.h"
 #include "framework/graphics/ResourceObject_Material.h"
 
 #include <gtest/gtest.h>
@@ -291,6 +293,44 @@ TEST_F(StreamWeaponTest, AZeroFacingDrawsPointSpritesAnyOtherFlatQuads)
         EXPECT_EQ(drawn[0][0].Positions[i], corners[i]) << i;
         EXPECT_EQ(drawn[1][0].Positions[i], corners[i]) << i;
         EXPECT_EQ(drawn[0][0].UVs[i], uvs[i]) << i;
+    }
+}
+
+TEST_F(StreamWeaponTest, AnImpactFlipbookGivesTheQuadTheFrameOfItsAge)
+{
+    CSmartPointer<CResourceObject_FlipbookTexture> flipbook = new CResourceObject_FlipbookTexture(CString("burst"));
+    for (int frame = 0; frame < 4; ++frame)
+    {
+        flipbook->SetImageData(frame, *new CResourceObject_Texture(CString("page"), 2, 2, PF_RGB888));
+        flipbook->SetFrameUVData(static_cast<unsigned int>(frame), C2DVector(0.25f * frame, 0), C2DVector(0.25f, 1));
+    }
+    CSmartPointer<CResourceObject_FlipbookTextureInstance> instance(
+        new CResourceObject_FlipbookTextureInstance(flipbook.Get(), CString("burst.instance")));
+    CResourceObject_Material* flash = Material("flash");
+    flash->SetTexture(instance.Get(), 0, 0);
+    auto* weapon = Stream("<c><BillboardFacing z='1'/></c>");
+    weapon->ImpactMaterial = flash;
+    weapon->Activate(true);
+    ASSERT_EQ(weapon->GetImpactFlipbook(), instance.Get());
+
+    CElement impact;
+    impact.State = CElement::Impact;
+    impact.Time = 0.5f;
+    weapon->AddProjectile(impact);
+    struct Case
+    {
+        float Dt;
+        float U;
+    } const cases[] = {{0.25f, 0.0f}, {0.0f, 0.5f}};
+    for (const Case& c : cases)
+    {
+        weapon->Update(c.Dt);
+        std::vector<CReadQuad> quads = ReadQuads(*weapon->GetPrimitiveList(), flash);
+        ASSERT_EQ(quads.size(), 1u);
+        const C2DVector expected[4] = {C2DVector(c.U, 0), C2DVector(c.U + 0.25f, 0), C2DVector(c.U + 0.25f, 1),
+                                       C2DVector(c.U, 1)};
+        for (int i = 0; i < 4; ++i)
+            EXPECT_EQ(quads[0].UVs[i], expected[i]) << c.U << " corner " << i;
     }
 }
 

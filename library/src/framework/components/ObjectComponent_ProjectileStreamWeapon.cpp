@@ -184,7 +184,6 @@ void CObjectComponent_ProjectileStreamWeapon::OnActivate()
             list->SetPriorityGroup(CIndexedString(RenderPriorityGroup, CIndexedString::NoNumber));
         graph->AddGraphicsObject(*list);
     }
-    ImpactFlipbook = nullptr;
     if (CResourceObject_Material* material = ImpactMaterial.Get())
         ImpactFlipbook = dynamic_cast<CResourceObject_FlipbookTextureInstance*>(material->GetTexture(0, 0));
 }
