@@ -58,12 +58,12 @@ class CRecordingWeapon : public CObjectComponent_ProjectileWeapon
 {
 public:
     CRecordingWeapon() : CObjectComponent_ProjectileWeapon(CIndexedString("gun", CIndexedString::NoNumber)) {}
-    void PullTrigger(CWorldObjectBase* target) override
+    CWorldObjectBase* PullTrigger(CWorldObjectBase* target) override
     {
         ++Pulls;
         PulledWithTarget = PulledWithTarget || target != nullptr;
         Aims.push_back(GetAimDirection());
-        CObjectComponent_ProjectileWeapon::PullTrigger(target);
+        return CObjectComponent_ProjectileWeapon::PullTrigger(target);
     }
 
     int Pulls = 0;

@@ -194,7 +194,10 @@ TEST_F(ProjectilePhysicsTest, AProjectileSteersTowardItsSeekTarget)
     auto* projectile = Attach(*owner, new CRecordingProjectile);
     projectile->Update(0.1f);
     EXPECT_FALSE(projectile->GetListenedPhysics()->GetHasTargetRotation());
-    projectile->SetSeekTarget(target);
+    projectile->SetTarget(target);
+    projectile->Update(0.1f);
+    EXPECT_FALSE(projectile->GetListenedPhysics()->GetHasTargetRotation());
+    projectile->SeekTarget = true;
     projectile->Update(0.1f);
     ASSERT_TRUE(projectile->GetListenedPhysics()->GetHasTargetRotation());
     EXPECT_NEAR(projectile->GetListenedPhysics()->GetTargetRotation().ToEuler().Yaw, 1.5707963f, 1e-4f);

@@ -213,6 +213,11 @@ TEST(RegisterClasses, RegisteredParents)
         {"CWorldObjectBase", "CObjectBase"},
         {"CMessage_Activate", "CMessageBase"},
         {"CResourceObject_ObjectTemplate", "CResourceObject"},
+        {"CObjectComponent_WeaponBase", "CObjectComponentBase"},
+        {"CObjectComponent_ProjectileWeapon", "CObjectComponent_WeaponBase"},
+        {"CObjectComponent_Weapon", "CObjectComponent_WeaponBase"},
+        {"CObjectComponent_Ammo", "CObjectComponent_InventoryItem"},
+        {"CObjectComponent_ProjectileStreamWeapon", "CObjectComponent_ProjectileWeapon"},
     };
     for (const Case& c : cases)
     {
@@ -289,6 +294,11 @@ TEST(RegisterClasses, FactoriesNameObjectsFromTheirRecord)
         {"CObjectComponent_Terrain", "CObjectComponent_GraphicShape"},
         {"CObjectComponent_AnimatedBillboard", "CObjectComponent_Icon"},
         {"CSkyBox", "CWorldObject"},
+        {"CObjectComponent_WeaponBase", "CObjectComponentBase"},
+        {"CObjectComponent_ProjectileWeapon", "CObjectComponentBase"},
+        {"CObjectComponent_Weapon", "CObjectComponentBase"},
+        {"CObjectComponent_Ammo", "CObjectComponent_InventoryItem"},
+        {"CObjectComponent_ProjectileStreamWeapon", "CObjectComponentBase"},
     };
     for (const Case& c : cases)
     {

@@ -26,6 +26,10 @@ void CWorldObjectAction_Shoot::Fire()
         return;
     Fired = true;
     if (CWorldObjectBase* object = Object.Get())
-        if (CObjectComponent_ProjectileWeapon* weapon = CObjectComponent_ProjectileWeapon::Find(*object, CString()))
-            weapon->Fire(Facing, Target.Get());
+        if (CObjectComponent_ProjectileWeapon* weapon =
+                CObjectComponent_ProjectileWeapon::GetProjectileWeapon(*object, 0, CString()))
+        {
+            weapon->SetWielder(object);
+            weapon->PullTrigger(Target.Get());
+        }
 }

@@ -15,6 +15,11 @@ void CWorldObjectAction_StartFire::Activate()
 {
     CWorldObjectAction_PlayAnimation::Activate();
     if (CWorldObjectBase* object = Object.Get())
-        if (CObjectComponent_ProjectileWeapon* weapon = CObjectComponent_ProjectileWeapon::Find(*object, WeaponName))
-            weapon->SetContinuousFire(true);
+        if (CObjectComponent_ProjectileWeapon* weapon =
+                CObjectComponent_ProjectileWeapon::GetProjectileWeapon(*object, 0, WeaponName))
+        {
+            weapon->SetWielder(object);
+            weapon->SetTriggerTarget(Target.Get());
+            weapon->EnableContinuousFire(true);
+        }
 }

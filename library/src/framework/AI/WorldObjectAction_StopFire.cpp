@@ -14,6 +14,7 @@ void CWorldObjectAction_StopFire::Activate()
 {
     CWorldObjectAction_PlayAnimation::Activate();
     if (CWorldObjectBase* object = Object.Get())
-        if (CObjectComponent_ProjectileWeapon* weapon = CObjectComponent_ProjectileWeapon::Find(*object, CString()))
-            weapon->SetContinuousFire(false);
+        if (CObjectComponent_ProjectileWeapon* weapon =
+                CObjectComponent_ProjectileWeapon::GetProjectileWeapon(*object, 0, CString()))
+            weapon->EnableContinuousFire(false);
 }

@@ -322,9 +322,12 @@ void CObjectComponent_PlayerInput::TurnHeadingLevel(CObjectComponent_Physics& ph
 void CObjectComponent_PlayerInput::FireAtCursor(const CPlayerView& view, const C2DVector& cursor) const
 {
     CWorldObjectBase* owner = GetOwner();
-    CObjectComponent_ProjectileWeapon* weapon = owner ? CObjectComponent_ProjectileWeapon::Find(*owner, CString()) : nullptr;
+    CObjectComponent_ProjectileWeapon* weapon =
+        owner ? CObjectComponent_ProjectileWeapon::GetProjectileWeapon(*owner, 0, CString()) : nullptr;
     if (!weapon || !view.View || !view.Camera)
         return;
+    // The weapon fires only for a wielder, and whoever makes it fire names it.
+    weapon->SetWielder(owner);
     weapon->SetAimDirectionOverride(true);
     C3DVector point;
     view.View->TransformClipToWorld(point, C3DVector(cursor.X, cursor.Y, 1.0f));

@@ -1,64 +1,142 @@
 #pragma once
-// A weapon that fires projectiles. Its ammunition is read from the "Ammo" element. Controllers aim it by an override
-// of its launch direction and pull its trigger every frame the fire control is held; the rest of firing comes with
-// the gameplay components.
+// A weapon that fires projectile objects: each shot copies the projectile template's object once per active barrel,
+// places it at the barrel's muzzle, launches it and hands it the weapon and a target. The rate of fire, an optional
+// warm-up, held (continuous) fire, ammunition, a health cost per shot and a fading muzzle flash are kept here.
+//
+// [SECTION] CObjectComponent_ProjectileWeapon
 
-#include "framework/components/ObjectComponent_Weapon.h"
+#include "framework/components/ObjectComponent_WeaponBase.h"
+#include "framework/core/BaseString.h"
+#include "framework/core/IndexedString.h"
 #include "framework/core/SharedObject.h"
-#include "framework/math/Quaternion.h"
+#include "framework/math/EulerRotation.h"
 #include "framework/math/Vector.h"
 
+#include <cstdint>
+#include <vector>
+
+class CObjectComponent_Health;
+class CObjectComponent_LightSource;
+class CResourceObject_AudioSamplePlayer;
+class CResourceObject_Material;
+class CResourceObject_ObjectTemplate;
+class CResourceObject_ParticleSystem;
 class CWorldObjectBase;
 
-class CObjectComponent_ProjectileWeapon : public CObjectComponent_Weapon
+// [SECTION] CObjectComponent_ProjectileWeapon
+
+class CObjectComponent_ProjectileWeapon : public CObjectComponent_WeaponBase
 {
 public:
     DECLARE_OBJECT_CLASS()
 
-    explicit CObjectComponent_ProjectileWeapon(const CIndexedString& name) : CObjectComponent_Weapon(name) {}
-
-    // "Ammo" initial and max; the current ammunition starts at the initial.
-    void ReadFromXML(const CXmlElement& element) override;
-
-    // One shot toward the facing (or the target when there is one); the projectile comes with the weapon's
-    // subsystem.
-    virtual void Fire(const CQuaternion& facing, CWorldObjectBase* target)
+    class CBarrel
     {
-        (void)facing, (void)target;
-    }
-    // The object's projectile weapon of that component name, or its first one for an empty name; null when none.
-    static CObjectComponent_ProjectileWeapon* Find(CWorldObjectBase& object, const CString& name);
-    // Keeps the target (null for none) and fires one shot along the launch heading while ammunition remains.
-    virtual void PullTrigger(CWorldObjectBase* target);
-    // The launch heading: the aim override's direction while it is on, else the owner's rotation.
-    CQuaternion GetProjectileLaunchHeading() const;
+    public:
+        // An offset in the muzzle frame (along the heading when barrels are transformed).
+        C3DVector Position;
+        // Added to the heading when the barrel rotation is transformed, else the barrel's own world direction.
+        CEulerRotation Rotation;
+        bool Active = true;
+    };
 
-    // While on, projectiles leave along the override direction instead of the weapon's heading.
+    explicit CObjectComponent_ProjectileWeapon(const CIndexedString& name);
+    ~CObjectComponent_ProjectileWeapon() override;
+
+    // Reads and writes straight from the object level: "UseAudioEffect" is not the projectile weapon's.
+    void ReadFromXML(const CXmlElement& element) override;
+    void WriteToXML(CXmlElement& element, bool full) const override;
+    // A pending warm-up, continuous fire, and the muzzle light's fade.
+    void Update(float dt) override;
+    void OnOwnerRemovedFromWorld() override;
+    // Finds the "MuzzleFlashLight" and the owner's health.
+    void OnActivate() override;
+
+    // One shot from every active barrel, whatever the ammunition, interval or warm-up; the last copy launched, or
+    // null.
+    virtual CWorldObjectBase* FireProjectile();
+    // Keeps the target (may be null) and fires when warm-up, ammunition and fire interval allow; null when it did
+    // not fire.
+    virtual CWorldObjectBase* PullTrigger(CWorldObjectBase* target);
+    // An index beyond the barrels is ignored.
+    virtual void ActivateBarrel(unsigned int index, bool active);
+    void SetBarrelPosition(unsigned int index, const C3DVector& position);
+
+    // Off also sends the warm-up back to idle, so the next burst warms up again.
+    void EnableContinuousFire(bool on);
+    bool IsContinuousFireOn() const { return ContinuousFire; }
+    // Current + amount, within 0 .. maximum.
+    void AddAmmo(int32_t amount);
+    // Unlimited (negative initial) or some left.
+    bool HasAmmo() const;
+    // The muzzle position and launch direction of a valid barrel index.
+    void GetProjectileLaunchPositionAndHeading(C3DVector& position, C3DVector& heading, int32_t barrel) const;
+
+    // The projectile weapon an object uses: the named component (only if it is one), else the one of the item
+    // equipped in the slot, else the object's own; null when none.
+    static CObjectComponent_ProjectileWeapon* GetProjectileWeapon(CWorldObjectBase& object, unsigned int slot,
+                                                                 const CString& name);
+
+    // While on, the aim direction replaces the owner's facing in the launch geometry; control components set both.
     void SetAimDirectionOverride(bool on) { AimDirectionOverride = on; }
     bool GetAimDirectionOverride() const { return AimDirectionOverride; }
     void SetAimDirection(const C3DVector& direction) { AimDirection = direction; }
     const C3DVector& GetAimDirection() const { return AimDirection; }
 
-    // The object that holds the weapon; fired projectiles join its world. Held weakly.
-    void SetWielder(CWorldObjectBase* wielder) { Wielder = wielder; }
-    CWorldObjectBase* GetWielder() const { return Wielder.Get(); }
-    CWorldObjectBase* GetTarget() const { return Target.Get(); }
+    void SetTriggerTarget(CWorldObjectBase* target);
+    CWorldObjectBase* GetTriggerTarget() const { return TriggerTarget.Get(); }
+    CObjectComponent_LightSource* GetMuzzleLight() const { return MuzzleLight.Get(); }
+    double GetLastFireTime() const { return LastFireTime; }
+    float GetWarmUpTimer() const { return WarmUpTimer; }
 
-    // Fire for as long as it is on.
-    void SetContinuousFire(bool on) { ContinuousFire = on; }
-    bool IsContinuousFireOn() const { return ContinuousFire; }
-
+    CSmartPointer<CResourceObject_ObjectTemplate> ProjectileTemplate;
+    CSmartPointer<CResourceObject_ParticleSystem> MuzzleFlashEffect;
+    // Drawn by the stream weapon only.
+    CSmartPointer<CResourceObject_Material> MuzzleFlashMaterial;
+    // Read and saved; the launch position does not come from it.
+    CIndexedString MuzzleSocket;
+    float MuzzleFlashStartSize = 20.0f;
+    float MuzzleFlashEndSize = 40.0f;
+    float MuzzleFlashDuration = 0.5f;
+    float MuzzleFlashTimer = 0.0f;
+    float FireInterval = 0.05f;
+    C3DVector MuzzleOffset;
+    float MuzzleVelocity = 300.0f;
+    // 0 or less: no warm-up.
+    float WarmUpTime = -1.0f;
+    bool UseRelativeVelocity = true;
+    float HealthCost = 0.0f;
+    bool TransformBarrels = true;
+    bool TransformBarrelRotation = true;
     // Negative: unlimited.
-    int InitialAmmo = -1;
-    int CurrentAmmo = -1;
-    int MaxAmmo = 0;
+    int32_t InitialAmmo = -1;
+    int32_t CurrentAmmo = 10;
+    int32_t MaxAmmo = 10;
+    // Nothing sets it; ammunition pick-ups compare their inventory name with it.
+    CString AmmoName;
+    std::vector<CBarrel> Barrels;
+    // Played by the stream weapon only.
+    CSmartPointer<CResourceObject_AudioSamplePlayer> FireSound;
+    // Only the stream weapon's hits spare them.
+    std::vector<CString> ImmuneFactions;
 
-private:
-    bool ContinuousFire = false;
+protected:
+    // The object the shot is aimed at: the trigger target, else the best-facing perceived object of the wielder.
+    CWorldObjectBase* ChooseTarget() const;
+    // The wielder's measured velocity when relative velocity is used, else zero.
+    C3DVector GetBaseVelocity() const;
+    // The wielder's world time; 0 without a wielder in a world.
+    double GetWielderWorldTime() const;
+
+    double LastFireTime = 0.0;
     bool AimDirectionOverride = false;
     C3DVector AimDirection;
-    CWeakPointer<CWorldObjectBase> Wielder;
-    CWeakPointer<CWorldObjectBase> Target;
+    bool ContinuousFire = false;
+    // -1 idle, above 0 warming up, 0 warmed up.
+    float WarmUpTimer = -1.0f;
+    CWeakPointer<CWorldObjectBase> TriggerTarget;
+    CWeakPointer<CObjectComponent_LightSource> MuzzleLight;
+    CWeakPointer<CObjectComponent_Health> OwnerHealth;
 };
 
 DECLARE_OBJECT_CLASS_RECORD(CObjectComponent_ProjectileWeapon)
