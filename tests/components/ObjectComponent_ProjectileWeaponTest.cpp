@@ -291,7 +291,7 @@ TEST_F(ProjectileWeaponTest, WithoutTriggerTargetTheBestFacingPerceivedObjectBec
                        {"near", C3DVector(20, 0, 0)},
                        {"tie", C3DVector(20, 0, 50)}};
     CObjectComponent_Perception::CPerceivedObject gone;
-    perception->Enemies.push_back(gone);
+    perception->Perceived.push_back(gone);
     std::vector<CWorldObjectBase*> objects;
     for (const Spot& spot : spots)
     {
@@ -299,7 +299,7 @@ TEST_F(ProjectileWeaponTest, WithoutTriggerTargetTheBestFacingPerceivedObjectBec
         object->SetPosition(spot.Position);
         CObjectComponent_Perception::CPerceivedObject entry;
         entry.Object = object;
-        perception->Enemies.push_back(entry);
+        perception->Perceived.push_back(entry);
         objects.push_back(object);
     }
     // Scores (d . f) / |d|^2: near-off 10/200 and near 20/400 tie at 0.05 (tie too, horizontally); the first kept.
@@ -321,7 +321,7 @@ TEST_F(ProjectileWeaponTest, WithoutTriggerTargetTheBestFacingPerceivedObjectBec
     weapon->SetTriggerTarget(nullptr);
     CWorldObject* overhead = NewObject("overhead");
     overhead->SetPosition(C3DVector(0, 0, 30));
-    perception->Enemies.front().Object = overhead;
+    perception->Perceived.front().Object = overhead;
     TheWorld->WorldTime = 4.0;
     EXPECT_EQ(ProjectileOf(weapon->PullTrigger(nullptr))->GetTarget(), objects[3]);
 }

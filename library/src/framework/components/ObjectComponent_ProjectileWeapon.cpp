@@ -62,14 +62,6 @@ CQuaternion FacingAlong(const C3DVector& direction)
 {
     return CQuaternion(CMatrix3(direction.ToEuler()));
 }
-
-// The wielder's list of perceived objects. The perception component keeps its enemies listed; that list is what
-// the aim chooses from.
-const std::vector<CObjectComponent_Perception::CPerceivedObject>& PerceivedObjects(
-    const CObjectComponent_Perception& perception)
-{
-    return perception.Enemies;
-}
 } // namespace
 
 CObjectComponent_ProjectileWeapon::CObjectComponent_ProjectileWeapon(const CIndexedString& name)
@@ -326,7 +318,7 @@ CWorldObjectBase* CObjectComponent_ProjectileWeapon::ChooseTarget() const
     const C3DVector facing = ForwardOf(owner->GetRotation());
     CWorldObjectBase* best = nullptr;
     float bestScore = 0.0f;
-    for (const CObjectComponent_Perception::CPerceivedObject& entry : PerceivedObjects(*perception))
+    for (const CObjectComponent_Perception::CPerceivedObject& entry : perception->Perceived)
     {
         CWorldObjectBase* candidate = entry.Object.Get();
         if (!candidate)
