@@ -344,17 +344,16 @@ TEST(ThreadDemoFrames, TheDartFliesAlongItsNoseAndStopsAtTheFence)
 
 // The drone follows the ranger's round from its first waypoint, in front of the player's camera: its cyan rotors are
 // seen where stretches of that curve project, at other places in other frames. The pictures are taken before the
-// game script's trip to the hollow and its ride on the player change the view.
+// game script's trip to the hollow and its ride on the player change the view. Every frame counts a thirtieth of a
+// second, so the pictures show the same stretch of the round however fast the machine draws.
 TEST(ThreadDemoFrames, TheDroneFollowsItsRoundInTheCapturedFrames)
 {
     CTempWorkingFolder folder;
     std::string log;
-    // Every fifth frame: on a slow machine each frame is a long step, and the drone can cross the view and go behind
-    // the cabin between pictures taken further apart.
     std::vector<int> frames;
     for (int frame = 20; frame <= 105; frame += 5)
         frames.push_back(frame);
-    std::string events;
+    std::string events = "1 step 0.033\n";
     for (const int frame : frames)
         events += std::to_string(frame + DemoPausedFrames) + " capture " + std::to_string(frame) + ".png\n";
     events += std::to_string(106 + DemoPausedFrames) + " exit\n";

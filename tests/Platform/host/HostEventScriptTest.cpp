@@ -141,6 +141,8 @@ TEST(HostEventScript, LinesThatCannotBeReadAreReportedAndSkipped)
         "4 tilt 361 0 0", "4 tilt 0 -1e38 0",
         // Keys: a name and a direction, both known.
         "4 key", "4 key up", "4 key space down", "4 key up sideways", "4 key up down now",
+        // A frame time from 0 to 0.1 seconds, one.
+        "4 step", "4 step -0.01", "4 step 0.2", "4 step nan", "4 step 0.01 0.02",
     };
     for (const char* line : lines)
     {
@@ -154,6 +156,25 @@ TEST(HostEventScript, LinesThatCannotBeReadAreReportedAndSkipped)
         EXPECT_EQ(Frame(script, 2).size(), 1u) << line;
         EXPECT_TRUE(Frame(script, 10).empty()) << line;
     }
+}
+
+// "step" queues no event: it sets the game time of its frame and the frames after, until the next one; 0 goes back to
+// the clock's.
+TEST(HostEventScript, StepLinesSetTheFrameTimeFromTheirFrameOn)
+{
+    CHostEventScript script;
+    EXPECT_EQ(script.FrameTime(1), 0.0f);
+    script.Parse("5 step 0\n3 step 0.05\n1 back\n4 step 0.1\n");
+    EXPECT_FALSE(script.IsEmpty());
+    const float expected[] = {0.0f, 0.0f, 0.05f, 0.1f, 0.0f, 0.0f};
+    for (long frame = 1; frame <= 6; ++frame)
+    {
+        EXPECT_EQ(script.FrameTime(frame), expected[frame - 1]) << frame;
+        EXPECT_EQ(Frame(script, frame).size(), frame == 1 ? 1u : 0u) << frame;
+    }
+    script.Parse("2 step 0.02\n");
+    EXPECT_FALSE(script.IsEmpty());
+    EXPECT_EQ(script.FrameTime(9), 0.02f);
 }
 
 TEST(HostEventScript, TheWindowsCornersAndWholeTurnsAreInRange)

@@ -244,6 +244,7 @@ int RunPlatformEntry(ApplicationFactory factory, int argc, const char** argv)
         do
         {
             script.QueueFrame(++frame);
+            app->FixedFrameTime = script.FrameTime(frame);
             DrainPlatformEvents(sensorPresent);
         } while (app->RunOnce());
         QELApplication::RunCleanup();

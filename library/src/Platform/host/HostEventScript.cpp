@@ -69,6 +69,7 @@ const float MaxDegrees = 360.0f;
 void CHostEventScript::Parse(const CString& text)
 {
     Lines.clear();
+    Steps.clear();
     Next = 0;
     Tilts = false;
     const std::string all(text.c_str(), text.length());
@@ -84,6 +85,7 @@ void CHostEventScript::Parse(const CString& text)
         start = end + 1;
     }
     std::stable_sort(Lines.begin(), Lines.end(), [](const SLine& a, const SLine& b) { return a.Frame < b.Frame; });
+    std::stable_sort(Steps.begin(), Steps.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
 }
 
 bool CHostEventScript::ParseLine(const CString& lineText, int lineNumber)
@@ -107,6 +109,14 @@ bool CHostEventScript::ParseLine(const CString& lineText, int lineNumber)
     const size_t arguments = words.size() - 2;
     CHostEvent event;
 
+    if (command == "step")
+    {
+        float seconds = 0.0f;
+        if (arguments != 1 || !ToFloat(words[2].first, seconds) || seconds < 0.0f || seconds > 0.1f)
+            return fail("step takes a frame time from 0 to 0.1 seconds");
+        Steps.emplace_back(frame, seconds);
+        return true;
+    }
     if (command == "touch")
     {
         int id = 0;
@@ -242,6 +252,18 @@ bool CHostEventScript::LoadFromEnvironment()
         return true;
     }
     return Load(CString(path));
+}
+
+float CHostEventScript::FrameTime(long frame) const
+{
+    float seconds = 0.0f;
+    for (const auto& step : Steps)
+    {
+        if (step.first > frame)
+            break;
+        seconds = step.second;
+    }
+    return seconds;
 }
 
 void CHostEventScript::QueueFrame(long frame)

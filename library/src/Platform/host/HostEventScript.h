@@ -2,13 +2,16 @@
 // An event script: lines "<frame> <command> <arguments>" whose events are queued before that frame's events are
 // drained (frames count from 1). Commands: "touch down|move|up <id> <x> <y>" (a position inside the display),
 // "tilt <azimuth> <pitch> <roll>" (degrees, -360 to 360), "text <characters>" (the rest of the line), "back",
-// "swipe-down", "inactive", "active", "capture <file.png>", "exit". Blank lines and lines starting with "#" are
-// skipped; a line that cannot be read, or whose numbers are out of range, is reported with its number and skipped.
+// "swipe-down", "inactive", "active", "capture <file.png>", "exit", and "step <seconds>": from that frame on every frame
+// counts that much game time (0 to 0.1; 0 goes back to the clock), so a run's pictures show the same moments however
+// fast the machine draws. Blank lines and lines starting with "#" are skipped; a line that cannot be read, or whose
+// numbers are out of range, is reported with its number and skipped.
 
 #include "Platform/host/HostEventQueue.h"
 #include "framework/core/BaseString.h"
 
 #include <cstddef>
+#include <utility>
 #include <vector>
 
 class CHostEventScript
@@ -28,7 +31,9 @@ public:
     void QueueFrame(long frame);
     // The orientation sensor exists only for a script that tilts.
     bool HasTilt() const { return Tilts; }
-    bool IsEmpty() const { return Lines.empty(); }
+    bool IsEmpty() const { return Lines.empty() && Steps.empty(); }
+    // The game time a frame counts: that of the last "step" line at or before it, 0 (the clock's) without one.
+    float FrameTime(long frame) const;
 
 private:
     struct SLine
@@ -39,6 +44,8 @@ private:
     bool ParseLine(const CString& line, int lineNumber);
 
     std::vector<SLine> Lines;
+    // Frame and frame time of the "step" lines, in frame order.
+    std::vector<std::pair<long, float>> Steps;
     size_t Next = 0;
     bool Tilts = false;
 };

@@ -268,7 +268,7 @@ bool QELApplication::RunOnce()
         if (Window->PollForWindowContextCreation())
             Window->MakeActive();
         Framework->HasFocus = Window->HasFocus();
-        Framework->Update(static_cast<float>(now - LastFrameTime));
+        Framework->Update(FixedFrameTime > 0.0f ? FixedFrameTime : static_cast<float>(now - LastFrameTime));
         Framework->Render();
         Window->SwapBuffers();
     }

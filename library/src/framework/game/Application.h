@@ -66,4 +66,6 @@ public:
     int ResX = -1;
     int ResY = -1;
     double LastFrameTime = 0.0;
+    // Above 0, the game time every frame counts instead of the clock's (an event script's "step").
+    float FixedFrameTime = 0.0f;
 };
