@@ -54,6 +54,8 @@
     <FontStyle name="button" resource="resources/basic/fonts/system.ttf" size="20" units="px"/>
     <FontStyle name="hud" resource="resources/basic/fonts/system.ttf" size="16" units="px" drop_shadow="true"/>
   </GameComponent>
+  <!-- The level's mini-maps, which the HUD's map shows with icons for the player, the lanterns and the turret. -->
+  <GameComponent class="CMiniMapManager"/>
   <!-- Starts the renderer and builds a program from the built-in shaders on its first frame. -->
   <GameComponent class="CGameComponent_RenderDemo"/>
   <Renderer>

@@ -1,6 +1,7 @@
 // Screens: defaults, button shortcuts, pausing the game while shown, the XML form and the demo's start screen.
 
 #include "framework/UI/UIButton.h"
+#include "framework/UI/UIMeshView.h"
 #include "framework/UI/UIScreen.h"
 #include "framework/game/Application.h"
 #include "framework/game/GameFramework.h"
@@ -205,7 +206,7 @@ TEST(UIScreen, TheDemoStartScreenReadsWritesAndReadsBackTheSame)
     for (const CUIScreen* s : {screen.get(), back.get()})
     {
         EXPECT_EQ(s->GetWidgetName(), "startscreen");
-        ASSERT_EQ(s->GetNumChildren(), 3u);
+        ASSERT_EQ(s->GetNumChildren(), 4u);
         EXPECT_EQ(s->GetConfiguredShortcuts().at(EGameInputControl_Key_Space), "start");
         const CUIWidget* background = s->GetChildByName("background", false, false);
         ASSERT_NE(background, nullptr);
@@ -226,8 +227,10 @@ TEST(UIScreen, TheDemoStartScreenReadsWritesAndReadsBackTheSame)
             ASSERT_NE(button, nullptr) << name;
             EXPECT_GE(button->PressedColor.r, 0.0f) << name;
         }
+        // The player's figure turns in a mesh view between the backdrop and the buttons.
+        EXPECT_NE(dynamic_cast<const CUIMeshView*>(s->GetChildByName("figure", false, true)), nullptr);
     }
-    for (unsigned int i = 0; i < 3; ++i)
+    for (unsigned int i = 0; i < 4; ++i)
     {
         const CUIWidget* a = screen->GetChild(i);
         const CUIWidget* b = back->GetChild(i);

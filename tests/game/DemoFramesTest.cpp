@@ -885,3 +885,102 @@ TEST(ThreadDemoFrames, TheMusicButtonFlashesAfterItsPress)
     EXPECT_GT(white, 0) << log;
     EXPECT_GT(green, 0);
 }
+
+// The start screen's mesh view shows the player's figure turning (60 degrees a second about its upright axis) in the
+// middle of the screen over the splash: its orange pixels there take other shapes in pictures some frames apart,
+// however long the frames are (at least 36 frames lie between the first and last picture, 0.6 s at the least, 3.6 s
+// at the most). Once "Start" is tapped, the HUD's mini-map at the bottom left shows the valley's ground colours with
+// the player's white star where the player stands at the entry point and the lanterns' grey lamps north of it: in
+// every one of several frames of play, since nothing there depends on the frames' length.
+TEST(ThreadDemoFrames, TheStartScreensFigureTurnsAndTheHudsMiniMapShowsThePlayerAndTheLanterns)
+{
+    CTempWorkingFolder folder;
+    std::vector<int> screenFrames, playFrames;
+    std::string events;
+    for (int frame = 4; frame <= 40; frame += 4)
+    {
+        screenFrames.push_back(frame);
+        events += std::to_string(frame) + " capture screen" + std::to_string(frame) + ".png\n";
+    }
+    events += "42 touch down 0 512 472\n43 touch up 0 512 472\n";
+    for (int frame = 55; frame <= 95; frame += 10)
+    {
+        playFrames.push_back(frame);
+        events += std::to_string(frame) + " capture play" + std::to_string(frame) + ".png\n";
+    }
+    std::string log;
+    ASSERT_TRUE(RunDemo(folder, (events + "96 exit\n").c_str(), log)) << log;
+    ASSERT_NE(log.find("demo: start pressed after 0 press(es) of options"), std::string::npos) << log;
+
+    // The figure's lit orange below the splash's panel, within the view's box (160 x 160 of the screen's 480 x 320,
+    // centred, 60 from the top: x 362 to 662, y 112 to 412 in the 1024 x 600 window).
+    std::vector<std::vector<size_t>> figures;
+    for (const int frame : screenFrames)
+    {
+        const CPngPicture picture =
+            ReadPngPicture(folder.Path() + "/screen" + std::to_string(frame) + ".png", PNG_FORMAT_RGB);
+        ASSERT_GT(picture.Width, 0u) << frame;
+        std::vector<size_t> figure;
+        for (unsigned int y = 170; y < 412; ++y)
+            for (unsigned int x = 362; x < 662; ++x)
+            {
+                const size_t at = static_cast<size_t>(y) * picture.Width + x;
+                const unsigned char* rgb = &picture.Pixels[at * 3];
+                if (rgb[0] > 120 && rgb[0] > rgb[1] + 50 && rgb[1] > rgb[2])
+                    figure.push_back(at);
+            }
+        EXPECT_GT(figure.size(), 800u) << "no figure in the picture of frame " << frame;
+        figures.push_back(figure);
+    }
+    size_t mostChanged = 0;
+    for (size_t i = 0; i < figures.size(); ++i)
+        for (size_t j = i + 1; j < figures.size(); ++j)
+        {
+            std::vector<size_t> changed;
+            std::set_symmetric_difference(figures[i].begin(), figures[i].end(), figures[j].begin(), figures[j].end(),
+                                          std::back_inserter(changed));
+            mostChanged = std::max(mostChanged, changed.size());
+        }
+    EXPECT_GT(mostChanged, 600u) << "the figure does not turn";
+
+    // The map's box: 112 x 112 at (8, 200) of the HUD's 480 x 320, scaled by 600 / 320 and centred across the window.
+    const double scale = 600.0 / 320.0, left = (1024 - 480 * scale) / 2 + 8 * scale, top = 200 * scale,
+                 side = 112 * scale;
+    // Where a point of the clearing lies on it: the map spans the valley's 126 x 126 units from (-63, -63), east to
+    // the right and north up.
+    auto onMap = [&](double x, double y, double& px, double& py) {
+        px = left + (x + 63) / 126 * side;
+        py = top + (1 - (y + 63) / 126) * side;
+    };
+    auto count = [](const CPngPicture& picture, double cx, double cy, int reach, auto test) {
+        int found = 0;
+        for (int y = static_cast<int>(cy) - reach; y <= static_cast<int>(cy) + reach; ++y)
+            for (int x = static_cast<int>(cx) - reach; x <= static_cast<int>(cx) + reach; ++x)
+                if (x >= 0 && y >= 0 && x < static_cast<int>(picture.Width) && y < static_cast<int>(picture.Height))
+                    found += test(&picture.Pixels[(static_cast<size_t>(y) * picture.Width + x) * 3]) ? 1 : 0;
+        return found;
+    };
+    auto isStar = [](const unsigned char* rgb) { return rgb[0] > 235 && rgb[1] > 235 && rgb[2] > 235; };
+    auto isLamp = [](const unsigned char* rgb)
+    { return rgb[0] > 185 && rgb[0] < 215 && std::abs(rgb[0] - rgb[1]) < 8 && std::abs(rgb[1] - rgb[2]) < 8; };
+    auto isMeadow = [](const unsigned char* rgb) { return rgb[1] > rgb[0] + 25 && rgb[1] > rgb[2] + 50; };
+    auto isEarthOrStone = [](const unsigned char* rgb) { return rgb[0] > 90 && rgb[0] >= rgb[1] && rgb[1] > rgb[2]; };
+    for (const int frame : playFrames)
+    {
+        SCOPED_TRACE(frame);
+        const CPngPicture picture =
+            ReadPngPicture(folder.Path() + "/play" + std::to_string(frame) + ".png", PNG_FORMAT_RGB);
+        ASSERT_GT(picture.Width, 0u) << log;
+        const double half = side / 2;
+        EXPECT_GT(count(picture, left + half, top + half, static_cast<int>(half) - 2, isMeadow), 8000);
+        EXPECT_GT(count(picture, left + half, top + half, static_cast<int>(half) - 2, isEarthOrStone), 4000);
+        double px = 0, py = 0;
+        onMap(-6, -10, px, py);
+        EXPECT_GT(count(picture, px, py, 10, isStar), 20) << "no star at " << px << "," << py;
+        onMap(0, 2, px, py);
+        EXPECT_GT(count(picture, px, py, 16, isLamp), 100) << "no lamps round " << px << "," << py;
+        // The valley's hills in the map's corner hold no icon.
+        onMap(-50, 50, px, py);
+        EXPECT_EQ(count(picture, px, py, 10, isStar) + count(picture, px, py, 10, isLamp), 0);
+    }
+}

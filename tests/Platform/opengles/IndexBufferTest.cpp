@@ -50,8 +50,12 @@ TEST(IndexBufferClientTest, CopyAndAssignmentCarryTheIndices)
     ASSERT_EQ(assigned.GetSize(), 4u);
     EXPECT_EQ(*assigned.GetIndexPtr(3), 8);
     EXPECT_EQ(copy.GetGLBuffers().GetHandle(0), 0u);
+    // Emptied, it keeps its memory for the next fill.
+    const uint16_t* memory = assigned.GetIndexPtr(0);
     assigned.Reallocate(0);
-    EXPECT_EQ(assigned.GetIndexPtr(0), nullptr);
+    EXPECT_EQ(assigned.GetSize(), 0u);
+    assigned.Reallocate(4);
+    EXPECT_EQ(assigned.GetIndexPtr(0), memory);
 }
 
 class IndexBufferGLTest : public GLTest

@@ -40,6 +40,8 @@ CIndexBuffer::~CIndexBuffer()
 {
     Flags |= Flag_Locked;
     Reallocate(0);
+    std::free(Memory);
+    Memory = nullptr;
 }
 
 uint16_t* CIndexBuffer::GetIndexPtr(unsigned int i)
@@ -60,13 +62,8 @@ void CIndexBuffer::Reallocate(unsigned int count)
     RENDER_CHECK(IsLocked(), "Locked != 0");
     if (count == Size)
         return;
-    if (count == 0)
-    {
-        std::free(Memory);
-        Memory = nullptr;
-        Capacity = 0;
-    }
-    else if (count > Capacity)
+    // Emptied, it keeps its memory, as the vertex buffer does: a list rebuilt every frame refills it without a block.
+    if (count > Capacity)
     {
         // Lists that grow a primitive at a time get amortised growth rather than a realloc per primitive.
         const unsigned int wanted = std::max(count, Capacity + Capacity / 2);

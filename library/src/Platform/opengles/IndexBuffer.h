@@ -30,7 +30,8 @@ public:
     // The address of index i (not checked against the count). The writable form expects the buffer locked.
     uint16_t* GetIndexPtr(unsigned int i);
     const uint16_t* GetIndexPtr(unsigned int i) const;
-    // Expects the buffer locked; the memory is exactly count indices, the first ones kept.
+    // Expects the buffer locked; count indices, the first ones kept. The memory only grows: emptied, the buffer keeps
+    // it for its next fill.
     void Reallocate(unsigned int count);
 
     Iterator Begin();
