@@ -73,13 +73,16 @@ TEST_F(HeightmapOverlayTest, ActivationBindsTheCollidersHeightmapAndFragmentsFol
     }
 }
 
-// A shadow crossing onto a piece of ground it never lay on, and moving there every frame, takes no heap block.
+// A shadow crossing onto a piece of ground it never lay on, beside one resting there, and moving there every frame
+// takes no heap block.
 TEST_F(HeightmapOverlayTest, TheFirstFragmentOnFreshGroundAndItsMovesTakeNoBlock)
 {
     CObjectComponent_HeightmapOverlay* overlay = Overlay(*Ground()->GetOwner());
     ASSERT_NE(overlay->GetFragmentDrawable(), nullptr);
-    int key = 0;
+    // One shadow lies there still; another arrives and moves on it.
+    int resting = 0, key = 0;
     const size_t before = AllocationCounter::Count();
+    overlay->AddFragment(&resting, Box(120, 220, 125, 225));
     for (int frame = 0; frame < 10; ++frame)
     {
         overlay->RemoveFragment(&key);
@@ -87,7 +90,7 @@ TEST_F(HeightmapOverlayTest, TheFirstFragmentOnFreshGroundAndItsMovesTakeNoBlock
         overlay->Update(0.1f);
     }
     EXPECT_EQ(AllocationCounter::Count() - before, 0u);
-    EXPECT_EQ(overlay->GetFragmentDrawable()->GetFragments().size(), 1u);
+    EXPECT_EQ(overlay->GetFragmentDrawable()->GetFragments().size(), 2u);
 }
 
 TEST_F(HeightmapOverlayTest, APresentKeyKeepsItsBoxYetTheNextUpdateRebuildsWhileAnUnknownKeyChangesNothing)

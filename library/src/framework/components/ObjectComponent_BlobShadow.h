@@ -30,7 +30,11 @@ class CObjectComponent_BlobShadow : public CObjectComponentBase
 public:
     DECLARE_OBJECT_CLASS()
 
-    explicit CObjectComponent_BlobShadow(const CIndexedString& name) : CObjectComponentBase(name) {}
+    // Room for the few pieces of ground a shadow lies across, kept as it moves from one to the next.
+    explicit CObjectComponent_BlobShadow(const CIndexedString& name) : CObjectComponentBase(name)
+    {
+        Receivers.reserve(4);
+    }
     // Receivers still holding the shadow are told to drop it: a key that stayed would draw a dead shadow, and hand
     // its footprint to the next shadow made at the same address.
     ~CObjectComponent_BlobShadow() override;

@@ -10,15 +10,19 @@
 void CObjectComponent_HeightmapOverlay::AddFragment(void* key, const C3DBox& box)
 {
     Dirty = true;
-    if (SpareFragment.empty())
+    if (SpareFragments.empty())
     {
         Fragments.emplace(key, box);
         return;
     }
-    SpareFragment.key() = key;
-    SpareFragment.mapped() = box;
+    auto spare = std::move(SpareFragments.back());
+    SpareFragments.pop_back();
+    spare.key() = key;
+    spare.mapped() = box;
     // A present key hands the node back.
-    SpareFragment = Fragments.insert(std::move(SpareFragment)).node;
+    auto returned = Fragments.insert(std::move(spare)).node;
+    if (!returned.empty())
+        SpareFragments.push_back(std::move(returned));
 }
 
 void CObjectComponent_HeightmapOverlay::RemoveFragment(void* key)
@@ -26,8 +30,7 @@ void CObjectComponent_HeightmapOverlay::RemoveFragment(void* key)
     auto node = Fragments.extract(key);
     if (node.empty())
         return;
-    // Kept for the next add: a shadow that moves is taken off and put back every frame.
-    SpareFragment = std::move(node);
+    SpareFragments.push_back(std::move(node));
     Dirty = true;
 }
 

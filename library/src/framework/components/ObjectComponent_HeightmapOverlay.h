@@ -11,17 +11,22 @@
 #include "framework/math/Box.h"
 
 #include <map>
+#include <vector>
 
 class CObjectComponent_HeightmapOverlay : public CObjectComponent_GraphicShape
 {
 public:
     DECLARE_OBJECT_CLASS()
 
-    // Starts with a spare node, so the first fragment added in a frame takes no block.
+    // Starts with two spare nodes, so a shadow arriving beside one already there takes no block either.
     explicit CObjectComponent_HeightmapOverlay(const CIndexedString& name) : CObjectComponent_GraphicShape(name)
     {
-        Fragments.emplace(nullptr, C3DBox());
-        SpareFragment = Fragments.extract(nullptr);
+        SpareFragments.reserve(4);
+        for (int i = 0; i < 2; ++i)
+        {
+            Fragments.emplace(nullptr, C3DBox());
+            SpareFragments.push_back(Fragments.extract(nullptr));
+        }
     }
 
     // A key already present keeps its box (remove it first to move it); the set counts as changed either way.
@@ -58,7 +63,8 @@ private:
     CSmartPointer<CResourceObject_Heightmap> Heightmap;
     CSmartPointer<CGraphicsObject_HeightmapFragment> FragmentDrawable;
     std::map<void*, C3DBox> Fragments;
-    std::map<void*, C3DBox>::node_type SpareFragment;
+    // Nodes of removed fragments, kept for the next adds: a shadow that moves is taken off and put back every frame.
+    std::vector<std::map<void*, C3DBox>::node_type> SpareFragments;
     bool Dirty = false;
 };
 
