@@ -452,12 +452,12 @@ CWorldObjectBase* PlayerObject()
 }
 
 // The take-hit reaction the object's action manager is playing, or null.
-const CWorldObjectAction_TakeHit* RunningHitReaction(const CWorldObjectBase& object)
+CWorldObjectAction_TakeHit* RunningHitReaction(const CWorldObjectBase& object)
 {
     const CObjectComponent_ActionManager* manager = object.GetActionManagerComponent();
-    const auto* reaction = manager && !manager->GetQueue().empty()
-                               ? dynamic_cast<const CWorldObjectAction_TakeHit*>(manager->GetQueue().front().Get())
-                               : nullptr;
+    auto* reaction = manager && !manager->GetQueue().empty()
+                         ? dynamic_cast<CWorldObjectAction_TakeHit*>(manager->GetQueue().front().Get())
+                         : nullptr;
     return reaction && !reaction->IsFinished() ? reaction : nullptr;
 }
 
@@ -619,26 +619,19 @@ void CGameComponent_RenderDemo::WatchHits()
     if (!health)
         return;
     const float now = health->GetHealth();
-    if (health != PlayerHealth.Get())
+    CWorldObjectAction_TakeHit* reaction = RunningHitReaction(*player);
+    if (health == PlayerHealth.Get() && now < LastHealth && reaction && reaction != LastReaction.Get())
     {
-        PlayerHealth = health;
-        LastHealth = now;
-        LastHitPosition = health->GetLastHitPosition();
-        return;
-    }
-    const bool hit = health->HasBeenHit() && !(health->GetLastHitPosition() == LastHitPosition);
-    if (hit && now < LastHealth)
-    {
-        const CWorldObjectAction_TakeHit* reaction = RunningHitReaction(*player);
-        CLogOutput::Printf("demo: a dart hits the player%s%s, health %.1f of %.0f\n", reaction ? ", who plays " : "",
-                           reaction ? reaction->GetAnimation().c_str() : "", now, health->GetMaxHealth());
+        CLogOutput::Printf("demo: a dart hits the player, who plays %s, health %.1f of %.0f\n",
+                           reaction->GetAnimation().c_str(), now, health->GetMaxHealth());
         // As the thorns' script does it: off whole numbers, which would store an int the gauge does not follow.
         if (CGameFramework* game = CGameFramework::Game.Get())
             game->GetGameProperties().SetProperty(CString("demo.hud.health"),
                                                   CProperty_Float(health->GetHealthRatio() * 0.998f + 0.001f));
     }
+    PlayerHealth = health;
     LastHealth = now;
-    LastHitPosition = health->GetLastHitPosition();
+    LastReaction = reaction;
 }
 
 void CGameComponent_RenderDemo::WatchBarrel()

@@ -32,6 +32,7 @@ class CDemoValley;
 class CGraphicsObject_Mesh;
 class CObjectComponent_DataRecorder;
 class CObjectComponent_Explosion;
+class CWorldObjectAction;
 class CObjectComponent_GraphicPlane;
 class CWorldObject;
 class CClientView;
@@ -175,12 +176,12 @@ private:
     void RunTurret();
     CWeakPointer<CWorldObjectBase> Turret;
     double NextPull = 0.0;
-    // A drop in player 0's health with a new hit position is a hit (the thorns only set the health): logged, with the
-    // take-hit reaction when it plays, and the HUD's bar set to what is left.
+    // A drop in player 0's health that starts a new take-hit reaction is a dart's hit (the thorns only set the
+    // health): logged, and the HUD's bar set to what is left.
     void WatchHits();
     CWeakPointer<CObjectComponent_Health> PlayerHealth;
     float LastHealth = 0.0f;
-    C3DVector LastHitPosition;
+    CWeakPointer<CWorldObjectAction> LastReaction;
     // The barrel ("demo.objects.barrel"), listened to until it dies; then the explosion its death left where it stood,
     // whose growing reach is outlined while it lasts.
     void WatchBarrel();
