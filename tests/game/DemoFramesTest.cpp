@@ -158,6 +158,34 @@ std::string TwoCapturesOfPlay(int first, const char* firstName, int second, cons
                            std::to_string(second + DemoPausedFrames) + " capture " + secondName + "\n" +
                            std::to_string(second + 1 + DemoPausedFrames) + " exit\n");
 }
+
+// The HUD's bars: the green one that follows the game script's progress, and the red health bar under it.
+enum EHudBar
+{
+    HudBar_Progress,
+    HudBar_Health
+};
+// The bar's length in the picture: its longest run of its colour in its band, left of the red box beside the HUD.
+int HudBarLength(const std::string& path, EHudBar bar)
+{
+    const CPngPicture frame = ReadPngPicture(path, PNG_FORMAT_RGB);
+    EXPECT_GT(frame.Width, 285u) << path;
+    const unsigned int top = bar == HudBar_Progress ? 88 : 95, bottom = bar == HudBar_Progress ? 108 : 125;
+    int longest = 0;
+    for (unsigned int y = top; y < bottom && y < frame.Height; ++y)
+    {
+        int run = 0;
+        for (unsigned int x = 0; x < 285 && x < frame.Width; ++x)
+        {
+            const unsigned char* rgb = &frame.Pixels[(static_cast<size_t>(y) * frame.Width + x) * 3];
+            const bool coloured = bar == HudBar_Progress ? rgb[1] > 180 && rgb[0] < 130 && rgb[2] < 140
+                                                         : rgb[0] > 180 && rgb[1] < 110 && rgb[2] < 110;
+            run = coloured ? run + 1 : 0;
+            longest = std::max(longest, run);
+        }
+    }
+    return longest;
+}
 } // namespace
 
 // Runs the sound thread with the rest of the program.
@@ -617,52 +645,11 @@ TEST(ThreadDemoFrames, TheHudsBarFillsAsTheGameScriptRaisesTheProgress)
     const std::string events = TwoCapturesOfPlay(10, "early.png", 420, "late.png");
     ASSERT_TRUE(RunDemo(folder, events.c_str(), log)) << log;
 
-    // The bar's band below the "Options" line, left of the red box beside the HUD.
-    auto barLength = [&](const char* name) {
-        const CPngPicture frame = ReadPngPicture(folder.Path() + name, PNG_FORMAT_RGB);
-        EXPECT_GT(frame.Width, 285u) << log;
-        int longest = 0;
-        for (unsigned int y = 88; y < 108 && y < frame.Height; ++y)
-        {
-            int run = 0;
-            for (unsigned int x = 0; x < 285 && x < frame.Width; ++x)
-            {
-                const unsigned char* rgb = &frame.Pixels[(static_cast<size_t>(y) * frame.Width + x) * 3];
-                const bool green = rgb[1] > 180 && rgb[0] < 130 && rgb[2] < 140;
-                run = green ? run + 1 : 0;
-                longest = std::max(longest, run);
-            }
-        }
-        return longest;
-    };
-    const int early = barLength("/early.png");
-    const int late = barLength("/late.png");
+    const int early = HudBarLength(folder.Path() + "/early.png", HudBar_Progress);
+    const int late = HudBarLength(folder.Path() + "/late.png", HudBar_Progress);
     EXPECT_GT(late, early + 40) << "early " << early << ", late " << late;
 }
 
-namespace
-{
-// The length of the HUD's red health bar in the picture: its longest red run in the bar's band, left of the red box
-// beside the HUD; 0 for a picture that cannot be read.
-int RedBarLength(const std::string& path)
-{
-    const CPngPicture frame = ReadPngPicture(path, PNG_FORMAT_RGB);
-    EXPECT_GT(frame.Width, 285u) << path;
-    int longest = 0;
-    for (unsigned int y = 95; y < 125 && y < frame.Height; ++y)
-    {
-        int run = 0;
-        for (unsigned int x = 0; x < 285 && x < frame.Width; ++x)
-        {
-            const unsigned char* rgb = &frame.Pixels[(static_cast<size_t>(y) * frame.Width + x) * 3];
-            const bool red = rgb[0] > 180 && rgb[1] < 110 && rgb[2] < 110;
-            run = red ? run + 1 : 0;
-            longest = std::max(longest, run);
-        }
-    }
-    return longest;
-}
-} // namespace
 
 // The walk of the README run: the first steps open the chest behind the start (its loot spills out) and bump into the
 // lantern lying in the clearing, whose script hands it to the player's inventory (it goes into the figure's right
@@ -700,8 +687,8 @@ TEST(ThreadDemoFrames, TheWalkPicksUpTheLanternTheThornsShortenTheHealthBarAndTh
     EXPECT_LT(pressed, armed);
     EXPECT_LT(armed, dropped);
 
-    const int before = RedBarLength(folder.Path() + "/before.png");
-    const int after = RedBarLength(folder.Path() + "/after.png");
+    const int before = HudBarLength(folder.Path() + "/before.png", HudBar_Health);
+    const int after = HudBarLength(folder.Path() + "/after.png", HudBar_Health);
     EXPECT_GT(before, 180) << log;
     EXPECT_LT(after, before - 50) << "before " << before << ", after " << after;
     EXPECT_GT(after, before / 3) << "before " << before << ", after " << after;
@@ -1027,8 +1014,8 @@ TEST(ThreadDemoFrames, TheTurretsDartsBreakTheBarrelIntoABlastAndHitThePlayer)
     EXPECT_LT(flameFirst, flameLast + 30) << seen;
     EXPECT_GT(flameMost, flameLast + 250) << seen;
     // The HUD's red bar, full at first (as far as it shows beside the HUD's board), is shorter once darts hit.
-    const int full = RedBarLength(folder.Path() + "/shot" + std::to_string(frames.front()) + ".png");
-    const int now = RedBarLength(folder.Path() + "/shot" + std::to_string(frames.back()) + ".png");
+    const int full = HudBarLength(folder.Path() + "/shot" + std::to_string(frames.front()) + ".png", HudBar_Health);
+    const int now = HudBarLength(folder.Path() + "/shot" + std::to_string(frames.back()) + ".png", HudBar_Health);
     EXPECT_GT(full, 180);
     EXPECT_LT(now, full - 5) << full << " then " << now;
     EXPECT_GT(now, full / 2) << full << " then " << now;
