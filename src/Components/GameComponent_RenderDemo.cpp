@@ -652,23 +652,19 @@ void CGameComponent_RenderDemo::OnDeath(CObjectComponent_Health* health)
     CWorldObjectBase* barrel = health && health == Barrel.Get() ? health->GetOwner() : nullptr;
     if (!barrel)
         return;
-    // Its death leaves the blast at the middle of its bounds once the listeners are done.
+    // Its death leaves the blast at the middle of its bounds once the listeners are done. The listener stays listed
+    // (its list is being walked) until the barrel or this component goes.
     BlastCentre = barrel->GetBounds().Centre;
     BlastPending = true;
-    Barrel = nullptr;
-    health->UnregisterHealthListener(this);
     CLogOutput::Printf("demo: the barrel breaks at (%.1f, %.1f)\n", BlastCentre.X, BlastCentre.Y);
 }
 
 void CGameComponent_RenderDemo::ShowBlast()
 {
-    if (BlastPending)
-    {
-        BlastPending = false;
-        CGameFramework* game = CGameFramework::Game.Get();
-        CWorld* world = game ? game->GetCurrentWorld() : nullptr;
-        const std::vector<CSmartPointer<CWorldObjectBase>> none;
-        for (const CSmartPointer<CWorldObjectBase>& object : world ? world->GetObjects() : none)
+    CGameFramework* game = CGameFramework::Game.Get();
+    CWorld* world = game ? game->GetCurrentWorld() : nullptr;
+    if (BlastPending && world)
+        for (const CSmartPointer<CWorldObjectBase>& object : world->GetObjects())
         {
             auto* explosion = object ? dynamic_cast<CObjectComponent_Explosion*>(
                                            object->GetObjectComponent(Class_CObjectComponent_Explosion))
@@ -681,7 +677,7 @@ void CGameComponent_RenderDemo::ShowBlast()
                 break;
             }
         }
-    }
+    BlastPending = false;
     const CObjectComponent_Explosion* blast = Blast.Get();
     if (!blast || !blast->IsExploding() || !blast->GetOwner())
         return;
