@@ -3,7 +3,7 @@
 //   hollowpinestorm/textures/lantern.png            the lantern material's texture
 //   hollowpinestorm/textures/grain.png              the faint grain of the world's materials
 //   hollowpinestorm/meshes/*.obj                    the cabin, the pine, the lantern, the campfire's stones
-//                                                   the drone and the glider
+//                                                   the drone, the glider, the turret and the barrel
 //   hollowpinestorm/textures/sky*.png               the sky box's faces: four sides with hills under a hazy
 //                                                   horizon, the zenith and the ground below
 //   hollowpinestorm/textures/flare.png              a lens flare's ghost: a soft disc inside a faint ring
@@ -210,6 +210,26 @@ public:
         Positions += static_cast<int>(corners.size());
     }
 
+    // An upright prism of the given sides round the vertical through (x, y), its top closed and its bottom open.
+    void Prism(float x, float y, float radius, float baseZ, float topZ, int sides)
+    {
+        std::vector<CVec3> top;
+        for (int i = 0; i < sides; ++i)
+        {
+            const float a = 6.2831853f * static_cast<float>(i) / static_cast<float>(sides);
+            top.push_back({x + radius * std::cos(a), y + radius * std::sin(a), topZ});
+        }
+        for (int i = 0; i < sides; ++i)
+        {
+            const CVec3& a = top[i];
+            const CVec3& b = top[(i + 1) % sides];
+            Face({{a.X, a.Y, baseZ}, {b.X, b.Y, baseZ}, b, a});
+        }
+        const CVec3 centre{x, y, topZ};
+        for (int i = 0; i < sides; ++i)
+            Face({centre, top[i], top[(i + 1) % sides]});
+    }
+
     // An axis-aligned box; its bottom is left open when it stands on the ground.
     void Box(const CVec3& lo, const CVec3& hi, bool bottom = true)
     {
@@ -321,6 +341,31 @@ bool WriteDart(const std::string& path)
     CObjWriter obj("a dart");
     obj.Group("dart", "dart");
     obj.Box({-0.4f, -0.12f, -0.12f}, {0.4f, 0.12f, 0.12f});
+    return obj.Save(path);
+}
+
+// A turret on a squat post: a head 1.2 m up with its gun along +x, the muzzle glowing 0.9 m ahead of the post's axis.
+bool WriteTurret(const std::string& path)
+{
+    CObjWriter obj("a dart turret");
+    obj.Group("body", "iron");
+    obj.Prism(0.0f, 0.0f, 0.35f, 0.0f, 0.9f, 8);
+    obj.Box({-0.3f, -0.28f, 0.9f}, {0.35f, 0.28f, 1.45f});
+    obj.Box({0.35f, -0.07f, 1.13f}, {0.8f, 0.07f, 1.27f});
+    obj.Group("muzzle", "glow");
+    obj.Box({0.8f, -0.09f, 1.11f}, {0.9f, 0.09f, 1.29f});
+    return obj.Save(path);
+}
+
+// A barrel of 0.5 m radius, 1.4 m tall, with an iron hoop near its top and its bottom.
+bool WriteBarrel(const std::string& path)
+{
+    CObjWriter obj("a barrel");
+    obj.Group("staves", "barrel");
+    obj.Prism(0.0f, 0.0f, 0.5f, 0.0f, 1.4f, 10);
+    obj.Group("hoops", "iron");
+    obj.Prism(0.0f, 0.0f, 0.52f, 0.15f, 0.25f, 10);
+    obj.Prism(0.0f, 0.0f, 0.52f, 1.15f, 1.25f, 10);
     return obj.Save(path);
 }
 
@@ -502,6 +547,7 @@ int main(int argc, char** argv)
         !WriteCabin(meshes + "cabin.obj") || !WritePine(meshes + "pine.obj") || !WriteLantern(meshes + "lantern.obj") ||
         !WriteFireRing(meshes + "firering.obj") || !WriteDrone(meshes + "drone.obj") ||
         !WriteDart(meshes + "dart.obj") || !WriteGlider(meshes + "glider.obj") ||
+        !WriteTurret(meshes + "turret.obj") || !WriteBarrel(meshes + "barrel.obj") ||
         !WriteSkyAndFlare(folder) || !WriteShadow(folder + "/hollowpinestorm/textures/shadow.png"))
     {
         std::fprintf(stderr, "demoart: could not write below %s\n", folder.c_str());

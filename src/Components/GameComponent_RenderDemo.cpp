@@ -12,8 +12,13 @@
 #include "framework/camera/PlayerCamera.h"
 #include "framework/components/GameComponents/ClientView.h"
 #include "framework/components/GameComponents/GameComponent_PlayerManager.h"
+#include "framework/AI/WorldObjectAction_TakeHit.h"
+#include "framework/components/ObjectComponent_ActionManager.h"
 #include "framework/components/ObjectComponent_DataPlayback.h"
 #include "framework/components/ObjectComponent_DataRecorder.h"
+#include "framework/components/ObjectComponent_Explosion.h"
+#include "framework/components/ObjectComponent_Perception.h"
+#include "framework/components/ObjectComponent_ProjectileWeapon.h"
 #include "framework/components/ObjectComponent_Physics.h"
 #include "framework/core/Property.h"
 #include "framework/core/ResourceObject_ObjectTemplate.h"
@@ -29,6 +34,7 @@
 #include "framework/game/Application.h"
 #include "framework/game/GameFramework.h"
 #include "framework/graphics/2DVectorGraphicsSceneElement.h"
+#include "framework/graphics/DebugRender.h"
 #include "framework/graphics/GraphicsObjectBase.h"
 #include "framework/graphics/GraphicsObject_Debug.h"
 #include "framework/graphics/GraphicsObject_Light.h"
@@ -74,6 +80,20 @@ CMatrix4 Placement(float scale, float angle, float x, float y)
     const float c = std::cos(angle) * scale, s = std::sin(angle) * scale;
     const CMatrix4 clip(c, s, 0, 0, -s, c, 0, 0, 0, 0, scale, 0, x, y, 0, 1);
     return clip * CMatrix4(0.5f, 0, 0, 0, 0, -0.5f, 0, 0, 0, 0, 1, 0, 0.5f, 0.5f, 0, 1);
+}
+
+// A circle of debug lines round the centre in the plane of the two unit axes, for this frame; a null drawer is the
+// current scene graph's.
+void OutlineCircle(const C3DVector& centre, const C3DVector& u, const C3DVector& v, float radius, const CColor& colour,
+                   CGraphicsObject_Debug* lines)
+{
+    const int segments = 24;
+    for (int i = 0; i < segments; ++i)
+    {
+        const float a0 = 6.2831853f * i / segments, a1 = 6.2831853f * (i + 1) / segments;
+        CDebugRender::DrawLine(centre + (u * std::cos(a0) + v * std::sin(a0)) * radius,
+                               centre + (u * std::cos(a1) + v * std::sin(a1)) * radius, colour, false, lines);
+    }
 }
 
 // The demo's quads as one drawable: an atom per material slot, each drawing its quad.
@@ -125,6 +145,8 @@ CGameComponent_RenderDemo::~CGameComponent_RenderDemo()
         ui->UnregisterUIEventListener(*this);
     if (CUIButton* close = CommandClose.Get())
         close->UnregisterButtonListener(*this);
+    if (CObjectComponent_Health* barrel = Barrel.Get())
+        barrel->UnregisterHealthListener(this);
     if (Viewport && CClientRenderer::GetClientView() == &Viewport->GetClientView())
         CClientRenderer::SetClientView(nullptr);
     // The drawables leave the world's scene graph as they go; the viewport stays with the view manager, drawing
@@ -188,6 +210,8 @@ void CGameComponent_RenderDemo::Update(float dt)
     CGameComponent::Update(dt);
     WatchPlayer();
     RunGhost();
+    WatchBarrel();
+    RunTurret();
     // Nothing to draw with until a window has made its context current.
     if (Shader || CHostGLContext::GetCurrentGeneration() == 0)
         return;
@@ -308,6 +332,8 @@ void CGameComponent_RenderDemo::PostWorldUpdate(float dt)
         PrepareFrame();
     if (World)
         Valley->Update(*World, dt);
+    WatchHits();
+    ShowBlast();
 }
 
 void CGameComponent_RenderDemo::DrawCollisionWorld()
@@ -406,17 +432,10 @@ void CGameComponent_RenderDemo::PrepareFrame()
 
     // The sphere outlined for this frame: a ring round its middle, one standing up, and its axis.
     CGraphicsObject_Debug* lines = World->GetDebugObject();
-    const int segments = 24;
     const CColor ring(1.0f, 0.9f, 0.2f, 1.0f);
     const C3DVector& c = SphereCentre;
-    for (int i = 0; i < segments; ++i)
-    {
-        const float a0 = 6.2831853f * i / segments, a1 = 6.2831853f * (i + 1) / segments;
-        lines->DrawLine(c + C3DVector(std::cos(a0), std::sin(a0), 0.0f), c + C3DVector(std::cos(a1), std::sin(a1), 0.0f),
-                        ring, false);
-        lines->DrawLine(c + C3DVector(0.0f, std::cos(a0), std::sin(a0)), c + C3DVector(0.0f, std::cos(a1), std::sin(a1)),
-                        ring, false);
-    }
+    OutlineCircle(c, C3DVector(1.0f, 0.0f, 0.0f), C3DVector(0.0f, 1.0f, 0.0f), 1.0f, ring, lines);
+    OutlineCircle(c, C3DVector(0.0f, 1.0f, 0.0f), C3DVector(0.0f, 0.0f, 1.0f), 1.0f, ring, lines);
     lines->DrawLine(c + C3DVector(0.0f, 0.0f, -1.2f), c + C3DVector(0.0f, 0.0f, 1.2f), CColor(0.2f, 1.0f, 0.4f, 1.0f),
                     false);
 }
@@ -430,6 +449,16 @@ CWorldObjectBase* PlayerObject()
     CGameComponent_PlayerManager* players = CGameFramework::StaticGetPlayerManager();
     CPlayer* player = players ? players->GetPlayer(0) : nullptr;
     return player ? player->GetWorldObject() : nullptr;
+}
+
+// The take-hit reaction the object's action manager is playing, or null.
+CWorldObjectAction_TakeHit* RunningHitReaction(const CWorldObjectBase& object)
+{
+    const CObjectComponent_ActionManager* manager = object.GetActionManagerComponent();
+    auto* reaction = manager && !manager->GetQueue().empty()
+                         ? dynamic_cast<CWorldObjectAction_TakeHit*>(manager->GetQueue().front().Get())
+                         : nullptr;
+    return reaction && !reaction->IsFinished() ? reaction : nullptr;
 }
 
 // The object published under a game property path (a level's "property" attribute, a view manager's camera), or null.
@@ -459,6 +488,10 @@ void CGameComponent_RenderDemo::WatchPlayer()
     // The player's input sets the velocity it asks for every frame: a horizontal one while a movement key is held.
     const C3DVector& wanted = body->GetDesiredVelocity();
     const bool steering = wanted.X * wanted.X + wanted.Y * wanted.Y > 0.0f;
+    // A hit's reaction stops the body for the frame it starts in, and the input walks it on the next: a stop is told
+    // once the reaction is over.
+    if (Steering && !steering && RunningHitReaction(*player))
+        return;
     const C3DVector& at = player->GetPosition();
     if (steering && !Steering)
         CLogOutput::Printf("demo: the player at (%.2f, %.2f) heads along (%.2f, %.2f)\n", at.X, at.Y, wanted.X,
@@ -532,6 +565,132 @@ void CGameComponent_RenderDemo::FollowPlayer()
     if (bank != Bank)
         CLogOutput::Printf("demo: the view banks %d degrees\n", bank);
     Bank = bank;
+}
+
+// [SECTION] The turret, its darts and the barrel
+
+void CGameComponent_RenderDemo::RunTurret()
+{
+    CGameFramework* game = CGameFramework::Game.Get();
+    static const CString turretPath("demo.objects.turret");
+    auto* turret = game && !game->IsPaused() ? dynamic_cast<CWorldObjectBase*>(PublishedObject(turretPath)) : nullptr;
+    CWorld* world = turret ? turret->GetWorld() : nullptr;
+    if (!world)
+        return;
+    // A level entered again brings a turret of its own, on its own clock.
+    if (turret != Turret.Get())
+    {
+        Turret = turret;
+        NextPull = world->WorldTime;
+    }
+    if (world->WorldTime < NextPull)
+        return;
+    auto* perception =
+        dynamic_cast<CObjectComponent_Perception*>(turret->GetObjectComponent(Class_CObjectComponent_Perception));
+    CObjectComponent_ProjectileWeapon* weapon =
+        CObjectComponent_ProjectileWeapon::GetProjectileWeapon(*turret, 0, CString::EmptyString);
+    if (!perception || !weapon)
+        return;
+    // Nearest first; an entry may outlive its object or follow it into another level.
+    CWorldObjectBase* enemy = nullptr;
+    for (const CObjectComponent_Perception::CPerceivedObject& entry : perception->Enemies)
+        if (CWorldObjectBase* object = entry.Object.Get())
+            if (object->GetWorld() == world)
+            {
+                enemy = object;
+                break;
+            }
+    if (!enemy)
+        return;
+    NextPull = world->WorldTime + 1.0;
+    // The weapon fires along its owner's heading.
+    const C3DVector toward = enemy->GetPosition() - turret->GetPosition();
+    turret->SetRotation(CQuaternion(CEulerRotation(std::atan2(toward.Y, toward.X), 0.0f, 0.0f)));
+    weapon->SetWielder(turret);
+    if (weapon->PullTrigger(enemy))
+        CLogOutput::Printf("demo: the turret fires a dart at %s, %d left\n", enemy->GetName().GetString().c_str(),
+                           static_cast<int>(weapon->CurrentAmmo));
+}
+
+void CGameComponent_RenderDemo::WatchHits()
+{
+    CWorldObjectBase* player = PlayerObject();
+    CObjectComponent_Health* health = player ? player->GetHealthComponent() : nullptr;
+    if (!health)
+        return;
+    const float now = health->GetHealth();
+    CWorldObjectAction_TakeHit* reaction = RunningHitReaction(*player);
+    if (health == PlayerHealth.Get() && now < LastHealth && reaction && reaction != LastReaction.Get())
+    {
+        CLogOutput::Printf("demo: a dart hits the player, who plays %s, health %.1f of %.0f\n",
+                           reaction->GetAnimation().c_str(), now, health->GetMaxHealth());
+        // As the thorns' script does it: off whole numbers, which would store an int the gauge does not follow.
+        if (CGameFramework* game = CGameFramework::Game.Get())
+            game->GetGameProperties().SetProperty(CString("demo.hud.health"),
+                                                  CProperty_Float(health->GetHealthRatio() * 0.998f + 0.001f));
+    }
+    PlayerHealth = health;
+    LastHealth = now;
+    LastReaction = reaction;
+}
+
+void CGameComponent_RenderDemo::WatchBarrel()
+{
+    static const CString barrelPath("demo.objects.barrel");
+    auto* barrel = dynamic_cast<CWorldObjectBase*>(PublishedObject(barrelPath));
+    CObjectComponent_Health* health = barrel ? barrel->GetHealthComponent() : nullptr;
+    if (!health || health == Barrel.Get() || health->IsDead())
+        return;
+    if (CObjectComponent_Health* old = Barrel.Get())
+        old->UnregisterHealthListener(this);
+    health->RegisterHealthListener(this);
+    Barrel = health;
+}
+
+void CGameComponent_RenderDemo::OnDeath(CObjectComponent_Health* health)
+{
+    CWorldObjectBase* barrel = health && health == Barrel.Get() ? health->GetOwner() : nullptr;
+    if (!barrel)
+        return;
+    // Its death leaves the blast at the middle of its bounds once the listeners are done. The listener stays listed
+    // (its list is being walked) until the barrel or this component goes.
+    BlastCentre = barrel->GetBounds().Centre;
+    BlastPending = true;
+    CLogOutput::Printf("demo: the barrel breaks at (%.1f, %.1f)\n", BlastCentre.X, BlastCentre.Y);
+}
+
+void CGameComponent_RenderDemo::ShowBlast()
+{
+    CGameFramework* game = CGameFramework::Game.Get();
+    CWorld* world = game ? game->GetCurrentWorld() : nullptr;
+    if (BlastPending && world)
+        for (const CSmartPointer<CWorldObjectBase>& object : world->GetObjects())
+        {
+            auto* explosion = object ? dynamic_cast<CObjectComponent_Explosion*>(
+                                           object->GetObjectComponent(Class_CObjectComponent_Explosion))
+                                     : nullptr;
+            if (explosion && (object->GetPosition() - BlastCentre).GetMagnitudeSquared() < 0.01f)
+            {
+                Blast = explosion;
+                CLogOutput::Printf("demo: the barrel's blast reaches out to %.1f in %.1f s\n", explosion->EndRadius,
+                                   explosion->Duration);
+                break;
+            }
+        }
+    BlastPending = false;
+    const CObjectComponent_Explosion* blast = Blast.Get();
+    if (!blast || !blast->IsExploding() || !blast->GetOwner())
+        return;
+    // The radius the explosion reaches this frame: a ring on the ground and one round its middle.
+    float t = 1.0f;
+    if (blast->Duration > 0.0f)
+        t = std::min(1.0f, blast->GetElapsedTime() / blast->Duration);
+    const float radius = blast->StartRadius + (blast->EndRadius - blast->StartRadius) * t;
+    const C3DVector& centre = blast->GetOwner()->GetPosition();
+    const CColor colour(1.0f, 0.35f, 0.1f, 1.0f);
+    const C3DVector x(1.0f, 0.0f, 0.0f), y(0.0f, 1.0f, 0.0f);
+    OutlineCircle(C3DVector(centre.X, centre.Y, 0.05f), x, y, radius, colour, nullptr);
+    OutlineCircle(centre, x, y, radius, colour, nullptr);
 }
 
 void CGameComponent_RenderDemo::DrawQuad(EQuad quad)

@@ -11,7 +11,10 @@
 // are one drawable in the screen-space UI group at the picture's edges, per-frame debug lines outline the turning
 // sphere, and a tiled plane is its ground. The game starts paused under the start screen, whose "Start" shows the HUD
 // in its place: the component logs how often "Options" was pressed when the HUD appears, and closes the command
-// screen when its close button is pressed.
+// screen when its close button is pressed. Standing in for an AI's shoot action, it has the clearing's turret fire a
+// dart every second at the nearest enemy the turret perceives; it logs the darts that hit the player (and keeps the
+// HUD's health bar with the player's health then), the barrel the darts break and its blast, whose reach it outlines.
+#include "framework/components/ObjectComponent_Health.h"
 #include "framework/components/ResourceObject_2DTileSheet.h"
 #include "framework/core/SharedObject.h"
 #include "framework/graphics/ResourceObject_RawTriangleMesh.h"
@@ -28,6 +31,8 @@ class CClientShader;
 class CDemoValley;
 class CGraphicsObject_Mesh;
 class CObjectComponent_DataRecorder;
+class CObjectComponent_Explosion;
+class CWorldObjectAction;
 class CObjectComponent_GraphicPlane;
 class CWorldObject;
 class CClientView;
@@ -43,7 +48,10 @@ class CVertexBuffer;
 
 class CUIScreen;
 
-class CGameComponent_RenderDemo : public CGameComponent, public CUIEventListener, public CUIButtonListener
+class CGameComponent_RenderDemo : public CGameComponent,
+                                  public CUIEventListener,
+                                  public CUIButtonListener,
+                                  public CObjectHealthListener
 {
 public:
     DECLARE_OBJECT_CLASS()
@@ -58,6 +66,8 @@ public:
     // Notes the start screen and listens to the command screen's close button.
     void OnUIScreenShown(CUIScreen* screen, const CString& tag) override;
     void OnButtonPress(CUIButton& button) override;
+    // The barrel's death: its blast is looked for after the world's update.
+    void OnDeath(CObjectComponent_Health* health) override;
 
     // The program, once built.
     const CClientShader* GetShader() const { return Shader.get(); }
@@ -160,6 +170,26 @@ private:
     // cameras the scripts activate; it logs the view's bank in whole degrees as it changes.
     void FollowPlayer();
     int Bank = 0;
+
+    // The turret ("demo.objects.turret"), once a second of its world's time: it turns to the nearest enemy its
+    // perception lists, in its own world, and its projectile weapon's trigger is pulled at it, the turret wielding it.
+    void RunTurret();
+    CWeakPointer<CWorldObjectBase> Turret;
+    double NextPull = 0.0;
+    // A drop in player 0's health that starts a new take-hit reaction is a dart's hit (the thorns only set the
+    // health): logged, and the HUD's bar set to what is left.
+    void WatchHits();
+    CWeakPointer<CObjectComponent_Health> PlayerHealth;
+    float LastHealth = 0.0f;
+    CWeakPointer<CWorldObjectAction> LastReaction;
+    // The barrel ("demo.objects.barrel"), listened to until it dies; then the explosion its death left where it stood,
+    // whose growing reach is outlined while it lasts.
+    void WatchBarrel();
+    void ShowBlast();
+    CWeakPointer<CObjectComponent_Health> Barrel;
+    bool BlastPending = false;
+    C3DVector BlastCentre;
+    CWeakPointer<CObjectComponent_Explosion> Blast;
 
     // A canvas drawn in software (shapes, a gradient and a small vector scene) on its own quad at the bottom right.
     void MakeCanvas();

@@ -116,9 +116,9 @@ TEST(DemoScripts, TheLanternsLightTheClearingAndTheCampfireBurns)
     }
     // The meshes of the cabin, the pine, the two lanterns, the campfire's stones, the drone, the dart and the glider, the
     // fire, the sky box, the west lantern's lens flare, the four billboards, the valley's terrain and its shadow overlay,
-    // the lantern lying there to be picked up, the thorn bush, the chest and the ghost (under the ground until it
-    // replays the player's path).
-    EXPECT_EQ(shown, 21u) << log;
+    // the lantern lying there to be picked up, the thorn bush, the chest, the ghost (under the ground until it
+    // replays the player's path), the turret and the barrel.
+    EXPECT_EQ(shown, 23u) << log;
     ASSERT_EQ(fires.size(), 1u);
     ASSERT_NE(fires[0]->GetInstance(), nullptr);
     EXPECT_EQ(fires[0]->GetInstance()->GetNumEmitters(), 2u);

@@ -2,6 +2,9 @@
 
 #include "framework/AI/WorldObjectAction.h"
 #include "framework/components/ObjectComponent_ActionManager.h"
+#include "framework/components/ObjectComponent_Faction.h"
+#include "framework/graphics/Animation/Interface_SimpleAnimationPlayer.h"
+#include "support/AllocationCounter.h"
 
 #include <gtest/gtest.h>
 
@@ -112,4 +115,45 @@ TEST_F(ActionManagerTest, EndListenersHearReplacedAndFinishedActionsOnce)
     EXPECT_EQ(log.Ended, (std::vector<int>{1, 2}));
     ASSERT_EQ(manager->GetQueue().size(), 1u);
     EXPECT_TRUE(manager->GetQueue().front()->IsActive());
+}
+
+namespace
+{
+class CFakeAnimationPlayer : public CObjectComponentBase, public CInterface_SimpleAnimationPlayer
+{
+public:
+    explicit CFakeAnimationPlayer(const char* name)
+        : CObjectComponentBase(CIndexedString(CString(name), CIndexedString::NoNumber))
+    {
+    }
+    bool PlayAnimSequence(const CString&, bool, float, float) override { return true; }
+    bool PlayAnimSequenceVariation(const CString&, bool, float, float) override { return true; }
+    void RegisterAnimationEventListener(CAnimationSequenceEventListener&) override {}
+    void UnRegisterAnimationEventListener(CAnimationSequenceEventListener&) override {}
+    void SetPlaybackProperty(const CString&, const CProperty&) override {}
+};
+} // namespace
+
+// The animation player is the first of the owner's components that plays animations and is not being removed. It is
+// asked every frame an animation action runs, so finding it takes no heap block.
+TEST_F(ActionManagerTest, TheAnimationPlayerIsTheFirstLiveOneAndFindingItTakesNoHeapBlock)
+{
+    CWorldObject* object = NewObject("actor");
+    auto* manager = Attach(
+        *object, new CObjectComponent_ActionManager(CIndexedString(CString("actions"), CIndexedString::NoNumber)));
+    EXPECT_EQ(manager->GetAnimationPlayer(), nullptr);
+    Attach(*object, new CObjectComponent_Faction(CIndexedString(CString("side"), CIndexedString::NoNumber)));
+    auto* leaving = Attach(*object, new CFakeAnimationPlayer("leaving"));
+    auto* staying = Attach(*object, new CFakeAnimationPlayer("staying"));
+    Attach(*object, new CFakeAnimationPlayer("later"));
+    EXPECT_EQ(manager->GetAnimationPlayer(), leaving);
+    object->RemoveObjectComponent(*leaving, false);
+    ASSERT_TRUE(leaving->IsPendingRemoval());
+
+    const size_t before = AllocationCounter::Count();
+    CInterface_SimpleAnimationPlayer* found = nullptr;
+    for (int i = 0; i < 100; ++i)
+        found = manager->GetAnimationPlayer();
+    EXPECT_EQ(AllocationCounter::Count() - before, 0u);
+    EXPECT_EQ(found, staying);
 }

@@ -39,6 +39,12 @@ struct CVec
     }
 };
 
+// The darts' lit magenta.
+bool IsDartPixel(const unsigned char* rgb)
+{
+    return rgb[0] > 150 && rgb[2] > 120 && rgb[1] < 90;
+}
+
 // Where a world point lands in a picture of the demo's view: player 0 stands at the clearing's entry point
 // (-6, -10, 0.9) and its camera at the camera template's offset (-4, -6, 5) from it, looking at it, 60 degrees high.
 bool Project(const CVec& point, unsigned int width, unsigned int height, double& x, double& y)
@@ -122,14 +128,21 @@ void ExpectTheClearingsMeshesAndFootprints(const CPngPicture& frame)
         return rgb[0] > 90 && rgb[1] > rgb[0] + 20 && rgb[2] > 100;
     })) << "no fogged needles at " << x << "," << y;
 }
-// Runs the program on a copy of the demo's loose files with the event script; whether it ended well.
-bool RunDemo(CTempWorkingFolder& folder, const char* events, std::string& log)
+// Copies the demo's loose files into the folder.
+void CopyDemo(CTempWorkingFolder& folder)
 {
     namespace fs = std::filesystem;
     fs::copy(fs::path(TEST_DATA_DIR) / ".." / ".." / "resources", fs::path(folder.Path()) / "resources",
              fs::copy_options::recursive);
     // The loose files are the game: a package built earlier could be older than they are.
     fs::remove(fs::path(folder.Path()) / "resources" / "hollowpinestorm" / "hollowpinestorm.wad");
+}
+// Runs the program on a copy of the demo's loose files (made now unless the folder has one) with the event script;
+// whether it ended well.
+bool RunDemo(CTempWorkingFolder& folder, const char* events, std::string& log)
+{
+    if (!std::filesystem::exists(std::filesystem::path(folder.Path()) / "resources"))
+        CopyDemo(folder);
     folder.WriteFile("run.events", events);
     setenv(CHostEventScript::EnvironmentVariable, "run.events", 1);
     const char* argv[] = {"hollowpine"};
@@ -144,6 +157,34 @@ std::string TwoCapturesOfPlay(int first, const char* firstName, int second, cons
     return WithDemoStarted(std::to_string(first + DemoPausedFrames) + " capture " + firstName + "\n" +
                            std::to_string(second + DemoPausedFrames) + " capture " + secondName + "\n" +
                            std::to_string(second + 1 + DemoPausedFrames) + " exit\n");
+}
+
+// The HUD's bars: the green one that follows the game script's progress, and the red health bar under it.
+enum EHudBar
+{
+    HudBar_Progress,
+    HudBar_Health
+};
+// The bar's length in the picture: its longest run of its colour in its band, left of the red box beside the HUD.
+int HudBarLength(const std::string& path, EHudBar bar)
+{
+    const CPngPicture frame = ReadPngPicture(path, PNG_FORMAT_RGB);
+    EXPECT_GT(frame.Width, 285u) << path;
+    const unsigned int top = bar == HudBar_Progress ? 88 : 95, bottom = bar == HudBar_Progress ? 108 : 125;
+    int longest = 0;
+    for (unsigned int y = top; y < bottom && y < frame.Height; ++y)
+    {
+        int run = 0;
+        for (unsigned int x = 0; x < 285 && x < frame.Width; ++x)
+        {
+            const unsigned char* rgb = &frame.Pixels[(static_cast<size_t>(y) * frame.Width + x) * 3];
+            const bool coloured = bar == HudBar_Progress ? rgb[1] > 180 && rgb[0] < 130 && rgb[2] < 140
+                                                         : rgb[0] > 180 && rgb[1] < 110 && rgb[2] < 110;
+            run = coloured ? run + 1 : 0;
+            longest = std::max(longest, run);
+        }
+    }
+    return longest;
 }
 } // namespace
 
@@ -320,7 +361,7 @@ TEST(ThreadDemoFrames, TheDartFliesAlongItsNoseAndStopsAtTheFence)
                                                " capture flight.png\n420 capture wall.png\n421 exit\n");
     ASSERT_TRUE(RunDemo(folder, events.c_str(), log)) << log;
     EXPECT_NE(log.find("dart: launched"), std::string::npos) << log;
-    auto isDart = [](const unsigned char* rgb) { return rgb[0] > 150 && rgb[2] > 120 && rgb[1] < 90; };
+    const auto isDart = IsDartPixel;
     // Where the dart is seen along its way at y = -8, z = 0.5; the nearest x to the wall first.
     auto seenAt = [&](const CPngPicture& frame) {
         for (double x = 13.8; x >= 7.0; x -= 0.1)
@@ -603,28 +644,11 @@ TEST(ThreadDemoFrames, TheHudsBarFillsAsTheGameScriptRaisesTheProgress)
     const std::string events = TwoCapturesOfPlay(10, "early.png", 420, "late.png");
     ASSERT_TRUE(RunDemo(folder, events.c_str(), log)) << log;
 
-    // The bar's band below the "Options" line, left of the red box beside the HUD.
-    auto barLength = [&](const char* name) {
-        const CPngPicture frame = ReadPngPicture(folder.Path() + name, PNG_FORMAT_RGB);
-        EXPECT_GT(frame.Width, 285u) << log;
-        int longest = 0;
-        for (unsigned int y = 88; y < 108 && y < frame.Height; ++y)
-        {
-            int run = 0;
-            for (unsigned int x = 0; x < 285 && x < frame.Width; ++x)
-            {
-                const unsigned char* rgb = &frame.Pixels[(static_cast<size_t>(y) * frame.Width + x) * 3];
-                const bool green = rgb[1] > 180 && rgb[0] < 130 && rgb[2] < 140;
-                run = green ? run + 1 : 0;
-                longest = std::max(longest, run);
-            }
-        }
-        return longest;
-    };
-    const int early = barLength("/early.png");
-    const int late = barLength("/late.png");
+    const int early = HudBarLength(folder.Path() + "/early.png", HudBar_Progress);
+    const int late = HudBarLength(folder.Path() + "/late.png", HudBar_Progress);
     EXPECT_GT(late, early + 40) << "early " << early << ", late " << late;
 }
+
 
 // The walk of the README run: the first steps open the chest behind the start (its loot spills out) and bump into the
 // lantern lying in the clearing, whose script hands it to the player's inventory (it goes into the figure's right
@@ -662,25 +686,8 @@ TEST(ThreadDemoFrames, TheWalkPicksUpTheLanternTheThornsShortenTheHealthBarAndTh
     EXPECT_LT(pressed, armed);
     EXPECT_LT(armed, dropped);
 
-    auto redBarLength = [&](const char* name) {
-        const CPngPicture frame = ReadPngPicture(folder.Path() + name, PNG_FORMAT_RGB);
-        EXPECT_GT(frame.Width, 285u) << log;
-        int longest = 0;
-        for (unsigned int y = 95; y < 125 && y < frame.Height; ++y)
-        {
-            int run = 0;
-            for (unsigned int x = 0; x < 285 && x < frame.Width; ++x)
-            {
-                const unsigned char* rgb = &frame.Pixels[(static_cast<size_t>(y) * frame.Width + x) * 3];
-                const bool red = rgb[0] > 180 && rgb[1] < 110 && rgb[2] < 110;
-                run = red ? run + 1 : 0;
-                longest = std::max(longest, run);
-            }
-        }
-        return longest;
-    };
-    const int before = redBarLength("/before.png");
-    const int after = redBarLength("/after.png");
+    const int before = HudBarLength(folder.Path() + "/before.png", HudBar_Health);
+    const int after = HudBarLength(folder.Path() + "/after.png", HudBar_Health);
     EXPECT_GT(before, 180) << log;
     EXPECT_LT(after, before - 50) << "before " << before << ", after " << after;
     EXPECT_GT(after, before / 3) << "before " << before << ", after " << after;
@@ -983,4 +990,131 @@ TEST(ThreadDemoFrames, TheStartScreensFigureTurnsAndTheHudsMiniMapShowsThePlayer
         onMap(-50, 50, px, py);
         EXPECT_EQ(count(picture, px, py, 10, isStar) + count(picture, px, py, 10, isLamp), 0);
     }
+}
+
+namespace
+{
+// Pixels near the point that pass the test, in a square of the reach either way.
+template <typename Test>
+int PixelsNear(const CPngPicture& frame, double x, double y, int reach, Test test)
+{
+    int count = 0;
+    for (int dy = -reach; dy <= reach; ++dy)
+        for (int dx = -reach; dx <= reach; ++dx)
+            count += HasPixelNear(frame, x + dx, y + dy, 0, test) ? 1 : 0;
+    return count;
+}
+} // namespace
+
+// The turret south-east of the entry point perceives the player, of another faction, and the demo component makes it
+// fire at it once a second: the first dart breaks the barrel in the line of fire, whose death leaves its blast (a tall
+// flame) where it stood; the next darts fly on to the player, who flinches ("takehit"), and the HUD's red bar shortens
+// with each. The game script's trip to the hollow is left out, so the player stands at the entry point throughout, and
+// the pictures span seconds of game time at any frame rate.
+TEST(ThreadDemoFrames, TheTurretsDartsBreakTheBarrelIntoABlastAndHitThePlayer)
+{
+    CTempWorkingFolder folder;
+    CopyDemo(folder);
+    {
+        const std::string script = "resources/hollowpinestorm/scripts/game.lua";
+        const std::vector<uint8_t> bytes = CTempWorkingFolder::ReadFile(folder.Path() + "/" + script);
+        std::string text(bytes.begin(), bytes.end());
+        const std::string trip = "local loadingFrame = 128";
+        const size_t at = text.find(trip);
+        ASSERT_NE(at, std::string::npos) << "the game script's trip is no longer where it was";
+        text.replace(at, trip.size(), "local loadingFrame = -1");
+        folder.WriteFile(script, text);
+    }
+    // At least four and a half seconds of play: the second pull comes at most a second and a half in, its dart takes
+    // under a second to the player.
+    const int last = 270;
+    std::vector<int> frames;
+    std::string events;
+    // The first picture comes before any dart is fired: the trigger is pulled once the turret's perception has seen
+    // the player, in a frame's world update, so not before the second frame of play. Every second frame while the
+    // blast may flare (its flame's flip-book shows a small page now and then), sparser later.
+    for (int frame = 1; frame <= last; frame += frame < 120 ? 2 : 6)
+    {
+        frames.push_back(frame);
+        events += std::to_string(frame + DemoPausedFrames) + " capture shot" + std::to_string(frame) + ".png\n";
+    }
+    std::string log;
+    ASSERT_TRUE(RunDemo(folder, WithDemoStarted(events + std::to_string(last + 1 + DemoPausedFrames) + " exit\n").c_str(),
+                        log))
+        << log;
+
+    // The first dart breaks the barrel, its blast follows, and a later dart hits the player, who plays its reaction.
+    const size_t fires = log.find("demo: the turret fires a dart at CWorldObject");
+    const size_t breaks = log.find("demo: the barrel breaks at (-2.3, -11.9)");
+    const size_t blast = log.find("demo: the barrel's blast reaches out to 1.5 in 0.8 s");
+    const size_t again = log.find("demo: the turret fires a dart at CWorldObject", breaks);
+    const size_t hit = log.find("demo: a dart hits the player, who plays takehit, health 9.5 of 10");
+    ASSERT_NE(fires, std::string::npos) << log;
+    ASSERT_NE(breaks, std::string::npos) << log;
+    ASSERT_NE(blast, std::string::npos) << log;
+    ASSERT_NE(again, std::string::npos) << log;
+    ASSERT_NE(hit, std::string::npos) << log;
+    EXPECT_LT(fires, breaks);
+    EXPECT_LT(breaks, blast);
+    EXPECT_LT(blast, again);
+    EXPECT_LT(again, hit);
+
+    // The line of fire from the gun's mouth to the player, at the muzzle's height, sampled every tenth of a unit from
+    // past the barrel to short of the player; where the barrel stood, and its blast's flame above.
+    const CVec muzzle{-1.77, -12.54, 1.2}, player{-6, -10, 1.2};
+    const CVec along = (player - muzzle).Unit();
+    auto isFlame = [](const unsigned char* rgb) {
+        return rgb[0] > 200 && rgb[1] > 100 && rgb[1] + 20 < rgb[0] && rgb[2] < 120;
+    };
+    auto isBarrel = [](const unsigned char* rgb) {
+        return rgb[0] > 110 && rgb[1] < 70 && rgb[2] < 60 && rgb[0] > 2.5 * rgb[1];
+    };
+    std::vector<int> dartsAt;
+    int flameMost = 0, flameFirst = -1, barrelFirst = -1, flameLast = -1, barrelLast = -1;
+    std::string seen;
+    for (const int frame : frames)
+    {
+        const CPngPicture picture =
+            ReadPngPicture(folder.Path() + "/shot" + std::to_string(frame) + ".png", PNG_FORMAT_RGB);
+        ASSERT_GT(picture.Width, 0u) << frame;
+        for (int step = 15; step <= 43; ++step)
+        {
+            const CVec point{muzzle.X + along.X * step / 10.0, muzzle.Y + along.Y * step / 10.0, muzzle.Z};
+            double x = 0, y = 0;
+            if (Project(point, picture.Width, picture.Height, x, y) && HasPixelNear(picture, x, y, 2, IsDartPixel))
+            {
+                dartsAt.push_back(step);
+                break;
+            }
+        }
+        double x = 0, y = 0;
+        ASSERT_TRUE(Project(CVec{-2.3, -11.9, 1.5}, picture.Width, picture.Height, x, y));
+        const int flame = PixelsNear(picture, x, y, 20, isFlame);
+        ASSERT_TRUE(Project(CVec{-2.3, -11.9, 0.7}, picture.Width, picture.Height, x, y));
+        const int barrel = PixelsNear(picture, x, y, 6, isBarrel);
+        seen += " " + std::to_string(frame) + ":" + std::to_string(flame) + "/" + std::to_string(barrel);
+        flameMost = std::max(flameMost, flame);
+        if (frame == frames.front())
+        {
+            flameFirst = flame;
+            barrelFirst = barrel;
+        }
+        flameLast = flame;
+        barrelLast = barrel;
+    }
+    // Darts seen on their way at more than one place.
+    ASSERT_FALSE(dartsAt.empty()) << "no dart on the line of fire";
+    EXPECT_GE(*std::max_element(dartsAt.begin(), dartsAt.end()), *std::min_element(dartsAt.begin(), dartsAt.end()) + 5);
+    // The barrel stands at first and is gone at the end; between, its blast flares where it stood and dies down (the
+    // collision grid's orange lines cross there in every picture).
+    EXPECT_GT(barrelFirst, 20) << "flame/barrel pixels per picture:" << seen;
+    EXPECT_LT(barrelLast, 5) << seen;
+    EXPECT_LT(flameFirst, flameLast + 30) << seen;
+    EXPECT_GT(flameMost, flameLast + 250) << seen;
+    // The HUD's red bar, full at first (as far as it shows beside the HUD's board), is shorter once darts hit.
+    const int full = HudBarLength(folder.Path() + "/shot" + std::to_string(frames.front()) + ".png", HudBar_Health);
+    const int now = HudBarLength(folder.Path() + "/shot" + std::to_string(frames.back()) + ".png", HudBar_Health);
+    EXPECT_GT(full, 180);
+    EXPECT_LT(now, full - 5) << full << " then " << now;
+    EXPECT_GT(now, full / 2) << full << " then " << now;
 }

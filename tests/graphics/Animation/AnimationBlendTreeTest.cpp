@@ -9,6 +9,7 @@
 #include "framework/io/CryptoEncoder.h"
 #include "framework/io/XmlDocument.h"
 #include "framework/io/XmlElement.h"
+#include "support/AllocationCounter.h"
 #include "support/StdoutCapture.h"
 
 #include <gtest/gtest.h>
@@ -249,6 +250,36 @@ TEST_F(AnimationBlendTreeTest, AListenerMayUnregisterOthersOrClearTheTreeWhileBe
     EXPECT_TRUE(second.Events.empty());
     EXPECT_EQ(Tree.GetRootNode(), nullptr);
     Tree.Update(0.6f);
+}
+
+// A custom event reaches every listener once: the few a tree usually has without a heap block, many more as well.
+TEST_F(AnimationBlendTreeTest, ACustomEventReachesEveryListenerAndAFewTakeNoHeapBlock)
+{
+    struct CCounter : CAnimationSequenceEventListener
+    {
+        void OnAnimationSequenceCustomEvent(CAnimationSequenceBase*, float) override { ++Told; }
+        int Told = 0;
+    };
+    for (const size_t listeners : {size_t(2), size_t(20)})
+    {
+        std::vector<CCounter> counters(listeners);
+        for (CCounter& counter : counters)
+            Tree.RegisterAnimationEventListener(counter);
+        ASSERT_TRUE(Tree.PlayAnimSequence(CString("roll"), false, 0.0f, 0.5f));
+        Tree.Update(0.4f);
+        const size_t before = AllocationCounter::Count();
+        Tree.Update(0.2f);
+        const size_t taken = AllocationCounter::Count() - before;
+        for (CCounter& counter : counters)
+        {
+            EXPECT_EQ(counter.Told, 1) << listeners;
+            Tree.UnRegisterAnimationEventListener(counter);
+        }
+        if (listeners == 2)
+        {
+            EXPECT_EQ(taken, 0u);
+        }
+    }
 }
 
 TEST_F(AnimationBlendTreeTest, ASingleBoneControlReplacesOnlyTheFlaggedValuesOfItsBone)

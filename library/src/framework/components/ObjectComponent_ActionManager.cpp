@@ -24,11 +24,14 @@ CInterface_SimpleAnimationPlayer* CObjectComponent_ActionManager::GetAnimationPl
     CWorldObjectBase* owner = GetOwner();
     if (!owner)
         return nullptr;
-    std::vector<CObjectComponentBase*> components;
-    owner->GetAllComponents(components);
-    for (CObjectComponentBase* component : components)
-        if (auto* player = dynamic_cast<CInterface_SimpleAnimationPlayer*>(component))
-            return player;
+    // Asked every frame an animation action runs: walked in place, since a list of the components is a heap block.
+    for (unsigned int i = 0; i < owner->GetNumComponents(); ++i)
+    {
+        CObjectComponentBase* component = owner->GetObjectComponent(i, Class_CObjectComponentBase);
+        if (component && !component->IsPendingRemoval())
+            if (auto* player = dynamic_cast<CInterface_SimpleAnimationPlayer*>(component))
+                return player;
+    }
     return nullptr;
 }
 

@@ -331,11 +331,23 @@ protected:
     // Passes a custom event on to the tree's listeners.
     void NotifyCustomEvent(CAnimationSequenceBase* sequence, float time)
     {
-        // A listener may unregister itself or others, or end the tree: each is told only while still listed.
+        // A listener may unregister itself or others, or end the tree: each is told only while still listed. The
+        // walk goes over a copy, on the stack for the few listeners a tree has, so an event takes no heap block.
         const CWeakPointer<Tree> self(Self());
-        const std::vector<CAnimationSequenceEventListener*> listeners = AnimationEventListeners;
-        for (CAnimationSequenceEventListener* listener : listeners)
+        const size_t count = AnimationEventListeners.size();
+        CAnimationSequenceEventListener* few[FewListeners];
+        std::vector<CAnimationSequenceEventListener*> many;
+        CAnimationSequenceEventListener** listeners = few;
+        if (count > FewListeners)
         {
+            many = AnimationEventListeners;
+            listeners = many.data();
+        }
+        else
+            std::copy(AnimationEventListeners.begin(), AnimationEventListeners.end(), few);
+        for (size_t i = 0; i < count; ++i)
+        {
+            CAnimationSequenceEventListener* listener = listeners[i];
             if (!self.Get())
                 return;
             if (std::find(AnimationEventListeners.begin(), AnimationEventListeners.end(), listener) !=
@@ -348,6 +360,8 @@ protected:
     std::vector<CSmartPointer<Node>> Nodes;
 
 private:
+    static constexpr size_t FewListeners = 8;
+
     Tree* Self() { return static_cast<Tree*>(this); }
 
     void GatherNodes()
