@@ -350,14 +350,14 @@ TEST(ThreadDemoFrames, ThePlayersFigureWalksInPlace)
 }
 
 // The script launches a dart of ours sideways; it flies along its nose (+x) at the speed it was given and stops at the
-// fence's east wall. Flight goes by the frames' real time: three units a second from x = 8, so it is still on its way
-// after a few frames even at the longest step, and long at the wall by the last one.
+// fence's east wall. Every frame counts a thirtieth of a second: three units a second from x = 8, so it is still on
+// its way after a few frames, and long at the wall by the last one, however fast the machine draws.
 TEST(ThreadDemoFrames, TheDartFliesAlongItsNoseAndStopsAtTheFence)
 {
     CTempWorkingFolder folder;
     std::string log;
     // After the game script's trip to the hollow and back (frames 8 to 12 of play, which starts after the tap).
-    const std::string events = WithDemoStarted(std::to_string(14 + DemoPausedFrames) +
+    const std::string events = WithDemoStarted("1 step 0.033\n" + std::to_string(14 + DemoPausedFrames) +
                                                " capture flight.png\n420 capture wall.png\n421 exit\n");
     ASSERT_TRUE(RunDemo(folder, events.c_str(), log)) << log;
     EXPECT_NE(log.find("dart: launched"), std::string::npos) << log;
@@ -375,7 +375,7 @@ TEST(ThreadDemoFrames, TheDartFliesAlongItsNoseAndStopsAtTheFence)
     const CPngPicture flight = ReadPngPicture(folder.Path() + "/flight.png", PNG_FORMAT_RGB);
     ASSERT_GT(flight.Width, 0u) << log;
     const double flying = seenAt(flight);
-    // Game time is real time, at most 0.1 s a frame: by frame 14 the dart's front is short of 8.4 + 14 x 0.1 x 3.
+    // By frame 14 of play the dart's front is well short of the wall.
     EXPECT_GT(flying, 7.5);
     EXPECT_LT(flying, 13.0);
     const CPngPicture wall = ReadPngPicture(folder.Path() + "/wall.png", PNG_FORMAT_RGB);
