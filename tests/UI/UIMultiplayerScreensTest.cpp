@@ -4,6 +4,7 @@
 // with a game name unique to the run, or texts handed to its client), refuses what it cannot join and joins the rest;
 // for internet play it polls a local match-maker stand-in. The parsers of received text keep it inert.
 
+#include "support/TestPaths.h"
 #include "framework/UI/UIMultiplayerBrowseServersScreen.h"
 #include "framework/UI/UIMultiplayerLobbyScreen.h"
 #include "framework/UI/UIMultiplayerServerScreen.h"

@@ -1,6 +1,7 @@
 // The paint canvas: its texture follows the extent, taps leave dots, drags leave strokes that narrow with speed, the
 // brush colour comes from a property or chance. The test screen shows the "Ok" button's state on its label.
 
+#include "support/TestPaths.h"
 #include "framework/UI/UIPaintCanvas.h"
 #include "framework/UI/UITestScreen.h"
 #include "framework/UI/UITextButton.h"

@@ -1,5 +1,6 @@
 // Screens: defaults, button shortcuts, pausing the game while shown, the XML form and the demo's start screen.
 
+#include "support/TestPaths.h"
 #include "framework/UI/UIButton.h"
 #include "framework/UI/UIMeshView.h"
 #include "framework/UI/UIScreen.h"
@@ -183,7 +184,7 @@ TEST(UIScreen, WritesItsOwnAttributesEvenAgainstATemplate)
 TEST(UIScreen, TheDemoStartScreenReadsWritesAndReadsBackTheSame)
 {
     CGameInput::AddControls(CGameInput::InputManager.GetControlMap());
-    CXmlDocument document(CFile(CString(TEST_DATA_DIR "/../../resources/hollowpinestorm/ui/startscreen.obx")),
+    CXmlDocument document(CFile(CString((TEST_DATA_DIR + "/../../resources/hollowpinestorm/ui/startscreen.obx").c_str())),
                           CCryptoEncoder());
     std::unique_ptr<CXmlElement> root(document.getDocumentElement(false));
     ASSERT_NE(root, nullptr);

@@ -2,6 +2,7 @@
 // through its sample player without a place, and channel volumes faded or set; with the music request list and the
 // channels' fades beneath them.
 
+#include "support/TestPaths.h"
 #include "framework/UI/UIButton.h"
 #include "framework/UI/UIWidgetComponent_PlayMusic.h"
 #include "framework/UI/UIWidgetComponent_PlaySound.h"

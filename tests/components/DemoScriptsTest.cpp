@@ -1,6 +1,7 @@
 // The demo level's scripted objects, run from the source tree: the ranger lights the lanterns nearby and they bob;
 // the player's figure walks in place; the billboards hop, pulse and play their flip-book.
 
+#include "support/TestPaths.h"
 #include "framework/components/ObjectComponent_AnimatedBillboard.h"
 #include "framework/components/ObjectComponent_Billboard.h"
 #include "framework/components/ObjectComponent_ParticleSystem.h"
@@ -38,7 +39,7 @@ public:
     {
         char buffer[4096];
         Previous = getcwd(buffer, sizeof(buffer)) ? buffer : ".";
-        EXPECT_EQ(chdir(TEST_DATA_DIR "/../.."), 0);
+        EXPECT_EQ(chdir((TEST_DATA_DIR + "/../..").c_str()), 0);
     }
     ~CSourceRootScope() { EXPECT_EQ(chdir(Previous.c_str()), 0); }
 

@@ -1,5 +1,6 @@
 // The gameplay methods of script objects, each driven through a Lua script against the gameplay components.
 
+#include "support/TestPaths.h"
 #include "framework/components/ObjectComponent_Script.h"
 
 #include "framework/AI/WorldObjectAction_PlayAnimation.h"

@@ -1,4 +1,5 @@
 // The demo game's first level, read from the source tree: it must stay loadable as the engine grows.
+#include "support/TestPaths.h"
 #include "framework/camera/Camera_FirstPerson.h"
 #include "framework/core/World.h"
 #include "support/StdoutCapture.h"

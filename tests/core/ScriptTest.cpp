@@ -1,3 +1,4 @@
+#include "support/TestPaths.h"
 #include "framework/core/Script.h"
 
 #include "framework/core/LogOutput.h"

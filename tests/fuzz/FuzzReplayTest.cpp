@@ -1,6 +1,7 @@
 // Every saved fuzz input (seeds and the inputs that once found a fault) replayed through its target in this build,
 // each in a buffer of exactly its size.
 
+#include "support/TestPaths.h"
 #include "fuzz/FuzzTargets.h"
 
 #include "support/StdoutCapture.h"

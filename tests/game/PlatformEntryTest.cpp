@@ -2,6 +2,7 @@
 // script driving touches, tilt, window (in)activity and captures through the loop, and the end through its "exit".
 // The sound thread runs once the window's activity reaches the audio client.
 
+#include "support/TestPaths.h"
 #include "Platform/Platform_Blackberry/ClientAudioSystem.h"
 #include "Platform/Platform_Blackberry/PlatformMain.h"
 #include "Platform/host/HostEventScript.h"

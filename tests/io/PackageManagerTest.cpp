@@ -1,3 +1,4 @@
+#include "support/TestPaths.h"
 #include "framework/io/GameComponent_FileIOManager.h"
 #include "framework/io/PackageManager.h"
 #include "support/TempWorkingFolder.h"

@@ -1,3 +1,4 @@
+#include "support/TestPaths.h"
 #include "framework/components/ObjectComponent_PathNode.h"
 #include "framework/components/ObjectComponent_SplineFollower.h"
 #include "framework/core/World.h"
@@ -30,7 +31,7 @@ T* FirstOf(const CWorld& world)
 
 TEST(DemoLevel, LoadsItsGroupPrefabAndClosedPathPlacedAndWritesThemBack)
 {
-    std::ifstream file(TEST_DATA_DIR "/../../resources/hollowpinestorm/levels/clearing.xml");
+    std::ifstream file(TEST_DATA_DIR + "/../../resources/hollowpinestorm/levels/clearing.xml");
     ASSERT_TRUE(file.good());
     std::stringstream text;
     text << file.rdbuf();

@@ -2,6 +2,7 @@
 // stopped on window inactive and started again from its beginning on window active. The instance runs the sound
 // thread on SDL's dummy audio driver.
 
+#include "support/TestPaths.h"
 #include "Platform/Platform_Blackberry/ClientAudioSystem.h"
 #include "Platform/Platform_Blackberry/PlatformMain.h"
 #include "Platform/host/HostEventQueue.h"

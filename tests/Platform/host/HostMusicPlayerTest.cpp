@@ -1,5 +1,6 @@
 // The music player: MP3 decoding, the context's steps and their errors, and the mix into the sound output.
 
+#include "support/TestPaths.h"
 #include "Platform/host/HostMusicPlayer.h"
 #include "support/TempWorkingFolder.h"
 

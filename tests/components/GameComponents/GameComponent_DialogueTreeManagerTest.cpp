@@ -1,6 +1,7 @@
 // Conversations: the character reveal and its pauses, script hooks holding or filtering responses, choosing and
 // following responses, extension trees, the dialogue screen and the dialogue camera.
 
+#include "support/TestPaths.h"
 #include "framework/components/GameComponents/GameComponent_DialogueTreeManager.h"
 
 #include "components/GameComponents/LuaOfComponents.h"
@@ -455,7 +456,7 @@ TEST_F(DialogueTreeManagerTest, TheRangersTreeOffersWorkThatStartsTheLookoutMiss
         {
             char buffer[4096];
             Previous = getcwd(buffer, sizeof(buffer)) ? buffer : ".";
-            EXPECT_EQ(chdir(TEST_DATA_DIR "/../.."), 0);
+            EXPECT_EQ(chdir((TEST_DATA_DIR + "/../..").c_str()), 0);
         }
         ~CSourceRoot() { EXPECT_EQ(chdir(Previous.c_str()), 0); }
         std::string Previous;

@@ -1,6 +1,7 @@
 // Message boxes for the player: each message gets its own box from the demo's templates, buttons answer and close,
 // scripts show messages, and the scripts' cash reward shows its OK box.
 
+#include "support/TestPaths.h"
 #include "framework/components/GameComponents/GameComponent_PlayerInformationSystem.h"
 #include "framework/UI/UIDefaultInfoMessageBox.h"
 #include "framework/UI/UIDefaultOkCancelBox.h"
