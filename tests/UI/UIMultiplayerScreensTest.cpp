@@ -4,7 +4,6 @@
 // with a game name unique to the run, or texts handed to its client), refuses what it cannot join and joins the rest;
 // for internet play it polls a local match-maker stand-in. The parsers of received text keep it inert.
 
-#include "support/TestPaths.h"
 #include "framework/UI/UIMultiplayerBrowseServersScreen.h"
 #include "framework/UI/UIMultiplayerLobbyScreen.h"
 #include "framework/UI/UIMultiplayerServerScreen.h"
@@ -23,6 +22,7 @@
 #include "UI/WidgetComponentTestSupport.h"
 #include "support/LocalHttpServer.h"
 #include "support/WaitUntil.h"
+#include "support/TestPaths.h"
 
 #include <atomic>
 #include <chrono>

@@ -1,7 +1,6 @@
 // The paint canvas: its texture follows the extent, taps leave dots, drags leave strokes that narrow with speed, the
 // brush colour comes from a property or chance. The test screen shows the "Ok" button's state on its label.
 
-#include "support/TestPaths.h"
 #include "framework/UI/UIPaintCanvas.h"
 #include "framework/UI/UITestScreen.h"
 #include "framework/UI/UITextButton.h"
@@ -19,6 +18,7 @@
 #include "framework/io/XmlElement.h"
 #include "support/StdoutCapture.h"
 #include "support/TempWorkingFolder.h"
+#include "support/TestPaths.h"
 
 #include <gtest/gtest.h>
 

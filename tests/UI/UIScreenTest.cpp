@@ -1,6 +1,5 @@
 // Screens: defaults, button shortcuts, pausing the game while shown, the XML form and the demo's start screen.
 
-#include "support/TestPaths.h"
 #include "framework/UI/UIButton.h"
 #include "framework/UI/UIMeshView.h"
 #include "framework/UI/UIScreen.h"
@@ -12,6 +11,7 @@
 #include "graphics/GraphicsTestSupport.h"
 #include "support/StdoutCapture.h"
 #include "support/TempWorkingFolder.h"
+#include "support/TestPaths.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,6 @@
 // close, the pixel rectangle from the drawn bounds counted from the lower edge, the camera of a property's object
 // added once, and no viewport without a client window.
 
-#include "support/TestPaths.h"
 #include "framework/UI/UIViewportWidget.h"
 #include "framework/camera/ObjectComponent_Camera.h"
 #include "framework/components/GameComponents/GameComponent_PlayerManager.h"
@@ -371,6 +370,7 @@ TEST_F(UIViewportWidgetTest, TheDefaultLayoutStacksTheWorldTheUIAndTheDebugViewp
 
 #include "framework/UI/UIMeshView.h"
 #include "framework/graphics/ResourceObject_Material.h"
+#include "support/TestPaths.h"
 
 namespace
 {

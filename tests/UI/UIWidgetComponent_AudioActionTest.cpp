@@ -2,7 +2,6 @@
 // through its sample player without a place, and channel volumes faded or set; with the music request list and the
 // channels' fades beneath them.
 
-#include "support/TestPaths.h"
 #include "framework/UI/UIButton.h"
 #include "framework/UI/UIWidgetComponent_PlayMusic.h"
 #include "framework/UI/UIWidgetComponent_PlaySound.h"
@@ -13,6 +12,7 @@
 #include "framework/core/ClassManager.h"
 #include "framework/core/PropertyTree.h"
 #include "UI/WidgetComponentTestSupport.h"
+#include "support/TestPaths.h"
 
 #include <memory>
 

@@ -1,7 +1,6 @@
 // The demo level's scripted objects, run from the source tree: the ranger lights the lanterns nearby and they bob;
 // the player's figure walks in place; the billboards hop, pulse and play their flip-book.
 
-#include "support/TestPaths.h"
 #include "framework/components/ObjectComponent_AnimatedBillboard.h"
 #include "framework/components/ObjectComponent_Billboard.h"
 #include "framework/components/ObjectComponent_ParticleSystem.h"
@@ -20,6 +19,7 @@
 #include "framework/physics/PhysicsWorldBase.h"
 #include "support/StdoutCapture.h"
 #include "support/TempWorkingFolder.h"
+#include "support/TestPaths.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,5 @@
 // The gameplay methods of script objects, each driven through a Lua script against the gameplay components.
 
-#include "support/TestPaths.h"
 #include "framework/components/ObjectComponent_Script.h"
 
 #include "framework/AI/WorldObjectAction_PlayAnimation.h"
@@ -34,6 +33,7 @@
 #include "framework/io/XmlElement.h"
 #include "support/StdoutCapture.h"
 #include "support/TempWorkingFolder.h"
+#include "support/TestPaths.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 // The demo game's first level, read from the source tree: it must stay loadable as the engine grows.
-#include "support/TestPaths.h"
 #include "framework/camera/Camera_FirstPerson.h"
 #include "framework/core/World.h"
 #include "support/StdoutCapture.h"
+#include "support/TestPaths.h"
 
 #include <gtest/gtest.h>
 
@@ -10,7 +10,7 @@
 
 TEST(DemoLevel, LoadsItsObjectsAndItsSparksBurnOut)
 {
-    const CFile level(CString(TEST_DATA_DIR) + "/../../resources/hollowpinestorm/levels/clearing.xml");
+    const CFile level(CString((TEST_DATA_DIR + "/../../resources/hollowpinestorm/levels/clearing.xml").c_str()));
     CWorld* world = nullptr;
     const std::string log = CaptureStdoutOf([&] { world = CWorld::LoadWorld(level); });
     ASSERT_NE(world, nullptr);

@@ -1,4 +1,3 @@
-#include "support/TestPaths.h"
 #include "framework/core/Script.h"
 
 #include "framework/core/LogOutput.h"
@@ -12,6 +11,7 @@
 
 #include "support/StdoutCapture.h"
 #include "support/TempWorkingFolder.h"
+#include "support/TestPaths.h"
 
 #include <gtest/gtest.h>
 #include <lua.hpp>

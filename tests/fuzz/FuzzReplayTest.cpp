@@ -1,13 +1,13 @@
 // Every saved fuzz input (seeds and the inputs that once found a fault) replayed through its target in this build,
 // each in a buffer of exactly its size.
 
-#include "support/TestPaths.h"
 #include "fuzz/FuzzTargets.h"
 
 #include "support/StdoutCapture.h"
 #include "support/TempWorkingFolder.h"
 
 #include "framework/game/GameFramework.h"
+#include "support/TestPaths.h"
 
 #include <gtest/gtest.h>
 

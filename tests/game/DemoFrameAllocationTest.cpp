@@ -1,7 +1,6 @@
 // The demo game run whole, headless: once warm, a frame takes no heap block in engine code, at the demo's own size and
 // with its level copied a hundred times. What the GL driver and the window system take for themselves is left out
 // (told by the caller's library); Lua's allocator is the engine's.
-#include "support/TestPaths.h"
 #include "Platform/Platform_Blackberry/PlatformMain.h"
 #include "Platform/host/HostEventQueue.h"
 #include "Platform/host/HostEventScript.h"
@@ -14,6 +13,7 @@
 #include "support/ScaledDemoGame.h"
 #include "support/StdoutCapture.h"
 #include "support/TempWorkingFolder.h"
+#include "support/TestPaths.h"
 
 #include <gtest/gtest.h>
 

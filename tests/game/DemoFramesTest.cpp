@@ -4,7 +4,6 @@
 // camera keeping its offset. The same check serves the program's run in a window on a virtual X display
 // (scripts/check-demo-run --display).
 
-#include "support/TestPaths.h"
 #include "Platform/Platform_Blackberry/PlatformMain.h"
 #include "Platform/host/HostEventScript.h"
 #include "framework/math/Spline.h"
@@ -13,6 +12,7 @@
 #include "support/PngPicture.h"
 #include "support/StdoutCapture.h"
 #include "support/TempWorkingFolder.h"
+#include "support/TestPaths.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,6 @@
 // script driving touches, tilt, window (in)activity and captures through the loop, and the end through its "exit".
 // The sound thread runs once the window's activity reaches the audio client.
 
-#include "support/TestPaths.h"
 #include "Platform/Platform_Blackberry/ClientAudioSystem.h"
 #include "Platform/Platform_Blackberry/PlatformMain.h"
 #include "Platform/host/HostEventScript.h"
@@ -12,6 +11,7 @@
 #include "support/PngPicture.h"
 #include "support/StdoutCapture.h"
 #include "support/TempWorkingFolder.h"
+#include "support/TestPaths.h"
 
 #include <gtest/gtest.h>
 

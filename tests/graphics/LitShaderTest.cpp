@@ -2,7 +2,6 @@
 // brightens the side of a mesh facing it within its range and nothing beyond. The demo's fogged copy of it fades the
 // mesh into the scene graph's fog while that is on, and only then.
 
-#include "support/TestPaths.h"
 #include "Platform/opengles/ClientRenderer.h"
 #include "framework/graphics/GraphicsObject_Light.h"
 #include "framework/graphics/GraphicsObject_Mesh.h"
@@ -17,6 +16,7 @@
 #include "support/GLTestContext.h"
 #include "support/StdoutCapture.h"
 #include "support/TempWorkingFolder.h"
+#include "support/TestPaths.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
-#include "support/TestPaths.h"
 #include "framework/io/GameComponent_FileIOManager.h"
 #include "framework/io/PackageManager.h"
 #include "support/TempWorkingFolder.h"
 
 #include "WadWriter.h"
+#include "support/TestPaths.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,3 @@
-#include "support/TestPaths.h"
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -11,6 +10,7 @@
 #include "framework/io/CryptoEncoder.h"
 #include "framework/io/XmlDocument.h"
 #include "framework/io/XmlElement.h"
+#include "support/TestPaths.h"
 
 // An excerpt of a permissively licensed XML file from a Debian package (xkb-data), checked against what a
 // conforming parser read from it (tests/data/xml/record_expected.py).

@@ -1,4 +1,3 @@
-#include "support/TestPaths.h"
 #include "framework/components/ObjectComponent_PathNode.h"
 #include "framework/components/ObjectComponent_SplineFollower.h"
 #include "framework/core/World.h"
@@ -10,6 +9,7 @@
 #include "framework/worldobjects/WorldObject_Path.h"
 #include "framework/worldobjects/WorldObject_Prefab.h"
 #include "support/StdoutCapture.h"
+#include "support/TestPaths.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,6 @@
 // stopped on window inactive and started again from its beginning on window active. The instance runs the sound
 // thread on SDL's dummy audio driver.
 
-#include "support/TestPaths.h"
 #include "Platform/Platform_Blackberry/ClientAudioSystem.h"
 #include "Platform/Platform_Blackberry/PlatformMain.h"
 #include "Platform/host/HostEventQueue.h"
@@ -14,6 +13,7 @@
 #include "support/LogLines.h"
 #include "support/TempWorkingFolder.h"
 #include "support/WaitUntil.h"
+#include "support/TestPaths.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 // The music player: MP3 decoding, the context's steps and their errors, and the mix into the sound output.
 
-#include "support/TestPaths.h"
 #include "Platform/host/HostMusicPlayer.h"
 #include "support/TempWorkingFolder.h"
+#include "support/TestPaths.h"
 
 #include <gtest/gtest.h>
 

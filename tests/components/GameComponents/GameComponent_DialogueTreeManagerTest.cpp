@@ -1,7 +1,6 @@
 // Conversations: the character reveal and its pauses, script hooks holding or filtering responses, choosing and
 // following responses, extension trees, the dialogue screen and the dialogue camera.
 
-#include "support/TestPaths.h"
 #include "framework/components/GameComponents/GameComponent_DialogueTreeManager.h"
 
 #include "components/GameComponents/LuaOfComponents.h"
@@ -17,6 +16,7 @@
 #include "framework/io/XmlDocument.h"
 #include "framework/io/XmlElement.h"
 #include "support/TempWorkingFolder.h"
+#include "support/TestPaths.h"
 
 #include <gtest/gtest.h>
 

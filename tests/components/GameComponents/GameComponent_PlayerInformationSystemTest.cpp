@@ -1,7 +1,6 @@
 // Message boxes for the player: each message gets its own box from the demo's templates, buttons answer and close,
 // scripts show messages, and the scripts' cash reward shows its OK box.
 
-#include "support/TestPaths.h"
 #include "framework/components/GameComponents/GameComponent_PlayerInformationSystem.h"
 #include "framework/UI/UIDefaultInfoMessageBox.h"
 #include "framework/UI/UIDefaultOkCancelBox.h"
@@ -17,6 +16,7 @@
 #include "support/LogLines.h"
 #include "support/StdoutCapture.h"
 #include "support/TempWorkingFolder.h"
+#include "support/TestPaths.h"
 
 #include <gtest/gtest.h>
 

@@ -1,11 +1,11 @@
 // Every default reader, in registration order: one small file of its extension loaded through the resource manager.
 
-#include "support/TestPaths.h"
 #include "framework/core/Class.h"
 #include "framework/core/ClassManager.h"
 #include "framework/core/ResourceObject.h"
 #include "io/FileReaders/ReaderTesting.h"
 #include "io/FileReaders/BinaryFileBytes.h"
+#include "support/TestPaths.h"
 
 #include <gtest/gtest.h>
 

@@ -1,12 +1,12 @@
 // Sample player files: a "Sample" sound played for every note, refused sounds logged, the file written back, and
 // a sound asked for as a sample player converted into one that plays it.
 
-#include "support/TestPaths.h"
 #include "framework/io/FileReaders/FileReader_AudioSamplePlayer.h"
 
 #include "framework/audio/ResourceObject_AudioSamplePlayer.h"
 #include "io/FileReaders/ReaderFileTest.h"
 #include "support/StdoutCapture.h"
+#include "support/TestPaths.h"
 
 #include <string>
 
