@@ -13,6 +13,7 @@
 #include "framework/graphics/GraphicsObject_PrimitiveList.h"
 #include "game/GameTestSupport.h"
 #include "UI/WidgetComponentTestSupport.h"
+#include "support/TestPaths.h"
 
 #include <fstream>
 #include <iterator>
@@ -370,7 +371,6 @@ TEST_F(UIViewportWidgetTest, TheDefaultLayoutStacksTheWorldTheUIAndTheDebugViewp
 
 #include "framework/UI/UIMeshView.h"
 #include "framework/graphics/ResourceObject_Material.h"
-#include "support/TestPaths.h"
 
 namespace
 {
