@@ -33,6 +33,7 @@ int FuzzNetworkMessage(uint8_t const* data, size_t size);
 int FuzzTextLayout(uint8_t const* data, size_t size);
 int FuzzRecordingFile(uint8_t const* data, size_t size);
 int FuzzServerLists(uint8_t const* data, size_t size);
+int FuzzLanDiscovery(uint8_t const* data, size_t size);
 
 struct SFuzzTarget
 {
@@ -63,6 +64,7 @@ SFuzzTarget const FuzzTargets[] = {
     {"server_lists", FuzzServerLists, false},
     {"text_layout", FuzzTextLayout, false},
     {"recording_file", FuzzRecordingFile, true},
+    {"lan_discovery", FuzzLanDiscovery, false},
 };
 
 // Writes the bytes to a file below the working folder (folders made as needed); false when it cannot.

@@ -1,6 +1,8 @@
 // LAN discovery on this machine: a server's announcement reaches a client in the group (the text and its zero byte),
-// one listener registered twice hears each text once, an unregistered one hears nothing, and stopping either side
-// returns, also when it never started. The texts carry a name unique to the run, since the port is shared.
+// one listener registered twice hears each text once, an unregistered one hears nothing, a datagram of the wrong size
+// is dropped without ending the listening, and stopping either side returns, also when it never started. The texts
+// carry a name unique to the run, since the port is shared. The receiving loop's rules are also driven through its
+// receiver and clock stand-ins, without a socket.
 
 #include "framework/network/MultiCastClient.h"
 #include "framework/network/MultiCastServer.h"
@@ -10,6 +12,9 @@
 #include <gtest/gtest.h>
 
 #include <arpa/inet.h>
+#include <atomic>
+#include <deque>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <sys/socket.h>
@@ -20,8 +25,8 @@ namespace
 {
 const char* Group = "226.123.87.21";
 // Raw datagrams go to groups of their own, one per test (the tests may run at once, in separate processes): a datagram
-// that ends a client must not reach the client of another test.
-const char* EndingGroup = "226.123.87.99";
+// sent by one test must not reach the client of another.
+const char* DroppingGroup = "226.123.87.99";
 const char* DeliveringGroup = "226.123.87.98";
 
 std::string UniqueText(const char* what)
@@ -61,17 +66,21 @@ private:
     std::vector<std::string> Texts;
 };
 
-// Sends one raw datagram of that size to the group.
-void SendRaw(const char* group, size_t size)
+// Sends one raw datagram to the group.
+void SendRaw(const char* group, const std::string& bytes)
 {
     const int s = socket(AF_INET, SOCK_DGRAM, 0);
     sockaddr_in to{};
     to.sin_family = AF_INET;
     to.sin_addr.s_addr = inet_addr(group);
     to.sin_port = htons(CMultiCastClient::Port);
-    std::vector<char> bytes(size, 'x');
     sendto(s, bytes.data(), bytes.size(), 0, reinterpret_cast<const sockaddr*>(&to), sizeof(to));
     close(s);
+}
+
+void SendRaw(const char* group, size_t size)
+{
+    SendRaw(group, std::string(size, 'x'));
 }
 } // namespace
 
@@ -99,28 +108,49 @@ TEST(ThreadMultiCast, AnAnnouncementReachesTheClientWithItsZeroByteAndEachListen
     EXPECT_EQ(dropped.Count(text), 0u);
 }
 
-TEST(ThreadMultiCast, ADatagramTooLargeOrEmptyEndsTheListening)
+TEST(ThreadMultiCast, AnEmptyOrTooLargeDatagramIsDroppedAndCountedAndTheListeningGoesOn)
 {
-    for (size_t size : {size_t(0), size_t(CMultiCastClient::TooLarge)})
-    {
-        SCOPED_TRACE(size);
-        std::string log = CaptureStdoutOf(
-            [&]
+    CRecorder heard;
+    const std::string text = UniqueText("after");
+    std::string log = CaptureStdoutOf(
+        [&]
+        {
+            CMultiCastClient client{CString(DroppingGroup)};
+            // Two seconds a reading: every dropped datagram gets its line.
+            auto seconds = std::make_shared<std::atomic<int>>(0);
+            client.SetClock([seconds] { return 2.0 * ++*seconds; });
+            client.RegisterListener(&heard);
+            client.Listen();
+            unsigned int dropped = 0;
+            for (size_t size : {size_t(0), size_t(CMultiCastClient::TooLarge), size_t(1500)})
             {
-                CMultiCastClient client{CString(EndingGroup)};
-                client.Listen();
-                ASSERT_TRUE(client.IsListening());
-                // Sent until the client has heard one: the thread may not be receiving yet.
+                SCOPED_TRACE(size);
+                // Sent until the client has counted one: the thread may not be receiving yet.
                 EXPECT_TRUE(WaitUntil(
                     [&]
                     {
-                        SendRaw(EndingGroup, size);
-                        return !client.IsListening();
+                        SendRaw(DroppingGroup, size);
+                        return client.GetDroppedCount() > dropped;
                     },
                     std::chrono::seconds(10)));
-            });
-        EXPECT_NE(log.find("Reading datagram message error\n"), std::string::npos) << log;
-    }
+                dropped = client.GetDroppedCount();
+                EXPECT_TRUE(client.IsListening());
+            }
+            EXPECT_TRUE(WaitUntil(
+                [&]
+                {
+                    SendRaw(DroppingGroup, text);
+                    return heard.Count(text) > 0;
+                },
+                std::chrono::seconds(10)));
+            EXPECT_TRUE(client.IsListening());
+            client.Stop();
+            EXPECT_FALSE(client.IsListening());
+        });
+    for (const char* size : {" 0 bytes", " 1022 bytes", " 1500 bytes"})
+        EXPECT_NE(log.find(std::string("WARNING: CMultiCastClient: dropped a datagram of") + size), std::string::npos)
+            << log;
+    EXPECT_EQ(log.find(std::string(40, 'x')), std::string::npos) << "a dropped datagram's text was logged";
 }
 
 TEST(ThreadMultiCast, ADatagramOf1021BytesIsDelivered)
@@ -151,4 +181,86 @@ TEST(ThreadMultiCast, StoppingWhatNeverStartedDoesNothing)
     server.Stop();
     EXPECT_FALSE(client.IsListening());
     EXPECT_FALSE(server.IsBroadcasting());
+}
+
+namespace
+{
+// Datagrams for the receiving loop's stand-in receiver, received as recv with MSG_TRUNC does; a size of -1 is a
+// socket error, and so is an empty queue.
+struct CFakeSocket
+{
+    struct CDatagram
+    {
+        std::string Bytes;
+        long Size; // what the receive returns: the datagram's whole size, or -1
+    };
+    std::deque<CDatagram> Queue;
+
+    void Add(const std::string& bytes) { Queue.push_back({bytes, static_cast<long>(bytes.size())}); }
+    long Receive(char* buffer, unsigned int capacity)
+    {
+        if (Queue.empty())
+            return -1;
+        const CDatagram next = Queue.front();
+        Queue.pop_front();
+        std::copy(next.Bytes.begin(), next.Bytes.begin() + std::min<size_t>(next.Bytes.size(), capacity), buffer);
+        return next.Size;
+    }
+};
+} // namespace
+
+TEST(MultiCastClientLoop, DropsBadDatagramsLogsAtMostOneTextASecondAndEndsOnlyOnASocketError)
+{
+    CMultiCastClient client{CString(Group)};
+    CFakeSocket socket;
+    double now = 100.0;
+    client.SetReceiver([&](char* buffer, unsigned int capacity) { return socket.Receive(buffer, capacity); });
+    client.SetClock([&] { return now; });
+    CRecorder heard;
+    client.RegisterListener(&heard);
+
+    const std::string log = CaptureStdoutOf(
+        [&]
+        {
+            socket.Add("game:first@[red]");
+            EXPECT_TRUE(client.ReceiveOne());
+            now = 100.5;
+            socket.Add("game:held back");
+            socket.Add("");
+            socket.Add(std::string(CMultiCastClient::TooLarge, 'x'));
+            socket.Add(std::string(70000, 'x'));
+            for (int i = 0; i < 4; ++i)
+                EXPECT_TRUE(client.ReceiveOne()) << i;
+            now = 101.0;
+            socket.Add("game:third");
+            EXPECT_TRUE(client.ReceiveOne());
+            // A flood within the second: delivered, not logged.
+            for (int i = 0; i < 10000; ++i)
+            {
+                socket.Add("game:flood");
+                ASSERT_TRUE(client.ReceiveOne());
+            }
+            socket.Queue.push_back({std::string(), -1});
+            EXPECT_FALSE(client.ReceiveOne());
+        });
+
+    EXPECT_EQ(client.GetDroppedCount(), 3u);
+    EXPECT_EQ(heard.Count("game:first@[red]"), 1u); // listeners get the text as sent
+    EXPECT_EQ(heard.Count("game:held back"), 1u);
+    EXPECT_EQ(heard.Count("game:flood"), 10000u);
+    // Logged through the network text filter, one a second, with what was held back.
+    EXPECT_NE(log.find("The message from multicast server is: game:firstred \n"), std::string::npos) << log;
+    EXPECT_EQ(log.find("held back"), std::string::npos) << log;
+    EXPECT_NE(log.find("(1 more datagrams since the last one logged)\nThe message from multicast server is: game:third"),
+              std::string::npos)
+        << log;
+    EXPECT_EQ(CountOccurrences(log, "The message from multicast server is:"), 2u);
+    EXPECT_EQ(CountOccurrences(log, "WARNING: CMultiCastClient: dropped a datagram of 0 bytes (an announcement has 1 to "
+                                    "1021); 1 dropped so far\n"),
+              1u)
+        << log;
+    EXPECT_EQ(CountOccurrences(log, "WARNING: CMultiCastClient: dropped"), 1u) << log;
+    EXPECT_EQ(log.find(std::string(40, 'x')), std::string::npos) << log;
+    EXPECT_NE(log.find("Reading datagram message error\n"), std::string::npos) << log;
+    EXPECT_LT(log.size(), 1000u);
 }

@@ -6,9 +6,12 @@
 #include "framework/math/EulerRotation.h"
 #include "framework/math/MathDefines.h"
 #include "framework/network/GameComponent_Network.h"
+#include "support/StdoutCapture.h"
 
 #include <gtest/gtest.h>
 
+#include <limits>
+#include <string>
 #include <vector>
 
 namespace
@@ -224,4 +227,66 @@ TEST_F(PhysicsNetwork, ReceivedMessagesGoThroughTheBodysOwnRules)
     const Bytes rotate = Message(12, bipedHandle, 3, {turn.X, turn.Y, turn.Z, turn.W, 1, 0, 0});
     Network->ServerHandleUserMessage(rotate.data(), static_cast<unsigned>(rotate.size()));
     EXPECT_EQ(biped->GetDesiredVelocity(), C3DVector(1, 0, 506));
+}
+
+TEST_F(PhysicsNetwork, MessagesHoldingNaNOrInfinityAreDroppedCountedAndLoggedOnce)
+{
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    auto* biped = Body<CObjectComponent_BipedPhysics>("<c/>", C3DVector(1, 2, 3), "remote");
+    const unsigned int bipedHandle = Network->AddReplicatedObject(*biped->GetOwner());
+    CWorldObject* bare = NewObject("bare");
+    bare->SetPosition(C3DVector(4, 5, 6));
+    const unsigned int bareHandle = Network->AddReplicatedObject(*bare);
+    struct Case
+    {
+        bool AsClient;
+        Bytes Data;
+    } const cases[] = {
+        {true, Message(10, bipedHandle, 7, {nan, 0, 0, 0, 0, 0, 1, 0, 0, 0, 0})},  // position
+        {true, Message(10, bipedHandle, 7, {0, 0, 0, 0, 0, 0, inf, 0, 0, 0, 0})},  // rotation
+        {true, Message(10, bipedHandle, 7, {0, 0, 0, 0, 0, 0, 1, 0, -inf, 0, 0})}, // velocity
+        {true, Message(10, bipedHandle, 7, {0, 0, 0, 0, 0, 0, 1, 0, 0, 0, nan})},  // steering
+        {true, Message(10, bareHandle, 7, {0, nan, 0, 0, 0, 0, 1, 0, 0, 0, 0})},   // moved directly
+        {false, Message(11, bipedHandle, 7, {0, 0, inf, 0})},
+        {false, Message(11, bipedHandle, 7, {1, 1, 1, -nan})},
+        {false, Message(12, bipedHandle, 7, {nan, 0, 0, 1, 1, 1, 1})},
+        {false, Message(12, bipedHandle, 7, {0, 0, 0, 1, 1, inf, 1})},
+    };
+    const std::string log = CaptureStdoutOf(
+        [&]
+        {
+            for (const Case& c : cases)
+            {
+                const unsigned size = static_cast<unsigned>(c.Data.size());
+                Network->SetNetworkMode(c.AsClient ? CGameComponent_Network::NetworkMode_Client
+                                                   : CGameComponent_Network::NetworkMode_Host);
+                if (c.AsClient)
+                    Network->ClientHandleUserMessage(c.Data.data(), size);
+                else
+                    Network->ServerHandleUserMessage(c.Data.data(), size);
+            }
+            // Applied directly too, past the network component's check.
+            for (const Case& c : cases)
+                CObjectComponent_Physics::ApplyNetworkMessage(c.Data[2] == bareHandle ? *bare : *biped->GetOwner(),
+                                                              c.Data.data(), static_cast<unsigned>(c.Data.size()),
+                                                              c.AsClient, true);
+        });
+    EXPECT_FALSE(biped->GetHasNetworkPosition());
+    EXPECT_EQ(biped->GetDesiredVelocity(), C3DVector());
+    EXPECT_EQ(biped->GetSteering(), 0.0f);
+    EXPECT_EQ(biped->GetOwner()->GetPosition(), C3DVector(1, 2, 3));
+    EXPECT_EQ(bare->GetPosition(), C3DVector(4, 5, 6));
+    EXPECT_EQ(Network->GetNonFiniteDroppedCount(), sizeof(cases) / sizeof(cases[0]));
+    EXPECT_EQ(CountOccurrences(log, "WARNING: Network: dropped a physics message (id 10, object " +
+                                        std::to_string(bipedHandle) + ") holding a value that is not a finite number"),
+              1u)
+        << log;
+    EXPECT_EQ(CountOccurrences(log, "WARNING: Network:"), 1u) << log;
+
+    // The refused messages took no counter: a sound one with the same counter is applied.
+    const Bytes sound = Message(11, bipedHandle, 7, {1, 2, 0, 0});
+    Network->ServerHandleUserMessage(sound.data(), static_cast<unsigned>(sound.size()));
+    EXPECT_EQ(biped->GetDesiredVelocity().X, 1.0f);
+    EXPECT_EQ(biped->GetDesiredVelocity().Y, 2.0f);
 }

@@ -831,10 +831,25 @@ void CObjectComponent_Physics::NetworkUpdate(float)
     }
 }
 
+bool CObjectComponent_Physics::IsNetworkMessageFinite(const unsigned char* data, unsigned int size)
+{
+    if (!data || size < 1)
+        return false;
+    const unsigned int end = GetNetworkMessageSize(data[0]);
+    if (size < end)
+        return false;
+    // Every field after the header is a float.
+    for (unsigned int at = CGameComponent_Network::HeaderSize; at + 4 <= end; at += 4)
+        if (!std::isfinite(NetworkBytes::GetFloat(data + at)))
+            return false;
+    return true;
+}
+
 void CObjectComponent_Physics::ApplyNetworkMessage(CWorldObjectBase& object, const unsigned char* data,
                                                    unsigned int size, bool asClient, bool remotePlayerObject)
 {
-    if (!data || size < 1 || size < GetNetworkMessageSize(data[0]))
+    // A NaN or infinity from a peer would spread through the body's motion and never leave it.
+    if (!IsNetworkMessageFinite(data, size))
         return;
     CObjectComponent_Physics* physics = object.GetPhysicsComponent();
     switch (data[0])

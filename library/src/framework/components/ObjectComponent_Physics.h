@@ -171,6 +171,8 @@ public:
                                     bool asClient, bool remotePlayerObject);
     // The body size of a physics message id; 0 for other ids.
     static unsigned int GetNetworkMessageSize(unsigned char id);
+    // Whether a physics message is whole and every float in it is finite; ApplyNetworkMessage ignores one that is not.
+    static bool IsNetworkMessageFinite(const unsigned char* data, unsigned int size);
 
 protected:
     // The game's physics system game component; null without a game or one.

@@ -3,6 +3,7 @@
 
 #include "framework/components/GameComponents/GameComponent_PlayerManager.h"
 #include "framework/components/ObjectComponent_Physics.h"
+#include "framework/core/LogOutput.h"
 #include "framework/core/WorldObjectBase.h"
 #include "framework/core/Property.h"
 #include "framework/core/PropertyTree.h"
@@ -110,6 +111,15 @@ void CGameComponent_Network::HandleUserMessage(const unsigned char* data, unsign
     const unsigned int handle = static_cast<unsigned int>(data[2]) | (static_cast<unsigned int>(data[3]) << 8);
     if (handle >= ReplicatedObjects.size())
         return;
+    // Refused before its counter is taken, so a poisoned message cannot also hold back the good ones after it.
+    if (!CObjectComponent_Physics::IsNetworkMessageFinite(data, size))
+    {
+        if (NonFiniteDropped++ == 0)
+            CLogOutput::Printf("WARNING: Network: dropped a physics message (id %u, object %u) holding a value that is "
+                               "not a finite number; later ones are dropped and counted without a line\n",
+                               static_cast<unsigned int>(id), handle);
+        return;
+    }
     CReplicatedObject& record = ReplicatedObjects[handle];
     const unsigned int counter = NetworkBytes::GetU32(data + 4);
     unsigned int& last = record.LastCounter[id - NetworkMessageID_PhysicsState];

@@ -109,6 +109,8 @@ public:
 
     // The value the next header takes.
     static unsigned int GetMessageCounter() { return MessageCounter; }
+    // Physics messages dropped for holding a NaN or an infinity.
+    unsigned int GetNonFiniteDroppedCount() const { return NonFiniteDropped; }
 
     // [SECTION] Sessions
     // The stand-in for the transport: it keeps the role, the variable tables and the match-maker calls, and tests
@@ -204,6 +206,7 @@ private:
 
     ENetworkMode NetworkMode = NetworkMode_None;
     float UpdateTimer = 0.0f;
+    unsigned int NonFiniteDropped = 0;
     std::vector<CReplicatedObject> ReplicatedObjects;
     std::vector<COutgoingMessage> Outgoing;
     static unsigned int MessageCounter;

@@ -3,17 +3,22 @@
 #include "Platform/Platform_Blackberry/PlatformNetworking.h"
 #include "framework/core/LogOutput.h"
 #include "framework/io/IPRequest.h"
+#include "framework/network/NetworkText.h"
 #include "framework/threads/Thread.h"
 
 #include <arpa/inet.h>
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 #include <sys/socket.h>
 #include <unistd.h>
 
 CMultiCastClient::CMultiCastClient(const CString& group) : CMultiCastEndpoint(group)
 {
+    Receiver = [this](char* buffer, unsigned int capacity) { return ReceiveFromSocket(buffer, capacity); };
+    Clock = []
+    { return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count(); };
 }
 
 CMultiCastClient::~CMultiCastClient()
@@ -78,6 +83,7 @@ void CMultiCastClient::Listen()
         return;
     CloseSocket();
     CreateSockets();
+    Stopping = false;
     Thread = new CThread(CString("multicastclient"), ReceiveUpdate, this, 16000);
     Thread->Resume();
 }
@@ -87,6 +93,7 @@ void CMultiCastClient::Stop()
     CSmartPointer<CThread> thread = Thread;
     if (!thread)
         return;
+    Stopping = true;
     thread->Exit();
     if (Socket > 0)
     {
@@ -110,21 +117,71 @@ void CMultiCastClient::Deliver(const CString& text)
         Listeners[i]->OnReceiveMulticastMessage(*this, text);
 }
 
-unsigned long CMultiCastClient::ReceiveUpdate(CThread& thread, void* data)
+long CMultiCastClient::ReceiveFromSocket(char* buffer, unsigned int capacity)
 {
-    auto& client = *static_cast<CMultiCastClient*>(data);
+    if (Socket <= 0)
+        return -1;
+    for (;;)
+    {
+        // MSG_TRUNC: the datagram's whole size, so an oversized one is known as such.
+        const ssize_t received = recv(Socket, buffer, capacity, MSG_TRUNC);
+        if (received >= 0 || errno != EINTR)
+            return static_cast<long>(received);
+    }
+}
+
+bool CMultiCastClient::MayLog(CLogPace& pace)
+{
+    const double now = Clock();
+    if (pace.Started && now - pace.Last < 1.0 && now >= pace.Last)
+    {
+        ++pace.HeldBack;
+        return false;
+    }
+    pace.Started = true;
+    pace.Last = now;
+    return true;
+}
+
+bool CMultiCastClient::ReceiveOne()
+{
     char buffer[1024];
-    const ssize_t received = client.Socket > 0 ? recv(client.Socket, buffer, 1023, 0) : -1;
-    if (received <= 0 || received >= static_cast<ssize_t>(TooLarge))
+    const long received = Receiver(buffer, sizeof(buffer) - 1);
+    if (received < 0 || (received == 0 && Stopping))
     {
         CLogOutput::OutputString("Reading datagram message error\n");
-        thread.Exit();
-        return 0;
+        return false;
+    }
+    if (received == 0 || received >= static_cast<long>(TooLarge))
+    {
+        const unsigned int dropped = ++Dropped;
+        if (MayLog(DropPace))
+        {
+            CLogOutput::Printf("WARNING: CMultiCastClient: dropped a datagram of %ld bytes (an announcement has 1 to "
+                               "%u); %u dropped so far\n",
+                               received, TooLarge - 1, dropped);
+            DropPace.HeldBack = 0;
+        }
+        return true;
     }
     buffer[received] = 0;
-    CThreadCriticalSection::CScopedLock hold(client.Lock);
-    CLogOutput::OutputString("Reading datagram message...OK.\n");
-    CLogOutput::Printf("The message from multicast server is: %s \n", buffer);
-    client.Deliver(CString(buffer, static_cast<unsigned int>(received)));
+    const CString text(buffer, static_cast<unsigned int>(received));
+    CThreadCriticalSection::CScopedLock hold(Lock);
+    if (MayLog(TextPace))
+    {
+        CLogOutput::OutputString("Reading datagram message...OK.\n");
+        if (TextPace.HeldBack)
+            CLogOutput::Printf("(%u more datagrams since the last one logged)\n", TextPace.HeldBack);
+        CLogOutput::Printf("The message from multicast server is: %s \n", NetworkText::Shown(text).c_str());
+        TextPace.HeldBack = 0;
+    }
+    Deliver(text);
+    return true;
+}
+
+unsigned long CMultiCastClient::ReceiveUpdate(CThread& thread, void* data)
+{
+    if (!static_cast<CMultiCastClient*>(data)->ReceiveOne())
+        thread.Exit();
     return 0;
 }
