@@ -1,9 +1,11 @@
 // The demo level's scripted objects, run from the source tree: the ranger lights the lanterns nearby and they bob;
-// the player's figure walks in place; the billboards hop, pulse and play their flip-book.
+// the player's figure walks in place; the billboards hop, pulse and play their flip-book; the player and a crate
+// steered into the clearing's fence stop at it.
 
 #include "framework/components/ObjectComponent_AnimatedBillboard.h"
 #include "framework/components/ObjectComponent_Billboard.h"
 #include "framework/components/ObjectComponent_ParticleSystem.h"
+#include "framework/components/ObjectComponent_SimplePhysics.h"
 #include "framework/components/ObjectComponent_SkeletalMesh.h"
 #include "framework/core/ResourceObject_ObjectTemplate.h"
 #include "framework/core/WorldObject.h"
@@ -274,4 +276,74 @@ TEST(DemoScripts, TheBillboardsHopPulseAndPlayTheirFlipBook)
     EXPECT_EQ(log.find("WARNING"), std::string::npos) << log;
     delete world;
     CGameFramework::Game = nullptr;
+}
+
+TEST(DemoScripts, ThePlayerAndACrateSteeredIntoTheClearingsFenceStopAtIt)
+{
+    // The fence is 1 unit high; a step rule in another level's units made the player climb it and float off.
+    struct Case
+    {
+        const char* Template;
+        C3DVector Start; // resting on the ground, 2.6 units short of the north fence's inner face at y = 14
+        float HalfDepth;
+        C3DVector Steer;
+    } const cases[] = {
+        {"resources/hollowpinestorm/objects/player.obx", C3DVector(5, 11, 0.9f), 0.4f, C3DVector(0, 5, 0)},
+        {"resources/hollowpinestorm/objects/crate.obx", C3DVector(-5, 11.1f, 0.3f), 0.3f, C3DVector(0, 3, 0)},
+    };
+    CTempWorkingFolder folder;
+    CSourceRootScope root;
+    CGameFramework* game = NewTestFramework();
+    CWorld* world = nullptr;
+    std::string log = CaptureStdoutOf([&] {
+        world = CWorld::LoadWorld(CFile(CString("resources/hollowpinestorm/levels/clearing.xml")));
+        game->ActivateWorld(world);
+    });
+    ASSERT_NE(world, nullptr);
+    CGameComponent* found = nullptr;
+    game->GetGameComponent(&found, Class_CGameComponent_PhysicsSystem);
+    ASSERT_NE(found, nullptr);
+    CPhysicsWorldBase* collision = static_cast<CGameComponent_PhysicsSystem*>(found)->GetWorld(*world);
+    ASSERT_NE(collision, nullptr);
+    // The game description's gravity.
+    collision->SetAccelerationDueToGravity(C3DVector(0, 0, 9.8f));
+    for (const Case& c : cases)
+    {
+        CObjectBase* made = nullptr;
+        log += CaptureStdoutOf([&] {
+            auto* body = dynamic_cast<CResourceObject_ObjectTemplate*>(CResourceObject::ResourceManager.GetResource(
+                CFile(CString(c.Template)), Class_CResourceObject_ObjectTemplate, true));
+            made = body ? body->CreateObjectInstance(&Class_CWorldObject) : nullptr;
+        });
+        auto* object = dynamic_cast<CWorldObject*>(made);
+        ASSERT_NE(object, nullptr) << c.Template << log;
+        object->SetPosition(c.Start);
+        log += CaptureStdoutOf([&] { world->AddObject(*object, true); });
+        auto* physics = dynamic_cast<CObjectComponent_SimplePhysics*>(
+            object->GetObjectComponent(Class_CObjectComponent_SimplePhysics));
+        ASSERT_NE(physics, nullptr) << c.Template;
+        float highest = c.Start.Z;
+        log += CaptureStdoutOf([&] {
+            for (int frame = 0; frame < 90; ++frame)
+            {
+                physics->SetVelocity(c.Steer);
+                world->Update(1.0f / 30.0f);
+                highest = std::max(highest, object->GetPosition().Z);
+            }
+        });
+        const C3DVector end = object->GetPosition();
+        // Up against the fence, on the ground, never over it.
+        EXPECT_GT(end.Y, 14.0f - c.HalfDepth - 0.1f) << c.Template;
+        EXPECT_LE(end.Y, 14.0f - c.HalfDepth + 0.01f) << c.Template;
+        EXPECT_LT(highest, c.Start.Z + 0.1f) << c.Template;
+        EXPECT_NEAR(end.Z, c.Start.Z, 0.1f) << c.Template;
+        EXPECT_NEAR(end.X, c.Start.X, 0.01f) << c.Template;
+    }
+    EXPECT_EQ(log.find("ERROR"), std::string::npos) << log;
+
+    CaptureStdoutOf([&] {
+        delete game; // and its current world
+        CSceneGraph::ReleaseDefaults();
+        CResourceObject::ResourceManager.DeleteResources();
+    });
 }

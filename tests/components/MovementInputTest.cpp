@@ -229,17 +229,17 @@ TEST_F(MovementInputTest, ThirdPersonKeysAndStickMoveRelativeToTheCameraHeading)
     input->Update(0.016f);
     EXPECT_HORIZONTAL(Velocity(), 100.0f, 0.0f);
 
-    // Blocked movement or input for the UI only: the physics component keeps what it had.
+    // Blocked movement, then input for the UI only: the walk stops and stays stopped.
     Hold(EGameInputControl_Key_W, false);
     Hold(EGameInputControl_Key_A);
     int blocker = 0;
     input->SetAllowMovement(false, &blocker);
     input->Update(0.016f);
-    EXPECT_HORIZONTAL(Velocity(), 100.0f, 0.0f);
+    EXPECT_HORIZONTAL(Velocity(), 0.0f, 0.0f);
     input->SetAllowMovement(true, &blocker);
     CGameInput::InputManager.SetUIOnly(true);
     input->Update(0.016f);
-    EXPECT_HORIZONTAL(Velocity(), 100.0f, 0.0f);
+    EXPECT_HORIZONTAL(Velocity(), 0.0f, 0.0f);
     CGameInput::InputManager.SetUIOnly(false);
     input->Update(0.016f);
     EXPECT_HORIZONTAL(Velocity(), 0.0f, 100.0f);
@@ -306,7 +306,7 @@ TEST_F(MovementInputTest, FixedTopDownMovesAlongTheWorldAxesAndNeverTurns)
     EXPECT_EQ(now.Z, facing.Z);
     EXPECT_EQ(now.W, facing.W);
 
-    // Blocked: the velocity stays.
+    // Blocked: stopped, and the keys do nothing.
     int blocker = 0;
     input->SetAllowMovement(false, &blocker);
     Hold(EGameInputControl_Key_A);
@@ -670,13 +670,13 @@ TEST_F(MovementInputTest, SideScrollerWalksAcrossTheViewAndSteersInTheAirWhenBlo
     Hold(EGameInputControl_Key_W, false);
     Hold(EGameInputControl_Key_S, false);
 
-    // Blocked: on the ground the velocity stays; in the air the keys still steer.
+    // Blocked: on the ground it stops; in the air the keys still steer.
     int blocker = 0;
-    input->SetAllowMovement(false, &blocker);
     Hero->SetVelocity(C3DVector(7, 0, 0));
+    input->SetAllowMovement(false, &blocker);
     Hold(EGameInputControl_Key_A);
     input->Update(0.016f);
-    Near(Velocity(), C3DVector(7, 0, 0));
+    Near(Velocity(), C3DVector());
     // Nothing underneath: a few steps of its own and the biped is in the air.
     for (int i = 0; i < 20 && Hero->GetPhysicsMode() != 1; ++i)
         CaptureStdoutOf([&] { Hero->Update(0.05f); });
@@ -686,6 +686,78 @@ TEST_F(MovementInputTest, SideScrollerWalksAcrossTheViewAndSteersInTheAirWhenBlo
     // The biped keeps its fall.
     EXPECT_HORIZONTAL(Velocity(), 0.0f, 100.0f);
     input->SetAllowMovement(true, &blocker);
+}
+
+TEST_F(MovementInputTest, AWalkStopsOnceWhenMovementIsBlockedOrInputTurnsUIOnly)
+{
+    struct Case
+    {
+        const char* Name;
+        int Input; // third-person, fixed top-down, side-scroller
+        bool UIOnly;
+    } const cases[] = {
+        {"third-person, blocked", 0, false}, {"third-person, UI only", 0, true},
+        {"top-down, blocked", 1, false},     {"top-down, UI only", 1, true},
+        {"side-scroller, blocked", 2, false}, {"side-scroller, UI only", 2, true},
+    };
+    LookAlong(C3DVector(1, 0, 0));
+    // The hero stands exactly on a floor, so it walks and never takes to the air.
+    CWorldObjectBase* floor =
+        Body<CObjectComponent_Physics>(Solid(C3DVector(-5000, -5000, -11), C3DVector(5000, 5000, -1)), C3DVector(),
+                                       "floor")
+            ->GetOwner();
+    const float dt = 1.0f / 30.0f;
+    for (const Case& c : cases)
+    {
+        CObjectComponent_PlayerInput* input = nullptr;
+        if (c.Input == 0)
+            input = Controller<CObjectComponent_ThirdPersonInput>();
+        else if (c.Input == 1)
+            input = Controller<CObjectComponent_FixedTopDownInput>();
+        else
+            input = Controller<CObjectComponent_2DSideScrollerInput>();
+        int blocker = 0;
+        const auto block = [&](bool on) {
+            if (c.UIOnly)
+                CGameInput::InputManager.SetUIOnly(on);
+            else
+                input->SetAllowMovement(!on, &blocker);
+        };
+        const auto frames = [&](int count) {
+            for (int i = 0; i < count; ++i)
+            {
+                input->Update(dt);
+                Hero->Update(dt);
+            }
+        };
+        Hold(EGameInputControl_Key_A);
+        frames(10);
+        const float walk = std::hypot(Velocity().X, Velocity().Y);
+        EXPECT_NEAR(walk, 100.0f, 0.05f) << c.Name;
+        EXPECT_EQ(Hero->GetPhysicsMode(), 0) << c.Name;
+
+        // The next second, the key still held: it slows to a stop within a few updates.
+        block(true);
+        const C3DVector at = Hero->GetOwner()->GetPosition();
+        frames(30);
+        EXPECT_HORIZONTAL(Velocity(), 0.0f, 0.0f);
+        const C3DVector moved = Hero->GetOwner()->GetPosition() - at;
+        EXPECT_LT(std::hypot(moved.X, moved.Y), 10.0f) << c.Name;
+        EXPECT_EQ(Hero->GetPhysicsMode(), 0) << c.Name;
+        // Only once: what moves it during the block (a script, say) is left alone.
+        Hero->SetVelocity(C3DVector(7, 0, 0));
+        input->Update(dt);
+        EXPECT_HORIZONTAL(Velocity(), 7.0f, 0.0f);
+
+        // The block lifted, the held key walks it again.
+        block(false);
+        input->Update(dt);
+        EXPECT_NEAR(std::hypot(Velocity().X, Velocity().Y), walk, 0.05f) << c.Name;
+        Hold(EGameInputControl_Key_A, false);
+        frames(10);
+        Mover->GetOwner()->RemoveObjectComponent(*input, true);
+    }
+    TheWorld->RemoveObject(*floor, true, false);
 }
 
 TEST_F(MovementInputTest, SpaceInputShiftsTheFighterMeshPerUpdate)

@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 using BipedPhysics = PhysicsBodyTest;
 
 namespace
@@ -104,6 +106,46 @@ TEST_F(BipedPhysics, WalkingOffALedgeIsAirborneAtOnceUnlessItJustLanded)
         }
         biped->Update(0.05f);
         EXPECT_EQ(biped->GetPhysicsMode(), CObjectComponent_BipedPhysics::PhysicsMode_InAir) << c.Height;
+        TheWorld->RemoveObject(*biped->GetOwner(), true, false);
+    }
+}
+
+TEST_F(BipedPhysics, SteeredOnAFloorItWalksWhetherItRestsExactlyOnItOrLanded)
+{
+    // Moves are whole centimetres, so a biped often stands exactly on the floor: its sweep then starts in contact and
+    // knows no face, only the reverse of its move.
+    struct Case
+    {
+        const char* Name;
+        float Height;
+    } const cases[] = {{"resting exactly on the floor", 1.0f}, {"landed from a fall", 30.0f}};
+    for (const Case& c : cases)
+    {
+        CWorldObjectBase* floor = Body<CObjectComponent_Physics>(Floor, C3DVector(), "floor")->GetOwner();
+        auto* biped = Body<CObjectComponent_BipedPhysics>(Biped(), C3DVector(0, 0, c.Height), "biped");
+        // Walking, the one in mid-air falls: at rest it would stay there.
+        if (c.Height > 1.0f)
+        {
+            biped->SetVelocity(C3DVector(10, 0, 0));
+            for (int i = 0; i < 100 && !biped->IsOnGround(); ++i)
+                biped->Update(0.05f);
+            ASSERT_TRUE(biped->IsOnGround()) << c.Name;
+        }
+        const C3DVector start = biped->GetOwner()->GetPosition();
+        float lowest = start.Z;
+        float highest = start.Z;
+        for (int i = 0; i < 60; ++i)
+        {
+            biped->SetVelocity(C3DVector(100, 0, 0));
+            biped->Update(0.05f);
+            lowest = std::min(lowest, biped->GetOwner()->GetPosition().Z);
+            highest = std::max(highest, biped->GetOwner()->GetPosition().Z);
+        }
+        // Three seconds at the walk speed, less the first few updates' easing from rest.
+        EXPECT_GT(biped->GetOwner()->GetPosition().X - start.X, 280.0f) << c.Name;
+        EXPECT_GE(lowest, 1.0f - 0.011f) << c.Name;
+        EXPECT_LE(highest, start.Z + 3.0f) << c.Name;
+        TheWorld->RemoveObject(*floor, true, false);
         TheWorld->RemoveObject(*biped->GetOwner(), true, false);
     }
 }

@@ -131,6 +131,75 @@ TEST_F(SimplePhysics, ALowStepMetHeadOnIsClimbed)
     EXPECT_NEAR(end.Z, 5.0f + 20.0f * (1.0f - 0.8f), 0.011f);
 }
 
+TEST_F(SimplePhysics, TheStepRuleIsTheBodysOwn)
+{
+    // The step's top at z = 3, 4 above the mover's bottom at the target; met at 0.9 of a move from x = -9 to 11. A box
+    // swept down from the step height above the target meets the top at (height - 4) / height of the way; from 4 or
+    // less above it starts inside the step, which is then a wall.
+    struct Case
+    {
+        const char* Step;
+        bool Climbs;
+        float Z;
+    } const cases[] = {
+        {"", true, 5.0f + 20.0f * (1.0f - 0.8f)},
+        {"<Step height='5' lift='0.5'/>", true, 0.5f + 5.0f * (1.0f - 0.2f)},
+        {"<Step height='3.5' lift='0.5'/>", false, 0.0f},
+    };
+    for (const Case& c : cases)
+    {
+        auto* step = Body<CObjectComponent_Physics>(Solid(C3DVector(10, -100, -10), C3DVector(40, 100, 3)), C3DVector(),
+                                                    "step");
+        auto* mover = Body<CObjectComponent_SimplePhysics>(Mover(c.Step), C3DVector(-9, 0, 0), "mover");
+        mover->SetVelocity(C3DVector(200, 0, 0));
+        mover->Update(0.1f);
+        const C3DVector end = mover->GetOwner()->GetPosition();
+        if (c.Climbs)
+            EXPECT_NEAR(end.X, 11.0f, 0.011f) << c.Step;
+        else
+            EXPECT_LE(end.X, 9.0f) << c.Step;
+        EXPECT_NEAR(end.Z, c.Z, 0.011f) << c.Step;
+        TheWorld->RemoveObject(*step->GetOwner(), true, false);
+        TheWorld->RemoveObject(*mover->GetOwner(), true, false);
+    }
+}
+
+TEST_F(SimplePhysics, TheStepRuleIsReadWrittenBackAndRefusedWhenUnsound)
+{
+    auto* mover = Body<CObjectComponent_SimplePhysics>(Mover());
+    EXPECT_EQ(mover->GetStepHeight(), 20.0f);
+    EXPECT_EQ(mover->GetStepLift(), 5.0f);
+    auto* small = Body<CObjectComponent_SimplePhysics>(Mover("<Step height='0.25' lift='0.02'/>"), C3DVector(), "small");
+    CXmlElement written(CString("c"));
+    small->WriteToXML(written, true);
+    auto* again = Body<CObjectComponent_SimplePhysics>(ToText(written), C3DVector(), "again");
+    EXPECT_FLOAT_EQ(again->GetStepHeight(), 0.25f);
+    EXPECT_FLOAT_EQ(again->GetStepLift(), 0.02f);
+
+    // Each value on its own: a sound one is taken beside an unsound one.
+    struct Case
+    {
+        const char* Step;
+        float Height, Lift;
+        const char* Warning;
+    } const cases[] = {
+        {"<Step height='0' lift='1'/>", 0.25f, 1.0f, "WARNING: physics 'physics': step height 0 refused, 0.25 kept.\n"},
+        {"<Step height='-2'/>", 0.25f, 0.02f, "step height -2 refused"},
+        {"<Step height='nan' lift='inf'/>", 0.25f, 0.02f, "step lift inf refused, 0.02 kept"},
+        {"<Step height='2' lift='-0.5'/>", 2.0f, 0.02f, "WARNING: physics 'physics': step lift -0.5 refused"},
+    };
+    for (const Case& c : cases)
+    {
+        auto* body = new CObjectComponent_SimplePhysics(CIndexedString(CString("physics"), CIndexedString::NoNumber));
+        CaptureStdoutOf([&] { body->ReadFromXML(*Parse(Mover("<Step height='0.25' lift='0.02'/>"))); });
+        const std::string log = CaptureStdoutOf([&] { body->ReadFromXML(*Parse(Mover(c.Step))); });
+        EXPECT_NE(log.find(c.Warning), std::string::npos) << c.Step << log;
+        EXPECT_FLOAT_EQ(body->GetStepHeight(), c.Height) << c.Step;
+        EXPECT_FLOAT_EQ(body->GetStepLift(), c.Lift) << c.Step;
+        delete body;
+    }
+}
+
 TEST_F(SimplePhysics, ABoxFlushAgainstAnElementIsStoppedByAWallAndClimbsAStep)
 {
     // The mover starts with its face on the element's: in contact from the start, so the sweep's own normal is only

@@ -15,7 +15,10 @@ const char* const SourceFile = "library/src/framework/components/ObjectComponent
 void CObjectComponent_2DSideScrollerInput::Update(float dt)
 {
     if (CGameInput::InputManager.IsUIOnly())
+    {
+        HaltMovement();
         return;
+    }
     CObjectComponent_PlayerInput::Update(dt);
     CPlayerView found;
     if (!FindPlayerView(SourceFile, found))

@@ -57,6 +57,8 @@ public:
     void GetSweepShape(C3DVector& halfExtents, C3DVector& centreOffset, float& queryHeightOffset) const;
 
 protected:
+    // A biped standing exactly on a floor walks over it, as the simple mover slides.
+    bool KeepsToSurfaces() const override { return true; }
     void OnSlide(const C3DVector& move, const C3DVector& normal, float time, const C3DVector& p,
                  C3DVector& adjustment) override;
 

@@ -22,7 +22,10 @@ void CObjectComponent_FixedTopDownInput::Update(float dt)
 {
     CObjectComponent_PlayerInput::Update(dt);
     if (CGameInput::InputManager.IsUIOnly())
+    {
+        HaltMovement();
         return;
+    }
     // The player is looked up and not used further: only the warning depends on it.
     CGameComponent_PlayerManager* players = CGameFramework::StaticGetPlayerManager();
     RQWarning(players != nullptr, "player_manager", SourceFile, __LINE__, "Warning: no player manager\n");

@@ -1,6 +1,7 @@
 #include "framework/components/ObjectComponent_Physics.h"
 
 #include "Platform/Platform_Blackberry/PlatformServices.h"
+#include "framework/core/LogOutput.h"
 #include "framework/core/ResourceObject.h"
 #include "framework/core/World.h"
 #include "framework/core/WorldObjectBase.h"
@@ -415,7 +416,8 @@ CObjectComponent_Physics::ESurfaceContact CObjectComponent_Physics::ClassifyCont
 }
 
 bool CObjectComponent_Physics::CastStepDown(const CPhysicsElementBase& element, const C3DVector& p,
-                                            const C3DVector& shift, const C3DVector& halfExtents, CRayCastResult& hit)
+                                            const C3DVector& shift, const C3DVector& halfExtents,
+                                            CRayCastResult& hit) const
 {
     CPhysicsRay_SweptBox step(p + C3DVector(0.0f, 0.0f, StepHeight) + shift, p + shift, halfExtents,
                               CPhysicsRayBase::DefaultFlags);
@@ -423,12 +425,12 @@ bool CObjectComponent_Physics::CastStepDown(const CPhysicsElementBase& element, 
 }
 
 bool CObjectComponent_Physics::FindStepUp(const CPhysicsElementBase& element, const C3DVector& p,
-                                          const C3DVector& shift, const C3DVector& halfExtents, C3DVector& lift)
+                                          const C3DVector& shift, const C3DVector& halfExtents, C3DVector& lift) const
 {
     CRayCastResult hit;
     if (!CastStepDown(element, p, shift, halfExtents, hit) || hit.HitTime <= 0.01f || hit.HitNormal.Z <= 0.5f)
         return false;
-    lift = C3DVector(0.0f, 0.0f, 5.0f + StepHeight * (1.0f - hit.HitTime));
+    lift = C3DVector(0.0f, 0.0f, StepLift + StepHeight * (1.0f - hit.HitTime));
     return true;
 }
 
@@ -591,6 +593,10 @@ void CObjectComponent_Physics::ReadFromXML(const CXmlElement& element)
         {
             CXmlUtil::ReadXML3DVector(CurrentVelocity, *child);
         }
+        else if (child->hasTagName("Step"))
+        {
+            ReadStepRule(*child);
+        }
         else if (child->hasTagName("Flags"))
         {
             BlocksPathBuilding = child->getBoolAttribute("BlocksPathBuilding", BlocksPathBuilding);
@@ -667,6 +673,28 @@ void CObjectComponent_Physics::WriteToXML(CXmlElement& element, bool full) const
     auto* group = new CXmlElement(CString("PhysicsGroup"));
     element.addChildElement(group);
     group->setAttribute("name", PhysicsGroup);
+    auto* step = new CXmlElement(CString("Step"));
+    element.addChildElement(step);
+    step->setAttribute("height", StepHeight);
+    step->setAttribute("lift", StepLift);
+}
+
+void CObjectComponent_Physics::ReadStepRule(const CXmlElement& step)
+{
+    // A height of 0 or less would make every edge met head-on a wall, a lift below 0 would sink the body into the
+    // step it climbs; neither is what a level means.
+    const float height = step.getFloatAttribute("height", StepHeight);
+    if (std::isfinite(height) && height > 0.0f)
+        StepHeight = height;
+    else
+        CLogOutput::Printf("WARNING: physics '%s': step height %g refused, %g kept.\n", GetName().GetString().c_str(),
+                           static_cast<double>(height), static_cast<double>(StepHeight));
+    const float lift = step.getFloatAttribute("lift", StepLift);
+    if (std::isfinite(lift) && lift >= 0.0f)
+        StepLift = lift;
+    else
+        CLogOutput::Printf("WARNING: physics '%s': step lift %g refused, %g kept.\n", GetName().GetString().c_str(),
+                           static_cast<double>(lift), static_cast<double>(StepLift));
 }
 
 void CObjectComponent_Physics::GetDebugText(std::vector<CString>& lines) const

@@ -55,6 +55,8 @@ public:
     // Releases the element without taking it out of its world: OnDeactivate does that.
     ~CObjectComponent_Physics() override;
 
+    // Among the rest, "Step" ("height", "lift"): a height that is not above 0 or a lift below 0 is refused with a
+    // warning and the one held is kept.
     void ReadFromXML(const CXmlElement& element) override;
     void WriteToXML(CXmlElement& element, bool full) const override;
     // "Physics: " and the number of primitive slots.
@@ -132,6 +134,10 @@ public:
     bool IsAffectedByGravity() const { return AffectedByGravity; }
     void SetAffectedByGravity(bool affected) { AffectedByGravity = affected; }
     bool GetBlocksPathBuilding() const { return BlocksPathBuilding; }
+    // The step rule in the body's own units: a mover climbs an edge whose top lies up to StepHeight above where its
+    // bottom would be, and is lifted StepLift clear of the top.
+    float GetStepHeight() const { return StepHeight; }
+    float GetStepLift() const { return StepLift; }
     CResourceObject_PhysicsMaterial* GetPhysicsMaterial() const;
 
     // When set, the owner takes the latest such component as its physics component.
@@ -183,12 +189,10 @@ protected:
     bool GetFirstBoxPrimitiveBounds(C3DBox& bounds) const;
     // A move truncated toward zero to a multiple of 0.01 in each component.
     static C3DVector TruncateMove(const C3DVector& move);
-    // A steep solid element met head-on whose top a box swept down from 20 units above p finds: the lift that climbs
-    // it. shift carries a box position from the owner's to the swept box's centre.
-    static bool FindStepUp(const CPhysicsElementBase& element, const C3DVector& p, const C3DVector& shift,
-                           const C3DVector& halfExtents, C3DVector& lift);
-    // How high above the target the downward sweep that looks for a step's top starts.
-    static constexpr float StepHeight = 20.0f;
+    // A steep solid element met head-on whose top a box swept down from StepHeight above p finds: the lift that
+    // climbs it. shift carries a box position from the owner's to the swept box's centre.
+    bool FindStepUp(const CPhysicsElementBase& element, const C3DVector& p, const C3DVector& shift,
+                    const C3DVector& halfExtents, C3DVector& lift) const;
     // A hit no later than this is a box in contact with the element where the move starts.
     static constexpr float StartContactTime = 1e-5f;
     // How far a box may lie from a face, or sink below its top, and still only touch it.
@@ -210,8 +214,8 @@ protected:
     ESurfaceContact ClassifyContact(const CPhysicsElementBase& element, const C3DVector& p, const C3DVector& shift,
                                     const C3DVector& halfExtents, const CRayCastResult& hit, C3DVector& face) const;
     // The box swept down from StepHeight above p onto the element.
-    static bool CastStepDown(const CPhysicsElementBase& element, const C3DVector& p, const C3DVector& shift,
-                             const C3DVector& halfExtents, CRayCastResult& hit);
+    bool CastStepDown(const CPhysicsElementBase& element, const C3DVector& p, const C3DVector& shift,
+                      const C3DVector& halfExtents, CRayCastResult& hit) const;
     // The push-out from a hit at time f with normal h of the move m: blended between backing off along the path
     // (slidiness 0) and sliding along the surface (1), never shorter than 0.005.
     static C3DVector SlideResponse(const C3DVector& move, const C3DVector& normal, float time, float slidiness);
@@ -247,6 +251,8 @@ protected:
     C3DVector RelativeTranslation;
     C3DVector Scale = C3DVector(1.0f, 1.0f, 1.0f);
     float RotationSpeed = 20.0f;
+    float StepHeight = 20.0f;
+    float StepLift = 5.0f;
     C3DVector DesiredVelocity;
     C3DVector CurrentVelocity;
     C3DVector PreviousVelocity;
@@ -273,6 +279,9 @@ protected:
     bool HasMoveTarget = false;
 
 private:
+    // The "Step" element: each value taken when it is sound, else warned about.
+    void ReadStepRule(const CXmlElement& step);
+
     // Reused by ProcessCollisions, so delivering a warm update's contacts allocates nothing.
     std::vector<CWeakPointer<CObjectComponent_Physics> > ProcessedOthers;
 };

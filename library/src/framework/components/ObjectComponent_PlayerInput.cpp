@@ -151,11 +151,17 @@ float CObjectComponent_PlayerInput::StickLength(float ax, float ay)
 }
 
 void CObjectComponent_PlayerInput::ApplyMove(CObjectComponent_Physics& physics, int state, const C3DVector& move,
-                                             const CEulerRotation& heading, float speed, bool turn, bool airSteers) const
+                                             const CEulerRotation& heading, float speed, bool turn, bool airSteers)
 {
-    // Both airborne states steer alike; blocked, the physics component is left with the velocity it has.
-    if ((state != 0 && state != 1) || (!AllowMovement && !(airSteers && state == 1)))
+    // Both airborne states steer alike.
+    if (state != 0 && state != 1)
         return;
+    if (!AllowMovement && !(airSteers && state == 1))
+    {
+        HaltMovement(physics);
+        return;
+    }
+    Halted = false;
     if (move.X * move.X + move.Y * move.Y <= 0.0f)
     {
         physics.SetVelocity(C3DVector());
@@ -166,6 +172,20 @@ void CObjectComponent_PlayerInput::ApplyMove(CObjectComponent_Physics& physics, 
     if (turn)
         physics.TurnTowardRotation(rotation);
     physics.SetVelocity(rotation.ForwardVector() * speed);
+}
+
+void CObjectComponent_PlayerInput::HaltMovement(CObjectComponent_Physics& physics)
+{
+    if (Halted)
+        return;
+    Halted = true;
+    physics.SetVelocity(C3DVector());
+}
+
+void CObjectComponent_PlayerInput::HaltMovement()
+{
+    if (CObjectComponent_Physics* physics = GetOwnerPhysics())
+        HaltMovement(*physics);
 }
 
 void CObjectComponent_PlayerInput::ReadFromXML(const CXmlElement& element)

@@ -138,8 +138,14 @@ protected:
     static float StickLength(float ax, float ay);
     // Sets the velocity along the move at the speed (zero for no move), only on the ground or in the air and while
     // movement is allowed (in the air also while blocked when airSteers); turns toward the move first when asked.
+    // Blocked, it stops the owner (see HaltMovement).
     void ApplyMove(CObjectComponent_Physics& physics, int state, const C3DVector& move, const CEulerRotation& heading,
-                   float speed, bool turn, bool airSteers = false) const;
+                   float speed, bool turn, bool airSteers = false);
+    // Movement is blocked or input is the UI's: the owner's commanded velocity goes to zero once, as the block begins,
+    // so a player does not walk on through a dialogue, and whatever moves it while the block lasts (a script) is left
+    // alone. The next move the input applies ends the block.
+    void HaltMovement(CObjectComponent_Physics& physics);
+    void HaltMovement();
 
     // The player whose world object is the owner, with its active camera and current view. A missing player or view
     // manager is warned about under the source's name (asserted, with a missing player or camera too, when asserts is
@@ -167,6 +173,8 @@ private:
     std::map<EGameInputControl, std::vector<CUserActionData>> ControlActions;
     std::map<CString, std::vector<CUserUIActionData>> UIActions;
     bool AllowMovement = true;
+    // Set once the block's stop is made, until a move is applied again.
+    bool Halted = false;
     std::set<void*> MovementBlockers;
     CSmartPointer<CUIScreen> UIScreen;
     CSmartPointer<CResourceObject_ObjectTemplate> UIScreenTemplate;

@@ -23,7 +23,10 @@ void CObjectComponent_ThirdPersonInput::Update(float dt)
 {
     CObjectComponent_PlayerInput::Update(dt);
     if (CGameInput::InputManager.IsUIOnly())
+    {
+        HaltMovement();
         return;
+    }
     CPlayerView found;
     if (!FindPlayerView(SourceFile, found))
         return;
