@@ -215,7 +215,10 @@ TEST_F(UIViewportWidgetTest, TheAttributesAreWrittenInOrder)
 #include "framework/UI/UIWorldViewportWidget.h"
 #include "framework/components/GameComponents/GameComponent_WorldManager.h"
 #include "framework/graphics/SceneGraph.h"
+#include "framework/components/ObjectComponent_Physics.h"
 #include "framework/physics/GameComponent_PhysicsSystem.h"
+#include "framework/memory/MemScratchPad.h"
+#include "framework/physics/PhysicsWorldBase.h"
 
 namespace
 {
@@ -268,6 +271,61 @@ TEST_F(UIWorldViewportWidgetTest, AWorldFileGetsItsOwnWorldSceneGraphAndPhysicsU
     EXPECT_EQ(widget->GetWorld(), nullptr);
     EXPECT_EQ(Worlds()->GetWorld(file, false), nullptr);
     EXPECT_EQ(CGameFramework::SceneGraphManager.GetSceneGraphByName(file.GetRelativePathName(false)), nullptr);
+}
+
+// The loaded world is activated on show, so its bodies join the physics world made for it, which is neither the
+// current world's nor shared with it: rays in it hit the level's box, rays in the current world's do not.
+TEST_F(UIWorldViewportWidgetTest, TheLoadedWorldIsActivatedWithItsBodiesInItsOwnPhysicsWorld)
+{
+    OpenWindow();
+    CGameComponent_PhysicsSystem* physics = CGameFramework::Game->PhysicsSystem.Get();
+    ASSERT_NE(physics, nullptr);
+    CWorld current;
+    current.SetGame(CGameFramework::Game);
+    CPhysicsWorldBase* currentPhysics = physics->CreateWorld(10000.0f, 10000.0f);
+    ASSERT_NE(currentPhysics, nullptr);
+    physics->AddWorld(*currentPhysics, current);
+    CGameFramework::Game->SetCurrentWorld(&current);
+
+    Folder.WriteFile("levels/box.xml", "<world><object class='CWorldObject'><Position x='5' y='0' z='0'/>"
+                                       "<object class='CObjectComponent_Physics'><Primitives><Box>"
+                                       "<Position x='-1' y='-1' z='-1'/><Size x='2' y='2' z='2'/></Box></Primitives>"
+                                       "</object></object></world>");
+    CUIWorldViewportWidget* widget = WorldWidget("worldfile='levels/box.xml'");
+    CaptureStdoutOf([&] { widget->Show(nullptr); });
+    CWorld* world = widget->GetWorld();
+    ASSERT_NE(world, nullptr);
+    CPhysicsWorldBase* own = physics->GetWorld(*world);
+    ASSERT_NE(own, nullptr);
+    EXPECT_NE(own, currentPhysics);
+
+    CWorldObjectBase* box = nullptr;
+    for (const auto& object : world->GetObjects())
+        if (object)
+            box = object.Get();
+    ASSERT_NE(box, nullptr);
+    CObjectComponentBase* body = box->GetObjectComponent(Class_CObjectComponent_Physics);
+    ASSERT_NE(body, nullptr);
+    EXPECT_TRUE(body->IsActive());
+    CMemScratchPad pad(0x4000);
+    {
+        CSpatialSearchResults<CPhysicsElementBase> hits(pad);
+        EXPECT_EQ(own->GetAllElements(hits), 1u);
+    }
+    {
+        CSpatialSearchResults<CPhysicsElementBase> hits(pad);
+        EXPECT_TRUE(own->RayCast(C3DVector(5, 0, 10), C3DVector(5, 0, -10), hits));
+    }
+    {
+        CSpatialSearchResults<CPhysicsElementBase> hits(pad);
+        EXPECT_FALSE(currentPhysics->RayCast(C3DVector(5, 0, 10), C3DVector(5, 0, -10), hits));
+    }
+
+    // Closing takes the world's physics world away with it; the current world keeps its own.
+    CaptureStdoutOf([&] { widget->OnClosed(); });
+    EXPECT_EQ(physics->GetWorld(current), currentPhysics);
+    CGameFramework::Game->SetCurrentWorld(nullptr);
+    physics->RemoveWorld(*currentPhysics);
 }
 
 TEST_F(UIWorldViewportWidgetTest, WithoutALoadableWorldFileItIsAPlainViewport)

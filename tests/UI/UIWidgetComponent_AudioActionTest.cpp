@@ -83,6 +83,8 @@ TEST_F(UIAudioActionTest, PlayMusicStartsOnEveryShowWhateverItsEventWithMacrosEx
     EXPECT_EQ(request.File, CFile(CString("music/menu.ogg")));
     EXPECT_EQ(request.Priority, 1u);
     EXPECT_TRUE(request.Loop);
+    // The platform's music player may stream it.
+    EXPECT_TRUE(request.HardwareStreaming);
 
     // A press is no show.
     CaptureStdoutOf(
@@ -104,6 +106,14 @@ TEST_F(UIAudioActionTest, PlayMusicStartsOnEveryShowWhateverItsEventWithMacrosEx
     play->Resource = "music/missing.ogg";
     play->DoAction();
     EXPECT_EQ(Audio->GetMusicRequests().size(), 2u);
+
+    // The flag is the caller's: a request that keeps the music off the platform's player says so.
+    CaptureStdoutOf([&] {
+        Audio->PlayMusic(CFile(CString("music/race.ogg")), CIndexedString("Own", CIndexedString::NoNumber), 0, true,
+                         false);
+    });
+    ASSERT_EQ(Audio->GetMusicRequests().size(), 3u);
+    EXPECT_FALSE(Audio->GetMusicRequests().back().HardwareStreaming);
 }
 
 TEST_F(UIAudioActionTest, StopMusicFadesItsTagOverTwoSecondsOnlyWhenItIsHeard)

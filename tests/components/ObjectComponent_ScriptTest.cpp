@@ -2,6 +2,7 @@
 // handler it derives from (presence table, event order and arguments).
 
 #include "framework/components/ObjectComponent_Physics.h"
+#include "framework/components/ObjectComponent_PlayerInteraction.h"
 #include "framework/components/ObjectComponent_Script.h"
 #include "framework/components/ScriptEventHandler.h"
 #include "framework/core/ClassManager.h"
@@ -15,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -249,6 +251,42 @@ TEST_F(ScriptEventHandlerFixture, PlayerInteractionIsDetectedAndCalledUnderOneNa
     ScriptComponentOf(oldStyle)->OnPlayerInteraction(*player);
     EXPECT_EQ(LogOf(door), "OnPlayerInteraction(Player)");
     EXPECT_EQ(LogOf(oldStyle), "");
+}
+
+namespace
+{
+// Notes the door's script log at the moment the interaction tells it.
+class CLogAtBegin : public CPlayerInteractionListener
+{
+public:
+    explicit CLogAtBegin(CWorldObjectBase* door) : Door(door) {}
+    void OnBeginInteraction(CObjectComponent_PlayerInteraction*, CWorldObjectBase*) override
+    {
+        Seen.push_back(ScriptWorldFixture::Eval(Door, "Log"));
+    }
+    void OnEndInteraction(CObjectComponent_PlayerInteraction*, CWorldObjectBase*) override {}
+    CWorldObjectBase* Door;
+    std::vector<std::string> Seen;
+};
+} // namespace
+
+TEST_F(ScriptEventHandlerFixture, BeginInteractionCallsTheOwnersOnPlayerInteractionBeforeTheListeners)
+{
+    CWorldObject* door = MakeScripted("Door", RecordingScript);
+    CWorldObject* player = MakeScripted("Player", "Loaded = true");
+    auto* interaction = new CObjectComponent_PlayerInteraction(CIndexedString(CString("Use"), CIndexedString::NoNumber));
+    door->AddObjectComponent(*interaction, true);
+    CLogAtBegin listener(door);
+    interaction->RegisterInteractionListener(&listener);
+
+    interaction->BeginInteraction(player);
+    EXPECT_EQ(LogOf(door), "OnPlayerInteraction(Player)");
+    EXPECT_EQ(listener.Seen, std::vector<std::string>{"OnPlayerInteraction(Player)"});
+    // Without an interactor the script is not called; the listeners still are.
+    interaction->BeginInteraction(nullptr);
+    EXPECT_EQ(LogOf(door), "OnPlayerInteraction(Player)");
+    EXPECT_EQ(listener.Seen.size(), 2u);
+    interaction->UnregisterInteractionListener(&listener);
 }
 
 TEST_F(ScriptEventHandlerFixture, NothingIsCalledBeforeTheTableIsBuiltOrWithoutAScript)

@@ -9,6 +9,7 @@
 
 #include <sys/stat.h>
 
+#include <cmath>
 #include <fstream>
 
 namespace
@@ -79,6 +80,39 @@ TEST_F(GameComponent_WorldManager, TransitionWaitsItsDelayAndIgnoresLaterRequest
     EXPECT_EQ(Current(), CString("levels/a.xml"));
     Step(0.01f);
     EXPECT_EQ(Current(), CString("levels/b.xml"));
+}
+
+TEST_F(GameComponent_WorldManager, UnloadableLevelKeepsTheCurrentOnePlayingAndLaterTransitionsRun)
+{
+    Folder.WriteFile("levels/broken.xml", "<world><object class='CWorldObject'>");
+    struct Case
+    {
+        const char* level;
+        float delay;
+    };
+    for (const Case& c : {Case{"levels/missing.xml", std::nanf("")}, Case{"levels/broken.xml", -2.0f}})
+    {
+        SCOPED_TRACE(c.level);
+        CWorld* before = Game->GetCurrentWorld();
+        CWorldObject* walker = Add(*before);
+        const std::string request =
+            CaptureStdoutOf([&] { Worlds->RequestTransition(CFile(c.level), {walker}, {0}, c.delay); });
+        EXPECT_NE(request.find("WARNING: CGameComponent_WorldManager: transition delay "), std::string::npos) << request;
+        EXPECT_NE(request.find(std::string(c.level) + " counts as 0\n"), std::string::npos) << request;
+        // The bad delay counts as 0: the first positive step runs the transition.
+        const std::string log = Step(0.01f);
+        EXPECT_FALSE(Worlds->IsTransitionPending());
+        EXPECT_EQ(Game->GetCurrentWorld(), before);
+        EXPECT_EQ(Current(), CString("levels/b.xml"));
+        EXPECT_EQ(walker->GetOwner(), before);
+        const std::string error = std::string("ERROR: CGameComponent_WorldManager: can't load level ") +
+                                  CFile(c.level).GetFullPathName().c_str() + "; the current level goes on\n";
+        EXPECT_NE(log.find(error), std::string::npos) << log;
+    }
+    // A later transition still runs.
+    CaptureStdoutOf([&] { Worlds->RequestTransition(CFile("levels/a.xml"), {}, {}, 0.0f); });
+    Step(0.01f);
+    EXPECT_EQ(Current(), CString("levels/a.xml"));
 }
 
 TEST_F(GameComponent_WorldManager, CarriedObjectsStandAtTheirEntryPoints)

@@ -135,7 +135,7 @@ TEST(Viewport, AnOrthographicCameraWidensTheBoundsByTheAspect)
 
 // [SECTION] Camera list
 
-TEST(Viewport, TheDefaultCameraFallsBackToTheFirstWhenItsEntryGoes)
+TEST(Viewport, TheDefaultCameraStaysWhenAnEarlierGoesAndFallsBackToTheFirstWhenItGoes)
 {
     CSmartPointer<CObjectComponent_Camera> a = Camera(C3DVector()), b = Camera(C3DVector()), c = Camera(C3DVector());
     CViewport viewport(nullptr, nullptr, a.Get());
@@ -147,27 +147,34 @@ TEST(Viewport, TheDefaultCameraFallsBackToTheFirstWhenItsEntryGoes)
     viewport.AddCamera(*c, 0.0f);
     EXPECT_EQ(viewport.GetDefaultCamera(), b.Get());
     EXPECT_EQ(viewport.GetCameras()[1].Weight, 0.0f);
-    // Removing an earlier camera leaves the index one entry further along.
+    // Removing an earlier or a later camera leaves the default the same camera.
     viewport.RemoveCamera(*a);
-    EXPECT_EQ(viewport.GetDefaultCameraIndex(), 1u);
-    EXPECT_EQ(viewport.GetDefaultCamera(), c.Get());
-    viewport.RemoveCamera(*c);
     EXPECT_EQ(viewport.GetDefaultCameraIndex(), 0u);
     EXPECT_EQ(viewport.GetDefaultCamera(), b.Get());
+    viewport.RemoveCamera(*c);
+    EXPECT_EQ(viewport.GetDefaultCamera(), b.Get());
+    // Removing the default itself hands over to the first.
+    viewport.AddCamera(*a, 0.0f);
+    viewport.RemoveCamera(*b);
+    EXPECT_EQ(viewport.GetDefaultCameraIndex(), 0u);
+    EXPECT_EQ(viewport.GetDefaultCamera(), a.Get());
 }
 
-TEST(Viewport, ADeletedCameraLeavesAtTheNextUpdate)
+TEST(Viewport, ADeletedCameraLeavesAtTheNextUpdateAndTheDefaultStaysTheSameCamera)
 {
     CViewport viewport;
     CSmartPointer<CStandardCamera> owner = new CStandardCamera(Class_CStandardCamera.GetUniqueObjectName());
     viewport.AddCamera(*owner->GetCameraComponent(), 1.0f);
     CSmartPointer<CObjectComponent_Camera> other = Camera(C3DVector(5, 5, 5));
+    CSmartPointer<CObjectComponent_Camera> last = Camera(C3DVector(7, 7, 7));
     viewport.AddCamera(*other, 1.0f);
+    viewport.SetCameraAsDefault(*last);
     // The world object destroys its components outright, whoever holds them.
     owner = nullptr;
     viewport.Update(0.0f);
-    ASSERT_EQ(viewport.GetCameras().size(), 1u);
+    ASSERT_EQ(viewport.GetCameras().size(), 2u);
     ExpectNear(viewport.GetClientView().GetPosition(), C3DVector(5, 5, 5));
+    EXPECT_EQ(viewport.GetDefaultCamera(), last.Get());
 }
 
 // [SECTION] Picking

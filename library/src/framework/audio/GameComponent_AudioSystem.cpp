@@ -64,7 +64,7 @@ void CGameComponent_AudioSystem::TakeStartedSounds(std::vector<CPositionedSound>
 // [SECTION] Music
 
 void CGameComponent_AudioSystem::PlayMusic(const CFile& file, const CIndexedString& tag, unsigned priority, bool loop,
-                                           bool)
+                                           bool hardwareStreaming)
 {
     if (!file.Exists())
         return;
@@ -73,11 +73,12 @@ void CGameComponent_AudioSystem::PlayMusic(const CFile& file, const CIndexedStri
     request.File = file;
     request.Priority = priority;
     request.Loop = loop;
+    request.HardwareStreaming = hardwareStreaming;
     QueueMusic(request);
 }
 
 void CGameComponent_AudioSystem::PlayMusic(CResourceObject_StreamingAudioData* music, const CIndexedString& tag,
-                                           unsigned priority, bool)
+                                           unsigned priority, bool hardwareStreaming)
 {
     if (!music)
         return;
@@ -86,6 +87,7 @@ void CGameComponent_AudioSystem::PlayMusic(CResourceObject_StreamingAudioData* m
     request.File = music->GetFileSource();
     request.Music = music;
     request.Priority = priority;
+    request.HardwareStreaming = hardwareStreaming;
     QueueMusic(request);
 }
 

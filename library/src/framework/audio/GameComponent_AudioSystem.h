@@ -44,6 +44,8 @@ public:
         CSmartPointer<CResourceObject_StreamingAudioData> Music;
         unsigned int Priority = 0;
         bool Loop = true;
+        // Whether the caller let the platform's music player stream it (every request plays there on this platform).
+        bool HardwareStreaming = false;
         // Fading out; it leaves the list when the fade ends.
         bool Stopping = false;
     };

@@ -14,6 +14,8 @@
 #include "framework/io/CryptoEncoder.h"
 #include "framework/io/XmlElement.h"
 
+#include <cmath>
+
 // The class record is built by the central registration unit.
 
 namespace
@@ -132,6 +134,14 @@ void CGameComponent_WorldManager::RequestTransition(CFile destination, const std
 {
     if (TransitionPending)
         return;
+    if (!std::isfinite(delay) || delay < 0.0f)
+    {
+        CLogOutput::OutputString(CString::Printf("WARNING: CGameComponent_WorldManager: transition delay %g to ",
+                                                 static_cast<double>(delay)) +
+                                 destination.GetRelativePathName(false) +
+                                 " counts as 0\n");
+        delay = 0.0f;
+    }
     for (CWorldObjectBase* object : objects)
         ObjectsToCarry.emplace_back(object);
     EntryIndices = indices;
@@ -176,16 +186,42 @@ bool CGameComponent_WorldManager::DoTransition()
     CGameFramework* game = Owner ? Owner : CGameFramework::Game.Get();
     if (!game)
         return true;
-    if (CWorld* current = game->GetCurrentWorld())
+    CWorld* current = game->GetCurrentWorld();
+    // The next level is loaded before the current one closes, so a level that cannot be loaded leaves play going on.
+    CWorld* next = nullptr;
+    const CWorldEntry* known = FindEntry(Destination);
+    // Reloading the current level, or the saved state the current world came from, takes a fresh copy; when states
+    // are kept, the copy starts from the state the current world is left in.
+    const bool reload = current && ((known && known->GetWorld() == current) ||
+                                    (SaveWorldStates && SameWorldFile(current->GetFileSource(), SavedFileFor(Destination))));
+    if (reload)
+    {
+        if (SaveWorldStates && GetWorldEntry(*current) && WriteSavedState(*current))
+            StateWrittenFor = current;
+        next = LoadLevel(Destination);
+    }
+    else
+    {
+        next = GetWorld(Destination, true);
+    }
+    if (!next)
+    {
+        StateWrittenFor = nullptr;
+        CLogOutput::OutputString(CString("ERROR: CGameComponent_WorldManager: can't load level ") +
+                                 Destination.GetFullPathName() + "; the current level goes on\n");
+        return false;
+    }
+    if (current && current != next)
     {
         // The carry list keeps them alive once the world lets go.
         for (size_t i = 0; i < ObjectsToCarry.size(); ++i)
             if (CWorldObjectBase* object = ObjectsToCarry[i].Get())
                 if (object->GetOwner() == current)
                     current->RemoveObject(*object, true, false);
-        CloseWorld(*current);
     }
-    game->ActivateWorld(GetWorld(Destination, true));
+    // Activating closes the world it replaces.
+    game->ActivateWorld(next);
+    StateWrittenFor = nullptr;
     return true;
 }
 
@@ -205,10 +241,30 @@ CWorld* CGameComponent_WorldManager::GetWorld(const CFile& file, bool load)
         return known->GetWorld();
     if (!load)
         return nullptr;
+    CWorld* world = LoadLevel(file);
+    if (!world)
+        return nullptr;
+    CThreadCriticalSection::CScopedLock hold(WorldsLock);
+    // An entry that outlived its world takes the new one, keeping its persistent objects.
+    known = FindEntry(file);
+    if (known)
+        known->SetWorld(world);
+    else
+        AddWorld(*world);
+    return world;
+}
+
+CFile CGameComponent_WorldManager::SavedFileFor(const CFile& file) const
+{
+    return CFile(GetSavedFilesPath() + file.GetFileNameWithExtension());
+}
+
+CWorld* CGameComponent_WorldManager::LoadLevel(const CFile& file)
+{
     CFile source = file;
     if (SaveWorldStates)
     {
-        const CFile saved(GetSavedFilesPath() + file.GetFileNameWithExtension());
+        const CFile saved = SavedFileFor(file);
         if (saved.Exists())
         {
             CLogOutput::OutputString(CString("CGameComponent_WorldManager: using saved world file :") +
@@ -228,16 +284,24 @@ CWorld* CGameComponent_WorldManager::GetWorld(const CFile& file, bool load)
         delete world;
         world = nullptr;
     }
-    if (!world)
-        return nullptr;
-    CThreadCriticalSection::CScopedLock hold(WorldsLock);
-    // An entry that outlived its world takes the new one, keeping its persistent objects.
-    known = FindEntry(file);
-    if (known)
-        known->SetWorld(world);
-    else
-        AddWorld(*world);
     return world;
+}
+
+bool CGameComponent_WorldManager::WriteSavedState(CWorld& world)
+{
+    const CFile saved = SavedFileFor(world.GetFileSource());
+    saved.ValidatePath();
+    CXmlElement element(CString("world"));
+    world.WriteToXML(element, false);
+    if (element.writeToFile(saved, CString::EmptyString, CCryptoEncoder(), CString("UTF-8")))
+    {
+        CLogOutput::OutputString(CString("CGameComponent_WorldManager:World file saved to ") + saved.GetFullPathName() +
+                                 "\n");
+        return true;
+    }
+    CLogOutput::OutputString(CString("CGameComponent_WorldManager: World file save failed :") + saved.GetFullPathName() +
+                             "\n");
+    return false;
 }
 
 void CGameComponent_WorldManager::CloseWorld(CWorld& world)
@@ -248,19 +312,8 @@ void CGameComponent_WorldManager::CloseWorld(CWorld& world)
         if (!SameWorldFile(it->GetFile(), world.GetFileSource()))
             continue;
         Worlds.erase(it);
-        if (SaveWorldStates)
-        {
-            const CFile saved(GetSavedFilesPath() + world.GetFileSource().GetFileNameWithExtension());
-            saved.ValidatePath();
-            CXmlElement element(CString("world"));
-            world.WriteToXML(element, false);
-            if (element.writeToFile(saved, CString::EmptyString, CCryptoEncoder(), CString("UTF-8")))
-                CLogOutput::OutputString(CString("CGameComponent_WorldManager:World file saved to ") +
-                                         saved.GetFullPathName() + "\n");
-            else
-                CLogOutput::OutputString(CString("CGameComponent_WorldManager: World file save failed :") +
-                                         saved.GetFullPathName() + "\n");
-        }
+        if (SaveWorldStates && StateWrittenFor != &world)
+            WriteSavedState(world);
         break;
     }
     delete &world;

@@ -95,12 +95,18 @@ public:
 private:
     CWorldEntry* FindEntry(const CFile& file);
     void ResetTransition();
+    CFile SavedFileFor(const CFile& file) const;
+    // The level read (from its saved state when states are kept and one exists), or null when it could not be.
+    CWorld* LoadLevel(const CFile& file);
+    bool WriteSavedState(CWorld& world);
 
     bool TransitionPending = false;
     float TimeLeft = 0.0f;
     std::vector<CSmartPointer<CWorldObjectBase> > ObjectsToCarry;
     std::vector<unsigned int> EntryIndices;
     CFile Destination;
+    // A world whose state the transition wrote before reloading its level; closing it writes it no more.
+    const CWorld* StateWrittenFor = nullptr;
     std::map<CString, CSmartPointer<CWorldObjectBase> > TaggedObjects;
     std::list<CWorldEntry> Worlds;
     mutable CThreadCriticalSection WorldsLock;

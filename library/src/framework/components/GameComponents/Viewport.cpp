@@ -200,11 +200,19 @@ void CViewport::RemoveCamera(CObjectComponent_Camera& camera)
             continue;
         // The entry's pointer may hold the last reference: it goes after the list is consistent again.
         CSmartPointer<CObjectComponent_Camera> hold = &camera;
-        Cameras.erase(Cameras.begin() + static_cast<std::ptrdiff_t>(i));
-        if (i == DefaultCameraIndex)
-            DefaultCameraIndex = 0;
+        EraseCamera(i);
         return;
     }
+}
+
+void CViewport::EraseCamera(size_t index)
+{
+    Cameras.erase(Cameras.begin() + static_cast<std::ptrdiff_t>(index));
+    // The default stays the same camera when an earlier one goes; when it goes itself, the first takes over.
+    if (index == DefaultCameraIndex)
+        DefaultCameraIndex = 0;
+    else if (index < DefaultCameraIndex)
+        --DefaultCameraIndex;
 }
 
 bool CViewport::ContainsCamera(const CObjectComponent_Camera& camera) const
@@ -250,7 +258,7 @@ void CViewport::Update(float dt)
 {
     for (size_t i = Cameras.size(); i-- > 0;)
         if (!Cameras[i].Camera)
-            Cameras.erase(Cameras.begin() + static_cast<std::ptrdiff_t>(i));
+            EraseCamera(i);
     for (CWeightedCamera& entry : Cameras)
         entry.Update(dt);
     if (CWeightedCamera::BlendCameraViews(View, Cameras))

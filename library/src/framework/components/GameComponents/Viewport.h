@@ -76,7 +76,7 @@ public:
     // [SECTION] Cameras
     // Listed cameras are left as they are.
     void AddCamera(CObjectComponent_Camera& camera, float weight);
-    // The default index falls back to 0 when it was the removed camera's.
+    // The default stays the same camera when an earlier one is removed; it falls back to the first when it goes.
     void RemoveCamera(CObjectComponent_Camera& camera);
     bool ContainsCamera(const CObjectComponent_Camera& camera) const;
     void SetCameraWeight(CObjectComponent_Camera& camera, float target, float time);
@@ -115,6 +115,7 @@ public:
     CColor ClearColor = CColor(0.0f, 0.0f, 0.0f, 1.0f);
 
 private:
+    void EraseCamera(size_t index);
     // The world to pick in: the player's object's, else the first camera's.
     CWorld* GetPickWorld() const;
 
