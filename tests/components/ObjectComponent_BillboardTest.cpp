@@ -347,3 +347,42 @@ TEST_F(AnimatedBillboardTest, WithoutATreeEveryPlayerOperationDoesNothing)
     sprite->Update(1.0f);
     EXPECT_EQ(sprite->GetIconImage(), image);
 }
+
+namespace
+{
+// Takes the billboard off its owner when told of an event.
+class CRemover : public CAnimationSequenceEventListener
+{
+public:
+    void OnAnimationSequenceCustomEvent(CAnimationSequenceBase*, float) override
+    {
+        ++Events;
+        if (Owner && Target)
+            Owner->RemoveObjectComponent(*Target, true);
+    }
+    CWorldObject* Owner = nullptr;
+    CObjectComponentBase* Target = nullptr;
+    int Events = 0;
+};
+} // namespace
+
+TEST_F(AnimatedBillboardTest, AListenerThatRemovesTheBillboardDuringItsUpdateEndsTheUpdate)
+{
+    CWorldObject* owner = NewObject("Sprite");
+    CObjectComponent_AnimatedBillboard* sprite =
+        NewSprite(owner, "<AnimationTree resource='sprite.obx'/><AnimationSet resource='walker.an2d'/>");
+    CWeakPointer<CObjectComponentBase> held(sprite);
+    const_cast<CGraphicsObject_SimpleBillboard*>(sprite->GetBillboard())->LastRenderedFrame =
+        CSceneGraph::RenderedFrameCount;
+    CRemover remover;
+    remover.Owner = owner;
+    remover.Target = sprite;
+    sprite->RegisterAnimationEventListener(remover);
+    ASSERT_TRUE(sprite->PlayAnimSequence(CString("wave"), false, 0.0f, 0.0f));
+
+    // The one-shot's event comes at its end, inside the update that passes it.
+    CaptureStdoutOf([&] { sprite->Update(2.0f); });
+    EXPECT_EQ(remover.Events, 1);
+    EXPECT_EQ(held.Get(), nullptr);
+    EXPECT_EQ(owner->GetObjectComponent(Class_CObjectComponent_AnimatedBillboard), nullptr);
+}

@@ -57,6 +57,8 @@ TEST_F(FogTest, ModeNamesMatchInAnyCaseAndInFullAndDistancesDefaultPerAttribute)
         {"<FogAttenuationMode mode='Exp'/>", FOG_Linear, 100, 10000, 0.5f},
         {"<FogAttenuationMode mode='EXPONENTIAL'/><FogAttenuationMode mode='nonsense'/>", FOG_Exponential, 100, 10000,
          0.5f},
+        // A mode element without "mode" means the first mode.
+        {"<FogAttenuationMode mode='Exponential'/><FogAttenuationMode/>", FOG_Linear, 100, 10000, 0.5f},
         {"<Distances Start='7'/>", FOG_Linear, 7, 1, 0.5f},
         {"<Distances End='70'/><Density/>", FOG_Linear, 0, 70, 1.0f},
     };

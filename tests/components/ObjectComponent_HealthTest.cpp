@@ -91,6 +91,8 @@ protected:
 TEST_F(HealthTest, DamageHealsRevivesAndDiesByTheRules)
 {
     CObjectComponent_Health* health = Health(*NewObject("Crate"));
+    CDeathLog deaths(Log);
+    health->RegisterHealthListener(&deaths);
     EXPECT_EQ(health->GetHealth(), 10.0f);
     EXPECT_EQ(health->GetMaxHealth(), 10.0f);
     health->TakeDamage(4.0f);
@@ -101,6 +103,13 @@ TEST_F(HealthTest, DamageHealsRevivesAndDiesByTheRules)
     EXPECT_TRUE(health->IsDead());
     health->TakeDamage(-5.0f);
     EXPECT_EQ(health->GetHealth(), 0.0f);
+    // Dead already: a value at or below 0 is stored as given and no second death is told.
+    health->SetHealth(-7.0f);
+    EXPECT_EQ(health->GetHealth(), -7.0f);
+    EXPECT_TRUE(health->IsDead());
+    health->SetHealth(0.0f);
+    EXPECT_EQ(health->GetHealth(), 0.0f);
+    EXPECT_EQ(Log, (std::vector<std::string>{"death 0"}));
     health->SetHealth(5.0f);
     EXPECT_EQ(health->GetHealth(), 5.0f);
 

@@ -270,3 +270,24 @@ TEST_F(MessageTriggerTest, ATargetThatTakesTheTriggerAwayEndsTheUpdate)
     CaptureStdoutOf([&] { trigger->Update(0.1f); });
     EXPECT_EQ(held.Get(), nullptr);
 }
+
+TEST_F(MessageTriggerTest, EveryBodyListenedToIsLeftWhenTheTriggerGoes)
+{
+    CWorldObject* plate = NewObject("Plate");
+    auto* first = Attach(*plate, new CObjectComponent_Physics(Named("first")));
+    CObjectComponent_MessageTrigger* trigger = Trigger(*plate, "<c TriggerMode='Touch'/>");
+    trigger->OnActivate();
+    auto* later = Attach(*plate, new CObjectComponent_Physics(Named("later")));
+    ASSERT_TRUE(first->HasEventListener(*trigger));
+    ASSERT_TRUE(later->HasEventListener(*trigger));
+
+    CWorldObject* walker = NewObject("Walker");
+    auto* feet = Attach(*walker, new CObjectComponent_Physics(Named("feet")));
+    CaptureStdoutOf([&] { plate->RemoveObjectComponent(*trigger, true); });
+    // Contacts with either body reach no dead listener.
+    CaptureStdoutOf([&] {
+        later->OnCollision(*feet, C3DVector(1, 0, 0));
+        first->OnCollision(*feet, C3DVector(1, 0, 0));
+    });
+    EXPECT_EQ(plate->GetObjectComponent(Class_CObjectComponent_MessageTrigger), nullptr);
+}

@@ -422,3 +422,24 @@ TEST_F(SpawnerPlacing, OnRadiusSlotsBehindAWallAreBlockedAtActivation)
     ASSERT_EQ(Spawned(*spawner), 1);
     EXPECT_LT(spawner->GetPool()->Items[0].SpawnedObjects[0]->GetPosition().X, 100.0f);
 }
+
+TEST_F(Spawner, ASpawnerThatReclaimsItsOwnOwnerEndsItsUpdate)
+{
+    CObjectComponent_Spawner* first =
+        NewSpawner(std::string(Crates) + "<Spawning mode='NearPlayer' active='true' count='1' interval='0'/>");
+    PlacePlayer(C3DVector(10.0f, 0.0f, 0.0f));
+    Step(*first, 0.1f);
+    CWorldObjectBase* crate = LastSpawned(*first);
+    ASSERT_NE(crate, nullptr);
+    // A spawner on the crate shares the pool, so the crate is one of its own objects.
+    CObjectComponent_Spawner* second =
+        NewSpawner("<Spawning mode='NearPlayer' active='false' count='1' interval='0'/>", crate);
+    second->SetPool(first->GetPool());
+    const CWeakPointer<CObjectComponentBase> held(second);
+
+    // Updated directly, not by the world's walk: the world held the crate's only reference.
+    PlacePlayer(C3DVector(0.0f, 0.0f, 5000.0f));
+    Step(*second, 0.1f);
+    EXPECT_EQ(held.Get(), nullptr);
+    EXPECT_EQ(LastSpawned(*first), nullptr);
+}

@@ -259,3 +259,30 @@ TEST_F(SplineFollowerTest, SettingsAndPathRoundTripAndALevelsReferenceIsHeardAft
     ASSERT_TRUE(found[0]->GetSpline()->Evaluate(1.0f, 1, end, tangent));
     EXPECT_TRUE(Near(end, C3DVector(0, 900, 0)));
 }
+
+TEST_F(SplineFollowerTest, ABackwardOrNonFiniteMoveSpeedIsRefusedWithAWarningAndTheRiderStaysOnItsPath)
+{
+    for (const char* speed : {"-5", "-0.001", "nan", "inf", "-inf", "1e39"})
+    {
+        SCOPED_TRACE(speed);
+        CWorldObject_Path* path = MakePath(Bend);
+        CObjectComponent_SplineFollower* follower = Follow(path);
+        const std::string log = CaptureStdoutOf([&] {
+            follower->ReadFromXML(*Parse(std::string("<object><Settings MoveSpeed='") + speed + "'/></object>"));
+        });
+        EXPECT_NE(log.find("WARNING: CObjectComponent_SplineFollower: MoveSpeed"), std::string::npos) << log;
+        EXPECT_EQ(follower->GetMoveSpeed(), 3000.0f);
+        // A minute of riding keeps the rider on its curve.
+        follower->SetPathObject(path, false);
+        for (int frame = 0; frame < 600; ++frame)
+        {
+            follower->Update(0.1f);
+            ASSERT_GE(follower->GetSegmentParameter(), 0.0f) << frame;
+            ASSERT_LE(follower->GetSegmentParameter(), 1.0f) << frame;
+        }
+    }
+    // Zero is a speed: the rider waits at the start.
+    CObjectComponent_SplineFollower* still = Follow(MakePath(Bend));
+    EXPECT_EQ(CaptureStdoutOf([&] { still->ReadFromXML(*Parse("<object><Settings MoveSpeed='0'/></object>")); }), "");
+    EXPECT_EQ(still->GetMoveSpeed(), 0.0f);
+}

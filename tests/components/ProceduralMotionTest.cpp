@@ -105,11 +105,21 @@ TEST_F(ProceduralMotionTest, BounceHopsAlongTheNormalisedDirectionAndTakesOffAga
     // Landing at 104, capped by the bounce speed.
     EXPECT_EQ(motion->GetTimeline().BounceVelocity, 100.0f);
 
-    // Without a target the owner itself is put at the hop's offset along the direction.
+    // Without a target the owner itself hops, from where it stands, and lands there again.
     CWorldObject* bare = NewObject("Bare");
+    bare->SetPosition(C3DVector(400, -300, 20));
     auto* own = NewComponent<CObjectComponent_ProceduralMotion>(*bare, "Motion", "><Position mode='Bounce' z='1'/>");
     own->Update(0.01f);
-    ExpectNear(bare->GetPosition(), C3DVector(0, 0, 1), 1e-4f);
+    ExpectNear(bare->GetPosition(), C3DVector(400, -300, 21), 1e-4f);
+    Run(*own, 49, 0.01f);
+    ExpectNear(bare->GetPosition(), C3DVector(400, -300, 45.5f), 1e-3f);
+    Run(*own, 52, 0.01f);
+    EXPECT_EQ(own->GetTimeline().BounceOffset, 0.0f);
+    ExpectNear(bare->GetPosition(), C3DVector(400, -300, 20), 1e-3f);
+    // Moved by something else between hops, it hops from its new place.
+    bare->SetPosition(C3DVector(-7, 8, 9));
+    own->Update(0.01f);
+    ExpectNear(bare->GetPosition(), C3DVector(-7, 8, 10), 1e-4f);
 }
 
 TEST_F(ProceduralMotionTest, TheDefaultSpinTurnsAQuarterOfYawASecondAndAZeroPeriodOnlySpins)

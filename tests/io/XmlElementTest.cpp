@@ -3,6 +3,7 @@
 #include <memory>
 #include <string>
 #include <thread>
+#include <type_traits>
 
 #include "framework/io/ByteStream.h"
 #include "framework/io/Crypto.h"
@@ -151,6 +152,27 @@ TEST(XmlElement, TypedGettersParseAsTheEngineWritesThem)
     EXPECT_EQ(e.getIntAttribute("i", 9), -42);
     EXPECT_EQ(e.getFloatAttribute("missing", 2.5f), 2.5f);
     EXPECT_EQ(Str(e.getStringAttribute("missing", CString("def"))), "def");
+}
+
+TEST(XmlElement, AStringReadWithATemporaryDefaultOutlivesTheDefault)
+{
+    CXmlElement e(CString("e"));
+    e.setAttribute(CString("kept"), "value");
+    CString const fallback("lasting");
+    // An lvalue default may be handed back by reference; a temporary one never is.
+    static_assert(std::is_same_v<decltype(e.getStringAttribute("kept", fallback)), CString const&>);
+    static_assert(std::is_same_v<decltype(e.getStringAttribute("kept", CString("gone"))), CString>);
+    static_assert(std::is_same_v<decltype(e.getStringAttribute(L"kept", CString("gone"))), CString>);
+    static_assert(std::is_same_v<decltype(e.getStringAttribute(CString("kept"), "gone")), CString>);
+    EXPECT_EQ(&e.getStringAttribute("missing", fallback), &fallback);
+
+    // Bound the way a reader binds it, then read after the statement that made the default.
+    CString const& missing = e.getStringAttribute("missing", CString("temporary default"));
+    CString const& present = e.getStringAttribute(L"kept", CString("unused"));
+    CString const& named = e.getStringAttribute(CString("missing"), "from text");
+    EXPECT_EQ(Str(missing), "temporary default");
+    EXPECT_EQ(Str(present), "value");
+    EXPECT_EQ(Str(named), "from text");
 }
 
 TEST(XmlElement, TypedSettersFormatAsStored)

@@ -185,3 +185,21 @@ TEST_F(CameraTriggerTest, ListensToTheBodyAndWritesWhatItReads)
     CaptureStdoutOf([&] { copy->ReadFromXML(written); });
     EXPECT_FLOAT_EQ(copy->BlendTime, 0.75f);
 }
+
+TEST_F(CameraTriggerTest, EveryBodyListenedToIsLeftWhenTheTriggerGoes)
+{
+    auto* late = new CObjectComponent_Physics(Class_CObjectComponent_Physics.GetUniqueObjectName());
+    CaptureStdoutOf([&] { Volume->AddObjectComponent(*late, true); });
+    Trigger->OnActivate();
+    ASSERT_TRUE(Body->HasEventListener(*Trigger));
+    ASSERT_TRUE(late->HasEventListener(*Trigger));
+
+    CaptureStdoutOf([&] { Volume->RemoveObjectComponent(*Trigger, true); });
+    Trigger = nullptr;
+    // Contacts with either body reach no dead listener.
+    CaptureStdoutOf([&] {
+        late->OnCollision(*WalkerBody, C3DVector(1, 0, 0));
+        Body->OnCollision(*WalkerBody, C3DVector(1, 0, 0));
+    });
+    EXPECT_EQ(Volume->GetObjectComponent(Class_CObjectComponent_CameraTrigger), nullptr);
+}

@@ -105,8 +105,10 @@ void CObjectComponent_AnimatedBillboard::OnActivate()
     if (!GetOwner() || !tree)
         return;
     InitialiseBlendTree();
+    // A listener told of an event may remove this component: it is looked at again only while alive.
+    const CWeakPointer<CObjectComponent_AnimatedBillboard> self(this);
     tree->Update(0.001f);
-    if (AnimationTree == tree)
+    if (self.Get() && AnimationTree == tree)
         ShowPose();
 }
 
@@ -124,11 +126,14 @@ bool CObjectComponent_AnimatedBillboard::ShouldUpdate(float)
 void CObjectComponent_AnimatedBillboard::Update(float dt)
 {
     CObjectComponent_Icon::Update(dt);
-    // Held: a listener told of an event may end this component's tree.
+    // Held: a listener told of an event may end this component's tree, or remove the component itself.
     const CSmartPointer<C2DAnimationTree> tree = AnimationTree;
     if (!tree)
         return;
+    const CWeakPointer<CObjectComponent_AnimatedBillboard> self(this);
     tree->Update(dt);
+    if (!self.Get())
+        return;
     if (GetBillboard() && WasDrawnLately() && AnimationTree == tree)
         ShowPose();
 }

@@ -28,8 +28,8 @@ CGameComponent_ViewManager* Views()
 
 CObjectComponent_CameraTrigger::~CObjectComponent_CameraTrigger()
 {
-    if (CObjectComponent_Physics* physics = PhysicsOf(GetOwner()))
-        physics->UnregisterEventListener(*this);
+    // A body attached later need not be the owner's first: every one listened to is left.
+    Listening.RemoveAll(*this);
     CameraTarget.SetPendingFixup(false);
     CameraTarget = nullptr;
 }
@@ -62,13 +62,13 @@ void CObjectComponent_CameraTrigger::WriteToXML(CXmlElement& element, bool full)
 void CObjectComponent_CameraTrigger::OnComponentAddedToOwner(CObjectComponentBase& component)
 {
     if (auto* physics = dynamic_cast<CObjectComponent_Physics*>(&component))
-        physics->RegisterEventListener(*this);
+        Listening.Add(*physics, *this);
 }
 
 void CObjectComponent_CameraTrigger::OnActivate()
 {
     if (CObjectComponent_Physics* physics = PhysicsOf(GetOwner()))
-        physics->RegisterEventListener(*this);
+        Listening.Add(*physics, *this);
 }
 
 void CObjectComponent_CameraTrigger::SetCameraTarget(CWorldObjectBase& object)

@@ -3,6 +3,7 @@
 // that player's view blends to the target camera; once it has been out of contact for more than half a second, the
 // view blends back to the player's default camera over one second.
 
+#include "framework/components/PhysicsEventRegistrations.h"
 #include "framework/core/ObjectComponentBase.h"
 #include "framework/core/SharedObject.h"
 #include "framework/physics/PhysicsEventListener.h"
@@ -17,7 +18,7 @@ public:
     DECLARE_OBJECT_CLASS()
 
     explicit CObjectComponent_CameraTrigger(const CIndexedString& name) : CObjectComponentBase(name) {}
-    // Leaves the owner's physics body.
+    // Leaves every physics body it listened to.
     ~CObjectComponent_CameraTrigger() override;
 
     // "Camera" (a reference) and "Settings" "BlendTime" (0 when the element lacks it, 1 without the element).
@@ -44,6 +45,7 @@ public:
 private:
     CObjectComponent_Camera* TargetCamera() const;
 
+    CPhysicsEventRegistrations Listening;
     int Triggered = 0;
     float Timer = -1.0f;
     // Held weakly: the player may be unregistered while the trigger camera shows.

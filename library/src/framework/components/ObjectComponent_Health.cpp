@@ -239,7 +239,8 @@ void CObjectComponent_Health::SetHealth(float value)
         Health = 0.0f;
         OnDeath();
     }
-    else if (IsAlive() || value > 0.0f)
+    else
+        // A dead object takes any value: a positive one revives it silently, one at or below 0 is kept as given.
         Health = std::min(value, MaxHealth);
     if (self.Get())
         UpdateDamageState();

@@ -33,9 +33,8 @@ const char* CEnumClass_ETriggerMode::GetString(ETriggerMode mode)
 
 CObjectComponent_MessageTrigger::~CObjectComponent_MessageTrigger()
 {
-    if (CWorldObjectBase* owner = GetOwner())
-        if (CObjectComponent_Physics* physics = owner->GetPhysicsComponent())
-            physics->UnregisterEventListener(*this);
+    // A body attached later need not be the owner's current one: every one listened to is left.
+    Listening.RemoveAll(*this);
     for (CTriggerTarget& target : Targets)
         target.Target.SetPendingFixup(false);
 }
@@ -185,14 +184,14 @@ void CObjectComponent_MessageTrigger::Update(float dt)
 void CObjectComponent_MessageTrigger::OnComponentAddedToOwner(CObjectComponentBase& component)
 {
     if (auto* physics = dynamic_cast<CObjectComponent_Physics*>(&component))
-        physics->RegisterEventListener(*this);
+        Listening.Add(*physics, *this);
 }
 
 void CObjectComponent_MessageTrigger::OnActivate()
 {
     if (CWorldObjectBase* owner = GetOwner())
         if (CObjectComponent_Physics* physics = owner->GetPhysicsComponent())
-            physics->RegisterEventListener(*this);
+            Listening.Add(*physics, *this);
 }
 
 void CObjectComponent_MessageTrigger::OnPhysicsCollision(CObjectComponent_Physics&, CObjectComponent_Physics&)

@@ -2,6 +2,7 @@
 // Wires cause and effect in level data: when its owner is touched (or a script fires it) it sends a configured
 // message to each target object, each after its own delay, and can arm itself again after a re-trigger delay.
 
+#include "framework/components/PhysicsEventRegistrations.h"
 #include "framework/core/MessageBase.h"
 #include "framework/core/ObjectComponentBase.h"
 #include "framework/core/SharedObject.h"
@@ -42,7 +43,7 @@ public:
     };
 
     explicit CObjectComponent_MessageTrigger(const CIndexedString& name) : CObjectComponentBase(name) {}
-    // Leaves the owner's physics body.
+    // Leaves every physics body it listened to.
     ~CObjectComponent_MessageTrigger() override;
 
     void ReadFromXML(const CXmlElement& element) override;
@@ -73,6 +74,7 @@ public:
 private:
     void ReadTarget(const CXmlElement& element, size_t index);
 
+    CPhysicsEventRegistrations Listening;
     std::vector<CTriggerTarget> Targets;
     std::vector<bool> Sent;
     bool Triggered = false;

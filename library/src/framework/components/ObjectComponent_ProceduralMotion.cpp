@@ -187,6 +187,8 @@ void CObjectComponent_ProceduralMotion::Update(float dt)
         break;
     case ProceduralMotion_Bounce:
     {
+        // Without a target the owner hops from where it stands: its ground is its position less the last offset.
+        const C3DVector lifted = MotionVector * Timeline.BounceOffset;
         // One rounding per step (fused multiply-add): the steps of a hop then sum to its landing without drifting
         // below the ground a step early.
         Timeline.BounceOffset = std::fma(dt, Timeline.BounceVelocity, Timeline.BounceOffset);
@@ -199,7 +201,8 @@ void CObjectComponent_ProceduralMotion::Update(float dt)
         const float squared = MotionVector.X * MotionVector.X + MotionVector.Y * MotionVector.Y +
                               MotionVector.Z * MotionVector.Z;
         MotionVector = squared < 1e-8f ? C3DVector(0.0f, 0.0f, 0.0f) : MotionVector * (1.0f / std::sqrt(squared));
-        MoveTo(MotionVector * Timeline.BounceOffset);
+        const C3DVector hop = MotionVector * Timeline.BounceOffset;
+        MoveTo(target ? hop : from - lifted + hop);
         break;
     }
     case ProceduralMotion_Random:

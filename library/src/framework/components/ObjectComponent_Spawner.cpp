@@ -274,7 +274,11 @@ void CObjectComponent_Spawner::Update(float dt)
 {
     if (IsNetworkClient())
         return;
+    // Reclaiming may remove this spawner's own owner, and the spawner with it.
+    const CWeakPointer<CObjectComponent_Spawner> self(this);
     DoReclaim();
+    if (!self.Get())
+        return;
     CSpawnerPool* pool = GetPool();
     if (!Armed || !pool)
         return;

@@ -11,6 +11,7 @@
 #include "framework/math/Quaternion.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace
 {
@@ -175,7 +176,14 @@ void CObjectComponent_SplineFollower::ReadFromXML(const CXmlElement& element)
     StartDelay = settings ? settings->getFloatAttribute("StartDelay", 0.0f) : 0.0f;
     if (settings)
     {
-        MoveSpeed = settings->getFloatAttribute("MoveSpeed", MoveSpeed);
+        // The follower only moves forward along its path: a backward or non-finite speed would take it off the curve.
+        const float speed = settings->getFloatAttribute("MoveSpeed", MoveSpeed);
+        if (std::isfinite(speed) && speed >= 0.0f)
+            MoveSpeed = speed;
+        else
+            CLogOutput::Printf("WARNING: CObjectComponent_SplineFollower: MoveSpeed %g refused (a finite speed of 0 or "
+                               "more is needed); keeping %g.\n",
+                               static_cast<double>(speed), static_cast<double>(MoveSpeed));
         Looping = settings->getBoolAttribute("Looping", Looping);
     }
 }

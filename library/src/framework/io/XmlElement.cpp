@@ -419,6 +419,12 @@ double ParseDouble(CString const& value)
         CXmlAttributeNode const* a = findAttribute(name);                                                          \
         return a ? a->Value : defaultValue;                                                                        \
     }                                                                                                              \
+    CString CXmlElement::getStringAttribute(NameType name, CString&& defaultValue) const                           \
+    {                                                                                                              \
+        if (CXmlAttributeNode const* a = findAttribute(name))                                                      \
+            return a->Value;                                                                                       \
+        return std::move(defaultValue);                                                                            \
+    }                                                                                                              \
     int CXmlElement::getIntAttribute(NameType name, int defaultValue) const                                        \
     {                                                                                                              \
         CXmlAttributeNode const* a = findAttribute(name);                                                          \

@@ -80,6 +80,11 @@ public:
     CString const& getStringAttribute(char const* name, CString const& defaultValue) const;
     CString const& getStringAttribute(wchar_t const* name, CString const& defaultValue) const;
     CString const& getStringAttribute(CString const& name, CString const& defaultValue) const;
+    // A temporary default dies with the caller's statement, so a reference to it would dangle: with one, the value
+    // comes back as a string of its own (the default moved, not copied, when the attribute is missing).
+    CString getStringAttribute(char const* name, CString&& defaultValue) const;
+    CString getStringAttribute(wchar_t const* name, CString&& defaultValue) const;
+    CString getStringAttribute(CString const& name, CString&& defaultValue) const;
     int getIntAttribute(char const* name, int defaultValue) const;
     int getIntAttribute(wchar_t const* name, int defaultValue) const;
     int getIntAttribute(CString const& name, int defaultValue) const;
