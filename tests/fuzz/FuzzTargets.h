@@ -29,6 +29,7 @@ int FuzzReferringFiles(uint8_t const* data, size_t size);
 int FuzzWorldFiles(uint8_t const* data, size_t size);
 int FuzzScriptBindings(uint8_t const* data, size_t size);
 int FuzzMusicPlayer(uint8_t const* data, size_t size);
+int FuzzStreamingAudio(uint8_t const* data, size_t size);
 int FuzzNetworkMessage(uint8_t const* data, size_t size);
 int FuzzTextLayout(uint8_t const* data, size_t size);
 int FuzzRecordingFile(uint8_t const* data, size_t size);
@@ -60,6 +61,7 @@ SFuzzTarget const FuzzTargets[] = {
     {"world_files", FuzzWorldFiles, true},
     {"script_bindings", FuzzScriptBindings, true},
     {"music_player", FuzzMusicPlayer, false},
+    {"streaming_audio", FuzzStreamingAudio, false},
     {"network_message", FuzzNetworkMessage, true},
     {"server_lists", FuzzServerLists, false},
     {"text_layout", FuzzTextLayout, false},
