@@ -8,6 +8,8 @@
 
 #include "framework/core/ClassManager.h"
 
+#include <string>
+
 namespace
 {
 class SpawnerPool : public ComponentWorldTest
@@ -77,6 +79,47 @@ TEST_F(SpawnerPool, PoolLimitsStillChooseAtEqualityAndDrawOnlyWhenTheyPass)
     random.Script({0});
     EXPECT_EQ(empty.ChooseItemToSpawn(), nullptr);
     EXPECT_EQ(random.Draws(), 0u);
+}
+
+TEST_F(SpawnerPool, NoLimitsOrLimitsPastTheCapStopAtTheCapOfLiveObjectsWithOneWarning)
+{
+    const struct
+    {
+        const char* Name;
+        int Count, MaxActive;
+    } Cases[] = {
+        {"no limits", -1, -1},
+        {"largest limits", 2147483647, 2147483647},
+        {"no total, live limit past the cap", -1, CSpawnerPool::MaxAliveObjects + 1},
+    };
+    CScriptedRandom random;
+    for (const auto& test : Cases)
+    {
+        SCOPED_TRACE(test.Name);
+        CSpawnerPool pool;
+        pool.Count = test.Count;
+        pool.MaxActiveCount = test.MaxActive;
+        pool.Items.push_back(Item());
+        Spawn(pool, pool.Items[0], CSpawnerPool::MaxAliveObjects - 1);
+        EXPECT_NE(pool.ChooseItemToSpawn(), nullptr);
+        Spawn(pool, pool.Items[0], 1);
+
+        random.Script({0});
+        const std::string log = CaptureStdoutOf([&] {
+            for (int i = 0; i < 3; ++i)
+                EXPECT_EQ(pool.ChooseItemToSpawn(), nullptr);
+        });
+        EXPECT_EQ(random.Draws(), 0u);
+        const std::string line = "WARNING: spawner pool of resources/crate.obx holds " +
+                                 std::to_string(CSpawnerPool::MaxAliveObjects) + " live objects, its most";
+        const size_t first = log.find(line);
+        EXPECT_NE(first, std::string::npos) << log;
+        EXPECT_EQ(log.find("WARNING", first + 1), std::string::npos) << log;
+
+        // Once one has gone the pool spawns again.
+        CaptureStdoutOf([&] { TheWorld->RemoveObject(*pool.Items[0].SpawnedObjects[0], true, false); });
+        EXPECT_NE(pool.ChooseItemToSpawn(), nullptr);
+    }
 }
 
 TEST_F(SpawnerPool, ItemsAtTheirLimitsOrWithoutWeightAreNeverChosen)
