@@ -5,7 +5,9 @@
 #include "framework/components/ObjectComponent_AnimatedBillboard.h"
 #include "framework/components/ObjectComponent_Billboard.h"
 #include "framework/components/ObjectComponent_ParticleSystem.h"
+#include "framework/components/ObjectComponent_Health.h"
 #include "framework/components/ObjectComponent_SkeletalMesh.h"
+#include "framework/components/ObjectComponent_Spawner.h"
 #include "framework/core/ResourceObject_ObjectTemplate.h"
 #include "framework/core/WorldObject.h"
 #include "framework/graphics/ResourceObject_SegmentedMesh.h"
@@ -14,6 +16,9 @@
 #include "framework/core/World.h"
 #include "framework/game/GameFramework.h"
 #include "framework/graphics/2DAnimation/2DAnimationTree.h"
+#include "framework/graphics/Particles/ParticleEmitterDefinition.h"
+#include "framework/graphics/Particles/ParticleUtil.h"
+#include "framework/graphics/Particles/ResourceObject_ParticleSystem.h"
 #include "framework/graphics/GraphicsObject_SimpleBillboard.h"
 #include "framework/graphics/SceneGraph.h"
 #include "framework/physics/GameComponent_PhysicsSystem.h"
@@ -26,6 +31,8 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include <unistd.h>
 
@@ -156,6 +163,84 @@ TEST(DemoScripts, TheClearingGivesItsCollisionWorldTheForestFloor)
     EXPECT_FLOAT_EQ(ground->Traction, 0.8f);
     EXPECT_NE(ground->GetImpactParticles(0), nullptr) << log;
     EXPECT_FLOAT_EQ(ground->DecelerationCurve.GetValue(500), 75.0f);
+    EXPECT_EQ(log.find("ERROR"), std::string::npos) << log;
+
+    CaptureStdoutOf([&] {
+        delete game; // and its current world
+        CSceneGraph::ReleaseDefaults();
+        CResourceObject::ResourceManager.DeleteResources();
+    });
+}
+
+TEST(DemoScripts, OneShotEffectsEndSoAHundredUsesOfEachLeaveTheClearingsObjectCountAsItWas)
+{
+    CTempWorkingFolder folder;
+    CSourceRootScope root;
+    CGameFramework* game = NewTestFramework();
+    CWorld* world = nullptr;
+    std::string log = CaptureStdoutOf([&] {
+        world = CWorld::LoadWorld(CFile(CString("resources/hollowpinestorm/levels/clearing.xml")));
+        game->ActivateWorld(world);
+    });
+    ASSERT_NE(world, nullptr) << log;
+    // All objects, and those playing an effect: the level's own play on (a dart may go meanwhile).
+    const auto countObjects = [&](bool effectsOnly) {
+        return std::count_if(world->GetObjects().begin(), world->GetObjects().end(),
+                             [&](const CSmartPointer<CWorldObjectBase>& object) {
+                                 return object.Get() && (!effectsOnly || object->GetObjectComponent(
+                                                                             Class_CObjectComponent_ParticleSystem));
+                             });
+    };
+
+    // The demo's one-shot uses: the crate spawner's puff, the player's hit and the forest floor's impact.
+    std::vector<std::pair<const char*, CResourceObject_ParticleSystem*>> uses;
+    for (const auto& object : world->GetObjects())
+        if (auto* spawner = object ? dynamic_cast<CObjectComponent_Spawner*>(
+                                         object->GetObjectComponent(Class_CObjectComponent_Spawner))
+                                   : nullptr)
+            uses.emplace_back("crate spawner", spawner->SpawnEffect.Get());
+    CResourceObject* player = nullptr;
+    log += CaptureStdoutOf([&] {
+        player = CResourceObject::ResourceManager.GetResource(
+            CFile(CString("resources/hollowpinestorm/objects/player.obx")), Class_CResourceObject_ObjectTemplate, true);
+    });
+    const auto* playerTemplate = dynamic_cast<CResourceObject_ObjectTemplate*>(player);
+    ASSERT_NE(playerTemplate, nullptr) << log;
+    const auto* figure = dynamic_cast<const CWorldObjectBase*>(playerTemplate->TemplateObject.Get());
+    ASSERT_NE(figure, nullptr);
+    const auto* health =
+        dynamic_cast<const CObjectComponent_Health*>(figure->GetObjectComponent(Class_CObjectComponent_Health));
+    ASSERT_NE(health, nullptr);
+    uses.emplace_back("player's hit", health->HitEffect.Get());
+    CGameComponent* found = nullptr;
+    game->GetGameComponent(&found, Class_CGameComponent_PhysicsSystem);
+    ASSERT_NE(found, nullptr);
+    const CPhysicsWorldBase* collision = static_cast<CGameComponent_PhysicsSystem*>(found)->GetWorld(*world);
+    ASSERT_TRUE(collision && collision->PhysicsMaterial);
+    uses.emplace_back("forest floor's impact", collision->PhysicsMaterial->GetImpactParticles(0));
+    ASSERT_EQ(uses.size(), 3u);
+
+    log += CaptureStdoutOf([&] { world->Update(0.1f); });
+    const auto before = countObjects(false);
+    const auto effectsBefore = countObjects(true);
+    for (const auto& use : uses)
+    {
+        SCOPED_TRACE(use.first);
+        ASSERT_NE(use.second, nullptr);
+        for (int i = 0; i < use.second->GetNumEmitters(); ++i)
+            EXPECT_GT(use.second->GetEmitter(i)->Lifetime, 0.0f) << "emitter " << i << " never ends";
+        log += CaptureStdoutOf([&] {
+            for (int i = 0; i < 100; ++i)
+                world->AddObject(*CParticleUtil::CreateParticleSystemWorldObject(*use.second), true);
+        });
+    }
+    EXPECT_EQ(countObjects(true), effectsBefore + 300);
+    log += CaptureStdoutOf([&] {
+        for (int frame = 0; frame < 20; ++frame)
+            world->Update(0.1f);
+    });
+    EXPECT_EQ(countObjects(true), effectsBefore);
+    EXPECT_LE(countObjects(false), before);
     EXPECT_EQ(log.find("ERROR"), std::string::npos) << log;
 
     CaptureStdoutOf([&] {
