@@ -53,6 +53,28 @@ public:
 private:
     std::string Previous;
 };
+
+// The clearing loaded and activated as the game does, its log appended.
+CWorld* LoadActiveClearing(CGameFramework& game, std::string& log)
+{
+    CWorld* world = nullptr;
+    log += CaptureStdoutOf([&] {
+        world = CWorld::LoadWorld(CFile(CString("resources/hollowpinestorm/levels/clearing.xml")));
+        if (world)
+            game.ActivateWorld(world);
+    });
+    return world;
+}
+
+// Deletes the game and its current world, then every resource.
+void EndGame(CGameFramework* game)
+{
+    CaptureStdoutOf([&] {
+        delete game;
+        CSceneGraph::ReleaseDefaults();
+        CResourceObject::ResourceManager.DeleteResources();
+    });
+}
 } // namespace
 
 TEST(DemoScripts, TheRangerLightsTheLanternsAndTheyBob)
@@ -146,11 +168,8 @@ TEST(DemoScripts, TheClearingGivesItsCollisionWorldTheForestFloor)
     CTempWorkingFolder folder;
     CSourceRootScope root;
     CGameFramework* game = NewTestFramework();
-    CWorld* world = nullptr;
-    std::string log = CaptureStdoutOf([&] {
-        world = CWorld::LoadWorld(CFile(CString("resources/hollowpinestorm/levels/clearing.xml")));
-        game->ActivateWorld(world);
-    });
+    std::string log;
+    CWorld* world = LoadActiveClearing(*game, log);
     ASSERT_NE(world, nullptr);
     CGameComponent* found = nullptr;
     game->GetGameComponent(&found, Class_CGameComponent_PhysicsSystem);
@@ -164,12 +183,7 @@ TEST(DemoScripts, TheClearingGivesItsCollisionWorldTheForestFloor)
     EXPECT_NE(ground->GetImpactParticles(0), nullptr) << log;
     EXPECT_FLOAT_EQ(ground->DecelerationCurve.GetValue(500), 75.0f);
     EXPECT_EQ(log.find("ERROR"), std::string::npos) << log;
-
-    CaptureStdoutOf([&] {
-        delete game; // and its current world
-        CSceneGraph::ReleaseDefaults();
-        CResourceObject::ResourceManager.DeleteResources();
-    });
+    EndGame(game);
 }
 
 TEST(DemoScripts, OneShotEffectsEndSoAHundredUsesOfEachLeaveTheClearingsObjectCountAsItWas)
@@ -177,11 +191,8 @@ TEST(DemoScripts, OneShotEffectsEndSoAHundredUsesOfEachLeaveTheClearingsObjectCo
     CTempWorkingFolder folder;
     CSourceRootScope root;
     CGameFramework* game = NewTestFramework();
-    CWorld* world = nullptr;
-    std::string log = CaptureStdoutOf([&] {
-        world = CWorld::LoadWorld(CFile(CString("resources/hollowpinestorm/levels/clearing.xml")));
-        game->ActivateWorld(world);
-    });
+    std::string log;
+    CWorld* world = LoadActiveClearing(*game, log);
     ASSERT_NE(world, nullptr) << log;
     // All objects, and those playing an effect: the level's own play on (a dart may go meanwhile).
     const auto countObjects = [&](bool effectsOnly) {
@@ -242,12 +253,7 @@ TEST(DemoScripts, OneShotEffectsEndSoAHundredUsesOfEachLeaveTheClearingsObjectCo
     EXPECT_EQ(countObjects(true), effectsBefore);
     EXPECT_LE(countObjects(false), before);
     EXPECT_EQ(log.find("ERROR"), std::string::npos) << log;
-
-    CaptureStdoutOf([&] {
-        delete game; // and its current world
-        CSceneGraph::ReleaseDefaults();
-        CResourceObject::ResourceManager.DeleteResources();
-    });
+    EndGame(game);
 }
 
 TEST(DemoScripts, ThePlayersFigureWalksInPlaceAndRollsWhenAsked)

@@ -36,6 +36,14 @@ protected:
         item.MaxActive = maxActive;
         return item;
     }
+    // One crate item under the limits, with that many of its objects in the world.
+    void Fill(CSpawnerPool& pool, int count, int maxActive, int surviving)
+    {
+        pool.Count = count;
+        pool.MaxActiveCount = maxActive;
+        pool.Items.push_back(Item());
+        Spawn(pool, pool.Items[0], surviving);
+    }
     // Records spawns of objects that are in the world.
     void Spawn(CSpawnerPool& pool, CSpawnerPool::CSpawnerItem& item, int count)
     {
@@ -65,10 +73,7 @@ TEST_F(SpawnerPool, PoolLimitsStillChooseAtEqualityAndDrawOnlyWhenTheyPass)
     {
         SCOPED_TRACE(test.Name);
         CSpawnerPool pool;
-        pool.Count = test.Count;
-        pool.MaxActiveCount = test.MaxActive;
-        pool.Items.push_back(Item());
-        Spawn(pool, pool.Items[0], test.Surviving);
+        Fill(pool, test.Count, test.MaxActive, test.Surviving);
         pool.SpawnedCount = test.Spawned;
         random.Script({0});
         EXPECT_EQ(pool.ChooseItemToSpawn() != nullptr, test.Chooses);
@@ -97,10 +102,7 @@ TEST_F(SpawnerPool, NoLimitsOrLimitsPastTheCapStopAtTheCapOfLiveObjectsWithOneWa
     {
         SCOPED_TRACE(test.Name);
         CSpawnerPool pool;
-        pool.Count = test.Count;
-        pool.MaxActiveCount = test.MaxActive;
-        pool.Items.push_back(Item());
-        Spawn(pool, pool.Items[0], CSpawnerPool::MaxAliveObjects - 1);
+        Fill(pool, test.Count, test.MaxActive, CSpawnerPool::MaxAliveObjects - 1);
         EXPECT_NE(pool.ChooseItemToSpawn(), nullptr);
         Spawn(pool, pool.Items[0], 1);
 
