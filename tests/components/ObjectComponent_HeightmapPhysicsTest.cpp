@@ -170,20 +170,21 @@ TEST_F(HeightmapPhysics, PuttingAHeightmapUnderItReplacesPrimitiveZeroOnlyForAno
 
 TEST_F(HeightmapPhysics, AHeightmapPutUnderAColliderAlreadyInTheWorldIsHitByTheWorldsRays)
 {
-    // In the world with a heightmap of one cell, then given the valley's 50 by 40 units.
-    CSmartPointer<CResourceObject_Heightmap> small = new CResourceObject_Heightmap(CString("small"));
-    small->Resize(2, 2);
-    small->SetHorizontalScale(1.0f);
-    ASSERT_TRUE(CFileReader_Heightmap::WriteFile(CFile("resources/levels/small.hmp"), *small));
+    // In the world with the valley's 50 by 40 units, then given a valley of 10,000 by 8,000, which reaches over
+    // several of the collision world's grid cells.
+    ASSERT_TRUE(CFileReader_Heightmap::WriteFile(CFile("resources/levels/valley.hmp"), *Heightmap));
     auto* ground = Body<CObjectComponent_HeightmapPhysics>(
-        "<c><Primitives><Heightmap Resource='resources/levels/small.hmp'/></Primitives></c>", C3DVector(1000, 2000, 50),
-        "ground");
+        "<c><Primitives><Heightmap Resource='resources/levels/valley.hmp'/></Primitives></c>",
+        C3DVector(1000, 2000, 50), "ground");
     ASSERT_EQ(ground->GetPhysicsElement()->GetPhysicsWorld(), CollisionWorld());
-    ground->SetHeightmapResource(Heightmap.Get());
+    CSmartPointer<CResourceObject_Heightmap> wide = new CResourceObject_Heightmap(CString("wide"));
+    wide->Resize(6, 5);
+    wide->SetHorizontalScale(2000.0f);
+    ground->SetHeightmapResource(wide.Get());
     // Straight down over the grid: the world's rays hit wherever the collider's own do, at the same time.
     int own = 0, world = 0;
-    for (float x = 1001; x < 1050; x += 6)
-        for (float y = 2001; y < 2040; y += 6)
+    for (float x = 1001; x < 11000; x += 1100)
+        for (float y = 2001; y < 10000; y += 1100)
         {
             CPhysicsRay_Line3D down(C3DVector(x, y, 1000), C3DVector(x, y, -1000));
             CRayCastResult direct;
