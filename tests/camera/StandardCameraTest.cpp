@@ -76,6 +76,43 @@ TEST(StandardCamera, AnElementWithoutCameraAttributesKeepsTheDefaultsButTurnsOrt
     EXPECT_EQ(written.getChildByName(CString("object")), nullptr);
 }
 
+TEST(StandardCamera, AFieldOfViewOfZeroHalfATurnOrMoreOrNotFiniteIsRefusedFromXmlAndFromACall)
+{
+    const struct
+    {
+        const char* Text;
+        float Value;
+    } Cases[] = {{"0", 0.0f},         {"-45", -45.0f},       {"180", 180.0f}, {"270", 270.0f},
+                 {"1e39", INFINITY}, {"-1e39", -INFINITY}, {"nan", NAN}};
+    for (const auto& test : Cases)
+    {
+        SCOPED_TRACE(test.Text);
+        const std::string xml = std::string("<object class='CStandardCamera' XFOV='") + test.Text + "' YFOV='" +
+                                test.Text + "'/>";
+        std::string log;
+        CSmartPointer<CStandardCamera> camera = ReadCamera(xml.c_str(), &log);
+        EXPECT_EQ(camera->GetXFOV(), 90.0f);
+        EXPECT_EQ(camera->GetYFOV(), 90.0f);
+        for (const char* axis : {"horizontal", "vertical"})
+            EXPECT_NE(log.find(std::string("WARNING: camera ") + camera->GetName().GetString().c_str() + " refuses a " +
+                               axis + " field of view of "),
+                      std::string::npos)
+                << log;
+
+        camera->SetXFOV(70.0f);
+        log = CaptureStdoutOf([&] { camera->SetXFOV(test.Value); });
+        EXPECT_EQ(camera->GetXFOV(), 70.0f);
+        EXPECT_NE(log.find("field of view of"), std::string::npos) << log;
+        EXPECT_NE(log.find("and keeps 70"), std::string::npos) << log;
+    }
+    // The widest and narrowest usable values pass without a word.
+    std::string log;
+    CSmartPointer<CStandardCamera> camera = ReadCamera("<object class='CStandardCamera' XFOV='179.5' YFOV='0.5'/>", &log);
+    EXPECT_EQ(camera->GetXFOV(), 179.5f);
+    EXPECT_EQ(camera->GetYFOV(), 0.5f);
+    EXPECT_EQ(log.find("WARNING"), std::string::npos) << log;
+}
+
 TEST(StandardCamera, ProjectionNamesMatchInAnyCaseAndOtherTextsReadAsOrthographic)
 {
     const struct

@@ -5,8 +5,10 @@
 #include "framework/components/ObjectComponent_AnimatedBillboard.h"
 #include "framework/components/ObjectComponent_Billboard.h"
 #include "framework/components/ObjectComponent_ParticleSystem.h"
+#include "framework/components/ObjectComponent_Health.h"
 #include "framework/components/ObjectComponent_SimplePhysics.h"
 #include "framework/components/ObjectComponent_SkeletalMesh.h"
+#include "framework/components/ObjectComponent_Spawner.h"
 #include "framework/core/ResourceObject_ObjectTemplate.h"
 #include "framework/core/WorldObject.h"
 #include "framework/graphics/ResourceObject_SegmentedMesh.h"
@@ -15,6 +17,9 @@
 #include "framework/core/World.h"
 #include "framework/game/GameFramework.h"
 #include "framework/graphics/2DAnimation/2DAnimationTree.h"
+#include "framework/graphics/Particles/ParticleEmitterDefinition.h"
+#include "framework/graphics/Particles/ParticleUtil.h"
+#include "framework/graphics/Particles/ResourceObject_ParticleSystem.h"
 #include "framework/graphics/GraphicsObject_SimpleBillboard.h"
 #include "framework/graphics/SceneGraph.h"
 #include "framework/physics/GameComponent_PhysicsSystem.h"
@@ -28,6 +33,8 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include <unistd.h>
 
@@ -48,6 +55,28 @@ public:
 private:
     std::string Previous;
 };
+
+// The clearing loaded and activated as the game does, its log appended.
+CWorld* LoadActiveClearing(CGameFramework& game, std::string& log)
+{
+    CWorld* world = nullptr;
+    log += CaptureStdoutOf([&] {
+        world = CWorld::LoadWorld(CFile(CString("resources/hollowpinestorm/levels/clearing.xml")));
+        if (world)
+            game.ActivateWorld(world);
+    });
+    return world;
+}
+
+// Deletes the game and its current world, then every resource.
+void EndGame(CGameFramework* game)
+{
+    CaptureStdoutOf([&] {
+        delete game;
+        CSceneGraph::ReleaseDefaults();
+        CResourceObject::ResourceManager.DeleteResources();
+    });
+}
 } // namespace
 
 TEST(DemoScripts, TheRangerLightsTheLanternsAndTheyBob)
@@ -141,11 +170,8 @@ TEST(DemoScripts, TheClearingGivesItsCollisionWorldTheForestFloor)
     CTempWorkingFolder folder;
     CSourceRootScope root;
     CGameFramework* game = NewTestFramework();
-    CWorld* world = nullptr;
-    std::string log = CaptureStdoutOf([&] {
-        world = CWorld::LoadWorld(CFile(CString("resources/hollowpinestorm/levels/clearing.xml")));
-        game->ActivateWorld(world);
-    });
+    std::string log;
+    CWorld* world = LoadActiveClearing(*game, log);
     ASSERT_NE(world, nullptr);
     CGameComponent* found = nullptr;
     game->GetGameComponent(&found, Class_CGameComponent_PhysicsSystem);
@@ -159,12 +185,77 @@ TEST(DemoScripts, TheClearingGivesItsCollisionWorldTheForestFloor)
     EXPECT_NE(ground->GetImpactParticles(0), nullptr) << log;
     EXPECT_FLOAT_EQ(ground->DecelerationCurve.GetValue(500), 75.0f);
     EXPECT_EQ(log.find("ERROR"), std::string::npos) << log;
+    EndGame(game);
+}
 
-    CaptureStdoutOf([&] {
-        delete game; // and its current world
-        CSceneGraph::ReleaseDefaults();
-        CResourceObject::ResourceManager.DeleteResources();
+TEST(DemoScripts, OneShotEffectsEndSoAHundredUsesOfEachLeaveTheClearingsObjectCountAsItWas)
+{
+    CTempWorkingFolder folder;
+    CSourceRootScope root;
+    CGameFramework* game = NewTestFramework();
+    std::string log;
+    CWorld* world = LoadActiveClearing(*game, log);
+    ASSERT_NE(world, nullptr) << log;
+    // All objects, and those playing an effect: the level's own play on (a dart may go meanwhile).
+    const auto countObjects = [&](bool effectsOnly) {
+        return std::count_if(world->GetObjects().begin(), world->GetObjects().end(),
+                             [&](const CSmartPointer<CWorldObjectBase>& object) {
+                                 return object.Get() && (!effectsOnly || object->GetObjectComponent(
+                                                                             Class_CObjectComponent_ParticleSystem));
+                             });
+    };
+
+    // The demo's one-shot uses: the crate spawner's puff, the player's hit and the forest floor's impact.
+    std::vector<std::pair<const char*, CResourceObject_ParticleSystem*>> uses;
+    for (const auto& object : world->GetObjects())
+        if (auto* spawner = object ? dynamic_cast<CObjectComponent_Spawner*>(
+                                         object->GetObjectComponent(Class_CObjectComponent_Spawner))
+                                   : nullptr)
+            uses.emplace_back("crate spawner", spawner->SpawnEffect.Get());
+    CResourceObject* player = nullptr;
+    log += CaptureStdoutOf([&] {
+        player = CResourceObject::ResourceManager.GetResource(
+            CFile(CString("resources/hollowpinestorm/objects/player.obx")), Class_CResourceObject_ObjectTemplate, true);
     });
+    const auto* playerTemplate = dynamic_cast<CResourceObject_ObjectTemplate*>(player);
+    ASSERT_NE(playerTemplate, nullptr) << log;
+    const auto* figure = dynamic_cast<const CWorldObjectBase*>(playerTemplate->TemplateObject.Get());
+    ASSERT_NE(figure, nullptr);
+    const auto* health =
+        dynamic_cast<const CObjectComponent_Health*>(figure->GetObjectComponent(Class_CObjectComponent_Health));
+    ASSERT_NE(health, nullptr);
+    uses.emplace_back("player's hit", health->HitEffect.Get());
+    CGameComponent* found = nullptr;
+    game->GetGameComponent(&found, Class_CGameComponent_PhysicsSystem);
+    ASSERT_NE(found, nullptr);
+    const CPhysicsWorldBase* collision = static_cast<CGameComponent_PhysicsSystem*>(found)->GetWorld(*world);
+    ASSERT_TRUE(collision && collision->PhysicsMaterial);
+    uses.emplace_back("forest floor's impact", collision->PhysicsMaterial->GetImpactParticles(0));
+    ASSERT_EQ(uses.size(), 3u);
+
+    log += CaptureStdoutOf([&] { world->Update(0.1f); });
+    const auto before = countObjects(false);
+    const auto effectsBefore = countObjects(true);
+    for (const auto& use : uses)
+    {
+        SCOPED_TRACE(use.first);
+        ASSERT_NE(use.second, nullptr);
+        for (int i = 0; i < use.second->GetNumEmitters(); ++i)
+            EXPECT_GT(use.second->GetEmitter(i)->Lifetime, 0.0f) << "emitter " << i << " never ends";
+        log += CaptureStdoutOf([&] {
+            for (int i = 0; i < 100; ++i)
+                world->AddObject(*CParticleUtil::CreateParticleSystemWorldObject(*use.second), true);
+        });
+    }
+    EXPECT_EQ(countObjects(true), effectsBefore + 300);
+    log += CaptureStdoutOf([&] {
+        for (int frame = 0; frame < 20; ++frame)
+            world->Update(0.1f);
+    });
+    EXPECT_EQ(countObjects(true), effectsBefore);
+    EXPECT_LE(countObjects(false), before);
+    EXPECT_EQ(log.find("ERROR"), std::string::npos) << log;
+    EndGame(game);
 }
 
 TEST(DemoScripts, ThePlayersFigureWalksInPlaceAndRollsWhenAsked)

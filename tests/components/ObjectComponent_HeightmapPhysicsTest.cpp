@@ -10,6 +10,8 @@
 #include "framework/io/FileReaders/FileReader_Heightmap.h"
 #include "framework/math/Quaternion.h"
 #include "framework/physics/PhysicsPrimitive_Heightmap.h"
+#include "framework/physics/PhysicsRay_Line3D.h"
+#include "framework/physics/RayCastResult.h"
 
 #include <gtest/gtest.h>
 
@@ -164,6 +166,38 @@ TEST_F(HeightmapPhysics, PuttingAHeightmapUnderItReplacesPrimitiveZeroOnlyForAno
     EXPECT_EQ(ground->GetHeightmapResource(), other.Get());
     ground->SetHeightmapResource(nullptr);
     EXPECT_EQ(ground->GetHeightmapResource(), nullptr);
+}
+
+TEST_F(HeightmapPhysics, AHeightmapPutUnderAColliderAlreadyInTheWorldIsHitByTheWorldsRays)
+{
+    // In the world with the valley's 50 by 40 units, then given a valley of 10,000 by 8,000, which reaches over
+    // several of the collision world's grid cells.
+    ASSERT_TRUE(CFileReader_Heightmap::WriteFile(CFile("resources/levels/valley.hmp"), *Heightmap));
+    auto* ground = Body<CObjectComponent_HeightmapPhysics>(
+        "<c><Primitives><Heightmap Resource='resources/levels/valley.hmp'/></Primitives></c>",
+        C3DVector(1000, 2000, 50), "ground");
+    ASSERT_EQ(ground->GetPhysicsElement()->GetPhysicsWorld(), CollisionWorld());
+    CSmartPointer<CResourceObject_Heightmap> wide = new CResourceObject_Heightmap(CString("wide"));
+    wide->Resize(6, 5);
+    wide->SetHorizontalScale(2000.0f);
+    ground->SetHeightmapResource(wide.Get());
+    // Straight down over the grid: the world's rays hit wherever the collider's own do, at the same time.
+    int own = 0, world = 0;
+    for (float x = 1001; x < 11000; x += 1100)
+        for (float y = 2001; y < 10000; y += 1100)
+        {
+            CPhysicsRay_Line3D down(C3DVector(x, y, 1000), C3DVector(x, y, -1000));
+            CRayCastResult direct;
+            if (!ground->GetPhysicsElement()->RayCast(down, direct))
+                continue;
+            ++own;
+            CRayCastResult result;
+            if (CollisionWorld()->RayCast(down, result) && result.HitElement == ground->GetPhysicsElement() &&
+                result.HitTime == direct.HitTime)
+                ++world;
+        }
+    EXPECT_GT(own, 50);
+    EXPECT_EQ(world, own);
 }
 
 TEST_F(HeightmapPhysics, TheLevelsHeightmapPrimitiveCarriesTheGroundAndBoundsFollowTheOwner)

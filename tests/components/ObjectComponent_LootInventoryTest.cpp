@@ -102,6 +102,38 @@ TEST_F(LootTest, CountsComeFromTheLimitsAndUndefinedOrWeightlessTagsGiveNothing)
     EXPECT_EQ(Manager->GetLootTables().count(Named("")), 0u);
 }
 
+TEST_F(LootTest, LimitsOfHundredsOfMillionsDrawAtMostTheCapAndWarnOnceNamingTheTag)
+{
+    CaptureStdoutOf([&] {
+        Manager->ReadFromXML(*Parse("<GameComponent>"
+                                    "<LootTag name='hoard' MinNumItems='100000000' MaxNumItems='2147483647'>"
+                                    "<Loot resource='loot/coin.obx' probability='1'/></LootTag>"
+                                    "<LootTag name='spread' MinNumItems='0' MaxNumItems='2147483647'>"
+                                    "<Loot resource='loot/gem.obx' probability='1'/></LootTag>"
+                                    "</GameComponent>"));
+    });
+    const unsigned int cap = CGameComponent_LootManager::MaxItemsPerDraw;
+    srand(3);
+    std::string log;
+    for (int i = 0; i < 3; ++i)
+        log += CaptureStdoutOf([&] {
+            EXPECT_EQ(Draw("hoard").size(), cap);
+            EXPECT_LE(Draw("spread").size(), cap);
+        });
+    for (const char* tag : {"hoard", "spread"})
+    {
+        const std::string line = std::string("WARNING: loot tag '") + tag + "' asks for up to 2147483647 items; a draw "
+                                                                              "makes at most " +
+                                 std::to_string(cap);
+        const size_t first = log.find(line);
+        EXPECT_NE(first, std::string::npos) << log;
+        EXPECT_EQ(log.find(line, first + 1), std::string::npos) << log;
+    }
+    // Tables within the cap draw as before, without a word.
+    log = CaptureStdoutOf([&] { EXPECT_EQ(Draw("pair").size(), 2u); });
+    EXPECT_EQ(log.find("WARNING"), std::string::npos) << log;
+}
+
 TEST_F(LootTest, WeightsOfOneAndThreeDrawTheSecondAboutThreeTimesAsOften)
 {
     srand(11);

@@ -8,6 +8,8 @@
 
 #include "framework/core/ClassManager.h"
 
+#include <string>
+
 namespace
 {
 class SpawnerPool : public ComponentWorldTest
@@ -33,6 +35,14 @@ protected:
         item.MaxSpawned = maxSpawned;
         item.MaxActive = maxActive;
         return item;
+    }
+    // One crate item under the limits, with that many of its objects in the world.
+    void Fill(CSpawnerPool& pool, int count, int maxActive, int surviving)
+    {
+        pool.Count = count;
+        pool.MaxActiveCount = maxActive;
+        pool.Items.push_back(Item());
+        Spawn(pool, pool.Items[0], surviving);
     }
     // Records spawns of objects that are in the world.
     void Spawn(CSpawnerPool& pool, CSpawnerPool::CSpawnerItem& item, int count)
@@ -63,10 +73,7 @@ TEST_F(SpawnerPool, PoolLimitsStillChooseAtEqualityAndDrawOnlyWhenTheyPass)
     {
         SCOPED_TRACE(test.Name);
         CSpawnerPool pool;
-        pool.Count = test.Count;
-        pool.MaxActiveCount = test.MaxActive;
-        pool.Items.push_back(Item());
-        Spawn(pool, pool.Items[0], test.Surviving);
+        Fill(pool, test.Count, test.MaxActive, test.Surviving);
         pool.SpawnedCount = test.Spawned;
         random.Script({0});
         EXPECT_EQ(pool.ChooseItemToSpawn() != nullptr, test.Chooses);
@@ -77,6 +84,44 @@ TEST_F(SpawnerPool, PoolLimitsStillChooseAtEqualityAndDrawOnlyWhenTheyPass)
     random.Script({0});
     EXPECT_EQ(empty.ChooseItemToSpawn(), nullptr);
     EXPECT_EQ(random.Draws(), 0u);
+}
+
+TEST_F(SpawnerPool, NoLimitsOrLimitsPastTheCapStopAtTheCapOfLiveObjectsWithOneWarning)
+{
+    const struct
+    {
+        const char* Name;
+        int Count, MaxActive;
+    } Cases[] = {
+        {"no limits", -1, -1},
+        {"largest limits", 2147483647, 2147483647},
+        {"no total, live limit past the cap", -1, CSpawnerPool::MaxAliveObjects + 1},
+    };
+    CScriptedRandom random;
+    for (const auto& test : Cases)
+    {
+        SCOPED_TRACE(test.Name);
+        CSpawnerPool pool;
+        Fill(pool, test.Count, test.MaxActive, CSpawnerPool::MaxAliveObjects - 1);
+        EXPECT_NE(pool.ChooseItemToSpawn(), nullptr);
+        Spawn(pool, pool.Items[0], 1);
+
+        random.Script({0});
+        const std::string log = CaptureStdoutOf([&] {
+            for (int i = 0; i < 3; ++i)
+                EXPECT_EQ(pool.ChooseItemToSpawn(), nullptr);
+        });
+        EXPECT_EQ(random.Draws(), 0u);
+        const std::string line = "WARNING: spawner pool of resources/crate.obx holds " +
+                                 std::to_string(CSpawnerPool::MaxAliveObjects) + " live objects, its most";
+        const size_t first = log.find(line);
+        EXPECT_NE(first, std::string::npos) << log;
+        EXPECT_EQ(log.find("WARNING", first + 1), std::string::npos) << log;
+
+        // Once one has gone the pool spawns again.
+        CaptureStdoutOf([&] { TheWorld->RemoveObject(*pool.Items[0].SpawnedObjects[0], true, false); });
+        EXPECT_NE(pool.ChooseItemToSpawn(), nullptr);
+    }
 }
 
 TEST_F(SpawnerPool, ItemsAtTheirLimitsOrWithoutWeightAreNeverChosen)

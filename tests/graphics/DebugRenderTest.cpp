@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 namespace
@@ -249,4 +250,28 @@ TEST_F(DebugRenderTest, WithAFrameworkUntargetedCallsReachTheWorldAndUIDrawables
 
     CaptureStdoutOf([] { CGameFramework::Game = nullptr; });
     EXPECT_EQ(CGameFramework::SceneGraphManager.GetSceneGraphByName("UI"), nullptr);
+}
+
+TEST_F(DebugRenderTest, PerFrameLinesOfADrawableNoViewDrawsLastOneFrameAndPersistentOnesStay)
+{
+    CaptureStdoutOf([] { NewTestFramework(); });
+    CGameFramework& game = *CGameFramework::Game;
+    CGraphicsObject_Debug& lines = *game.GameWorldSceneGraph->GetDebugObject();
+    const auto& group = lines.GetDebugPrimitiveList().at(0);
+    CaptureStdoutOf([&] { lines.DrawLine(C3DVector(), C3DVector(0, 0, 1), White, true); });
+    // As a script draws footprints every frame, through a world nobody renders.
+    size_t most = 0;
+    CaptureStdoutOf([&] {
+        for (int frame = 0; frame < 200; ++frame)
+        {
+            for (int i = 0; i < 50; ++i)
+                CDebugRender::DrawLine(C3DVector(), C3DVector(1, 2, static_cast<float>(i)), White, false, nullptr);
+            most = std::max(most, group.Lines.size());
+            game.Update(1.0f / 60.0f);
+        }
+    });
+    EXPECT_EQ(most, 50u);
+    EXPECT_EQ(group.PersistentLines.size(), 1u);
+
+    CaptureStdoutOf([] { CGameFramework::Game = nullptr; });
 }

@@ -198,6 +198,43 @@ TEST(PhysicsWorld_Simple, TheNearestHitCastReportsTheFirstElementAndLeavesTheRes
     EXPECT_EQ(untouched.HitElement, farther.Get());
 }
 
+TEST(PhysicsWorld_Simple, PrimitivesChangedUnderAnElementInTheWorldMoveItInTheGridSoTheWorldsRaysHitThem)
+{
+    using Change = void (*)(CPhysicsElementBase&);
+    const struct
+    {
+        const char* Name;
+        Change Apply;
+    } Cases[] = {
+        {"replaced by a long box",
+         [](CPhysicsElementBase& e) {
+             e.SetPrimitive(0, new CPhysicsPrimitive_Box_Simple(C3DBox(C3DVector(0, -1, -1), C3DVector(300, 1, 1))));
+         }},
+        {"a far box added",
+         [](CPhysicsElementBase& e) {
+             e.AddPrimitive(*new CPhysicsPrimitive_Box_Simple(C3DBox(C3DVector(195, -1, -1), C3DVector(210, 1, 1))));
+         }},
+        {"scaled along x", [](CPhysicsElementBase& e) { e.Scale(C3DVector(60, 1, 1)); }},
+    };
+    for (const auto& test : Cases)
+    {
+        SCOPED_TRACE(test.Name);
+        // Cells of 50 units: the element starts in one cell and reaches four more after the change.
+        CSmartPointer<CPhysicsWorld_Simple> world(new CPhysicsWorld_Simple(Named("w"), 1000));
+        CSmartPointer<CPhysicsElementBase> element = BoxAt(0);
+        world->AddElement(*element);
+        test.Apply(*element);
+        const float x = 202;
+        CRayCastResult result;
+        CPhysicsRay_Line3D down(C3DVector(x, 0, 10), C3DVector(x, 0, -10));
+        EXPECT_TRUE(element->RayCast(down, result));
+        CRayCastResult fromWorld;
+        ASSERT_TRUE(world->RayCast(down, fromWorld));
+        EXPECT_EQ(fromWorld.HitElement, element.Get());
+        EXPECT_FLOAT_EQ(fromWorld.HitTime, result.HitTime);
+    }
+}
+
 TEST(PhysicsWorld_Simple, AWarmNearestHitCastAllocatesNothing)
 {
     CSmartPointer<CPhysicsWorld_Simple> world(new CPhysicsWorld_Simple(Named("w"), 1000));

@@ -3,10 +3,12 @@
 
 #include "framework/components/GameComponents/ClientView.h"
 #include "framework/components/GameComponents/Viewport.h"
+#include "support/StdoutCapture.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
 
 namespace
 {
@@ -219,6 +221,53 @@ TEST(ClientView, DegenerateSettingsKeepTheLastProjection)
     C3DVector clip;
     view.TransformWorldToClip(clip, C3DVector(1, 2, 3));
     EXPECT_TRUE(std::isfinite(clip.X) && std::isfinite(clip.Y));
+}
+
+TEST(ClientView, AFieldOfViewOfZeroHalfATurnOrMoreOrNotFiniteIsRefusedOnceAndTheProjectionKept)
+{
+    const float Cases[] = {0.0f, -30.0f, 180.0f, 200.0f, 1e30f, INFINITY, -INFINITY, NAN};
+    for (const float degrees : Cases)
+    {
+        SCOPED_TRACE(degrees);
+        CClientView view(Z_Up, PROJECTION_Perspective);
+        view.SetXFOV(60.0f);
+        view.SetYFOV(50.0f);
+        const CMatrix4 good = view.GetProjectionMatrix();
+        view.CheckAndResetMatricesDirtyFlag(true);
+        const std::string log = CaptureStdoutOf([&] {
+            // As a viewport hands a camera's settings on every frame.
+            for (int frame = 0; frame < 3; ++frame)
+            {
+                view.SetXFOV(degrees);
+                view.SetYFOV(degrees);
+            }
+        });
+        EXPECT_EQ(view.GetStoredXFOV(), 60.0f);
+        EXPECT_EQ(view.GetStoredYFOV(), 50.0f);
+        EXPECT_FALSE(view.CheckAndResetMatricesDirtyFlag(true));
+        const CMatrix4& kept = view.GetProjectionMatrix();
+        for (int i = 0; i < 4; ++i)
+            for (int j = 0; j < 4; ++j)
+                EXPECT_EQ(kept.M[i][j], good.M[i][j]) << i << "," << j;
+        for (const char* axis : {"horizontal", "vertical"})
+        {
+            const std::string line = std::string("WARNING: a view refuses a ") + axis + " field of view of ";
+            const size_t first = log.find(line);
+            EXPECT_NE(first, std::string::npos) << log;
+            EXPECT_EQ(log.find(line, first + 1), std::string::npos) << log;
+        }
+    }
+
+    // A usable value is taken again, and a later refusal warns again.
+    CClientView view(Z_Up, PROJECTION_Perspective);
+    std::string log = CaptureStdoutOf([&] {
+        view.SetXFOV(0.0f);
+        view.SetXFOV(179.0f);
+        view.SetXFOV(0.0f);
+    });
+    EXPECT_EQ(view.GetStoredXFOV(), 179.0f);
+    EXPECT_NE(log.find("field of view of 0 degrees and keeps 90"), std::string::npos) << log;
+    EXPECT_NE(log.find("field of view of 0 degrees and keeps 179"), std::string::npos) << log;
 }
 
 TEST(ClientView, SettersMarkTheProjectionStaleAndTheRendererSeesTheChange)

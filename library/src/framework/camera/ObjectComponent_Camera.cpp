@@ -1,7 +1,9 @@
 #include "framework/camera/ObjectComponent_Camera.h"
 
+#include "framework/components/GameComponents/ClientView.h"
 #include "framework/components/GameComponents/GameComponent_PlayerManager.h"
 #include "framework/components/GameComponents/GameComponent_ViewManager.h"
+#include "framework/core/LogOutput.h"
 #include "framework/core/WorldObjectBase.h"
 #include "framework/game/GameFramework.h"
 
@@ -56,6 +58,33 @@ void CObjectComponent_Camera::OnActivate()
         if (CGameComponent_PlayerManager* players = CGameFramework::StaticGetPlayerManager())
             player = players->GetPlayer(0);
     views->AddCamera(*this, player, player ? 1.0f : 0.0f);
+}
+
+namespace
+{
+// Whether the field of view may be stored; warns naming the camera's owner when not.
+bool AcceptFieldOfView(const CObjectComponent_Camera& camera, float degrees, float kept, const char* axis)
+{
+    if (CClientView::IsUsableFieldOfView(degrees))
+        return true;
+    const CWorldObjectBase* owner = camera.GetOwner();
+    CLogOutput::Printf("WARNING: camera %s refuses a %s field of view of %g degrees and keeps %g\n",
+                       owner ? owner->GetName().GetString().c_str() : camera.GetName().GetString().c_str(), axis,
+                       static_cast<double>(degrees), static_cast<double>(kept));
+    return false;
+}
+} // namespace
+
+void CObjectComponent_Camera::SetXFOV(float degrees)
+{
+    if (AcceptFieldOfView(*this, degrees, XFOV, "horizontal"))
+        XFOV = degrees;
+}
+
+void CObjectComponent_Camera::SetYFOV(float degrees)
+{
+    if (AcceptFieldOfView(*this, degrees, YFOV, "vertical"))
+        YFOV = degrees;
 }
 
 void CObjectComponent_Camera::ZoomExtents(const C3DBox& box)

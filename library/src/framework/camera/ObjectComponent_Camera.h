@@ -40,9 +40,11 @@ public:
     virtual float GetFarPlane() const { return FarPlane; }
     virtual void SetZoom(float zoom) { Zoom = zoom; }
     virtual float GetZoom() const { return Zoom; }
-    virtual void SetXFOV(float degrees) { XFOV = degrees; }
+    // A field of view the view could not project with (see CClientView::IsUsableFieldOfView) is refused with a
+    // warning and the stored one stays.
+    virtual void SetXFOV(float degrees);
     virtual float GetXFOV() const { return XFOV; }
-    virtual void SetYFOV(float degrees) { YFOV = degrees; }
+    virtual void SetYFOV(float degrees);
     virtual float GetYFOV() const { return YFOV; }
 
     EProjectionType GetProjectionType() const { return ProjectionType; }

@@ -1,5 +1,6 @@
 #include "framework/components/SpawnerPool.h"
 
+#include "framework/core/LogOutput.h"
 #include "framework/core/WorldObjectBase.h"
 #include "framework/io/File.h"
 #include "framework/io/XmlElement.h"
@@ -78,10 +79,25 @@ CSpawnerPool::CSpawnerItem* CSpawnerPool::ChooseItemToSpawn()
 {
     if (Items.empty())
         return nullptr;
-    if (MaxActiveCount >= 0 && CountSurvivingSpawnedObjects() > MaxActiveCount)
+    const int alive = CountSurvivingSpawnedObjects();
+    if (MaxActiveCount >= 0 && alive > MaxActiveCount)
         return nullptr;
     if (Count >= 0 && SpawnedCount > Count)
         return nullptr;
+    if (alive >= MaxAliveObjects)
+    {
+        if (!CapWarned)
+        {
+            CapWarned = true;
+            const CSpawnerItem& first = Items.front();
+            const CString source =
+                first.Template ? first.Template->GetFileSource().GetRelativePathName(false) : CString("no template");
+            CLogOutput::Printf("WARNING: spawner pool of %s holds %d live objects, its most; it spawns again once one "
+                               "has gone\n",
+                               source.c_str(), alive);
+        }
+        return nullptr;
+    }
 
     std::vector<CSpawnerItem*> candidates;
     float sum = 0.0f;

@@ -32,6 +32,10 @@ public:
         std::vector<CWeakPointer<CWorldObjectBase> > SpawnedObjects;
     };
 
+    // The most objects of one pool alive at once, whatever its limits claim (negative ones included): a spawner
+    // with no limit and a short interval would otherwise fill its world for as long as it runs.
+    static constexpr int MaxAliveObjects = 1024;
+
     virtual ~CSpawnerPool() = default;
 
     // Appends an item per "ObjectTemplate" child and reads "Spawning"; the items held stay.
@@ -40,7 +44,7 @@ public:
     virtual void WriteToXML(CXmlElement& element) const;
 
     // A candidate drawn by weight, or null. One rand() draw whenever the pool's own limits allow a spawn, also when
-    // no item is a candidate.
+    // no item is a candidate. Null while MaxAliveObjects are alive, with a warning the first time.
     CSpawnerItem* ChooseItemToSpawn();
     int CountSurvivingSpawnedObjects() const;
     // Counts a spawn of the item (one of this pool's) and keeps the object.
@@ -51,4 +55,7 @@ public:
     int32_t Count = 0;
     int32_t MaxActiveCount = 0;
     int32_t SpawnedCount = 0;
+
+private:
+    bool CapWarned = false;
 };

@@ -5,6 +5,7 @@
 #include "Platform/opengles/IndexBuffer.h"
 #include "Platform/opengles/VertexBuffer.h"
 #include "framework/core/ResourceObject.h"
+#include "framework/game/GameFramework.h"
 #include "framework/graphics/ResourceObject_Material.h"
 #include "framework/graphics/ResourceObject_Shader.h"
 #include "framework/graphics/SceneGraph.h"
@@ -30,13 +31,25 @@ CGraphicsObjectBase* CGraphicsObject_Debug::Duplicate() const
     auto* copy = new CGraphicsObject_Debug(Class_CGraphicsObject_Debug.GetUniqueObjectName());
     copy->CGraphicsObjectBase::operator=(*this);
     copy->DebugPrimitiveList = DebugPrimitiveList;
+    copy->ListsFrame = ListsFrame;
     return copy;
 }
 
 // [SECTION] Adding primitives
 
+void CGraphicsObject_Debug::ForgetEarlierFrames() const
+{
+    // Only a render empties the lists otherwise: a drawable that no view draws would keep every frame's lines.
+    const int frame = GRenderedFrameCount.load(std::memory_order_relaxed);
+    if (frame == ListsFrame)
+        return;
+    ClearPrimitives();
+    ListsFrame = frame;
+}
+
 CGraphicsObject_Debug::CDebugPrimitives& CGraphicsObject_Debug::GroupOf(CResourceObject_Material* material)
 {
+    ForgetEarlierFrames();
     if (material)
     {
         for (CDebugPrimitives& group : DebugPrimitiveList)
@@ -229,6 +242,10 @@ void CGraphicsObject_Debug::RenderAtom(const CClientView&, const CSceneAtom* ato
 {
     if (!atom || atom->GetIndex() >= DebugPrimitiveList.size())
         return;
+    // The frame counter moves at the end of a frame's update: lines of that update are one behind it. Older ones were
+    // never drawn in their frame and are not drawn now.
+    if (GRenderedFrameCount.load(std::memory_order_relaxed) - ListsFrame > 1)
+        ClearPrimitives();
     CDebugPrimitives& group = DebugPrimitiveList[atom->GetIndex()];
     const CResourceObject_Material* material = atom->GetMaterial();
     CClientRenderer::SetMaterial(material ? *material : *CSceneGraph::GetDefaultMaterial());

@@ -1,7 +1,8 @@
 #pragma once
-// The debug drawable: coloured lines, triangles and quads, per frame (drawn once, by the next render) or persistent
-// (drawn until cleared), grouped by material. Group 0 draws with an untextured material the drawable makes itself;
-// each further group is drawn by the atom of its own material slot.
+// The debug drawable: coloured lines, triangles and quads, per frame (drawn once, by the render of the frame that
+// added them, and dropped when the next frame adds its own, drawn or not) or persistent (drawn until cleared), grouped
+// by material. Group 0 draws with an untextured material the drawable makes itself; each further group is drawn by
+// the atom of its own material slot.
 
 #include "Platform/opengles/IndexBuffer.h"
 #include "Platform/opengles/VertexBuffer.h"
@@ -105,11 +106,15 @@ public:
     static const unsigned int BatchLimit = 65520;
 
 private:
+    // Empties the per-frame lists when they were filled in an earlier frame than the game's current one.
+    void ForgetEarlierFrames() const;
     CDebugPrimitives& GroupOf(CResourceObject_Material* material);
     void Grow(CDebugPrimitives& group, const CDebugVertex* vertices, int count);
 
     // Drawing consumes the per-frame lists, also from const code.
     mutable std::vector<CDebugPrimitives> DebugPrimitiveList;
+    // The game's frame number when the per-frame lists were last added to.
+    mutable int ListsFrame = 0;
     // The batches every atom draws through, refilled each time: their memory only grows.
     CVertexBuffer BatchVertices{CVertexFormat(VertexFormatFlags), VBOTYPE_Stream};
     CIndexBuffer BatchIndices{VBOTYPE_Stream};

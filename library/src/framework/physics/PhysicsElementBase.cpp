@@ -3,6 +3,7 @@
 #include "framework/components/ObjectComponent_Physics.h"
 #include "framework/physics/PhysicsPrimitiveBase.h"
 #include "framework/physics/PhysicsRayBase.h"
+#include "framework/physics/PhysicsWorldBase.h"
 
 #include <algorithm>
 
@@ -29,12 +30,20 @@ CObjectComponent_Physics* CPhysicsElementBase::GetOwnerComponent() const
     return OwnerComponent.Get();
 }
 
+void CPhysicsElementBase::PrimitivesChanged()
+{
+    CalculateBounds();
+    // The world files elements by their bounds: without this its rays would look for the element where it was.
+    if (PhysicsWorld)
+        PhysicsWorld->UpdateElement(*this);
+}
+
 void CPhysicsElementBase::Scale(C3DVector const& scale)
 {
     for (CPhysicsPrimitiveBase* primitive : Primitives)
         if (primitive)
             primitive->ApplyScale(scale);
-    CalculateBounds();
+    PrimitivesChanged();
 }
 
 void CPhysicsElementBase::AddPrimitive(CPhysicsPrimitiveBase& primitive)
@@ -44,7 +53,7 @@ void CPhysicsElementBase::AddPrimitive(CPhysicsPrimitiveBase& primitive)
         *empty = &primitive;
     else
         Primitives.push_back(&primitive);
-    CalculateBounds();
+    PrimitivesChanged();
 }
 
 void CPhysicsElementBase::SetPrimitive(unsigned int index, CPhysicsPrimitiveBase* primitive)
@@ -59,7 +68,7 @@ void CPhysicsElementBase::SetPrimitive(unsigned int index, CPhysicsPrimitiveBase
     if (Primitives.size() <= index)
         Primitives.resize(static_cast<size_t>(index) + 1, nullptr);
     Primitives[index] = primitive;
-    CalculateBounds();
+    PrimitivesChanged();
 }
 
 void CPhysicsElementBase::RemovePrimitive(unsigned int index)

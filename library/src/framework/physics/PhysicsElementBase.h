@@ -44,7 +44,8 @@ public:
     CQuaternion const& GetRotation() const override = 0;
     void SetRotation(CQuaternion const& rotation) override = 0;
     virtual void Move(C3DVector const& position, CQuaternion const& rotation) = 0;
-    // Every primitive applies the scale; then the bounds follow. The element keeps no scale of its own.
+    // Every primitive applies the scale; then the bounds, and the element's place in its world, follow. The element
+    // keeps no scale of its own.
     virtual void Scale(C3DVector const& scale);
     // The primitives' bounds after the element's transform.
     C3DBox const& GetBounds() const override { return WorldBounds; }
@@ -71,7 +72,8 @@ public:
     void SetFlag(EFlags flag, bool on) { Flags = on ? (Flags | flag) : (Flags & ~static_cast<unsigned int>(flag)); }
     bool IsBlocking() const { return (Flags & Flag_Blocking) != 0; }
 
-    // Takes ownership; fills the first empty slot, else appends.
+    // Takes ownership; fills the first empty slot, else appends. The bounds and the element's place in its world
+    // follow, as they do for the calls below.
     void AddPrimitive(CPhysicsPrimitiveBase& primitive);
     // Takes ownership of the primitive (null empties the slot) and deletes the one it replaces; the list grows with
     // empty slots to reach the index.
@@ -82,6 +84,8 @@ public:
     std::vector<CPhysicsPrimitiveBase*> const& GetPrimitives() const { return Primitives; }
 
 protected:
+    // New bounds from the primitives, and the world told.
+    void PrimitivesChanged();
     // Whether a ray of these flags may test this element.
     bool IsSeenBy(unsigned int rayFlags) const;
 

@@ -1,5 +1,7 @@
 #include "framework/components/GameComponents/ClientView.h"
 
+#include "framework/core/LogOutput.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -65,16 +67,29 @@ void CClientView::SetWorldBasis(EWorldBasis basis)
     MarkSettingsChanged();
 }
 
+void CClientView::SetFieldOfView(float& stored, bool& refused, float degrees, const char* axis)
+{
+    if (!IsUsableFieldOfView(degrees))
+    {
+        if (!refused)
+            CLogOutput::Printf("WARNING: a view refuses a %s field of view of %g degrees and keeps %g\n", axis,
+                               static_cast<double>(degrees), static_cast<double>(stored));
+        refused = true;
+        return;
+    }
+    refused = false;
+    stored = degrees;
+    MarkSettingsChanged();
+}
+
 void CClientView::SetXFOV(float degrees)
 {
-    XFOV = degrees;
-    MarkSettingsChanged();
+    SetFieldOfView(XFOV, XFOVRefused, degrees, "horizontal");
 }
 
 void CClientView::SetYFOV(float degrees)
 {
-    YFOV = degrees;
-    MarkSettingsChanged();
+    SetFieldOfView(YFOV, YFOVRefused, degrees, "vertical");
 }
 
 void CClientView::SetNearPlane(float distance)

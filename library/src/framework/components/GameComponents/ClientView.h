@@ -25,9 +25,12 @@ public:
     EProjectionType GetProjectionType() const { return ProjectionType; }
     void SetWorldBasis(EWorldBasis basis);
     EWorldBasis GetWorldBasis() const { return WorldBasis; }
-    // Stored fields of view in degrees: limits from which the rectangle's aspect picks the effective pair.
+    // Stored fields of view in degrees: limits from which the rectangle's aspect picks the effective pair. A value
+    // that is not usable is refused with a warning (once until a usable one comes) and the stored one stays.
     void SetXFOV(float degrees);
     void SetYFOV(float degrees);
+    // Above 0 and below 180 degrees: 0 and 180 project to infinity, wider mirrors the picture, NaN poisons it.
+    static bool IsUsableFieldOfView(float degrees) { return degrees > 0.0f && degrees < 180.0f; }
     float GetStoredXFOV() const { return XFOV; }
     float GetStoredYFOV() const { return YFOV; }
     // The effective fields of view: the widest frustum of the rectangle's aspect inside both stored limits.
@@ -128,6 +131,8 @@ private:
     // The block from three axes (its columns), the rotation derived from it, then the translation row.
     void SetAxes(const C3DVector& forward, const C3DVector& left, const C3DVector& up);
     void UpdateTranslation();
+    // Stores the field of view when usable, else keeps the stored one and warns.
+    void SetFieldOfView(float& stored, bool& refused, float degrees, const char* axis);
     void MarkSettingsChanged()
     {
         MatricesDirty = true;
@@ -151,4 +156,8 @@ private:
     bool MatricesDirty = true;
     bool ProjectionStale = true;
     bool ViewportDirty = true;
+    // Per axis, set by a refused field of view and cleared by an accepted one: a refused value given every frame
+    // warns once.
+    bool XFOVRefused = false;
+    bool YFOVRefused = false;
 };

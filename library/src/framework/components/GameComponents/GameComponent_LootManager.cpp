@@ -1,5 +1,6 @@
 #include "framework/components/GameComponents/GameComponent_LootManager.h"
 
+#include "framework/core/LogOutput.h"
 #include "framework/core/ResourceObject.h"
 #include "framework/core/World.h"
 #include "framework/core/WorldObjectBase.h"
@@ -79,8 +80,16 @@ void CGameComponent_LootManager::GetRandomInventory(const CIndexedString& tag,
     const CLootData& table = found->second;
     // Negative limits count as 0 and a maximum below the minimum gives the minimum; the draw is made either way, so
     // the random sequence does not depend on the limits.
-    const unsigned int low = static_cast<unsigned int>(std::max(table.MinNumItems, 0));
-    const unsigned int high = std::max(low, static_cast<unsigned int>(std::max(table.MaxNumItems, 0)));
+    const unsigned int wantedLow = static_cast<unsigned int>(std::max(table.MinNumItems, 0));
+    const unsigned int wantedHigh = std::max(wantedLow, static_cast<unsigned int>(std::max(table.MaxNumItems, 0)));
+    if (wantedHigh > MaxItemsPerDraw && !table.CapWarned)
+    {
+        table.CapWarned = true;
+        CLogOutput::Printf("WARNING: loot tag '%s' asks for up to %u items; a draw makes at most %u\n",
+                           tag.GetString().c_str(), wantedHigh, MaxItemsPerDraw);
+    }
+    const unsigned int low = std::min(wantedLow, MaxItemsPerDraw);
+    const unsigned int high = std::min(wantedHigh, MaxItemsPerDraw);
     const unsigned int count = low + static_cast<unsigned int>(rand()) % (high - low + 1u);
     for (unsigned int i = 0; i < count; ++i)
     {

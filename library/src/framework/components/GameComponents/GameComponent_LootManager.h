@@ -32,6 +32,8 @@ public:
         float TotalProbability = 0.0f;
         int MinNumItems = 0;
         int MaxNumItems = 1;
+        // Set once a draw of this table was cut to MaxItemsPerDraw, so the warning is given once.
+        mutable bool CapWarned = false;
     };
     class CPersistantInventoryEntry
     {
@@ -42,6 +44,9 @@ public:
         float RespawnDelay = 0.0f;
     };
 
+    // The most objects one draw makes, whatever a table's limits claim: each is a world object.
+    static constexpr unsigned int MaxItemsPerDraw = 256;
+
     explicit CGameComponent_LootManager(const CIndexedString& name) : CGameComponent(name) {}
 
     // "LootTag" children holding "Loot" children; a second element of one tag appends to it.
@@ -50,7 +55,8 @@ public:
     // Persistant loot inventories are numbered afresh at every world activation.
     void PreWorldActivate(CWorld& world) override;
 
-    // Appends new objects, in no world, that the caller takes over; an undefined tag appends nothing.
+    // Appends new objects, in no world, that the caller takes over; an undefined tag appends nothing. Limits above
+    // MaxItemsPerDraw count as MaxItemsPerDraw, with a warning naming the tag the first time.
     void GetRandomInventory(const CIndexedString& tag, std::vector<CWorldObjectBase*>& out) const;
 
     // For the current world's file; an existing entry stays as it is.
