@@ -3,6 +3,7 @@
 // positions through additions and removals, and read items and the default item from XML.
 
 #include "framework/UI/ListBoxWidget.h"
+#include "framework/UI/UIButton.h"
 #include "framework/UI/UIManager.h"
 #include "framework/core/Property.h"
 #include "graphics/GraphicsTestSupport.h"
@@ -10,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -224,4 +226,50 @@ TEST_F(UIListBoxTest, XmlItemsTakeTheirCountAsIdAndOverlaysTakeNoInput)
     EXPECT_EQ(first->GetWidgetName(), "overlay");
     EXPECT_FALSE(first->ReceivesInput);
     EXPECT_TRUE(first->NotSaved);
+}
+
+namespace
+{
+// Rebuilds the list from its press handler, as a script calling "UIClearListBox" there does: the pressed item is
+// freed inside its own release.
+class CRebuildingListener : public CListBoxEventListener
+{
+public:
+    void ListBoxItemPressed(CListBoxWidget& list, unsigned int id, CUIWidget*) override
+    {
+        Pressed.push_back(id);
+        list.ClearItems();
+        list.AddItem(9, *new CUIWidget(CString("rebuilt")));
+    }
+    std::vector<unsigned int> Pressed;
+};
+} // namespace
+
+TEST_F(UIListBoxTest, AnItemFreedByThePressHandlerItsReleaseCausedIsNotTouchedAgain)
+{
+    const struct
+    {
+        const char* Kind;
+        std::function<CUIWidget*()> Make;
+    } cases[] = {
+        {"plain", [] { return new CUIWidget(CString("item")); }},
+        {"button", [] { return new CUIButton(CString("item")); }},
+    };
+    for (const auto& c : cases)
+    {
+        auto list = ListOf(0);
+        CUIWidget* item = c.Make();
+        item->SetBounds(0.0f, 0.0f, 100.0f, 20.0f);
+        list->AddItem(0, *item);
+        CRebuildingListener rebuild;
+        list->RegisterListBoxListener(rebuild);
+        CWeakPointer<CUIWidget> watched(item);
+        item->OnMouseDown(At(50, 10));
+        item->OnMouseUp(At(50, 10));
+        EXPECT_EQ(rebuild.Pressed, std::vector<unsigned int>{0}) << c.Kind;
+        EXPECT_EQ(watched.Get(), nullptr) << c.Kind;
+        ASSERT_EQ(list->GetNumItems(), 1u) << c.Kind;
+        EXPECT_EQ(list->GetItemFromID(9)->GetWidgetName(), "rebuilt") << c.Kind;
+        list->UnregisterListBoxListener(rebuild);
+    }
 }

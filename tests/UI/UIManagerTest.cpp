@@ -6,11 +6,14 @@
 #include "framework/UI/UIScreen.h"
 #include "framework/UI/UITextWidget.h"
 #include "framework/graphics/GraphicsObject_PrimitiveListBase.h"
+#include "support/AllocationCounter.h"
 #include "support/StdoutCapture.h"
 #include "support/TempWorkingFolder.h"
+#include "UI/UIScriptTestSupport.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -142,6 +145,14 @@ protected:
     {
         CaptureStdoutOf([&] { UI->Update(dt); });
     }
+    // The shaders the fade's material is made with.
+    void WriteFadeShaders()
+    {
+        const char* const shader = "<object class=\"CResourceObject_Shader\"><object class=\"CPixelShaderTechnique_"
+                                   "Programmable\" name=\"Default\" Platform=\"opengl\" num_textures=\"1\"/></object>";
+        Folder.WriteFile("resources/shaders/default_unlit_fogoff.shd", shader);
+        Folder.WriteFile("resources/shaders/default_lit_fogoff.shd", shader);
+    }
 
     CTempWorkingFolder Folder;
     std::unique_ptr<CUIManager> UI;
@@ -232,10 +243,7 @@ TEST_F(UIManagerFrame, AHiddenScreenComesBackInPlaceAndCloseRetiresIt)
 
 TEST_F(UIManagerFrame, AFadeOverNoTimeDrawsAFullWindowQuadFromTheNextUpdate)
 {
-    const char* const shader = "<object class=\"CResourceObject_Shader\"><object class=\"CPixelShaderTechnique_"
-                               "Programmable\" name=\"Default\" Platform=\"opengl\" num_textures=\"1\"/></object>";
-    Folder.WriteFile("resources/shaders/default_unlit_fogoff.shd", shader);
-    Folder.WriteFile("resources/shaders/default_lit_fogoff.shd", shader);
+    WriteFadeShaders();
     CGraphicsObject_PrimitiveListBase* list = UI->GetUIPrimitiveList();
     ASSERT_NE(list, nullptr);
     auto quadVertices = [&] {
@@ -265,10 +273,126 @@ TEST_F(UIManagerFrame, AFadeOverNoTimeDrawsAFullWindowQuadFromTheNextUpdate)
     EXPECT_EQ(quadVertices(), 0u);
 }
 
+TEST_F(UIManagerFrame, AFrameTakesNoHeapBlockWhileAFadeRuns)
+{
+    WriteFadeShaders();
+    CGraphicsObject_PrimitiveListBase* list = UI->GetUIPrimitiveList();
+    ASSERT_NE(list, nullptr);
+    UI->ShowScreen(*NewScreen("hud"), "hud", -1, false);
+    UI->Fade(CColor(0.0f, 0.0f, 0.0f, 1.0f), 10.0f);
+    // The first frames make the fade's material and batch.
+    for (int i = 0; i < 2; ++i)
+    {
+        Update(0.1f);
+        list->ClearAllBuffers();
+    }
+    const size_t before = AllocationCounter::Count();
+    for (int i = 0; i < 50; ++i)
+    {
+        UI->Update(0.1f);
+        // As the renderer empties the list once drawn.
+        list->ClearAllBuffers();
+    }
+    EXPECT_EQ(AllocationCounter::Count() - before, 0u);
+    EXPECT_GT(UI->GetFadeColor().a, 0.4f);
+    EXPECT_LT(UI->GetFadeColor().a, 1.0f);
+}
+
 TEST_F(UIManagerFrame, OnlyAWindowChangeOfAtLeastAFractionOfAPixelClearsTheFontCache)
 {
     EXPECT_TRUE(UI->NoteWindowSize(C2DVector(1024.0f, 600.0f)));
     EXPECT_FALSE(UI->NoteWindowSize(C2DVector(1024.00005f, 600.0f)));
     EXPECT_TRUE(UI->NoteWindowSize(C2DVector(1025.0f, 600.0f)));
     EXPECT_FALSE(UI->NoteWindowSize(C2DVector(1025.0f, 600.0f)));
+}
+
+// [SECTION] Removed widgets
+
+namespace
+{
+using UIManagerRemovedWidgets = UIScriptFixture;
+
+size_t Alive(const std::vector<std::unique_ptr<CWeakPointer<CUIWidget>>>& watched)
+{
+    size_t alive = 0;
+    for (const auto& widget : watched)
+        alive += widget->Get() ? 1 : 0;
+    return alive;
+}
+} // namespace
+
+TEST_F(UIManagerRemovedWidgets, AScreenAndAPopupShownAndClosedAThousandTimesLeaveNothingBehind)
+{
+    Folder.WriteFile("resources/ui/dialog.obx", "<object class='CUIScreen' WidgetName='dialog'/>");
+    Folder.WriteFile("resources/ui/popup.obx", "<object class='CUITextWidget' WidgetName='popup'/>");
+    CUIScreen* hud = ShowScreen("resources/ui/hud.obx", "<object class='CUIScreen' WidgetName='hud'/>", "hud");
+    ASSERT_NE(hud, nullptr);
+    Script->SetGlobal("Hud", hud);
+    std::vector<std::unique_ptr<CWeakPointer<CUIWidget>>> made;
+    size_t mostAlive = 0;
+    size_t notMade = 0;
+    CaptureStdoutOf(
+        [&]
+        {
+            for (int i = 0; i < 1000; ++i)
+            {
+                Run("Dialog = UIShowScreen('resources/ui/dialog.obx', 'dialog') "
+                    "Popup = Hud:CreateChildWidget('popup', 'resources/ui/popup.obx')");
+                made.emplace_back(new CWeakPointer<CUIWidget>(UI->GetScreen("dialog")));
+                made.emplace_back(new CWeakPointer<CUIWidget>(hud->GetChildByName(CString("popup"), false, false)));
+                notMade += (made[made.size() - 2]->Get() ? 0 : 1) + (made.back()->Get() ? 0 : 1);
+                UI->Update(0.1f);
+                // The popup leaves the HUD at the HUD's next update; the dialog leaves the list once closed.
+                Run("Popup:RemoveWidgetFromParent() Dialog:CloseWidget() Popup = nil Dialog = nil");
+                UI->Update(0.1f);
+                UI->Update(0.1f);
+                mostAlive = std::max(mostAlive, Alive(made));
+            }
+            UI->Update(0.1f);
+        });
+    ASSERT_EQ(made.size(), 2000u);
+    EXPECT_EQ(notMade, 0u);
+    EXPECT_LE(mostAlive, 2u);
+    EXPECT_EQ(Alive(made), 0u);
+    EXPECT_EQ(UI->GetNumKeptRemovedWidgets(), 0u);
+    EXPECT_EQ(hud->GetNumChildren(), 0u);
+}
+
+TEST_F(UIManagerRemovedWidgets, ARemovedWidgetLivesOutItsFrameAndIsFreedAfterUnlessAddedAgainOrOwned)
+{
+    CUIScreen* hud = ShowScreen("resources/ui/hud.obx", "<object class='CUIScreen' WidgetName='hud'/>", "hud");
+    ASSERT_NE(hud, nullptr);
+    auto* shelf = new CUIWidget(Named("shelf"));
+    hud->AddChild(shelf, -1);
+    CUIWidget* dropped = new CUIWidget(Named("dropped"));
+    CUIWidget* moved = new CUIWidget(Named("moved"));
+    CUIWidget* owned = new CUIWidget(Named("owned"));
+    // A child of the dropped widget goes with it.
+    CUIWidget* inner = new CUIWidget(Named("inner"));
+    dropped->AddChild(inner, -1);
+    for (CUIWidget* widget : {dropped, moved, owned})
+        hud->AddChild(widget, -1);
+    CWeakPointer<CUIWidget> watchDropped(dropped), watchMoved(moved), watchOwned(owned), watchInner(inner);
+    for (CUIWidget* widget : {dropped, moved, owned})
+        hud->RemoveChild(*widget, true);
+    shelf->AddChild(moved, -1);
+    CSmartPointer<CUIWidget> owner(owned);
+    // Still in their frame: whatever removed them may still be using them.
+    EXPECT_TRUE(watchDropped && watchMoved && watchOwned);
+    EXPECT_EQ(UI->GetNumKeptRemovedWidgets(), 3u);
+
+    CaptureStdoutOf([&] { UI->Update(0.1f); });
+    EXPECT_EQ(watchDropped.Get(), nullptr);
+    EXPECT_EQ(watchInner.Get(), nullptr);
+    EXPECT_EQ(watchMoved.Get(), moved);
+    EXPECT_EQ(moved->GetParent(), shelf);
+    EXPECT_EQ(watchOwned.Get(), owned);
+    EXPECT_EQ(UI->GetNumKeptRemovedWidgets(), 1u);
+
+    // The owner frees it; the manager only forgets it.
+    owner = nullptr;
+    EXPECT_EQ(watchOwned.Get(), nullptr);
+    CaptureStdoutOf([&] { UI->Update(0.1f); });
+    EXPECT_EQ(UI->GetNumKeptRemovedWidgets(), 0u);
+    EXPECT_EQ(watchMoved.Get(), moved);
 }

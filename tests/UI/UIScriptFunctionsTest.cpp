@@ -321,6 +321,30 @@ TEST_F(UIScript, SliderValuesSetTheMaximumOnlyWhenItIsZeroOrMore)
     EXPECT_EQ(gauge->GetSliderValue(), 3.0f);
 }
 
+TEST_F(UIScript, ANumberSetAsAPropertyReachesTheGaugeBoundToItWhetherWholeOrNot)
+{
+    CUIScreen* hud = ShowScreen("resources/ui/hud.obx",
+                                "<object class='CUIScreen' WidgetName='hud'><object class='CUIGuageWidget' "
+                                "WidgetName='fuel' property='hud.fuel' min_value='0' max_value='10'/></object>",
+                                "hud");
+    ASSERT_NE(hud, nullptr);
+    auto* gauge = static_cast<CUIGuageWidget*>(hud->GetChildByName(CString("fuel"), true, false));
+    ASSERT_NE(gauge, nullptr);
+    ASSERT_NE(gauge->GetBoundProperty(), nullptr);
+    const struct
+    {
+        const char* Written;
+        float Shown;
+    } cases[] = {{"3", 3.0f}, {"7.0", 7.0f}, {"2.5", 2.5f}};
+    for (const auto& c : cases)
+    {
+        Run(std::string("SetProperty('hud.fuel', ") + c.Written + ")");
+        CaptureStdoutOf([&] { UI->Update(0.0f); });
+        EXPECT_EQ(gauge->GetSliderValue(), c.Shown) << c.Written;
+        EXPECT_EQ(Eval("GetProperty('hud.fuel')"), Eval(c.Written)) << c.Written;
+    }
+}
+
 TEST_F(UIScript, ShowingADisabledWidgetEnablesItFirstAndEnablingOnlyTellsAChange)
 {
     auto* counted = new CEnableCountingWidget();

@@ -593,6 +593,13 @@ TEST_F(ScriptFixture, Properties_ReadAndWriteTheGamePropertyTree)
     EXPECT_EQ(Get(Script, "GetProperty('game.flag')"), "true");
     EXPECT_EQ(Get(Script, "GetProperty('game.text')"), "has two");
     EXPECT_EQ(Get(Script, "GetProperty('game.two')"), "2");
+    // A whole number reaches a float node as its number; an int node stays an int.
+    CProperty_Float* fuel = tree.GetProperty<CProperty_Float>(CString("game.fuel"), true);
+    Run(Script, "SetProperty('game.fuel', 3) SetProperty('player.cash', 1300.0)");
+    EXPECT_EQ(fuel->GetValue(), 3.0f);
+    EXPECT_EQ(tree.GetProperty(CString("game.fuel"), PropertyType_Float), fuel);
+    EXPECT_EQ(Get(Script, "GetProperty('player.cash')"), "1300");
+    ASSERT_NE(tree.GetProperty(CString("player.cash"), PropertyType_Int), nullptr);
 
     std::string out = CaptureStdoutOf([&] { Run(Script, "GetProperty()"); });
     EXPECT_EQ(out, "lua error - argument index out of bounds\n");

@@ -391,6 +391,30 @@ void CUIManager::KeepRemovedWidget(CUIWidget& widget)
     RemovedWidgets.emplace_back(&widget);
 }
 
+void CUIManager::FreeRemovedWidgets()
+{
+    if (RemovedWidgets.empty())
+        return;
+    // Taken aside first: a destructor may remove (and hand over) further widgets, which wait for the next frame.
+    RemovedScratch.swap(RemovedWidgets);
+    for (CWeakPointer<CUIWidget>& slot : RemovedScratch)
+    {
+        CUIWidget* widget = slot.Get();
+        // Gone already (freed by an owner, or with a widget freed before it in this walk), or added again.
+        if (!widget || widget->IsListedByParent())
+            continue;
+        // Held by someone (a script that owns it): theirs to free; it is looked at again next frame.
+        if (widget->HasOwners())
+        {
+            KeepRemovedWidget(*widget);
+            continue;
+        }
+        slot = nullptr;
+        delete widget;
+    }
+    RemovedScratch.clear();
+}
+
 // [SECTION] Frame
 
 CSmartPointer<CUIScreen> CUIManager::HeldScreenAt(size_t index) const
@@ -412,6 +436,10 @@ bool CUIManager::GetWindowSize(C2DVector& size)
 void CUIManager::Update(float dt)
 {
     SCOPE_TIMER(L"CUIManager::Update");
+    if (!Updating)
+        FreeRemovedWidgets();
+    const bool nested = Updating;
+    Updating = true;
     UpdatePointers();
     // Without a window (headless tests) there is no size to follow.
     C2DVector window;
@@ -422,6 +450,7 @@ void CUIManager::Update(float dt)
     BuildRenderData();
     FullScreenImage->Update(dt);
     UpdateFade(dt);
+    Updating = nested;
 }
 
 bool CUIManager::NoteWindowSize(const C2DVector& size)

@@ -162,9 +162,12 @@ public:
     // The input device the on-screen buttons drive keys through; null once the input manager let go of it.
     static CUIInputDevice* GetUIInputDevice();
 
-    // A widget taken out of its parent belongs to nobody; the manager keeps it until shutdown, so a script may still
-    // add it again, and frees it then unless a parent lists it again by that time.
+    // A widget taken out of its parent belongs to nobody: the manager keeps it for the rest of the frame, so a script
+    // may still add it again, and frees it at the start of its next update unless a parent lists it again or a smart
+    // pointer owns it by then (an owned one is looked at again each frame). What is left goes at shutdown.
     void KeepRemovedWidget(CUIWidget& widget);
+    // The removed widgets still kept, alive or not yet looked at.
+    size_t GetNumKeptRemovedWidgets() const { return RemovedWidgets.size(); }
 
     // A new screen made from the template when its prototype is of the class (or derives from it); null otherwise.
     // The caller owns it.
@@ -198,6 +201,8 @@ private:
     void RetireClosedEntries(float dt);
     void BuildRenderData();
     void UpdateFade(float dt);
+    // Frees the removed widgets nobody took back; only at the top of a frame, where no widget's handler runs.
+    void FreeRemovedWidgets();
     void ShowOnEntryGraph(CUIScreen& screen, bool debug);
     // Shows the template's screen under the tag, or closes the one listed there (toggle).
     void ShowDebugScreen(const char* file, const CString& tag, bool debug, bool toggle);
@@ -232,6 +237,9 @@ private:
     C2DVector LastWindowSize;
     std::vector<C2DBox> ClipScratch;
     std::vector<CWeakPointer<CUIWidget>> RemovedWidgets;
+    std::vector<CWeakPointer<CUIWidget>> RemovedScratch;
+    // Set while Update runs: a nested update (a handler pumping a frame) frees nothing under its caller.
+    bool Updating = false;
     // Flipped by F3 and F4.
     bool ClearUIView = false;
     bool ShowFrameRate = false;

@@ -109,7 +109,8 @@ CUIWidget* NewWidgetFromTemplate(const CString& name, const CString& path)
     return widget;
 }
 
-// Appends the new widget to the parent; without one the UI manager keeps it until someone adds it (or shutdown).
+// Appends the new widget to the parent; without one the UI manager keeps it until its next update, so it must be
+// added (or owned) within the frame.
 int CreateWidget(CScript* script, const CString& name, const CString& path, CUIWidget* parent)
 {
     CUIManager* manager = Manager();

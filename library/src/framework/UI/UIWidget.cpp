@@ -230,9 +230,12 @@ bool CUIWidget::OnMouseDown(const CUIMouseEvent& event)
 
 bool CUIWidget::OnMouseUp(const CUIMouseEvent& event)
 {
+    // The parent reads the drag flag, and its press handler may free this widget (a list rebuilt from its own item).
+    CWeakPointer<CUIWidget> self(this);
     if (CUIWidget* parent = Parent.Get())
         parent->OnChildMouseUp(event, *this);
-    DraggedSinceDown = false;
+    if (self)
+        DraggedSinceDown = false;
     return true;
 }
 

@@ -1323,8 +1323,16 @@ int CScript::OnSetProperty()
     case PropertyType_String:
         value = new CProperty_String(CPropertyUtil::ProcessMacros(GetStringArgument(1, false, CString::EmptyString)));
         break;
-    case PropertyType_Bool:
     case PropertyType_Int:
+        // Lua has one kind of number and 3 reads as an int: a float node (a gauge's value) still takes it.
+        if (game && game->GetGameProperties().GetProperty(path, PropertyType_Float))
+        {
+            value = new CProperty_Float(GetFloatArgument(1, false, 0.0f));
+            break;
+        }
+        value = GetArgumentAsProperty(1);
+        break;
+    case PropertyType_Bool:
     case PropertyType_Float:
         value = GetArgumentAsProperty(1);
         break;

@@ -114,6 +114,12 @@ void CSharedObject::ReleaseOwners() const
     SmartListeners.ResetAll();
 }
 
+bool CSharedObject::HasOwners() const
+{
+    CThreadCriticalSection::CScopedLock hold(ObjectLock, SourceFile, 146);
+    return SmartListeners.Count > 0;
+}
+
 void CSharedObject::ResetListeners() const
 {
     SmartListeners.ResetAll();

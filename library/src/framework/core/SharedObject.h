@@ -57,6 +57,8 @@ public:
     // an owner released while it is destroyed (a script closing lets go of what it owned) cannot delete it a second
     // time. Weak pointers still see it until it is gone.
     void ReleaseOwners() const;
+    // Whether any smart pointer holds the object.
+    bool HasOwners() const;
 
 private:
     // A list of registered pointers. A removal leaves a null hole, which the next registration fills, the lowest
