@@ -5,6 +5,7 @@
 #include "framework/core/WorldObjectBase.h"
 #include "framework/game/GameFramework.h"
 #include "framework/io/XmlElement.h"
+#include "framework/math/RandomFraction.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -81,10 +82,10 @@ void CGameComponent_LootManager::GetRandomInventory(const CIndexedString& tag,
     // the random sequence does not depend on the limits.
     const unsigned int low = static_cast<unsigned int>(std::max(table.MinNumItems, 0));
     const unsigned int high = std::max(low, static_cast<unsigned int>(std::max(table.MaxNumItems, 0)));
-    const unsigned int count = low + static_cast<unsigned int>(rand()) % (high - low + 1u);
+    const unsigned int count = low + static_cast<unsigned int>(RandomInteger()) % (high - low + 1u);
     for (unsigned int i = 0; i < count; ++i)
     {
-        const float x = static_cast<float>(rand() % 32767) / 32767.0f * table.TotalProbability;
+        const float x = ::RandomFraction() * table.TotalProbability;
         float sum = 0.0f;
         for (const CPossibleLoot& loot : table.Loot)
         {
