@@ -10,7 +10,7 @@
 
 TEST(DemoLevel, LoadsItsObjectsAndItsSparksBurnOut)
 {
-    const CFile level(CString(TEST_DATA_DIR) + "/../../resources/hollowpinestorm/levels/clearing.xml");
+    const CFile level(CString((TEST_DATA_DIR + "/../../resources/hollowpinestorm/levels/clearing.xml").c_str()));
     CWorld* world = nullptr;
     const std::string log = CaptureStdoutOf([&] { world = CWorld::LoadWorld(level); });
     ASSERT_NE(world, nullptr);
