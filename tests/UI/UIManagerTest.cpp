@@ -5,6 +5,7 @@
 #include "framework/UI/ListBoxWidget.h"
 #include "framework/UI/UIScreen.h"
 #include "framework/UI/UITextWidget.h"
+#include "framework/UI/UIWidgetComponent_Blink.h"
 #include "framework/graphics/GraphicsObject_PrimitiveListBase.h"
 #include "support/AllocationCounter.h"
 #include "support/StdoutCapture.h"
@@ -278,7 +279,12 @@ TEST_F(UIManagerFrame, AFrameTakesNoHeapBlockWhileAFadeRuns)
     WriteFadeShaders();
     CGraphicsObject_PrimitiveListBase* list = UI->GetUIPrimitiveList();
     ASSERT_NE(list, nullptr);
-    UI->ShowScreen(*NewScreen("hud"), "hud", -1, false);
+    // A widget with a component: walking the components once copied their list every frame.
+    CUIScreen* hud = NewScreen("hud");
+    auto* label = new CUITextWidget(Named("label"));
+    label->AddComponent(*new CUIWidgetComponent_Blink());
+    hud->AddChild(label, -1);
+    UI->ShowScreen(*hud, "hud", -1, false);
     UI->Fade(CColor(0.0f, 0.0f, 0.0f, 1.0f), 10.0f);
     // The first frames make the fade's material and batch.
     for (int i = 0; i < 2; ++i)

@@ -6,6 +6,7 @@
 #include "framework/physics/PhysicsRay_SweptCircle.h"
 #include "framework/physics/Simple/PhysicsElement_Simple.h"
 
+#include "support/CheckReports.h"
 #include "support/StdoutCapture.h"
 
 #include <gtest/gtest.h>
@@ -239,6 +240,6 @@ TEST_F(BallPhysics, WithoutAnOwnerItStaysPut)
     loose.SetVelocity(C3DVector(300, 0, 0));
     const std::string log = CaptureStdoutOf([&] { loose.Update(1.0f); });
     // Both the missing owner and the missing grid are reported.
-    EXPECT_EQ(log, "Assert!\nAssert!\n");
+    EXPECT_EQ(WithoutCheckDetails(log), "Assert!\nAssert!\n");
     EXPECT_EQ(loose.GetDesiredVelocity(), C3DVector(300, 0, 0));
 }

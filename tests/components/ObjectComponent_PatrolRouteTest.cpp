@@ -7,6 +7,7 @@
 #include "framework/components/ObjectComponent_PatrolRoute.h"
 #include "framework/core/Property.h"
 #include "framework/worldobjects/WorldObject_Path.h"
+#include "support/CheckReports.h"
 
 #include <gtest/gtest.h>
 
@@ -152,5 +153,5 @@ TEST_F(PatrolRouteTest, NodesTellTheirPathOfEachMoveAndLeaveItWithTheWorldAndAre
     node->ReadFromXML(*Parse("<c><PathObject reference_name='Rock'/></c>"));
     (void)rock;
     const std::string log = CaptureStdoutOf([&] { node->OnOwnerMove(); });
-    EXPECT_EQ(log, "Assert!\n");
+    EXPECT_EQ(WithoutCheckDetails(log), "Assert!\n");
 }

@@ -15,6 +15,7 @@
 #include "framework/graphics/GraphicsObject_Debug.h"
 #include "framework/math/Quaternion.h"
 #include "support/VectorNear.h"
+#include "support/CheckReports.h"
 
 #include <cmath>
 #include <cstdlib>
@@ -462,7 +463,7 @@ TEST_F(PerceptionTest, TheInteractionCheckFilesInteractablesAroundOrAhead)
     auto* blind = new CObjectComponent_Perception(CIndexedString("eyes", CIndexedString::NoNumber));
     CaptureStdoutOf([&] { blind->ReadFromXML(*Parse("<c DoInteractionCheck='true'/>")); });
     bodiless->AddObjectComponent(*blind, true);
-    EXPECT_EQ(Build(*blind), "Assert!\n");
+    EXPECT_EQ(WithoutCheckDetails(Build(*blind)), "Assert!\n");
     EXPECT_TRUE(blind->Interactables.empty());
     EXPECT_EQ(Names(blind->Perceived), "rock,gone,chest");
 }
@@ -475,7 +476,7 @@ TEST_F(PerceptionTest, AnOwnerOutsideAWorldIsReportedAfterTheListsAged)
     outside->AddObjectComponent(*eyes, true);
     eyes->Perceived.push_back(Record(Thing(C3DVector(100, 0, 0)), 100, 1.0f));
     eyes->Candidates.push_back(Record(outside, 5));
-    EXPECT_EQ(Build(*eyes, 2.0f), "Assert!\n");
+    EXPECT_EQ(WithoutCheckDetails(Build(*eyes, 2.0f)), "Assert!\n");
     EXPECT_EQ(eyes->Perceived[0].Age, 3.0f);
     EXPECT_TRUE(eyes->Candidates.empty());
 }

@@ -8,6 +8,7 @@
 #include "framework/physics/ResourceObject_CollisionMesh.h"
 #include "framework/physics/Simple/PhysicsElement_Simple.h"
 
+#include "support/CheckReports.h"
 #include "support/StdoutCapture.h"
 #include "support/VectorNear.h"
 
@@ -123,7 +124,7 @@ TEST(PhysicsComponentWithoutSystem, ReportsOnceAndEveryOperationIsInert)
 {
     CSmartPointer<CObjectComponent_Physics> physics;
     const std::string out = CaptureStdoutOf([&] { physics = NewBare(); });
-    EXPECT_EQ(out, "Assert!\n");
+    EXPECT_EQ(WithoutCheckDetails(out), "Assert!\n");
     EXPECT_EQ(physics->GetPhysicsElement(), nullptr);
 
     CRayCastResult result;

@@ -9,6 +9,7 @@
 #include "framework/math/EulerRotation.h"
 #include "ComponentWorldSupport.h"
 #include "support/VectorNear.h"
+#include "support/CheckReports.h"
 
 #include <cmath>
 #include <cstdlib>
@@ -192,7 +193,7 @@ TEST_F(ProceduralMotionTest, WithoutAnOwnerAnUpdateIsReported)
     for (CObjectComponentBase* component : {static_cast<CObjectComponentBase*>(motion.Get()),
                                             static_cast<CObjectComponentBase*>(color.Get())})
     {
-        EXPECT_EQ(CaptureStdoutOf([&] { component->Update(0.1f); }), "Assert!\n");
+        EXPECT_EQ(WithoutCheckDetails(CaptureStdoutOf([&] { component->Update(0.1f); })), "Assert!\n");
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include "framework/core/ClassManager.h"
 #include "framework/core/ObjectBase.h"
+#include "support/CheckReports.h"
 #include "support/StdoutCapture.h"
 
 #include <gtest/gtest.h>
@@ -57,7 +58,7 @@ TEST(Class, AbstractClassGivesNullAndAMissingFactoryIsReported)
     std::string out = CaptureStdoutOf([&] { EXPECT_EQ(Classes().CreateClassFromName("CTestAbstract"), nullptr); });
     EXPECT_EQ(out, "");
     out = CaptureStdoutOf([&] { EXPECT_EQ(Classes().CreateClassFromName("CTestNoFactory"), nullptr); });
-    EXPECT_EQ(out, "Assert!\n");
+    EXPECT_EQ(WithoutCheckDetails(out), "Assert!\n");
 }
 
 TEST(Class, IsAFollowsTheRegisteredParent)

@@ -186,13 +186,15 @@ TEST(ObjectBaseXml, ReadFromXML_NamesAndInstanceCounters)
         {"CTestCrate_7", 20, CIndexedString("CTestCrate", 7), 20}, // never lowered
         {"Box", 3, CIndexedString("Box", CIndexedString::NoNumber), 3},
         {"CObjectBase_9", 3, CIndexedString("CObjectBase", 9), 3}, // another class's counter
+        // A resource's name whose part before the last "_" names no class: a name, not a missing class.
+        {"shaders/default_unlit_fogoff", 3, CIndexedString("shaders/default_unlit", 0), 3},
     };
     for (const Case& c : cases)
     {
         Class_CTestCrate.SetInstanceCounter(c.CounterBefore);
         CTestCrate crate(CIndexedString("Old", 0));
         std::unique_ptr<CXmlElement> element(MakeElement("object", {{"name", c.Name}}));
-        crate.ReadFromXML(*element);
+        EXPECT_EQ(CaptureStdoutOf([&] { crate.ReadFromXML(*element); }), "") << c.Name;
         EXPECT_EQ(crate.GetName(), c.Expected) << c.Name;
         EXPECT_EQ(Class_CTestCrate.GetInstanceCounter(), c.CounterAfter) << c.Name;
     }

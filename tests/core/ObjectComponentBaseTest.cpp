@@ -4,6 +4,7 @@
 #include "framework/core/WorldObject.h"
 #include "framework/math/Box.h"
 #include "framework/math/Quaternion.h"
+#include "support/CheckReports.h"
 #include "support/StdoutCapture.h"
 
 #include <gtest/gtest.h>
@@ -104,7 +105,7 @@ TEST(ObjectComponentBase, TransformOfTheBaseReportsEachUseAndGivesNeutralValues)
         [&] { component->SetBounds(C3DBox(C3DVector(1, 1, 1))); },
     };
     for (const auto& use : uses)
-        EXPECT_EQ(CaptureStdoutOf(use), "Assert!\n");
+        EXPECT_EQ(WithoutCheckDetails(CaptureStdoutOf(use)), "Assert!\n");
     EXPECT_FALSE(CObjectComponentBase::IsNetworkServer());
     EXPECT_FALSE(CObjectComponentBase::IsNetworkClient());
 }

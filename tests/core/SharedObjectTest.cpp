@@ -1,5 +1,6 @@
 #include "framework/core/SharedObject.h"
 
+#include "support/CheckReports.h"
 #include "support/StdoutCapture.h"
 
 #include <gtest/gtest.h>
@@ -86,7 +87,7 @@ TEST(SharedObject, ArrowOnNullReportsAndYieldsNull)
     });
     EXPECT_EQ(seen, nullptr);
     EXPECT_EQ(seenWeak, nullptr);
-    EXPECT_EQ(out, "Assert!\nAssert!\n");
+    EXPECT_EQ(WithoutCheckDetails(out), "Assert!\nAssert!\n");
 }
 
 TEST(SharedObject, ListenersFillTheLowestHoleAndRegisterOnce)

@@ -10,6 +10,7 @@
 #include "framework/math/EulerRotation.h"
 #include "framework/math/MathDefines.h"
 #include "framework/io/XmlElement.h"
+#include "support/CheckReports.h"
 #include "support/StdoutCapture.h"
 #include "support/TempWorkingFolder.h"
 
@@ -246,7 +247,7 @@ TEST_F(WorldObjectTest, LifetimeCountsDownAndMarksTheObjectOnTheThirdFrame)
 TEST_F(WorldObjectTest, SetToBeDeletedWithoutAWorldReportsAndKeepsTheMark)
 {
     const std::string log = CaptureStdoutOf([&] { Object->SetToBeDeleted(); });
-    EXPECT_EQ(log, "Assert!\n");
+    EXPECT_EQ(WithoutCheckDetails(log), "Assert!\n");
     EXPECT_TRUE(Object->IsToBeDeleted());
 }
 

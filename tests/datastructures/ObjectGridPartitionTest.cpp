@@ -7,6 +7,7 @@
 #include "framework/physics/RayCastResult.h"
 #include "framework/physics/Simple/PhysicsElement_Simple.h"
 #include "support/AllocationCounter.h"
+#include "support/CheckReports.h"
 #include "support/StdoutCapture.h"
 
 #include <gtest/gtest.h>
@@ -365,7 +366,7 @@ TEST(ObjectGridPartition, GridWithoutBoxesIndexesNothing)
         EXPECT_EQ(grid->GetElementsInRadius(C3DVector(0, 0, 0), 5.0f, results), 0u);
         EXPECT_FALSE(grid->RayCast(C3DVector(0, 0, 0), C3DVector(1, 1, 0), results));
     });
-    EXPECT_EQ(output, "Assert!\nAssert!\nAssert!\n");
+    EXPECT_EQ(WithoutCheckDetails(output), "Assert!\nAssert!\nAssert!\n");
     EXPECT_EQ(grid->GetAllElements(results), 1u);
     EXPECT_TRUE(grid->RemoveElement(*handle));
 }

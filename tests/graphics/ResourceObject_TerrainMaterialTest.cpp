@@ -9,6 +9,7 @@
 #include "framework/graphics/ResourceObject_TerrainMaterial.h"
 #include "framework/graphics/SceneGraph.h"
 #include "framework/io/FileReaders/FileReader_TerrainMaterial.h"
+#include "support/CheckReports.h"
 
 #include <gtest/gtest.h>
 
@@ -174,5 +175,5 @@ TEST_F(TerrainMaterial, AFoliageMaterialPastTheListIsReportedAndNull)
     CResourceObject_Material* past = material->GetFoliageTypes()[0].Material.Get();
     const std::string log = CaptureStdoutOf([&] { past = material->GetFoliageMaterial(1); });
     EXPECT_EQ(past, nullptr);
-    EXPECT_EQ(log, "Assert!\n");
+    EXPECT_EQ(WithoutCheckDetails(log), "Assert!\n");
 }

@@ -5,6 +5,7 @@
 
 #include "framework/graphics/ResourceObject_Terrain.h"
 #include "framework/graphics/ResourceObject_TerrainMaterial.h"
+#include "support/CheckReports.h"
 
 #include <gtest/gtest.h>
 
@@ -63,8 +64,12 @@ TEST(TerrainResource, FillingAppendsTheMaterialOnceCountsEveryPointAndReportsASu
     ExpectPoint(terrain, 2, 1, {0}, {1.0f});
 
     const std::string log = CaptureStdoutOf([&] { terrain.FillMaterial(0.5f, *m); });
-    EXPECT_EQ(Count(log, "Assert!\n"), 6) << log;
-    EXPECT_EQ(log.find("fabs"), std::string::npos) << log;
+    EXPECT_EQ(Count(WithoutCheckDetails(log), "Assert!\n"), 6) << log;
+    // Each report names the failed check and where it is.
+    EXPECT_EQ(Count(log, "Assert! fabs(total_weight-1.f)<0.001f failed at library/src/framework/graphics/"
+                         "ResourceObject_Terrain:"),
+              6)
+        << log;
     EXPECT_EQ(terrain.GetNumMaterials(), 1u);
     EXPECT_EQ(terrain.GetChangeCount(), 12);
     ExpectPoint(terrain, 1, 1, {0}, {0.5f});

@@ -1,6 +1,7 @@
 #include "framework/io/ByteStream.h"
 #include "framework/math/Color.h"
 #include "framework/math/Vector.h"
+#include "support/CheckReports.h"
 
 #include <gtest/gtest.h>
 
@@ -280,9 +281,9 @@ TEST(ByteStream, SetPositionAtOrPastTheEndWarnsAndClamps)
     unsigned char bytes[16] = {};
     CByteStream stream(CByteStream::BS_Mode_ReadOnly, bytes, 16);
     EXPECT_EQ(Printed([&] { stream.SetPosition(15); }), "");
-    EXPECT_EQ(Printed([&] { stream.SetPosition(16); }), "Assert!\n");
+    EXPECT_EQ(WithoutCheckDetails(Printed([&] { stream.SetPosition(16); })), "Assert!\n");
     EXPECT_EQ(stream.GetPosition(), 16u);
-    EXPECT_EQ(Printed([&] { stream.SetPosition(40); }), "Assert!\n");
+    EXPECT_EQ(WithoutCheckDetails(Printed([&] { stream.SetPosition(40); })), "Assert!\n");
     EXPECT_EQ(stream.GetPosition(), 16u);
     EXPECT_EQ(stream.GetWriteData(), nullptr);
 }

@@ -2,6 +2,7 @@
 #include "framework/io/FileByteStream.h"
 #include "framework/io/GameComponent_FileIOManager.h"
 #include "support/TempWorkingFolder.h"
+#include "support/CheckReports.h"
 
 #include "WadWriter.h"
 
@@ -88,7 +89,7 @@ TEST_F(FileByteStreamTest, FileByteStream_LoadsTheFileWhenBuilt)
 
     testing::internal::CaptureStdout();
     const CFileByteStream append(CFile("disk.txt"), CByteStream::BS_Mode_Append);
-    EXPECT_EQ(testing::internal::GetCapturedStdout(), "Assert!\n");
+    EXPECT_EQ(WithoutCheckDetails(testing::internal::GetCapturedStdout()), "Assert!\n");
     EXPECT_EQ(Content(append), std::string(7, '\0'));
     EXPECT_EQ(append.Position, 7u);
 }

@@ -1,6 +1,7 @@
 #include "framework/io/File.h"
 #include "support/LocalHttpServer.h"
 #include "support/TempWorkingFolder.h"
+#include "support/CheckReports.h"
 
 #include <gtest/gtest.h>
 
@@ -264,7 +265,7 @@ TEST_F(FileTest, OpenState_ReadsSeeksAndCaches)
 
     testing::internal::CaptureStdout();
     EXPECT_EQ(file.ReadBuffered(buffer, 1, 1, 0), 0u);
-    EXPECT_EQ(testing::internal::GetCapturedStdout(), "Assert!\n");
+    EXPECT_EQ(WithoutCheckDetails(testing::internal::GetCapturedStdout()), "Assert!\n");
 
     const CFile never("never.bin");
     never.Close();

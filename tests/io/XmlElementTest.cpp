@@ -9,6 +9,7 @@
 #include "framework/io/Crypto.h"
 #include "framework/io/CryptoEncoder.h"
 #include "framework/io/XmlElement.h"
+#include "support/CheckReports.h"
 
 namespace
 {
@@ -268,7 +269,7 @@ TEST(XmlElement, EnumerationsReadAndWriteByName)
     e.setAttribute(CString("mode"), "Huge");
     testing::internal::CaptureStdout();
     e.getAttribute(CString("mode"), read);
-    EXPECT_EQ(testing::internal::GetCapturedStdout(), "Assert!\n");
+    EXPECT_EQ(WithoutCheckDetails(testing::internal::GetCapturedStdout()), "Assert!\n");
     EXPECT_EQ(read.Value, 7);
 }
 
@@ -431,7 +432,7 @@ TEST(XmlElement, MisuseWarnsAndGoesOn)
     EXPECT_EQ(a->getParent(), &parent);
     holder.removeChildElement(a, false); // hand b back to its own list
     std::string output = testing::internal::GetCapturedStdout();
-    EXPECT_EQ(output, "Assert!\nAssert!\nAssert!\nAssert!\n");
+    EXPECT_EQ(WithoutCheckDetails(output), "Assert!\nAssert!\nAssert!\nAssert!\n");
     EXPECT_EQ(parent.getNumChildElements(), 2);
     EXPECT_EQ(holder.getNumChildElements(), 1);
 }

@@ -1,5 +1,6 @@
 #include "framework/memory/MemScratchPad.h"
 
+#include "support/CheckReports.h"
 #include "support/StdoutCapture.h"
 
 #include <gtest/gtest.h>
@@ -43,7 +44,7 @@ TEST(MemScratchPad, ExactFitSucceedsAndOneByteMoreIsRefused)
     const unsigned int rest = static_cast<unsigned int>(start + 1024 - (first + 16));
 
     std::string out = CaptureStdoutOf([&] { EXPECT_EQ(pad.Allocate(rest + 1), nullptr); });
-    EXPECT_EQ(out, "Assert!\n");
+    EXPECT_EQ(WithoutCheckDetails(out), "Assert!\n");
     EXPECT_EQ(pad.GetMarker(), marker);
 
     out = CaptureStdoutOf([&] { EXPECT_NE(pad.Allocate(rest), nullptr); });

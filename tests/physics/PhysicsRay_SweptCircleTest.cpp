@@ -2,6 +2,7 @@
 
 #include "framework/physics/RayCastResult.h"
 
+#include "support/CheckReports.h"
 #include "support/StdoutCapture.h"
 
 #include <gtest/gtest.h>
@@ -114,7 +115,7 @@ TEST(PhysicsRay_SweptCircle, AParallelTimeOutsideTheSegmentIsReportedAndStillAHi
     bool hit = false;
     std::string const out = CaptureStdoutOf([&] { hit = ray.Intersection(Line, result); });
     ASSERT_TRUE(hit);
-    EXPECT_EQ(out, "Assert!\n");
+    EXPECT_EQ(WithoutCheckDetails(out), "Assert!\n");
     EXPECT_LT(result.HitTime, 0.0f);
     EXPECT_GT(result.HitTime, -1e-5f);
 }

@@ -20,6 +20,7 @@
 #include "framework/physics/Simple/PhysicsPrimitive_Heightmap_Simple.h"
 #include "framework/physics/Simple/PhysicsPrimitive_Sphere_Simple.h"
 #include "framework/physics/Simple/PhysicsPrimitive_TriangleMesh_Simple.h"
+#include "support/CheckReports.h"
 #include "support/StdoutCapture.h"
 
 #include <memory>
@@ -131,7 +132,7 @@ TEST(PhysicsWorld_Simple, HoldsSimpleElementsAndListsRayHitsNearestFirst)
         EXPECT_FALSE(world->UpdateElement(*other));
         EXPECT_FALSE(world->RemoveElement(*other));
     });
-    EXPECT_EQ(out, "Assert!\nAssert!\nAssert!\n");
+    EXPECT_EQ(WithoutCheckDetails(out), "Assert!\nAssert!\nAssert!\n");
     EXPECT_EQ(other->GetPhysicsWorld(), nullptr);
 }
 

@@ -9,6 +9,7 @@
 
 #include "PhysicsTestSupport.h"
 #include "support/LogLines.h"
+#include "support/CheckReports.h"
 #include "support/StdoutCapture.h"
 
 #include <gtest/gtest.h>
@@ -189,7 +190,7 @@ TEST(ResourceObject_CollisionMesh2D, TakenHitsAboveTimeOneAreReportedAndStillCou
     EXPECT_TRUE(hit);
     EXPECT_EQ(result.HitTime, 1.5f);
     EXPECT_EQ(result.HitIndex, 0);
-    EXPECT_EQ(out, "Assert!\n");
+    EXPECT_EQ(WithoutCheckDetails(out), "Assert!\n");
 }
 
 TEST(ResourceObject_CollisionMesh2D, TheLinePrimitiveFollowsItsMeshWithoutKeepingItAlive)

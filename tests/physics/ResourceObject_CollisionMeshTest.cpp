@@ -9,6 +9,7 @@
 #include "framework/physics/Simple/PhysicsPrimitive_TriangleMesh_Simple.h"
 
 #include "PhysicsTestSupport.h"
+#include "support/CheckReports.h"
 #include "support/StdoutCapture.h"
 
 #include <gtest/gtest.h>
@@ -207,7 +208,7 @@ TEST(ResourceObject_CollisionMesh, SegmentedMeshesArePlacedByTheirBonesAndTraced
     std::string out = CaptureStdoutOf([&] {
         EXPECT_EQ(CSmartPointer<CResourceObject_CollisionMesh>(new CResourceObject_CollisionMesh(*stray))->GetTriangles().size(), 2u);
     });
-    EXPECT_EQ(out, "Assert!\n");
+    EXPECT_EQ(WithoutCheckDetails(out), "Assert!\n");
     CSmartPointer<CResourceObject_RawSegmentedMesh> loose(new CResourceObject_RawSegmentedMesh(CString("loose")));
     loose->AddSubMesh(0, RawStrip(2), 0);
     ASSERT_EQ(loose->GetSkeletalPose(), nullptr);
@@ -217,7 +218,7 @@ TEST(ResourceObject_CollisionMesh, SegmentedMeshesArePlacedByTheirBonesAndTraced
         CRayCastResult result;
         EXPECT_FALSE(none->RayCast(CPhysicsRay_Line3D(C3DVector(0.2f, 0.2f, 1), C3DVector(0.2f, 0.2f, -1)), result));
     });
-    EXPECT_EQ(out, "Assert!\n");
+    EXPECT_EQ(WithoutCheckDetails(out), "Assert!\n");
 }
 
 TEST(ResourceObject_CollisionMesh, MergesKeepTextureCoordinatesOnlyWhileEveryTriangleHasThem)
@@ -284,6 +285,6 @@ TEST(ResourceObject_CollisionMesh, TheMeshPrimitiveAnswersDrawsAndWritesItsMesh)
     EXPECT_FALSE(empty.RayCast(CPhysicsRay_Line3D(C3DVector(0.1f, 0.1f, 1), C3DVector(0.1f, 0.1f, -1)), result));
     C3DBox bounds;
     std::string const out = CaptureStdoutOf([&] { bounds = empty.GetBounds(); });
-    EXPECT_EQ(out, "Assert!\n");
+    EXPECT_EQ(WithoutCheckDetails(out), "Assert!\n");
     EXPECT_FALSE(bounds.Valid);
 }

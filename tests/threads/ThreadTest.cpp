@@ -3,6 +3,7 @@
 #include "Platform/Platform_Blackberry/PlatformServices.h"
 #include "framework/memory/MemScratchPad.h"
 #include "support/FailingThreadCreation.h"
+#include "support/CheckReports.h"
 #include "support/StdoutCapture.h"
 #include "support/WaitUntil.h"
 
@@ -253,7 +254,7 @@ TEST(Thread, FailedOsCreationIsReportedAndTheObjectGoesWithoutWaiting)
         thread->WaitForExit(); // would never end if it waited for a thread that does not exist
         thread = nullptr;
     });
-    EXPECT_EQ(out, "Assert!\n");
+    EXPECT_EQ(WithoutCheckDetails(out), "Assert!\n");
     EXPECT_EQ(work.Updates, 0);
     EXPECT_EQ(listener.Calls, 0);
 }

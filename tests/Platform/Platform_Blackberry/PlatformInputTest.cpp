@@ -38,8 +38,8 @@ protected:
         TouchTracker = CTouchInputTracker();
         AsciiInputBuffer = CString();
         BackspacePressed = MenuSwiped = BackGestureSwiped = 0;
-        for (bool& held : HeldKeys)
-            held = false;
+        for (CPolledButton& held : HeldKeys)
+            held = CPolledButton();
         SensorVector[0] = SensorVector[1] = SensorVector[2] = 0.0f;
         PendingCaptures.clear();
         CHostEventQueue::Clear();
@@ -114,6 +114,64 @@ TEST_F(PlatformInputTest, PointerCountsOnlyWhileItsButtonIsHeld)
     CHostEventQueue::Push(CHostEvent::Pointer(200, 200, 0));
     Frame();
     EXPECT_EQ(TouchTracker.Slots[0].X, 80);
+}
+
+// A click or a key tap shorter than a frame: its press and its release arrive before one poll.
+TEST_F(PlatformInputTest, APressAndReleaseWithinOneFrameArePressedThenReleased)
+{
+    const struct
+    {
+        const char* Name;
+        std::vector<CHostEvent> Events;
+        EGameInputControl Control;
+    } cases[] = {
+        {"click", {CHostEvent::Pointer(40, 30, HostPointerButton_Left), CHostEvent::Pointer(60, 50, 0)},
+         EGameInputControl_Key_Mouse1_Left},
+        {"touch",
+         {CHostEvent::Touch(HostScreenEvent_TouchDown, 0, 40, 30), CHostEvent::Touch(HostScreenEvent_TouchRelease, 0, 60, 50)},
+         EGameInputControl_Key_Mouse1_Left},
+        {"key", {CHostEvent::Key(HostKeySymbol_W, true), CHostEvent::Key(HostKeySymbol_W, false)}, EGameInputControl_Key_W},
+        {"arrow", {CHostEvent::Key(HostKeySymbol_Left, true), CHostEvent::Key(HostKeySymbol_Left, false)},
+         EGameInputControl_Key_Cursor_Left},
+    };
+    for (const auto& tap : cases)
+    {
+        for (const CHostEvent& event : tap.Events)
+            CHostEventQueue::Push(event);
+        const std::vector<int> control{tap.Control};
+        CaptureStdoutOf([&] { EXPECT_EQ(Frame(), control) << tap.Name; });
+        EXPECT_TRUE(Key(tap.Control).GetKeyPressed()) << tap.Name;
+        if (tap.Control == EGameInputControl_Key_Mouse1_Left)
+            EXPECT_FLOAT_EQ(Value(EGameInputControl_Cursor1_XAxis), 40.0f / 1023.0f) << tap.Name;
+        EXPECT_EQ(Frame(), control) << tap.Name;
+        EXPECT_TRUE(Key(tap.Control).GetKeyReleased()) << tap.Name;
+        if (tap.Control == EGameInputControl_Key_Mouse1_Left)
+            EXPECT_FLOAT_EQ(Value(EGameInputControl_Cursor1_XAxis), 60.0f / 1023.0f) << tap.Name;
+        EXPECT_TRUE(Frame().empty()) << tap.Name;
+    }
+
+    // Two clicks within one frame are two presses, each released; a flood of them stays bounded and ends released.
+    for (int click = 0; click < 2; ++click)
+    {
+        CHostEventQueue::Push(CHostEvent::Pointer(10, 10, HostPointerButton_Left));
+        CHostEventQueue::Push(CHostEvent::Pointer(10, 10, 0));
+    }
+    std::vector<bool> pressed;
+    for (int frame = 0; frame < 4; ++frame)
+    {
+        Frame();
+        pressed.push_back(Key(EGameInputControl_Key_Mouse1_Left).GetKeyPressed());
+    }
+    EXPECT_EQ(pressed, (std::vector<bool>{true, false, true, false}));
+    for (int click = 0; click < 1000; ++click)
+    {
+        CHostEventQueue::Push(CHostEvent::Pointer(10, 10, HostPointerButton_Left));
+        CHostEventQueue::Push(CHostEvent::Pointer(10, 10, 0));
+    }
+    for (int frame = 0; frame < 2 * 16 + 2; ++frame)
+        Frame();
+    EXPECT_FALSE(Key(EGameInputControl_Key_Mouse1_Left).GetHeld());
+    EXPECT_TRUE(Frame().empty());
 }
 
 TEST_F(PlatformInputTest, FourTouchIdsGetSlotsAndAFifthIsDropped)

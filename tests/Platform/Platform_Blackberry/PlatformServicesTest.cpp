@@ -12,10 +12,13 @@
 #include <cmath>
 #include <string>
 
-TEST(Reports, PrintOnlyTheFormattedTextWhenTheConditionFails)
+TEST(Reports, PrintTheFormattedTextWhenTheConditionFailsAndABareCheckSaysWhatFailedWhere)
 {
     EXPECT_EQ(CaptureStdoutOf([] { RQAssert(true, "x", "f", 1, "Assert!"); }), "");
-    EXPECT_EQ(CaptureStdoutOf([] { RQAssert(false, "x", "f", 1, "Assert!"); }), "Assert!\n");
+    EXPECT_EQ(CaptureStdoutOf([] { RQAssert(false, "a != b", "src/f.cpp", 12, "Assert!"); }),
+              "Assert! a != b failed at src/f.cpp:12\n");
+    EXPECT_EQ(CaptureStdoutOf([] { RQWarning(false, L"p", L"src/g", 3, L"Assert!"); }), "Assert! p failed at src/g:3\n");
+    EXPECT_EQ(CaptureStdoutOf([] { RQWarning(false, "x", "f", 1, "Assert! said"); }), "Assert! said\n");
     EXPECT_EQ(CaptureStdoutOf([] { RQWarning(false, "x", "f", 1, "%s %d", "100%d", 5); }), "100%d 5\n");
     EXPECT_EQ(CaptureStdoutOf([] { RQWarning(false, L"x", L"f", 1, L"w%d", 7); }), "w7\n");
     EXPECT_EQ(CaptureStdoutOf([] { RQAssert(true, L"x", L"f", 1, L"w"); }), "");

@@ -1,5 +1,6 @@
 #include "Platform/Platform_Blackberry/PlatformServices.h"
 #include "Platform/Platform_Blackberry/PlatformString.h"
+#include "support/CheckReports.h"
 
 #include <gtest/gtest.h>
 
@@ -126,12 +127,12 @@ TEST(NumberConversion, IntToStringWritesDecimalAndWarnsOnOtherRadix)
 
     testing::internal::CaptureStdout();
     EXPECT_STREQ(INT_TO_STRING(255, buffer, 16, 16), "255");
-    EXPECT_EQ(testing::internal::GetCapturedStdout(), "Assert!\n");
+    EXPECT_EQ(WithoutCheckDetails(testing::internal::GetCapturedStdout()), "Assert!\n");
 
     wchar_t wide[4];
     testing::internal::CaptureStdout();
     INT_TO_STRING(123456, wide, 4, 2);
-    EXPECT_EQ(testing::internal::GetCapturedStdout(), "Assert!\n");
+    EXPECT_EQ(WithoutCheckDetails(testing::internal::GetCapturedStdout()), "Assert!\n");
     EXPECT_STREQ(wide, L"123");
 
     EXPECT_STREQ(INT_TO_STRING(123456, buffer, 4, 10), "123");

@@ -10,6 +10,7 @@
 #include "framework/io/XmlElement.h"
 #include "framework/network/GameComponent_Network.h"
 #include "support/VectorNear.h"
+#include "support/CheckReports.h"
 
 #include <cmath>
 #include <memory>
@@ -226,7 +227,8 @@ TEST_F(GameComponent_PlayerManager, SpawnRefusals)
 {
     CSmartPointer<CResourceObject_ObjectTemplate> shape(NewTemplate(C3DVector(1, 1, 1)));
     // No current world: the failed check is reported.
-    EXPECT_EQ(CaptureStdoutOf([&] { EXPECT_EQ(Players->SpawnWorldObjectForPlayer(0, shape.Get(), -1), nullptr); }),
+    EXPECT_EQ(WithoutCheckDetails(
+                  CaptureStdoutOf([&] { EXPECT_EQ(Players->SpawnWorldObjectForPlayer(0, shape.Get(), -1), nullptr); })),
               "Assert!\n");
     Players->PlayerAutoSpawn = false;
     auto* world = new CWorld;

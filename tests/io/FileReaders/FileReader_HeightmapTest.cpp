@@ -6,6 +6,7 @@
 #include "framework/graphics/ResourceObject_Heightmap.h"
 #include "framework/io/FileReaders/FileReader_PNG.h"
 #include "framework/io/FileReaders/FileReader_TGA.h"
+#include "support/CheckReports.h"
 #include "io/FileReaders/ReaderFileTest.h"
 #include "io/FileReaders/BinaryFileBytes.h"
 
@@ -69,7 +70,7 @@ TEST_F(HeightmapReaderTest, AnotherDataFormatIsReportedOnceAndReadAsFloats)
     std::string log;
     auto heightmap = Read(Header(1, 1, 1.0f, 1.0f, 3).F32(4.0f).Data, &log);
     ASSERT_TRUE(heightmap);
-    EXPECT_EQ(log, "Assert!\n");
+    EXPECT_EQ(WithoutCheckDetails(log), "Assert!\n");
     EXPECT_EQ(heightmap->GetHeight(0, 0), 4.0f);
 }
 

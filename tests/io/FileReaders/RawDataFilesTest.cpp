@@ -8,6 +8,7 @@
 #include "framework/io/FileReaders/FileReader_RawData.h"
 #include "io/FileReaders/ReaderTesting.h"
 #include "support/TempWorkingFolder.h"
+#include "support/CheckReports.h"
 
 #include <gtest/gtest.h>
 
@@ -119,7 +120,7 @@ TEST(RawData, MadeByNameReportsAndIsEmpty)
     CObjectBase* made = nullptr;
     const std::string log = CaptureStdoutOf(
         [&] { made = CClass::GetClassManager()->CreateClassFromName(CString("CResourceObject_RawData")); });
-    EXPECT_EQ(log, "Assert!\n");
+    EXPECT_EQ(WithoutCheckDetails(log), "Assert!\n");
     auto* data = dynamic_cast<CResourceObject_RawData*>(made);
     ASSERT_NE(data, nullptr);
     EXPECT_EQ(data->GetText(), nullptr);

@@ -76,7 +76,7 @@ bool CPlatformInput::GetInput(CControlMap& controls, std::vector<CInputEvent>& e
 
     for (int i = 0; i < CTouchInputTracker::SlotCount; ++i)
     {
-        const CTouchSlot& slot = TouchTracker.Slots[static_cast<size_t>(i)];
+        CTouchSlot& slot = TouchTracker.Slots[static_cast<size_t>(i)];
         if (!slot.InUse)
         {
             // No finger: the button is up, whatever the controls kept from before.
@@ -86,6 +86,7 @@ bool CPlatformInput::GetInput(CControlMap& controls, std::vector<CInputEvent>& e
         SetFloat(controls, EGameInputControl_Cursor1_XAxis + i, (static_cast<float>(slot.X) - viewport.Left) / width);
         SetFloat(controls, EGameInputControl_Cursor1_YAxis + i, (static_cast<float>(slot.Y) - viewport.Top) / height);
         UpdateKey(controls, EGameInputControl_Key_Mouse1_Left + i, slot.Down, events);
+        slot.Polled();
     }
 
     if (CInputControl_AsciiBuffer* text = Control<CInputControl_AsciiBuffer>(controls,
@@ -102,7 +103,10 @@ bool CPlatformInput::GetInput(CControlMap& controls, std::vector<CInputEvent>& e
         EGameInputControl_Key_Cursor_Right, EGameInputControl_Key_W, EGameInputControl_Key_A, EGameInputControl_Key_S,
         EGameInputControl_Key_D};
     for (int i = 0; i < HeldKeyCount; ++i)
-        UpdateKey(controls, heldControls[i], HeldKeys[i], events);
+    {
+        UpdateKey(controls, heldControls[i], HeldKeys[i].Down, events);
+        HeldKeys[i].Polled();
+    }
 
     CountDownGesture(controls, MenuSwiped, EGameInputControl_Controller_Button_Start, events);
     CountDownGesture(controls, BackGestureSwiped, EGameInputControl_Key_BackTick, events);

@@ -12,7 +12,9 @@
 #include "framework/game/Application.h"
 #include "framework/graphics/ResourceObject_Texture.h"
 #include "framework/io/File.h"
+#include "framework/input/InputControl_Key.h"
 #include "framework/io/PackageManager.h"
+#include "framework/math/RandomFraction.h"
 
 #include <cstddef>
 #include <cstdlib>
@@ -26,20 +28,28 @@ int MenuSwiped = 0;
 int BackGestureSwiped = 0;
 const int HeldKeySymbols[HeldKeyCount] = {HostKeySymbol_Up, HostKeySymbol_Down, HostKeySymbol_Left, HostKeySymbol_Right,
                                           HostKeySymbol_W,  HostKeySymbol_A,    HostKeySymbol_S,    HostKeySymbol_D};
-bool HeldKeys[HeldKeyCount] = {};
+CPolledButton HeldKeys[HeldKeyCount];
 float SensorVector[3] = {0.0f, 0.0f, 0.0f};
 std::vector<CString> PendingCaptures;
 
 namespace
 {
 bool MousePressed = false;
+// The seed of a scripted run's random draws: the same run every time, on every machine.
+const unsigned int ScriptedRunSeed = 1u;
+// A scripted run's game seconds so far, for the keys' repeat: a frame counts the script's step, or its real time
+// where the script has none.
+double ScriptedSeconds = 0.0;
+
+double ScriptedClock()
+{
+    return ScriptedSeconds;
+}
 
 void StoreTouch(CTouchSlot& slot, bool down, const CHostEvent& event)
 {
     slot.InUse = true;
-    slot.Down = down;
-    slot.X = event.X;
-    slot.Y = event.Y;
+    slot.Store(down, event.X, event.Y);
 }
 
 void HandleScreenEvent(const CHostEvent& event)
@@ -69,7 +79,7 @@ void HandleScreenEvent(const CHostEvent& event)
         for (int i = 0; i < HeldKeyCount; ++i)
             if (event.KeySymbol == HeldKeySymbols[i])
             {
-                HeldKeys[i] = (event.KeyFlags & HostKeyFlag_Down) != 0;
+                HeldKeys[i].Store((event.KeyFlags & HostKeyFlag_Down) != 0, 0, 0);
                 arrow = true;
             }
         if (arrow || !(event.KeyFlags & HostKeyFlag_Down))
@@ -141,6 +151,36 @@ bool WriteFramePng(const CString& path, int width, int height)
 }
 } // namespace
 
+void CPolledButton::Store(bool down, int x, int y)
+{
+    if (Waiting.empty() && (Seen || down == Down))
+    {
+        Seen = Seen && down == Down;
+        Down = down;
+        X = x;
+        Y = y;
+        return;
+    }
+    if (!Waiting.empty() && Waiting.back().Down != down && Waiting.size() >= MaxWaiting)
+        Waiting.pop_back();
+    if (!Waiting.empty() && Waiting.back().Down == down)
+        Waiting.back() = {down, x, y};
+    else if (Waiting.empty() || Waiting.back().Down != down)
+        Waiting.push_back({down, x, y});
+}
+
+void CPolledButton::Polled()
+{
+    Seen = true;
+    if (Waiting.empty())
+        return;
+    Down = Waiting.front().Down;
+    X = Waiting.front().X;
+    Y = Waiting.front().Y;
+    Waiting.erase(Waiting.begin());
+    Seen = false;
+}
+
 CTouchSlot* CTouchInputTracker::FindSlot(int touchId)
 {
     for (CTouchSlot& slot : Slots)
@@ -169,8 +209,8 @@ bool RequestPlatformEvents(const CHostEventScript& script)
     // A run starts with no finger down and no key held, whatever an earlier run in this process left.
     TouchTracker = CTouchInputTracker();
     MousePressed = false;
-    for (bool& held : HeldKeys)
-        held = false;
+    for (CPolledButton& held : HeldKeys)
+        held = CPolledButton();
     if (!script.HasTilt())
         return false;
     CLogOutput::Printf("Has SENSOR_TYPE_AZIMUTH_PITCH_ROLL sensor\n");
@@ -223,16 +263,20 @@ int RunPlatformEntry(ApplicationFactory factory, int argc, const char** argv)
     CString commandLine;
     for (size_t i = 1; i < sizeof(arguments) / sizeof(arguments[0]); ++i)
         commandLine += CString(arguments[i]) + " ";
-    std::srand(static_cast<unsigned int>(std::time(nullptr)));
+    // A scripted run is read first: it decides the seed of the draws that the first level's objects already take.
+    CHostEventScript script;
+    script.LoadFromEnvironment();
+    const bool scripted = !script.IsEmpty();
+    std::srand(scripted ? ScriptedRunSeed : static_cast<unsigned int>(std::time(nullptr)));
     TimeInit();
+    ScriptedSeconds = 0.0;
+    const CInputControl_Key::ClockFunction oldKeyClock = scripted ? CInputControl_Key::SetClock(ScriptedClock) : nullptr;
 
     QELApplication* app = factory(commandLine, "TamwickBlackberry");
     app->Initialize();
     CPlatformServices::OutputDebugLog("Done app->Initialize");
     ExtractMusicFiles();
 
-    CHostEventScript script;
-    script.LoadFromEnvironment();
     const bool sensorPresent = RequestPlatformEvents(script);
     const CPlatformInput::ViewportFunction oldViewport = CPlatformInput::SetViewportSource(ApplicationViewport);
 
@@ -241,10 +285,14 @@ int RunPlatformEntry(ApplicationFactory factory, int argc, const char** argv)
     {
         app->RunInit();
         long frame = 0;
+        double last = TimeGetSeconds();
         do
         {
             script.QueueFrame(++frame);
             app->FixedFrameTime = script.FrameTime(frame);
+            const double now = TimeGetSeconds();
+            ScriptedSeconds += app->FixedFrameTime > 0.0f ? static_cast<double>(app->FixedFrameTime) : now - last;
+            last = now;
             DrainPlatformEvents(sensorPresent);
         } while (app->RunOnce());
         QELApplication::RunCleanup();
@@ -255,6 +303,8 @@ int RunPlatformEntry(ApplicationFactory factory, int argc, const char** argv)
         CLogOutput::Printf("WARNING: no frame was captured into %s\n", path.c_str());
     PendingCaptures.clear();
     CPlatformInput::SetViewportSource(oldViewport);
+    if (scripted)
+        CInputControl_Key::SetClock(oldKeyClock);
     CHostEventQueue::StopSystemEvents();
     CClientAudioSystem::Destroy();
     return 0;

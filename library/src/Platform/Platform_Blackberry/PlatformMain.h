@@ -7,17 +7,43 @@
 
 #include "framework/core/BaseString.h"
 
+#include <cstddef>
 #include <vector>
 
 class CHostEventScript;
 class QELApplication;
 
-// One finger (or the pointer, id 0) as the last event left it.
-struct CTouchSlot
+// A button (a key, a finger or the pointer) as the polls see it. Events arrive between frames and the platform input
+// polls once a frame: a change of state that comes before a poll saw the last one waits for the next poll, so a press
+// and its release within one frame reach the game as a press and then a release. Moves only change the position.
+class CPolledButton
 {
+public:
+    bool Down = false;
     int X = 0;
     int Y = 0;
-    bool Down = false;
+
+    // What an event left: the state now, or after the states that wait.
+    void Store(bool down, int x, int y);
+    // After a poll read the button: the first state that waits is what the next poll sees.
+    void Polled();
+
+private:
+    // Bounds what one frame's events can queue; a flood of clicks merges into the last ones.
+    static const size_t MaxWaiting = 16;
+    struct SState
+    {
+        bool Down;
+        int X;
+        int Y;
+    };
+    std::vector<SState> Waiting;
+    bool Seen = true;
+};
+
+// One finger (or the pointer, id 0).
+struct CTouchSlot : CPolledButton
+{
     int TouchId = 0;
     bool InUse = false;  // claimed once, never given back
 };
@@ -45,7 +71,7 @@ extern int BackGestureSwiped;
 // The keys held as controls, by their host codes: the arrows up, down, left, right, then W, A, S, D.
 const int HeldKeyCount = 8;
 extern const int HeldKeySymbols[HeldKeyCount];
-extern bool HeldKeys[HeldKeyCount];
+extern CPolledButton HeldKeys[HeldKeyCount];
 // Azimuth, pitch and roll in degrees, as the last orientation reading gave them.
 extern float SensorVector[3];
 // Files the event script asked the frame's picture to be captured into, oldest first; the loop takes them.

@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstring>
 #include <mutex>
+#include <string>
 #include <ctime>
 #include <pthread.h>
 #include <sched.h>
@@ -106,33 +107,52 @@ void Report(wchar_t const* format, va_list args)
     FormatWide(buffer, format, args);
     WriteWide(buffer);
 }
+
+// An engine check's bare "Assert!" says nothing of what failed: the report names the expression and where it is.
+template <typename Char>
+bool ReportedBareCheck(Char const* expression, Char const* file, int line, Char const* format)
+{
+    static const char Bare[] = "Assert!";
+    for (size_t i = 0; i < sizeof(Bare); ++i)
+        if (!format || format[i] != static_cast<Char>(Bare[i]))
+            return false;
+    std::string text = "Assert! ";
+    for (Char const* at = expression; at && *at; ++at)
+        text += static_cast<char>(*at);
+    text += " failed at ";
+    for (Char const* at = file; at && *at; ++at)
+        text += static_cast<char>(*at);
+    text += ":" + std::to_string(line);
+    WriteText(text.c_str(), text.size());
+    return true;
 }
+} // namespace
 
 // The four reports differ only in their argument types: one body serves them all.
 #define REPORT_WHEN_FALSE(condition, format)                                                                           \
-    if (condition)                                                                                                     \
+    if (condition || ReportedBareCheck(expression, file, line, format))                                                \
         return;                                                                                                        \
     va_list args;                                                                                                      \
     va_start(args, format);                                                                                            \
     Report(format, args);                                                                                              \
     va_end(args)
 
-void RQAssert(bool condition, char const*, char const*, int, char const* format, ...)
+void RQAssert(bool condition, char const* expression, char const* file, int line, char const* format, ...)
 {
     REPORT_WHEN_FALSE(condition, format);
 }
 
-void RQWarning(bool condition, char const*, char const*, int, char const* format, ...)
+void RQWarning(bool condition, char const* expression, char const* file, int line, char const* format, ...)
 {
     REPORT_WHEN_FALSE(condition, format);
 }
 
-void RQAssert(bool condition, wchar_t const*, wchar_t const*, int, wchar_t const* format, ...)
+void RQAssert(bool condition, wchar_t const* expression, wchar_t const* file, int line, wchar_t const* format, ...)
 {
     REPORT_WHEN_FALSE(condition, format);
 }
 
-void RQWarning(bool condition, wchar_t const*, wchar_t const*, int, wchar_t const* format, ...)
+void RQWarning(bool condition, wchar_t const* expression, wchar_t const* file, int line, wchar_t const* format, ...)
 {
     REPORT_WHEN_FALSE(condition, format);
 }

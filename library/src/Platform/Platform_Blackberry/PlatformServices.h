@@ -48,8 +48,8 @@ public:
 };
 
 // Reports: when the condition is false, the formatted text (at most 2047 characters) is written to standard output
-// as it stands, without a line end or flush. Expression, file and line are not printed. Execution goes on; callers
-// follow every failed report with RQDebugBreak.
+// as it stands, as a line, without a flush. An engine check's bare "Assert!" is written as "Assert! <expression> failed
+// at <file>:<line>". Execution goes on; callers follow every failed report with RQDebugBreak.
 void RQAssert(bool condition, char const* expression, char const* file, int line, char const* format, ...)
     __attribute__((format(printf, 5, 6)));
 void RQWarning(bool condition, char const* expression, char const* file, int line, char const* format, ...)

@@ -1,5 +1,6 @@
 #include "framework/UI/UILoadingScreen.h"
 
+#include "Platform/Platform_Blackberry/PlatformServices.h"
 #include "framework/UI/UIManager.h"
 #include "framework/components/GameComponents/GameComponent_WorldManager.h"
 #include "framework/core/ClassManager.h"
@@ -10,6 +11,7 @@
 #include "framework/core/ResourceManager.h"
 #include "framework/core/ResourceObject_ObjectTemplate.h"
 #include "framework/core/World.h"
+#include "framework/game/Application.h"
 #include "framework/game/GameFramework.h"
 #include "framework/io/XmlElement.h"
 #include "framework/network/GameComponent_Network.h"
@@ -204,6 +206,12 @@ void CUILoadingScreen::Update(float dt)
             if (client)
                 network->SetNetworkVariable(LevelLoaded, false);
             LoaderThread->Resume();
+            // A run whose game time is fixed takes the load within this frame, on the loader all the same: the frame
+            // in which the level arrives, and the order of what the loader and the game log, do not depend on how fast
+            // the thread was.
+            if (QELApplication::GlobalApplication && QELApplication::GlobalApplication->FixedFrameTime > 0.0f)
+                while (State.load() == LoadState_Loading && !LoaderThread->HasExited())
+                    CPlatformServices::Sleep(1);
         }
         break;
     case LoadState_Loading:

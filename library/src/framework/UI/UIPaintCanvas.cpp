@@ -10,6 +10,7 @@
 #include "framework/graphics/ResourceObject_Shader.h"
 #include "framework/io/File.h"
 #include "framework/io/XmlElement.h"
+#include "framework/math/RandomFraction.h"
 
 #include <algorithm>
 #include <cmath>
@@ -38,7 +39,7 @@ unsigned int TextureSideFor(float extent)
 
 float RandomChannel()
 {
-    return static_cast<float>(rand() % 32767) / 32767.0f;
+    return ::RandomFraction();
 }
 
 CProperty* FindColorProperty(CGameFramework& game, const CString& path)

@@ -685,9 +685,9 @@ void CUIWidget::UpdateTransitionState(float dt)
         UpdateTransitionIn(dt);
     else if (TransitionState == EWidgetTransitionState_TransitioningOut)
         UpdateTransitionOut(dt);
-    std::vector<CSmartPointer<CUIWidgetComponent>> components(Components.begin(), Components.end());
-    for (const CSmartPointer<CUIWidgetComponent>& component : components)
-        if (component)
+    // By index, each component held while it runs: a copy of the list would take a block every frame.
+    for (size_t i = 0; i < Components.size(); ++i)
+        if (CSmartPointer<CUIWidgetComponent> component = Components[i])
             component->UpdateTransitionState(dt);
     // By index, re-reading the length, so the walk takes no memory each frame and survives children added or removed
     // meanwhile.
@@ -744,9 +744,8 @@ void CUIWidget::Update(float dt)
     if (!Paused)
     {
         Age += dt;
-        std::vector<CSmartPointer<CUIWidgetComponent>> components(Components.begin(), Components.end());
-        for (const CSmartPointer<CUIWidgetComponent>& component : components)
-            if (component)
+        for (size_t i = 0; i < Components.size(); ++i)
+            if (CSmartPointer<CUIWidgetComponent> component = Components[i])
                 component->Update(dt);
         // By index, as the transition walk.
         for (size_t i = 0; i < Children.size(); ++i)

@@ -33,6 +33,7 @@
 #include "framework/physics/PhysicsElementBase.h"
 #include "framework/physics/PhysicsRay_SweptBox.h"
 #include "framework/physics/PhysicsWorldBase.h"
+#include "framework/math/RandomFraction.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -440,7 +441,7 @@ void CObjectComponent_Health::DropInventory()
             continue;
         const unsigned int count = inventory->GetNumItems();
         // Drawn even for an empty inventory, so the generator advances the same way whatever was carried.
-        const float phase = static_cast<float>(std::rand() % 32767) / 32767.0f * 2.0f * PI;
+        const float phase = ::RandomFraction() * 2.0f * PI;
         if (count == 0)
             continue;
         const float step = 2.0f * PI / static_cast<float>(count);

@@ -10,6 +10,7 @@
 #include "framework/graphics/ResourceObject_Texture.h"
 #include "framework/io/XmlElement.h"
 #include "framework/io/XmlUtil.h"
+#include "framework/math/RandomFraction.h"
 
 #include <algorithm>
 #include <cmath>
@@ -99,7 +100,7 @@ void CObjectComponent_Icon::OnOwnerMove()
 void CObjectComponent_Icon::OnBeginPlay()
 {
     if (DoLighting)
-        LightingTimer = static_cast<float>(std::rand() % 32767) / 32767.0f * LightingInterval;
+        LightingTimer = ::RandomFraction() * LightingInterval;
 }
 
 void CObjectComponent_Icon::Update(float dt)

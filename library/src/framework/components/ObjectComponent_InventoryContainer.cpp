@@ -7,6 +7,7 @@
 #include "framework/core/World.h"
 #include "framework/core/WorldObjectBase.h"
 #include "framework/math/EulerRotation.h"
+#include "framework/math/RandomFraction.h"
 
 #include <cmath>
 #include <cstdlib>
@@ -78,7 +79,7 @@ void CObjectComponent_InventoryContainer::DropInventory()
     if (count == 0)
         return;
     const float step = TwoPi / static_cast<float>(count);
-    const float start = static_cast<float>(rand() % 32767) / 32767.0f * TwoPi;
+    const float start = ::RandomFraction() * TwoPi;
     for (unsigned int i = 0; i < count; ++i)
     {
         inventory = heldInventory.Get();

@@ -26,6 +26,7 @@
 #include "framework/physics/PhysicsRay_Line3D.h"
 #include "framework/physics/PhysicsRay_SweptBox.h"
 #include "framework/physics/PhysicsWorldBase.h"
+#include "framework/math/RandomFraction.h"
 
 #include <cmath>
 #include <cstdlib>
@@ -86,7 +87,7 @@ bool IsListed(const CObjectComponent_Perception::CPerceivedList& list, const CWo
 
 CObjectComponent_Perception::CObjectComponent_Perception(const CIndexedString& name)
     : CObjectComponentBase(name),
-      UpdateTimer(static_cast<float>(std::rand() % 32767) / 32767.0f * 0.5f),
+      UpdateTimer(::RandomFraction() * 0.5f),
       FieldOfViewCosine(CosineOfDegrees(DefaultFieldOfViewDegrees))
 {
 }

@@ -10,6 +10,7 @@
 #include "framework/io/XmlElement.h"
 #include "framework/io/XmlUtil.h"
 #include "framework/math/Quaternion.h"
+#include "framework/math/RandomFraction.h"
 
 #include <algorithm>
 #include <cmath>
@@ -125,7 +126,7 @@ bool CProceduralTimeline::CheckOwner(const CObjectComponentBase& component)
 
 float CProceduralTimeline::RandomFraction()
 {
-    return static_cast<float>(static_cast<unsigned int>(std::rand()) % 32767u) / 32767.0f;
+    return ::RandomFraction();
 }
 
 // [SECTION] CObjectComponent_ProceduralMotion

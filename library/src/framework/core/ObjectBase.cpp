@@ -161,11 +161,13 @@ void CObjectBase::ReadFromXML(const CXmlElement& element)
     Name = CIndexedString(base, number);
     if (number == CIndexedString::NoNumber)
         return;
-    CClass* named = CClass::GetClassManager()->GetClassFromName(base);
+    // Most names are not "<class>_<n>": looked up without a report, as text that may name no class.
+    CClassManager* classes = CClass::GetClassManager();
+    const CClass* named = classes->FindClass(base, nullptr);
     if (named && GetClass().IsA(*named))
     {
         const int next = static_cast<int>(number + 1u);
-        named->RaiseInstanceCounter(next);
+        classes->GetClassFromName(base)->RaiseInstanceCounter(next);
     }
 }
 

@@ -1,5 +1,7 @@
 #include "framework/graphics/GraphicsObject_HeightmapFoliage.h"
 
+#include "framework/math/RandomFraction.h"
+
 #include <cstdlib>
 
 // The class record is built by the central registration unit.
@@ -10,10 +12,10 @@ bool CGraphicsObject_HeightmapFoliage::DoneRandomNumbers = false;
 
 namespace
 {
-// 0..1 from the C generator.
+// 0..1 from the engine's random draws.
 float NextRandom()
 {
-    return static_cast<float>(static_cast<unsigned int>(std::rand()) % 32767u) / 32767.0f;
+    return ::RandomFraction();
 }
 } // namespace
 

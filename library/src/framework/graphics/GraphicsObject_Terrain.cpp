@@ -6,6 +6,7 @@
 #include "framework/core/LogOutput.h"
 #include "framework/graphics/SceneGraph.h"
 #include "framework/math/Matrix.h"
+#include "framework/math/RandomFraction.h"
 
 #include <algorithm>
 #include <cmath>
@@ -498,10 +499,10 @@ void CGraphicsObject_Terrain::InitRandomNumbers()
     for (unsigned int i = 0; i < NumRandomNumbers; ++i)
     {
         TerrainRandomScales[i] =
-            0.75f + (static_cast<float>(static_cast<unsigned int>(std::rand()) % 32767u) / 32767.0f) * 0.5f;
-        TerrainRandomInts[i] = std::rand();
+            0.75f + (::RandomFraction()) * 0.5f;
+        TerrainRandomInts[i] = RandomInteger();
         TerrainRandomOffsets[i] =
-            0.25f + (static_cast<float>(static_cast<unsigned int>(std::rand()) % 32767u) / 32767.0f) * -0.5f;
+            0.25f + (::RandomFraction()) * -0.5f;
     }
     TerrainDoneRandomNumbers = true;
 }

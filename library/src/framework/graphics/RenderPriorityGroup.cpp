@@ -41,12 +41,14 @@ CRenderPassSceneAtoms::~CRenderPassSceneAtoms()
 {
     for (const auto& entry : Buckets)
     {
-        CLogOutput::OutputString(CString("\nGraphicsObjects still in scene:\n"));
+        // Said only over live drawables: the buckets left empty at the end, keyed by address, vary from run to run.
         bool anyLive = false;
         for (const CWeakPointer<CSceneAtom>& atom : entry.second->Atoms)
         {
             if (!atom)
                 continue;
+            if (!anyLive)
+                CLogOutput::OutputString(CString("\nGraphicsObjects still in scene:\n"));
             anyLive = true;
             // The atom is unlinked here: the bucket it points to goes with this set.
             atom->SetBucket(nullptr);

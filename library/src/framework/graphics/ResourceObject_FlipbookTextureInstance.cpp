@@ -1,4 +1,5 @@
 #include "framework/graphics/ResourceObject_FlipbookTextureInstance.h"
+#include "framework/math/RandomFraction.h"
 
 #include <cstdlib>
 
@@ -31,7 +32,7 @@ void CResourceObject_FlipbookTextureInstance::SetFrame(int frame)
     const float interval = Flipbook->Interval;
     float range = Flipbook->IntervalRange;
     if (range > 0.0f && range < 2.0f * interval)
-        range *= static_cast<float>(std::rand() % 32767) / 32767.0f - 0.5f;
+        range *= ::RandomFraction() - 0.5f;
     FrameDelay = interval + range;
 }
 

@@ -530,9 +530,11 @@ void CResourceObject_Material::ReadFromXML(const CXmlElement& element)
         SetName(CIndexedString(base, number));
         if (number != CIndexedString::NoNumber)
         {
-            CClass* record = CClass::GetClassManager()->GetClassFromName(base);
+            // A resource's name is rarely "<class>_<n>": looked up without a report.
+            CClassManager* classes = CClass::GetClassManager();
+            const CClass* record = classes->FindClass(base, nullptr);
             if (record && GetClass().IsA(*record))
-                record->RaiseInstanceCounter(static_cast<int>(number) + 1);
+                classes->GetClassFromName(base)->RaiseInstanceCounter(static_cast<int>(number) + 1);
         }
     }
     SetFromTemplate(element.getBoolAttribute("_FromTemplate", false));

@@ -10,10 +10,14 @@ int LibraryRand()
 }
 
 RandomIntegerSource Source = LibraryRand;
+thread_local bool OwnSequence = false;
+thread_local unsigned int OwnState = 0;
 } // namespace
 
 int RandomInteger()
 {
+    if (OwnSequence)
+        return rand_r(&OwnState);
     return Source();
 }
 
@@ -25,4 +29,10 @@ float RandomFraction()
 void SetRandomIntegerSource(RandomIntegerSource source)
 {
     Source = source ? source : LibraryRand;
+}
+
+void UseOwnRandomSequence(unsigned int seed)
+{
+    OwnSequence = true;
+    OwnState = seed;
 }

@@ -1,6 +1,7 @@
 #include "framework/threads/Thread.h"
 
 #include "Platform/Platform_Blackberry/PlatformServices.h"
+#include "framework/math/RandomFraction.h"
 #include "framework/memory/MemScratchPad.h"
 
 #include <algorithm>
@@ -10,6 +11,15 @@ namespace
 const wchar_t* const SourceFile = L"library/src/framework/threads/Thread";
 
 thread_local CThread* CallingThread = nullptr;
+
+// A thread's random draws start from its name: the same thread draws the same way in every run.
+unsigned int RandomSeedOf(const CString& name)
+{
+    unsigned int hash = 2166136261u;
+    for (unsigned int i = 0; i < name.length(); ++i)
+        hash = (hash ^ static_cast<unsigned char>(name[i])) * 16777619u;
+    return hash;
+}
 } // namespace
 
 CThread::CThread(const CString& name, UpdateFunction update, void* data, unsigned int scratchPadSize)
@@ -21,6 +31,9 @@ CThread::CThread(const CString& name, UpdateFunction update, void* data, unsigne
     ThreadId = id;
     ThreadHandle = handle;
     Started = handle != 0;
+    // Said by the thread that made it, so the line's place in the log does not depend on when the new thread runs.
+    if (Started)
+        CPlatformServices::OutputDebugLog(CString("Thread '") + Name + "' started on processor X\n");
     if (!Started)
     {
         RQWarning(false, "ThreadHandle", "library/src/framework/threads/Thread", __LINE__, "Assert!");
@@ -143,7 +156,7 @@ unsigned long CThread::ThreadEntryFunction(void* argument)
 {
     CThread& thread = *static_cast<CThread*>(argument);
     CallingThread = &thread;
-    CPlatformServices::OutputDebugLog(CString("Thread '") + thread.Name + "' started on processor X\n");
+    UseOwnRandomSequence(RandomSeedOf(thread.Name));
     while (!thread.ExitRequested)
     {
         UpdateFunction update;

@@ -6,6 +6,7 @@
 #include "framework/core/WorldObjectBase.h"
 #include "framework/game/GameFramework.h"
 #include "framework/io/XmlElement.h"
+#include "framework/math/RandomFraction.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -90,10 +91,10 @@ void CGameComponent_LootManager::GetRandomInventory(const CIndexedString& tag,
     }
     const unsigned int low = std::min(wantedLow, MaxItemsPerDraw);
     const unsigned int high = std::min(wantedHigh, MaxItemsPerDraw);
-    const unsigned int count = low + static_cast<unsigned int>(rand()) % (high - low + 1u);
+    const unsigned int count = low + static_cast<unsigned int>(RandomInteger()) % (high - low + 1u);
     for (unsigned int i = 0; i < count; ++i)
     {
-        const float x = static_cast<float>(rand() % 32767) / 32767.0f * table.TotalProbability;
+        const float x = ::RandomFraction() * table.TotalProbability;
         float sum = 0.0f;
         for (const CPossibleLoot& loot : table.Loot)
         {
