@@ -1,15 +1,17 @@
--- A thorn bush: whoever brushes against it loses four hit points, and the HUD's red bar ("demo.hud.health") shows
--- what is left of the player's maximum of ten (its template's "Health").
+-- A thorn bush: whoever brushes against it loses four hit points, once (a second brush finds the thorns already
+-- broken off on that side), and the HUD's red bar ("demo.hud.health") shows what is left of the player's maximum of
+-- ten (its template's "Health").
 local maximum = 10
+local scratched = {}
 
 function OnTouch(bush, toucher)
     local health = toucher:GetHealth()
-    if not health then
+    if not health or scratched[toucher:GetName()] then
         return
     end
+    scratched[toucher:GetName()] = true
     toucher:SetHealth(health - 4)
     health = toucher:GetHealth()
-    -- Kept off whole numbers, which would store an int that the gauge does not follow.
-    SetProperty("demo.hud.health", health / maximum * 0.998 + 0.001)
+    SetProperty("demo.hud.health", health / maximum)
     print("thorns: " .. toucher:GetName() .. " scratched, health " .. health .. " of " .. maximum)
 end
