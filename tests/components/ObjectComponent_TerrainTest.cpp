@@ -211,7 +211,7 @@ TEST_F(TerrainComponentTest, ReadingATerrainChildLeavesTheTerrainUnsetAndWriting
     const std::string text = ToText(written);
     EXPECT_NE(text.find("<Heightmap Resource=\"maps/x_heightmap.hmp\""), std::string::npos) << text;
     EXPECT_NE(text.find("<Terrain Resource=\"\""), std::string::npos) << text;
-    EXPECT_NE(text.find("<Lightmap resource=\"\""), std::string::npos) << text;
+    EXPECT_NE(text.find("<Lightmap Resource=\"\""), std::string::npos) << text;
 }
 
 // [SECTION] Activation
@@ -333,6 +333,84 @@ TEST_F(TerrainComponentTest, EachLayerKindAndTheBlendTextureChangeTheBakeAsTheyS
         ASSERT_NE(terrain->GetFinalTexture(), nullptr);
         ExpectPixel(*terrain->GetFinalTexture(), 3, 5, c.Expected);
     }
+}
+
+// The ground texture and lightmap as a level names them: PNG files read through the resource manager (and shared with
+// whatever else names them).
+class TerrainFilesTest : public TerrainComponentTest
+{
+protected:
+    void SetUp() override
+    {
+        TerrainComponentTest::SetUp();
+        for (const auto& [file, colour] : {std::pair<const char*, CColor>{"maps/ground.png", CColor(0.2f, 0.6f, 0.4f, 1)},
+                                          std::pair<const char*, CColor>{"maps/light.png", CColor(0.5f, 1, 1, 1)}})
+        {
+            Folder.WriteFile(file, "");
+            ASSERT_TRUE(Texture(8, colour)->WriteToFile(CFile(file))) << file;
+        }
+    }
+    static CResourceObject_Texture* Loaded(const char* file)
+    {
+        return dynamic_cast<CResourceObject_Texture*>(
+            CResourceObject::ResourceManager.GetResource(CFile(file), Class_CResourceObject_Texture, true));
+    }
+    static constexpr const char* LevelXml = "<NamedTextures><Texture name='terrain' resource='maps/ground.png'/>"
+                                            "</NamedTextures><Lightmap Resource='maps/light.png'/>";
+};
+
+// Coming back to a level: the mini-map drew the ground texture meanwhile, and its upload dropped the pixels the bake
+// reads. They are read from the file again: the bake is the ground's colour under the lightmap, not black.
+TEST_F(TerrainFilesTest, ABakeReadsAGroundTextureWhoseUploadDroppedItsPixelsFromItsFile)
+{
+    CResourceObject_Texture* ground = nullptr;
+    Log += CaptureStdoutOf([&] { ground = Loaded("maps/ground.png"); });
+    ASSERT_NE(ground, nullptr) << Log;
+    ground->ReleaseImageData();
+    CObjectComponent_Terrain* terrain = NewTerrain(LevelXml);
+    Log += CaptureStdoutOf([&] { terrain->PostSerialize(); });
+    ASSERT_NE(terrain->GetFinalTexture(), nullptr) << Log;
+    EXPECT_EQ(terrain->GetBaseTexture(), ground);
+    ExpectPixel(*terrain->GetFinalTexture(), 3, 5, CColor(0.1f, 0.6f, 0.4f, 1));
+    EXPECT_EQ(Log.find(" without its pixels"), std::string::npos) << Log;
+
+    // One made in memory has no file to read them from: the bake says so.
+    CSmartPointer<CResourceObject_Texture> made = Texture(8, CColor(1, 1, 1, 1));
+    made->ReleaseImageData();
+    terrain->SetNamedTexture(CIndexedString(CString("terrain"), CIndexedString::NoNumber), made.Get());
+    const std::string warned = CaptureStdoutOf([&] { terrain->BuildFinalTexture(); });
+    EXPECT_NE(warned.find("WARNING: terrain "), std::string::npos) << warned;
+    EXPECT_NE(warned.find(" bakes texture layer without its pixels"), std::string::npos) << warned;
+}
+
+// A saved state reads back what was written: the files it names, and no entry for the bake made in memory, which the
+// state read makes again the same.
+TEST_F(TerrainFilesTest, AWrittenStateReadsBackItsTexturesAndBakesTheSame)
+{
+    CObjectComponent_Terrain* first = NewTerrain(LevelXml);
+    Log += CaptureStdoutOf([&] { first->PostSerialize(); });
+    ASSERT_NE(first->GetFinalTexture(), nullptr) << Log;
+    CXmlElement written{CString("object")};
+    first->WriteToXML(written, true);
+    const std::string text = ToText(written);
+    EXPECT_NE(text.find("<Lightmap Resource=\"maps/light.png\""), std::string::npos) << text;
+    EXPECT_EQ(text.find("combined"), std::string::npos) << text;
+
+    auto* second = dynamic_cast<CObjectComponent_Terrain*>(
+        CClass::GetClassManager()->CreateClassFromName(CString("CObjectComponent_Terrain")));
+    Held.push_back(second);
+    Log += CaptureStdoutOf([&] {
+        second->ReadFromXML(written);
+        second->PostSerialize();
+    });
+    EXPECT_EQ(second->GetLightmap(), first->GetLightmap());
+    EXPECT_EQ(second->GetBaseTexture(), first->GetBaseTexture());
+    ASSERT_NE(second->GetFinalTexture(), nullptr) << Log;
+    EXPECT_NE(second->GetFinalTexture(), first->GetFinalTexture());
+    ExpectPixel(*second->GetFinalTexture(), 3, 5, CColor(0.1f, 0.6f, 0.4f, 1));
+    CXmlElement again{CString("object")};
+    second->WriteToXML(again, true);
+    EXPECT_EQ(ToText(again), text);
 }
 
 TEST_F(TerrainComponentTest, ANamedCombinedTextureIsAdoptedUnbakedAndShownByEveryChunk)

@@ -129,6 +129,26 @@ void ExpectTheClearingsMeshesAndFootprints(const CPngPicture& frame)
         return rgb[0] > 90 && rgb[1] > rgb[0] + 20 && rgb[2] > 100;
     })) << "no fogged needles at " << x << "," << y;
 }
+// The valley's hills in the top quarter of a picture from the camera that follows the player: their green, in the
+// darker and the lighter shades of the baked ground under its lightmap.
+void ExpectTheValleysHillsAtTheTop(const CPngPicture& frame)
+{
+    int green = 0, darker = 0, lighter = 0;
+    for (unsigned int y = 0; y < frame.Height / 4; ++y)
+        for (unsigned int x = 0; x < frame.Width; ++x)
+        {
+            const unsigned char* rgb = &frame.Pixels[(static_cast<size_t>(y) * frame.Width + x) * 3];
+            if (rgb[1] > rgb[0] + 15 && rgb[1] > rgb[2] + 30)
+            {
+                ++green;
+                darker += rgb[1] < 110 ? 1 : 0;
+                lighter += rgb[1] > 150 ? 1 : 0;
+            }
+        }
+    EXPECT_GT(green, 30000);
+    EXPECT_GT(darker, 4000);
+    EXPECT_GT(lighter, 4000);
+}
 // Copies the demo's loose files into the folder.
 void CopyDemo(CTempWorkingFolder& folder)
 {
@@ -529,23 +549,15 @@ TEST(ThreadDemoFrames, TheGliderFliesOverTheTexturedHills)
         SCOPED_TRACE(name);
         const CPngPicture frame = ReadPngPicture(folder.Path() + name, PNG_FORMAT_RGB);
         ASSERT_GT(frame.Width, 0u) << log;
-        int glider = 0, green = 0, darker = 0, lighter = 0;
+        int glider = 0;
         for (unsigned int y = 0; y < frame.Height / 4; ++y)
             for (unsigned int x = 0; x < frame.Width; ++x)
             {
                 const unsigned char* rgb = &frame.Pixels[(static_cast<size_t>(y) * frame.Width + x) * 3];
                 glider += rgb[2] > 140 && rgb[1] < 90 && rgb[0] > 50 && rgb[0] < 150 && rgb[2] > rgb[0] + 40 ? 1 : 0;
-                if (rgb[1] > rgb[0] + 15 && rgb[1] > rgb[2] + 30)
-                {
-                    ++green;
-                    darker += rgb[1] < 110 ? 1 : 0;
-                    lighter += rgb[1] > 150 ? 1 : 0;
-                }
             }
         EXPECT_GT(glider, 50);
-        EXPECT_GT(green, 30000);
-        EXPECT_GT(darker, 4000);
-        EXPECT_GT(lighter, 4000);
+        ExpectTheValleysHillsAtTheTop(frame);
     }
 
     int reports = 0;
@@ -848,6 +860,11 @@ TEST(ThreadDemoFrames, TheReadmeRunGoesToTheHollowThroughTheLoadingScreenAndBack
     EXPECT_GT(ghost, 150) << "ghost pixels in the pictures after the loading screen:" << ghostCounts;
     const CPngPicture readme = ReadPngPicture(folder.Path() + "/frames/12-ghost.png", PNG_FORMAT_RGB);
     ASSERT_GT(readme.Width, 0u) << log;
+    // The clearing is back as it was left, the valley's hills round it.
+    {
+        SCOPED_TRACE("12-ghost.png");
+        ExpectTheValleysHillsAtTheTop(readme);
+    }
     auto lit = [](const std::vector<bool>& star) { return size_t(std::count(star.begin(), star.end(), true)); };
     size_t most = 0;
     for (const std::vector<bool>& star : stars)

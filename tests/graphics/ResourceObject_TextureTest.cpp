@@ -379,6 +379,44 @@ TEST_F(TextureUploadTest, NewContextReloadsDroppedPixelsAndUploadsAgainOnNextUse
     ASSERT_TRUE(GetWindow()->MakeCurrent());
 }
 
+// A bake reads pixels on the CPU after the texture's upload dropped them: they come from the file again, and the
+// device texture made from them stays.
+TEST_F(TextureUploadTest, RestoringDroppedPixelsReadsTheFileAgainAndKeepsTheDeviceTexture)
+{
+    const std::string path = Folder.WriteFile("ground.tex26", std::vector<uint8_t>{10, 20, 30, 255});
+    auto texture = LoadFrom(path);
+    ASSERT_NE(texture, nullptr);
+    CaptureStdoutOf([&] { texture->GetClientTexture(); });
+    ASSERT_EQ(texture->GetNumMips(), 0u);
+    const unsigned int name = texture->GetClientTexture()->GetGLName();
+
+    CGLCallRecorder recorder;
+    bool restored = false;
+    CaptureStdoutOf([&] { restored = texture->RestoreImageData(); });
+    EXPECT_TRUE(restored);
+    EXPECT_EQ(CTestTextureReader::Reads, 2);
+    ASSERT_EQ(texture->GetNumMips(), 1u);
+    ExpectColor(texture->GetPixel(1, 1), 10 / 255.0f, 20 / 255.0f, 30 / 255.0f, 1.0f);
+    // Held pixels are not read again; the device texture is neither remade nor sent again.
+    EXPECT_TRUE(texture->RestoreImageData());
+    EXPECT_EQ(CTestTextureReader::Reads, 2);
+    EXPECT_EQ(CaptureStdoutOf([&] { texture->GetClientTexture(); }), "");
+    EXPECT_EQ(texture->GetClientTexture()->GetGLName(), name);
+    EXPECT_EQ(recorder.Count("glDeleteTextures"), 0u);
+    EXPECT_EQ(recorder.Count("glTexImage2D"), 0u);
+
+    // A file that now holds nothing, and a texture made in memory, have nothing to give.
+    auto gone = LoadFrom(path);
+    CaptureStdoutOf([&] { gone->GetClientTexture(); });
+    Folder.WriteFile("ground.tex26", std::vector<uint8_t>{1, 2});
+    CaptureStdoutOf([&] { EXPECT_FALSE(gone->RestoreImageData()); });
+    EXPECT_EQ(gone->GetNumMips(), 0u);
+    auto made = MakeTexture(2, 2, PF_RGBA8888, Ramp(16), "made");
+    CaptureStdoutOf([&] { made->GetClientTexture(); });
+    EXPECT_FALSE(made->RestoreImageData());
+    EXPECT_EQ(made->GetNumMips(), 0u);
+}
+
 TEST_F(TextureUploadTest, ReloadThatYieldsNothingForgetsTheLostContextsTexture)
 {
     const std::string path = Folder.WriteFile("gone.tex26", std::vector<uint8_t>{1, 2, 3, 4});

@@ -117,6 +117,16 @@ struct SGrid
     float Cell, Vertical, Slope;
 };
 
+// The bake reads its sources' pixels on the CPU. A texture drawn before (the mini-map draws the valley's ground)
+// dropped them once it was uploaded: they are read from its file again.
+void RestorePixelsToBake(CResourceObject_Texture& texture, const CObjectComponent_Terrain& terrain)
+{
+    if (!texture.RestoreImageData())
+        CLogOutput::OutputString(CString::Printf("WARNING: terrain %s bakes texture %s without its pixels\n",
+                                                 terrain.GetName().GetString().c_str(),
+                                                 texture.GetResourceName().c_str()));
+}
+
 void ReportMissingTerrainMaterial(const CResourceObject_Terrain& terrain, unsigned int index, int line)
 {
     RQAssert(false, "terrain_mat", SourceFile, line, "Assert! terrain_mat: %s has no terrain material %u\n",
@@ -280,6 +290,13 @@ void CObjectComponent_Terrain::BuildFinalTexture()
         if (CResourceObject_Texture* layer =
                 GetNamedTexture(CIndexedString(CString::Printf("terrainlayer%d", n), CIndexedString::NoNumber)))
             layers.push_back(layer);
+    CResourceObject_Texture* const blend = GetNamedTexture(BlendName());
+    RestorePixelsToBake(*BaseTexture, *this);
+    RestorePixelsToBake(*Lightmap, *this);
+    for (CResourceObject_Texture* source : layers)
+        RestorePixelsToBake(*source, *this);
+    if (blend)
+        RestorePixelsToBake(*blend, *this);
     const unsigned int width = std::max(Lightmap->GetWidth(), BaseTexture->GetWidth());
     const unsigned int height = std::max(Lightmap->GetHeight(), BaseTexture->GetHeight());
 
@@ -297,7 +314,7 @@ void CObjectComponent_Terrain::BuildFinalTexture()
                                       CTextureUtil::COMBINE_First);
     CTextureUtil::CombineTextures(target, target, *Lightmap, CTextureUtil::COMBINE_Multiply,
                                   CTextureUtil::COMBINE_Second);
-    if (const CResourceObject_Texture* blend = GetNamedTexture(BlendName()))
+    if (blend)
         CTextureUtil::CombineTextures(target, target, *blend, CTextureUtil::COMBINE_First,
                                       CTextureUtil::COMBINE_Second);
     SetNamedTexture(CombinedName(), FinalTexture.Get());
@@ -383,9 +400,15 @@ void CObjectComponent_Terrain::ReadFromXML(const CXmlElement& element)
 void CObjectComponent_Terrain::WriteToXML(CXmlElement& element, bool full) const
 {
     CObjectComponent_GraphicShape::WriteToXML(element, full);
+    // The bake made in memory has no file to name: it is made again from the sources when the state is read.
+    const CResourceObject_Texture* combined = GetNamedTexture(CombinedName());
+    CXmlElement* textures = element.getChildByName(CString("NamedTextures"));
+    if (textures && combined && RelativePath(combined).empty())
+        if (CXmlElement* entry = textures->FindElementWithAttributeValue(CString("name"), CombinedName().GetString()))
+            textures->removeChildElement(entry, true);
     AddChild(element, "Heightmap")->setAttribute(CString("Resource"), RelativePath(Heightmap.Get()));
     AddChild(element, "Terrain")->setAttribute(CString("Resource"), RelativePath(Terrain.Get()));
-    AddChild(element, "Lightmap")->setAttribute(CString("resource"), RelativePath(Lightmap.Get()));
+    AddChild(element, "Lightmap")->setAttribute(CString("Resource"), RelativePath(Lightmap.Get()));
 }
 
 void CObjectComponent_Terrain::PostSerialize()

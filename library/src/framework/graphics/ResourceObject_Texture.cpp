@@ -143,6 +143,31 @@ void CResourceObject_Texture::ReleaseImageData()
     OwnsImageData = false;
 }
 
+bool CResourceObject_Texture::RestoreImageData()
+{
+    const std::vector<CImageData>& levels = GetImageData();
+    if (!levels.empty() && levels[0].Data != nullptr)
+        return true;
+    if (GetFileSource().GetFullPathName().compare(CFile::NonExistant.GetFullPathName(), true) == 0)
+        return false;
+    CResourceObject* loaded = ResourceManager.LoadResource(GetFileSource());
+    const auto* texture = dynamic_cast<const CResourceObject_Texture*>(loaded);
+    // Only the same image: the device texture was made from it and is kept.
+    const bool same = texture != nullptr && !texture->GetImageData().empty() &&
+                      texture->GetImageData()[0].Data != nullptr && texture->GetWidth() == GetWidth() &&
+                      texture->GetHeight() == GetHeight() && texture->GetFormat() == GetFormat();
+    if (same)
+    {
+        ReleaseImageData();
+        const std::vector<CImageData>& source = texture->GetImageData();
+        for (size_t i = 0; i < source.size(); ++i)
+            ImageData.emplace_back(source[i].Data ? source[i].Size : 0, CopyBytes(source[i]));
+        OwnsImageData = true;
+    }
+    delete loaded;
+    return same;
+}
+
 unsigned int CResourceObject_Texture::GetBitsPerPixelOfFormat(EPixelFormat format)
 {
     switch (format)

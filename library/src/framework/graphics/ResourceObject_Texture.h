@@ -39,6 +39,9 @@ public:
     void SetImageData(CImageData& level, unsigned int width, unsigned int height, EPixelFormat format, bool owns);
     // Frees owned levels and empties the chain.
     void ReleaseImageData();
+    // For readers of the pixels on the CPU (a bake): pixels dropped after the upload are read from the file again and
+    // kept from then on; the device texture stays as it is. Whether level 0 holds its pixels.
+    bool RestoreImageData();
 
     virtual std::vector<CImageData>& GetImageData() { return ImageData; }
     virtual const std::vector<CImageData>& GetImageData() const { return ImageData; }
