@@ -1,5 +1,6 @@
 #include "framework/core/World.h"
 
+#include "framework/core/StopRequest.h"
 #include "framework/core/WorldChangeListener.h"
 #include "framework/game/GameFramework.h"
 #include "framework/io/CryptoEncoder.h"
@@ -192,6 +193,25 @@ TEST_F(World, LoadWorldGivesAnEmptyWorldForBadFiles)
     CWorld* world = CWorld::LoadWorld(CFile("upper.xml"));
     EXPECT_EQ(world->GetObjects().size(), 1u);
     EXPECT_NE(world->GetSpatialPartitioner(), nullptr);
+    delete world;
+}
+
+// SIGTERM during a long load: the loader ends at the next object instead of after the last.
+TEST_F(World, AStopRequestEndsALevelsLoadingAtTheNextObject)
+{
+    CTempWorkingFolder folder;
+    std::ofstream("three.xml") << "<world><object class='CTestLevelObject'/><object class='CTestLevelObject'/>"
+                                  "<object class='CTestLevelObject'/></world>";
+    RequestStop(15);
+    CWorld* world = nullptr;
+    const std::string log = CaptureStdoutOf([&] { world = CWorld::LoadWorld(CFile("three.xml")); });
+    ClearStopRequest();
+    EXPECT_TRUE(world->GetObjects().empty());
+    EXPECT_NE(log.find("WARNING: the level's loading stops, the program is asked to stop\n"), std::string::npos) << log;
+    delete world;
+
+    CaptureStdoutOf([&] { world = CWorld::LoadWorld(CFile("three.xml")); });
+    EXPECT_EQ(world->GetObjects().size(), 3u);
     delete world;
 }
 

@@ -3,6 +3,7 @@
 #include "Platform/Platform_Blackberry/PlatformMain.h"
 #include "Platform/opengles/ClientRenderer.h"
 #include "Platform/opengles/ClientShader.h"
+#include "framework/core/StopRequest.h"
 #include "framework/io/GameComponent_FileIOManager.h"
 #include "game/GameTestSupport.h"
 #include "support/GLTestContext.h"
@@ -14,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <csignal>
 #include <cstdlib>
 #include <memory>
 
@@ -243,6 +245,7 @@ TEST(Application, PlatformEntry_RunsTheFramesTheEventScriptAsksForThenCleansUp)
     CTempWorkingFolder folder;
     CWindowLog window;
     CRecordingWindow::CScopedFactory factory(&window);
+    folder.WriteFile("resources/hollowpinestorm/hollowpinestorm.gml", std::string("<Game name=\"entry\"/>"));
     // The recording window draws on no host surface: its capture is reported at the end, not left pending.
     folder.WriteFile("exit.events", std::string("2 capture never.png\n3 exit\n"));
     setenv("HOLLOWPINE_EVENT_SCRIPT", "exit.events", 1);
@@ -259,16 +262,62 @@ TEST(Application, PlatformEntry_RunsTheFramesTheEventScriptAsksForThenCleansUp)
     EXPECT_EQ(QELApplication::GlobalApplication, nullptr);
 }
 
-TEST(Application, PlatformEntry_RunsNoFrameWhenTheWindowCannotOpen)
+// A run whose event script cannot be read would never end: it stops before anything opens.
+TEST(Application, PlatformEntry_AnUnreadableEventScriptStopsTheRunBeforeItStarts)
+{
+    CTempWorkingFolder folder;
+    CWindowLog window;
+    CRecordingWindow::CScopedFactory factory(&window);
+    folder.WriteFile("resources/hollowpinestorm/hollowpinestorm.gml", std::string("<Game name=\"entry\"/>"));
+    setenv("HOLLOWPINE_EVENT_SCRIPT", "missing.events", 1);
+    const char* argv[] = {"hollowpine"};
+    CLogLines log;
+    CaptureStdoutOf([&] { EXPECT_EQ(bb_main(1, argv), 1); });
+    unsetenv("HOLLOWPINE_EVENT_SCRIPT");
+    EXPECT_EQ(log.Text, "ERROR: cannot read the event script 'missing.events': No such file or directory\n"
+                        "ERROR: the run stops before it starts\n");
+    EXPECT_TRUE(window.Calls.empty());
+    EXPECT_EQ(QELApplication::GlobalApplication, nullptr);
+}
+
+// SIGTERM's handler only records the request: the loop ends after the frame it came in, cleans up and gives the
+// signal's conventional status.
+TEST(Application, PlatformEntry_AStopRequestEndsTheLoopWithTheSignalsStatus)
+{
+    CTempWorkingFolder folder;
+    CWindowLog window;
+    window.OnSwap = [&window] {
+        if (window.Swaps == 2)
+            RequestStop(SIGTERM);
+    };
+    CRecordingWindow::CScopedFactory factory(&window);
+    folder.WriteFile("resources/hollowpinestorm/hollowpinestorm.gml", std::string("<Game name=\"entry\"/>"));
+    folder.WriteFile("exit.events", std::string("50 exit\n"));
+    setenv("HOLLOWPINE_EVENT_SCRIPT", "exit.events", 1);
+    const char* argv[] = {"hollowpine"};
+    CLogLines log;
+    CaptureStdoutOf([&] { EXPECT_EQ(bb_main(1, argv), 128 + SIGTERM); });
+    unsetenv("HOLLOWPINE_EVENT_SCRIPT");
+    EXPECT_EQ(window.Swaps, 2);
+    EXPECT_TRUE(log.Contains("Stopped by signal 15\n"));
+    EXPECT_FALSE(IsStopRequested());
+    EXPECT_EQ(CGameFramework::Game.Get(), nullptr);
+    EXPECT_EQ(QELApplication::GlobalApplication, nullptr);
+}
+
+TEST(Application, PlatformEntry_RunsNoFrameAndFailsWhenTheWindowCannotOpen)
 {
     CTempWorkingFolder folder;
     CRecordingWindow::CScopedFactory factory(nullptr);
+    folder.WriteFile("resources/hollowpinestorm/hollowpinestorm.gml", std::string("<Game name=\"entry\"/>"));
     folder.WriteFile("exit.events", std::string("3 exit\n"));
     setenv("HOLLOWPINE_EVENT_SCRIPT", "exit.events", 1);
     const int framesBefore = GRenderedFrameCount.load();
     const char* argv[] = {"hollowpine", "game.gml"};
-    const std::string out = CaptureStdoutOf([&] { EXPECT_EQ(bb_main(2, argv), 0); });
+    CLogLines log;
+    const std::string out = CaptureStdoutOf([&] { EXPECT_EQ(bb_main(2, argv), 1); });
     unsetenv("HOLLOWPINE_EVENT_SCRIPT");
+    EXPECT_TRUE(log.Contains("ERROR: the run stops: the game's window could not be made\n"));
     EXPECT_NE(out.find("GameWindow"), std::string::npos);
     EXPECT_EQ(out.find("InitializeStandalone took"), std::string::npos);
     EXPECT_EQ(GRenderedFrameCount.load(), framesBefore);

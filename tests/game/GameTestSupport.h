@@ -68,6 +68,8 @@ struct CWindowLog
     int Swaps = 0;
     bool Focus = true;
     bool Exclusive = false;
+    // Runs at each swap, after it is counted.
+    std::function<void()> OnSwap;
 };
 
 class CRecordingWindow : public CClientWindow
@@ -90,7 +92,12 @@ public:
     void SetViewport(int, int, int, int) override {}
     CWindowViewport GetViewport() const override { return CWindowViewport(); }
     float GetActualAspectRatio() const override { return 0.0f; }
-    void SwapBuffers() override { ++Log.Swaps; }
+    void SwapBuffers() override
+    {
+        ++Log.Swaps;
+        if (Log.OnSwap)
+            Log.OnSwap();
+    }
     bool SetSwapInterval(int interval) override
     {
         Log.Calls.push_back("SetSwapInterval " + std::to_string(interval));

@@ -86,7 +86,7 @@ protected:
     {
         char name[64];
         snprintf(name, sizeof(name), "/capture/frame_%05d.png", number);
-        return Folder.Home() + name;
+        return Folder.UserData() + name;
     }
 
     // Runs frames of that step and counts the captures they queue.
@@ -119,7 +119,7 @@ TEST_F(ThreadScreenCapture, WritesFlippedPngFramesNumberedFromZero)
     Game->EnableScreenCapture(true);
     EXPECT_FALSE(Game->ShowFrameStats);
     EXPECT_FALSE(Game->Cursor->IsShown());
-    EXPECT_TRUE(Exists(Folder.Home() + "/capture"));
+    EXPECT_TRUE(Exists(Folder.UserData() + "/capture"));
 
     // 0.05, then 0.1 > 1/15: every second frame is captured.
     EXPECT_EQ(RunFrames(4, 0.05f), 2u);

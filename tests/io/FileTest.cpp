@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <string>
+#include <vector>
 
 namespace
 {
@@ -208,19 +210,27 @@ TEST_F(FileTest, NameParts_SpecialEntries)
     EXPECT_FALSE(Raw("..").IsParentDirectoryFile());
 }
 
-TEST_F(FileTest, Folders_UserFoldersAreBelowHome)
+TEST_F(FileTest, Folders_UserFoldersAreInTheProgramsOwnDataFolder)
 {
-    EXPECT_EQ(Str(CFile::GetUserDataDirectory().GetFullPathName()), Folder.Home());
-    EXPECT_EQ(Str(CFile::GetUserGameDirectory().GetFullPathName()), Folder.Home() + "/game");
-    EXPECT_EQ(Str(CFile::GetUserEditorDirectory().GetFullPathName()), Folder.Home() + "/editor");
-    EXPECT_EQ(Str(CFile::GetUserLogDirectory().GetFullPathName()), Folder.Home() + "/logs");
+    const std::string data = Folder.UserData();
+    EXPECT_EQ(Str(CFile::GetUserDataDirectory().GetFullPathName()), data);
+    EXPECT_EQ(Str(CFile::GetUserGameDirectory().GetFullPathName()), data + "/game");
+    EXPECT_EQ(Str(CFile::GetUserEditorDirectory().GetFullPathName()), data + "/editor");
+    EXPECT_EQ(Str(CFile::GetUserLogDirectory().GetFullPathName()), data + "/logs");
 
     testing::internal::CaptureStdout();
     CFile::ValidateAppDirectories();
-    EXPECT_EQ(testing::internal::GetCapturedStdout(), "Creating folder " + Folder.Home() + "/game\nCreating folder " +
-                                                          Folder.Home() + "/editor\nCreating folder " + Folder.Home() +
-                                                          "/logs\n");
+    std::string expected;
+    for (const std::string& made : {Folder.Home() + "/.local", Folder.Home() + "/.local/share", data, data + "/game",
+                                    data + "/editor", data + "/logs"})
+        expected += "Creating folder " + made + "\n";
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), expected);
     EXPECT_TRUE(CFile::GetUserLogDirectory().IsDirectory());
+    // Nothing but the data folder's parents appears in HOME.
+    std::vector<std::string> inHome;
+    for (const auto& entry : std::filesystem::directory_iterator(Folder.Home()))
+        inHome.push_back(entry.path().filename().string());
+    EXPECT_EQ(inHome, std::vector<std::string>{".local"});
 
     testing::internal::CaptureStdout();
     CFile("saves/slot/a.sav").ValidatePath();

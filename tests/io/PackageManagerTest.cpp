@@ -429,9 +429,9 @@ TEST_F(PackageTest, PackageTable_ExtractFilesWritesMissingFilesOnly)
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
     EXPECT_FALSE(std::filesystem::exists(Folder.Home() + "/missing"));
 
-    Folder.WriteFile("home/resources/music/a.mp3", "kept");
+    Folder.WriteFile("home/.local/share/hollowpine/resources/music/a.mp3", "kept");
     EXPECT_EQ(ExtractOwnFiles("Mp3"), "Extracting file: resources/music/b.mp3\n");
-    const std::string music = Folder.Home() + "/resources/music/";
+    const std::string music = Folder.UserData() + "/resources/music/";
     EXPECT_EQ(CTempWorkingFolder::ReadFile(music + "a.mp3"), std::vector<uint8_t>({'k', 'e', 'p', 't'}));
     const std::vector<uint8_t> b = CTempWorkingFolder::ReadFile(music + "b.mp3");
     EXPECT_EQ(std::string(b.begin(), b.end()), "tune b");
@@ -447,8 +447,8 @@ TEST_F(PackageTest, PackageTable_ExtractFilesRemovesAndReportsWhatItCannotWrite)
     writer.Add("resources/full/long.song", tune, EWadEntryMode::Compressed);
     writer.Add("blocked/cannot.song", "x", EWadEntryMode::Stored);
     ASSERT_TRUE(Mount("songs.wad", writer.Build()));
-    Folder.WriteFile("home/blocked", "a file where the folder would go");
-    const std::string target = Folder.Home() + "/resources/full/long.song";
+    Folder.WriteFile("home/.local/share/hollowpine/blocked", "a file where the folder would go");
+    const std::string target = Folder.UserData() + "/resources/full/long.song";
 
     rlimit previous;
     ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &previous), 0);
@@ -461,12 +461,12 @@ TEST_F(PackageTest, PackageTable_ExtractFilesRemovesAndReportsWhatItCannotWrite)
     std::signal(SIGXFSZ, handler);
 
     EXPECT_NE(log.find("ERROR: could not write " + target + ": File too large, removed\n"), std::string::npos) << log;
-    EXPECT_NE(log.find("ERROR: could not create " + Folder.Home() + "/blocked/cannot.song: Not a directory\n"),
+    EXPECT_NE(log.find("ERROR: could not create " + Folder.UserData() + "/blocked/cannot.song: Not a directory\n"),
               std::string::npos)
         << log;
     EXPECT_FALSE(std::filesystem::exists(target));
 
-    EXPECT_EQ(ExtractOwnFiles("song"), "Extracting file: blocked/cannot.song\nERROR: could not create " + Folder.Home() +
+    EXPECT_EQ(ExtractOwnFiles("song"), "Extracting file: blocked/cannot.song\nERROR: could not create " + Folder.UserData() +
                                            "/blocked/cannot.song: Not a directory\n"
                                            "Extracting file: resources/full/long.song\n");
     EXPECT_EQ(CTempWorkingFolder::ReadFile(target), tune);
@@ -480,10 +480,11 @@ TEST_F(PackageTest, PackageTable_ExtractFilesSkipsNamesThatLeaveTheFolder)
         writer.Add(name, name, EWadEntryMode::Stored);
     ASSERT_TRUE(Mount("escape.wad", writer.Build()));
 
+    std::filesystem::create_directories(Folder.UserData());
     testing::internal::CaptureStdout();
     CFile::GetPackageManager()->ExtractFiles(CFile::GetUserDataDirectory(), "tune");
     const std::string log = testing::internal::GetCapturedStdout();
-    const std::string home = Folder.Home();
+    const std::string home = Folder.UserData();
     EXPECT_NE(log.find("ERROR: packed file ../escaped.tune would be extracted outside " + home), std::string::npos)
         << log;
     EXPECT_NE(log.find("ERROR: packed file resources/../../up.tune would be extracted outside"), std::string::npos)

@@ -28,6 +28,11 @@ CTempWorkingFolder::CTempWorkingFolder()
         HadHome = true;
         PreviousHome = home;
     }
+    if (const char* data = std::getenv("XDG_DATA_HOME"))
+    {
+        HadDataHome = true;
+        PreviousDataHome = data;
+    }
     std::string pattern = (fs::temp_directory_path() / "enginetest_XXXXXX").string();
     if (!mkdtemp(pattern.data()))
         throw std::runtime_error("mkdtemp failed");
@@ -37,6 +42,7 @@ CTempWorkingFolder::CTempWorkingFolder()
     if (chdir(Root.c_str()) != 0)
         throw std::runtime_error("chdir failed");
     setenv("HOME", HomeFolder.c_str(), 1);
+    unsetenv("XDG_DATA_HOME");
     ++Active;
 }
 
@@ -49,6 +55,10 @@ CTempWorkingFolder::~CTempWorkingFolder()
         setenv("HOME", PreviousHome.c_str(), 1);
     else
         unsetenv("HOME");
+    if (HadDataHome)
+        setenv("XDG_DATA_HOME", PreviousDataHome.c_str(), 1);
+    else
+        unsetenv("XDG_DATA_HOME");
     std::error_code ignored;
     fs::remove_all(Root, ignored);
 }

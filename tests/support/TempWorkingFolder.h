@@ -1,5 +1,5 @@
 // Runs a test in a fresh temporary folder that is the process's working folder, with HOME pointing at its "home"
-// subfolder. Every test gets its own paths, so the process-wide package table never mixes tests.
+// subfolder and XDG_DATA_HOME unset, so the program's user data folder is UserData() inside it. Every test gets its own paths, so the process-wide package table never mixes tests.
 #pragma once
 
 #include "framework/UI/UIRegisterClasses.h"
@@ -18,6 +18,8 @@ public:
 
     const std::string& Path() const { return Root; }
     const std::string& Home() const { return HomeFolder; }
+    // Where the program keeps what it writes for the user.
+    std::string UserData() const { return HomeFolder + "/.local/share/hollowpine"; }
 
     // Writes a file below the working folder (relative path), creating its folders.
     std::string WriteFile(const std::string& relative, const std::vector<uint8_t>& bytes) const;
@@ -32,6 +34,8 @@ private:
     std::string PreviousFolder;
     std::string PreviousHome;
     bool HadHome = false;
+    std::string PreviousDataHome;
+    bool HadDataHome = false;
     static int Active;
 };
 

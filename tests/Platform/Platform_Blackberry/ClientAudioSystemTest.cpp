@@ -28,7 +28,7 @@ class ThreadClientAudioSystem : public testing::Test
 protected:
     void SetUp() override
     {
-        Folder.WriteFile("home/music/theme.mp3", CTempWorkingFolder::ReadFile(ThemeMusic));
+        Folder.WriteFile("home/.local/share/hollowpine/music/theme.mp3", CTempWorkingFolder::ReadFile(ThemeMusic));
         Audio = CClientAudioSystem::Get();
     }
     void TearDown() override { CClientAudioSystem::Destroy(); }
@@ -88,7 +88,7 @@ TEST_F(ThreadClientAudioSystem, MusicPlaysFromTheUserDataFolderWithVolumeLevels)
     CLogLines log;
     Audio->PlayFileWithHardwareStreaming(CFile("music/theme.mp3"), false);
     EXPECT_TRUE(Player.IsPlaying());
-    EXPECT_EQ(Player.GetInputPath(), CString((Folder.Home() + "/music/theme.mp3").c_str()));
+    EXPECT_EQ(Player.GetInputPath(), CString((Folder.UserData() + "/music/theme.mp3").c_str()));
     // Music always repeats.
     EXPECT_TRUE(WaitUntil([&] { return Player.GetFramesPlayed() > 0; }));
     const struct
@@ -120,7 +120,7 @@ TEST_F(ThreadClientAudioSystem, InactiveThenActiveRestartsTheSameMusicFromItsBeg
     DrainPlatformEvents(false);
     EXPECT_TRUE(Player.IsPlaying());
     EXPECT_LT(Player.GetFramesPlayed(), 6000u);
-    EXPECT_EQ(Player.GetInputPath(), CString((Folder.Home() + "/music/theme.mp3").c_str()));
+    EXPECT_EQ(Player.GetInputPath(), CString((Folder.UserData() + "/music/theme.mp3").c_str()));
     // The sound output goes on.
     EXPECT_TRUE(WaitUntil([&] { return Player.GetFramesPlayed() > 6000; }));
 }
@@ -140,7 +140,7 @@ TEST_F(ThreadClientAudioSystem, AMissingFileIsSkippedSilentlyAndAnUnreadableOneI
     EXPECT_EQ(log.Text, "");
     Audio->StopHardwareStreaming();
 
-    Folder.WriteFile("home/music/broken.mp3", std::string("not an mp3 at all"));
+    Folder.WriteFile("home/.local/share/hollowpine/music/broken.mp3", std::string("not an mp3 at all"));
     Audio->PlayFileWithHardwareStreaming(CFile("music/broken.mp3"), true);
     EXPECT_FALSE(Player.IsPlaying());
     EXPECT_EQ(log.Text, "mmr_input_attach: error 11 (MMR_ERROR_MEDIA_CORRUPTED)\n");

@@ -121,14 +121,37 @@ TEST_F(HostFileTest, Folders_FailedCreationIsReported)
     EXPECT_FALSE(CFile("plain/sub").IsDirectory());
 }
 
-TEST_F(HostFileTest, Folders_WorkingAndUserData)
+TEST_F(HostFileTest, Folders_WorkingAndUserDataFolderOfItsOwn)
 {
     EXPECT_EQ(std::string(CFile::GetWorkingDirectory().GetFullPathName().c_str()), Wd);
     EXPECT_EQ(CFile::GetWorkingDirectory().GetPathFormat(), CFile::PathFormat_Absolute);
     EXPECT_EQ(std::string(CFile::GetCookedResourceDirectory().c_str()), "resources");
-    EXPECT_EQ(std::string(CFile::GetUserDataDirectory().GetFullPathName().c_str()), Folder.Home());
-    unsetenv("HOME");
-    EXPECT_EQ(std::string(CFile::GetUserDataDirectory().GetFullPathName().c_str()), Wd);
+    EXPECT_EQ(std::string(CFile::GetUserDataDirectory().GetFullPathName().c_str()), Folder.UserData());
+    // The program's own folder below XDG_DATA_HOME when that is an absolute path, else below HOME's default data
+    // folder, else in the working folder: never HOME itself. (The temporary folder restores both variables.)
+    const struct
+    {
+        const char* DataHome;
+        bool Home;
+        std::string Expected;
+    } cases[] = {{"/data/elsewhere", true, "/data/elsewhere/hollowpine"},
+                 {"relative/data", true, Folder.UserData()},
+                 {"", true, Folder.UserData()},
+                 {"/data/elsewhere", false, "/data/elsewhere/hollowpine"},
+                 {nullptr, false, Wd + "/hollowpine"}};
+    for (const auto& entry : cases)
+    {
+        if (entry.DataHome)
+            setenv("XDG_DATA_HOME", entry.DataHome, 1);
+        else
+            unsetenv("XDG_DATA_HOME");
+        if (entry.Home)
+            setenv("HOME", Folder.Home().c_str(), 1);
+        else
+            unsetenv("HOME");
+        EXPECT_EQ(std::string(CFile::GetUserDataDirectory().GetFullPathName().c_str()), entry.Expected)
+            << (entry.DataHome ? entry.DataHome : "(unset)") << (entry.Home ? " with HOME" : " without HOME");
+    }
 }
 
 TEST_F(HostFileTest, Stat_SizesAndKinds)

@@ -5,7 +5,12 @@
 #include "Platform/host/HostEventQueue.h"
 #include "Platform/host/HostEventScript.h"
 #include "WadWriter.h"
+#include "framework/UI/UIManager.h"
+#include "framework/UI/UIScreen.h"
 #include "framework/core/IndexedString.h"
+#include "framework/game/GameFramework.h"
+#include "framework/graphics/GraphicsObject_DebugText.h"
+#include "framework/graphics/SceneGraph.h"
 #include "framework/input/GameInput.h"
 #include "framework/input/InputControlBase.h"
 #include "framework/input/InputDevice_PlatformNative.h"
@@ -16,6 +21,7 @@
 
 #include <gtest/gtest.h>
 
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -30,16 +36,16 @@ TEST(PlatformMain, PackedMusicIsCopiedIntoTheUserDataFolderKeepingFilesThere)
     bool mounted = false;
     CaptureStdoutOf([&] { mounted = CGameComponent_FileIOManager::RegisterPackageFile(CFile("startup.wad"), false); });
     ASSERT_TRUE(mounted);
-    folder.WriteFile("home/resources/startup/old.mp3", std::string("tune already there"));
+    folder.WriteFile("home/.local/share/hollowpine/resources/startup/old.mp3", std::string("tune already there"));
 
     CaptureStdoutOf([] { ExtractMusicFiles(); });
     const auto text = [](const std::string& path) {
         const std::vector<uint8_t> bytes = CTempWorkingFolder::ReadFile(path);
         return std::string(bytes.begin(), bytes.end());
     };
-    EXPECT_EQ(text(folder.Home() + "/resources/startup/new.mp3"), "new tune");
-    EXPECT_EQ(text(folder.Home() + "/resources/startup/old.mp3"), "tune already there");
-    EXPECT_TRUE(CTempWorkingFolder::ReadFile(folder.Home() + "/resources/startup/notes.txt").empty());
+    EXPECT_EQ(text(folder.UserData() + "/resources/startup/new.mp3"), "new tune");
+    EXPECT_EQ(text(folder.UserData() + "/resources/startup/old.mp3"), "tune already there");
+    EXPECT_TRUE(CTempWorkingFolder::ReadFile(folder.UserData() + "/resources/startup/notes.txt").empty());
 }
 
 TEST(PlatformMain, TheSensorExistsOnlyForAScriptThatTilts)
@@ -78,5 +84,48 @@ TEST(PlatformMain, TheGameInputsPollReadsThePlatformDevice)
     EXPECT_TRUE(CGameInput::InputManager.GetEvents().front().Control->GetKeyReleased());
     CGameInput::InputManager.GetInput(false);
     EXPECT_TRUE(CGameInput::InputManager.GetEvents().empty());
+    CGameInput::InputManager.Reset();
+}
+
+// F4 on the keyboard reaches the UI manager's frame-rate switch through the platform device: from the next frame on the
+// frame statistics line shows the frame rate as a number, until F4 comes again.
+TEST(PlatformMain, F4SwitchesTheFrameRateReadOutOnAndOff)
+{
+    CTempWorkingFolder folder;
+    CGameInput::InputManager.Reset();
+    CaptureStdoutOf([] { NewTestFramework(); });
+    CGameFramework& game = *CGameFramework::Game;
+    CGameInput::InputManager.AddInputDevice(
+        new CInputDevice_PlatformNative(Class_CInputDevice_PlatformNative.GetUniqueObjectName()));
+    CHostEventQueue::Clear();
+    CaptureStdoutOf([&] {
+        // The switches answer while a screen is shown, as the HUD is in play.
+        game.UIManager->ShowScreen(*new CUIScreen(CString("hud")), CString(), -1, false);
+        game.UIManager->Update(0.0f);
+    });
+    CGraphicsObject_DebugText& text = *game.UIManager->GetUISceneGraph()->GetDebugText();
+    // A frame of 20 ms with F4 pressed or not; the read-out it shows, empty without one.
+    const auto frame = [&](bool pressF4) {
+        if (pressF4)
+            CHostEventQueue::Push(CHostEvent::KeyDown(HostKeySymbol_F4));
+        DrainPlatformEvents(false);
+        std::string shown;
+        CaptureStdoutOf([&] {
+            CGameInput::InputManager.GetInput(false);
+            game.Update(0.02f);
+            if (!text.GetScreenTextObjects().empty())
+                shown = text.GetScreenTextObjects().back().Text.c_str();
+            game.Render();
+        });
+        return shown;
+    };
+    EXPECT_EQ(frame(false), "");
+    const std::string pressed = frame(true);
+    EXPECT_TRUE(std::regex_match(pressed, std::regex("FPS: 50\\.0 Tris: [0-9]+ DrwCl: [0-9]+"))) << pressed;
+    const std::string next = frame(false);
+    EXPECT_TRUE(std::regex_match(next, std::regex("FPS: 50\\.0 .*"))) << next;
+    EXPECT_EQ(frame(true), "");
+    EXPECT_EQ(frame(false), "");
+    CaptureStdoutOf([] { CGameFramework::Game = nullptr; });
     CGameInput::InputManager.Reset();
 }

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <string>
 #include <vector>
 
 namespace
@@ -199,10 +200,23 @@ TEST(HostEventScript, TheEnvironmentNamesTheFile)
     EXPECT_TRUE(script.LoadFromEnvironment());
     EXPECT_EQ(Frame(script, 3).size(), 1u);
 
-    CLogLines log;
-    setenv(CHostEventScript::EnvironmentVariable, "absent.txt", 1);
-    EXPECT_FALSE(script.LoadFromEnvironment());
-    EXPECT_TRUE(script.IsEmpty());
-    EXPECT_EQ(log.Text, "WARNING: cannot read the event script 'absent.txt'\n");
+    // A missing file, and a folder (which opens but does not read), are reported as errors and leave no script.
+    folder.WriteFile("folder/inside.txt", std::string("1 exit\n"));
+    const struct
+    {
+        const char* Path;
+        const char* Reason;
+    } unreadable[] = {{"absent.txt", "No such file or directory"}, {"folder", "Is a directory"}};
+    for (const auto& entry : unreadable)
+    {
+        ASSERT_TRUE(script.LoadFromEnvironment());
+        CLogLines log;
+        setenv(CHostEventScript::EnvironmentVariable, entry.Path, 1);
+        EXPECT_FALSE(script.LoadFromEnvironment());
+        EXPECT_TRUE(script.IsEmpty());
+        EXPECT_EQ(log.Text, std::string("ERROR: cannot read the event script '") + entry.Path + "': " + entry.Reason +
+                                "\n");
+        setenv(CHostEventScript::EnvironmentVariable, path.c_str(), 1);
+    }
     unsetenv(CHostEventScript::EnvironmentVariable);
 }

@@ -2,10 +2,12 @@
 // a writer woken out of its wait.
 
 #include "Platform/host/HostSdlPcmChannel.h"
+#include "support/TempWorkingFolder.h"
 #include "support/WaitUntil.h"
 
 #include <gtest/gtest.h>
 
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -106,4 +108,36 @@ TEST(HostSdlPcmChannel, ParametersOutsideTheDevicesRangeAreRefused)
         EXPECT_LT(channel.SetParams(params), 0) << c.Rate << " " << c.Voices << " " << c.Fragment;
     }
     EXPECT_LT(channel.Prepare(), 0);
+}
+
+// Without a sound server or an ALSA playback device the channel goes straight to the dummy driver (the libraries
+// would each print a page of errors while SDL tried them).
+TEST(HostSdlPcmChannelOutput, ASoundOutputIsASoundServerOrAnAlsaPlaybackDevice)
+{
+    CTempWorkingFolder folder;
+    folder.WriteFile("none/.keep", std::string());
+    folder.WriteFile("capture/pcmC0D0c", std::string());
+    folder.WriteFile("capture/controlC0", std::string());
+    folder.WriteFile("playback/pcmC1D3p", std::string());
+    folder.WriteFile("pulse/pulse/native", std::string());
+    folder.WriteFile("pipewire/pipewire-0", std::string());
+    const std::string root = folder.Path() + "/";
+    const struct
+    {
+        std::string Devices;
+        std::string Runtime;
+        const char* Pulse;
+        bool Expected;
+    } cases[] = {{root + "none", root + "none", nullptr, false},
+                 {root + "missing", "", "", false},
+                 {root + "capture", root + "none", nullptr, false},
+                 {root + "playback", root + "none", nullptr, true},
+                 {root + "none", root + "pulse", nullptr, true},
+                 {root + "none", root + "pipewire", nullptr, true},
+                 {root + "none", root + "none", "tcp:127.0.0.1", true}};
+    for (const auto& entry : cases)
+        EXPECT_EQ(CHostSdlPcmChannel::HasSoundOutput(entry.Devices.c_str(), entry.Runtime.c_str(), entry.Pulse),
+                  entry.Expected)
+            << entry.Devices << " " << entry.Runtime << " " << (entry.Pulse ? entry.Pulse : "(null)");
+    EXPECT_FALSE(CHostSdlPcmChannel::HasSoundOutput(nullptr, nullptr, nullptr));
 }

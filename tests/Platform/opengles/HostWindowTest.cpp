@@ -1,6 +1,7 @@
 // The host GL context the backend is tested on, the GL entry-point table and the rule for names of lost contexts.
 
 #include "support/GLTestContext.h"
+#include "support/LogLines.h"
 #include "support/StdoutCapture.h"
 
 #include <gtest/gtest.h>
@@ -105,5 +106,33 @@ TEST_F(HostWindowTest, NamesAreDeletedOnlyInTheirOwnContext)
     EXPECT_EQ(CHostGLContext::GetCurrentGeneration(), 0u);
     ASSERT_TRUE(GetWindow()->MakeCurrent());
     EXPECT_EQ(CHostGLContext::GetCurrentGeneration(), shared);
+}
+// A display too large to draw is refused before anything is made, and one past the GL's limits once its context
+// says so; the shared context is current again afterwards.
+TEST_F(HostWindowTest, AWindowBeyondWhatCanBeDrawnIsRefusedWithAMessage)
+{
+    {
+        CLogLines log;
+        EXPECT_EQ(CHostWindow::Create(16384, 16384, "huge"), nullptr);
+        EXPECT_EQ(CHostWindow::Create(7681, 4320, "huge"), nullptr);
+        EXPECT_EQ(log.Text, "ERROR: a window of 16384 x 16384 is too large: at most 33177600 pixels (7680 x 4320)\n"
+                            "ERROR: a window of 7681 x 4320 is too large: at most 33177600 pixels (7680 x 4320)\n");
+    }
+    GHostGL.GetIntegerv = [](GLenum name, GLint* value) {
+        if (name == GL_MAX_VIEWPORT_DIMS)
+            value[0] = value[1] = 48;
+        else if (name == GL_MAX_RENDERBUFFER_SIZE)
+            *value = 40;
+        else
+            CHostGL::Driver().GetIntegerv(name, value);
+    };
+    {
+        CLogLines log;
+        EXPECT_EQ(CHostWindow::Create(64, 16, "wide"), nullptr);
+        EXPECT_EQ(log.Text, "ERROR: a window of 64 x 16 is beyond what the GL draws (at most 40 x 40)\n");
+        EXPECT_NE(CHostWindow::Create(40, 16, "fits"), nullptr);
+    }
+    GHostGL = CHostGL::Driver();
+    ASSERT_TRUE(GetWindow()->MakeCurrent());
 }
 } // namespace

@@ -26,8 +26,15 @@ CString CFile::GetCookedResourceDirectory() { return CString("resources"); }
 
 CFile CFile::GetUserDataDirectory()
 {
+    // One folder of the program's own keeps what it writes for the user, so nothing else lands in HOME. A relative
+    // XDG_DATA_HOME is to be ignored; without HOME the folder sits in the working folder.
+    const char* data = std::getenv("XDG_DATA_HOME");
+    if (data && data[0] == '/')
+        return CFile(CString(data) + "/hollowpine");
     const char* home = std::getenv("HOME");
-    return CFile(CString(home ? home : ""));
+    if (home && home[0] == '/')
+        return CFile(CString(home) + "/.local/share/hollowpine");
+    return CFile(GetWorkingDirectory().GetFullPathName() + "/hollowpine");
 }
 
 bool CFile::IsDirectory() const

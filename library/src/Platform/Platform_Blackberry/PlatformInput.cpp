@@ -111,6 +111,8 @@ bool CPlatformInput::GetInput(CControlMap& controls, std::vector<CInputEvent>& e
     CountDownGesture(controls, MenuSwiped, EGameInputControl_Controller_Button_Start, events);
     CountDownGesture(controls, BackGestureSwiped, EGameInputControl_Key_BackTick, events);
     CountDownGesture(controls, BackspacePressed, EGameInputControl_Key_Back, events);
+    // The UI manager's F4 switch shows the frame statistics.
+    CountDownGesture(controls, FrameRateKeyPressed, EGameInputControl_Key_F4, events);
     return true;
 }
 

@@ -9,6 +9,7 @@
 #include "Platform/host/HostEventScript.h"
 #include "Platform/host/HostWindow.h"
 #include "framework/core/LogOutput.h"
+#include "framework/core/StopRequest.h"
 #include "framework/game/Application.h"
 #include "framework/graphics/ResourceObject_Texture.h"
 #include "framework/io/File.h"
@@ -16,16 +17,24 @@
 #include "framework/io/PackageManager.h"
 #include "framework/math/RandomFraction.h"
 
+#include <sys/stat.h>
+#include <sys/syscall.h>
+#include <sys/time.h>
+#include <unistd.h>
+
+#include <csignal>
 #include <cstddef>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <string>
 
 CTouchInputTracker TouchTracker;
 CString AsciiInputBuffer;
 int BackspacePressed = 0;
 int MenuSwiped = 0;
 int BackGestureSwiped = 0;
+int FrameRateKeyPressed = 0;
 const int HeldKeySymbols[HeldKeyCount] = {HostKeySymbol_Up, HostKeySymbol_Down, HostKeySymbol_Left, HostKeySymbol_Right,
                                           HostKeySymbol_W,  HostKeySymbol_A,    HostKeySymbol_S,    HostKeySymbol_D};
 CPolledButton HeldKeys[HeldKeyCount];
@@ -88,6 +97,8 @@ void HandleScreenEvent(const CHostEvent& event)
             AsciiInputBuffer += static_cast<char>(event.KeySymbol);
         else if (event.KeySymbol == HostKeySymbol_Backspace)
             BackspacePressed = 2;
+        else if (event.KeySymbol == HostKeySymbol_F4)
+            FrameRateKeyPressed = 2;
         break;
     }
     case HostScreenEvent_TouchDown:
@@ -127,6 +138,112 @@ CPlatformInput::SViewport ApplicationViewport()
         return {0.0f, 0.0f, 1023.0f, 599.0f};
     const CWindowViewport viewport = app->Window->GetViewport();
     return {viewport.Left, viewport.Top, viewport.Right, viewport.Bottom};
+}
+
+const char* const GameDescription = "resources/hollowpinestorm/hollowpinestorm.gml";
+// The folder the run started in when the game was found beside the program instead: captures named relative to it
+// still land there. Empty when the run stays in its working folder.
+std::string LaunchFolder;
+
+bool HasGame(const std::string& folder)
+{
+    struct stat info;
+    return stat((folder + "/" + GameDescription).c_str(), &info) == 0 && S_ISREG(info.st_mode);
+}
+
+// The game is looked up from the working folder; a program started elsewhere finds it beside itself (it is built
+// into build/<preset>/src/ of the checkout) and works from there. False, with the reason, when neither has it.
+bool FindGameFolder()
+{
+    LaunchFolder.clear();
+    const std::string here = CFile::GetWorkingDirectory().GetFullPathName().c_str();
+    if (HasGame(here))
+        return true;
+    char program[4096];
+    const ssize_t length = readlink("/proc/self/exe", program, sizeof(program) - 1);
+    std::string folder = length > 0 ? std::string(program, static_cast<size_t>(length)) : std::string();
+    const std::string programFolder = folder.substr(0, folder.rfind('/'));
+    for (int up = 0; up < 5; ++up)
+    {
+        const size_t slash = folder.rfind('/');
+        if (slash == std::string::npos || slash == 0)
+            break;
+        folder.resize(slash);
+        if (HasGame(folder) && chdir(folder.c_str()) == 0)
+        {
+            LaunchFolder = here;
+            CLogOutput::Printf("The game is beside the program: running in %s\n", folder.c_str());
+            return true;
+        }
+    }
+    CLogOutput::Printf("ERROR: %s is neither in the working folder %s nor beside the program in %s: start the "
+                       "program from the project's folder\n",
+                       GameDescription, here.c_str(), programFolder.c_str());
+    return false;
+}
+
+// A capture named relative to the folder the run started in.
+CString CapturePath(const CString& path)
+{
+    if (LaunchFolder.empty() || path.length() == 0 || path.c_str()[0] == '/')
+        return path;
+    return CString(LaunchFolder.c_str()) + "/" + path;
+}
+
+// SIGTERM and SIGINT ask the main loop to stop; whatever still runs after this long (a long load or frame) ends with
+// the signal's conventional status, and so does a second signal.
+const long StopGraceMicroseconds = 750000;
+struct sigaction PreviousTerm, PreviousInt, PreviousAlarm;
+// Set once a signal started the grace period: the process is on its way out, and the period stays armed to its end.
+volatile std::sig_atomic_t GraceStarted = 0;
+
+// Straight to the kernel: exit handlers (a sanitizer's leak check among them) are not safe in a signal handler and
+// could take longer than the grace period.
+[[noreturn]] void ExitAtOnce(int status)
+{
+    syscall(SYS_exit_group, status);
+    _exit(status);
+}
+
+void StopNow(int)
+{
+    ExitAtOnce(128 + GetStopSignal());
+}
+
+void OnStopSignal(int signal)
+{
+    if (IsStopRequested())
+        ExitAtOnce(128 + signal);
+    RequestStop(signal);
+    GraceStarted = 1;
+    itimerval grace{};
+    grace.it_value.tv_usec = StopGraceMicroseconds;
+    setitimer(ITIMER_REAL, &grace, nullptr);
+}
+
+void InstallStopSignals()
+{
+    ClearStopRequest();
+    GraceStarted = 0;
+    struct sigaction action{};
+    sigemptyset(&action.sa_mask);
+    action.sa_handler = OnStopSignal;
+    sigaction(SIGTERM, &action, &PreviousTerm);
+    sigaction(SIGINT, &action, &PreviousInt);
+    action.sa_handler = StopNow;
+    sigaction(SIGALRM, &action, &PreviousAlarm);
+}
+
+void RestoreStopSignals()
+{
+    if (GraceStarted)
+        return;
+    sigaction(SIGTERM, &PreviousTerm, nullptr);
+    sigaction(SIGINT, &PreviousInt, nullptr);
+    const itimerval off{};
+    setitimer(ITIMER_REAL, &off, nullptr);
+    sigaction(SIGALRM, &PreviousAlarm, nullptr);
+    ClearStopRequest();
 }
 
 bool WriteFramePng(const CString& path, int width, int height)
@@ -211,6 +328,7 @@ bool RequestPlatformEvents(const CHostEventScript& script)
     MousePressed = false;
     for (CPolledButton& held : HeldKeys)
         held = CPolledButton();
+    FrameRateKeyPressed = 0;
     if (!script.HasTilt())
         return false;
     CLogOutput::Printf("Has SENSOR_TYPE_AZIMUTH_PITCH_ROLL sensor\n");
@@ -247,7 +365,7 @@ void WritePendingCaptures(int width, int height)
     std::vector<CString> captures;
     captures.swap(PendingCaptures);
     for (const CString& path : captures)
-        if (!WriteFramePng(path, width, height))
+        if (!WriteFramePng(CapturePath(path), width, height))
             CLogOutput::Printf("WARNING: could not write the frame's picture to %s\n", path.c_str());
 }
 
@@ -258,8 +376,18 @@ QELApplication* MakeApplication(const CString& commandLine, const CString& appNa
 
 int RunPlatformEntry(ApplicationFactory factory, int argc, const char** argv)
 {
+    // Mistakes in how the run was started end it before anything opens: with no game to run or an event script that
+    // cannot be read, a run would show nothing or never end.
+    CHostEventScript script;
+    if (!script.LoadFromEnvironment() || !FindGameFolder())
+    {
+        CLogOutput::Printf("ERROR: the run stops before it starts\n");
+        return 1;
+    }
+    InstallStopSignals();
+
     // The game is always the demo's: the process's own arguments go no further than its name.
-    const char* arguments[] = {argc > 0 ? argv[0] : "", "resources/hollowpinestorm/hollowpinestorm.gml"};
+    const char* arguments[] = {argc > 0 ? argv[0] : "", GameDescription};
     CString commandLine;
     for (size_t i = 1; i < sizeof(arguments) / sizeof(arguments[0]); ++i)
         commandLine += CString(arguments[i]) + " ";
@@ -275,13 +403,15 @@ int RunPlatformEntry(ApplicationFactory factory, int argc, const char** argv)
     QELApplication* app = factory(commandLine, "TamwickBlackberry");
     app->Initialize();
     CPlatformServices::OutputDebugLog("Done app->Initialize");
-    ExtractMusicFiles();
+    // Without the flag start-up stopped early (no window): no frame runs and there is nothing to clean up.
+    const bool started = app->Standalone;
+    if (started)
+        ExtractMusicFiles();
 
     const bool sensorPresent = RequestPlatformEvents(script);
     const CPlatformInput::ViewportFunction oldViewport = CPlatformInput::SetViewportSource(ApplicationViewport);
 
-    // Without the flag start-up stopped early (no window): no frame runs and there is nothing to clean up.
-    if (app->Standalone)
+    if (started && !IsStopRequested())
     {
         app->RunInit();
         long frame = 0;
@@ -294,9 +424,10 @@ int RunPlatformEntry(ApplicationFactory factory, int argc, const char** argv)
             ScriptedSeconds += app->FixedFrameTime > 0.0f ? static_cast<double>(app->FixedFrameTime) : now - last;
             last = now;
             DrainPlatformEvents(sensorPresent);
-        } while (app->RunOnce());
-        QELApplication::RunCleanup();
+        } while (app->RunOnce() && !IsStopRequested());
     }
+    if (started)
+        QELApplication::RunCleanup();
     delete app;
     // A window that draws on no host surface takes no pictures: say so rather than leave them to a later run.
     for (const CString& path : PendingCaptures)
@@ -307,6 +438,18 @@ int RunPlatformEntry(ApplicationFactory factory, int argc, const char** argv)
         CInputControl_Key::SetClock(oldKeyClock);
     CHostEventQueue::StopSystemEvents();
     CClientAudioSystem::Destroy();
+    const int stopSignal = GetStopSignal();
+    RestoreStopSignals();
+    if (!started)
+    {
+        CLogOutput::Printf("ERROR: the run stops: the game's window could not be made\n");
+        return 1;
+    }
+    if (stopSignal != 0)
+    {
+        CLogOutput::Printf("Stopped by signal %d\n", stopSignal);
+        return 128 + (stopSignal > 0 ? stopSignal : 0);
+    }
     return 0;
 }
 

@@ -236,6 +236,8 @@ void CHostEventQueue::Translate(const SDL_Event& event)
             Push(CHostEvent::Navigator(HostNavigatorEvent_SwipeDown));
         else if (event.key.keysym.sym == SDLK_BACKSPACE)
             Push(CHostEvent::KeyDown(HostKeySymbol_Backspace));
+        else if (event.key.keysym.sym == SDLK_F4 && event.key.repeat == 0)
+            Push(CHostEvent::KeyDown(HostKeySymbol_F4));
         break;
     }
     case SDL_TEXTINPUT:

@@ -49,6 +49,8 @@ enum
     HostKeySymbol_A = 0xF141,
     HostKeySymbol_S = 0xF153,
     HostKeySymbol_D = 0xF144,
+    // F4 switches the frame-rate read-out on and off.
+    HostKeySymbol_F4 = 0xF0C4,
     HostPointerButton_Left = 1
 };
 

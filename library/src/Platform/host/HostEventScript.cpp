@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 
 const char* const CHostEventScript::EnvironmentVariable = "HOLLOWPINE_EVENT_SCRIPT";
@@ -182,7 +183,8 @@ bool CHostEventScript::ParseLine(const CString& lineText, int lineNumber)
                     {"w", HostKeySymbol_W},
                     {"a", HostKeySymbol_A},
                     {"s", HostKeySymbol_S},
-                    {"d", HostKeySymbol_D}};
+                    {"d", HostKeySymbol_D},
+                    {"f4", HostKeySymbol_F4}};
         int symbol = 0;
         if (arguments == 2)
             for (const auto& entry : keys)
@@ -190,7 +192,7 @@ bool CHostEventScript::ParseLine(const CString& lineText, int lineNumber)
                     symbol = entry.Symbol;
         const std::string* phase = arguments == 2 ? &words[3].first : nullptr;
         if (symbol == 0 || !phase || (*phase != "down" && *phase != "up"))
-            return fail("key takes up, down, left, right, w, a, s or d and then down or up");
+            return fail("key takes up, down, left, right, w, a, s, d or f4 and then down or up");
         event = CHostEvent::Key(symbol, *phase == "down");
     }
     else if (command == "capture")
@@ -227,18 +229,26 @@ bool CHostEventScript::ParseLine(const CString& lineText, int lineNumber)
 bool CHostEventScript::Load(const CString& path)
 {
     FILE* file = std::fopen(path.c_str(), "rb");
-    if (!file)
+    std::string text;
+    // A folder opens but reads nothing: its read error counts as unreadable too.
+    int error = file ? 0 : errno;
+    if (file)
     {
-        CLogOutput::Printf("WARNING: cannot read the event script '%s'\n", path.c_str());
+        char block[4096];
+        size_t got = 0;
+        errno = 0;
+        while ((got = std::fread(block, 1, sizeof(block), file)) > 0)
+            text.append(block, got);
+        if (std::ferror(file))
+            error = errno ? errno : EIO;
+        std::fclose(file);
+    }
+    if (error != 0)
+    {
+        CLogOutput::Printf("ERROR: cannot read the event script '%s': %s\n", path.c_str(), std::strerror(error));
         Parse(CString());
         return false;
     }
-    std::string text;
-    char block[4096];
-    size_t got = 0;
-    while ((got = std::fread(block, 1, sizeof(block), file)) > 0)
-        text.append(block, got);
-    std::fclose(file);
     Parse(CString(text.c_str(), static_cast<unsigned int>(text.size())));
     return true;
 }

@@ -22,7 +22,7 @@ public:
 
     // Reads the script text; what was read before is replaced.
     void Parse(const CString& text);
-    // Reads the file; false (with a warning) when it cannot be read.
+    // Reads the file; false (with an error line) when it cannot be read.
     bool Load(const CString& path);
     // Loads the file the environment names; true without a script.
     bool LoadFromEnvironment();

@@ -5,9 +5,54 @@
 
 #include <SDL.h>
 
+#include <dirent.h>
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
+
+namespace
+{
+// Said once per process, whichever way the sound ends up on the dummy driver.
+void SayPlaysSilent(const char* why)
+{
+    static bool said = false;
+    if (said)
+        return;
+    said = true;
+    CLogOutput::Printf("Audio: %s, the game plays silent\n", why);
+}
+
+bool Exists(const std::string& path)
+{
+    struct stat info;
+    return stat(path.c_str(), &info) == 0;
+}
+} // namespace
+
+bool CHostSdlPcmChannel::HasSoundOutput(const char* deviceFolder, const char* runtimeFolder, const char* pulseServer)
+{
+    if (pulseServer && *pulseServer)
+        return true;
+    if (runtimeFolder && *runtimeFolder &&
+        (Exists(std::string(runtimeFolder) + "/pulse/native") || Exists(std::string(runtimeFolder) + "/pipewire-0")))
+        return true;
+    DIR* folder = deviceFolder ? opendir(deviceFolder) : nullptr;
+    if (!folder)
+        return false;
+    bool playback = false;
+    // ALSA's playback devices are pcmC<card>D<device>p.
+    while (const dirent* entry = readdir(folder))
+    {
+        const size_t length = std::strlen(entry->d_name);
+        if (length > 4 && std::strncmp(entry->d_name, "pcmC", 4) == 0 && entry->d_name[length - 1] == 'p')
+            playback = true;
+    }
+    closedir(folder);
+    return playback;
+}
 
 CHostSdlPcmChannel::~CHostSdlPcmChannel()
 {
@@ -24,10 +69,20 @@ int CHostSdlPcmChannel::Open(int& card, int& device)
     device = 0;
     if (AudioStarted)
         return 0;
+    // With no sound output the audio libraries would each print a page of errors while SDL tries them: the dummy
+    // driver, which keeps the timing of a real one, is chosen straight away. A driver named in SDL_AUDIODRIVER is
+    // tried as asked.
+    const char* chosen = std::getenv("SDL_AUDIODRIVER");
+    if ((!chosen || !*chosen) &&
+        !HasSoundOutput("/dev/snd", std::getenv("XDG_RUNTIME_DIR"), std::getenv("PULSE_SERVER")))
+    {
+        SDL_SetHint(SDL_HINT_AUDIODRIVER, "dummy");
+        SayPlaysSilent("no sound card or sound server found");
+    }
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0)
     {
-        // No sound device at all: the dummy driver keeps the timing of a real one.
         SDL_SetHint(SDL_HINT_AUDIODRIVER, "dummy");
+        SayPlaysSilent("no sound driver started");
         if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0)
         {
             CLogOutput::Printf("WARNING: SDL audio: %s\n", SDL_GetError());
@@ -71,6 +126,7 @@ int CHostSdlPcmChannel::SetParams(const CHostPcmChannelParams& params)
     {
         // A driver that starts but opens no device: fall back to the dummy one.
         SDL_AudioQuit();
+        SayPlaysSilent("the sound device did not open");
         if (SDL_AudioInit("dummy") == 0)
             Device = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
     }

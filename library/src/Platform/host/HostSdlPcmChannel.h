@@ -6,6 +6,7 @@
 #include "Platform/host/HostPcmChannel.h"
 
 #include <condition_variable>
+#include <string>
 #include <mutex>
 #include <vector>
 
@@ -24,6 +25,10 @@ public:
     int Write(const void* data, int bytes) override;
     int Status(int& status) override;
     void WakeWriter() override;
+
+    // Whether the host has a sound output for SDL to reach: a sound server (PULSE_SERVER, or a pulse or pipewire
+    // socket in the runtime folder) or an ALSA playback device in the device folder. Null names count as unset.
+    static bool HasSoundOutput(const char* deviceFolder, const char* runtimeFolder, const char* pulseServer);
 
     static const int MinRate = 8000;
     static const int MaxRate = 48000;

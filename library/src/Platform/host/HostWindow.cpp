@@ -5,6 +5,7 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <cstdlib>
 
 namespace
@@ -68,11 +69,39 @@ void AskForGLES2()
     SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
 }
+
+
+// Past an 8K display's worth of pixels every frame takes hundreds of megabytes and seconds in a software renderer.
+const long long MostWindowPixels = 7680ll * 4320ll;
+
+// Whether the context can draw a frame of that size; says why not.
+bool FitsTheGL(int width, int height)
+{
+    GLint viewport[2] = {0, 0};
+    GLint renderbuffer = 0;
+    GHostGL.GetIntegerv(GL_MAX_VIEWPORT_DIMS, viewport);
+    GHostGL.GetIntegerv(GL_MAX_RENDERBUFFER_SIZE, &renderbuffer);
+    const int widest = std::min(viewport[0], renderbuffer);
+    const int tallest = std::min(viewport[1], renderbuffer);
+    if (width <= widest && height <= tallest)
+        return true;
+    CLogOutput::Printf("ERROR: a window of %d x %d is beyond what the GL draws (at most %d x %d)\n", width, height,
+                       widest, tallest);
+    return false;
+}
 } // namespace
 
 std::unique_ptr<CHostWindow> CHostWindow::Create(int width, int height, const char* title)
 {
-    if (width <= 0 || height <= 0 || !OpenVideo())
+    if (width <= 0 || height <= 0)
+        return nullptr;
+    if (static_cast<long long>(width) * height > MostWindowPixels)
+    {
+        CLogOutput::Printf("ERROR: a window of %d x %d is too large: at most %lld pixels (7680 x 4320)\n", width,
+                           height, MostWindowPixels);
+        return nullptr;
+    }
+    if (!OpenVideo())
         return nullptr;
     AskForGLES2();
     std::unique_ptr<CHostWindow> window(new CHostWindow());
@@ -85,7 +114,7 @@ std::unique_ptr<CHostWindow> CHostWindow::Create(int width, int height, const ch
         CLogOutput::Printf("ERROR: window not created: %s\n", SDL_GetError());
         return nullptr;
     }
-    if (!window->CreateContext())
+    if (!window->CreateContext() || !FitsTheGL(width, height))
         return nullptr;
     return window;
 }

@@ -5,6 +5,7 @@
 #include "framework/core/LogOutput.h"
 #include "framework/core/ObjectReferenceStack.h"
 #include "framework/core/Script.h"
+#include "framework/core/StopRequest.h"
 #include "framework/core/WorldChangeListener.h"
 #include "framework/core/WorldScriptRegisterer.h"
 #include "framework/datastructures/ObjectGridPartition.h"
@@ -212,6 +213,12 @@ void CWorld::ReadFromXML(const CXmlElement& element)
     {
         if (child->isTextElement() || !child->hasTagName("object"))
             continue;
+        // A large level takes long to load: a request to stop ends it here, not after its last object.
+        if (IsStopRequested())
+        {
+            CLogOutput::OutputString("WARNING: the level's loading stops, the program is asked to stop\n");
+            break;
+        }
         const CString className = child->getStringAttribute("class", CString::EmptyString);
         CObjectBase* created = CClass::GetClassManager()->CreateClassFromName(className);
         auto* object = dynamic_cast<CWorldObjectBase*>(created);
