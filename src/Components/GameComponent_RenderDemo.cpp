@@ -11,6 +11,7 @@
 #include "Platform/opengles/VertexBuffer.h"
 #include "framework/camera/PlayerCamera.h"
 #include "framework/components/GameComponents/ClientView.h"
+#include "framework/components/GameComponents/GameComponent_Cursor.h"
 #include "framework/components/GameComponents/GameComponent_PlayerManager.h"
 #include "framework/AI/WorldObjectAction_TakeHit.h"
 #include "framework/components/ObjectComponent_ActionManager.h"
@@ -107,14 +108,6 @@ public:
         SetPriorityGroup(CIndexedString("PRIORITY_GROUP_UI", CIndexedString::NoNumber));
     }
 
-    void GenerateSceneAtoms(std::vector<CSmartPointer<CSceneAtom>>& atoms) override
-    {
-        CGraphicsObjectBase::GenerateSceneAtoms(atoms);
-        // The marker goes after every other blended quad.
-        if (atoms.size() > CGameComponent_RenderDemo::QUAD_Marker)
-            atoms[CGameComponent_RenderDemo::QUAD_Marker]->SetTranslucentSortBias(-1.0f);
-    }
-
     void RenderAtom(const CClientView&, const CSceneAtom* atom, bool) override
     {
         if (atom && atom->GetIndex() < CGameComponent_RenderDemo::QUAD_Count)
@@ -123,6 +116,24 @@ public:
 
 private:
     CGameComponent_RenderDemo& Demo;
+};
+
+// The marker under the finger, in the UI's scene graph: blended and sorted after every widget (and before the cursor),
+// so no part of the HUD hides it.
+class CDemoMarker : public CGraphicsObjectBase
+{
+public:
+    CDemoMarker() : CGraphicsObjectBase(Class_CGraphicsObjectBase.GetUniqueObjectName())
+    {
+        CullingEnabled = false;
+        SetPriorityGroup(CIndexedString("PRIORITY_GROUP_UI", CIndexedString::NoNumber));
+        TranslucentSortBias = 0.5f * CGameComponent_Cursor::OverUISortBias;
+    }
+
+    void RenderAtom(const CClientView&, const CSceneAtom*, bool) override
+    {
+        CGameComponent_RenderDemo::DrawCursorMarker();
+    }
 };
 
 } // namespace
@@ -152,6 +163,7 @@ CGameComponent_RenderDemo::~CGameComponent_RenderDemo()
     // The drawables leave the world's scene graph as they go; the viewport stays with the view manager, drawing
     // the world without the demo's things.
     Quads = nullptr;
+    Marker = nullptr;
     Sphere.reset();
     Ground = nullptr;
     GroundOwner = nullptr;
@@ -368,7 +380,7 @@ void CGameComponent_RenderDemo::MakeScene()
     std::memcpy(Quad->GetRawVertexPtr(), QuadVertices, sizeof(QuadVertices));
     Quad->Unlock();
 
-    // Blended, so that the marker's atom is sorted with the other blended quads, after them.
+    // Blended, so that the marker's atom is sorted with the UI's blended widgets, after them.
     MarkerMaterial = new CResourceObject_Material(CString("demo_marker"));
     MarkerMaterial->SetDiffuseColor(CColor(1.0f, 0.5f, 0.0f, 1.0f), 0);
     MarkerMaterial->EnableAlphaBlend(true, 0);
@@ -378,8 +390,13 @@ void CGameComponent_RenderDemo::MakeScene()
     Quads->SetMaterial(Animated.Get(), QUAD_FlipBook);
     Quads->SetMaterial(Translucent.Get(), QUAD_Translucent);
     Quads->SetMaterial(CanvasMaterial.Get(), QUAD_Canvas);
-    Quads->SetMaterial(MarkerMaterial.Get(), QUAD_Marker);
     World->AddGraphicsObject(*Quads);
+    if (CUIManager* ui = game->UIManager.Get())
+    {
+        Marker = new CDemoMarker();
+        Marker->SetMaterial(MarkerMaterial.Get(), 0);
+        ui->GetUISceneGraph()->AddGraphicsObject(*Marker);
+    }
 
     // The sphere stands between the cabin and the pine, lit from the upper left of the view by a light of the world.
     MakeSphere();
@@ -697,11 +714,6 @@ void CGameComponent_RenderDemo::DrawQuad(EQuad quad)
 {
     CVertexBuffer* vertices = quad == QUAD_Canvas ? CanvasQuad.get() : Quad.get();
     const CResourceObject_Material* material = Quads ? Quads->GetMaterial(quad) : nullptr;
-    if (quad == QUAD_Marker)
-    {
-        DrawCursorMarker();
-        return;
-    }
     if (!vertices || !material || material->GetNumRenderPasses() == 0)
         return;
     static const struct

@@ -106,7 +106,6 @@ public:
         QUAD_FlipBook,
         QUAD_Translucent,
         QUAD_Canvas,
-        QUAD_Marker,
         QUAD_Count
     };
     // Draws one quad in the screen view's 0..1 units (the demo drawable's atoms call it).
@@ -137,6 +136,8 @@ private:
     CWeakPointer<CUIButton> CommandClose;
     bool Listening = false;
     CSmartPointer<CGraphicsObjectBase> Quads;
+    // The finger's marker, drawn over the UI.
+    CSmartPointer<CGraphicsObjectBase> Marker;
     CSmartPointer<CResourceObject_Material> MarkerMaterial;
     // Made in code: blended over the lantern material, with the gradient texture; a flip-book's material.
     void MakeMaterials();

@@ -202,8 +202,9 @@ TEST(UIScreen, TheDemoStartScreenReadsWritesAndReadsBackTheSame)
     back->ReadFromXML(*reread);
 
     // The UI manager gives a screen its render size when it shows it, which places the children in the screen.
+    // A window wider than the design, as the demo's 1024 x 600.
     for (CUIScreen* s : {screen.get(), back.get()})
-        s->SetRenderResolution(C2DVector(960.0f, 640.0f));
+        s->SetRenderResolution(C2DVector(1023.0f, 599.0f));
     for (const CUIScreen* s : {screen.get(), back.get()})
     {
         EXPECT_EQ(s->GetWidgetName(), "startscreen");
@@ -211,9 +212,14 @@ TEST(UIScreen, TheDemoStartScreenReadsWritesAndReadsBackTheSame)
         EXPECT_EQ(s->GetConfiguredShortcuts().at(EGameInputControl_Key_Space), "start");
         const CUIWidget* background = s->GetChildByName("background", false, false);
         ASSERT_NE(background, nullptr);
-        // The background covers the design area.
-        EXPECT_EQ(background->GetExtent().X, 480.0f);
-        EXPECT_EQ(background->GetExtent().Y, 320.0f);
+        // The background dims the whole window, beyond the design area on its left and right.
+        const float windowWidth = 480.0f * s->GetTargetScale().X;
+        const float margin = 0.5f * (windowWidth - 480.0f);
+        ASSERT_GT(margin, 10.0f);
+        EXPECT_NEAR(background->GetPosition().X, -margin, 0.01f);
+        EXPECT_EQ(background->GetPosition().Y, 0.0f);
+        EXPECT_GE(background->GetPosition().X + background->GetExtent().X, 480.0f + margin);
+        EXPECT_GE(background->GetExtent().Y, 320.0f);
         const CUIWidget* start = s->GetChildByName("start", false, true);
         ASSERT_NE(start, nullptr);
         EXPECT_TRUE(start->WantsInput());

@@ -22,6 +22,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 #include <string>
 #include <vector>
@@ -263,7 +264,7 @@ TEST(UITextWidget, AHiddenWidgetKeepsItsLinesAndShowingLaysThemOut)
     EXPECT_TRUE(widget->RenderDirty);
 }
 
-TEST(UITextWidget, LinesStackByTheFontsHeightAndVerticalAlignmentMovesTheBlock)
+TEST(UITextWidget, LinesStackByTheFontsHeightOnWholePixelsAndVerticalAlignmentMovesTheBlock)
 {
     CShownText shown("A\nA\nA");
     const CResourceObject_Font* font = shown.Widget->GetRenderFont();
@@ -289,15 +290,18 @@ TEST(UITextWidget, LinesStackByTheFontsHeightAndVerticalAlignmentMovesTheBlock)
         ASSERT_EQ(shown.List.Quads.size(), 3u);
         for (unsigned int i = 0; i < 3; ++i)
         {
-            // The baseline: the first is Hm render pixels below the box top.
-            const float baseline = hm * py + static_cast<float>(i) * lineHeight + c.Shift;
+            // The baseline: the first is Hm render pixels below the box top, on a whole pixel of the window (which
+            // counts one more than the render resolution's inclusive height; the box starts 20 units down).
+            const float origin = 20.0f * py, pixel = 1.0f / 321.0f;
+            const float baseline =
+                std::round((origin + hm * py + static_cast<float>(i) * lineHeight + c.Shift) / pixel) * pixel - origin;
             EXPECT_NEAR(shown.List.Quads[i].Positions[1].Y, baseline, 1e-6f) << c.Mode << " line " << i;
             EXPECT_NEAR(shown.List.Quads[i].Positions[0].Y, baseline - font->GetGlyph(L'A')->TopOffset * py, 1e-6f);
         }
     }
 }
 
-TEST(UITextWidget, GlyphQuadsFollowThePenAndTheHorizontalAlignment)
+TEST(UITextWidget, GlyphQuadsFollowThePenOnWholePixelsAndTheHorizontalAlignment)
 {
     CShownText shown("AA");
     const CResourceObject_Font* font = shown.Widget->GetRenderFont();
@@ -305,6 +309,11 @@ TEST(UITextWidget, GlyphQuadsFollowThePenAndTheHorizontalAlignment)
     const CBitmapFontGlyph& glyph = *font->GetGlyph(L'A');
     const float px = 1.0f / 480.0f;
     const float w = 200.0f / 480.0f;
+    // A left edge goes to the nearest whole pixel of the window, which counts one more than the render resolution's
+    // inclusive width.
+    const float origin = 10.0f * px;
+    const float pixel = 1.0f / 481.0f;
+    const auto whole = [&](float x) { return std::round((origin + x) / pixel) * pixel - origin; };
     const float lineWidth = shown.Widget->GetLayout().GetLineWidths().at(0) * px;
     const struct
     {
@@ -320,8 +329,8 @@ TEST(UITextWidget, GlyphQuadsFollowThePenAndTheHorizontalAlignment)
         shown.Draw();
         ASSERT_EQ(shown.List.Quads.size(), 2u);
         // The first character of a line goes without its left bearing.
-        const float first = c.Pen + 0.5f * px;
-        const float second = c.Pen + glyph.Advance * px + glyph.LeftBearing * px + 0.5f * px;
+        const float first = whole(c.Pen);
+        const float second = whole(c.Pen + glyph.Advance * px + glyph.LeftBearing * px);
         EXPECT_NEAR(shown.List.Quads[0].Positions[0].X, first, 1e-6f) << c.Mode;
         EXPECT_NEAR(shown.List.Quads[0].Positions[2].X, first + glyph.BoxWidth * px, 1e-6f) << c.Mode;
         EXPECT_NEAR(shown.List.Quads[1].Positions[0].X, second, 1e-6f) << c.Mode;

@@ -507,15 +507,17 @@ TEST(ThreadDemoFrames, TheReadmeRunStartsOnTheStartScreenAndTheLevelRunsAfterSta
     EXPECT_LT(started, splashEnded);
     EXPECT_NE(splashEnded, std::string::npos) << log;
 
-    // The start button, in its pressed colour, beside its dark "Start" label where the finger taps it; the ground
-    // there once the screen has gone. The HUD's title then shows its tag-coloured first word at the top left.
+    // The start button, in its pressed colour, with the cursor's grey disc over its label where the finger taps it
+    // (the cursor draws over every widget); the ground there once the screen has gone. The HUD's title then shows its
+    // tag-coloured first word at the top left.
     auto isStartButton = [](const unsigned char* rgb) { return rgb[0] > 180 && rgb[1] > 170 && rgb[2] + 40 < rgb[0]; };
-    auto isLabel = [](const unsigned char* rgb) { return rgb[0] < 110 && rgb[1] < 100; };
+    auto isCursorDisc = [](const unsigned char* rgb)
+    { return rgb[0] > 100 && rgb[0] < 160 && rgb[0] == rgb[1] && rgb[1] == rgb[2]; };
     auto isTitleGold = [](const unsigned char* rgb) { return rgb[0] > 200 && rgb[1] > 160 && rgb[2] < 100; };
     const CPngPicture shown = ReadPngPicture(folder.Path() + "/frames/00-start-screen.png", PNG_FORMAT_RGB);
     ASSERT_GT(shown.Width, 0u) << log;
     EXPECT_TRUE(HasPixelNear(shown, 430, 472, 0, isStartButton));
-    EXPECT_TRUE(HasPixelNear(shown, 512, 472, 8, isLabel));
+    EXPECT_TRUE(HasPixelNear(shown, 512, 472, 0, isCursorDisc));
     EXPECT_FALSE(HasPixelNear(shown, 90, 17, 10, isTitleGold)) << "no HUD before the start";
     // The splash's dimmed gold title on its green panel shows through the screen's translucent backdrop.
     auto isSplashGold = [](const unsigned char* rgb) { return rgb[0] > 110 && rgb[1] > 90 && rgb[0] > rgb[2] + 60; };
@@ -527,6 +529,19 @@ TEST(ThreadDemoFrames, TheReadmeRunStartsOnTheStartScreenAndTheLevelRunsAfterSta
     ASSERT_GT(running.Width, 0u) << log;
     EXPECT_FALSE(HasPixelNear(running, 440, 472, 2, isStartButton));
     EXPECT_TRUE(HasPixelNear(running, 90, 17, 10, isTitleGold));
+    // Every letter of the title's gold "Hollow" shows at the HUD's small size, the two narrow l's too: six columns of
+    // ink apart from one another (without them the word falls apart into "Ho  ow").
+    int inkRuns = 0;
+    bool inInk = false;
+    for (unsigned int x = 70; x < 190; ++x)
+    {
+        bool ink = false;
+        for (unsigned int y = 5; y < 25; ++y)
+            ink = ink || isTitleGold(&running.Pixels[(static_cast<size_t>(y) * running.Width + x) * 3]);
+        inkRuns += ink && !inInk ? 1 : 0;
+        inInk = ink;
+    }
+    EXPECT_GE(inkRuns, 6);
 }
 
 // The valley round the clearing, at the top of the player camera's view: its terrain (the grass terrain made at

@@ -4,6 +4,7 @@
 
 #include "Platform/Platform_Blackberry/ClientAudioSystem.h"
 #include "Platform/Platform_Blackberry/PlatformMain.h"
+#include "Platform/host/HostEventQueue.h"
 #include "Platform/host/HostEventScript.h"
 #include "framework/game/Application.h"
 #include "framework/game/GameFramework.h"
@@ -128,6 +129,30 @@ TEST_F(ThreadPlatformEntry, ATouchIsLoggedAndMarkedInTheFrameCapturedBeforeItsSw
     EXPECT_NE(released.RgbAt(600, 300), Marker);
     // A picture that cannot be written is reported; the run goes on to its exit.
     EXPECT_TRUE(log.Contains("WARNING: could not write the frame's picture to missing/folder.png\n"));
+}
+
+// A resize from the host's queue reaches the window: the frames after it are drawn, captured and touched at the new
+// size (the marker under the finger at 320, 200 of a 640 x 400 window); a size no window can take is refused.
+TEST_F(ThreadPlatformEntry, AResizedWindowDrawsCapturesAndTakesTouchesAtItsNewSize)
+{
+    setenv("HOLLOWPINE_DISPLAY_SIZE", "800x480", 1);
+    const char* argv[] = {"hollowpine"};
+    CHostEventQueue::Clear();
+    CHostEventQueue::Push(CHostEvent::Resize(0, 480));
+    CLogLines log;
+    Run("1 capture large.png\n2 resize 640 400\n3 touch down 0 320 200\n3 capture small.png\n"
+        "4 touch up 0 320 200\n5 exit\n",
+        1, argv);
+    unsetenv("HOLLOWPINE_DISPLAY_SIZE");
+
+    EXPECT_TRUE(log.Contains("WARNING: the window cannot take the size 0 x 480\n"));
+    EXPECT_TRUE(log.Contains("Window resized to 640 x 400\n"));
+    EXPECT_EQ(ReadRgbPng(Folder.Path() + "/large.png").Width, 800u);
+    const CPngPicture small = ReadRgbPng(Folder.Path() + "/small.png");
+    ASSERT_EQ(small.Width, 640u);
+    ASSERT_EQ(small.Height, 400u);
+    EXPECT_EQ(small.RgbAt(320, 200), Marker);
+    EXPECT_NE(small.RgbAt(320, 230), Marker);
 }
 
 // A pointer far outside the window (as a captured mouse can report) marks the window's nearest corner.

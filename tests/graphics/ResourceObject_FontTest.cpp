@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 #include <vector>
 
@@ -178,6 +179,45 @@ TEST(ScalableFont, BitmapFontDrawsOutlinedGlyphsAndMeasuresTheSpaceWithoutDrawin
     const unsigned int y = static_cast<unsigned int>(square.Bottom - 8);
     EXPECT_EQ(page->GetPixel(x, y), CColor(1, 1, 1, 1));
     EXPECT_EQ(page->GetPixel(x, static_cast<unsigned int>(square.Bottom + 6)).a, 0.0f);
+}
+
+// A glyph's rectangle on its page holds all of its ink: a stem narrower than a pixel (an "l" or an "i" of small text)
+// is found inside it, and nothing of it lies beside it.
+TEST(ScalableFont, EveryGlyphsInkLiesInsideItsRectangleEvenBelowAPixelWide)
+{
+    const struct
+    {
+        float Width; // of the glyph's outline, in font units of a 1000-unit em
+        unsigned int Size;
+    } cases[] = {{800, 16}, {60, 16}, {30, 24}, {120, 12}};
+    for (const auto& c : cases)
+    {
+        CSmartPointer<CResourceObject_ScalableFont> font = MakeSquareFont();
+        CScalableGlyph& stem = font->GetGlyphs()[1];
+        stem.Outline = C2DVectorGraphicsPath();
+        stem.Outline.AddRectangle(C2DVector(100, 0), c.Width, 800);
+        stem.XMax = 100 + c.Width;
+        CResourceObject_Font* bitmap = font->GetBitmapFont(c.Size);
+        const CBitmapFontGlyph& glyph = bitmap->GetGlyphs()[1];
+        CResourceObject_Texture* page = bitmap->GetPage(static_cast<unsigned int>(glyph.Page));
+        ASSERT_NE(page, nullptr);
+        const auto inkOfColumn = [&](int column) {
+            float ink = 0.0f;
+            for (unsigned int y = 0; y < page->GetHeight(); ++y)
+                if (column >= 0 && column < static_cast<int>(page->GetWidth()))
+                    ink += page->GetPixel(static_cast<unsigned int>(column), y).a;
+            return ink;
+        };
+        const int left = static_cast<int>(std::floor(glyph.Left));
+        const int right = static_cast<int>(std::ceil(glyph.Right));
+        float inside = 0.0f, outside = 0.0f;
+        for (int column = left - 4; column < right + 4; ++column)
+            (column >= left && column < right ? inside : outside) += inkOfColumn(column);
+        EXPECT_GT(inside, 0.5f) << c.Width << " at " << c.Size;
+        EXPECT_EQ(outside, 0.0f) << c.Width << " at " << c.Size;
+        // The rectangle is as wide as the glyph's box, so drawn at the font's size a texel covers a pixel.
+        EXPECT_FLOAT_EQ(glyph.Right - glyph.Left, glyph.BoxWidth);
+    }
 }
 
 TEST(ScalableFont, GlyphsSpillOntoFurtherPages)

@@ -198,6 +198,15 @@ void CClientWindow_OpenGLWindowed::SetViewport(int x, int y, int width, int heig
         C2DVector(static_cast<float>(width), static_cast<float>(height)), ANTIALIAS_None, 15, 1));
 }
 
+void CClientWindow_OpenGLWindowed::UpdateWindowPosition(int x, int y, int width, int height, int)
+{
+    if (width <= 0 || height <= 0)
+        return;
+    if (Surface != nullptr)
+        Surface->Resize(width, height);
+    SetViewport(x, y, width, height);
+}
+
 float CClientWindow_OpenGLWindowed::GetActualAspectRatio() const
 {
     if (DesiredAspectRatio > 0.0001f)

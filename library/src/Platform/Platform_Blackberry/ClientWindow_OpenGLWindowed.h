@@ -48,7 +48,8 @@ public:
     bool IsActive() const override { return true; }
     bool RenderTargetsSupported() override;
     bool SetPixelFormat(const PixelFormat& format) override;
-    void UpdateWindowPosition(int x, int y, int width, int height, int) override { SetViewport(x, y, width, height); }
+    // The viewport and the drawing surface take the window's new size.
+    void UpdateWindowPosition(int x, int y, int width, int height, int) override;
     void Repaint() override {}
     void* GetNativeHandle() const override;
 

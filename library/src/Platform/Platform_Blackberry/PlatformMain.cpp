@@ -61,6 +61,26 @@ void StoreTouch(CTouchSlot& slot, bool down, const CHostEvent& event)
     slot.Store(down, event.X, event.Y);
 }
 
+// The window's new size reaches its viewport and surface; the renderer, the input and the UI read the viewport each
+// frame and follow.
+void ResizeWindow(int width, int height)
+{
+    if (width < 1 || height < 1 || width > CHostWindow::MaxSide || height > CHostWindow::MaxSide)
+    {
+        CLogOutput::Printf("WARNING: the window cannot take the size %d x %d\n", width, height);
+        return;
+    }
+    QELApplication* app = QELApplication::GlobalApplication;
+    if (!app || !app->Window)
+        return;
+    const CWindowViewport now = app->Window->GetViewport();
+    if (now.Right - now.Left + 1.0f == static_cast<float>(width) &&
+        now.Bottom - now.Top + 1.0f == static_cast<float>(height))
+        return;
+    app->Window->UpdateWindowPosition(0, 0, width, height, 0);
+    CLogOutput::Printf("Window resized to %d x %d\n", width, height);
+}
+
 void HandleScreenEvent(const CHostEvent& event)
 {
     switch (event.Code)
@@ -101,6 +121,9 @@ void HandleScreenEvent(const CHostEvent& event)
             FrameRateKeyPressed = 2;
         break;
     }
+    case HostScreenEvent_Resize:
+        ResizeWindow(event.X, event.Y);
+        break;
     case HostScreenEvent_TouchDown:
     case HostScreenEvent_TouchMove:
     case HostScreenEvent_TouchRelease:

@@ -125,6 +125,11 @@ CHostEvent CHostEvent::Tilt(float azimuth, float pitch, float roll)
     return event;
 }
 
+CHostEvent CHostEvent::Resize(int width, int height)
+{
+    return Touch(HostScreenEvent_Resize, 0, width, height);
+}
+
 CHostEvent CHostEvent::Capture(const CString& fileName)
 {
     CHostEvent event;
@@ -216,6 +221,8 @@ void CHostEventQueue::Translate(const SDL_Event& event)
             Push(CHostEvent::Navigator(HostNavigatorEvent_WindowInactive));
         else if (event.window.event == SDL_WINDOWEVENT_FOCUS_GAINED)
             Push(CHostEvent::Navigator(HostNavigatorEvent_WindowActive));
+        else if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
+            Push(CHostEvent::Resize(event.window.data1, event.window.data2));
         break;
     case SDL_KEYDOWN:
     case SDL_KEYUP:

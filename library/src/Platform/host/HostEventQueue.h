@@ -21,7 +21,9 @@ enum
     HostScreenEvent_Keyboard = 7,
     HostScreenEvent_TouchDown = 100,
     HostScreenEvent_TouchMove = 101,
-    HostScreenEvent_TouchRelease = 102
+    HostScreenEvent_TouchRelease = 102,
+    // The window took a new size (X and Y hold it): this host's code, clear of the device's.
+    HostScreenEvent_Resize = 200
 };
 
 // Navigator event codes.
@@ -77,6 +79,7 @@ struct CHostEvent
     static CHostEvent Navigator(int code);
     static CHostEvent Tilt(float azimuth, float pitch, float roll);
     static CHostEvent Capture(const CString& fileName);
+    static CHostEvent Resize(int width, int height);
 };
 
 class CHostEventQueue

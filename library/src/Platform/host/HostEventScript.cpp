@@ -1,6 +1,7 @@
 #include "Platform/host/HostEventScript.h"
 
 #include "Platform/host/HostScreen.h"
+#include "Platform/host/HostWindow.h"
 #include "framework/core/LogOutput.h"
 
 #include <algorithm>
@@ -194,6 +195,15 @@ bool CHostEventScript::ParseLine(const CString& lineText, int lineNumber)
         if (symbol == 0 || !phase || (*phase != "down" && *phase != "up"))
             return fail("key takes up, down, left, right, w, a, s, d or f4 and then down or up");
         event = CHostEvent::Key(symbol, *phase == "down");
+    }
+    else if (command == "resize")
+    {
+        int width = 0;
+        int height = 0;
+        if (arguments != 2 || !ToInt(words[2].first, width) || !ToInt(words[3].first, height) ||
+            width < 1 || height < 1 || width > CHostWindow::MaxSide || height > CHostWindow::MaxSide)
+            return fail(CString::Printf("resize takes a width and a height from 1 to %d", CHostWindow::MaxSide).c_str());
+        event = CHostEvent::Resize(width, height);
     }
     else if (command == "capture")
     {

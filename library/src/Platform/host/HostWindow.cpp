@@ -108,7 +108,7 @@ std::unique_ptr<CHostWindow> CHostWindow::Create(int width, int height, const ch
     window->Width = width;
     window->Height = height;
     window->Window = SDL_CreateWindow(title != nullptr ? title : "", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED,
-                                      width, height, SDL_WINDOW_OPENGL | SDL_WINDOW_SHOWN);
+                                      width, height, SDL_WINDOW_OPENGL | SDL_WINDOW_SHOWN | SDL_WINDOW_RESIZABLE);
     if (window->Window == nullptr)
     {
         CLogOutput::Printf("ERROR: window not created: %s\n", SDL_GetError());
@@ -163,6 +163,19 @@ void CHostWindow::SwapBuffers()
 {
     if (Context != nullptr)
         SDL_GL_SwapWindow(Window);
+}
+
+void CHostWindow::Resize(int width, int height)
+{
+    if (width <= 0 || height <= 0)
+        return;
+    Width = width;
+    Height = height;
+    int now[2] = {0, 0};
+    SDL_GetWindowSize(Window, &now[0], &now[1]);
+    // A size asked for by the program (an event script's) reaches SDL; the user's has already.
+    if (now[0] != width || now[1] != height)
+        SDL_SetWindowSize(Window, width, height);
 }
 
 bool CHostWindow::RecreateContext()

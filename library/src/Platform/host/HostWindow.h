@@ -26,6 +26,12 @@ public:
     // Destroys the context and makes a new one, current: every GL object of the old one is gone.
     bool RecreateContext();
 
+    // The largest side a window may take.
+    static const int MaxSide = 16384;
+    // The window takes that size (the user's resize, or one asked for): its drawing surface follows on a display;
+    // the offscreen driver's surface keeps its first size, so a larger window draws only what fits in it.
+    void Resize(int width, int height);
+
     // The generation of the current context (see CHostGLContext); 0 when there is none.
     unsigned int GetContextGeneration() const { return Generation; }
     int GetWidth() const { return Width; }

@@ -19,6 +19,7 @@
 #include "framework/io/XmlElement.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <memory>
 
@@ -301,13 +302,26 @@ void CUITextWidget::BuildRenderData(CGraphicsObject_PrimitiveListBase& list, con
     else if (VerticalAlignment == EUITextAlignMode_Bottom)
         y0 += h - total;
 
+    // A bitmap font is drawn at its own size: its texels fall on whole pixels when each glyph's left edge and each
+    // line's baseline do. Measured from the window's origin, which the list's position (the placed box) is relative
+    // to. The render resolution counts a viewport's inclusive corners (right - left), so the screen spans one pixel
+    // more than it says.
+    const C2DVector& resolution = screen->GetRenderResolution();
+    const C2DVector pixels(resolution.X > 0.0f ? resolution.X + 1.0f : 0.0f,
+                           resolution.Y > 0.0f ? resolution.Y + 1.0f : 0.0f);
+    const auto snap = [](float value, float origin, float count) {
+        return count > 0.0f ? std::round((origin + value) * count) / count - origin : value;
+    };
+    const auto snapX = [&](float x) { return snap(x, placed.Min.X, pixels.X); };
+    const auto snapY = [&](float y) { return snap(y, placed.Min.Y, pixels.Y); };
+
     CColor colour = settings.Color;
     size_t nextCode = 0;
     for (size_t i = 0; i < lines.size(); ++i)
     {
         const CString& line = lines[i];
         const float lineWidth = i < widths.size() ? widths[i] * px : 0.0f;
-        const float baseline = y0 + static_cast<float>(i) * lineHeight + fontSize * py;
+        const float baseline = snapY(y0 + static_cast<float>(i) * lineHeight + fontSize * py);
         float pen = 0.0f;
         if (HorizontalAlignment == EUITextAlignMode_Right)
             pen = w - lineWidth;
@@ -350,7 +364,7 @@ void CUITextWidget::BuildRenderData(CGraphicsObject_PrimitiveListBase& list, con
             if (page)
             {
                 CRenderMaterial& materials = GetRenderMaterial(page);
-                const float left = pen + (j == 0 ? 0.0f : metrics.LeftBearing * px) + 0.5f * px;
+                const float left = snapX(pen + (j == 0 ? 0.0f : metrics.LeftBearing * px));
                 const float right = left + metrics.BoxWidth * px;
                 const float top = baseline - metrics.TopOffset * py;
                 const float bottom = baseline;

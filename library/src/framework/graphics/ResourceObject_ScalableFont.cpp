@@ -136,7 +136,7 @@ CResourceObject_Font* CResourceObject_ScalableFont::CreateBitmapFont(unsigned in
             const float leftBearing = scaled(glyph.LeftSideBearing);
             const float boxWidth = scaled(glyph.XMax - glyph.XMin);
             const float topOffset = 1.0f + scaled(glyph.YMax - Descender);
-            if (!(boxWidth < page))
+            if (!(boxWidth + 1.0f < page))
             {
                 // It fits on no page: placing it would start page after page.
                 CLogOutput::OutputString(CString::Printf("WARNING: font %s skips glyph %u, wider than a %u page\n",
@@ -145,7 +145,7 @@ CResourceObject_Font* CResourceObject_ScalableFont::CreateBitmapFont(unsigned in
             }
             float right = x + boxWidth;
             float bottom;
-            if (page > right)
+            if (page > right + 1.0f)
                 bottom = lineTop + pixels;
             else
             {
@@ -157,8 +157,10 @@ CResourceObject_Font* CResourceObject_ScalableFont::CreateBitmapFont(unsigned in
                     break;
             }
             CBitmapFontGlyph& placed = working[number];
-            placed.Left = x;
-            placed.Right = right;
+            // The outline is filled one texel in from the pen (below), so that is where its rectangle starts: a
+            // rectangle at the pen itself would miss the glyph's last column, and all of a glyph under a pixel wide.
+            placed.Left = x + 1.0f;
+            placed.Right = right + 1.0f;
             placed.Bottom = bottom;
             placed.Top = bottom - topOffset;
             placed.Page = pageNumber;
@@ -172,7 +174,10 @@ CResourceObject_Font* CResourceObject_ScalableFont::CreateBitmapFont(unsigned in
                 firstPlaced = static_cast<int>(number);
             C2DVectorGraphicsPath outline;
             outline.AddSubPath(C2DVector(), glyph.Outline, C2DVector(outlineScale, -outlineScale));
-            canvas->FillPath(C2DVector(x + 1.0f - leftBearing, bottom + scaled(Descender) - 1.0f), outline);
+            // Moved by the bearing at the outline's own scale, so its left edge lands on the rectangle's.
+            canvas->FillPath(C2DVector(x + 1.0f - glyph.LeftSideBearing * outlineScale,
+                                       bottom + scaled(Descender) - 1.0f),
+                             outline);
             x = std::ceil(right + 8.0f);
             placed.Valid = true;
         }

@@ -83,6 +83,8 @@ CGameComponent_Cursor::CGameComponent_Cursor(const CIndexedString& name)
     const CSmartPointer<CResourceObject_Texture> texture = GetDefaultCursorTexture();
     CursorMaterial->SetTexture(texture.Get(), 0, 0);
     CursorMaterial->SetDepthTestFunction(RSZTEST_Always, 0);
+    // Blended (its texture is opaque), so it is drawn with the widgets and after them.
+    CursorMaterial->EnableAlphaBlend(true, 0);
     if (auto* shader = dynamic_cast<CResourceObject_Shader*>(CResourceObject::ResourceManager.GetResource(
             CFile(CString("resources/Shaders/Default_Unlit_FogOff.shd")), Class_CResourceObject_Shader, true)))
         CursorShader = new CResourceObject_Shader(*shader);
@@ -92,6 +94,7 @@ CGameComponent_Cursor::CGameComponent_Cursor(const CIndexedString& name)
 
     CursorShape = new CGraphicsObject_Shape2D(Class_CGraphicsObjectBase.GetUniqueObjectName());
     CursorShape->Size = CursorSize;
+    CursorShape->TranslucentSortBias = OverUISortBias;
     CursorShape->SetMaterial(CursorMaterial.Get(), 0);
 }
 

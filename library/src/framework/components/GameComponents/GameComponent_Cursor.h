@@ -22,6 +22,8 @@ public:
     DECLARE_OBJECT_CLASS()
 
     static const unsigned int NumCursors = 4;
+    // The cursor is blended and sorted with this bias in the UI's translucent pass: after every widget, over all.
+    static constexpr float OverUISortBias = -1.0e6f;
 
     // One cursor look of the game description: null when its file did not load.
     struct CursorInfo
