@@ -37,7 +37,7 @@ TEST_F(SceneGraphTest, OnlyAMaterialBlendedInEveryPassMakesATranslucentAtom)
     CSceneAtom some(owner, nullptr, partly.Get(), 0);
     EXPECT_EQ(all.GetRenderPass(), RENDERPASS_Translucent);
     EXPECT_EQ(some.GetRenderPass(), RENDERPASS_Opaque);
-    EXPECT_EQ(all.GetSortId(), reinterpret_cast<uintptr_t>(blended.Get()));
+    EXPECT_EQ(all.GetSortId(), blended->GetCreationOrder());
 }
 
 TEST(SceneAtom, TheProductOfTheScaleFactorsDecidesTheScaleBits)

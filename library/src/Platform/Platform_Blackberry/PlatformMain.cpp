@@ -414,9 +414,7 @@ int RunPlatformEntry(ApplicationFactory factory, int argc, const char** argv)
     CString commandLine;
     for (size_t i = 1; i < sizeof(arguments) / sizeof(arguments[0]); ++i)
         commandLine += CString(arguments[i]) + " ";
-    // A scripted run is read first: it decides the seed of the draws that the first level's objects already take.
-    CHostEventScript script;
-    script.LoadFromEnvironment();
+    // The event script, read above, decides the seed of the draws that the first level's objects already take.
     const bool scripted = !script.IsEmpty();
     std::srand(scripted ? ScriptedRunSeed : static_cast<unsigned int>(std::time(nullptr)));
     TimeInit();

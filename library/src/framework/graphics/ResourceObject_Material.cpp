@@ -9,10 +9,18 @@
 #include "framework/io/XmlElement.h"
 #include "framework/io/XmlUtil.h"
 
+#include <atomic>
 #include <cmath>
 
 // [SECTION] Stage defaults and the values of missing passes and stages
 // [SECTION] Construction and copying
+
+uint64_t CResourceObject_Material::NextCreationOrder()
+{
+    // Materials are made on loader threads too.
+    static std::atomic<uint64_t> next{1};
+    return next.fetch_add(1, std::memory_order_relaxed);
+}
 // [SECTION] Accessors
 // [SECTION] UV transform
 // [SECTION] Change counter and debug text

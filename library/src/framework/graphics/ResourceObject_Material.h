@@ -16,6 +16,7 @@
 #include "framework/math/Matrix.h"
 #include "framework/math/Vector.h"
 
+#include <cstdint>
 #include <vector>
 
 // [SECTION] Enumerations
@@ -122,6 +123,10 @@ public:
     // Copies the passes only; the change count starts again at 0.
     CResourceObject_Material& operator=(const CResourceObject_Material& other);
 
+    // Taken from a counter when the material is made (copies take their own): the scene graph draws materials in
+    // this order, so a run draws and uploads in the same order every time, wherever the heap put the materials.
+    uint64_t GetCreationOrder() const { return CreationOrder; }
+
     void WriteToXML(CXmlElement& element, bool full) const override;
     void ReadFromXML(const CXmlElement& element) override;
     void ReadRenderPassFromXML(const CXmlElement& element, int pass);
@@ -218,6 +223,8 @@ public:
     void SetBlendedShader(const char* shaderFile);
 
 private:
+    static uint64_t NextCreationOrder();
+    const uint64_t CreationOrder = NextCreationOrder();
     RenderPass& GrowPass(unsigned int pass);
     TextureStage& GrowStage(unsigned int stage, unsigned int pass);
     const TextureStage* FindStage(unsigned int stage, unsigned int pass) const;

@@ -29,7 +29,7 @@ CSceneAtom::CSceneAtom(const CSceneAtom& other)
 
 uintptr_t CSceneAtom::GenerateSortId(const CResourceObject_Material* material)
 {
-    return reinterpret_cast<uintptr_t>(material);
+    return material ? static_cast<uintptr_t>(material->GetCreationOrder()) : 0;
 }
 
 void CSceneAtom::SetMaterial(CResourceObject_Material* material)

@@ -40,7 +40,8 @@ public:
     CSceneAtom& operator=(const CSceneAtom&) = delete;
     ~CSceneAtom() override = default;
 
-    // The material's address: atoms of one material share a bucket, and no two materials share a key.
+    // The material's creation order (0 for none): atoms of one material share a bucket, no two materials share a key,
+    // and buckets are drawn in the same order on every run.
     static uintptr_t GenerateSortId(const CResourceObject_Material* material);
 
     uintptr_t GetSortId() const { return SortId; }
