@@ -2,6 +2,8 @@
 //   fonts/terminal_12.abc and fonts/terminal_12.png  the engine's default bitmap font (glyph table and its page)
 //   hollowpinestorm/textures/lantern.png            the lantern material's texture
 //   hollowpinestorm/textures/grain.png              the faint grain of the world's materials
+//   hollowpinestorm/textures/ground.png             the clearing's forest floor: grass with patches of moss and
+//                                                   bare earth, tiling seamlessly
 //   hollowpinestorm/meshes/*.obj                    the cabin, the pine, the lantern, the campfire's stones
 //                                                   the drone, the glider, the turret and the barrel
 //   hollowpinestorm/textures/sky*.png               the sky box's faces: four sides with hills under a hazy
@@ -530,6 +532,53 @@ bool WriteSkyAndFlare(const std::string& folder)
 }
 } // namespace
 
+// The forest floor: grass over patches of moss and of bare earth, with a fine speckle of blades and needles. The
+// patches come from value noise on lattices that divide the square, so the picture tiles without seams. Every colour
+// keeps its blue below its red and its green, as grass and earth do.
+bool WriteGroundTexture(const std::string& folder)
+{
+    const unsigned int size = 128;
+    // A seeded value per lattice point, repeating every period points.
+    const auto lattice = [](unsigned int x, unsigned int y, unsigned int period, uint32_t salt) {
+        uint32_t h = (x % period) * 73856093u ^ (y % period) * 19349663u ^ salt * 83492791u;
+        h ^= h >> 13;
+        h *= 0x5bd1e995u;
+        h ^= h >> 15;
+        return static_cast<float>(h & 0xFFFFu) / 65535.0f;
+    };
+    // Smoothly blended lattice values over the square, cells of size / period pixels.
+    const auto noise = [&](unsigned int x, unsigned int y, unsigned int period, uint32_t salt) {
+        const float cell = static_cast<float>(size) / static_cast<float>(period);
+        const float fx = static_cast<float>(x) / cell, fy = static_cast<float>(y) / cell;
+        const unsigned int ix = static_cast<unsigned int>(fx), iy = static_cast<unsigned int>(fy);
+        const float tx = fx - static_cast<float>(ix), ty = fy - static_cast<float>(iy);
+        const float sx = tx * tx * (3.0f - 2.0f * tx), sy = ty * ty * (3.0f - 2.0f * ty);
+        const float top = lattice(ix, iy, period, salt) * (1 - sx) + lattice(ix + 1, iy, period, salt) * sx;
+        const float bottom = lattice(ix, iy + 1, period, salt) * (1 - sx) + lattice(ix + 1, iy + 1, period, salt) * sx;
+        return top * (1 - sy) + bottom * sy;
+    };
+    const float grass[3] = {78, 112, 44}, moss[3] = {58, 92, 38}, earth[3] = {104, 88, 56};
+    std::vector<uint8_t> rgba(size * size * 4);
+    uint32_t seed = 4242;
+    for (unsigned int y = 0; y < size; ++y)
+        for (unsigned int x = 0; x < size; ++x)
+        {
+            seed = seed * 1664525u + 1013904223u;
+            const float patches = 0.65f * noise(x, y, 4, 1) + 0.35f * noise(x, y, 8, 2);
+            const float earthy = std::min(1.0f, std::max(0.0f, (patches - 0.58f) * 4.0f));
+            const float mossy = std::min(1.0f, std::max(0.0f, (0.42f - patches) * 4.0f));
+            const float shade = 0.9f + 0.2f * noise(x, y, 16, 3) + static_cast<float>((seed >> 24) % 24) / 240.0f;
+            uint8_t* p = &rgba[(y * size + x) * 4];
+            for (int c = 0; c < 3; ++c)
+            {
+                const float base = grass[c] + (moss[c] - grass[c]) * mossy + (earth[c] - grass[c]) * earthy;
+                p[c] = static_cast<uint8_t>(std::min(255.0f, base * shade));
+            }
+            p[3] = 255;
+        }
+    return WritePng(folder + "/hollowpinestorm/textures/ground.png", size, size, rgba);
+}
+
 int main(int argc, char** argv)
 {
     if (argc != 2)
@@ -543,7 +592,7 @@ int main(int argc, char** argv)
     std::filesystem::create_directories(folder + "/hollowpinestorm/textures", error);
     std::filesystem::create_directories(folder + "/hollowpinestorm/meshes", error);
     const std::string meshes = folder + "/hollowpinestorm/meshes/";
-    if (!WriteFont(folder) || !WriteLanternTexture(folder) || !WriteGrainTexture(folder) ||
+    if (!WriteFont(folder) || !WriteLanternTexture(folder) || !WriteGrainTexture(folder) || !WriteGroundTexture(folder) ||
         !WriteCabin(meshes + "cabin.obj") || !WritePine(meshes + "pine.obj") || !WriteLantern(meshes + "lantern.obj") ||
         !WriteFireRing(meshes + "firering.obj") || !WriteDrone(meshes + "drone.obj") ||
         !WriteDart(meshes + "dart.obj") || !WriteGlider(meshes + "glider.obj") ||

@@ -2,13 +2,13 @@
 
 #include "Components/AppClassHolder.h"
 #include "Components/DemoValley.h"
+#include "framework/AI/AIDebugFlags.h"
 #include "Platform/Platform_Blackberry/ClientWindow.h"
 #include "Platform/host/HostGL.h"
 #include "Platform/opengles/ClientRenderStateManager.h"
 #include "Platform/opengles/ClientRenderer.h"
 #include "Platform/opengles/ClientShader.h"
 #include "Platform/opengles/Texture.h"
-#include "Platform/opengles/VertexBuffer.h"
 #include "framework/camera/PlayerCamera.h"
 #include "framework/components/GameComponents/ClientView.h"
 #include "framework/components/GameComponents/GameComponent_Cursor.h"
@@ -34,7 +34,6 @@
 #include "framework/core/LogOutput.h"
 #include "framework/game/Application.h"
 #include "framework/game/GameFramework.h"
-#include "framework/graphics/2DVectorGraphicsSceneElement.h"
 #include "framework/graphics/DebugRender.h"
 #include "framework/graphics/GraphicsObjectBase.h"
 #include "framework/graphics/GraphicsObject_Debug.h"
@@ -42,9 +41,6 @@
 #include "framework/graphics/GraphicsObject_Mesh.h"
 #include "framework/graphics/MeshUtil.h"
 #include "framework/graphics/PixelShaderTechnique_Programmable.h"
-#include "framework/graphics/ResourceObject_2DVectorGraphicsScene.h"
-#include "framework/graphics/ResourceObject_DynamicTexture.h"
-#include "framework/graphics/ResourceObject_FlipbookTexture.h"
 #include "framework/graphics/ResourceObject_Material.h"
 #include "framework/graphics/SceneGraph.h"
 #include "framework/input/GameInput.h"
@@ -67,22 +63,6 @@ CAppClassHolder RenderDemoHolder(Class_CGameComponent_RenderDemo);
 // Where the turning sphere stands, and the middle of its outline.
 const C3DVector SphereCentre(4.0f, -3.0f, 1.2f);
 
-// Position and one set of float texture coordinates: no colour, so each material's diffuse colour applies.
-const unsigned int QuadFormat = VFF_Position | (1u << VFF_TexCoordCountShift) | (VFT_Float << VFF_TexCoordTypeShift);
-
-// A strip of two triangles, counter-clockwise, with two checker squares a side.
-const float QuadVertices[4][5] = {
-    {-0.5f, -0.5f, 0, 0, 0}, {0.5f, -0.5f, 0, 0.5f, 0}, {-0.5f, 0.5f, 0, 0, 0.5f}, {0.5f, 0.5f, 0, 0.5f, 0.5f}};
-
-// The quad scaled, turned and moved in clip-space units (-1..1, y up), placed in the screen view's units (0..1, y
-// down): the screen view maps it back to the same spot.
-CMatrix4 Placement(float scale, float angle, float x, float y)
-{
-    const float c = std::cos(angle) * scale, s = std::sin(angle) * scale;
-    const CMatrix4 clip(c, s, 0, 0, -s, c, 0, 0, 0, 0, scale, 0, x, y, 0, 1);
-    return clip * CMatrix4(0.5f, 0, 0, 0, 0, -0.5f, 0, 0, 0, 0, 1, 0, 0.5f, 0.5f, 0, 1);
-}
-
 // A circle of debug lines round the centre in the plane of the two unit axes, for this frame; a null drawer is the
 // current scene graph's.
 void OutlineCircle(const C3DVector& centre, const C3DVector& u, const C3DVector& v, float radius, const CColor& colour,
@@ -96,27 +76,6 @@ void OutlineCircle(const C3DVector& centre, const C3DVector& u, const C3DVector&
                                centre + (u * std::cos(a1) + v * std::sin(a1)) * radius, colour, false, lines);
     }
 }
-
-// The demo's quads as one drawable: an atom per material slot, each drawing its quad.
-class CDemoQuads : public CGraphicsObjectBase
-{
-public:
-    explicit CDemoQuads(CGameComponent_RenderDemo& demo)
-        : CGraphicsObjectBase(Class_CGraphicsObjectBase.GetUniqueObjectName()), Demo(demo)
-    {
-        CullingEnabled = false;
-        SetPriorityGroup(CIndexedString("PRIORITY_GROUP_UI", CIndexedString::NoNumber));
-    }
-
-    void RenderAtom(const CClientView&, const CSceneAtom* atom, bool) override
-    {
-        if (atom && atom->GetIndex() < CGameComponent_RenderDemo::QUAD_Count)
-            Demo.DrawQuad(static_cast<CGameComponent_RenderDemo::EQuad>(atom->GetIndex()));
-    }
-
-private:
-    CGameComponent_RenderDemo& Demo;
-};
 
 // The marker under the finger, in the UI's scene graph: blended and sorted after every widget (and before the cursor),
 // so no part of the HUD hides it.
@@ -162,7 +121,6 @@ CGameComponent_RenderDemo::~CGameComponent_RenderDemo()
         CClientRenderer::SetClientView(nullptr);
     // The drawables leave the world's scene graph as they go; the viewport stays with the view manager, drawing
     // the world without the demo's things.
-    Quads = nullptr;
     Marker = nullptr;
     Sphere.reset();
     Ground = nullptr;
@@ -220,6 +178,7 @@ void CGameComponent_RenderDemo::NoteHudShown() const
 void CGameComponent_RenderDemo::Update(float dt)
 {
     CGameComponent::Update(dt);
+    PublishDebugLines();
     WatchPlayer();
     RunGhost();
     WatchBarrel();
@@ -232,6 +191,18 @@ void CGameComponent_RenderDemo::Update(float dt)
     Shader->Init("demo", std::vector<CShaderSource>());
     MakeTextureData();
     BuildMaterialProgram();
+}
+
+void CGameComponent_RenderDemo::PublishDebugLines()
+{
+    CGameFramework* game = CGameFramework::Game.Get();
+    if (!game)
+        return;
+    // Written only when it differs: a frame of play takes no heap block.
+    static const CString path(DebugLinesProperty);
+    const CProperty* shown = game->GetGameProperties().GetProperty(path, PropertyType_Bool);
+    if (!shown || static_cast<const CProperty_Bool*>(shown)->GetValue() != GDrawDebugLines)
+        game->GetGameProperties().SetProperty(path, CProperty_Bool(GDrawDebugLines));
 }
 
 namespace
@@ -281,39 +252,8 @@ void CGameComponent_RenderDemo::BuildMaterialProgram()
         technique->GetClientShader();
 }
 
-const char* const CGameComponent_RenderDemo::UnlitShaderFile = "resources/shaders/default_unlit_fogoff.shd";
-
-void CGameComponent_RenderDemo::MakeMaterials()
-{
-    CResourceObject_Shader* shader = Material ? Material->GetShaderResource(0) : nullptr;
-    Translucent = new CResourceObject_Material(CString("demo_translucent"));
-    // The unlit shader takes its sources from glsl files of its own.
-    auto* unlit = static_cast<CResourceObject_Shader*>(CResourceObject::ResourceManager.GetResource(
-        CFile(UnlitShaderFile), Class_CResourceObject_Shader, true));
-    Translucent->SetShaderResource(unlit ? unlit : shader, 0);
-    Translucent->SetTexture(Texture.Get(), 0, 0);
-    Translucent->EnableAlphaBlend(true, 0);
-    Translucent->EnableBackfaceCulling(false, 0);
-    Translucent->EnableDepthWrite(false, 0);
-
-    FlipBook = new CResourceObject_FlipbookTexture(CString("demo_flipbook"));
-    FlipBook->Interval = 0.25f;
-    const CColor pages[4] = {CColor(1, 0.3f, 0.3f, 1), CColor(0.3f, 1, 0.3f, 1), CColor(0.3f, 0.3f, 1, 1),
-                             CColor(1, 1, 0.3f, 1)};
-    for (int frame = 0; frame < 4; ++frame)
-    {
-        CSmartPointer<CResourceObject_Texture> page =
-            new CResourceObject_Texture(CString("demo_page") + CString(frame), 8, 8, PF_RGBA8888);
-        for (unsigned int y = 0; y < 8; ++y)
-            for (unsigned int x = 0; x < 8; ++x)
-                page->SetPixel(x, y, pages[frame]);
-        FlipBook->SetImageData(frame, *page);
-    }
-    Animated = new CResourceObject_Material(CString("demo_animated"));
-    Animated->SetShaderResource(shader, 0);
-    Animated->SetTexture(FlipBook.Get(), 0, 0);
-    Animated->EnableBackfaceCulling(false, 0);
-}
+const char* const CGameComponent_RenderDemo::GroundMaterialFile = "resources/hollowpinestorm/materials/ground.mat";
+const char* const CGameComponent_RenderDemo::DebugLinesProperty = "demo.debug.lines";
 
 void CGameComponent_RenderDemo::MakeSphere()
 {
@@ -339,7 +279,8 @@ void CGameComponent_RenderDemo::PostWorldUpdate(float dt)
     CGameComponent::PostWorldUpdate(dt);
     Time += dt;
     FollowPlayer();
-    DrawCollisionWorld();
+    if (GDrawDebugLines)
+        DrawCollisionWorld();
     if (Shader && CHostGLContext::GetCurrentGeneration() != 0 && CClientRenderer::IsClientRendererInitialized())
         PrepareFrame();
     if (World)
@@ -367,30 +308,14 @@ void CGameComponent_RenderDemo::MakeScene()
     // The viewport layout's widgets make the viewports: the world seen by player 0, the UI over it, the debug
     // screens over both.
     Viewport = World && game->ViewManager ? game->ViewManager->GetViewportByName("GameWorld") : nullptr;
-    if (!Viewport || Quads)
+    if (!Viewport || Sphere)
         return;
-    if (!Translucent)
-        MakeMaterials();
-    if (!Canvas)
-        MakeCanvas();
-    Quad.reset(new CVertexBuffer(CVertexFormat(QuadFormat)));
-    Quad->Lock();
-    Quad->Reallocate(4);
-    static_assert(sizeof(QuadVertices) == 4 * 20, "the format's layout");
-    std::memcpy(Quad->GetRawVertexPtr(), QuadVertices, sizeof(QuadVertices));
-    Quad->Unlock();
 
     // Blended, so that the marker's atom is sorted with the UI's blended widgets, after them.
     MarkerMaterial = new CResourceObject_Material(CString("demo_marker"));
     MarkerMaterial->SetDiffuseColor(CColor(1.0f, 0.5f, 0.0f, 1.0f), 0);
     MarkerMaterial->EnableAlphaBlend(true, 0);
 
-    Quads = new CDemoQuads(*this);
-    Quads->SetMaterial(Material && Material->GetNumRenderPasses() > 0 ? Material.Get() : nullptr, QUAD_Lantern);
-    Quads->SetMaterial(Animated.Get(), QUAD_FlipBook);
-    Quads->SetMaterial(Translucent.Get(), QUAD_Translucent);
-    Quads->SetMaterial(CanvasMaterial.Get(), QUAD_Canvas);
-    World->AddGraphicsObject(*Quads);
     if (CUIManager* ui = game->UIManager.Get())
     {
         Marker = new CDemoMarker();
@@ -404,11 +329,13 @@ void CGameComponent_RenderDemo::MakeScene()
     Sphere->Scale = C3DVector(3.0f, 3.0f, 3.0f);
     World->AddGraphicsObject(*Sphere);
     // The ground in front of the camera: a graphic plane at height 0, 28 by 24 units from its owner's corner, with
-    // the translucent gradient repeated every 4 units.
+    // the forest floor repeated every 4 units.
     GroundOwner = new CWorldObject(CIndexedString("demo_ground", CIndexedString::NoNumber));
     Ground = new CObjectComponent_GraphicPlane(Class_CObjectComponent_GraphicShape.GetUniqueObjectName());
     GroundOwner->AddObjectComponent(*Ground, true);
-    Ground->SetMaterial(0, Translucent.Get(), 0);
+    GroundMaterial = static_cast<CResourceObject_Material*>(CResourceObject::ResourceManager.GetResource(
+        CFile(GroundMaterialFile), Class_CResourceObject_Material, true));
+    Ground->SetMaterial(0, GroundMaterial.Get(), 0);
     CXmlElement settings(CString("object"));
     auto* tiling = new CXmlElement(CString("Tiling"));
     tiling->setAttribute(CString("TileSize"), 4.0f);
@@ -441,11 +368,12 @@ void CGameComponent_RenderDemo::PrepareFrame()
 
     const float pulse = 0.5f + 0.5f * std::sin(Time);
     Viewport->ClearColor = CColor(0.1f, 0.15f + 0.2f * pulse, 0.3f, 1.0f);
-    Translucent->SetDiffuseColor(CColor(0.3f + 0.7f * pulse, 0.4f, 1.0f - 0.7f * pulse, 0.5f), 0);
 
     // The sphere turns about the vertical.
     Sphere->Rotation = CQuaternion(0.0f, 0.0f, std::sin(0.5f * Time), std::cos(0.5f * Time));
     World->UpdateTransform(*Sphere);
+    if (!GDrawDebugLines)
+        return;
 
     // The sphere outlined for this frame: a ring round its middle, one standing up, and its axis.
     CGraphicsObject_Debug* lines = World->GetDebugObject();
@@ -696,7 +624,7 @@ void CGameComponent_RenderDemo::ShowBlast()
         }
     BlastPending = false;
     const CObjectComponent_Explosion* blast = Blast.Get();
-    if (!blast || !blast->IsExploding() || !blast->GetOwner())
+    if (!GDrawDebugLines || !blast || !blast->IsExploding() || !blast->GetOwner())
         return;
     // The radius the explosion reaches this frame: a ring on the ground and one round its middle.
     float t = 1.0f;
@@ -708,100 +636,6 @@ void CGameComponent_RenderDemo::ShowBlast()
     const C3DVector x(1.0f, 0.0f, 0.0f), y(0.0f, 1.0f, 0.0f);
     OutlineCircle(C3DVector(centre.X, centre.Y, 0.05f), x, y, radius, colour, nullptr);
     OutlineCircle(centre, x, y, radius, colour, nullptr);
-}
-
-void CGameComponent_RenderDemo::DrawQuad(EQuad quad)
-{
-    CVertexBuffer* vertices = quad == QUAD_Canvas ? CanvasQuad.get() : Quad.get();
-    const CResourceObject_Material* material = Quads ? Quads->GetMaterial(quad) : nullptr;
-    if (!vertices || !material || material->GetNumRenderPasses() == 0)
-        return;
-    static const struct
-    {
-        float Scale, Spin, X, Y, Wobble;
-    } placements[] = {
-        {0.3f, 1.0f, -0.8f, 0.7f, 0.0f},     // the lantern material turning at the top left
-        {0.28f, 0.0f, -0.3f, 0.75f, 0.0f},   // a flip-book of four pages at the top, four pages a second
-        {0.3f, -0.5f, 0.25f, 0.72f, 0.05f},  // the translucent gradient, its colour pulsing
-        {0.38f, 0.0f, 0.76f, -0.68f, 0.0f}   // the canvas at the bottom right
-    };
-    const auto& p = placements[quad];
-    CClientRenderer::SetVertexBuffer(vertices, 0, 0, -1);
-    CClientRenderer::SetMaterial(*material);
-    CClientRenderer::SetWorldMatrix(Placement(p.Scale, p.Spin * Time, p.X, p.Y + p.Wobble * std::sin(2.0f * Time)));
-    CClientRenderer::DrawPrimitive(PRIMITIVE_TriangleStrip, 0, 2);
-    CClientRenderer::SetVertexBuffer(nullptr, 0, 0, -1);
-}
-
-// [SECTION] The canvas
-
-namespace
-{
-// The whole texture, its top row at the top.
-const float CanvasQuadVertices[4][5] = {
-    {-0.5f, -0.5f, 0, 0, 1}, {0.5f, -0.5f, 0, 1, 1}, {-0.5f, 0.5f, 0, 0, 0}, {0.5f, 0.5f, 0, 1, 0}};
-
-// A sun and a leaf under a turned group: drawn through a vector scene.
-void DrawCanvasScene(CResourceObject_DynamicTexture& canvas)
-{
-    CResourceObject_2DVectorGraphicsScene scene("demo_scene");
-    scene.SetCanvasSize(100, 100);
-    auto* root = new C2DVectorGraphicsSceneElement_Composite("root");
-    auto* sun = new C2DVectorGraphicsSceneElement_Ellipse("sun", C2DVector(0, 0), 9);
-    sun->FillSettings.SetSolidColor(CColor(1.0f, 0.8f, 0.1f, 1.0f));
-    sun->LineSettings.SetSolidColor(CColor(0.6f, 0.2f, 0.0f, 1.0f));
-    root->AddChild(*sun);
-    auto* leaf = new C2DVectorGraphicsSceneElement_Path("leaf");
-    leaf->Path.StartPath(C2DVector(12, 0));
-    leaf->Path.CubicTo(C2DVector(30, 0), C2DVector(18, -8), C2DVector(26, -8));
-    leaf->Path.CubicTo(C2DVector(12, 0), C2DVector(26, 8), C2DVector(18, 8));
-    leaf->Path.EndPath();
-    leaf->FillSettings.SetSolidColor(CColor(0.1f, 0.7f, 0.2f, 1.0f));
-    leaf->LineSettings.StrokeWidth = 0.0f;
-    leaf->SetRotation(-0.6f);
-    root->AddChild(*leaf);
-    scene.SetRootElement(root);
-    scene.Draw(canvas, CResourceObject_2DVectorGraphicsScene::RM_None, agg::trans_affine_translation(68, 30));
-}
-} // namespace
-
-void CGameComponent_RenderDemo::MakeCanvas()
-{
-    Canvas = new CResourceObject_DynamicTexture("demo_canvas");
-    Canvas->Resize(256, 256, 4);
-    Canvas->ResetImage(CColor(0, 0, 0, 0));
-    // A rounded card with a radial gradient from its centre.
-    Canvas->FillSettings.SetGradient(std::vector<CColor>{CColor(0.95f, 0.95f, 1.0f, 1.0f), CColor(0.2f, 0.3f, 0.7f, 1.0f)});
-    Canvas->FillSettings.SetGradientCenter(C2DVector(50, 50));
-    Canvas->FillSettings.GradientSize = 60;
-    Canvas->LineSettings.StrokeWidth = 2;
-    Canvas->FillRectangle(agg::trans_affine(), 4, 4, 92, 92, 12);
-    Canvas->DrawRectangle(agg::trans_affine(), 4, 4, 92, 92, 12);
-    // A red disc with a dark rim, and a stroked zigzag under it.
-    Canvas->FillSettings.SetSolidColor(CColor(0.9f, 0.1f, 0.1f, 1.0f));
-    Canvas->FillCircle(C2DVector(30, 34), 14);
-    Canvas->DrawCircle(C2DVector(30, 34), 14);
-    C2DVectorGraphicsPath zigzag;
-    zigzag.StartPath(C2DVector(12, 80));
-    for (int i = 1; i <= 6; ++i)
-        zigzag.LineTo(C2DVector(12.0f + i * 12.0f, i % 2 ? 66.0f : 80.0f));
-    Canvas->LineSettings.SetSolidColor(CColor(0.1f, 0.1f, 0.2f, 1.0f));
-    Canvas->DrawPath(agg::trans_affine(), zigzag);
-    DrawCanvasScene(*Canvas);
-    Canvas->Refresh();
-
-    CanvasMaterial = new CResourceObject_Material(CString("demo_canvas"));
-    CanvasMaterial->SetShaderResource(Material ? Material->GetShaderResource(0) : nullptr, 0);
-    CanvasMaterial->SetTexture(Canvas.Get(), 0, 0);
-    CanvasMaterial->EnableAlphaBlend(true, 0);
-    CanvasMaterial->EnableBackfaceCulling(false, 0);
-    CanvasMaterial->EnableDepthWrite(false, 0);
-
-    CanvasQuad.reset(new CVertexBuffer(CVertexFormat(QuadFormat)));
-    CanvasQuad->Lock();
-    CanvasQuad->Reallocate(4);
-    std::memcpy(CanvasQuad->GetRawVertexPtr(), CanvasQuadVertices, sizeof(CanvasQuadVertices));
-    CanvasQuad->Unlock();
 }
 
 // The cursor marker: a scissored clear through the GL table, leaving the GL state as it found it.

@@ -6,14 +6,15 @@
 // layout's widget keeps over the window, seen through the camera the view manager makes for that player, and it logs
 // where the player, walked by its own third-person input, starts and stops; it records the player's path on its first
 // visit to the clearing and has the level's ghost replay it once the player is back. It draws everything through that
-// viewport: its quads (the lantern material, a flip-book, a translucent gradient, a
-// canvas drawn in software and, while the first mouse button or a finger is held, a marker under the first cursor)
-// are one drawable in the screen-space UI group at the picture's edges, per-frame debug lines outline the turning
-// sphere, and a tiled plane is its ground. The game starts paused under the start screen, whose "Start" shows the HUD
-// in its place: the component logs how often "Options" was pressed when the HUD appears, and closes the command
-// screen when its close button is pressed. Standing in for an AI's shoot action, it has the clearing's turret fire a
-// dart every second at the nearest enemy the turret perceives; it logs the darts that hit the player (and keeps the
-// HUD's health bar with the player's health then), the barrel the darts break and its blast, whose reach it outlines.
+// viewport: a tiled plane with the forest floor's material is its ground, a turning lit sphere stands in the clearing
+// and, while the first mouse button or a finger is held, a marker shows under the first cursor. Its debug drawing (the
+// collision world, the sphere's outline, the blast's reach) shows only while the debug-lines switch (F6) is on; it
+// publishes that switch as "demo.debug.lines" for the game script. The game starts paused under the start screen,
+// whose "Start" shows the HUD in its place: the component logs how often "Options" was pressed when the HUD appears,
+// and closes the command screen when its close button is pressed. Standing in for an AI's shoot action, it has the
+// clearing's turret fire a dart every second at the nearest enemy the turret perceives; it logs the darts that hit the
+// player (and keeps the HUD's health bar with the player's health then), the barrel the darts break and its blast,
+// whose reach it outlines while debug lines are on.
 #include "framework/components/ObjectComponent_Health.h"
 #include "framework/components/ResourceObject_2DTileSheet.h"
 #include "framework/core/SharedObject.h"
@@ -41,10 +42,7 @@ class CGraphicsObject_Light;
 class CPlayerCamera;
 class CSceneGraph;
 class CViewport;
-class CResourceObject_DynamicTexture;
-class CResourceObject_FlipbookTexture;
 class CResourceObject_Material;
-class CVertexBuffer;
 
 class CUIScreen;
 
@@ -91,25 +89,15 @@ public:
 
     // The material the demo draws with.
     static const char* const MaterialFile;
-    // The shader of the translucent material made in code.
-    static const char* const UnlitShaderFile;
+    // The ground plane's material.
+    static const char* const GroundMaterialFile;
+    // The game property that carries the debug-lines switch to scripts.
+    static const char* const DebugLinesProperty;
 
     // Fills a square of MarkerSize pixels centred on the first cursor while the first mouse button is held; nothing
     // without a GL context or a window.
     static void DrawCursorMarker();
     static const int MarkerSize = 24;
-
-    // The quads, one per material slot of the demo drawable, in the order their atoms are made.
-    enum EQuad
-    {
-        QUAD_Lantern,
-        QUAD_FlipBook,
-        QUAD_Translucent,
-        QUAD_Canvas,
-        QUAD_Count
-    };
-    // Draws one quad in the screen view's 0..1 units (the demo drawable's atoms call it).
-    void DrawQuad(EQuad quad);
 
 private:
     // Built before the texture's first upload, which drops its pixels.
@@ -117,6 +105,8 @@ private:
     // Loads the material and builds its first pass's program.
     void BuildMaterialProgram();
     void PrepareFrame();
+    // The debug-lines switch into DebugLinesProperty, before the game script's update reads it.
+    void PublishDebugLines();
     // The viewport, the drawable and its materials, once the world scene graph is there.
     void MakeScene();
     // The current level's collision world, grid and elements, into the "GameWorld" scene graph.
@@ -127,7 +117,6 @@ private:
     CSmartPointer<CResourceObject_Heightmap> Heightmap;
     CSmartPointer<CResourceObject_2DTileSheet> TileSheet;
     CSmartPointer<CResourceObject_Material> Material;
-    std::unique_ptr<CVertexBuffer> Quad;
     CSceneGraph* World = nullptr;
     CSmartPointer<CViewport> Viewport;
     // "Start" shows the HUD in place of the start screen: says how often "Options" was pressed.
@@ -135,15 +124,9 @@ private:
     CWeakPointer<CUIScreen> CommandScreen;
     CWeakPointer<CUIButton> CommandClose;
     bool Listening = false;
-    CSmartPointer<CGraphicsObjectBase> Quads;
     // The finger's marker, drawn over the UI.
     CSmartPointer<CGraphicsObjectBase> Marker;
     CSmartPointer<CResourceObject_Material> MarkerMaterial;
-    // Made in code: blended over the lantern material, with the gradient texture; a flip-book's material.
-    void MakeMaterials();
-    CSmartPointer<CResourceObject_Material> Translucent;
-    CSmartPointer<CResourceObject_FlipbookTexture> FlipBook;
-    CSmartPointer<CResourceObject_Material> Animated;
     // A sphere generated as a raw mesh, made render-ready and drawn by a mesh drawable with the lit shader.
     void MakeSphere();
     CSmartPointer<CResourceObject_RawTriangleMesh> SphereSource;
@@ -153,6 +136,7 @@ private:
     // The ground's graphic plane and its owner, which stands in no world: the plane joins the scene graph by hand.
     CSmartPointer<CWorldObject> GroundOwner;
     CSmartPointer<CObjectComponent_GraphicPlane> Ground;
+    CSmartPointer<CResourceObject_Material> GroundMaterial;
     // The valley round the clearing and its glider.
     std::unique_ptr<CDemoValley> Valley;
     // The world's light on the sphere; the scene graph owns it.
@@ -191,12 +175,6 @@ private:
     bool BlastPending = false;
     C3DVector BlastCentre;
     CWeakPointer<CObjectComponent_Explosion> Blast;
-
-    // A canvas drawn in software (shapes, a gradient and a small vector scene) on its own quad at the bottom right.
-    void MakeCanvas();
-    CSmartPointer<CResourceObject_DynamicTexture> Canvas;
-    CSmartPointer<CResourceObject_Material> CanvasMaterial;
-    std::unique_ptr<CVertexBuffer> CanvasQuad;
 };
 
 DECLARE_OBJECT_CLASS_RECORD(CGameComponent_RenderDemo)

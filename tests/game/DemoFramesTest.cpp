@@ -1,7 +1,7 @@
 // The demo game run whole, headless, from a copy of its resources, "Start" tapped on its start screen first: a
-// captured frame shows the clearing's meshes and the footprints the game script marks with debug lines where they
-// project through the camera that follows the player; W and A walk the player along its camera's view and side, its
-// camera keeping its offset. The same check serves the program's run in a window on a virtual X display
+// captured frame shows the clearing's meshes where they project through the camera that follows the player, and the
+// footprints the game script marks with debug lines once F6 has switched debug drawing on; W and A walk the player
+// along its camera's view and side, its camera keeping its offset. The same check serves the program's run in a window on a virtual X display
 // (scripts/check-demo-run --display).
 
 #include "Platform/Platform_Blackberry/PlatformMain.h"
@@ -91,14 +91,14 @@ bool HasLinePixelNear(const CPngPicture& frame, double x, double y)
 }
 
 // The cabin's log walls: a lit brown, red over green over blue, which neither the sky, the ground nor a line shows
-// (the collision grid's orange lines have no blue at all).
+// (the collision grid's orange debug lines have no blue at all).
 bool IsLogPixel(const unsigned char* rgb)
 {
     return rgb[0] > 90 && rgb[0] >= rgb[1] + 25 && rgb[1] >= rgb[2] + 20 && rgb[2] >= 30;
 }
-// The clearing where the demo's view projects it: the cabin's log walls, and the footprints' debug lines; open sky
-// above the pine holds neither.
-void ExpectTheClearingsMeshesAndFootprints(const CPngPicture& frame)
+// The clearing where the demo's view projects it: the cabin's log walls, and the footprints' debug lines when debug
+// drawing is on (none at their corners when it is off); open sky above the pine holds neither.
+void ExpectTheClearingsMeshesAndFootprints(const CPngPicture& frame, bool footprints = true)
 {
     // The cabin's mesh, read from its OBJ file: its log walls where the south wall and the west wall project.
     for (const CVec& wall : {CVec{0.6, -1.2, 0.4}, CVec{-1.5, 0.8, 0.5}})
@@ -108,14 +108,23 @@ void ExpectTheClearingsMeshesAndFootprints(const CPngPicture& frame)
         EXPECT_TRUE(HasPixelNear(frame, x, y, 2, IsLogPixel)) << "no log wall at " << x << "," << y;
     }
     // The footprints' lines start yellow at their near corners: the pine's, in front of its trunk, and the
-    // campfire's, in front of its stones; the campfire's post rises from the middle of the ring.
+    // campfire's, in front of its stones; the campfire's post rises from the middle of the ring, among its flames,
+    // so only the corners tell that the lines are gone.
     const CVec marks[] = {{9.25, -6.75, 0}, {-0.75, -5.75, 0}, {0, -5, 0.15}};
     for (const CVec& mark : marks)
     {
         double x = 0, y = 0;
         ASSERT_TRUE(Project(mark, frame.Width, frame.Height, x, y)) << mark.X << "," << mark.Y;
-        EXPECT_TRUE(HasLinePixelNear(frame, x, y)) << "no line at " << x << "," << y << " for " << mark.X << ","
-                                                   << mark.Y;
+        if (footprints)
+        {
+            EXPECT_TRUE(HasLinePixelNear(frame, x, y)) << "no line at " << x << "," << y << " for " << mark.X << ","
+                                                       << mark.Y;
+        }
+        else if (mark.Z == 0)
+        {
+            EXPECT_FALSE(HasLinePixelNear(frame, x, y)) << "a line at " << x << "," << y << " for " << mark.X << ","
+                                                        << mark.Y;
+        }
     }
     // Open sky above the pine holds neither.
     double x = 0, y = 0;
@@ -186,7 +195,7 @@ enum EHudBar
     HudBar_Progress,
     HudBar_Health
 };
-// The bar's length in the picture: its longest run of its colour in its band, left of the red box beside the HUD.
+// The bar's length in the picture: its longest run of its colour in its band, within the HUD's column.
 int HudBarLength(const std::string& path, EHudBar bar)
 {
     const CPngPicture frame = ReadPngPicture(path, PNG_FORMAT_RGB);
@@ -209,16 +218,48 @@ int HudBarLength(const std::string& path, EHudBar bar)
 }
 } // namespace
 
-// Runs the sound thread with the rest of the program.
-TEST(ThreadDemoFrames, TheClearingsMeshesAndFootprintsShowWhereTheyProject)
+// White text pixels of the frame-rate read-out in a box at the top right of the picture, clear of the HUD's column at
+// the left.
+int ReadOutPixelsAtTheTopRight(const CPngPicture& frame)
+{
+    int count = 0;
+    for (unsigned int y = 0; y < 40 && y < frame.Height; ++y)
+        for (unsigned int x = frame.Width * 2 / 3; x < frame.Width; ++x)
+        {
+            const unsigned char* rgb = &frame.Pixels[(static_cast<size_t>(y) * frame.Width + x) * 3];
+            count += rgb[0] > 235 && rgb[1] > 235 && rgb[2] > 235 ? 1 : 0;
+        }
+    return count;
+}
+
+// The shipped game shows no debug drawing: the clearing's meshes show where they project, its footprints do not.
+// F6 switches debug drawing on, and the game script's footprint lines appear; F4 shows the frame-rate read-out at the
+// top right. Runs the sound thread with the rest of the program.
+TEST(ThreadDemoFrames, F6ShowsTheFootprintsAndF4TheFrameRateAtTheTopRight)
 {
     CTempWorkingFolder folder;
     std::string log;
-    ASSERT_TRUE(RunDemo(folder, WithDemoStarted("6 capture frame.png\n7 exit\n").c_str(), log)) << log;
+    ASSERT_TRUE(RunDemo(folder,
+                        WithDemoStarted("6 capture plain.png\n7 key f6 down\n7 key f4 down\n8 key f6 up\n"
+                                        "8 key f4 up\n10 capture switched.png\n11 exit\n")
+                            .c_str(),
+                        log))
+        << log;
 
-    const CPngPicture frame = ReadPngPicture(folder.Path() + "/frame.png", PNG_FORMAT_RGB);
-    ASSERT_GT(frame.Width, 0u) << log;
-    ExpectTheClearingsMeshesAndFootprints(frame);
+    const CPngPicture plain = ReadPngPicture(folder.Path() + "/plain.png", PNG_FORMAT_RGB);
+    const CPngPicture switched = ReadPngPicture(folder.Path() + "/switched.png", PNG_FORMAT_RGB);
+    ASSERT_GT(plain.Width, 0u) << log;
+    ASSERT_GT(switched.Width, 0u) << log;
+    {
+        SCOPED_TRACE("before F6");
+        ExpectTheClearingsMeshesAndFootprints(plain, false);
+    }
+    {
+        SCOPED_TRACE("after F6");
+        ExpectTheClearingsMeshesAndFootprints(switched, true);
+    }
+    EXPECT_LT(ReadOutPixelsAtTheTopRight(plain), 5);
+    EXPECT_GT(ReadOutPixelsAtTheTopRight(switched), 40);
 }
 
 // The player's third-person input walks it under W along its camera's view, flattened onto the ground, and under A to
@@ -592,8 +633,7 @@ TEST(ThreadDemoFrames, TheGliderFliesOverTheTexturedHills)
 
 // The glider carries a blob shadow and the valley a shadow overlay with the demo's shadow material, a dark blue disc
 // blended over the grey ground: in frames of play the disc lies under the glider and moves with it. Frame 15 of play
-// comes 0.25 to 1.5 s of game time after the start, so the glider is still right of the HUD's red square, which
-// would hide the shadow.
+// comes 0.25 to 1.5 s of game time after the start.
 TEST(ThreadDemoFrames, TheGlidersShadowFollowsItOverTheHills)
 {
     CTempWorkingFolder folder;
@@ -728,8 +768,8 @@ bool IsGhostPixel(const unsigned char* rgb)
 {
     return rgb[2] > 200 && rgb[2] > rgb[1] + 30 && rgb[1] > rgb[0] + 15 && rgb[0] > 100;
 }
-// The ghost's pixels round the player's start, where the path it replays runs (the canvas at the bottom right, the
-// HUD at the top left and the sky stay out).
+// The ghost's pixels round the player's start, where the path it replays runs (the HUD at the top left and the sky
+// stay out).
 int GhostPixelsNearTheStart(const CPngPicture& frame)
 {
     int count = 0;
@@ -1139,7 +1179,7 @@ TEST(ThreadDemoFrames, TheTurretsDartsBreakTheBarrelIntoABlastAndHitThePlayer)
     ASSERT_FALSE(dartsAt.empty()) << "no dart on the line of fire";
     EXPECT_GE(*std::max_element(dartsAt.begin(), dartsAt.end()), *std::min_element(dartsAt.begin(), dartsAt.end()) + 5);
     // The barrel stands at first and is gone at the end; between, its blast flares where it stood and dies down (the
-    // collision grid's orange lines cross there in every picture).
+    // ground shows there in every picture).
     EXPECT_GT(barrelFirst, 20) << "flame/barrel pixels per picture:" << seen;
     EXPECT_LT(barrelLast, 5) << seen;
     EXPECT_LT(flameFirst, flameLast + 30) << seen;

@@ -126,17 +126,20 @@ function Update(dt)
             print("hollowpinestorm: the view follows the player again")
         end
     end
-    for _, path in ipairs(paths) do
-        local object = GetProperty(path)
-        if object then
-            local x, y, z = object:GetPosition()
-            -- A little above the ground, so that the translucent ground plane does not cover the lines.
-            z = z + 0.02
-            DrawDebugLine(x - half, y - half, z, x + half, y - half, z)
-            DrawDebugLine(x + half, y - half, z, x + half, y + half, z)
-            DrawDebugLine(x + half, y + half, z, x - half, y + half, z)
-            DrawDebugLine(x - half, y + half, z, x - half, y - half, z)
-            DrawDebugLine(x, y, z, x, y, z + 2 * half)
+    -- The footprints are debug drawing: only while the debug-lines switch (F6) is on.
+    if GetProperty("demo.debug.lines") then
+        for _, path in ipairs(paths) do
+            local object = GetProperty(path)
+            if object then
+                local x, y, z = object:GetPosition()
+                -- A little above the ground, so that the ground plane does not cover the lines.
+                z = z + 0.02
+                DrawDebugLine(x - half, y - half, z, x + half, y - half, z)
+                DrawDebugLine(x + half, y - half, z, x + half, y + half, z)
+                DrawDebugLine(x + half, y + half, z, x - half, y + half, z)
+                DrawDebugLine(x - half, y + half, z, x - half, y - half, z)
+                DrawDebugLine(x, y, z, x, y, z + 2 * half)
+            end
         end
     end
 end

@@ -5,6 +5,7 @@
 #include "Platform/host/HostEventQueue.h"
 #include "Platform/host/HostEventScript.h"
 #include "WadWriter.h"
+#include "framework/AI/AIDebugFlags.h"
 #include "framework/UI/UIManager.h"
 #include "framework/UI/UIScreen.h"
 #include "framework/core/IndexedString.h"
@@ -126,6 +127,44 @@ TEST(PlatformMain, F4SwitchesTheFrameRateReadOutOnAndOff)
     EXPECT_TRUE(std::regex_match(next, std::regex("FPS: 50\\.0 .*"))) << next;
     EXPECT_EQ(frame(true), "");
     EXPECT_EQ(frame(false), "");
+    CaptureStdoutOf([] { CGameFramework::Game = nullptr; });
+    CGameInput::InputManager.Reset();
+}
+
+// F6 on the keyboard reaches the UI manager's debug-drawing switch through the platform device: off at the start, on
+// after one press, off after the next.
+TEST(PlatformMain, F6SwitchesTheDebugDrawingOnAndOff)
+{
+    CTempWorkingFolder folder;
+    CGameInput::InputManager.Reset();
+    CaptureStdoutOf([] { NewTestFramework(); });
+    CGameFramework& game = *CGameFramework::Game;
+    CGameInput::InputManager.AddInputDevice(
+        new CInputDevice_PlatformNative(Class_CInputDevice_PlatformNative.GetUniqueObjectName()));
+    CHostEventQueue::Clear();
+    const bool before = GDrawDebugLines;
+    GDrawDebugLines = false;
+    CaptureStdoutOf([&] {
+        game.UIManager->ShowScreen(*new CUIScreen(CString("hud")), CString(), -1, false);
+        game.UIManager->Update(0.0f);
+    });
+    const auto frame = [&](bool pressF6) {
+        if (pressF6)
+            CHostEventQueue::Push(CHostEvent::KeyDown(HostKeySymbol_F6));
+        DrainPlatformEvents(false);
+        CaptureStdoutOf([&] {
+            CGameInput::InputManager.GetInput(false);
+            game.Update(0.02f);
+        });
+        return GDrawDebugLines;
+    };
+    EXPECT_FALSE(frame(false));
+    EXPECT_TRUE(frame(true));
+    EXPECT_TRUE(frame(false));
+    EXPECT_FALSE(frame(true));
+    // The key's release counts down in the next poll: nothing is left for a later run.
+    EXPECT_FALSE(frame(false));
+    GDrawDebugLines = before;
     CaptureStdoutOf([] { CGameFramework::Game = nullptr; });
     CGameInput::InputManager.Reset();
 }

@@ -91,12 +91,12 @@ TEST(HostEventScript, EveryCommandQueuesItsEventBeforeItsFrame)
     EXPECT_TRUE(Frame(script, 7).empty());
 }
 
-TEST(HostEventScript, KeyLinesPressAndReleaseTheArrowKeys)
+TEST(HostEventScript, KeyLinesPressAndReleaseTheMovementAndSwitchKeys)
 {
     CHostEventScript script;
     CLogLines log;
     script.Parse("1 key up down\n1 key left down\n2 key up up\n2 key right down\n2 key down up\n"
-                 "3 key w down\n3 key a up\n3 key s down\n3 key d up\n");
+                 "3 key w down\n3 key a up\n3 key s down\n3 key d up\n4 key f4 down\n4 key f6 down\n");
     EXPECT_EQ(log.Text, "");
     std::vector<CHostEvent> events = Frame(script, 1);
     ASSERT_EQ(events.size(), 2u);
@@ -119,6 +119,11 @@ TEST(HostEventScript, KeyLinesPressAndReleaseTheArrowKeys)
     EXPECT_EQ(events[1].KeyFlags, 0);
     EXPECT_EQ(events[2].KeySymbol, HostKeySymbol_S);
     EXPECT_EQ(events[3].KeySymbol, HostKeySymbol_D);
+    events = Frame(script, 4);
+    ASSERT_EQ(events.size(), 2u);
+    EXPECT_EQ(events[0].KeySymbol, HostKeySymbol_F4);
+    EXPECT_EQ(events[1].KeySymbol, HostKeySymbol_F6);
+    EXPECT_EQ(events[1].KeyFlags, HostKeyFlag_Down);
 }
 
 TEST(HostEventScript, AFrameThatWasSkippedIsQueuedWithTheNext)

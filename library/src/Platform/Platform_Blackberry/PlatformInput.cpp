@@ -113,6 +113,8 @@ bool CPlatformInput::GetInput(CControlMap& controls, std::vector<CInputEvent>& e
     CountDownGesture(controls, BackspacePressed, EGameInputControl_Key_Back, events);
     // The UI manager's F4 switch shows the frame statistics.
     CountDownGesture(controls, FrameRateKeyPressed, EGameInputControl_Key_F4, events);
+    // Its F6 switch shows the debug drawing.
+    CountDownGesture(controls, DebugDrawKeyPressed, EGameInputControl_Key_F6, events);
     return true;
 }
 

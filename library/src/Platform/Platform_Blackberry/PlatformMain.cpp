@@ -35,6 +35,7 @@ int BackspacePressed = 0;
 int MenuSwiped = 0;
 int BackGestureSwiped = 0;
 int FrameRateKeyPressed = 0;
+int DebugDrawKeyPressed = 0;
 const int HeldKeySymbols[HeldKeyCount] = {HostKeySymbol_Up, HostKeySymbol_Down, HostKeySymbol_Left, HostKeySymbol_Right,
                                           HostKeySymbol_W,  HostKeySymbol_A,    HostKeySymbol_S,    HostKeySymbol_D};
 CPolledButton HeldKeys[HeldKeyCount];
@@ -119,6 +120,8 @@ void HandleScreenEvent(const CHostEvent& event)
             BackspacePressed = 2;
         else if (event.KeySymbol == HostKeySymbol_F4)
             FrameRateKeyPressed = 2;
+        else if (event.KeySymbol == HostKeySymbol_F6)
+            DebugDrawKeyPressed = 2;
         break;
     }
     case HostScreenEvent_Resize:
@@ -352,6 +355,7 @@ bool RequestPlatformEvents(const CHostEventScript& script)
     for (CPolledButton& held : HeldKeys)
         held = CPolledButton();
     FrameRateKeyPressed = 0;
+    DebugDrawKeyPressed = 0;
     if (!script.HasTilt())
         return false;
     CLogOutput::Printf("Has SENSOR_TYPE_AZIMUTH_PITCH_ROLL sensor\n");

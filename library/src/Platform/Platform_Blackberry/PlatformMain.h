@@ -69,6 +69,7 @@ extern int BackspacePressed;
 extern int MenuSwiped;
 extern int BackGestureSwiped;
 extern int FrameRateKeyPressed;
+extern int DebugDrawKeyPressed;
 // The keys held as controls, by their host codes: the arrows up, down, left, right, then W, A, S, D.
 const int HeldKeyCount = 8;
 extern const int HeldKeySymbols[HeldKeyCount];

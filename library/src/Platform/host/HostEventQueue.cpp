@@ -245,6 +245,8 @@ void CHostEventQueue::Translate(const SDL_Event& event)
             Push(CHostEvent::KeyDown(HostKeySymbol_Backspace));
         else if (event.key.keysym.sym == SDLK_F4 && event.key.repeat == 0)
             Push(CHostEvent::KeyDown(HostKeySymbol_F4));
+        else if (event.key.keysym.sym == SDLK_F6 && event.key.repeat == 0)
+            Push(CHostEvent::KeyDown(HostKeySymbol_F6));
         break;
     }
     case SDL_TEXTINPUT:

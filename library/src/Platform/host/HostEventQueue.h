@@ -51,8 +51,9 @@ enum
     HostKeySymbol_A = 0xF141,
     HostKeySymbol_S = 0xF153,
     HostKeySymbol_D = 0xF144,
-    // F4 switches the frame-rate read-out on and off.
+    // F4 switches the frame-rate read-out on and off, F6 the debug drawing.
     HostKeySymbol_F4 = 0xF0C4,
+    HostKeySymbol_F6 = 0xF0C6,
     HostPointerButton_Left = 1
 };
 

@@ -185,7 +185,8 @@ bool CHostEventScript::ParseLine(const CString& lineText, int lineNumber)
                     {"a", HostKeySymbol_A},
                     {"s", HostKeySymbol_S},
                     {"d", HostKeySymbol_D},
-                    {"f4", HostKeySymbol_F4}};
+                    {"f4", HostKeySymbol_F4},
+                    {"f6", HostKeySymbol_F6}};
         int symbol = 0;
         if (arguments == 2)
             for (const auto& entry : keys)
@@ -193,7 +194,7 @@ bool CHostEventScript::ParseLine(const CString& lineText, int lineNumber)
                     symbol = entry.Symbol;
         const std::string* phase = arguments == 2 ? &words[3].first : nullptr;
         if (symbol == 0 || !phase || (*phase != "down" && *phase != "up"))
-            return fail("key takes up, down, left, right, w, a, s, d or f4 and then down or up");
+            return fail("key takes up, down, left, right, w, a, s, d, f4 or f6 and then down or up");
         event = CHostEvent::Key(symbol, *phase == "down");
     }
     else if (command == "resize")

@@ -13,6 +13,7 @@
 #include "framework/components/GameComponents/GameComponent_PlayerManager.h"
 #include "framework/components/GameComponents/GameComponent_Script.h"
 #include "framework/components/GameComponents/GameComponent_ViewManager.h"
+#include "framework/components/GameComponents/Viewport.h"
 #include "framework/components/GameComponents/GameComponent_WorldManager.h"
 #include "framework/components/GameComponents/ScopeTimer.h"
 #include "framework/core/ClassManager.h"
@@ -841,6 +842,30 @@ void CGameFramework::RemoveGameView(CGameFrameworkView& view)
 // [SECTION] Frame
 // ---------------------------------------------------------------------------------------------------------------------
 
+namespace
+{
+// The frame statistics line at the top right of the UI's view, clear of a HUD at the top left; an automatic debug line
+// where there is no such view.
+void DrawFrameStats(const CGameFramework& game, const CString& text)
+{
+    const CColor white(1.0f, 1.0f, 1.0f, 1.0f);
+    static const CString uiView("uiview");
+    const CViewport* view = game.ViewManager ? game.ViewManager->GetViewportByName(uiView) : nullptr;
+    const float* rect = view ? view->GetClientView().GetViewportRect() : nullptr;
+    const float width = rect ? rect[2] - rect[0] : 0.0f;
+    const float scale = game.GlobalTextScale > 0.0f ? game.GlobalTextScale : 1.0f;
+    const float extent = CDebugRender::GetTextExtent(text, scale, nullptr).X;
+    if (!(width > 0.0f) || !(extent > 0.0f))
+    {
+        CDebugRender::DrawText(text, white, nullptr);
+        return;
+    }
+    // As far from the right edge as the automatic lines are from the left; a line wider than the view starts at 0.
+    const float left = std::max(0.0f, 0.98f - extent / width);
+    CDebugRender::DrawText(text, C2DVector(left, 0.02f), scale, white, nullptr);
+}
+} // namespace
+
 void CGameFramework::Update(float dt)
 {
     SCOPE_TIMER(L"GameFramework::Update");
@@ -873,8 +898,7 @@ void CGameFramework::Update(float dt)
 
     if (ShowFrameStats)
     {
-        CDebugRender::DrawText(CString::Printf("FPS: %3.1f Tris: %d DrwCl: %d", 1.0 / dt, Triangles, DrawCalls),
-                               CColor(1.0f, 1.0f, 1.0f, 1.0f), nullptr);
+        DrawFrameStats(*this, CString::Printf("FPS: %3.1f Tris: %d DrwCl: %d", 1.0 / dt, Triangles, DrawCalls));
         GMemAllocationsCounter = 0;
     }
 
