@@ -245,6 +245,29 @@ TEST_F(MovementInputTest, ThirdPersonKeysAndStickMoveRelativeToTheCameraHeading)
     EXPECT_HORIZONTAL(Velocity(), 0.0f, 100.0f);
 }
 
+TEST_F(MovementInputTest, ThirdPersonArrowKeysWalkAsWASDDo)
+{
+    auto* input = Controller<CObjectComponent_ThirdPersonInput>();
+    LookAlong(C3DVector(1, 0, 0));
+    const struct
+    {
+        EGameInputControl Arrow;
+        float X, Y;
+    } arrows[] = {{EGameInputControl_Key_Cursor_Up, 100.0f, 0.0f},
+                  {EGameInputControl_Key_Cursor_Down, -100.0f, 0.0f},
+                  {EGameInputControl_Key_Cursor_Left, 0.0f, 100.0f},
+                  {EGameInputControl_Key_Cursor_Right, 0.0f, -100.0f}};
+    for (const auto& arrow : arrows)
+    {
+        Hold(arrow.Arrow);
+        input->Update(0.016f);
+        EXPECT_HORIZONTAL(Velocity(), arrow.X, arrow.Y);
+        Hold(arrow.Arrow, false);
+        input->Update(0.016f);
+        EXPECT_HORIZONTAL(Velocity(), 0.0f, 0.0f);
+    }
+}
+
 TEST_F(MovementInputTest, ThirdPersonWithoutAViewOrAPhysicsComponentMovesNothing)
 {
     auto* input = Controller<CObjectComponent_ThirdPersonInput>();

@@ -135,7 +135,8 @@ protected:
         // A finger held through the measured frames keeps the marker quad drawn. It rests on the ground at the
         // player's feet, so the player stays where it is.
         Folder.WriteFile("run.events",
-                         WithDemoStarted(std::to_string(firstMeasured - 50) + " touch down 0 512 341\n" +
+                         DemoTour() +
+                             WithDemoStarted(std::to_string(firstMeasured - 50) + " touch down 0 512 341\n" +
                                          std::to_string(firstMeasured + static_cast<int>(measured) + 3000 +
                                                         DemoPausedFrames) +
                                          " exit\n"));

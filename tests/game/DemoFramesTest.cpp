@@ -327,6 +327,7 @@ TEST(ThreadDemoPlayer, TheRidingCameraBanksAgainstTheDeviceRoll)
     CTempWorkingFolder folder;
     std::string log;
     const std::string events =
+        DemoTour() +
         WithDemoStarted("100 tilt 0 0 30\n115 capture tilted.png\n120 tilt 0 0 -30\n130 tilt 0 0 0\n145 exit\n");
     ASSERT_TRUE(RunDemo(folder, events.c_str(), log)) << log;
     const size_t rides = log.find("hollowpinestorm: the view rides on the player");
@@ -1082,22 +1083,11 @@ int PixelsNear(const CPngPicture& frame, double x, double y, int reach, Test tes
 // The turret south-east of the entry point perceives the player, of another faction, and the demo component makes it
 // fire at it once a second: the first dart breaks the barrel in the line of fire, whose death leaves its blast (a tall
 // flame) where it stood; the next darts fly on to the player, who flinches ("takehit"), and the HUD's red bar shortens
-// with each. The game script's trip to the hollow is left out, so the player stands at the entry point throughout, and
+// with each. Without the tour the game script takes the player nowhere, so it stands at the entry point throughout, and
 // the pictures span seconds of game time at any frame rate.
 TEST(ThreadDemoFrames, TheTurretsDartsBreakTheBarrelIntoABlastAndHitThePlayer)
 {
     CTempWorkingFolder folder;
-    CopyDemo(folder);
-    {
-        const std::string script = "resources/hollowpinestorm/scripts/game.lua";
-        const std::vector<uint8_t> bytes = CTempWorkingFolder::ReadFile(folder.Path() + "/" + script);
-        std::string text(bytes.begin(), bytes.end());
-        const std::string trip = "local loadingFrame = 128";
-        const size_t at = text.find(trip);
-        ASSERT_NE(at, std::string::npos) << "the game script's trip is no longer where it was";
-        text.replace(at, trip.size(), "local loadingFrame = -1");
-        folder.WriteFile(script, text);
-    }
     // At least four and a half seconds of play: the second pull comes at most a second and a half in, its dart takes
     // under a second to the player.
     const int last = 270;

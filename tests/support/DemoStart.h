@@ -15,6 +15,13 @@ inline std::string DemoStartTaps()
     return "2 touch down 0 512 472\n3 touch up 0 512 472\n";
 }
 
+// The README run's tour: without it the game script leaves the player where the keys and touches take it; with it the
+// script takes the player to the hollow and back and rides the view on it while the device tilts.
+inline std::string DemoTour()
+{
+    return "1 set demo.tour 1\n";
+}
+
 // The taps, then the run's own event script.
 inline std::string WithDemoStarted(const std::string& events)
 {

@@ -11,6 +11,12 @@ for i, name in ipairs(outlined) do
     paths[i] = "demo.objects." .. name
 end
 
+-- The README's event script sets "demo.tour" to 1 to take the player on the demo's tour: the trip to the hollow and
+-- back, and the view's ride on the player while the device tilts. Without it the player goes only where it is walked.
+local function OnTour()
+    return GetProperty("demo.tour") == 1
+end
+
 -- A short trip: to the hollow after the clearing has been seen, and back, which restores the clearing as it was left.
 -- The way there goes through the loading screen, which loads the hollow behind its panel while the clearing goes on,
 -- fades to black and makes it current. In the hollow a lantern joins the player as its companion, and a while later
@@ -99,7 +105,7 @@ function Update(dt)
         FullScreenImage_End()
         print("hollowpinestorm: splash ended")
     end
-    if frames == loadingFrame and tripState == "home" then
+    if frames == loadingFrame and tripState == "home" and OnTour() then
         tripState = "loading"
         SetProperty("game.ui.selectedlevel", hollow)
         UIShowScreen("resources/hollowpinestorm/ui/loadingscreen.obx", "loading")
@@ -114,7 +120,7 @@ function Update(dt)
             player:ApplyForce(0, push, 0)
         end
     end
-    if ride[frames] ~= nil then
+    if ride[frames] ~= nil and OnTour() then
         local camera = GetProperty("demo.cameras.ride")
         local player = GetPlayerWorldObject(0)
         if camera and player and ride[frames] then

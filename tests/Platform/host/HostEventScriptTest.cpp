@@ -126,6 +126,22 @@ TEST(HostEventScript, KeyLinesPressAndReleaseTheMovementAndSwitchKeys)
     EXPECT_EQ(events[1].KeyFlags, HostKeyFlag_Down);
 }
 
+TEST(HostEventScript, SetLinesQueueAGamePropertyWithItsValue)
+{
+    CHostEventScript script;
+    CLogLines log;
+    script.Parse("2 set demo.tour 1\n2 set player_2.name Ash\n");
+    EXPECT_EQ(log.Text, "");
+    EXPECT_TRUE(Frame(script, 1).empty());
+    const std::vector<CHostEvent> events = Frame(script, 2);
+    ASSERT_EQ(events.size(), 2u);
+    EXPECT_EQ(events[0].Domain, HostEventDomain_Property);
+    EXPECT_EQ(events[0].PropertyPath, "demo.tour");
+    EXPECT_EQ(events[0].PropertyValue, "1");
+    EXPECT_EQ(events[1].PropertyPath, "player_2.name");
+    EXPECT_EQ(events[1].PropertyValue, "Ash");
+}
+
 TEST(HostEventScript, AFrameThatWasSkippedIsQueuedWithTheNext)
 {
     CHostEventScript script;
@@ -149,6 +165,9 @@ TEST(HostEventScript, LinesThatCannotBeReadAreReportedAndSkipped)
         "4 key", "4 key up", "4 key space down", "4 key up sideways", "4 key up down now",
         // A frame time from 0 to 0.1 seconds, one.
         "4 step", "4 step -0.01", "4 step 0.2", "4 step nan", "4 step 0.01 0.02",
+        // A property path of names joined by single dots, and one value.
+        "4 set", "4 set demo.tour", "4 set demo.tour 1 2", "4 set .demo 1", "4 set demo. 1", "4 set demo..tour 1",
+        "4 set demo.@macro 1", "4 set demo/tour 1",
     };
     for (const char* line : lines)
     {

@@ -10,7 +10,9 @@
 #include "Platform/host/HostWindow.h"
 #include "framework/core/LogOutput.h"
 #include "framework/core/StopRequest.h"
+#include "framework/core/Property.h"
 #include "framework/game/Application.h"
+#include "framework/game/GameFramework.h"
 #include "framework/graphics/ResourceObject_Texture.h"
 #include "framework/io/File.h"
 #include "framework/input/InputControl_Key.h"
@@ -22,6 +24,8 @@
 #include <sys/time.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <climits>
 #include <csignal>
 #include <cstddef>
 #include <cstdlib>
@@ -141,6 +145,25 @@ void HandleScreenEvent(const CHostEvent& event)
     default:
         break;
     }
+}
+
+// A whole number goes in as a number, anything else as text, so a script compares what it reads as it would its own.
+void SetGameProperty(const CHostEvent& event)
+{
+    CGameFramework* game = CGameFramework::Game.Get();
+    if (!game)
+    {
+        CLogOutput::Printf("WARNING: no game to set the property %s in\n", event.PropertyPath.c_str());
+        return;
+    }
+    const char* text = event.PropertyValue.c_str();
+    char* end = nullptr;
+    errno = 0;
+    const long number = std::strtol(text, &end, 10);
+    if (*text && *end == '\0' && errno == 0 && number >= INT_MIN && number <= INT_MAX)
+        game->GetGameProperties().SetProperty(event.PropertyPath, CProperty_Int(static_cast<int>(number)));
+    else
+        game->GetGameProperties().SetProperty(event.PropertyPath, CProperty_String(event.PropertyValue));
 }
 
 void HandleNavigatorEvent(const CHostEvent& event)
@@ -383,6 +406,8 @@ void DrainPlatformEvents(bool sensorPresent)
             HandleNavigatorEvent(event);
         else if (event.Domain == HostEventDomain_Capture)
             PendingCaptures.push_back(event.FileName);
+        else if (event.Domain == HostEventDomain_Property)
+            SetGameProperty(event);
     }
 }
 

@@ -138,6 +138,15 @@ CHostEvent CHostEvent::Capture(const CString& fileName)
     return event;
 }
 
+CHostEvent CHostEvent::Property(const CString& path, const CString& value)
+{
+    CHostEvent event;
+    event.Domain = HostEventDomain_Property;
+    event.PropertyPath = path;
+    event.PropertyValue = value;
+    return event;
+}
+
 unsigned int CHostEventQueue::NextCodePoint(const unsigned char*& text, const unsigned char* end)
 {
     const unsigned char first = *text++;

@@ -11,7 +11,8 @@ enum EHostEventDomain
     HostEventDomain_Screen = 1,
     HostEventDomain_Navigator = 2,
     HostEventDomain_Sensor = 3,
-    HostEventDomain_Capture = 4  // a request to capture the frame's picture into a PNG file
+    HostEventDomain_Capture = 4,  // a request to capture the frame's picture into a PNG file
+    HostEventDomain_Property = 5  // a game property the event script sets (PropertyPath, PropertyValue)
 };
 
 // Screen event types.
@@ -71,6 +72,8 @@ struct CHostEvent
     float Pitch = 0.0f;
     float Roll = 0.0f;
     CString FileName;
+    CString PropertyPath;
+    CString PropertyValue;
 
     static CHostEvent Touch(int code, int id, int x, int y);
     static CHostEvent Pointer(int x, int y, int buttons);
@@ -81,6 +84,7 @@ struct CHostEvent
     static CHostEvent Tilt(float azimuth, float pitch, float roll);
     static CHostEvent Capture(const CString& fileName);
     static CHostEvent Resize(int width, int height);
+    static CHostEvent Property(const CString& path, const CString& value);
 };
 
 class CHostEventQueue

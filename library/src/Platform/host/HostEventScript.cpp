@@ -5,6 +5,7 @@
 #include "framework/core/LogOutput.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
@@ -66,6 +67,22 @@ bool ToFloat(const std::string& word, float& value)
 
 // An orientation reading in degrees never goes further round than this either way.
 const float MaxDegrees = 360.0f;
+
+// A property path is names of letters, digits and underscores joined by single dots: nothing the property tree would
+// read as a macro or an empty name.
+bool IsPropertyPath(const std::string& path)
+{
+    const size_t MaxPathLength = 256;
+    if (path.empty() || path.size() > MaxPathLength || path.front() == '.' || path.back() == '.')
+        return false;
+    for (size_t i = 0; i < path.size(); ++i)
+    {
+        const unsigned char c = static_cast<unsigned char>(path[i]);
+        if (c == '.' ? path[i - 1] == '.' : !(std::isalnum(c) || c == '_'))
+            return false;
+    }
+    return true;
+}
 } // namespace
 
 void CHostEventScript::Parse(const CString& text)
@@ -205,6 +222,12 @@ bool CHostEventScript::ParseLine(const CString& lineText, int lineNumber)
             width < 1 || height < 1 || width > CHostWindow::MaxSide || height > CHostWindow::MaxSide)
             return fail(CString::Printf("resize takes a width and a height from 1 to %d", CHostWindow::MaxSide).c_str());
         event = CHostEvent::Resize(width, height);
+    }
+    else if (command == "set")
+    {
+        if (arguments != 2 || !IsPropertyPath(words[2].first))
+            return fail("set takes a property path (names joined by dots) and one value");
+        event = CHostEvent::Property(CString(words[2].first.c_str()), CString(words[3].first.c_str()));
     }
     else if (command == "capture")
     {

@@ -3,6 +3,7 @@
 // drained (frames count from 1). Commands: "touch down|move|up <id> <x> <y>" (a position inside the display),
 // "tilt <azimuth> <pitch> <roll>" (degrees, -360 to 360), "text <characters>" (the rest of the line), "back",
 // "swipe-down", "inactive", "active", "capture <file.png>", "resize <width> <height>" (the window takes that size),
+// "set <property.path> <value>" (a game property the game's scripts read: a whole number, or else the word as text),
 // "exit", and "step <seconds>": from that frame on every frame
 // counts that much game time (0 to 0.1; 0 goes back to the clock), so a run's pictures show the same moments however
 // fast the machine draws. Blank lines and lines starting with "#" are skipped; a line that cannot be read, or whose

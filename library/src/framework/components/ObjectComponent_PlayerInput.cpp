@@ -128,10 +128,18 @@ CObjectComponent_Physics* CObjectComponent_PlayerInput::GetOwnerPhysics() const
 CObjectComponent_PlayerInput::CMoveInput CObjectComponent_PlayerInput::ReadMoveInput(const CObjectComponent_Physics& physics)
 {
     CMoveInput input;
-    const bool forward = IsControlHeld(EGameInputControl_Key_W) || IsControlHeld(EGameInputControl_Controller_DPad_Up);
-    const bool back = IsControlHeld(EGameInputControl_Key_S) || IsControlHeld(EGameInputControl_Controller_DPad_Down);
-    const bool left = IsControlHeld(EGameInputControl_Key_A) || IsControlHeld(EGameInputControl_Controller_DPad_Left);
-    const bool right = IsControlHeld(EGameInputControl_Key_D) || IsControlHeld(EGameInputControl_Controller_DPad_Right);
+    // The arrow keys walk as W, A, S and D do, for a player who reaches for them first.
+    auto held = [](EGameInputControl key, EGameInputControl arrow, EGameInputControl pad) {
+        return IsControlHeld(key) || IsControlHeld(arrow) || IsControlHeld(pad);
+    };
+    const bool forward =
+        held(EGameInputControl_Key_W, EGameInputControl_Key_Cursor_Up, EGameInputControl_Controller_DPad_Up);
+    const bool back =
+        held(EGameInputControl_Key_S, EGameInputControl_Key_Cursor_Down, EGameInputControl_Controller_DPad_Down);
+    const bool left =
+        held(EGameInputControl_Key_A, EGameInputControl_Key_Cursor_Left, EGameInputControl_Controller_DPad_Left);
+    const bool right =
+        held(EGameInputControl_Key_D, EGameInputControl_Key_Cursor_Right, EGameInputControl_Controller_DPad_Right);
     input.Forward = (forward ? 1.0f : 0.0f) - (back ? 1.0f : 0.0f);
     input.Left = (left ? 1.0f : 0.0f) - (right ? 1.0f : 0.0f);
     input.KeyHeld = forward || back || left || right;
