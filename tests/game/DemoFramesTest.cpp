@@ -633,13 +633,13 @@ TEST(ThreadDemoFrames, TheGliderFliesOverTheTexturedHills)
 }
 
 // The glider carries a blob shadow and the valley a shadow overlay with the demo's shadow material, a dark blue disc
-// blended over the grey ground: in frames of play the disc lies under the glider and moves with it. Frame 15 of play
-// comes 0.25 to 1.5 s of game time after the start.
+// blended over the grey ground: in frames of play the disc lies under the glider and moves with it. Every frame counts
+// 0.05 s of game time, so the pictures are 0.7 s apart on any machine, however busy.
 TEST(ThreadDemoFrames, TheGlidersShadowFollowsItOverTheHills)
 {
     CTempWorkingFolder folder;
     std::string log;
-    const std::string events = TwoCapturesOfPlay(1, "first.png", 15, "second.png");
+    const std::string events = "1 step 0.05\n" + TwoCapturesOfPlay(1, "first.png", 15, "second.png");
     ASSERT_TRUE(RunDemo(folder, events.c_str(), log)) << log;
     EXPECT_NE(log.find("LoadResource : resources/hollowpinestorm/materials/shadow.mat"), std::string::npos) << log;
 

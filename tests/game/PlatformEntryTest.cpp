@@ -127,7 +127,9 @@ TEST_F(ThreadPlatformEntry, ATouchIsLoggedAndMarkedInTheFrameCapturedBeforeItsSw
     const CPngPicture released = ReadRgbPng(Folder.Path() + "/released.png");
     ASSERT_EQ(released.Width, 800u);
     EXPECT_NE(released.RgbAt(600, 300), Marker);
-    // A picture that cannot be written is reported; the run goes on to its exit.
+    // Each picture is named in the log; one that cannot be written is reported, and the run goes on to its exit.
+    EXPECT_TRUE(log.Contains("frame captured into held.png\n"));
+    EXPECT_FALSE(log.Contains("frame captured into missing/folder.png"));
     EXPECT_TRUE(log.Contains("WARNING: could not write the frame's picture to missing/folder.png\n"));
 }
 

@@ -416,8 +416,11 @@ void WritePendingCaptures(int width, int height)
     // Taken first: a capture that fails is reported once, not retried every frame.
     std::vector<CString> captures;
     captures.swap(PendingCaptures);
+    // Each picture is named in the log, so a run's pictures can be matched with what it logged around them.
     for (const CString& path : captures)
-        if (!WriteFramePng(CapturePath(path), width, height))
+        if (WriteFramePng(CapturePath(path), width, height))
+            CLogOutput::Printf("frame captured into %s\n", path.c_str());
+        else
             CLogOutput::Printf("WARNING: could not write the frame's picture to %s\n", path.c_str());
 }
 
