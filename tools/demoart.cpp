@@ -6,8 +6,9 @@
 //                                                   bare earth, tiling seamlessly
 //   hollowpinestorm/meshes/*.obj                    the cabin, the pine, the lantern, the campfire's stones
 //                                                   the drone, the glider, the turret and the barrel
-//   hollowpinestorm/textures/sky*.png               the sky box's faces: four sides with hills under a hazy
-//                                                   horizon, the zenith and the ground below
+//   hollowpinestorm/textures/sky*.png               the clearing's sky box faces: four sides with hills under a
+//                                                   hazy horizon, the zenith and the ground below
+//   hollowpinestorm/textures/dusk*.png              the same faces in the hollow's dusk colours
 //   hollowpinestorm/textures/flare.png              a lens flare's ghost: a soft disc inside a faint ring
 //   hollowpinestorm/textures/shadow.png             the glider's shadow on the ground: a dark blue disc in alpha, soft
 //                                                   at its rim and clear at the square's edges
@@ -442,13 +443,18 @@ void Put(std::vector<uint8_t>& rgba, unsigned int index, const CRgb& c, float al
     p[3] = static_cast<uint8_t>(alpha * 255.0f + 0.5f);
 }
 
-// The haze at the horizon is the level's fog colour, so that fogged meshes melt into the sky.
-const CRgb Zenith = {0.22f, 0.42f, 0.74f}, Haze = {0.74f, 0.8f, 0.86f}, Hills = {0.24f, 0.36f, 0.34f},
-           Ground = {0.2f, 0.26f, 0.2f};
+// A sky's colours. The haze at the horizon is the level's fog colour, so that fogged meshes melt into the sky.
+struct CSkyColors
+{
+    CRgb Zenith, Haze, Hills, Ground;
+};
+// The clearing's day and the hollow's dusk.
+const CSkyColors Day = {{0.22f, 0.42f, 0.74f}, {0.74f, 0.8f, 0.86f}, {0.24f, 0.36f, 0.34f}, {0.2f, 0.26f, 0.2f}};
+const CSkyColors Dusk = {{0.13f, 0.12f, 0.3f}, {0.6f, 0.4f, 0.48f}, {0.12f, 0.12f, 0.17f}, {0.07f, 0.09f, 0.08f}};
 
 // One side of the sky box: v runs from the top of the box (0) to its bottom (1), the horizon in the middle. Ridges
 // of hills rise above the horizon and fade into the haze with distance; below them lies the ground.
-bool WriteSkySide(const std::string& path, float phase)
+bool WriteSkySide(const std::string& path, float phase, const CSkyColors& sky)
 {
     const unsigned int size = 256;
     std::vector<uint8_t> rgba(size * size * 4);
@@ -460,13 +466,13 @@ bool WriteSkySide(const std::string& path, float phase)
             // Sides meet at their edges: whole periods across each side.
             const float far = 0.47f - 0.025f * std::sin(2.0f * a) - 0.012f * std::sin(5.0f * a + 1.0f);
             const float near = 0.5f - 0.035f * std::sin(3.0f * a + 2.0f) - 0.01f * std::sin(9.0f * a);
-            CRgb c = Mix(Zenith, Haze, v / 0.5f);
+            CRgb c = Mix(sky.Zenith, sky.Haze, v / 0.5f);
             if (v > far)
-                c = Mix(Hills, Haze, 0.55f);
+                c = Mix(sky.Hills, sky.Haze, 0.55f);
             if (v > near)
-                c = Mix(Hills, Haze, 0.2f + 0.25f * (v - near) / 0.1f);
+                c = Mix(sky.Hills, sky.Haze, 0.2f + 0.25f * (v - near) / 0.1f);
             if (v > 0.56f)
-                c = Mix(Haze, Ground, (v - 0.56f) / 0.2f);
+                c = Mix(sky.Haze, sky.Ground, (v - 0.56f) / 0.2f);
             Put(rgba, y * size + x, c);
         }
     return WritePng(path, size, size, rgba);
@@ -520,15 +526,21 @@ bool WriteShadow(const std::string& path)
     });
 }
 
+// The six faces of a sky box: <prefix>south.png ... <prefix>top.png and <prefix>bottom.png.
+bool WriteSky(const std::string& textures, const std::string& prefix, const CSkyColors& sky)
+{
+    const char* const sides[4] = {"south.png", "west.png", "north.png", "east.png"};
+    for (int i = 0; i < 4; ++i)
+        if (!WriteSkySide(textures + prefix + sides[i], 1.7f * static_cast<float>(i), sky))
+            return false;
+    return WriteSkyCap(textures + prefix + "top.png", sky.Zenith, Mix(sky.Zenith, sky.Haze, 0.3f)) &&
+           WriteSkyCap(textures + prefix + "bottom.png", sky.Ground, Mix(sky.Ground, sky.Haze, 0.3f));
+}
+
 bool WriteSkyAndFlare(const std::string& folder)
 {
     const std::string textures = folder + "/hollowpinestorm/textures/";
-    const char* const sides[4] = {"skysouth.png", "skywest.png", "skynorth.png", "skyeast.png"};
-    for (int i = 0; i < 4; ++i)
-        if (!WriteSkySide(textures + sides[i], 1.7f * static_cast<float>(i)))
-            return false;
-    return WriteSkyCap(textures + "skytop.png", Zenith, Mix(Zenith, Haze, 0.3f)) &&
-           WriteSkyCap(textures + "skybottom.png", Ground, Mix(Ground, Haze, 0.3f)) && WriteFlare(textures + "flare.png");
+    return WriteSky(textures, "sky", Day) && WriteSky(textures, "dusk", Dusk) && WriteFlare(textures + "flare.png");
 }
 } // namespace
 

@@ -24,6 +24,7 @@
 #include <filesystem>
 #include <iterator>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace
@@ -556,7 +557,7 @@ TEST(ThreadDemoFrames, TheReadmeRunStartsOnTheStartScreenAndTheLevelRunsAfterSta
     auto isCursorDisc = [](const unsigned char* rgb)
     { return rgb[0] > 100 && rgb[0] < 160 && rgb[0] == rgb[1] && rgb[1] == rgb[2]; };
     auto isTitleGold = [](const unsigned char* rgb) { return rgb[0] > 200 && rgb[1] > 160 && rgb[2] < 100; };
-    const CPngPicture shown = ReadPngPicture(folder.Path() + "/frames/00-start-screen.png", PNG_FORMAT_RGB);
+    const CPngPicture shown = ReadPngPicture(folder.Path() + "/frames/01-start-screen.png", PNG_FORMAT_RGB);
     ASSERT_GT(shown.Width, 0u) << log;
     EXPECT_TRUE(HasPixelNear(shown, 430, 472, 0, isStartButton));
     EXPECT_TRUE(HasPixelNear(shown, 512, 472, 0, isCursorDisc));
@@ -567,7 +568,7 @@ TEST(ThreadDemoFrames, TheReadmeRunStartsOnTheStartScreenAndTheLevelRunsAfterSta
     { return rgb[1] < 100 && rgb[1] > rgb[0] + 20 && rgb[1] > rgb[2] + 15; };
     EXPECT_TRUE(HasPixelNear(shown, 512, 100, 40, isSplashGold));
     EXPECT_TRUE(HasPixelNear(shown, 150, 40, 2, isSplashPanel));
-    const CPngPicture running = ReadPngPicture(folder.Path() + "/frames/03-released.png", PNG_FORMAT_RGB);
+    const CPngPicture running = ReadPngPicture(folder.Path() + "/frames/04-released.png", PNG_FORMAT_RGB);
     ASSERT_GT(running.Width, 0u) << log;
     EXPECT_FALSE(HasPixelNear(running, 440, 472, 2, isStartButton));
     EXPECT_TRUE(HasPixelNear(running, 90, 17, 10, isTitleGold));
@@ -860,10 +861,10 @@ TEST(ThreadDemoFrames, TheReadmeRunGoesToTheHollowThroughTheLoadingScreenAndBack
             sum += value;
         return frame.Pixels.empty() ? 0.0 : sum / frame.Pixels.size();
     };
-    const CPngPicture before = ReadPngPicture(folder.Path() + "/frames/07-tilted.png", PNG_FORMAT_RGB);
+    const CPngPicture before = ReadPngPicture(folder.Path() + "/frames/10-tilted.png", PNG_FORMAT_RGB);
     ASSERT_GT(before.Width, 0u) << log;
     // The first visit's walk shows no ghost.
-    for (const char* name : {"/frames/04-walk.png", "/frames/05-keys.png"})
+    for (const char* name : {"/frames/05-walk.png", "/frames/07-keys.png"})
     {
         const CPngPicture walk = ReadPngPicture(folder.Path() + name, PNG_FORMAT_RGB);
         ASSERT_GT(walk.Width, 0u) << name;
@@ -914,13 +915,33 @@ TEST(ThreadDemoFrames, TheReadmeRunGoesToTheHollowThroughTheLoadingScreenAndBack
     EXPECT_GE(darkest, 0.0);
     EXPECT_LT(darkest, shown * 0.7);
     EXPECT_GT(ghost, 150) << "ghost pixels in the pictures after the loading screen:" << ghostCounts;
-    const CPngPicture readme = ReadPngPicture(folder.Path() + "/frames/12-ghost.png", PNG_FORMAT_RGB);
+    const CPngPicture readme = ReadPngPicture(folder.Path() + "/frames/15-ghost.png", PNG_FORMAT_RGB);
     ASSERT_GT(readme.Width, 0u) << log;
     // The clearing is back as it was left, the valley's hills round it.
     {
-        SCOPED_TRACE("12-ghost.png");
+        SCOPED_TRACE("15-ghost.png");
         ExpectTheValleysHillsAtTheTop(readme);
     }
+    // The hollow is a place of its own: its dusk haze, rose over dark pines, fills the top of the picture where the
+    // clearing shows green hills under a pale blue haze.
+    const CPngPicture hollow = ReadPngPicture(folder.Path() + "/frames/13-hollow.png", PNG_FORMAT_RGB);
+    ASSERT_GT(hollow.Width, 0u) << log;
+    auto topCounts = [](const CPngPicture& frame)
+    {
+        int rose = 0, green = 0;
+        for (unsigned int y = 0; y < frame.Height / 4; ++y)
+            for (unsigned int x = 0; x < frame.Width; ++x)
+            {
+                const unsigned char* rgb = &frame.Pixels[(static_cast<size_t>(y) * frame.Width + x) * 3];
+                rose += rgb[0] > 100 && rgb[0] > rgb[1] + 25 && rgb[2] > rgb[1] + 10 ? 1 : 0;
+                green += rgb[1] > rgb[0] + 15 && rgb[1] > rgb[2] + 30 ? 1 : 0;
+            }
+        return std::make_pair(rose, green);
+    };
+    const std::pair<int, int> inHollow = topCounts(hollow), inClearing = topCounts(readme);
+    EXPECT_GT(inHollow.first, 20000) << "no dusk haze in the hollow";
+    EXPECT_LT(inHollow.second, 15000) << "green hills in the hollow";
+    EXPECT_LT(inClearing.first, 5000) << "dusk haze in the clearing";
     auto lit = [](const std::vector<bool>& star) { return size_t(std::count(star.begin(), star.end(), true)); };
     size_t most = 0;
     for (const std::vector<bool>& star : stars)
