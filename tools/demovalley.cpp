@@ -3,7 +3,7 @@
 //   hollowpinestorm/levels/valley_heightmap.hmp   64 x 64 samples 2 units apart, centred on the clearing by its
 //                                                 level object; a flat floor out to 15.5 units from the middle (the
 //                                                 clearing's fence stands at 15), then hills rising to about 15
-//                                                 units with ridges winding round them.
+//                                                 units, with knolls and saddles along them.
 //   hollowpinestorm/textures/valleyground.png     256 x 256, the ground's colours over the whole heightmap: meadow on
 //                                                 the floor, darker grass up the slopes, bare earth where it is
 //                                                 steep and stone on the tops, speckled.
@@ -39,7 +39,10 @@ float ValleyHeight(float i, float j)
     const float r = std::sqrt(x * x + y * y);
     const float rise = std::min(std::max((r - 15.5f) / 28.0f, 0.0f), 1.0f);
     const float hills = 10.0f * rise * rise * (3.0f - 2.0f * rise);
-    const float ridges = 2.5f * rise * (1.0f + std::sin(7.0f * std::atan2(y, x) + 0.3f * r));
+    // Knolls and saddles from a few crossing waves: uneven all round, with no pattern the eye picks out.
+    const float lumps = 0.45f * std::sin(0.11f * x + 0.7f) * std::cos(0.09f * y - 0.4f) +
+                        0.35f * std::sin(0.23f * x + 0.17f * y + 2.1f) + 0.2f * std::cos(0.31f * y - 0.19f * x + 0.5f);
+    const float ridges = 2.5f * rise * std::max(1.0f + 1.4f * lumps, 0.0f);
     return hills + ridges;
 }
 
@@ -94,7 +97,7 @@ bool WriteTexture(const std::string& path, bool lightmap)
             // Meadow, then darker grass up the slopes, stone on the tops.
             float r = Mix(0.46f, 0.24f, height / 6.0f), g = Mix(0.66f, 0.46f, height / 6.0f),
                   b = Mix(0.26f, 0.18f, height / 6.0f);
-            const float stone = (height - 9.0f) / 4.0f;
+            const float stone = (height - 11.5f) / 3.0f;
             r = Mix(r, 0.58f, stone);
             g = Mix(g, 0.55f, stone);
             b = Mix(b, 0.48f, stone);

@@ -1075,7 +1075,7 @@ TEST(ThreadDemoFrames, TheStartScreensFigureTurnsAndTheHudsMiniMapShowsThePlayer
         ASSERT_GT(picture.Width, 0u) << log;
         const double half = side / 2;
         EXPECT_GT(count(picture, left + half, top + half, static_cast<int>(half) - 2, isMeadow), 8000);
-        EXPECT_GT(count(picture, left + half, top + half, static_cast<int>(half) - 2, isEarthOrStone), 4000);
+        EXPECT_GT(count(picture, left + half, top + half, static_cast<int>(half) - 2, isEarthOrStone), 2500);
         double px = 0, py = 0;
         onMap(-6, -10, px, py);
         EXPECT_GT(count(picture, px, py, 10, isStar), 20) << "no star at " << px << "," << py;
