@@ -915,6 +915,32 @@ TEST(ThreadDemoFrames, TheReadmeRunGoesToTheHollowThroughTheLoadingScreenAndBack
     EXPECT_GE(darkest, 0.0);
     EXPECT_LT(darkest, shown * 0.7);
     EXPECT_GT(ghost, 150) << "ghost pixels in the pictures after the loading screen:" << ghostCounts;
+    // The loading screen dims the whole window, its left and right edges too, against the same view before it; the
+    // command screen carries its white "Commands" title over its panel.
+    {
+        const CPngPicture open = ReadPngPicture(folder.Path() + "/frames/08-second-touch.png", PNG_FORMAT_RGB);
+        const CPngPicture loading = ReadPngPicture(folder.Path() + "/frames/11-loading-screen.png", PNG_FORMAT_RGB);
+        const CPngPicture commands = ReadPngPicture(folder.Path() + "/frames/09-command-screen.png", PNG_FORMAT_RGB);
+        ASSERT_EQ(open.Width, 1024u);
+        ASSERT_EQ(loading.Width, 1024u);
+        ASSERT_EQ(commands.Width, 1024u);
+        auto stripLight = [](const CPngPicture& frame, unsigned int left)
+        {
+            double sum = 0;
+            for (unsigned int y = 0; y < frame.Height; ++y)
+                for (unsigned int x = left; x < left + 8; ++x)
+                    for (int k = 0; k < 3; ++k)
+                        sum += frame.Pixels[(static_cast<size_t>(y) * frame.Width + x) * 3 + k];
+            return sum / (frame.Height * 8.0 * 3.0);
+        };
+        for (const unsigned int left : {0u, 1016u})
+            EXPECT_LT(stripLight(loading, left), 0.7 * stripLight(open, left)) << "the strip at x " << left;
+        int title = 0;
+        for (unsigned int y = 228; y < 256; ++y)
+            for (unsigned int x = 440; x < 584; ++x)
+                title += isWhite(&commands.Pixels[(static_cast<size_t>(y) * commands.Width + x) * 3]) ? 1 : 0;
+        EXPECT_GT(title, 15) << "no title on the command screen";
+    }
     const CPngPicture readme = ReadPngPicture(folder.Path() + "/frames/15-ghost.png", PNG_FORMAT_RGB);
     ASSERT_GT(readme.Width, 0u) << log;
     // The clearing is back as it was left, the valley's hills round it.
