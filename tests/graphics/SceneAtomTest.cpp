@@ -137,3 +137,16 @@ TEST(SceneAtom, LightInfluencesKeepEachIndexOnceInAtMostFourSlots)
     EXPECT_EQ(copy.GetLightInfluence(0), atom.GetLightInfluence(0));
     EXPECT_EQ(copy.GetMaterial(), material.Get());
 }
+
+// Buckets are keyed by the order materials were made, never by where the heap put them, so a scripted run draws (and
+// uploads textures) in the same order every time; a copy is a material of its own, made later.
+TEST_F(SceneGraphTest, MaterialsAreFiledInTheOrderTheyWereMade)
+{
+    std::vector<CSmartPointer<CResourceObject_Material>> made;
+    for (int i = 0; i < 8; ++i)
+        made.push_back(MakeMaterial("made"));
+    made.push_back(new CResourceObject_Material(*made[0]));
+    for (size_t i = 1; i < made.size(); ++i)
+        EXPECT_LT(CSceneAtom::GenerateSortId(made[i - 1].Get()), CSceneAtom::GenerateSortId(made[i].Get())) << i;
+    EXPECT_NE(CSceneAtom::GenerateSortId(made[0].Get()), 0u);
+}
