@@ -351,6 +351,8 @@ TEST_F(SceneGraphTest, AddingToASecondSceneGraphLeavesTheFirst)
 
 TEST_F(SceneGraphTest, DefaultMaterialAndTextureAreMadeOnceAndRegistered)
 {
+    // Made afresh here: a test of another fixture may have made them earlier, in a folder without the shader.
+    CaptureStdoutOf([] { CSceneGraph::ReleaseDefaults(); });
     Folder.WriteFile("resources/shaders/default_lit_fogoff.shd",
                      "<object class=\"CResourceObject_Shader\"><DynamicLighting Enabled=\"true\"/></object>");
     CResourceObject_Material* material = nullptr;
