@@ -6,6 +6,7 @@
 
 #include "Platform/Platform_Blackberry/PlatformMain.h"
 #include "Platform/host/HostEventScript.h"
+#include "framework/AI/AIDebugFlags.h"
 #include "framework/math/Spline.h"
 #include "framework/math/Vector.h"
 #include "support/DemoStart.h"
@@ -238,6 +239,13 @@ int ReadOutPixelsAtTheTopRight(const CPngPicture& frame)
 // top right. Runs the sound thread with the rest of the program.
 TEST(ThreadDemoFrames, F6ShowsTheFootprintsAndF4TheFrameRateAtTheTopRight)
 {
+    // The switch lives for the process: the run starts with it off, and later runs in this process find it as it was.
+    struct CDebugLinesKept
+    {
+        const bool Before = GDrawDebugLines;
+        CDebugLinesKept() { GDrawDebugLines = false; }
+        ~CDebugLinesKept() { GDrawDebugLines = Before; }
+    } kept;
     CTempWorkingFolder folder;
     std::string log;
     ASSERT_TRUE(RunDemo(folder,
