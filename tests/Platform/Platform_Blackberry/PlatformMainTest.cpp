@@ -90,20 +90,39 @@ TEST(PlatformMain, TheGameInputsPollReadsThePlatformDevice)
 
 // F4 on the keyboard reaches the UI manager's frame-rate switch through the platform device: from the next frame on the
 // frame statistics line shows the frame rate as a number, until F4 comes again.
+namespace
+{
+// A test game whose keys come through the platform device, with a screen shown (the switches answer while one is, as
+// the HUD is in play); it goes with the bench.
+struct CSwitchBench
+{
+    CTempWorkingFolder Folder;
+    CGameFramework* Game = nullptr;
+    CSwitchBench()
+    {
+        CGameInput::InputManager.Reset();
+        CaptureStdoutOf([] { NewTestFramework(); });
+        Game = CGameFramework::Game.Get();
+        CGameInput::InputManager.AddInputDevice(
+            new CInputDevice_PlatformNative(Class_CInputDevice_PlatformNative.GetUniqueObjectName()));
+        CHostEventQueue::Clear();
+        CaptureStdoutOf([&] {
+            Game->UIManager->ShowScreen(*new CUIScreen(CString("hud")), CString(), -1, false);
+            Game->UIManager->Update(0.0f);
+        });
+    }
+    ~CSwitchBench()
+    {
+        CaptureStdoutOf([] { CGameFramework::Game = nullptr; });
+        CGameInput::InputManager.Reset();
+    }
+};
+} // namespace
+
 TEST(PlatformMain, F4SwitchesTheFrameRateReadOutOnAndOff)
 {
-    CTempWorkingFolder folder;
-    CGameInput::InputManager.Reset();
-    CaptureStdoutOf([] { NewTestFramework(); });
-    CGameFramework& game = *CGameFramework::Game;
-    CGameInput::InputManager.AddInputDevice(
-        new CInputDevice_PlatformNative(Class_CInputDevice_PlatformNative.GetUniqueObjectName()));
-    CHostEventQueue::Clear();
-    CaptureStdoutOf([&] {
-        // The switches answer while a screen is shown, as the HUD is in play.
-        game.UIManager->ShowScreen(*new CUIScreen(CString("hud")), CString(), -1, false);
-        game.UIManager->Update(0.0f);
-    });
+    CSwitchBench bench;
+    CGameFramework& game = *bench.Game;
     CGraphicsObject_DebugText& text = *game.UIManager->GetUISceneGraph()->GetDebugText();
     // A frame of 20 ms with F4 pressed or not; the read-out it shows, empty without one.
     const auto frame = [&](bool pressF4) {
@@ -127,27 +146,16 @@ TEST(PlatformMain, F4SwitchesTheFrameRateReadOutOnAndOff)
     EXPECT_TRUE(std::regex_match(next, std::regex("FPS: 50\\.0 .*"))) << next;
     EXPECT_EQ(frame(true), "");
     EXPECT_EQ(frame(false), "");
-    CaptureStdoutOf([] { CGameFramework::Game = nullptr; });
-    CGameInput::InputManager.Reset();
 }
 
 // F6 on the keyboard reaches the UI manager's debug-drawing switch through the platform device: off at the start, on
 // after one press, off after the next.
 TEST(PlatformMain, F6SwitchesTheDebugDrawingOnAndOff)
 {
-    CTempWorkingFolder folder;
-    CGameInput::InputManager.Reset();
-    CaptureStdoutOf([] { NewTestFramework(); });
-    CGameFramework& game = *CGameFramework::Game;
-    CGameInput::InputManager.AddInputDevice(
-        new CInputDevice_PlatformNative(Class_CInputDevice_PlatformNative.GetUniqueObjectName()));
-    CHostEventQueue::Clear();
     const bool before = GDrawDebugLines;
     GDrawDebugLines = false;
-    CaptureStdoutOf([&] {
-        game.UIManager->ShowScreen(*new CUIScreen(CString("hud")), CString(), -1, false);
-        game.UIManager->Update(0.0f);
-    });
+    CSwitchBench bench;
+    CGameFramework& game = *bench.Game;
     const auto frame = [&](bool pressF6) {
         if (pressF6)
             CHostEventQueue::Push(CHostEvent::KeyDown(HostKeySymbol_F6));
@@ -165,6 +173,4 @@ TEST(PlatformMain, F6SwitchesTheDebugDrawingOnAndOff)
     // The key's release counts down in the next poll: nothing is left for a later run.
     EXPECT_FALSE(frame(false));
     GDrawDebugLines = before;
-    CaptureStdoutOf([] { CGameFramework::Game = nullptr; });
-    CGameInput::InputManager.Reset();
 }
