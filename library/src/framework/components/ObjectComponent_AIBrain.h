@@ -5,19 +5,18 @@
 #include "framework/core/IndexedString.h"
 #include "framework/core/ObjectComponentBase.h"
 #include "framework/core/Property.h"
+#include "framework/core/PropertyOwner.h"
+#include "framework/game/Interface_Pausable.h"
 
 #include <map>
 
-class CObjectComponent_AIBrain : public CObjectComponentBase
+class CObjectComponent_AIBrain : public CObjectComponentBase, public CInterface_Pausable, public CPropertyOwner
 {
 public:
     DECLARE_OBJECT_CLASS()
 
     // The defaults hold "ScriptedMoveTarget", an empty object reference: the path a patrol route hands the brain.
     explicit CObjectComponent_AIBrain(const CIndexedString& name);
-
-    CManagedPropertyMap<CIndexedString>& GetProperties() { return Properties; }
-    const CManagedPropertyMap<CIndexedString>& GetProperties() const { return Properties; }
 
     void EnableEvaluator(unsigned int index, bool enable) { EvaluatorEnabled[index] = enable; }
     // Evaluators are enabled until switched off.
@@ -28,7 +27,6 @@ public:
     }
 
 private:
-    CManagedPropertyMap<CIndexedString> Properties;
     std::map<unsigned int, bool> EvaluatorEnabled;
 };
 
