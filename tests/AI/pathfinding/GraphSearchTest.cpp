@@ -1,9 +1,16 @@
 // Time-sliced searches: results per cycle, paths, cheaper routes before and after settling, a graph back into the
-// source, restarts (also after the graph changed), the finished Dijkstra form, queue overflow and bad indices.
+// source, restarts (also after the graph changed), the finished Dijkstra form, queue overflow, bad indices and the
+// debug lines across a found path.
 
 #include "framework/AI/pathfinding/GraphSearch.h"
 
+#include "Platform/opengles/ClientRenderer.h"
+#include "framework/components/GameComponents/ClientView.h"
+#include "framework/core/ResourceObject.h"
+#include "framework/graphics/SceneGraph.h"
+#include "support/GLTestContext.h"
 #include "support/StdoutCapture.h"
+#include "support/TempWorkingFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -225,4 +232,72 @@ TEST(IndexedPriorityQueue, PopsByKeyLeftOnTiesAndRefusesOverflow)
     // 1 and 3 tie: the heap's shape, not a second key, decides.
     EXPECT_EQ(order, (std::vector<int>{0, 3, 1, 2}));
     EXPECT_EQ(queue.Pop(), -1);
+}
+
+namespace
+{
+class GraphSearchDebugRender : public GLTest
+{
+protected:
+    void SetUp() override
+    {
+        GLTest::SetUp();
+        CClientRenderer::ReleaseClientRenderer();
+        CClientRenderer::CreateClientRenderer();
+        View.SetViewportRect(0, 0, 63, 63);
+        CClientRenderer::SetClientView(&View);
+        CClientRenderer::ResetRenderStats();
+    }
+    void TearDown() override
+    {
+        CClientRenderer::SetVertexBuffer(nullptr, 0, 0, -1);
+        CClientRenderer::SetClientView(nullptr);
+        CClientRenderer::ReleaseClientRenderer();
+        CaptureStdoutOf([] {
+            CSceneGraph::ReleaseDefaults();
+            CResourceObject::ResourceManager.DeleteResources();
+        });
+    }
+
+    // The default material looks for its shader below the working folder.
+    CTempWorkingFolder Folder;
+    CClientView View;
+};
+} // namespace
+
+TEST_F(GraphSearchDebugRender, OneLineCrossesEachValidNodeOfThePathWithTheDefaultMaterial)
+{
+    CNavigationGraph graph;
+    for (int i = 0; i < 3; ++i)
+    {
+        CNavigationGraphNode node;
+        node.Position = C3DVector(100.0f * i, 0, 0);
+        graph.AddNode(node);
+        if (i > 0)
+            graph.AddEdge(CGraphEdge(i - 1, i, 1));
+    }
+    CNavigationSearch_AStar search(graph, 0, 2);
+    search.Initialise();
+    while (search.Cycle() == GraphSearch_Searching)
+    {
+    }
+    CaptureStdoutOf([&] { search.DebugRender(); });
+    EXPECT_EQ(CClientRenderer::GetRenderStats()[0], 1u);
+    EXPECT_EQ(CClientRenderer::GetRenderStats()[1], 3u);
+    EXPECT_EQ(CClientRenderer::GetMaterial(), CSceneGraph::GetDefaultMaterial());
+
+    graph.Nodes[1].Index = -1;
+    CClientRenderer::ResetRenderStats();
+    CaptureStdoutOf([&] { search.DebugRender(); });
+    EXPECT_EQ(CClientRenderer::GetRenderStats()[1], 2u);
+
+    // A target never reached is the whole path: one line across it.
+    search.Restart(2, 0);
+    while (search.Cycle() == GraphSearch_Searching)
+    {
+    }
+    CClientRenderer::ResetRenderStats();
+    CaptureStdoutOf([&] { search.DebugRender(); });
+    EXPECT_EQ(CClientRenderer::GetRenderStats()[0], 1u);
+    EXPECT_EQ(CClientRenderer::GetRenderStats()[1], 1u);
 }
