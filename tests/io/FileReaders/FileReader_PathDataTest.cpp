@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <limits>
 #include <string>
 #include <vector>
@@ -46,7 +47,7 @@ TEST_F(PathDataReaderTest, Version1UsesCellsOf500AndKeepsTheDefaultRadius)
     EXPECT_EQ(data->GetMaxEdgeLength(), 0.0f);
     ASSERT_EQ(data->GetGraph().Nodes.size(), 1u);
     std::vector<unsigned int> nodes;
-    data->GetNodesInCell(C3DVector(501, 499, 0), nodes);
+    data->GetNodesInBox(C3DBox(C3DVector(500, 0, 0), C3DVector(999, 499, 0)), nodes);
     EXPECT_EQ(nodes, std::vector<unsigned int>{0});
 }
 
@@ -57,7 +58,7 @@ TEST_F(PathDataReaderTest, Version2TakesTwiceTheMaximumEdgeLengthAsCellSize)
     EXPECT_EQ(data->GetCellSize(), 300.0f);
     EXPECT_EQ(data->GetEntityRadius(), 30.0f);
     EXPECT_EQ(data->GetMaxEdgeLength(), 150.0f);
-    const CGraph& graph = data->GetGraph();
+    const CNavigationGraph& graph = data->GetGraph();
     ASSERT_EQ(graph.Nodes.size(), 2u);
     EXPECT_EQ(graph.EdgeCount, 2u);
     ASSERT_EQ(graph.Edges[0].size(), 1u);
@@ -130,7 +131,7 @@ TEST_F(PathDataReaderTest, EdgesToMissingNodesAreDroppedAndCountsStopAtTheData)
     bytes.U32(0xFFFFFFFF).U32(0).F32(7);
     auto data = Read(bytes.Data);
     ASSERT_TRUE(data);
-    const CGraph& graph = data->GetGraph();
+    const CNavigationGraph& graph = data->GetGraph();
     ASSERT_EQ(graph.Edges[0].size(), 1u);
     EXPECT_EQ(graph.Edges[0][0].To, 1u);
     ASSERT_EQ(graph.Edges[1].size(), 1u);
@@ -184,7 +185,7 @@ TEST_F(PathDataReaderTest, ABoxWhoseWidthOrDepthIsNotFiniteIsRefused)
         log = CaptureStdoutOf([&] { data.AddNode(box[1]); });
         EXPECT_EQ(log, "tried to add node outside world\n");
         std::vector<unsigned int> nodes;
-        data.GetNodesInCell(box[1], nodes);
+        data.GetNodesInBox(C3DBox(box[1], box[1]), nodes);
         EXPECT_TRUE(nodes.empty());
     }
 }
@@ -214,7 +215,11 @@ TEST(PathData, BoundaryTreeFindsTheEdgesNearABox)
     for (int i = 0; i < 20; ++i)
         data.AddBoundaryEdge(C3DVector(i * 50.0f, 0, 0), C3DVector(i * 50.0f + 10, 0, 0), C3DVector(0, 1, 0));
     data.FinaliseBoundaries();
-    std::vector<unsigned int> found;
-    data.GetBoundaryEdgesInBox(C3DBox(C3DVector(95, -1, -1), C3DVector(205, 1, 1)), found);
-    EXPECT_EQ(found, (std::vector<unsigned int>{2, 3, 4}));
+    std::vector<const CBoundaryEdge*> edges;
+    data.GetEdgesInBox(C3DBox(C3DVector(95, -1, -1), C3DVector(205, 1, 1)), edges);
+    std::vector<size_t> found;
+    for (const CBoundaryEdge* edge : edges)
+        found.push_back(static_cast<size_t>(edge - data.GetBoundaryEdges().data()));
+    std::sort(found.begin(), found.end());
+    EXPECT_EQ(found, (std::vector<size_t>{2, 3, 4}));
 }

@@ -40,6 +40,10 @@
 #include "framework/AI/goals/AISteeringModifier_Simple.h"
 #include "framework/AI/goals/AISteeringModifier_SimplePID.h"
 #include "framework/AI/goals/AISteeringModifier_WheeledVehicle.h"
+#include "framework/AI/pathfinding/PathNodeTestBase.h"
+#include "framework/AI/pathfinding/PathNodeTestDest.h"
+#include "framework/AI/pathfinding/PathNodeTestStart.h"
+#include "framework/AI/pathfinding/PathNodeTest_Distance.h"
 #include "framework/AI/pathfinding/PathNodeTest_DistanceNoLOS.h"
 #include "framework/AI/pathfinding/ResourceObject_PathData.h"
 #include "framework/AI/pathfinding/WorldObject_PathData.h"
@@ -1084,7 +1088,11 @@ static CClassHolder ClassHolderCAIComputeDestinationModifier_WheeledVehicle(Clas
 static CClassHolder ClassHolderCAIGoal_VehicleBackup(Class_CAIGoal_VehicleBackup);
 static CClassHolder ClassHolderCAIGoalEvaluator_VehicleBackup(Class_CAIGoalEvaluator_VehicleBackup);
 static CClassHolder ClassHolderCAIArrivalTestModifier_WheeledVehicle(Class_CAIArrivalTestModifier_WheeledVehicle);
+static CClassHolder ClassHolderCPathNodeTestBase(Class_CPathNodeTestBase);
+static CClassHolder ClassHolderCPathNodeTestStart(Class_CPathNodeTestStart);
+static CClassHolder ClassHolderCPathNodeTest_Distance(Class_CPathNodeTest_Distance);
 static CClassHolder ClassHolderCPathNodeTest_DistanceNoLOS(Class_CPathNodeTest_DistanceNoLOS);
+static CClassHolder ClassHolderCPathNodeTestDest(Class_CPathNodeTestDest);
 static CClassHolder ClassHolderCUITextInputWidget(Class_CUITextInputWidget);
 static CClassHolder ClassHolderCUIWidgetLayout(Class_CUIWidgetLayout);
 static CClassHolder ClassHolderCUILoadingScreen(Class_CUILoadingScreen);

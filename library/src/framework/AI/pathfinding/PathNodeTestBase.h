@@ -17,7 +17,9 @@ public:
     // Writes a score for the node (unused by the nearest-node search) and answers whether the node qualifies.
     virtual bool Test(const C3DVector& nodePosition, float& score) const = 0;
 
-    void Init(float radius, CResourceObject_PathData* pathData, const C3DVector& position, const C3DVector& direction)
+    // Must precede Test.
+    virtual void Init(float radius, CResourceObject_PathData* pathData, const C3DVector& position,
+                      const C3DVector& direction)
     {
         Radius = radius;
         PathData = pathData;

@@ -1,3 +1,12 @@
 #include "framework/AI/pathfinding/PathNodeTest_DistanceNoLOS.h"
 
-IMPLEMENT_OBJECT_CLASS(CPathNodeTest_DistanceNoLOS, &Class_CObjectBase)
+// Named from the object base's counter, as every node test is.
+IMPLEMENT_OBJECT_CLASS_RECORD(CPathNodeTest_DistanceNoLOS, &Class_CPathNodeTestBase,
+                              return new CPathNodeTest_DistanceNoLOS(Class_CObjectBase.GetUniqueObjectName());)
+
+bool CPathNodeTest_DistanceNoLOS::Test(const C3DVector& nodePosition, float& score) const
+{
+    (void)nodePosition;
+    score = 1.0f;
+    return true;
+}

@@ -1,14 +1,16 @@
 #pragma once
-// Registered and creatable by name already; what the class does comes with its subsystem.
+// Accepts every node, walls or not: the last fallback of a list, so a search box holding any node finds one.
 
-#include "framework/core/ObjectBase.h"
+#include "framework/AI/pathfinding/PathNodeTestBase.h"
 
-class CPathNodeTest_DistanceNoLOS : public CObjectBase
+class CPathNodeTest_DistanceNoLOS : public CPathNodeTestBase
 {
 public:
     DECLARE_OBJECT_CLASS()
 
-    explicit CPathNodeTest_DistanceNoLOS(const CIndexedString& name) : CObjectBase(name) {}
+    explicit CPathNodeTest_DistanceNoLOS(const CIndexedString& name) : CPathNodeTestBase(name) {}
+
+    bool Test(const C3DVector& nodePosition, float& score) const override;
 };
 
 DECLARE_OBJECT_CLASS_RECORD(CPathNodeTest_DistanceNoLOS)

@@ -1,10 +1,18 @@
 #include "framework/AI/pathfinding/ResourceObject_PathData.h"
 
+#include "framework/AI/pathfinding/PathNodeTestBase.h"
 #include "framework/core/LogOutput.h"
 #include "framework/io/FileReaders/FileReader_PathData.h"
+#include "framework/math/CollisionUtil.h"
+#include "framework/math/Line.h"
 
 #include <algorithm>
 #include <cmath>
+
+// [SECTION] Lookup grid
+// [SECTION] Building
+// [SECTION] Nearest node and nodes in a box
+// [SECTION] Boundary edges and the collision tree
 
 const float CResourceObject_PathData::DefaultCellSize = 500.0f;
 
@@ -20,6 +28,16 @@ unsigned int CellsAlong(float extent, float cellSize)
                                                                   : static_cast<unsigned int>(cells);
 }
 
+// The cell number of an offset from the grid's corner, truncated toward zero and clamped into [0, count - 1] before
+// any conversion, so no float reaches an int out of its range.
+unsigned int ClampedCell(float offset, float cellSize, unsigned int count)
+{
+    const float cell = std::trunc(offset / cellSize);
+    if (!(cell > 0.0f))
+        return 0;
+    return cell >= static_cast<float>(count - 1) ? count - 1 : static_cast<unsigned int>(cell);
+}
+
 bool Overlaps(const C3DBox& a, const C3DBox& b)
 {
     return a.Valid && b.Valid && a.Min.X <= b.Max.X && b.Min.X <= a.Max.X && a.Min.Y <= b.Max.Y && b.Min.Y <= a.Max.Y &&
@@ -27,24 +45,71 @@ bool Overlaps(const C3DBox& a, const C3DBox& b)
 }
 } // namespace
 
-void CGraph::AddEdge(unsigned int from, unsigned int to, float cost)
+// [SECTION] Lookup grid
+
+void CResourceObject_PathData::CNodeLookupGrid::SetBounds(const C3DBox& bounds, float cellSize)
 {
-    if (from >= Edges.size())
-        return;
-    CGraphEdge edge;
-    edge.From = from;
-    edge.To = to;
-    edge.Cost = cost;
-    Edges[from].push_back(edge);
-    ++EdgeCount;
+    Bounds = bounds;
+    CellSize = cellSize;
+    const float extentX = Bounds.Valid ? Bounds.Max.X - Bounds.Min.X : 0.0f;
+    const float extentY = Bounds.Valid ? Bounds.Max.Y - Bounds.Min.Y : 0.0f;
+    // A huge world with small cells gets coarser cells, not millions of them.
+    const float widest = std::max(std::isfinite(extentX) ? extentX : 0.0f, std::isfinite(extentY) ? extentY : 0.0f);
+    CellSize = std::max(CellSize, widest / static_cast<float>(MaxGridCellsPerAxis - 1));
+    Columns = CellsAlong(extentX, CellSize);
+    Rows = CellsAlong(extentY, CellSize);
+    Boxes.resize(static_cast<size_t>(Columns) * Rows);
 }
 
-void CGraph::Clear()
+bool CResourceObject_PathData::CNodeLookupGrid::GetBoxIndices(const C3DVector& position, unsigned int& column,
+                                                              unsigned int& row) const
 {
-    Nodes.clear();
-    Edges.clear();
-    EdgeCount = 0;
+    if (!Bounds.Valid || Boxes.empty())
+        return false;
+    const float x = (position.X - Bounds.Min.X) / CellSize;
+    const float y = (position.Y - Bounds.Min.Y) / CellSize;
+    // Written so that NaN fails too.
+    if (!(x >= 0.0f && y >= 0.0f && x < static_cast<float>(Columns) && y < static_cast<float>(Rows)))
+        return false;
+    column = std::min(Columns - 1, static_cast<unsigned int>(x));
+    row = std::min(Rows - 1, static_cast<unsigned int>(y));
+    return true;
 }
+
+CResourceObject_PathData::CGridBox* CResourceObject_PathData::CNodeLookupGrid::GetBox(const C3DVector& position)
+{
+    unsigned int column = 0, row = 0;
+    if (!GetBoxIndices(position, column, row))
+        return nullptr;
+    return &Boxes[column + row * Columns];
+}
+
+void CResourceObject_PathData::CNodeLookupGrid::GetBoxes(const C3DBox& box, std::vector<const CGridBox*>& cells) const
+{
+    if (!Bounds.Valid || Boxes.empty() || !box.Valid)
+        return;
+    const unsigned int firstColumn = ClampedCell(box.Min.X - Bounds.Min.X, CellSize, Columns);
+    const unsigned int lastColumn = ClampedCell(box.Max.X - Bounds.Min.X, CellSize, Columns);
+    const unsigned int firstRow = ClampedCell(box.Min.Y - Bounds.Min.Y, CellSize, Rows);
+    const unsigned int lastRow = ClampedCell(box.Max.Y - Bounds.Min.Y, CellSize, Rows);
+    for (unsigned int row = firstRow; row <= lastRow; ++row)
+        for (unsigned int column = firstColumn; column <= lastColumn; ++column)
+            cells.push_back(&Boxes[column + row * Columns]);
+}
+
+void CResourceObject_PathData::CNodeLookupGrid::AddNode(const C3DVector& position, unsigned int index)
+{
+    if (Boxes.empty())
+        return;
+    if (CGridBox* cell = GetBox(position))
+        cell->NodeIndices.push_back(index);
+    else
+        CLogOutput::OutputString("tried to add node outside world\n");
+}
+
+// [SECTION] Building
+
+CResourceObject_PathData::~CResourceObject_PathData() = default;
 
 bool CResourceObject_PathData::BoundsHoldAGrid(const C3DBox& bounds)
 {
@@ -54,59 +119,101 @@ bool CResourceObject_PathData::BoundsHoldAGrid(const C3DBox& bounds)
 
 void CResourceObject_PathData::Initialise(const C3DBox& bounds, float cellSize)
 {
+    Grid.Clear();
+    Grid.SetBounds(BoundsHoldAGrid(bounds) ? bounds : C3DBox(),
+                   (cellSize > 0.0f && std::isfinite(cellSize)) ? cellSize : DefaultCellSize);
     Graph.Clear();
     BoundaryEdges.clear();
-    Tree.clear();
-    TreeEdges.clear();
-    Grid.clear();
-    Bounds = BoundsHoldAGrid(bounds) ? bounds : C3DBox();
-    CellSize = (cellSize > 0.0f && std::isfinite(cellSize)) ? cellSize : DefaultCellSize;
-    const float extentX = Bounds.Valid ? Bounds.Max.X - Bounds.Min.X : 0.0f;
-    const float extentY = Bounds.Valid ? Bounds.Max.Y - Bounds.Min.Y : 0.0f;
-    // A huge world with small cells gets coarser cells, not millions of them.
-    const float widest = std::max(std::isfinite(extentX) ? extentX : 0.0f, std::isfinite(extentY) ? extentY : 0.0f);
-    CellSize = std::max(CellSize, widest / static_cast<float>(MaxGridCellsPerAxis - 1));
-    CellsX = CellsAlong(extentX, CellSize);
-    CellsY = CellsAlong(extentY, CellSize);
-}
-
-bool CResourceObject_PathData::CellOf(const C3DVector& position, unsigned int& cell) const
-{
-    if (!Bounds.Valid || !(position.X >= Bounds.Min.X && position.X <= Bounds.Max.X && position.Y >= Bounds.Min.Y &&
-                           position.Y <= Bounds.Max.Y))
-        return false;
-    const unsigned int x = std::min(CellsX - 1, static_cast<unsigned int>((position.X - Bounds.Min.X) / CellSize));
-    const unsigned int y = std::min(CellsY - 1, static_cast<unsigned int>((position.Y - Bounds.Min.Y) / CellSize));
-    cell = y * CellsX + x;
-    return true;
 }
 
 unsigned int CResourceObject_PathData::AddNode(const C3DVector& position)
 {
-    const unsigned int index = static_cast<unsigned int>(Graph.Nodes.size());
     CNavigationGraphNode node;
-    node.Index = index;
     node.Position = position;
-    Graph.Nodes.push_back(node);
-    Graph.Edges.emplace_back();
-    unsigned int cell = 0;
-    if (CellOf(position, cell))
-        Grid[cell].push_back(index);
-    else
-        CLogOutput::OutputString("tried to add node outside world\n");
+    const unsigned int index = Graph.AddNode(node);
+    Grid.AddNode(position, index);
     return index;
 }
 
-void CResourceObject_PathData::GetNodesInCell(const C3DVector& position, std::vector<unsigned int>& nodes) const
+void CResourceObject_PathData::AddEdge(const CGraphEdge& edge)
 {
-    nodes.clear();
-    unsigned int cell = 0;
-    if (!CellOf(position, cell))
+    if (!Graph.AddEdge(edge) || !ValidateEdges || !Graph.CheckNodeIndex(edge.To))
         return;
-    auto found = Grid.find(cell);
-    if (found != Grid.end())
-        nodes = found->second;
+    if (BoundaryRayCast(Graph.Nodes[edge.From].Position, Graph.Nodes[edge.To].Position, EntityRadius, true))
+        CLogOutput::OutputString("WARNING:Path edge is invalid\n");
 }
+
+bool CResourceObject_PathData::WriteToFile(const CFile& file) const
+{
+    return CFileReader_PathData::WriteFile(file, *this);
+}
+
+// [SECTION] Nearest node and nodes in a box
+
+const CNavigationGraphNode*
+CResourceObject_PathData::GetClosestNodeToPosition(const C3DVector& position, const C3DBox& searchBox,
+                                                   float& distanceSquared,
+                                                   const std::vector<CPathNodeTestBase*>& tests) const
+{
+    std::vector<const CGridBox*> cells;
+    Grid.GetBoxes(searchBox, cells);
+    const CNavigationGraphNode* best = nullptr;
+    float bestDistance = 0.0f;
+    for (const CPathNodeTestBase* test : tests)
+    {
+        for (const CGridBox* cell : cells)
+            for (unsigned int index : cell->NodeIndices)
+            {
+                if (!Graph.CheckNodeIndex(index))
+                    continue;
+                const CNavigationGraphNode& node = Graph.Nodes[index];
+                const C3DVector& p = node.Position;
+                if (!(p.X >= searchBox.Min.X && p.X <= searchBox.Max.X && p.Y >= searchBox.Min.Y &&
+                      p.Y <= searchBox.Max.Y))
+                    continue;
+                float score = 0.0f;
+                if (test && !test->Test(p, score))
+                    continue;
+                const float dx = p.X - position.X, dy = p.Y - position.Y;
+                const float d = dx * dx + dy * dy;
+                if (!best || d < bestDistance)
+                {
+                    best = &node;
+                    bestDistance = d;
+                }
+            }
+        if (best)
+            break;
+    }
+    distanceSquared = best ? bestDistance : 0.0f;
+    return best;
+}
+
+int CResourceObject_PathData::GetClosestNodeIndexToPosition(const C3DVector& position, const C3DBox& searchBox,
+                                                            float& distanceSquared,
+                                                            const std::vector<CPathNodeTestBase*>& tests) const
+{
+    const CNavigationGraphNode* node = GetClosestNodeToPosition(position, searchBox, distanceSquared, tests);
+    return node ? node->Index : -1;
+}
+
+void CResourceObject_PathData::GetNodesInBox(const C3DBox& box, std::vector<unsigned int>& indices) const
+{
+    std::vector<const CGridBox*> cells;
+    Grid.GetBoxes(box, cells);
+    for (const CGridBox* cell : cells)
+        for (unsigned int index : cell->NodeIndices)
+        {
+            if (!Graph.CheckNodeIndex(index))
+                continue;
+            const C3DVector& p = Graph.Nodes[index].Position;
+            if (p.X >= box.Min.X && p.X <= box.Max.X && p.Y >= box.Min.Y && p.Y <= box.Max.Y && p.Z >= box.Min.Z &&
+                p.Z <= box.Max.Z)
+                indices.push_back(index);
+        }
+}
+
+// [SECTION] Boundary edges and the collision tree
 
 void CResourceObject_PathData::AddBoundaryEdge(const C3DVector& start, const C3DVector& end, const C3DVector& normal)
 {
@@ -114,87 +221,249 @@ void CResourceObject_PathData::AddBoundaryEdge(const C3DVector& start, const C3D
     edge.Start = start;
     edge.End = end;
     const C3DVector along = end - start;
-    edge.Length = std::sqrt(along | along);
+    edge.Length = along.GetMagnitude();
     edge.Direction = edge.Length > 0.0f ? along / edge.Length : C3DVector();
     edge.Normal = normal;
-    const float horizontal = std::sqrt(normal.X * normal.X + normal.Y * normal.Y);
-    if (!(std::fabs(horizontal - 1.0f) <= 1e-8f))
+    const float planarSquared = normal.X * normal.X + normal.Y * normal.Y;
+    const float planar = std::sqrt(planarSquared);
+    if (!(std::fabs(planar - 1.0f) <= 1e-8f))
         // A normal without a horizontal part has no side to face: it stays zero rather than NaN.
-        edge.Normal = horizontal > 0.0f ? C3DVector(normal.X / horizontal, normal.Y / horizontal, 0.0f) : C3DVector();
-    BoundaryEdges.push_back(edge);
+        edge.Normal = planarSquared >= 1e-8f ? C3DVector(normal.X / planar, normal.Y / planar, 0.0f)
+                                             : C3DVector(0.0f, 0.0f, 0.0f);
+    AddBoundaryEdge(edge);
 }
 
-unsigned int CResourceObject_PathData::BuildTree(unsigned int first, unsigned int count)
+void CResourceObject_PathData::RemoveBoundaryEdge(int index)
 {
-    const unsigned int at = static_cast<unsigned int>(Tree.size());
-    Tree.emplace_back();
-    C3DBox box;
-    for (unsigned int i = first; i < first + count; ++i)
-    {
-        box += BoundaryEdges[TreeEdges[i]].Start;
-        box += BoundaryEdges[TreeEdges[i]].End;
-    }
-    Tree[at].Bounds = box;
-    Tree[at].First = first;
-    Tree[at].Count = count;
-    const unsigned int LeafSize = 4;
-    if (count <= LeafSize)
-        return at;
-    // Split at the median of the edges' midpoints along the box's longest horizontal axis.
-    const int axis = (box.Max.X - box.Min.X) >= (box.Max.Y - box.Min.Y) ? 0 : 1;
-    auto middle = [&](unsigned int e) { return BoundaryEdges[e].Start[axis] + BoundaryEdges[e].End[axis]; };
-    auto begin = TreeEdges.begin() + first;
-    std::nth_element(begin, begin + count / 2, begin + count,
-                     [&](unsigned int a, unsigned int b) { return middle(a) < middle(b); });
-    Tree[at].Count = 0;
-    const unsigned int left = BuildTree(first, count / 2);
-    const unsigned int right = BuildTree(first + count / 2, count - count / 2);
-    Tree[at].Children[0] = left;
-    Tree[at].Children[1] = right;
-    return at;
+    if (index >= 0 && static_cast<size_t>(index) < BoundaryEdges.size())
+        BoundaryEdges.erase(BoundaryEdges.begin() + index);
 }
 
 void CResourceObject_PathData::FinaliseBoundaries()
 {
-    Tree.clear();
-    TreeEdges.resize(BoundaryEdges.size());
-    for (unsigned int i = 0; i < TreeEdges.size(); ++i)
-        TreeEdges[i] = i;
-    if (!TreeEdges.empty())
-        BuildTree(0, static_cast<unsigned int>(TreeEdges.size()));
+    BuildBoundaryCollisionTree(BoundaryEdges);
 }
 
-void CResourceObject_PathData::GetBoundaryEdgesInBox(const C3DBox& box, std::vector<unsigned int>& edges) const
+void CResourceObject_PathData::BuildBoundaryCollisionTree(const std::vector<CBoundaryEdge>& edges)
 {
-    edges.clear();
-    if (Tree.empty())
-        return;
-    std::vector<unsigned int> pending(1, 0);
-    while (!pending.empty())
+    BoundaryTree.reset();
+    std::vector<unsigned int> indices(edges.size());
+    for (size_t i = 0; i < indices.size(); ++i)
+        indices[i] = static_cast<unsigned int>(i);
+    const std::vector<CPlane> planes = {CPlane(C3DVector(1, 0, 0), 0.0f), CPlane(C3DVector(0, 1, 0), 0.0f),
+                                        CPlane(C3DVector(0, 0, 1), 0.0f)};
+    BoundaryTree = std::make_unique<CBoundaryDataNode>(edges, indices, planes);
+}
+
+CResourceObject_PathData::CBoundaryDataNode::CBoundaryDataNode(const std::vector<CBoundaryEdge>& edges,
+                                                               const std::vector<unsigned int>& indices,
+                                                               const std::vector<CPlane>& planes)
+{
+    // Walls stand on every height: the box reaches 400 above and below the start point.
+    for (unsigned int index : indices)
     {
-        const STreeNode& node = Tree[pending.back()];
-        pending.pop_back();
-        if (!Overlaps(node.Bounds, box))
-            continue;
-        if (node.Count == 0)
+        const CBoundaryEdge& edge = edges[index];
+        Bounds += edge.End;
+        Bounds += edge.Start;
+        Bounds += edge.Start + C3DVector(0, 0, 400.0f);
+        Bounds += edge.Start - C3DVector(0, 0, 400.0f);
+    }
+    if (indices.size() < 10 || planes.empty())
+    {
+        EdgeIndices = indices;
+        return;
+    }
+    // Split through the mean midpoint along the axis whose midpoints vary most.
+    CPlane chosen = planes[0];
+    float chosenMean = 0.0f, bestVariance = 0.0f;
+    const float count = static_cast<float>(indices.size());
+    for (const CPlane& plane : planes)
+    {
+        float sum = 0.0f;
+        for (unsigned int index : indices)
+            sum += plane.GetSignedDistance((edges[index].Start + edges[index].End) * 0.5f);
+        const float mean = sum / count;
+        float spread = 0.0f;
+        for (unsigned int index : indices)
         {
-            pending.push_back(node.Children[0]);
-            pending.push_back(node.Children[1]);
-            continue;
+            const float s = plane.GetSignedDistance((edges[index].Start + edges[index].End) * 0.5f) - mean;
+            spread += s * s;
         }
-        for (unsigned int i = node.First; i < node.First + node.Count; ++i)
+        const float variance = spread / count;
+        if (variance > bestVariance)
         {
-            const CBoundaryEdge& edge = BoundaryEdges[TreeEdges[i]];
-            C3DBox edgeBox(edge.Start);
-            edgeBox += edge.End;
-            if (Overlaps(edgeBox, box))
-                edges.push_back(TreeEdges[i]);
+            bestVariance = variance;
+            chosen = plane;
+            chosenMean = mean;
         }
     }
-    std::sort(edges.begin(), edges.end());
+    SplitPlane = CPlane(chosen.Normal, chosen.Distance + chosenMean);
+    std::vector<unsigned int> left, right;
+    for (unsigned int index : indices)
+    {
+        if (SplitPlane.GetSignedDistance((edges[index].Start + edges[index].End) * 0.5f) > 0.0f)
+            left.push_back(index);
+        else
+            right.push_back(index);
+    }
+    // Coinciding midpoints cannot be split: such a set stays one leaf instead of recursing without end.
+    if (left.empty() || right.empty())
+    {
+        EdgeIndices = indices;
+        return;
+    }
+    Left = std::make_unique<CBoundaryDataNode>(edges, left, planes);
+    Right = std::make_unique<CBoundaryDataNode>(edges, right, planes);
 }
 
-bool CResourceObject_PathData::WriteToFile(const CFile& file) const
+bool CResourceObject_PathData::CBoundaryEdge::RayCast(const C3DVector& start, const C3DVector& end, float radius,
+                                                      float& t) const
 {
-    return CFileReader_PathData::WriteFile(file, *this);
+    const C2DLine line(C2DVector(Start.X, Start.Y), C2DVector(End.X, End.Y));
+    float time = 1.0f;
+    C3DVector normal;
+    if (!CCollisionUtil::FindSeparatingAxis(line, start, end, C3DVector(radius, radius, radius), C3DVector(1, 0, 0),
+                                            C3DVector(0, 1, 0), C3DVector(0, 0, 1), time, normal))
+        return false;
+    t = time;
+    return true;
+}
+
+bool CResourceObject_PathData::CBoundaryDataNode::RayCast(const std::vector<CBoundaryEdge>& edges,
+                                                          const C3DVector& start, const C3DVector& end, float radius,
+                                                          int depth, bool stopAtFirstHit, bool twoSided,
+                                                          float& t) const
+{
+    if (!EdgeIndices.empty())
+        return RayCastLeafNode(edges, start, end, radius, depth, stopAtFirstHit, twoSided, t);
+    return RayCastNode(edges, start, end, radius, depth, stopAtFirstHit, twoSided, t);
+}
+
+bool CResourceObject_PathData::CBoundaryDataNode::RayCastLeafNode(const std::vector<CBoundaryEdge>& edges,
+                                                                  const C3DVector& start, const C3DVector& end,
+                                                                  float radius, int, bool stopAtFirstHit,
+                                                                  bool twoSided, float& t) const
+{
+    bool hit = false;
+    t = 2.0f;
+    const C3DVector motion = end - start;
+    for (unsigned int index : EdgeIndices)
+    {
+        // A tree left stale by Initialise or RemoveBoundaryEdge may name edges that are gone.
+        if (index >= edges.size())
+            continue;
+        const CBoundaryEdge& edge = edges[index];
+        if (!twoSided && (motion | edge.Normal) > 0.0f)
+            continue;
+        float f = 1.0f;
+        if (!edge.RayCast(start, end, radius, f))
+            continue;
+        if (!hit || f < t)
+        {
+            t = f;
+            hit = true;
+            if (stopAtFirstHit)
+                return true;
+        }
+    }
+    return hit;
+}
+
+bool CResourceObject_PathData::CBoundaryDataNode::RayCastNode(const std::vector<CBoundaryEdge>& edges,
+                                                              const C3DVector& start, const C3DVector& end,
+                                                              float radius, int depth, bool stopAtFirstHit,
+                                                              bool twoSided, float& t) const
+{
+    if (!Left || !Right)
+    {
+        const CBoundaryDataNode* only = Left ? Left.get() : Right.get();
+        return only && only->RayCast(edges, start, end, radius, depth + 1, stopAtFirstHit, twoSided, t);
+    }
+    const C3DVector extents(radius, radius, radius);
+    float entryLeft = 0.0f, entryRight = 0.0f;
+    C3DVector normal;
+    const bool enterLeft = Left->Bounds.LineIntersection(start, end, extents, entryLeft, normal, -1.0f);
+    const bool enterRight = Right->Bounds.LineIntersection(start, end, extents, entryRight, normal, -1.0f);
+    if (!enterLeft && !enterRight)
+        return false;
+    if (enterLeft != enterRight)
+        return (enterLeft ? Left : Right)->RayCast(edges, start, end, radius, depth + 1, stopAtFirstHit, twoSided, t);
+    const bool leftFirst = entryLeft < entryRight;
+    const CBoundaryDataNode& first = leftFirst ? *Left : *Right;
+    const CBoundaryDataNode& second = leftFirst ? *Right : *Left;
+    const float secondEntry = leftFirst ? entryRight : entryLeft;
+    float firstT = 1.0f;
+    const bool firstHit = first.RayCast(edges, start, end, radius, depth + 1, stopAtFirstHit, twoSided, firstT);
+    if (firstHit && (stopAtFirstHit || firstT <= secondEntry))
+    {
+        t = firstT;
+        return true;
+    }
+    if (secondEntry > 1.0f)
+    {
+        if (firstHit)
+            t = firstT;
+        return firstHit;
+    }
+    float secondT = 1.0f;
+    const bool secondHit = second.RayCast(edges, start, end, radius, depth + 1, stopAtFirstHit, twoSided, secondT);
+    if (!firstHit && !secondHit)
+        return false;
+    t = (firstHit && (!secondHit || firstT <= secondT)) ? firstT : secondT;
+    return true;
+}
+
+void CResourceObject_PathData::CBoundaryDataNode::GetEdgesInBox(const std::vector<CBoundaryEdge>& edges,
+                                                                const C3DBox& box,
+                                                                std::vector<const CBoundaryEdge*>& found) const
+{
+    for (const CBoundaryDataNode* child : {Left.get(), Right.get()})
+        if (child && Overlaps(child->Bounds, box))
+            child->GetEdgesInBox(edges, box, found);
+    for (unsigned int index : EdgeIndices)
+    {
+        if (index >= edges.size() || !box.Valid)
+            continue;
+        C3DBox edgeBox(edges[index].Start);
+        edgeBox += edges[index].End;
+        if (Overlaps(edgeBox, box))
+            found.push_back(&edges[index]);
+    }
+}
+
+bool CResourceObject_PathData::BoundaryRayCast(const C3DVector& start, const C3DVector& end, float radius, float& t,
+                                               bool twoSided) const
+{
+    if (BoundaryTree)
+    {
+        float hitT = 1.0f;
+        if (!BoundaryTree->RayCast(BoundaryEdges, start, end, radius, 0, true, twoSided, hitT))
+            return false;
+        t = hitT;
+        return true;
+    }
+    // Before the tree is built every wall counts, whichever way it faces.
+    for (const CBoundaryEdge& edge : BoundaryEdges)
+    {
+        float f = 1.0f;
+        if (edge.RayCast(start, end, radius, f))
+        {
+            t = f;
+            return true;
+        }
+    }
+    return false;
+}
+
+bool CResourceObject_PathData::BoundaryRayCast(const C3DVector& start, const C3DVector& end, float radius,
+                                               bool twoSided) const
+{
+    float t = 1.0f;
+    return BoundaryRayCast(start, end, radius, t, twoSided);
+}
+
+void CResourceObject_PathData::GetEdgesInBox(const C3DBox& box, std::vector<const CBoundaryEdge*>& edges) const
+{
+    if (BoundaryTree)
+        BoundaryTree->GetEdgesInBox(BoundaryEdges, box, edges);
 }

@@ -56,7 +56,6 @@ CResourceObject* CFileReader_PathData::ReadFile(const CFile& file) const
         stream >> position;
         data->AddNode(position);
     }
-    CGraph& graph = data->GetGraph();
     for (unsigned int i = 0; i < nodes; ++i)
     {
         unsigned int edges = 0;
@@ -69,7 +68,7 @@ CResourceObject* CFileReader_PathData::ReadFile(const CFile& file) const
             stream >> target >> cost;
             // An edge to a node that does not exist would lead a walker past the node list.
             if (target < nodes)
-                graph.AddEdge(i, target, cost);
+                data->AddEdge(CGraphEdge(i, target, cost));
         }
     }
     unsigned int boundaries = 0;
@@ -90,7 +89,7 @@ bool CFileReader_PathData::WriteFile(const CFile& file, const CResourceObject_Pa
     CByteStream stream(CByteStream::BS_Mode_WriteOnly, nullptr, 0);
     stream.WriteString("PATH", 4);
     const C3DBox& bounds = data.GetBounds();
-    const CGraph& graph = data.GetGraph();
+    const CNavigationGraph& graph = data.GetGraph();
     // The stream grows by a little at a time: room for the rest of the file is made at once.
     stream.PreallocateForWrite(static_cast<unsigned int>(36 + graph.Nodes.size() * 16 + graph.EdgeCount * 8 + 4 +
                                                          data.GetBoundaryEdges().size() * 36));
