@@ -106,6 +106,13 @@ protected:
     std::string Log;
 };
 
+class CCountingListener : public CTileMapChangeListener
+{
+public:
+    void OnTileMapChange(CResourceObject_2DTileMap*) override { ++Calls; }
+    int Calls = 0;
+};
+
 // A 3 x 3 room with a door in the middle of each side.
 const std::vector<std::string> Cross = {"#o#", "ooo", "#o#"};
 const char CrossDoors[] = "<Door x='1' y='0' w='1' h='1'/><Door x='0' y='1' w='1' h='1'/>"
@@ -382,10 +389,14 @@ TEST_F(DungeonGenerationTest, PlacedRoomsAreLinkedBothWaysAndEveryOtherCellIsBac
                        "<Background sheet='1' tile='5'/></g>");
         CResourceObject_2DTileMap map("target");
         map.SetSize(32, 24);
+        CCountingListener listener;
+        map.RegisterChangeListener(&listener);
         std::vector<CRoom> rooms;
         std::srand(seed);
         data.GenerateMap(map, rooms);
         ASSERT_GT(rooms.size(), 3u) << seed;
+        // One notice per pasted room; clearing and the background fill send none.
+        EXPECT_EQ(static_cast<size_t>(listener.Calls), rooms.size());
 
         std::vector<std::vector<int>> owner(24, std::vector<int>(32, -1));
         for (size_t r = 0; r < rooms.size(); ++r)
