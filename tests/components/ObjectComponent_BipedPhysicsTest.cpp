@@ -32,7 +32,7 @@ size_t LandingsOf(const CObjectComponent_ActionManager& actions)
     for (const auto& action : actions.GetQueue())
         if (action && action->GetDebugText() == CString("Land"))
         {
-            EXPECT_EQ(action->GetPriority(), 200);
+            EXPECT_EQ(action->GetPriority(), 200u);
             EXPECT_FALSE(action->HasMovementControl());
             ++count;
         }

@@ -3,6 +3,7 @@
 
 #include "PhysicsBodySupport.h"
 
+#include "AI/ActionProbe.h"
 #include "framework/AI/WorldObjectAction_PlayAnimation.h"
 #include "framework/components/ObjectComponent_ActionManager.h"
 #include "framework/components/ObjectComponent_PlayerInteraction.h"
@@ -200,10 +201,13 @@ TEST_F(PlayerInteractionTest, TheInteractorPlaysTheAnimationOnceAndARefusalChang
     EXPECT_TRUE(pull->GetStopMotion());
 
     // A running action that outranks it refuses the animation; the rest of the interaction still happens.
-    auto* busy = new CWorldObjectAction(*player, 500);
-    ASSERT_TRUE(actions->StartAction(*busy));
+    std::vector<std::string> busyLog;
+    auto* busy = new CActionProbe(*player, "busy", 500, busyLog);
+    ASSERT_NE(actions->StartAction(*busy), 0u);
     Log.clear();
     interaction->BeginInteraction(player);
     EXPECT_EQ(actions->GetQueue().front().Get(), busy);
     EXPECT_EQ(Log, (std::vector<std::string>{"begin Hand"}));
+    // Ended while its log is still there.
+    actions->ClearQueue();
 }

@@ -583,7 +583,10 @@ TEST_F(ScriptGameplayTest, Animation_QueuedActionAndPlaybackParameters)
     // Queued, but with no player to play it the action cancels itself.
     Run("Actor:PlayAnimation('Wave')");
     ASSERT_EQ(manager.GetQueue().size(), 1u);
-    EXPECT_TRUE(manager.GetQueue()[0]->IsCancelled());
+    EXPECT_TRUE(manager.GetQueue()[0]->GetFinishedFlag());
+    // The cancelled action ends with the next update.
+    manager.Update(0.0f);
+    EXPECT_TRUE(manager.GetQueue().empty());
 
     auto& player = Attach(actor, new CTestAnimationPlayer);
     auto* physics = new CObjectComponent_Physics(CIndexedString("Physics", CIndexedString::NoNumber));
@@ -599,8 +602,7 @@ TEST_F(ScriptGameplayTest, Animation_QueuedActionAndPlaybackParameters)
     ASSERT_EQ(manager.GetQueue().size(), 1u);
     auto* wave = dynamic_cast<CWorldObjectAction_PlayAnimation*>(manager.GetQueue()[0].Get());
     ASSERT_NE(wave, nullptr);
-    EXPECT_TRUE(wave->IsActive());
-    EXPECT_FALSE(wave->IsCancelled());
+    EXPECT_FALSE(wave->GetFinishedFlag());
     EXPECT_TRUE(wave->GetStopMotion());
     ASSERT_EQ(player.Listeners.size(), 1u);
 
@@ -612,7 +614,7 @@ TEST_F(ScriptGameplayTest, Animation_QueuedActionAndPlaybackParameters)
     ASSERT_EQ(otherPlayer.Played.size(), 1u);
     EXPECT_EQ(otherPlayer.Played[0], "Dance 0 0.50 -1.00");
     ASSERT_EQ(otherManager.GetQueue().size(), 1u);
-    EXPECT_TRUE(otherManager.GetQueue()[0]->IsCancelled());
+    EXPECT_TRUE(otherManager.GetQueue()[0]->GetFinishedFlag());
 
     struct Case
     {

@@ -4,6 +4,7 @@
 
 #include "components/PhysicsBodySupport.h"
 
+#include "AI/ActionProbe.h"
 #include "framework/AI/WorldObjectAction_Jump.h"
 #include "framework/AI/WorldObjectAction_MeleeAttack.h"
 #include "framework/AI/WorldObjectAction_Roll.h"
@@ -195,7 +196,7 @@ TEST_F(GameplayUserActionTest, AttacksStartTheirActionsFacingWhereTheObjectFaces
     EXPECT_EQ(melee->GetBlendTime(), 0.1f);
     EXPECT_TRUE(melee->GetStopMotion());
     // Without an animation player the punch ends at once, so the shot replaces it.
-    EXPECT_TRUE(melee->IsCancelled());
+    EXPECT_TRUE(melee->GetFinishedFlag());
 
     auto attack = Make<CGameplayUserAction_Attack>(Class_CGameplayUserAction_Attack);
     EXPECT_TRUE(attack->IsValid(*ThePlayer));
@@ -227,19 +228,24 @@ TEST_F(GameplayUserActionTest, StartFireIsInvalidWhileOneIsHeldAndValidAfterStop
     auto* fire = dynamic_cast<CWorldObjectAction_StartFire*>(Running());
     ASSERT_NE(fire, nullptr);
     EXPECT_EQ(fire->GetAnimation(), "startfire");
-    EXPECT_FALSE(fire->IsCancelled());
+    EXPECT_FALSE(fire->GetFinishedFlag());
     EXPECT_TRUE(weapon->IsContinuousFireOn());
     EXPECT_FALSE(start->IsValid(*ThePlayer));
     // Queued behind another action it still counts.
-    Actions->QueueAction(*new CWorldObjectAction(*hero), false);
+    Actions->QueueAction(*new CBareAction(*hero), false);
     EXPECT_FALSE(start->IsValid(*ThePlayer));
 
     EXPECT_TRUE(stop->IsValid(*ThePlayer));
     stop->Execute(*ThePlayer);
     ASSERT_NE(dynamic_cast<CWorldObjectAction_StopFire*>(Running()), nullptr);
     EXPECT_FALSE(weapon->IsContinuousFireOn());
-    // The stop replaced the running start, but the queued plain action remains ahead of nothing of the kind.
+    // The stop replaced the running start and dropped the waiting action.
+    EXPECT_EQ(Actions->GetQueue().size(), 1u);
     EXPECT_TRUE(start->IsValid(*ThePlayer));
+    // Unplayable here, the stop is done but outranks a start until the next update ends it.
+    start->Execute(*ThePlayer);
+    EXPECT_FALSE(weapon->IsContinuousFireOn());
+    Actions->Update(0.0f);
     start->Execute(*ThePlayer);
     EXPECT_TRUE(weapon->IsContinuousFireOn());
 }

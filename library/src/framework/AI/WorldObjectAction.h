@@ -1,66 +1,73 @@
 #pragma once
-// An action a world object performs through its action manager (play an animation, use a door, ...). The manager
-// queues actions, activates the first and lets go of finished or cancelled ones.
+// An action a world object performs through its action manager (play an animation, jump, take a hit, ...). The
+// manager owns it, runs it while it is the front of its queue and lets go of it when it ends. While it runs it may
+// block the owner's player movement input and pause the owner's AI brain; when it ends it tells its listeners.
 
-#include "framework/core/BaseString.h"
 #include "framework/AI/WorldObjectActionEventListener.h"
+#include "framework/core/BaseString.h"
+#include "framework/core/ObjectBase.h"
 #include "framework/core/SharedObject.h"
 
-#include <algorithm>
 #include <vector>
 
 class CWorldObjectBase;
 
-class CWorldObjectAction : public CSharedObject
+class CWorldObjectAction : public CObjectBase
 {
 public:
-    explicit CWorldObjectAction(CWorldObjectBase& object, int priority = 0) : Object(&object), Priority(priority) {}
-    ~CWorldObjectAction() override = default;
+    DECLARE_OBJECT_CLASS()
+
+    // Named from the plain object counter, whatever the action's own class.
+    explicit CWorldObjectAction(CWorldObjectBase& owner);
+    // Tells no one.
+    ~CWorldObjectAction() override;
 
     CWorldObjectAction(const CWorldObjectAction&) = delete;
     CWorldObjectAction& operator=(const CWorldObjectAction&) = delete;
 
-    virtual void Activate() { Active = true; }
-    // Ends the action: every end listener is told once, re-reading the list after each call.
-    virtual void Deactivate()
-    {
-        if (!Active)
-            return;
-        Active = false;
-        for (size_t i = 0; i < EndListeners.size(); ++i)
-            EndListeners[i]->OnActionEnd(*this);
-    }
-    // Run by the action manager while the action is the running one.
+    using CObjectBase::GetDebugText;
+    // The action's short name.
+    virtual CString GetDebugText() const = 0;
+    // Blocks the owner's movement input and pauses its brain, as the action's answers say.
+    virtual void Activate();
+    // Releases what Activate took, then tells the listeners.
+    virtual void Deactivate();
     virtual void Update(float dt) { (void)dt; }
-    virtual bool IsFinished() const { return Cancelled; }
-    virtual void Cancel() { Cancelled = true; }
-    bool IsActive() const { return Active; }
-    bool IsCancelled() const { return Cancelled; }
+    // An action that says nothing else is done after its first update.
+    virtual bool IsFinished() const { return true; }
+    virtual void Cancel() { Finished = true; }
     // A running action is only replaced by one of a higher priority (CObjectComponent_ActionManager::StartAction).
-    virtual int GetPriority() const { return Priority; }
-    virtual CString GetDebugText() const { return CString(); }
-    // Whether the action steers the object while it runs.
+    virtual unsigned int GetPriority() const { return 100; }
+    // Whether the owner's player movement input is blocked while the action runs.
     virtual bool HasMovementControl() const { return true; }
     virtual bool PausesAI() const { return true; }
-    CWorldObjectBase* GetObject() const { return Object.Get(); }
 
-    // Once each; not owned.
-    void RegisterActionEventListener(CWorldObjectActionEventListener& listener)
-    {
-        if (std::find(EndListeners.begin(), EndListeners.end(), &listener) == EndListeners.end())
-            EndListeners.push_back(&listener);
-    }
-    void UnregisterActionEventListener(CWorldObjectActionEventListener& listener)
-    {
-        EndListeners.erase(std::remove(EndListeners.begin(), EndListeners.end(), &listener), EndListeners.end());
-    }
+    CWorldObjectBase* GetObject() const { return Object.Get(); }
+    // Given by the manager when the action is started or queued; 0 before.
+    unsigned int GetActionID() const { return ActionID; }
+    void SetActionID(unsigned int id) { ActionID = id; }
+    // Set by Cancel and by the subclasses once their work is done.
+    bool GetFinishedFlag() const { return Finished; }
+
+    // Not owned; a listener registered twice is told twice.
+    void RegisterActionEventListener(CWorldObjectActionEventListener& listener) { Listeners.push_back(&listener); }
+    // Removes the first registration of the listener.
+    void UnregisterActionEventListener(CWorldObjectActionEventListener& listener);
+    // In registration order; a listener registered during the walk is told as well.
+    void NotifyActionEnd();
 
 protected:
+    void SetFinished() { Finished = true; }
+
     CWeakPointer<CWorldObjectBase> Object;
 
 private:
-    int Priority;
-    bool Active = false;
-    bool Cancelled = false;
-    std::vector<CWorldObjectActionEventListener*> EndListeners;
+    bool Finished = false;
+    unsigned int ActionID = 0;
+    // The manager that blocked movement on Activate, so Deactivate releases the same key even when the owner no
+    // longer lists that manager.
+    void* MovementKey = nullptr;
+    std::vector<CWorldObjectActionEventListener*> Listeners;
 };
+
+DECLARE_OBJECT_CLASS_RECORD(CWorldObjectAction)

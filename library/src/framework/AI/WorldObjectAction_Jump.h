@@ -12,4 +12,5 @@ public:
     // Adds the jump speed along the biped's up axis; nothing for an object without a biped.
     void Activate() override;
     CString GetDebugText() const override { return CString("Jump"); }
+    unsigned int GetPriority() const override { return 201; }
 };

@@ -13,6 +13,6 @@ public:
     }
 
     CString GetDebugText() const override { return CString("Land"); }
-    int GetPriority() const override { return 200; }
+    unsigned int GetPriority() const override { return 200; }
     bool HasMovementControl() const override { return false; }
 };

@@ -7,9 +7,8 @@
 
 CWorldObjectAction_PlayAnimation::CWorldObjectAction_PlayAnimation(CWorldObjectBase& object, const CString& animation,
                                                                    bool flag, float blendTime, float customEventOffset,
-                                                                   bool cancelWhenUnplayable, bool stopMotion,
-                                                                   int priority)
-    : CWorldObjectAction(object, priority), Animation(animation), Flag(flag), BlendTime(blendTime),
+                                                                   bool cancelWhenUnplayable, bool stopMotion)
+    : CWorldObjectAction(object), Animation(animation), Flag(flag), BlendTime(blendTime),
       CustomEventOffset(customEventOffset), CancelWhenUnplayable(cancelWhenUnplayable), StopMotion(stopMotion)
 {
 }
@@ -48,7 +47,7 @@ void CWorldObjectAction_PlayAnimation::Activate()
 
 bool CWorldObjectAction_PlayAnimation::IsFinished() const
 {
-    if (CWorldObjectAction::IsFinished())
+    if (GetFinishedFlag())
         return true;
     if (!Played)
         return false;

@@ -11,8 +11,7 @@ class CWorldObjectAction_PlayAnimation : public CWorldObjectAction, public CAnim
 {
 public:
     CWorldObjectAction_PlayAnimation(CWorldObjectBase& object, const CString& animation, bool flag, float blendTime,
-                                     float customEventOffset, bool cancelWhenUnplayable, bool stopMotion,
-                                     int priority = 0);
+                                     float customEventOffset, bool cancelWhenUnplayable, bool stopMotion);
     // Stops listening to the player it registered with, when that player is still there.
     ~CWorldObjectAction_PlayAnimation() override;
 
@@ -20,6 +19,7 @@ public:
     void Activate() override;
     // Cancelled, or the sequence it played has ended.
     bool IsFinished() const override;
+    CString GetDebugText() const override { return CString("PlayAnimation"); }
 
     const CString& GetAnimation() const { return Animation; }
     float GetBlendTime() const { return BlendTime; }

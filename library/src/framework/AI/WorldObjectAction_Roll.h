@@ -16,6 +16,7 @@ public:
 
     void Activate() override;
     CString GetDebugText() const override { return CString("Roll"); }
+    unsigned int GetPriority() const override { return 201; }
     float GetRollSpeed() const { return RollSpeed; }
 
 private:

@@ -22,6 +22,8 @@ public:
     void OnAnimationSequenceNoteEvent(CAnimationSequenceBase* sequence, const CIndexedString& note,
                                       float time) override;
     CString GetDebugText() const override { return CString("Shoot"); }
+    // Once the shot is out, anything may take over.
+    unsigned int GetPriority() const override { return Fired ? 0u : 200u; }
     // Fires once; later calls do nothing.
     void Fire();
 

@@ -15,6 +15,7 @@ public:
 
     void Activate() override;
     CString GetDebugText() const override { return CString("StartFire"); }
+    unsigned int GetPriority() const override { return 200; }
 
     const CQuaternion& GetFacing() const { return Facing; }
     CWorldObjectBase* GetTarget() const { return Target.Get(); }

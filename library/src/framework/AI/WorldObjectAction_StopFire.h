@@ -14,7 +14,7 @@ public:
     void Activate() override;
     CString GetDebugText() const override { return CString("StopFire"); }
     // Outranks the start, so it replaces a running one.
-    int GetPriority() const override { return 1; }
+    unsigned int GetPriority() const override { return 201; }
 
     const CQuaternion& GetFacing() const { return Facing; }
 

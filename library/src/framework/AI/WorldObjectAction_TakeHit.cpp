@@ -5,10 +5,9 @@
 CWorldObjectAction_TakeHit::CWorldObjectAction_TakeHit(CWorldObjectBase& object, const CString& animation, bool loop,
                                                        float blendTime, float customEventOffset,
                                                        bool cancelWhenUnplayable, bool stopMotion,
-                                                       const C3DVector& hitPosition, CWorldObjectBase* attacker,
-                                                       int priority)
+                                                       const C3DVector& hitPosition, CWorldObjectBase* attacker)
     : CWorldObjectAction_PlayAnimation(object, animation, loop, blendTime, customEventOffset, cancelWhenUnplayable,
-                                       stopMotion, priority),
+                                       stopMotion),
       HitPosition(hitPosition), Attacker(attacker)
 {
 }

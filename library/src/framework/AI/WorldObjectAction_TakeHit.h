@@ -8,14 +8,16 @@
 class CWorldObjectAction_TakeHit : public CWorldObjectAction_PlayAnimation
 {
 public:
-    static const int Priority = 300;
+    static const unsigned int Priority = 300;
     static constexpr float MaxDuration = 0.5f;
 
     CWorldObjectAction_TakeHit(CWorldObjectBase& object, const CString& animation, bool loop, float blendTime,
                                float customEventOffset, bool cancelWhenUnplayable, bool stopMotion,
-                               const C3DVector& hitPosition, CWorldObjectBase* attacker, int priority = Priority);
+                               const C3DVector& hitPosition, CWorldObjectBase* attacker);
 
     void Update(float dt) override;
+    CString GetDebugText() const override { return CString("TakeHit"); }
+    unsigned int GetPriority() const override { return Priority; }
 
     const C3DVector& GetHitPosition() const { return HitPosition; }
     CWorldObjectBase* GetAttacker() const { return Attacker.Get(); }

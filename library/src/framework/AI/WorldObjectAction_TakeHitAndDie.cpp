@@ -9,7 +9,7 @@ CWorldObjectAction_TakeHitAndDie::CWorldObjectAction_TakeHitAndDie(CWorldObjectB
                                                                    const C3DVector& hitPosition,
                                                                    CWorldObjectBase* attacker)
     : CWorldObjectAction_TakeHit(object, animation, loop, blendTime, customEventOffset, cancelWhenUnplayable,
-                                 stopMotion, hitPosition, attacker, Priority)
+                                 stopMotion, hitPosition, attacker)
 {
 }
 

@@ -1,6 +1,7 @@
 #pragma once
-// Registered and creatable by name already; action updates and the action AI come with their subsystem. The queue
-// of actions and the way to the object's animation player are here.
+// Runs a world object's actions one at a time: the front of the queue is the running action, the others wait in
+// order of arrival. A more urgent action pushes the others aside. The manager keeps the owner's player movement input
+// blocked while the running action controls movement and tells actions which component plays animations.
 
 #include "framework/AI/WorldObjectAction.h"
 #include "framework/core/ObjectComponentBase.h"
@@ -16,25 +17,47 @@ public:
     DECLARE_OBJECT_CLASS()
 
     explicit CObjectComponent_ActionManager(const CIndexedString& name);
+    // Ends the running action (its listeners are told); the waiting ones are dropped silently.
     ~CObjectComponent_ActionManager() override;
 
-    // Runs the running action; a finished or cancelled one ends (its end listeners are told) and the next starts.
+    void GetDebugText(std::vector<CString>& lines) const override;
+    // Runs the running action; a finished one ends and the next is activated (first updated on the next frame).
     void Update(float dt) override;
+    void OnActivate() override;
+    void OnComponentAddedToOwner(CObjectComponentBase& component) override;
 
-    // The first of the owner's components that plays animations, or null.
+    // The owner's component that plays animations, or null.
     CInterface_SimpleAnimationPlayer* GetAnimationPlayer() const;
-    // Takes the action over and appends it; the first queued action is activated at once. Cancelled actions leave
-    // the queue first; then, with clearLowerPriority, a queue whose first action has a lower priority than the new
-    // one is emptied.
-    void QueueAction(CWorldObjectAction& action, bool clearLowerPriority);
-    // Starts the action at once in place of the running one (cancelled and ended), unless the running one's priority is at least the new
-    // one's: the new action is then let go of. Whether it started.
-    bool StartAction(CWorldObjectAction& action);
+    // Takes the action over and runs it now, unless the running action's priority is at least as high: the new one
+    // is then let go of and 0 returned. Else the action's id.
+    unsigned int StartAction(CWorldObjectAction& action);
+    // Takes the action over and appends it; with preempt, a running action of a lower priority and everything
+    // waiting behind it go first. An action arriving at an empty queue is activated at once. The action's id.
+    unsigned int QueueAction(CWorldObjectAction& action, bool preempt);
+    // Cancels and ends the running action and lets go of every waiting one unrun.
+    void ClearQueue();
+    // The queued action of that id, or null; 0 is no action's id.
+    CWorldObjectAction* GetQueuedAction(unsigned int id) const;
+    // The id handed out after last: 0 is skipped, it stands for a refused action.
+    static unsigned int NextActionIDAfter(unsigned int last) { return last == 0xFFFFFFFFu ? 1u : last + 1u; }
     // The held actions, the running one first.
     const std::vector<CSmartPointer<CWorldObjectAction>>& GetQueue() const { return Queue; }
 
 private:
+    unsigned int NextActionID();
+    // Activates the front action when it has not been yet.
+    void ActivateFront();
+    // Appends a taken action, activates it when it is alone and gives it its id; 0 when the manager went meanwhile.
+    unsigned int Append(const CSmartPointer<CWorldObjectAction>& held);
+
     std::vector<CSmartPointer<CWorldObjectAction>> Queue;
+    // Whether the front action has been activated: between one action's end and the next one's activation a
+    // listener may call back in.
+    bool FrontActivated = false;
+    // Set while the manager is destroyed: listeners told then cannot hand it new actions.
+    bool Closing = false;
+    unsigned int LastActionID = 0;
+    CWeakPointer<CObjectComponentBase> AnimationPlayer;
 };
 
 DECLARE_OBJECT_CLASS_RECORD(CObjectComponent_ActionManager)

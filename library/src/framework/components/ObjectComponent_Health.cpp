@@ -269,7 +269,7 @@ void CObjectComponent_Health::TakeHit(float amount, const C3DVector& hitPosition
             auto* reaction = new CWorldObjectAction_TakeHit(*owner, CString("takehit"), false, 0.1f, -1.0f, true, true,
                                                             hitPosition, attacker);
             // Refused while another reaction or a death runs: the hit does no damage then.
-            if (!manager->StartAction(*reaction))
+            if (manager->StartAction(*reaction) == 0)
                 return;
         }
     if (self.Get())
@@ -395,7 +395,7 @@ void CObjectComponent_Health::OnDeath()
                 *owner, CString("takehitanddie"), false, 0.0f, -1.0f, true, true,
                 HasBeenHitFlag ? LastHitPosition : C3DVector::ZeroVector, LastAttacker.Get());
             CWeakPointer<CWorldObjectAction> started(action);
-            if (manager->StartAction(*action) && started.Get())
+            if (manager->StartAction(*action) != 0 && started.Get())
             {
                 DeathAction = started.Get();
                 action->RegisterActionEventListener(*this);

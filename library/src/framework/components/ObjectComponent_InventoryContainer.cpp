@@ -48,7 +48,7 @@ void CObjectComponent_InventoryContainer::BeginInteraction(CWorldObjectBase* int
     CSmartPointer<CWorldObjectAction> action(
         new CWorldObjectAction_PlayAnimation(*owner, CString("open"), false, 0.1f, -1.0f, true, true));
     OpenAction = action.Get();
-    if (manager->StartAction(*action))
+    if (manager->StartAction(*action) != 0)
         action->RegisterActionEventListener(*this);
 }
 
