@@ -44,7 +44,7 @@ void CObjectComponent_AIBrain::CallGoal(CAIGoalBase* goal, F fn)
     GoalInCall = goal;
     fn();
     GoalInCall = outer;
-    if (!GoalInCall)
+    if (!GoalInCall && !RetiredGoals.empty())
         RetiredGoals.clear();
 }
 

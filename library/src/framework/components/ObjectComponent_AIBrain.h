@@ -66,8 +66,21 @@ public:
     // Level data grows the evaluator list by index: one past this is refused.
     static constexpr int MaxEvaluatorIndex = 255;
 
+private:
+    // What every frame reads, kept together ahead of the settings. The current goal is owned.
+    CAIGoalBase* CurrentGoal = nullptr;
+    // The evaluator that made the current goal; not owned.
+    CAIGoalEvaluatorBase* CurrentEvaluator = nullptr;
+    std::vector<std::unique_ptr<CAIGoalEvaluatorBase>> Evaluators;
+    // The goal a call is being made into, and goals deleted during it, freed when it returns.
+    CAIGoalBase* GoalInCall = nullptr;
+    std::vector<std::unique_ptr<CAIGoalBase>> RetiredGoals;
+
+public:
     // Goals apply their steering to the owner's physics only while this is set.
     bool ControlsMovement = true;
+    // While set, the owner's player input is told to hold still whenever the brain runs a goal.
+    bool BlocksUserMovementInput = false;
     std::vector<CSmartPointer<CPathNodeTestBase>> SourceNodeTests;
     std::vector<CSmartPointer<CPathNodeTestBase>> DestinationNodeTests;
     CSmartPointer<CPathNodeTestBase> SourceNodeFallback;
@@ -76,8 +89,6 @@ public:
     CSmartPointer<CAIGotoModifier> GotoModifier;
     CSmartPointer<CAIArrivalTestModifier> ArrivalTestModifier;
     CSmartPointer<CAIComputeDestinationModifier> ComputeDestinationModifier;
-    // While set, the owner's player input is told to hold still whenever the brain runs a goal.
-    bool BlocksUserMovementInput = false;
     // Names the owner's component to use as action manager; empty takes the owner's own.
     CString ActionManagerName;
     // Kept and written back; nothing consults them: the brain updates whenever its owner's components do.
@@ -95,15 +106,7 @@ private:
     template <class F>
     void CallGoal(CAIGoalBase* goal, F fn);
 
-    // Owned.
-    CAIGoalBase* CurrentGoal = nullptr;
-    // The evaluator that made the current goal; not owned.
-    CAIGoalEvaluatorBase* CurrentEvaluator = nullptr;
-    std::vector<std::unique_ptr<CAIGoalEvaluatorBase>> Evaluators;
     CWeakPointer<CObjectComponent_ActionManager> ActionManager;
-    // The goal a call is being made into, and goals deleted during it, freed when it returns.
-    CAIGoalBase* GoalInCall = nullptr;
-    std::vector<std::unique_ptr<CAIGoalBase>> RetiredGoals;
     bool ReportedEmptyEvaluator = false;
 };
 
