@@ -56,6 +56,13 @@
   </GameComponent>
   <!-- The level's mini-maps, which the HUD's map shows with icons for the player, the lanterns and the turret. -->
   <GameComponent class="CMiniMapManager"/>
+  <!-- Game-wide AI settings, for the brains of the clearing's guard and turret to look up: how near the player may
+       come before they take notice. -->
+  <GameComponent class="CGameComponent_AISystem">
+    <Properties>
+      <Property name="NoticeDistance" type="float" value="12"/>
+    </Properties>
+  </GameComponent>
   <!-- Starts the renderer and builds a program from the built-in shaders on its first frame. -->
   <GameComponent class="CGameComponent_RenderDemo"/>
   <Renderer>

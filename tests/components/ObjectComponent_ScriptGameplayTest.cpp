@@ -220,6 +220,12 @@ CObjectComponent_InventoryItem& MakeItem(CWorldObject& object, const char* inven
     return *item;
 }
 
+class CIdleEvaluator : public CAIGoalEvaluatorBase
+{
+public:
+    using CAIGoalEvaluatorBase::CAIGoalEvaluatorBase;
+};
+
 template <class T>
 const T& Value(const CObjectComponent_AIBrain& brain, const char* name)
 {
@@ -286,6 +292,9 @@ TEST_F(ScriptGameplayTest, AIProperties_ChooseTheBrainByTheLastArgument)
     EXPECT_EQ(Log, "Can't get ai property 'Speed' on unrecognised brain: Tail\n");
 
     // Three arguments reach the first brain; a name in fourth place picks the brain.
+    for (CObjectComponent_AIBrain* brain : {&legs, &head})
+        for (int index = 0; index < 3; ++index)
+            brain->SetEvaluator(index, new CIdleEvaluator(Class_CObjectBase.GetUniqueObjectName()));
     Run("Guard:EnableAIEvaluator(2, false)");
     Run("Guard:EnableAIEvaluator(1, false, 'Head')");
     EXPECT_EQ(Log, "");

@@ -1,14 +1,28 @@
 #pragma once
-// Registered and creatable by name already; the brain's thinking comes with its subsystem. Its named properties and
-// the evaluator switches that scripts reach are here already.
+// Gives a world object its AI: each frame the brain updates its enabled goal evaluators, adopts the goal of the
+// first one that fires (or lets it adjust the goal it made) and runs the current goal one step. Goals move the owner
+// through the brain's movement modifiers, pick path nodes through its node tests and start actions through the
+// owner's action manager. Any number of requesters can pause it; it can block the player's own movement input while
+// it runs a goal. Its named properties tune goals and evaluators; "ScriptedMoveTarget" is among the defaults.
 
+#include "framework/AI/goals/AIArrivalTestModifier.h"
+#include "framework/AI/goals/AIComputeDestinationModifier.h"
+#include "framework/AI/goals/AIGoalBase.h"
+#include "framework/AI/goals/AIGoalEvaluatorBase.h"
+#include "framework/AI/goals/AIGotoModifier.h"
+#include "framework/AI/goals/AISteeringModifier.h"
+#include "framework/AI/pathfinding/PathNodeTestBase.h"
 #include "framework/core/IndexedString.h"
 #include "framework/core/ObjectComponentBase.h"
 #include "framework/core/Property.h"
 #include "framework/core/PropertyOwner.h"
+#include "framework/core/SharedObject.h"
 #include "framework/game/Interface_Pausable.h"
 
-#include <map>
+#include <memory>
+#include <vector>
+
+class CObjectComponent_ActionManager;
 
 class CObjectComponent_AIBrain : public CObjectComponentBase, public CInterface_Pausable, public CPropertyOwner
 {
@@ -17,17 +31,83 @@ public:
 
     // The defaults hold "ScriptedMoveTarget", an empty object reference: the path a patrol route hands the brain.
     explicit CObjectComponent_AIBrain(const CIndexedString& name);
+    // Deletes the current goal without exiting it, then the evaluators.
+    ~CObjectComponent_AIBrain() override;
 
-    void EnableEvaluator(unsigned int index, bool enable) { EvaluatorEnabled[index] = enable; }
-    // Evaluators are enabled until switched off.
-    bool IsEvaluatorEnabled(unsigned int index) const
-    {
-        auto found = EvaluatorEnabled.find(index);
-        return found == EvaluatorEnabled.end() || found->second;
-    }
+    CObjectComponent_AIBrain(const CObjectComponent_AIBrain&) = delete;
+    CObjectComponent_AIBrain& operator=(const CObjectComponent_AIBrain&) = delete;
+
+    void Update(float dt) override;
+    // Points the scripted move target ("ScriptedMoveTarget") at a CMessage_SetTarget's target; never reports the
+    // message handled, so the owner's other components see it too.
+    bool HandleMessage(const CMessageBase& message) override;
+    void SetOwner(CWorldObjectBase* owner) override;
+    // Activates the steering and goto modifiers and finds the action manager.
+    void OnActivate() override;
+    // Drops the current goal without exiting it; evaluators, modifiers and properties stay.
+    void OnDeactivate() override;
+    void OnBeginPlay() override;
+
+    // Exits and deletes a different current goal, then keeps this one (may be null). The current evaluator stays.
+    void SetGoal(CAIGoalBase* goal);
+    // Takes the evaluator over and places it at the index (0 .. MaxEvaluatorIndex), replacing and deleting the one
+    // there; the list grows with empty entries as needed. An index out of range is reported and the evaluator deleted.
+    void SetEvaluator(int index, CAIGoalEvaluatorBase* evaluator);
+    // An index without an evaluator is ignored.
+    void EnableEvaluator(unsigned int index, bool enable);
+    // False where there is no evaluator.
+    bool IsEvaluatorEnabled(unsigned int index) const;
+
+    CAIGoalBase* GetCurrentGoal() const { return CurrentGoal; }
+    CAIGoalEvaluatorBase* GetCurrentEvaluator() const { return CurrentEvaluator; }
+    const std::vector<std::unique_ptr<CAIGoalEvaluatorBase>>& GetEvaluators() const { return Evaluators; }
+    CObjectComponent_ActionManager* GetActionManager() const;
+
+    // Level data grows the evaluator list by index: one past this is refused.
+    static constexpr int MaxEvaluatorIndex = 255;
 
 private:
-    std::map<unsigned int, bool> EvaluatorEnabled;
+    // What every frame reads, kept together ahead of the settings. The current goal is owned.
+    CAIGoalBase* CurrentGoal = nullptr;
+    // The evaluator that made the current goal; not owned.
+    CAIGoalEvaluatorBase* CurrentEvaluator = nullptr;
+    std::vector<std::unique_ptr<CAIGoalEvaluatorBase>> Evaluators;
+    // The goal a call is being made into, and goals deleted during it, freed when it returns.
+    CAIGoalBase* GoalInCall = nullptr;
+    std::vector<std::unique_ptr<CAIGoalBase>> RetiredGoals;
+
+public:
+    // Goals apply their steering to the owner's physics only while this is set.
+    bool ControlsMovement = true;
+    // While set, the owner's player input is told to hold still whenever the brain runs a goal.
+    bool BlocksUserMovementInput = false;
+    std::vector<CSmartPointer<CPathNodeTestBase>> SourceNodeTests;
+    std::vector<CSmartPointer<CPathNodeTestBase>> DestinationNodeTests;
+    CSmartPointer<CPathNodeTestBase> SourceNodeFallback;
+    CSmartPointer<CPathNodeTestBase> DestinationNodeFallback;
+    CSmartPointer<CAISteeringModifier> SteeringModifier;
+    CSmartPointer<CAIGotoModifier> GotoModifier;
+    CSmartPointer<CAIArrivalTestModifier> ArrivalTestModifier;
+    CSmartPointer<CAIComputeDestinationModifier> ComputeDestinationModifier;
+    // Names the owner's component to use as action manager; empty takes the owner's own.
+    CString ActionManagerName;
+    // Kept and written back; nothing consults them: the brain updates whenever its owner's components do.
+    float UpdateInterval = -1.0f;
+    float FarUpdateInterval = -1.0f;
+    float FullUpdateDistance = 0.0f;
+    float FarUpdateDistance = -1.0f;
+
+private:
+    void ChooseGoal(float dt);
+    void DrawDebugText() const;
+    // Deletes the goal, or, when a call into it is under way, keeps it until that call has returned.
+    void DeleteGoal(CAIGoalBase* goal);
+    // Runs fn with the goal marked as in a call.
+    template <class F>
+    void CallGoal(CAIGoalBase* goal, F fn);
+
+    CWeakPointer<CObjectComponent_ActionManager> ActionManager;
+    bool ReportedEmptyEvaluator = false;
 };
 
 DECLARE_OBJECT_CLASS_RECORD(CObjectComponent_AIBrain)

@@ -1,5 +1,5 @@
 #pragma once
-// Registered and creatable by name already; what the class does comes with its subsystem.
+// A goal that does nothing and never ends by itself.
 
 #include "framework/AI/goals/AIGoalBase.h"
 
@@ -9,6 +9,8 @@ public:
     DECLARE_OBJECT_CLASS()
 
     explicit CAIGoal_Null(const CIndexedString& name) : CAIGoalBase(name) {}
+
+    EAIGoalStatus Update(float /*dt*/) override { return EAIGoalStatus::Active; }
 };
 
 DECLARE_OBJECT_CLASS_RECORD(CAIGoal_Null)

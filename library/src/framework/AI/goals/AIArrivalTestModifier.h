@@ -1,0 +1,17 @@
+#pragma once
+// Decides whether a moving object has reached the point it heads for.
+
+#include "framework/core/ObjectBase.h"
+#include "framework/math/Vector.h"
+
+class CWorldObjectBase;
+
+class CAIArrivalTestModifier : public CObjectBase
+{
+public:
+    explicit CAIArrivalTestModifier(const CIndexedString& name) : CObjectBase(name) {}
+
+    // toPoint is point minus the object's position.
+    virtual bool HasArrived(float dt, const C3DVector& point, const CWorldObjectBase& object,
+                            const C3DVector& toPoint) = 0;
+};
