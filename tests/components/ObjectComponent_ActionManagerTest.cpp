@@ -310,8 +310,10 @@ TEST_F(ActionManagerTest, TheAnimationPlayerIsTheFirstLiveOneAndFindingItTakesNo
     Attach(*object, new CObjectComponent_Faction(CIndexedString(CString("side"), CIndexedString::NoNumber)));
     auto* leaving = Attach(*object, new CFakeAnimationPlayer("leaving"));
     auto* staying = Attach(*object, new CFakeAnimationPlayer("staying"));
-    Attach(*object, new CFakeAnimationPlayer("later"));
-    EXPECT_EQ(manager->GetAnimationPlayer(), leaving);
+    auto* later = Attach(*object, new CFakeAnimationPlayer("later"));
+    // The last one added is taken; once it and the first are leaving, the first live one in component order stands in.
+    EXPECT_EQ(manager->GetAnimationPlayer(), later);
+    object->RemoveObjectComponent(*later, false);
     object->RemoveObjectComponent(*leaving, false);
     ASSERT_TRUE(leaving->IsPendingRemoval());
 

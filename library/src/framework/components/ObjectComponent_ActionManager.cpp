@@ -61,8 +61,8 @@ void CObjectComponent_ActionManager::OnActivate()
 
 void CObjectComponent_ActionManager::OnComponentAddedToOwner(CObjectComponentBase& component)
 {
-    // The player taken stays while it lives: a later one stands in only for a missing or leaving one.
-    if (IsLiveAnimationPlayer(&component) && !IsLiveAnimationPlayer(AnimationPlayer.Get()))
+    // The last player added wins.
+    if (IsLiveAnimationPlayer(&component) && &component != AnimationPlayer.Get())
         AnimationPlayer = &component;
 }
 
