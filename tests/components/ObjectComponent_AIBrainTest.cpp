@@ -1,10 +1,20 @@
 // The brain's frame: evaluators asked in order, goals adopted, kept, replaced and run; pausing, the movement block,
-// scripted targets and the debug text.
+// scripted targets and the debug text; its properties and its XML.
 
 #include "AI/goals/RecordingGoals.h"
 #include "components/ComponentWorldSupport.h"
 
 #include "framework/AI/AIDebugFlags.h"
+#include "framework/AI/goals/AIArrivalTestModifier_WheeledVehicle.h"
+#include "framework/AI/goals/AIComputeDestinationModifier_WheeledVehicle.h"
+#include "framework/AI/goals/AIGoalEvaluator_Idle.h"
+#include "framework/AI/goals/AIGoalEvaluator_WaitForPlayer.h"
+#include "framework/AI/goals/AIGotoModifier_VehicleAvoidance.h"
+#include "framework/AI/goals/AISteeringModifier_Simple.h"
+#include "framework/AI/pathfinding/PathNodeTestDest.h"
+#include "framework/AI/pathfinding/PathNodeTestStart.h"
+#include "framework/AI/pathfinding/PathNodeTest_Distance.h"
+#include "framework/AI/pathfinding/PathNodeTest_DistanceNoLOS.h"
 #include "framework/components/ObjectComponent_AIBrain.h"
 #include "framework/components/ObjectComponent_PlayerInput.h"
 #include "framework/core/Message_SetTarget.h"
@@ -285,4 +295,240 @@ TEST_F(AIBrainTest, DebugTextListsTheEvaluatorsAboveTheOwnerPerBrain)
     EXPECT_EQ(drawn[0].Color.g, 0.5f);
     EXPECT_EQ(drawn[0].Color.b, 1.0f);
     EXPECT_EQ(drawn[0].ScaleX, 1.0f);
+}
+
+// [SECTION] Properties and XML
+
+namespace
+{
+const char* const ConfiguredBrain =
+    "<Component class='CObjectComponent_AIBrain' name='Configured'>"
+    "<Settings BlocksUserMovementInput='true' ActionManager='Hands' UpdateInterval='0.25' FarUpdateInterval='2'"
+    " FullUpdateDistance='500' FarUpdateDistance='3000'/>"
+    "<goals>"
+    "<Goal index='2' class='CAIGoalEvaluator_Idle'><Scripting callback='OnIdle' condition='IsCalm'/></Goal>"
+    "<Goal class='CAIGoalEvaluator_WaitForPlayer'/>"
+    "</goals>"
+    "<Properties><Property name='Custom' type='float' value='7'/>"
+    "<Property name='DesiredSpeed' type='float' value='250'/></Properties>"
+    "<Modifiers>"
+    "<Steering class='CAISteeringModifier_Simple'/>"
+    "<Goto class='CAIGotoModifier_VehicleAvoidance'/>"
+    "<ArrivalTest class='CAIArrivalTestModifier_WheeledVehicle'/>"
+    "<ComputeDestination class='CAIComputeDestinationModifier_WheeledVehicle'/>"
+    "<ChooseSourceNode class='CPathNodeTest_Distance' index='5'/>"
+    "<ChooseSourceNode class='CPathNodeTestStart' index='0'/>"
+    "<ChooseSourceNodeFallback class='CPathNodeTest_DistanceNoLOS'/>"
+    "<ChooseDestNode class='CPathNodeTestDest'/>"
+    "<ChooseDestNode class='CPathNodeTest_DistanceNoLOS'/>"
+    "<ChooseDestNodeFallback class='CPathNodeTest_Distance'/>"
+    "</Modifiers>"
+    "</Component>";
+
+std::string Written(const CObjectComponent_AIBrain& brain)
+{
+    CXmlElement element(CString("Component"));
+    brain.WriteToXML(element, true);
+    CString text;
+    element.writeToString(text, CString::EmptyString, CCryptoEncoder(), CString::EmptyString);
+    return text.c_str();
+}
+
+template <class T>
+std::vector<std::string> ClassNames(const std::vector<CSmartPointer<T>>& objects)
+{
+    std::vector<std::string> names;
+    for (const CSmartPointer<T>& object : objects)
+        names.push_back(object->GetClass().GetName().c_str());
+    return names;
+}
+
+const char* ClassOf(const CObjectBase* object)
+{
+    return object ? object->GetClass().GetName().c_str() : "none";
+}
+} // namespace
+
+TEST_F(AIBrainTest, ANewBrainHoldsTheEightDefaultProperties)
+{
+    EXPECT_EQ(Brain->GetProperties().size(), 8u);
+    const auto* target = Brain->GetProperty<CProperty_ObjectReference>(ScriptedMoveTarget);
+    ASSERT_NE(target, nullptr);
+    EXPECT_EQ(target->GetObject(), nullptr);
+    for (const char* name : {"ScriptedMoveTargetPos", "TargetArrivalDirection"})
+    {
+        const auto* vector = Brain->GetProperty<CProperty_Vector>(Named(name));
+        ASSERT_NE(vector, nullptr) << name;
+        EXPECT_EQ(vector->GetValue().GetMagnitudeSquared(), 0.0f) << name;
+    }
+    for (const char* name : {"ScriptedMoveTargetPosValid", "IsSleeping"})
+    {
+        const auto* flag = Brain->GetProperty<CProperty_Bool>(Named(name));
+        ASSERT_NE(flag, nullptr) << name;
+        EXPECT_FALSE(flag->GetValue()) << name;
+    }
+    const std::pair<const char*, float> floats[] = {
+        {"GotoTargetProximity", 200.0f}, {"DesiredSpeed", 100.0f}, {"SlowdownRequest", 1.0f}};
+    for (const auto& [name, value] : floats)
+    {
+        const auto* number = Brain->GetProperty<CProperty_Float>(Named(name));
+        ASSERT_NE(number, nullptr) << name;
+        EXPECT_EQ(number->GetValue(), value) << name;
+    }
+    // A missing name and a property of another kind both read as none.
+    EXPECT_EQ(Brain->GetProperty<CProperty_Float>(Named("EntityRadius")), nullptr);
+    EXPECT_EQ(Brain->GetProperty<CProperty_Float>(Named("IsSleeping")), nullptr);
+}
+
+TEST_F(AIBrainTest, SetPropertyChangesAPropertyOfTheSameKindInPlaceAndReplacesAnother)
+{
+    const CIndexedString speed = Named("DesiredSpeed");
+    const CProperty* before = Brain->GetProperties().GetProperty(speed);
+    const CProperty_Float faster(320.0f);
+    Brain->SetProperty(speed, &faster);
+    EXPECT_EQ(Brain->GetProperties().GetProperty(speed), before);
+    EXPECT_EQ(Brain->GetProperty<CProperty_Float>(speed)->GetValue(), 320.0f);
+    EXPECT_EQ(faster.GetValue(), 320.0f);
+
+    const CProperty_Bool flag(true);
+    Brain->SetProperty(speed, &flag);
+    EXPECT_EQ(Brain->GetProperty<CProperty_Float>(speed), nullptr);
+    ASSERT_NE(Brain->GetProperty<CProperty_Bool>(speed), nullptr);
+    EXPECT_TRUE(Brain->GetProperty<CProperty_Bool>(speed)->GetValue());
+
+    Brain->SetProperty(speed, nullptr);
+    EXPECT_TRUE(Brain->GetProperties().HasProperty(speed));
+    EXPECT_EQ(Brain->GetProperty<CProperty_Bool>(speed), nullptr);
+    EXPECT_EQ(Brain->GetProperties().size(), 8u);
+}
+
+TEST_F(AIBrainTest, XmlFillsSettingsEvaluatorsPropertiesModifiersAndNodeTestsInOrder)
+{
+    Brain->ReadFromXML(*Parse(ConfiguredBrain));
+    EXPECT_TRUE(Brain->BlocksUserMovementInput);
+    EXPECT_EQ(std::string(Brain->ActionManagerName.c_str()), "Hands");
+    EXPECT_EQ(Brain->UpdateInterval, 0.25f);
+    EXPECT_EQ(Brain->FarUpdateInterval, 2.0f);
+    EXPECT_EQ(Brain->FullUpdateDistance, 500.0f);
+    EXPECT_EQ(Brain->FarUpdateDistance, 3000.0f);
+
+    // Indices 0 and 2: the gap stays empty.
+    ASSERT_EQ(Brain->GetEvaluators().size(), 3u);
+    EXPECT_STREQ(ClassOf(Brain->GetEvaluators()[0].get()), "CAIGoalEvaluator_WaitForPlayer");
+    EXPECT_EQ(Brain->GetEvaluators()[1], nullptr);
+    EXPECT_STREQ(ClassOf(Brain->GetEvaluators()[2].get()), "CAIGoalEvaluator_Idle");
+
+    EXPECT_EQ(Brain->GetProperties().size(), 9u);
+    EXPECT_EQ(Brain->GetProperty<CProperty_Float>(Named("Custom"))->GetValue(), 7.0f);
+    EXPECT_EQ(Brain->GetProperty<CProperty_Float>(Named("DesiredSpeed"))->GetValue(), 250.0f);
+
+    EXPECT_STREQ(ClassOf(Brain->SteeringModifier.Get()), "CAISteeringModifier_Simple");
+    EXPECT_STREQ(ClassOf(Brain->GotoModifier.Get()), "CAIGotoModifier_VehicleAvoidance");
+    EXPECT_STREQ(ClassOf(Brain->ArrivalTestModifier.Get()), "CAIArrivalTestModifier_WheeledVehicle");
+    EXPECT_STREQ(ClassOf(Brain->ComputeDestinationModifier.Get()), "CAIComputeDestinationModifier_WheeledVehicle");
+    // Appended in document order whatever their index says.
+    EXPECT_EQ(ClassNames(Brain->SourceNodeTests),
+              (std::vector<std::string>{"CPathNodeTest_Distance", "CPathNodeTestStart"}));
+    EXPECT_EQ(ClassNames(Brain->DestinationNodeTests),
+              (std::vector<std::string>{"CPathNodeTestDest", "CPathNodeTest_DistanceNoLOS"}));
+    EXPECT_STREQ(ClassOf(Brain->SourceNodeFallback.Get()), "CPathNodeTest_DistanceNoLOS");
+    EXPECT_STREQ(ClassOf(Brain->DestinationNodeFallback.Get()), "CPathNodeTest_Distance");
+
+    // A child that leaves settings out keeps them.
+    Brain->ReadFromXML(*Parse("<Component><Settings UpdateInterval='4'/></Component>"));
+    EXPECT_TRUE(Brain->BlocksUserMovementInput);
+    EXPECT_EQ(Brain->UpdateInterval, 4.0f);
+    EXPECT_EQ(Brain->FarUpdateDistance, 3000.0f);
+}
+
+TEST_F(AIBrainTest, ABrainWrittenAndReadBackKeepsEverythingInOrder)
+{
+    Brain->ReadFromXML(*Parse(ConfiguredBrain));
+    const std::string written = Written(*Brain);
+    for (const char* part :
+         {"<Settings BlocksUserMovementInput=\"true\" ActionManager=\"Hands\" UpdateInterval=",
+          "<Goal index=\"0\" class=\"CAIGoalEvaluator_WaitForPlayer\"", "<Goal index=\"2\" class=\"CAIGoalEvaluator_Idle\"",
+          "callback=\"OnIdle\"", "name=\"Custom\"", "<ChooseSourceNode class=\"CPathNodeTest_Distance\"",
+          "<ChooseDestNodeFallback class=\"CPathNodeTest_Distance\""})
+        EXPECT_NE(written.find(part), std::string::npos) << part << "\n" << written;
+    const char* const order[] = {"<Settings",         "<Goals",           "<Properties",
+                                 "<Modifiers",        "<Steering",        "<Goto",
+                                 "<ArrivalTest",      "<ComputeDestination", "<ChooseSourceNode class=\"CPathNodeTest_Distance\"",
+                                 "<ChooseSourceNode class=\"CPathNodeTestStart\"", "<ChooseSourceNodeFallback",
+                                 "<ChooseDestNode class=\"CPathNodeTestDest\"",
+                                 "<ChooseDestNode class=\"CPathNodeTest_DistanceNoLOS\"", "<ChooseDestNodeFallback"};
+    size_t last = 0;
+    for (const char* part : order)
+    {
+        const size_t at = written.find(part);
+        ASSERT_NE(at, std::string::npos) << part << "\n" << written;
+        EXPECT_GT(at, last) << part;
+        last = at;
+    }
+
+    CWorldObject* other = NewObject("Other");
+    auto* copy = Attach(*other, new CObjectComponent_AIBrain(Named("Copy")));
+    std::unique_ptr<CXmlElement> element = Parse(written);
+    copy->ReadFromXML(*element);
+    EXPECT_EQ(Written(*copy), written);
+    ASSERT_EQ(copy->GetEvaluators().size(), 3u);
+    EXPECT_EQ(copy->GetEvaluators()[1], nullptr);
+    EXPECT_EQ(ClassNames(copy->SourceNodeTests), ClassNames(Brain->SourceNodeTests));
+    EXPECT_EQ(ClassNames(copy->DestinationNodeTests), ClassNames(Brain->DestinationNodeTests));
+}
+
+TEST_F(AIBrainTest, GoalsOfNoEvaluatorClassAreReportedAndChangeNothing)
+{
+    Place(0, "kept");
+    struct Case
+    {
+        const char* Class;
+        std::string Log;
+    } const cases[] = {
+        {"CAIGoal_Idle", ""},
+        {"CNoSuchEvaluator", "ERROR: CreateClassFromName(): 'CNoSuchEvaluator' not found.\n"},
+        {"CAIGoalEvaluatorBase", ""},
+    };
+    for (const Case& c : cases)
+    {
+        CLogLines log;
+        Journal.Take();
+        CaptureStdoutOf([&] {
+            Brain->ReadFromXML(*Parse(std::string("<Component><Goals><Goal index='0' class='") + c.Class +
+                                      "'/></Goals></Component>"));
+        });
+        EXPECT_TRUE(log.Contains(c.Log + "WARNING: invalid evaluator class '" + c.Class + "' specified\n"))
+            << log.Text;
+        ASSERT_EQ(Brain->GetEvaluators().size(), 1u);
+        EXPECT_EQ(Journal.Take(), "") << c.Class;
+    }
+}
+
+TEST_F(AIBrainTest, ModifiersAndNodeTestsOfAnUnfittingClassAreSkipped)
+{
+    Brain->ReadFromXML(*Parse("<Component><Modifiers><Steering class='CAISteeringModifier_Simple'/>"
+                              "<ChooseSourceNode class='CPathNodeTestStart'/></Modifiers></Component>"));
+    CAISteeringModifier* steering = Brain->SteeringModifier.Get();
+    const char* const children[] = {
+        "<ChooseSourceNode class='CAISteeringModifier_Simple'/>", "<ChooseSourceNode class='CPathNodeTestBase'/>",
+        "<Steering class='CAIGotoModifier_VehicleAvoidance'/>",   "<Steering class='CAISteeringModifier'/>",
+        "<ChooseDestNode class='CAIGoalEvaluator_Idle'/>",       "<Goto class=''/>",
+    };
+    for (const char* child : children)
+    {
+        CaptureStdoutOf([&] {
+            Brain->ReadFromXML(*Parse(std::string("<Component><Modifiers>") + child + "</Modifiers></Component>"));
+        });
+        EXPECT_EQ(Brain->SteeringModifier.Get(), steering) << child;
+        EXPECT_EQ(Brain->GotoModifier.Get(), nullptr) << child;
+        EXPECT_EQ(ClassNames(Brain->SourceNodeTests), std::vector<std::string>{"CPathNodeTestStart"}) << child;
+        EXPECT_TRUE(Brain->DestinationNodeTests.empty()) << child;
+    }
+
+    const std::string output = CaptureStdoutOf([&] {
+        Brain->ReadFromXML(*Parse("<Component><Modifiers><ChooseDestNode class='CNoSuchTest'/></Modifiers>"
+                                  "</Component>"));
+    });
+    EXPECT_NE(output.find("WARNING: GetClassFromName(): 'CNoSuchTest' not found.\n"), std::string::npos) << output;
+    EXPECT_TRUE(Brain->DestinationNodeTests.empty());
 }

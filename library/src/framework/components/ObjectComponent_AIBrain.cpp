@@ -5,10 +5,13 @@
 #include "framework/components/GameComponents/ScopeTimer.h"
 #include "framework/components/ObjectComponent_ActionManager.h"
 #include "framework/components/ObjectComponent_PlayerInput.h"
+#include "framework/core/ClassManager.h"
 #include "framework/core/LogOutput.h"
 #include "framework/core/Message_SetTarget.h"
 #include "framework/core/WorldObjectBase.h"
 #include "framework/graphics/DebugRender.h"
+#include "framework/io/XmlElement.h"
+#include "framework/io/XmlUtil.h"
 #include "framework/math/Color.h"
 
 // The class record is built by the central registration unit.
@@ -20,12 +23,218 @@ const CIndexedString& ScriptedMoveTargetKey()
     static const CIndexedString key("ScriptedMoveTarget", CIndexedString::NoNumber);
     return key;
 }
+
+CIndexedString Key(const char* name)
+{
+    return CIndexedString(CString(name), CIndexedString::NoNumber);
+}
+
+// Looks the class up first (the class manager reports an unknown name), then makes an object of it; null, with
+// nothing left behind, when the class makes no T.
+template <class T>
+CSmartPointer<T> CreateModifier(const CXmlElement& element)
+{
+    const CString& className = element.getStringAttribute("class", CString::EmptyString);
+    const CClass* record = CClass::GetClassManager()->GetClassFromName(className);
+    if (!record)
+        return CSmartPointer<T>();
+    CSmartPointer<T> made(CreateObjectOfClass<T>(*record));
+    if (made)
+        made->ReadFromXML(element);
+    return made;
+}
+
+template <class T>
+void AddObjectElement(CXmlElement& parent, const CString& tag, const T* object, bool full)
+{
+    if (object)
+        parent.addChildElement(object->CreateObjectXMLElement(tag, full));
+}
+
+template <class T>
+void AddObjectElementAt(CXmlElement& parent, const CString& tag, const T* object, int index, bool full)
+{
+    if (!object)
+        return;
+    CXmlElement* child = object->CreateObjectXMLElement(tag, full);
+    child->setAttribute(CString("index"), index);
+    parent.addChildElement(child);
+}
 } // namespace
 
 CObjectComponent_AIBrain::CObjectComponent_AIBrain(const CIndexedString& name) : CObjectComponentBase(name)
 {
-    const CProperty_ObjectReference none;
-    Properties.SetProperty(ScriptedMoveTargetKey(), &none);
+    AddDefaultProperties();
+}
+
+void CObjectComponent_AIBrain::SetProperty(const CIndexedString& name, const CProperty* value)
+{
+    Properties.SetProperty(name, value);
+}
+
+void CObjectComponent_AIBrain::AddDefaultProperties()
+{
+    const CProperty_ObjectReference noTarget;
+    SetProperty(ScriptedMoveTargetKey(), &noTarget);
+    const CProperty_Vector origin(C3DVector(0.0f, 0.0f, 0.0f));
+    SetProperty(Key("ScriptedMoveTargetPos"), &origin);
+    const CProperty_Bool no(false);
+    SetProperty(Key("ScriptedMoveTargetPosValid"), &no);
+    const CProperty_Float proximity(200.0f);
+    SetProperty(Key("GotoTargetProximity"), &proximity);
+    const CProperty_Float speed(100.0f);
+    SetProperty(Key("DesiredSpeed"), &speed);
+    const CProperty_Float fullSpeed(1.0f);
+    SetProperty(Key("SlowdownRequest"), &fullSpeed);
+    SetProperty(Key("IsSleeping"), &no);
+    SetProperty(Key("TargetArrivalDirection"), &origin);
+}
+
+void CObjectComponent_AIBrain::ReadFromXML(const CXmlElement& element)
+{
+    CObjectComponentBase::ReadFromXML(element);
+    for (const CXmlElement* child = element.getFirstChild(); child; child = child->getNextElement())
+    {
+        if (child->hasTagName("Settings"))
+        {
+            BlocksUserMovementInput = child->getBoolAttribute("BlocksUserMovementInput", BlocksUserMovementInput);
+            ActionManagerName = child->getStringAttribute("ActionManager", ActionManagerName);
+            UpdateInterval = static_cast<float>(child->getDoubleAttribute("UpdateInterval", UpdateInterval));
+            FarUpdateInterval = static_cast<float>(child->getDoubleAttribute("FarUpdateInterval", FarUpdateInterval));
+            FullUpdateDistance =
+                static_cast<float>(child->getDoubleAttribute("FullUpdateDistance", FullUpdateDistance));
+            FarUpdateDistance = static_cast<float>(child->getDoubleAttribute("FarUpdateDistance", FarUpdateDistance));
+        }
+        else if (child->hasTagName("Goals"))
+        {
+            ReadGoals(*child);
+        }
+        else if (child->hasTagName("Modifiers"))
+        {
+            ReadModifiers(*child);
+        }
+        else if (child->hasTagName("Properties"))
+        {
+            CXmlUtil::ReadPropertyMap(*child, Properties);
+        }
+    }
+}
+
+void CObjectComponent_AIBrain::ReadGoals(const CXmlElement& goals)
+{
+    for (const CXmlElement* goal = goals.getFirstChild(); goal; goal = goal->getNextElement())
+    {
+        if (!goal->hasTagName("Goal"))
+            continue;
+        const int index = goal->getIntAttribute("index", 0);
+        const CString& className = goal->getStringAttribute("class", CString::EmptyString);
+        std::unique_ptr<CObjectBase> made(CClass::GetClassManager()->CreateClassFromName(className));
+        auto* evaluator = dynamic_cast<CAIGoalEvaluatorBase*>(made.get());
+        if (!evaluator)
+        {
+            CLogOutput::OutputString("WARNING: invalid evaluator class '" + className + "' specified\n");
+            continue;
+        }
+        made.release();
+        evaluator->ReadFromXML(*goal);
+        SetEvaluator(index, evaluator);
+    }
+}
+
+void CObjectComponent_AIBrain::ReadModifiers(const CXmlElement& modifiers)
+{
+    for (const CXmlElement* child = modifiers.getFirstChild(); child; child = child->getNextElement())
+    {
+        if (child->hasTagName("Steering"))
+        {
+            if (CSmartPointer<CAISteeringModifier> made = CreateModifier<CAISteeringModifier>(*child))
+                SteeringModifier = made;
+        }
+        else if (child->hasTagName("Goto"))
+        {
+            if (CSmartPointer<CAIGotoModifier> made = CreateModifier<CAIGotoModifier>(*child))
+                GotoModifier = made;
+        }
+        else if (child->hasTagName("ArrivalTest"))
+        {
+            if (CSmartPointer<CAIArrivalTestModifier> made = CreateModifier<CAIArrivalTestModifier>(*child))
+                ArrivalTestModifier = made;
+        }
+        else if (child->hasTagName("ComputeDestination"))
+        {
+            if (CSmartPointer<CAIComputeDestinationModifier> made =
+                    CreateModifier<CAIComputeDestinationModifier>(*child))
+                ComputeDestinationModifier = made;
+        }
+        // Every test is appended: the written "index" equals the position, so a written brain reads back in order.
+        else if (child->hasTagName("ChooseSourceNode"))
+        {
+            if (CSmartPointer<CPathNodeTestBase> made = CreateModifier<CPathNodeTestBase>(*child))
+                SourceNodeTests.push_back(made);
+        }
+        else if (child->hasTagName("ChooseDestNode"))
+        {
+            if (CSmartPointer<CPathNodeTestBase> made = CreateModifier<CPathNodeTestBase>(*child))
+                DestinationNodeTests.push_back(made);
+        }
+        else if (child->hasTagName("ChooseSourceNodeFallback"))
+        {
+            if (CSmartPointer<CPathNodeTestBase> made = CreateModifier<CPathNodeTestBase>(*child))
+                SourceNodeFallback = made;
+        }
+        else if (child->hasTagName("ChooseDestNodeFallback"))
+        {
+            if (CSmartPointer<CPathNodeTestBase> made = CreateModifier<CPathNodeTestBase>(*child))
+                DestinationNodeFallback = made;
+        }
+    }
+}
+
+void CObjectComponent_AIBrain::WriteToXML(CXmlElement& element, bool full) const
+{
+    CObjectComponentBase::WriteToXML(element, full);
+
+    auto* settings = new CXmlElement(CString("Settings"));
+    settings->setAttribute(CString("BlocksUserMovementInput"), BlocksUserMovementInput);
+    settings->setAttribute(CString("ActionManager"), ActionManagerName);
+    settings->setAttribute(CString("UpdateInterval"), UpdateInterval);
+    settings->setAttribute(CString("FarUpdateInterval"), FarUpdateInterval);
+    settings->setAttribute(CString("FullUpdateDistance"), FullUpdateDistance);
+    settings->setAttribute(CString("FarUpdateDistance"), FarUpdateDistance);
+    element.addChildElement(settings);
+
+    auto* goals = new CXmlElement(CString("Goals"));
+    element.addChildElement(goals);
+    for (size_t i = 0; i < Evaluators.size(); ++i)
+    {
+        const CAIGoalEvaluatorBase* evaluator = Evaluators[i].get();
+        if (!evaluator)
+            continue;
+        auto* goal = new CXmlElement(CString("Goal"));
+        goal->setAttribute(CString("index"), static_cast<int>(i));
+        goal->setAttribute(CString("class"), evaluator->GetClass().GetName());
+        goals->addChildElement(goal);
+        evaluator->WriteToXML(*goal, full);
+    }
+
+    auto* properties = new CXmlElement(CString("Properties"));
+    CXmlUtil::WritePropertyMap(*properties, Properties);
+    element.addChildElement(properties);
+
+    auto* modifiers = new CXmlElement(CString("Modifiers"));
+    element.addChildElement(modifiers);
+    AddObjectElement(*modifiers, CString("Steering"), SteeringModifier.Get(), full);
+    AddObjectElement(*modifiers, CString("Goto"), GotoModifier.Get(), full);
+    AddObjectElement(*modifiers, CString("ArrivalTest"), ArrivalTestModifier.Get(), full);
+    AddObjectElement(*modifiers, CString("ComputeDestination"), ComputeDestinationModifier.Get(), full);
+    for (size_t i = 0; i < SourceNodeTests.size(); ++i)
+        AddObjectElementAt(*modifiers, CString("ChooseSourceNode"), SourceNodeTests[i].Get(), static_cast<int>(i),
+                           full);
+    AddObjectElement(*modifiers, CString("ChooseSourceNodeFallback"), SourceNodeFallback.Get(), full);
+    for (size_t i = 0; i < DestinationNodeTests.size(); ++i)
+        AddObjectElementAt(*modifiers, CString("ChooseDestNode"), DestinationNodeTests[i].Get(), static_cast<int>(i),
+                           full);
+    AddObjectElement(*modifiers, CString("ChooseDestNodeFallback"), DestinationNodeFallback.Get(), full);
 }
 
 CObjectComponent_AIBrain::~CObjectComponent_AIBrain()

@@ -3,7 +3,8 @@
 // first one that fires (or lets it adjust the goal it made) and runs the current goal one step. Goals move the owner
 // through the brain's movement modifiers, pick path nodes through its node tests and start actions through the
 // owner's action manager. Any number of requesters can pause it; it can block the player's own movement input while
-// it runs a goal. Its named properties tune goals and evaluators; "ScriptedMoveTarget" is among the defaults.
+// it runs a goal. Its named properties tune goals and evaluators: eight defaults, more from data and scripts. Level
+// data configures all of it.
 
 #include "framework/AI/goals/AIArrivalTestModifier.h"
 #include "framework/AI/goals/AIComputeDestinationModifier.h"
@@ -29,7 +30,7 @@ class CObjectComponent_AIBrain : public CObjectComponentBase, public CInterface_
 public:
     DECLARE_OBJECT_CLASS()
 
-    // The defaults hold "ScriptedMoveTarget", an empty object reference: the path a patrol route hands the brain.
+    // Starts with the eight default properties (AddDefaultProperties).
     explicit CObjectComponent_AIBrain(const CIndexedString& name);
     // Deletes the current goal without exiting it, then the evaluators.
     ~CObjectComponent_AIBrain() override;
@@ -47,6 +48,26 @@ public:
     // Drops the current goal without exiting it; evaluators, modifiers and properties stay.
     void OnDeactivate() override;
     void OnBeginPlay() override;
+
+    // "Settings", "Goals", "Modifiers" and "Properties" children, in document order; what a child leaves out keeps
+    // its current value. Evaluators, modifiers and node tests of unknown or unfitting classes are skipped.
+    void ReadFromXML(const CXmlElement& element) override;
+    void WriteToXML(CXmlElement& element, bool full) const override;
+
+    // Stores a copy of value (the caller keeps it): a held property of value's kind takes the value in place, any
+    // other is replaced; null leaves the name holding nothing.
+    void SetProperty(const CIndexedString& name, const CProperty* value);
+    // "ScriptedMoveTarget" (no object), "ScriptedMoveTargetPos" (0, 0, 0), "ScriptedMoveTargetPosValid" (false),
+    // "GotoTargetProximity" (200), "DesiredSpeed" (100), "SlowdownRequest" (1), "IsSleeping" (false) and
+    // "TargetArrivalDirection" (0, 0, 0).
+    void AddDefaultProperties();
+    // The property under the name when it is a T; null when missing, empty or of another kind, so callers fall
+    // back to their own default.
+    template <class T>
+    const T* GetProperty(const CIndexedString& name) const
+    {
+        return dynamic_cast<const T*>(Properties.GetProperty(name));
+    }
 
     // Exits and deletes a different current goal, then keeps this one (may be null). The current evaluator stays.
     void SetGoal(CAIGoalBase* goal);
@@ -98,6 +119,8 @@ public:
     float FarUpdateDistance = -1.0f;
 
 private:
+    void ReadGoals(const CXmlElement& goals);
+    void ReadModifiers(const CXmlElement& modifiers);
     void ChooseGoal(float dt);
     void DrawDebugText() const;
     // Deletes the goal, or, when a call into it is under way, keeps it until that call has returned.

@@ -4,7 +4,9 @@
 #include "framework/core/ClassHolder.h"
 
 #include "Platform/Platform_Blackberry/Platform.h"
+#include "framework/AI/goals/AIArrivalTestModifier.h"
 #include "framework/AI/goals/AIArrivalTestModifier_WheeledVehicle.h"
+#include "framework/AI/goals/AIComputeDestinationModifier.h"
 #include "framework/AI/goals/AIComputeDestinationModifier_WheeledVehicle.h"
 #include "framework/AI/goals/AIGoalBase.h"
 #include "framework/AI/goals/AIGoalEvaluatorBase.h"
@@ -34,8 +36,10 @@
 #include "framework/AI/goals/AIGoal_Null.h"
 #include "framework/AI/goals/AIGoal_PerformAction.h"
 #include "framework/AI/goals/AIGoal_VehicleBackup.h"
+#include "framework/AI/goals/AIGotoModifier.h"
 #include "framework/AI/goals/AIGotoModifier_BipedAvoidance.h"
 #include "framework/AI/goals/AIGotoModifier_VehicleAvoidance.h"
+#include "framework/AI/goals/AISteeringModifier.h"
 #include "framework/AI/goals/AISteeringModifier_BipedAvoidance.h"
 #include "framework/AI/goals/AISteeringModifier_Simple.h"
 #include "framework/AI/goals/AISteeringModifier_SimplePID.h"
@@ -1078,6 +1082,10 @@ static CClassHolder ClassHolderCAIGoalEvaluator_ShootScriptedTarget(Class_CAIGoa
 static CClassHolder ClassHolderCAIGoalEvaluator_FaceEnemy(Class_CAIGoalEvaluator_FaceEnemy);
 static CClassHolder ClassHolderCAIGoalEvaluator_PerformAction(Class_CAIGoalEvaluator_PerformAction);
 static CClassHolder ClassHolderCAIGoalEvaluator_SelfDestruct(Class_CAIGoalEvaluator_SelfDestruct);
+static CClassHolder ClassHolderCAISteeringModifier(Class_CAISteeringModifier);
+static CClassHolder ClassHolderCAIGotoModifier(Class_CAIGotoModifier);
+static CClassHolder ClassHolderCAIArrivalTestModifier(Class_CAIArrivalTestModifier);
+static CClassHolder ClassHolderCAIComputeDestinationModifier(Class_CAIComputeDestinationModifier);
 static CClassHolder ClassHolderCAISteeringModifier_Simple(Class_CAISteeringModifier_Simple);
 static CClassHolder ClassHolderCAISteeringModifier_SimplePID(Class_CAISteeringModifier_SimplePID);
 static CClassHolder ClassHolderCAISteeringModifier_WheeledVehicle(Class_CAISteeringModifier_WheeledVehicle);

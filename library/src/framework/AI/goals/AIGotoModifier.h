@@ -11,6 +11,8 @@ class CObjectComponent_AIBrain;
 class CAIGotoModifier : public CObjectBase
 {
 public:
+    DECLARE_OBJECT_CLASS()
+
     struct COutput
     {
         float Speed = 0.0f;
@@ -26,3 +28,5 @@ public:
     virtual void Update(float dt, CObjectComponent_AIBrain& brain, const std::vector<C3DVector>& path, float speed,
                         COutput& out) = 0;
 };
+
+DECLARE_OBJECT_CLASS_RECORD(CAIGotoModifier)

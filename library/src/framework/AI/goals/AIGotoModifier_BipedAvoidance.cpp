@@ -1,3 +1,3 @@
 #include "framework/AI/goals/AIGotoModifier_BipedAvoidance.h"
 
-IMPLEMENT_OBJECT_CLASS(CAIGotoModifier_BipedAvoidance, &Class_CObjectBase)
+IMPLEMENT_OBJECT_CLASS(CAIGotoModifier_BipedAvoidance, &Class_CAIGotoModifier)

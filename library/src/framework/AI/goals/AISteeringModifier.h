@@ -13,6 +13,8 @@ class CWorldObjectBase;
 class CAISteeringModifier : public CObjectBase
 {
 public:
+    DECLARE_OBJECT_CLASS()
+
     // The caller clears the three flags before each update; the modifier fills speed and rotation, or steering and
     // throttle with their flags, or the force with ApplyForce.
     struct COutput
@@ -40,3 +42,5 @@ public:
     // Where the next line of steering debug text goes above the owner.
     float DebugTextHeight = 0.0f;
 };
+
+DECLARE_OBJECT_CLASS_RECORD(CAISteeringModifier)

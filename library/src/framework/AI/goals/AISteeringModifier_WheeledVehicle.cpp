@@ -1,3 +1,3 @@
 #include "framework/AI/goals/AISteeringModifier_WheeledVehicle.h"
 
-IMPLEMENT_OBJECT_CLASS(CAISteeringModifier_WheeledVehicle, &Class_CObjectBase)
+IMPLEMENT_OBJECT_CLASS(CAISteeringModifier_WheeledVehicle, &Class_CAISteeringModifier)
