@@ -10,6 +10,8 @@
 #include "framework/components/ObjectComponent_HeightmapPhysics.h"
 #include "framework/components/ObjectComponent_HeightmapShadowOverlay.h"
 
+#include "support/AllocationCounter.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -281,6 +283,36 @@ TEST_F(BlobShadowTest, TheSelfDrawnShadowReRendersTheReceivingShapesBelowWithThe
 }
 
 // Outside a game there is no manager to make: activation and moves place nothing, and stop.
+// Ground the owner never reached before, under more receivers than ever, each already holding shadows at rest: the
+// moves there take no block.
+TEST_F(BlobShadowTest, AShadowMovingOntoMoreGroundThanEverBesideRestingShadowsTakesNoBlock)
+{
+    // Five shadow overlays, ground i reaching from x = 100 i to 1000; two shadows rest where all five overlap.
+    std::vector<CObjectComponent_HeightmapShadowOverlay*> overlays;
+    for (int i = 0; i < 5; ++i)
+    {
+        CWorldObject* ground = NewObject("ground", false);
+        Held.emplace_back(ground);
+        overlays.push_back(Attach(*ground, new CObjectComponent_HeightmapShadowOverlay(
+                                                CIndexedString(CString("shadows"), CIndexedString::NoNumber))));
+        ground->SetBounds(C3DBox(C3DVector(100.0f * i, 0, 0), C3DVector(1000, 100, 10)));
+        Manager().RemoveShadowReceiver(*ground);
+        Manager().AddShadowReceiver(*ground);
+    }
+    Shadow(C3DVector(950, 50, 0));
+    Shadow(C3DVector(960, 50, 0));
+    CObjectComponent_BlobShadow* moving = Shadow(C3DVector(50, 50, 0));
+    ASSERT_EQ(moving->GetReceivers().size(), 1u);
+
+    const size_t before = AllocationCounter::Count();
+    for (float x = 150; x < 1000; x += 100)
+        moving->GetOwner()->SetPosition(C3DVector(x, 50, 0));
+    EXPECT_EQ(AllocationCounter::Count() - before, 0u);
+    EXPECT_EQ(moving->GetReceivers().size(), 5u);
+    for (CObjectComponent_HeightmapShadowOverlay* overlay : overlays)
+        EXPECT_EQ(overlay->GetFragments().size(), 3u);
+}
+
 TEST(BlobShadowWithoutAGame, ActivationAndMovesPlaceNothing)
 {
     ASSERT_EQ(CGameFramework::Game.Get(), nullptr);

@@ -2,6 +2,7 @@
 
 #include "framework/components/GameComponents/GameComponent_BlobShadowManager.h"
 #include "framework/components/ObjectComponent_GraphicShape.h"
+#include "framework/components/ObjectComponent_HeightmapOverlay.h"
 #include "framework/core/WorldObjectBase.h"
 #include "framework/game/GameFramework.h"
 #include "framework/io/XmlElement.h"
@@ -143,6 +144,12 @@ void CObjectComponent_BlobShadow::OnOwnerMove()
     Footprint += C3DVector(p.X + Radius, p.Y + Radius, p.Z);
     if (!(Radius > 0.0001f))
         return;
+
+    // Room for every receiver there is, in this list and in the receivers' spare fragments: however far the owner
+    // went, the ground it reaches takes no block. Both grow only after receivers have registered.
+    const size_t most = Manager->GetShadowReceiverCount();
+    Receivers.reserve(most);
+    CObjectComponent_HeightmapOverlay::ReserveSpareFragments(most);
 
     CMemScratchPad& pad = *CMemScratchPad::GetThreadScratchPad();
     const unsigned int marker = pad.GetMarker();

@@ -11,23 +11,16 @@
 #include "framework/math/Box.h"
 
 #include <map>
-#include <vector>
 
 class CObjectComponent_HeightmapOverlay : public CObjectComponent_GraphicShape
 {
 public:
     DECLARE_OBJECT_CLASS()
 
-    // Starts with two spare nodes, so a shadow arriving beside one already there takes no block either.
-    explicit CObjectComponent_HeightmapOverlay(const CIndexedString& name) : CObjectComponent_GraphicShape(name)
-    {
-        SpareFragments.reserve(4);
-        for (int i = 0; i < 2; ++i)
-        {
-            Fragments.emplace(nullptr, C3DBox());
-            SpareFragments.push_back(Fragments.extract(nullptr));
-        }
-    }
+    // Adds two spare nodes to the shared spares, so a shadow arriving beside one already there takes no block either.
+    explicit CObjectComponent_HeightmapOverlay(const CIndexedString& name);
+    // The fragments' nodes go to the shared spares.
+    ~CObjectComponent_HeightmapOverlay() override;
 
     // A key already present keeps its box (remove it first to move it); the set counts as changed either way.
     void AddFragment(void* key, const C3DBox& box);
@@ -37,6 +30,10 @@ public:
     // frame (the owner's position subtracted).
     void SyncGraphicsObject();
     bool IsDirty() const { return Dirty; }
+    // Makes spare nodes until at least count are spare. A shadow that could lie on count pieces of ground asks for
+    // count before it is placed, so the placement takes no block wherever it lands.
+    static void ReserveSpareFragments(size_t count);
+    static size_t GetSpareFragmentCount();
     const std::map<void*, C3DBox>& GetFragments() const { return Fragments; }
 
     // Binds the heightmap of the owner's ground collider to the drawable, and gives an empty material slot 0 a copy
@@ -63,8 +60,6 @@ private:
     CSmartPointer<CResourceObject_Heightmap> Heightmap;
     CSmartPointer<CGraphicsObject_HeightmapFragment> FragmentDrawable;
     std::map<void*, C3DBox> Fragments;
-    // Nodes of removed fragments, kept for the next adds: a shadow that moves is taken off and put back every frame.
-    std::vector<std::map<void*, C3DBox>::node_type> SpareFragments;
     bool Dirty = false;
 };
 

@@ -62,6 +62,7 @@ public:
     }
     bool Has(CWorldObjectBase& object) const { return Entries.count(&object) != 0; }
     bool IsEmpty() const { return Entries.empty(); }
+    size_t GetCount() const { return Entries.size(); }
     // Files every object again from its current bounds.
     void RehashAll()
     {

@@ -30,6 +30,8 @@ public:
     // An object that is not registered is ignored.
     void RemoveShadowReceiver(CWorldObjectBase& object);
     bool HasShadowReceiver(CWorldObjectBase& object) const { return Receivers.Has(object); }
+    // The most receivers a query can answer with, each counted once.
+    size_t GetShadowReceiverCount() const { return Receivers.GetCount(); }
     // Appends every receiver the lookup finds for the box (once for each grid cell of the box it is filed in;
     // touching counts, unset bounds never match) and returns the size of out. Main thread only.
     int GetShadowReceiversInBox(const C3DBox& box,
