@@ -145,8 +145,8 @@ void CObjectComponent_BlobShadow::OnOwnerMove()
     if (!(Radius > 0.0001f))
         return;
 
-    // Room for every receiver there is, in this list and in the receivers' spare fragments: however far the owner
-    // went, the ground it reaches takes no block. Both grow only after receivers have registered.
+    // Room for every receiver there is, in this list and in the overlays' spare fragments: however far the owner
+    // went, neither takes a block where it arrives. Both grow only after receivers have registered.
     const size_t most = Manager->GetShadowReceiverCount();
     Receivers.reserve(most);
     CObjectComponent_HeightmapOverlay::ReserveSpareFragments(most);

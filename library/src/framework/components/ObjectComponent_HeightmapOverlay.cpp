@@ -75,13 +75,6 @@ void CObjectComponent_HeightmapOverlay::ReserveSpareFragments(size_t count)
         spares.Make(count - spares.Nodes.size());
 }
 
-size_t CObjectComponent_HeightmapOverlay::GetSpareFragmentCount()
-{
-    SSpareFragments& spares = Spares();
-    const std::lock_guard<std::mutex> hold(spares.Lock);
-    return spares.Nodes.size();
-}
-
 void CObjectComponent_HeightmapOverlay::AddFragment(void* key, const C3DBox& box)
 {
     Dirty = true;

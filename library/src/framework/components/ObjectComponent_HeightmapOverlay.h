@@ -33,7 +33,6 @@ public:
     // Makes spare nodes until at least count are spare. A shadow that could lie on count pieces of ground asks for
     // count before it is placed, so the placement takes no block wherever it lands.
     static void ReserveSpareFragments(size_t count);
-    static size_t GetSpareFragmentCount();
     const std::map<void*, C3DBox>& GetFragments() const { return Fragments; }
 
     // Binds the heightmap of the owner's ground collider to the drawable, and gives an empty material slot 0 a copy
