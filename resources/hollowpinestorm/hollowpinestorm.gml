@@ -56,6 +56,9 @@
   </GameComponent>
   <!-- The level's mini-maps, which the HUD's map shows with icons for the player, the lanterns and the turret. -->
   <GameComponent class="CMiniMapManager"/>
+  <!-- Serves the level's path data to path planners, lends shared planners to goals and keeps each world's
+       avoidance grid. -->
+  <GameComponent class="CGameComponent_PathingSystem"/>
   <!-- Starts the renderer and builds a program from the built-in shaders on its first frame. -->
   <GameComponent class="CGameComponent_RenderDemo"/>
   <Renderer>
