@@ -170,6 +170,19 @@ TEST_F(PathingSystemTest, EachActivatedWorldGetsOneAvoidanceWorldThatFollowsTheP
     EXPECT_EQ(Pathing->GetDynamicAvoidanceWorld(*TheWorld), own);
 }
 
+TEST_F(PathingSystemTest, ClosingAWorldThatIsNotCurrentLeavesTheCurrentWorldsAvoidanceWorld)
+{
+    auto* background = new CWorld;
+    Activate(*background);
+    Activate(*TheWorld);
+    CDynamicAvoidanceWorld* current = Pathing->GetDynamicAvoidanceWorld(*TheWorld);
+    ASSERT_NE(current, nullptr);
+    Game->OnWorldDestroy(*background);
+    CaptureStdoutOf([&] { delete background; });
+    EXPECT_EQ(Pathing->GetDynamicAvoidanceWorld(*TheWorld), current);
+    EXPECT_EQ(Pathing->GetNumAvoidanceWorlds(), 1u);
+}
+
 TEST_F(PathingSystemTest, AWorldThatDiedUnannouncedDoesNotLendItsEntryToTheNext)
 {
     auto* gone = new CWorld;

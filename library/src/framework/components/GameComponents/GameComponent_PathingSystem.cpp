@@ -160,8 +160,9 @@ void CGameComponent_PathingSystem::PostWorldActivate(CWorld& activated)
 
 void CGameComponent_PathingSystem::OnWorldDestroy(CWorld& closing)
 {
-    CWorld& world = KeyWorld(closing);
-    auto found = AvoidanceWorlds.find(&world);
+    // Keyed on the closing world itself: the framework closes the current one, but a world closed while another is
+    // current must not take that one's avoidance world with it.
+    auto found = AvoidanceWorlds.find(&closing);
     if (found == AvoidanceWorlds.end())
         return;
     // Destroyed outright, also if something else still holds it.

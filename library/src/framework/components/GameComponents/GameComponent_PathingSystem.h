@@ -29,8 +29,9 @@ public:
     // The game's pathing system, or null.
     static CGameComponent_PathingSystem* Find();
 
-    // Creates the world's avoidance world unless it has one.
+    // Creates the current world's avoidance world unless it has one.
     void PostWorldActivate(CWorld& world) override;
+    // Destroys the closing world's avoidance world.
     void OnWorldDestroy(CWorld& world) override;
     // "NavigationRayCast".
     void RegisterScriptFunctions(void* instance, CScript* script) const override;
