@@ -1,9 +1,20 @@
 // The navigation searches against textbook searches on std::priority_queue (lazy deletion, the same heuristic), run to
-// their end corner to corner over a 128 x 128 four-connected grid with a tenth of its cells walled off; and the
-// boundary tree's ray cast against a loop over all 4,096 boundary edges. Each pair runs in the same process.
+// their end corner to corner over a 128 x 128 four-connected grid with a tenth of its cells walled off; the boundary
+// tree's ray cast against a loop over all 4,096 boundary edges; and one path planner update (a slice of 100 cycles of
+// its A* search over the same grid as path data) against 100 bare cycles of the same search, which it should stay
+// within 1.1 times of. "allocs" counts the heap blocks the planner's warm slices take: none. Each pair runs in the
+// same process.
 
 #include "framework/AI/pathfinding/GraphSearch.h"
 #include "framework/AI/pathfinding/ResourceObject_PathData.h"
+#include "framework/components/GameComponents/GameComponent_PathingSystem.h"
+#include "framework/components/ObjectComponent_PathPlanner.h"
+#include "framework/core/WorldObject.h"
+#include "framework/game/GameFramework.h"
+#include "support/TempWorkingFolder.h"
+
+#include "HeapBlockCounter.h"
+#include "QuietStdout.h"
 
 #include <benchmark/benchmark.h>
 
@@ -201,8 +212,99 @@ void BM_BoundaryLoopRayCast(benchmark::State& state)
         benchmark::DoNotOptimize(hits);
     }
 }
+// The grid as path data, served by a pathing system to a planner on an object just before the source corner.
+struct CPlannerOnGrid
+{
+    CPlannerOnGrid()
+    {
+        quiet.Silence();
+        game = NewTestFramework();
+        pathing = new CGameComponent_PathingSystem(CIndexedString(CString("Pathing"), CIndexedString::NoNumber));
+        game->AddGameComponent(*pathing, CGameComponent::eScopeGame);
+        data = new CResourceObject_PathData(CString("grid.pth"));
+        const float far = Side * Spacing;
+        data->Initialise(C3DBox(C3DVector(-100, -100, -100), C3DVector(far + 100, far + 100, 100)), 100.0f);
+        const CNavigationGraph& graph = Grid().Graph;
+        for (const CNavigationGraphNode& node : graph.Nodes)
+            data->AddNode(node.Position);
+        for (unsigned int from = 0; from < graph.GetNumNodes(); ++from)
+            for (const CGraphEdge& edge : graph.GetEdges(from))
+                data->AddEdge(edge);
+        data->SetMaxEdgeLength(Spacing);
+        data->FinaliseBoundaries();
+        pathing->SetPathData(data.Get());
+        owner = new CWorldObject(CIndexedString(CString("mover"), CIndexedString::NoNumber));
+        owner->SetPosition(C3DVector(-5, -5, 0));
+        planner = new CObjectComponent_PathPlanner(CIndexedString(CString("planner"), CIndexedString::NoNumber));
+        owner->AddObjectComponent(*planner, true);
+        planner->ResetPlanner();
+        quiet.Restore();
+    }
+    ~CPlannerOnGrid()
+    {
+        quiet.Silence();
+        delete owner;
+        data = nullptr;
+        delete game;
+    }
+    void Start() { planner->StartSearch(Grid().Graph.Nodes[static_cast<size_t>(Grid().Target)].Position); }
+
+    CTempWorkingFolder folder;
+    CQuietStdout quiet;
+    CGameFramework* game = nullptr;
+    CGameComponent_PathingSystem* pathing = nullptr;
+    CSmartPointer<CResourceObject_PathData> data;
+    CWorldObject* owner = nullptr;
+    CObjectComponent_PathPlanner* planner = nullptr;
+};
+
+// One planner update: 100 cycles of the running search; a finished search starts again untimed.
+void BM_PlannerSlice(benchmark::State& state)
+{
+    CPlannerOnGrid setup;
+    CObjectComponent_PathPlanner& planner = *setup.planner;
+    setup.Start();
+    planner.Update(0.0f);
+    size_t blocks = 0;
+    for (auto _ : state)
+    {
+        const size_t before = HeapBlocks;
+        planner.Update(0.0f);
+        blocks += HeapBlocks - before;
+        if (planner.GetStatus() != CObjectComponent_PathPlanner::Status_Searching)
+        {
+            state.PauseTiming();
+            setup.Start();
+            state.ResumeTiming();
+        }
+    }
+    state.counters["allocs"] = static_cast<double>(blocks);
+}
+
+// The same search's 100 bare cycles.
+void BM_PlannerSliceBareCycles(benchmark::State& state)
+{
+    const CGridGraph& grid = Grid();
+    CNavigationSearch_AStar search(grid.Graph, grid.Source, grid.Target);
+    search.Initialise();
+    for (auto _ : state)
+    {
+        int result = GraphSearch_Searching;
+        for (int i = 0; i < CObjectComponent_PathPlanner::DefaultCyclesPerFrame && result == GraphSearch_Searching; ++i)
+            result = search.Cycle();
+        benchmark::DoNotOptimize(result);
+        if (result != GraphSearch_Searching)
+        {
+            state.PauseTiming();
+            search.Restart(grid.Source, grid.Target);
+            state.ResumeTiming();
+        }
+    }
+}
 } // namespace
 
+BENCHMARK(BM_PlannerSlice);
+BENCHMARK(BM_PlannerSliceBareCycles);
 BENCHMARK(BM_AStarCycles);
 BENCHMARK(BM_AStarTextbook);
 BENCHMARK(BM_DijkstraCycles);

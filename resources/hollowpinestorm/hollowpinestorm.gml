@@ -63,6 +63,9 @@
       <Property name="NoticeDistance" type="float" value="12"/>
     </Properties>
   </GameComponent>
+  <!-- Serves the level's path data to path planners, lends shared planners to goals and keeps each world's
+       avoidance grid. -->
+  <GameComponent class="CGameComponent_PathingSystem"/>
   <!-- Starts the renderer and builds a program from the built-in shaders on its first frame. -->
   <GameComponent class="CGameComponent_RenderDemo"/>
   <Renderer>

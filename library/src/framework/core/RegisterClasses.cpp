@@ -937,7 +937,7 @@ IMPLEMENT_OBJECT_CLASS_RECORD(CObjectComponent_PatrolRoute, &Class_CObjectCompon
 IMPLEMENT_OBJECT_CLASS_RECORD(CWorldObject_Path, &Class_CWorldObject,
                               return new CWorldObject_Path(Class_CWorldObject_Path.GetUniqueObjectName());)
 IMPLEMENT_OBJECT_CLASS_RECORD(CWorldObject_PathData, &Class_CWorldObjectBase,
-                              return new CWorldObject_PathData(Class_CWorldObjectBase.GetUniqueObjectName());)
+                              return new CWorldObject_PathData(Class_CWorldObject_PathData.GetUniqueObjectName());)
 IMPLEMENT_OBJECT_CLASS_RECORD(CResourceObject_PathData, &Class_CResourceObject,
                               CResourceObject_PathData* made = new CResourceObject_PathData(CString::EmptyString);
                               made->SetName(Class_CResourceObject.GetUniqueObjectName());
