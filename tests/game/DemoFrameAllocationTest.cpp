@@ -134,8 +134,10 @@ protected:
         CopyScaledDemoGame(std::string(TEST_DATA_DIR) + "/../../resources", Folder.Path(), copies);
         // A finger held through the measured frames keeps the marker quad drawn. It rests on the ground at the
         // player's feet, so the player stays where it is.
+        // A fixed frame time: a slow machine's longer frames would otherwise carry the glider over ground the
+        // measured frames of a fast one never reach (first coming over a piece of ground grows lists once).
         Folder.WriteFile("run.events",
-                         DemoTour() +
+                         "0 step 0.033\n" + DemoTour() +
                              WithDemoStarted(std::to_string(firstMeasured - 50) + " touch down 0 512 341\n" +
                                          std::to_string(firstMeasured + static_cast<int>(measured) + 3000 +
                                                         DemoPausedFrames) +
@@ -193,8 +195,7 @@ TEST_F(ThreadDemoFrameAllocation, WarmFramesTakeNoBlockInEngineCode)
 TEST_F(ThreadDemoFrameAllocation, WarmFramesTakeNoBlockInEngineCodeWithTheLevelCopiedAHundredTimes)
 {
 #if defined(__SANITIZE_THREAD__)
-    // Under the thread checker every frame of this level is the longest step, so in the frames measured the glider
-    // flies far enough to reach ground it has never shaded, whose first shadow beside another takes blocks.
+    // A hundred copies of the level are too slow to run under the thread checker.
     GTEST_SKIP() << "measured in the other builds";
 #endif
     const std::string log = RunDemo(100, 330, 40);
