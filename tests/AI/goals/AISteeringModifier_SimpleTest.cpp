@@ -52,15 +52,19 @@ TEST_F(SimpleSteering, TurnsAtMostTheTurnRateTowardThePointTheWrappedDifferenceC
     }
 }
 
-TEST_F(SimpleSteering, PitchFollowsThePointAndAReplacedTurnSpeedCountsAsMissing)
+TEST_F(SimpleSteering, PitchFollowsThePointAndATurnSpeedReplacedByAnotherKindCountsAsMissing)
 {
     const CProperty_Float fast(9000.0f);
     Brain->SetProperty(TurnSpeed, &fast);
-    // Replaced by another kind, the old property is freed; the steering must not read it.
+    CAISteeringModifier_Simple steering(Name("steer"));
+    steering.OnActivate(*Brain);
+    CAISteeringModifier::COutput out;
+    steering.Update(out, 0.1f, *Owner, *Brain, {{0, 100, -100}}, 80.0f);
+    EXPECT_NEAR(out.Rotation.Yaw, PI / 2.0f, 1e-5f);
+
+    // Replaced by another kind, the old property is freed: the steering must not read it.
     const CProperty_Bool other(true);
     Brain->SetProperty(TurnSpeed, &other);
-    CAISteeringModifier_Simple steering(Name("steer"));
-    CAISteeringModifier::COutput out;
     steering.Update(out, 0.1f, *Owner, *Brain, {{0, 100, -100}}, 80.0f);
     EXPECT_NEAR(out.Rotation.Yaw, 0.1f, 1e-5f);
     EXPECT_NEAR(out.Rotation.Pitch, PI / 4.0f, 1e-5f);
