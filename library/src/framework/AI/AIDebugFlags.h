@@ -4,3 +4,5 @@
 extern bool GDrawDebugLines;
 extern bool GDebugRenderPathData;
 extern bool GAIBrainDrawDebugInfo;
+// The avoidance steering's debug text; it has no key.
+extern bool GDrawDADebug;

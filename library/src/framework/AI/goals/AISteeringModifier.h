@@ -41,6 +41,13 @@ public:
 
     // Where the next line of steering debug text goes above the owner.
     float DebugTextHeight = 0.0f;
+
+protected:
+    // The facing that points the object at the point; no turn when it stands on it.
+    static CEulerRotation RotationToward(const CWorldObjectBase& object, const C3DVector& point);
+    static CEulerRotation CurrentRotation(const CWorldObjectBase& object);
+    // desired - current, each angle wrapped into -PI .. PI.
+    static CEulerRotation Difference(const CEulerRotation& desired, const CEulerRotation& current);
 };
 
 DECLARE_OBJECT_CLASS_RECORD(CAISteeringModifier)

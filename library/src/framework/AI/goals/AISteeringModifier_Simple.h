@@ -1,5 +1,5 @@
 #pragma once
-// Registered under its modifier kind; the movement it makes comes with its own subsystem.
+// Turns the facing toward the next point at a limited rate and asks for the goal's speed.
 
 #include "framework/AI/goals/AISteeringModifier.h"
 
@@ -10,12 +10,10 @@ public:
 
     explicit CAISteeringModifier_Simple(const CIndexedString& name) : CAISteeringModifier(name) {}
 
-    // A placeholder until its steering is built: asks for no movement.
-    void Update(COutput& out, float /*dt*/, CWorldObjectBase& /*object*/, CObjectComponent_AIBrain& /*brain*/,
-                const std::vector<C3DVector>& /*path*/, float /*speed*/) override
-    {
-        out.Speed = 0.0f;
-    }
+    // "TurnSpeed" (degrees per second, 1 rad/s without it) and "FaceMovementDirection" are read from the brain on
+    // each update: a property replaced by one of another kind is freed, so no pointer to it is kept.
+    void Update(COutput& out, float dt, CWorldObjectBase& object, CObjectComponent_AIBrain& brain,
+                const std::vector<C3DVector>& path, float speed) override;
 };
 
 DECLARE_OBJECT_CLASS_RECORD(CAISteeringModifier_Simple)
