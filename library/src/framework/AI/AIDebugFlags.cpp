@@ -3,3 +3,4 @@
 bool GDrawDebugLines = false;
 bool GDebugRenderPathData = false;
 bool GAIBrainDrawDebugInfo = false;
+bool GDrawDADebug = false;
