@@ -98,6 +98,21 @@ TEST_F(DynamicAvoidanceObstacleFixture, ActivationRegistersTheOwnerInItsWorldsAv
     EXPECT_EQ(Near(C3DVector(100, 100, 0)), CFound{object});
 }
 
+TEST_F(DynamicAvoidanceObstacleFixture, AComponentAddedToAnObjectInAWorldIsRegisteredByTheNextUpdate)
+{
+    auto* object = new CWorldObject(Class_CWorldObject.GetUniqueObjectName());
+    object->SetPosition(C3DVector(100, 100, 0));
+    World.AddObject(*object, true);
+    // Activated at once, before the object lists it: the world cannot file the owner yet.
+    object->AddObjectComponent(*new CObjectComponent_DynamicAvoidanceObstacle(
+                                   Class_CObjectComponent_DynamicAvoidanceObstacle.GetUniqueObjectName()),
+                               true);
+    object->Update(0.1f);
+    EXPECT_EQ(Near(C3DVector(100, 100, 0)), CFound{object});
+    EXPECT_NE(Obstacle(*object).GetGridHandle(), nullptr);
+    EXPECT_EQ(Registered(), 1u);
+}
+
 TEST_F(DynamicAvoidanceObstacleFixture, AnOwnerActivatedBeforeTheAvoidanceWorldExistsIsRegisteredByTheNextUpdate)
 {
     Provide(nullptr);

@@ -45,8 +45,16 @@ void CObjectComponent_DynamicAvoidanceObstacle::CachePointers()
 
 void CObjectComponent_DynamicAvoidanceObstacle::Register(CWorldObjectBase& owner)
 {
-    Registered = &owner;
     AvoidanceWorld->AddObject(owner);
+    if (!GridHandle)
+    {
+        // Not filed: a component added to an object already in a world is activated before its owner lists it.
+        // The next update tries again.
+        PathingSystem = nullptr;
+        AvoidanceWorld = nullptr;
+        return;
+    }
+    Registered = &owner;
 }
 
 void CObjectComponent_DynamicAvoidanceObstacle::OnActivate()

@@ -1,5 +1,6 @@
 #include "framework/AI/goals/AISteeringModifier_BipedAvoidance.h"
 
+#include "framework/AI/goals/AIGotoModifier_BipedAvoidance.h"
 #include "framework/AI/pathfinding/DynamicAvoidanceWorld.h"
 #include "framework/components/GameComponents/GameComponent_PathingSystem.h"
 #include "framework/components/ObjectComponent_AIBrain.h"
@@ -16,19 +17,18 @@ void CAISteeringModifier_BipedAvoidance::OnBeginPlay(CObjectComponent_AIBrain& b
     AvoidanceWorld = pathing && world ? pathing->GetDynamicAvoidanceWorld(*world) : nullptr;
 }
 
-void CAISteeringModifier_BipedAvoidance::GetConvergingObstacles(const CDynamicAvoidanceWorld& /*world*/,
-                                                                const CWorldObjectBase& /*object*/,
+void CAISteeringModifier_BipedAvoidance::GetConvergingObstacles(const CDynamicAvoidanceWorld& world,
+                                                                const CWorldObjectBase& object,
                                                                 std::vector<CWorldObjectBase*>& obstacles)
 {
-    obstacles.clear();
+    CAIGotoModifier_BipedAvoidance::GetConvergingObstacles(world, object, obstacles);
 }
 
-bool CAISteeringModifier_BipedAvoidance::ComputeDetour(const CDynamicAvoidanceWorld* /*world*/, C3DVector& /*detour*/,
-                                                       const CWorldObjectBase& /*object*/,
-                                                       const CWorldObjectBase& /*obstacle*/,
-                                                       const std::vector<C3DVector>& /*path*/)
+bool CAISteeringModifier_BipedAvoidance::ComputeDetour(const CDynamicAvoidanceWorld* world, C3DVector& detour,
+                                                       const CWorldObjectBase& object, const CWorldObjectBase& obstacle,
+                                                       const std::vector<C3DVector>& path)
 {
-    return false;
+    return CAIGotoModifier_BipedAvoidance::ComputeDetour(world, detour, object, obstacle, path);
 }
 
 void CAISteeringModifier_BipedAvoidance::Update(COutput& out, float /*dt*/, CWorldObjectBase& object,

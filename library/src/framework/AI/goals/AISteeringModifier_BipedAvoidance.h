@@ -25,8 +25,8 @@ public:
     CDynamicAvoidanceWorld* GetAvoidanceWorld() const { return AvoidanceWorld.Get(); }
 
 protected:
-    // The walkers ahead on a collision course, and a way around one. None here: both belong to the biped
-    // avoidance goto modifier.
+    // The walkers ahead on a collision course, and a way around one: the biped avoidance goto modifier's answers
+    // (virtual so that tests can stand in).
     virtual void GetConvergingObstacles(const CDynamicAvoidanceWorld& world, const CWorldObjectBase& object,
                                         std::vector<CWorldObjectBase*>& obstacles);
     virtual bool ComputeDetour(const CDynamicAvoidanceWorld* world, C3DVector& detour, const CWorldObjectBase& object,

@@ -1,6 +1,7 @@
 #include "framework/AI/goals/AISteeringModifier_WheeledVehicle.h"
 
 #include "framework/AI/AIDebugFlags.h"
+#include "framework/AI/goals/AIGotoModifier_VehicleAvoidance.h"
 #include "framework/AI/goals/AIPathUtils.h"
 #include "framework/AI/pathfinding/DynamicAvoidanceWorld.h"
 #include "framework/AI/pathfinding/ResourceObject_PathData.h"
@@ -45,13 +46,13 @@ void CAISteeringModifier_WheeledVehicle::OnActivate(CObjectComponent_AIBrain& br
     FetchAvoidanceWorld(brain);
 }
 
-void CAISteeringModifier_WheeledVehicle::GetConvergingObstacles(const CDynamicAvoidanceWorld& /*world*/,
-                                                                const CWorldObjectBase& /*object*/,
+void CAISteeringModifier_WheeledVehicle::GetConvergingObstacles(const CDynamicAvoidanceWorld& world,
+                                                                const CWorldObjectBase& object,
                                                                 std::vector<CWorldObjectBase*>& obstacles,
                                                                 std::vector<float>& times)
 {
-    obstacles.clear();
     times.clear();
+    CAIGotoModifier_VehicleAvoidance::GetConvergingObstacles(world, object, obstacles, times);
 }
 
 void CAISteeringModifier_WheeledVehicle::DrawText(const CWorldObjectBase& object, const CString& text, float r,

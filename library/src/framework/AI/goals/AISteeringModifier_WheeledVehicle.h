@@ -33,8 +33,8 @@ public:
     CPIDController SteeringController;
 
 protected:
-    // The objects the car will come too close to within 3 seconds, with the time until then. Empty here: the
-    // convergence test belongs to the vehicle avoidance goto modifier.
+    // The objects the car will come too close to within 3 seconds, with the time until then: the vehicle avoidance
+    // goto modifier's answer (virtual so that tests can stand in).
     virtual void GetConvergingObstacles(const CDynamicAvoidanceWorld& world, const CWorldObjectBase& object,
                                         std::vector<CWorldObjectBase*>& obstacles, std::vector<float>& times);
 
