@@ -156,7 +156,8 @@ protected:
     }
     CObjectComponent_PathPlanner* OwnerPlanner() const
     {
-        return dynamic_cast<CObjectComponent_PathPlanner*>(Owner->GetObjectComponent(Class_CObjectComponent_PathPlanner));
+        return dynamic_cast<CObjectComponent_PathPlanner*>(
+            Owner->GetObjectComponent(Class_CObjectComponent_PathPlanner));
     }
     // The pathing system's lists are slots; empty ones read null.
     static std::vector<CObjectComponent_PathPlanner*> Held(
@@ -235,21 +236,22 @@ TEST_F(GotoPositionTest, ClearLineSearchesDirectBlockedOneAStarEitherWayOnABorro
     }
 }
 
-TEST_F(GotoPositionTest, ADirectSearchFollowsTheTargetNeverAPathTheSharedPlannerSmoothedBefore)
+TEST_F(GotoPositionTest, ADirectSearchFollowsItsOwnTargetNeverAPathTheSharedPlannerSmoothedBefore)
 {
     WalledData();
-    CAIGoal_GotoPosition& around = MakeGoto(C3DVector(400, 0, 0));
-    around.OnActivate();
-    ASSERT_EQ(RunUntilPathReady(around), EAIGoalStatus::Active);
-    ASSERT_GT(around.GetPath().size(), 1u);
+    CAIGoal_GotoPosition& earlier = MakeGoto(C3DVector(0, 150, 0));
+    earlier.OnActivate();
+    CObjectComponent_PathPlanner* planner = OwnerPlanner();
+    ASSERT_EQ(RunUntilPathReady(earlier), EAIGoalStatus::Active);
 
-    // The planner updates before the goal looks: it must not report the earlier path as this one.
-    CAIGoal_GotoPosition& direct = MakeGoto(C3DVector(0, 150, 0));
-    direct.OnActivate();
-    ASSERT_EQ(OwnerPlanner()->SearchMode, CObjectComponent_PathPlanner::SearchMode_Direct);
-    ASSERT_EQ(RunUntilPathReady(direct), EAIGoalStatus::Active);
-    ASSERT_EQ(direct.GetPath().size(), 1u);
-    ExpectNear(direct.GetPath()[0], C3DVector(0, 150, 0));
+    // The planner updates before the goal looks: it must not hand over the earlier goal's path as this one's.
+    CAIGoal_GotoPosition& later = MakeGoto(C3DVector(0, -150, 0));
+    later.OnActivate();
+    ASSERT_EQ(OwnerPlanner(), planner);
+    ASSERT_EQ(planner->SearchMode, CObjectComponent_PathPlanner::SearchMode_Direct);
+    ASSERT_EQ(RunUntilPathReady(later), EAIGoalStatus::Active);
+    ASSERT_EQ(later.GetPath().size(), 1u);
+    ExpectNear(later.GetPath()[0], C3DVector(0, -150, 0));
 }
 
 TEST_F(GotoPositionTest, OnExitReturnsABorrowedPlannerAndKeepsTheOwnersOwn)
@@ -401,7 +403,8 @@ TEST_F(GotoPositionTest, TheLookAheadRunsAlongSegmentsAndOutToTheTarget)
     Set("DesiredSpeed", CProperty_Float(150.0f));
     auto& goal = Make<CProbeGoal>(C3DVector(100, 300, 0));
     goal.Follow({C3DVector(0, 0, 0), C3DVector(100, 0, 0), C3DVector(100, 100, 0)}, 0.0f, 0.0f, C3DVector());
-    // Step 150 (dt 0.1 × 10 × 150): past the first segment, 50 into the second; the floor then jumps 1 short of its end.
+    // Step 150 (dt 0.1 × 10 × 150): past the first segment, 50 into the second; the floor then reaches 1 short of
+    // its end.
     goal.FollowPath(0.1f);
     EXPECT_EQ(goal.GetPathIndex(), 1);
     EXPECT_FLOAT_EQ(goal.GetLookAheadDistance(), 50.0f);

@@ -17,6 +17,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 
 namespace
 {
@@ -50,7 +51,12 @@ const CProperty* CAIGoal_GotoPosition::FindProperty(const char* name) const
 {
     if (!Brain)
         return nullptr;
-    return Brain->GetProperty<CProperty>(CIndexedString(name, CIndexedString::NoNumber));
+    // Keys are interned once; the property itself is found afresh on every read.
+    static std::map<const char*, CIndexedString> keys;
+    auto key = keys.find(name);
+    if (key == keys.end())
+        key = keys.emplace(name, CIndexedString(name, CIndexedString::NoNumber)).first;
+    return Brain->GetProperty<CProperty>(key->second);
 }
 
 template <class T> const T* CAIGoal_GotoPosition::Property(const char* name) const
