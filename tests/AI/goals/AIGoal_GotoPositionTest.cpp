@@ -10,6 +10,7 @@
 #include "framework/components/ObjectComponent_AIBrain.h"
 #include "framework/components/ObjectComponent_PathPlanner.h"
 #include "framework/components/ObjectComponent_Physics.h"
+#include "framework/components/ObjectComponent_SimplePhysics.h"
 #include "framework/core/ClassManager.h"
 
 #include <gtest/gtest.h>
@@ -505,4 +506,55 @@ TEST_F(GotoPositionTest, ActivationWithoutABrainIsReportedAndFails)
     const std::string log = CaptureStdoutOf([&] { goal.OnActivate(); });
     EXPECT_NE(log.find("Brain"), std::string::npos) << log;
     EXPECT_EQ(goal.GetStatus(), EAIGoalStatus::Failed);
+}
+
+TEST_F(GotoPositionTest, TheBrainRunsTheGoalToArrivalAndTheBorrowedPlannerGoesBack)
+{
+    WalledData();
+    auto* goal = new CAIGoal_GotoPosition(Named("run"), C3DVector(0, 150, 0));
+    goal->SetOwner(Brain);
+    Brain->SetGoal(goal);
+    bool borrowed = false;
+    int frame = 0;
+    const std::string log = CaptureStdoutOf([&] {
+        for (; frame < 50 && Brain->GetCurrentGoal(); ++frame)
+        {
+            if (frame == 5)
+                Owner->SetPosition(C3DVector(0, 148, 0));
+            Brain->Update(0.1f);
+            borrowed = borrowed || Lent().size() == 1u;
+            if (CObjectComponent_PathPlanner* planner = OwnerPlanner())
+                planner->Update(0.1f);
+        }
+    });
+    EXPECT_EQ(log.find("Assert"), std::string::npos) << log;
+    EXPECT_TRUE(borrowed);
+    // Completed by the update after the move (frame 5), exited by the brain on the next (frame 6).
+    EXPECT_EQ(frame, 7);
+    EXPECT_EQ(Brain->GetCurrentGoal(), nullptr);
+    EXPECT_EQ(OwnerPlanner(), nullptr);
+    EXPECT_TRUE(Lent().empty());
+}
+
+TEST_F(GotoPositionTest, APushGoesToASimpleMoverOnly)
+{
+    CWorldObject* walker = NewObject("walker");
+    auto* mover = Attach(*walker, new CObjectComponent_SimplePhysics(Named("simple")));
+    auto* brain = Attach(*walker, new CObjectComponent_AIBrain(Named("brain")));
+    auto* steering = new CRecordingSteering;
+    steering->Answer.ApplyForce = true;
+    steering->Answer.Force = C3DVector(3, 4, 0);
+    brain->SteeringModifier = steering;
+    Brain->SteeringModifier = steering;
+    for (CObjectComponent_AIBrain* b : {brain, Brain})
+    {
+        Goal.reset(new CAIGoal_GotoPosition(Named("push"), C3DVector(0, 1000, 0)));
+        Goal->SetOwner(b);
+        Goal->OnActivate();
+        EXPECT_EQ(Goal->Update(0.1f), EAIGoalStatus::Active);
+    }
+    ASSERT_EQ(mover->GetInstantaneousForces().size(), 1u);
+    ExpectNear(mover->GetInstantaneousForces()[0], C3DVector(3, 4, 0));
+    // Not a simple mover: no push, and the velocity still heads for the steering point.
+    ExpectNear(Physics->Velocity, C3DVector(0, 100, 0));
 }
