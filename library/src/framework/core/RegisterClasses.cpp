@@ -32,6 +32,7 @@
 #include "framework/AI/goals/AIGoalEvaluator_WakeUp.h"
 #include "framework/AI/goals/AIGoal_FaceObject.h"
 #include "framework/AI/goals/AIGoal_FollowPath.h"
+#include "framework/AI/goals/AIGoal_GotoPosition.h"
 #include "framework/AI/goals/AIGoal_Idle.h"
 #include "framework/AI/goals/AIGoal_Null.h"
 #include "framework/AI/goals/AIGoal_PerformAction.h"
@@ -948,6 +949,8 @@ IMPLEMENT_OBJECT_CLASS_RECORD(CAIGoal_Null, &Class_CAIGoalBase,
                               return new CAIGoal_Null(Class_CObjectBase.GetUniqueObjectName());)
 IMPLEMENT_OBJECT_CLASS_RECORD(CAIGoal_FollowPath, &Class_CAIGoalBase,
                               return new CAIGoal_FollowPath(Class_CObjectBase.GetUniqueObjectName());)
+IMPLEMENT_OBJECT_CLASS_RECORD(CAIGoal_GotoPosition, &Class_CAIGoalBase,
+                              return new CAIGoal_GotoPosition(Class_CObjectBase.GetUniqueObjectName());)
 IMPLEMENT_OBJECT_CLASS_RECORD(CAIGoal_PerformAction, &Class_CAIGoalBase,
                               return new CAIGoal_PerformAction(Class_CObjectBase.GetUniqueObjectName());)
 IMPLEMENT_OBJECT_CLASS_RECORD(CAIGoalEvaluatorBase, &Class_CObjectBase,
