@@ -89,7 +89,7 @@ const char* const TableRows[] = {
     "CResourceObject_2DTileMap", "CGameComponent_PathingSystem", "CObjectComponent_AIBrain",
     "CObjectComponent_PathPlanner", "CObjectComponent_PatrolRoute", "CWorldObject_Path", "CWorldObject_PathData",
     "CResourceObject_PathData", "CAIGoalBase", "CAIGoal_Null", "CAIGoal_FollowPath", "CAIGoal_GotoPosition",
-    "CAIGoal_PerformAction",
+    "CAIGoal_GotoTargetObject", "CAIGoal_ChooseWaypoint", "CAIGoal_FollowRoute", "CAIGoal_PerformAction",
     "CAIGoalEvaluatorBase", "CAIGoalEvaluator_GotoScriptedTarget", "CAIGoalEvaluator_WaitForPlayer",
     "CAIGoalEvaluator_Idle", "CAIGoalEvaluator_MeleeCombat", "CAIGoalEvaluator_GotoSleep", "CAIGoalEvaluator_Sleep",
     "CAIGoalEvaluator_WakeUp", "CObjectComponent_RumbleSource", "CGameComponent_RumbleManager",
@@ -178,11 +178,11 @@ std::vector<std::string> Lines(const std::string& text)
 
 TEST(RegisterClasses, EveryRowIsRegisteredInTableOrder)
 {
-    ASSERT_EQ(sizeof(TableRows) / sizeof(TableRows[0]), 239u);
+    ASSERT_EQ(sizeof(TableRows) / sizeof(TableRows[0]), 242u);
     // The list is newest first, so from the last row on it walks the table backwards.
-    const CClass* record = Record(TableRows[238]);
+    const CClass* record = Record(TableRows[241]);
     ASSERT_NE(record, nullptr);
-    for (int i = 238; i >= 0; --i, record = record->GetNext())
+    for (int i = 241; i >= 0; --i, record = record->GetNext())
     {
         ASSERT_NE(record, nullptr) << TableRows[i];
         EXPECT_EQ(record->GetName(), CString(TableRows[i]));

@@ -32,7 +32,10 @@
 #include "framework/AI/goals/AIGoalEvaluator_WakeUp.h"
 #include "framework/AI/goals/AIGoal_FaceObject.h"
 #include "framework/AI/goals/AIGoal_FollowPath.h"
+#include "framework/AI/goals/AIGoal_ChooseWaypoint.h"
+#include "framework/AI/goals/AIGoal_FollowRoute.h"
 #include "framework/AI/goals/AIGoal_GotoPosition.h"
+#include "framework/AI/goals/AIGoal_GotoTargetObject.h"
 #include "framework/AI/goals/AIGoal_Idle.h"
 #include "framework/AI/goals/AIGoal_Null.h"
 #include "framework/AI/goals/AIGoal_PerformAction.h"
@@ -951,6 +954,12 @@ IMPLEMENT_OBJECT_CLASS_RECORD(CAIGoal_FollowPath, &Class_CAIGoalBase,
                               return new CAIGoal_FollowPath(Class_CObjectBase.GetUniqueObjectName());)
 IMPLEMENT_OBJECT_CLASS_RECORD(CAIGoal_GotoPosition, &Class_CAIGoalBase,
                               return new CAIGoal_GotoPosition(Class_CObjectBase.GetUniqueObjectName());)
+IMPLEMENT_OBJECT_CLASS_RECORD(CAIGoal_GotoTargetObject, &Class_CAIGoal_GotoPosition,
+                              return new CAIGoal_GotoTargetObject(Class_CObjectBase.GetUniqueObjectName());)
+IMPLEMENT_OBJECT_CLASS_RECORD(CAIGoal_ChooseWaypoint, &Class_CAIGoalBase,
+                              return new CAIGoal_ChooseWaypoint(Class_CObjectBase.GetUniqueObjectName());)
+IMPLEMENT_OBJECT_CLASS_RECORD(CAIGoal_FollowRoute, &Class_CAIGoal_ChooseWaypoint,
+                              return new CAIGoal_FollowRoute(Class_CObjectBase.GetUniqueObjectName());)
 IMPLEMENT_OBJECT_CLASS_RECORD(CAIGoal_PerformAction, &Class_CAIGoalBase,
                               return new CAIGoal_PerformAction(Class_CObjectBase.GetUniqueObjectName());)
 IMPLEMENT_OBJECT_CLASS_RECORD(CAIGoalEvaluatorBase, &Class_CObjectBase,
