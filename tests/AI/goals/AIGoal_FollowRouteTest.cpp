@@ -81,9 +81,10 @@ TEST_F(FollowRouteTest, AWaypointGoneWhenItsLegWouldStartCompletesTheRoute)
     auto& goal = Own(new CAIGoal_FollowRoute(spots));
     goal.Loop = true;
     goal.OnActivate();
+    // Removed from the world at once, which deletes it.
     TheWorld->RemoveObject(*spots[1], true, false);
-    delete spots[1];
-    EXPECT_EQ(Legs(goal, 10), (std::vector<unsigned int>{0, 1}));
+    EXPECT_EQ(Legs(goal, 10), (std::vector<unsigned int>{0}));
     EXPECT_EQ(goal.GetStatus(), EAIGoalStatus::Completed);
+    EXPECT_EQ(goal.GetCurrentIndex(), 1u);
     EXPECT_TRUE(goal.GetSubGoals().empty());
 }
