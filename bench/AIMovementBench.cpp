@@ -1,8 +1,9 @@
 // One frame of 256 walkers, each with its own planner, a planned path across a crowd and biped avoidance (goto and
 // steering modifiers): one go-to goal update each. The avoidance modifiers find their neighbours in the avoidance
 // world's grid; the peer hands them a plain list of every mover to scan instead. The grid's frame should take at most
-// half the scan's. Positions and targets hold still, so no goal replans; "allocs" counts the heap blocks the timed,
-// warm frames take: none. Both run in the same process.
+// half the scan's. The crowd is packed 120 apart (it fits in one of the grid's 1000-wide cells, and 65 walkers are
+// detouring) or spread 400 apart (over 4 x 4 cells, out of each other's reach). Positions and targets hold still, so
+// no goal replans; "allocs" counts the heap blocks the timed, warm frames take: none. All run in the same process.
 
 #include "framework/AI/goals/AIGoal_GotoPosition.h"
 #include "framework/AI/goals/AIGotoModifier_BipedAvoidance.h"
