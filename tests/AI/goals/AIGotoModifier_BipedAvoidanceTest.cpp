@@ -63,6 +63,34 @@ TEST_F(BipedAvoidanceTest, ObstacleSearchKeepsConvergingWalkersAheadOfTheHeading
     EXPECT_EQ(obstacles, std::vector<CWorldObjectBase*>{});
 }
 
+TEST_F(BipedAvoidanceTest, AListOfMoversGivesTheWorldsAnswerAndTheModifierDetoursByIt)
+{
+    CDynamicAvoidanceWorld& avoidance = ActivateWorld();
+    const C3DVector east(100, 0, 0), still(0, 0, 0);
+    CWorldObject* walker = Mover(C3DVector(), &east, true);
+    CWorldObject* ahead = Mover(C3DVector(60, 10, 0), &still);
+    CWorldObject* behind = Mover(C3DVector(-80, 0, 0), &still);
+    // Ahead and converging, but beyond a second's walk.
+    CWorldObject* far = Mover(C3DVector(250, 0, 0), &still);
+    const std::vector<CWorldObjectBase*> movers{far, behind, walker, nullptr, ahead};
+    std::vector<CWorldObjectBase*> fromWorld, fromList;
+    CAIGotoModifier_BipedAvoidance::GetConvergingObstacles(avoidance, *walker, fromWorld);
+    CAIGotoModifier_BipedAvoidance::GetConvergingObstacles(movers, *walker, fromList);
+    EXPECT_EQ(fromWorld, std::vector<CWorldObjectBase*>{ahead});
+    EXPECT_EQ(fromList, fromWorld);
+
+    // Out of the world, the obstacle is still avoided while the list holds it; the world again once the list goes.
+    avoidance.RemoveObject(*ahead);
+    Modifier.OnActivate(Brain(*walker));
+    Modifier.SetMoverList(&movers);
+    CAIGotoModifier::COutput out;
+    Modifier.Update(0.1f, Brain(*walker), Path, 150.0f, out);
+    ExpectNear(out.Target, C3DVector(60, -160, 0), "right of the listed obstacle");
+    Modifier.SetMoverList(nullptr);
+    Modifier.Update(1.1f, Brain(*walker), Path, 150.0f, out);
+    ExpectNear(out.Target, Path[0], "no obstacle in the world");
+}
+
 TEST_F(BipedAvoidanceTest, TheFasterWalkerSlowsTheSlowerAndRecoversItsOwnWhileTheSlowerGivesWay)
 {
     ActivateWorld();

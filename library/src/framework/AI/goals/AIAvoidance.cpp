@@ -75,6 +75,23 @@ void ObjectsInRadius(const CDynamicAvoidanceWorld& world, const C3DVector& posit
     pad.PopFromMarker(marker);
 }
 
+void ObjectsInRadius(const std::vector<CWorldObjectBase*>& movers, const C3DVector& position, float radius,
+                     std::vector<CWorldObjectBase*>& found)
+{
+    found.clear();
+    for (CWorldObjectBase* mover : movers)
+    {
+        if (!mover)
+            continue;
+        const C3DBox& bounds = mover->GetBounds();
+        const float reach = radius + bounds.GetBoundingRadius();
+        const float dx = bounds.Centre.X - position.X;
+        const float dy = bounds.Centre.Y - position.Y;
+        if (reach * reach > dx * dx + dy * dy)
+            found.push_back(mover);
+    }
+}
+
 CDetourSides MeasureDetourSides(const CDynamicAvoidanceWorld* world, const CWorldObjectBase& object,
                                 const CWorldObjectBase& obstacle)
 {

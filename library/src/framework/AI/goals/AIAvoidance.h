@@ -46,6 +46,9 @@ bool HeadForFirstPoint(const CObjectComponent_AIBrain& brain, const std::vector<
 // on the thread's scratch memory only while it runs.
 void ObjectsInRadius(const CDynamicAvoidanceWorld& world, const C3DVector& position, float radius,
                      std::vector<CWorldObjectBase*>& found);
+// The same answer from a plain list of movers, each tested as the avoidance world's grid tests its own.
+void ObjectsInRadius(const std::vector<CWorldObjectBase*>& movers, const C3DVector& position, float radius,
+                     std::vector<CWorldObjectBase*>& found);
 
 // The two points beside an obstacle, clear of both bodies by 20, how well each fits the mover's heading and whether
 // the way to each is free of walls.

@@ -65,11 +65,26 @@ void CAIGotoModifier_BipedAvoidance::GetConvergingObstacles(const CDynamicAvoida
                                                             const CWorldObjectBase& object,
                                                             std::vector<CWorldObjectBase*>& obstacles)
 {
-    const float radius = AIAvoidance::MeasuredVelocity(object).GetMagnitude();
+    AIAvoidance::ObjectsInRadius(world, object.GetPosition(), AIAvoidance::MeasuredVelocity(object).GetMagnitude(),
+                                 obstacles);
+    KeepConverging(object, obstacles);
+}
+
+void CAIGotoModifier_BipedAvoidance::GetConvergingObstacles(const std::vector<CWorldObjectBase*>& movers,
+                                                            const CWorldObjectBase& object,
+                                                            std::vector<CWorldObjectBase*>& obstacles)
+{
+    AIAvoidance::ObjectsInRadius(movers, object.GetPosition(), AIAvoidance::MeasuredVelocity(object).GetMagnitude(),
+                                 obstacles);
+    KeepConverging(object, obstacles);
+}
+
+void CAIGotoModifier_BipedAvoidance::KeepConverging(const CWorldObjectBase& object,
+                                                    std::vector<CWorldObjectBase*>& obstacles)
+{
     const CObjectComponent_Physics* physics = object.GetPhysicsComponent();
     const C3DVector heading = physics ? physics->GetDesiredVelocity().GetUnitOrZero()
                                       : object.GetRotation().RotateVector(C3DVector(1.0f, 0.0f, 0.0f));
-    AIAvoidance::ObjectsInRadius(world, object.GetPosition(), radius, obstacles);
     auto kept = obstacles.begin();
     for (CWorldObjectBase* other : obstacles)
     {
@@ -104,7 +119,9 @@ bool CAIGotoModifier_BipedAvoidance::ApplyDynamicAvoidance(C3DVector& detour, CO
         return false;
     CDynamicAvoidanceWorld* world = AvoidanceWorld.Get(brain);
     Obstacles.clear();
-    if (world)
+    if (Movers)
+        GetConvergingObstacles(*Movers, *owner, Obstacles);
+    else if (world)
         GetConvergingObstacles(*world, *owner, Obstacles);
 
     const CProperty_Float* mine = Slowdown(brain);

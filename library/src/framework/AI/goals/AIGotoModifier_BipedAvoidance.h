@@ -25,6 +25,9 @@ public:
     // The objects within a second's travel, ahead of the object's heading, that it converges on.
     static void GetConvergingObstacles(const CDynamicAvoidanceWorld& world, const CWorldObjectBase& object,
                                        std::vector<CWorldObjectBase*>& obstacles);
+    // The same, looking through a plain list of movers instead of the world's grid.
+    static void GetConvergingObstacles(const std::vector<CWorldObjectBase*>& movers, const CWorldObjectBase& object,
+                                       std::vector<CWorldObjectBase*>& obstacles);
     // The point beside the obstacle on the side that fits the heading better, walls or not; always true. The world
     // may be null.
     static bool ComputeDetour(const CDynamicAvoidanceWorld* world, C3DVector& detour, const CWorldObjectBase& object,
@@ -34,11 +37,19 @@ public:
     bool ApplyDynamicAvoidance(C3DVector& detour, CObjectComponent_AIBrain& brain,
                                const std::vector<C3DVector>& path);
 
+    // Neighbours come from this list of movers rather than from the avoidance world (null: the world again); the
+    // list must outlive the modifier's use of it. Detours still test the world's walls.
+    void SetMoverList(const std::vector<CWorldObjectBase*>* movers) { Movers = movers; }
+
     float GetAvoidanceTimer() const { return AvoidanceTimer; }
     const C3DVector& GetDetourPoint() const { return DetourPoint; }
 
 private:
+    // Keeps of the candidates those ahead of the object's heading that it converges on.
+    static void KeepConverging(const CWorldObjectBase& object, std::vector<CWorldObjectBase*>& obstacles);
+
     AIAvoidance::CAvoidanceWorldLink AvoidanceWorld;
+    const std::vector<CWorldObjectBase*>* Movers = nullptr;
     float AvoidanceTimer = 0.0f;
     C3DVector DetourPoint;
     // Reused every frame.
