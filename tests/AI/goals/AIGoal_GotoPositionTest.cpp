@@ -8,6 +8,7 @@
 #include "components/ComponentWorldSupport.h"
 #include "framework/components/GameComponents/GameComponent_PathingSystem.h"
 #include "framework/components/ObjectComponent_AIBrain.h"
+#include "framework/components/ObjectComponent_BipedPhysics.h"
 #include "framework/components/ObjectComponent_PathPlanner.h"
 #include "framework/components/ObjectComponent_Physics.h"
 #include "framework/components/ObjectComponent_SimplePhysics.h"
@@ -536,25 +537,32 @@ TEST_F(GotoPositionTest, TheBrainRunsTheGoalToArrivalAndTheBorrowedPlannerGoesBa
     EXPECT_TRUE(Lent().empty());
 }
 
-TEST_F(GotoPositionTest, APushGoesToASimpleMoverOnly)
+TEST_F(GotoPositionTest, APushGoesToASimpleOrBipedMoverOnly)
 {
     CWorldObject* walker = NewObject("walker");
     auto* mover = Attach(*walker, new CObjectComponent_SimplePhysics(Named("simple")));
     auto* brain = Attach(*walker, new CObjectComponent_AIBrain(Named("brain")));
+    CWorldObject* biped = NewObject("biped");
+    auto* legs = Attach(*biped, new CObjectComponent_BipedPhysics(Named("legs")));
+    auto* bipedBrain = Attach(*biped, new CObjectComponent_AIBrain(Named("bipedbrain")));
     auto* steering = new CRecordingSteering;
     steering->Answer.ApplyForce = true;
     steering->Answer.Force = C3DVector(3, 4, 0);
     brain->SteeringModifier = steering;
+    bipedBrain->SteeringModifier = steering;
     Brain->SteeringModifier = steering;
-    for (CObjectComponent_AIBrain* b : {brain, Brain})
+    for (CObjectComponent_AIBrain* b : {brain, bipedBrain, Brain})
     {
         Goal.reset(new CAIGoal_GotoPosition(Named("push"), C3DVector(0, 1000, 0)));
         Goal->SetOwner(b);
         Goal->OnActivate();
         EXPECT_EQ(Goal->Update(0.1f), EAIGoalStatus::Active);
     }
-    ASSERT_EQ(mover->GetInstantaneousForces().size(), 1u);
-    ExpectNear(mover->GetInstantaneousForces()[0], C3DVector(3, 4, 0));
-    // Not a simple mover: no push, and the velocity still heads for the steering point.
+    for (const std::vector<C3DVector>* pushes : {&mover->GetInstantaneousForces(), &legs->GetInstantaneousForces()})
+    {
+        ASSERT_EQ(pushes->size(), 1u);
+        ExpectNear((*pushes)[0], C3DVector(3, 4, 0));
+    }
+    // Not a mover that takes pushes: no push, and the velocity still heads for the steering point.
     ExpectNear(Physics->Velocity, C3DVector(0, 100, 0));
 }

@@ -5,6 +5,7 @@
 #include "framework/AI/pathfinding/ResourceObject_PathData.h"
 #include "framework/components/GameComponents/GameComponent_PathingSystem.h"
 #include "framework/components/ObjectComponent_AIBrain.h"
+#include "framework/components/ObjectComponent_BipedPhysics.h"
 #include "framework/components/ObjectComponent_PathPlanner.h"
 #include "framework/components/ObjectComponent_Physics.h"
 #include "framework/components/ObjectComponent_SimplePhysics.h"
@@ -476,8 +477,11 @@ void CAIGoal_GotoPosition::ApplySteering(CObjectComponent_Physics& physicsIn, fl
     }
     else if (out.ApplyForce)
     {
+        // Only the movers that take pushes: the simple mover and the biped.
         if (physics->GetClass().IsA(Class_CObjectComponent_SimplePhysics))
             static_cast<CObjectComponent_SimplePhysics*>(physics.Get())->ApplyInstanateousForce(out.Force);
+        else if (physics->GetClass().IsA(Class_CObjectComponent_BipedPhysics))
+            static_cast<CObjectComponent_BipedPhysics*>(physics.Get())->ApplyInstanateousForce(out.Force);
         direction = (SteeringPoint - position).GetUnitOrZero();
     }
     else
