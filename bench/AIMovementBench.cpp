@@ -110,6 +110,7 @@ struct CCrowd
             world->AddObject(*object, true);
             auto* physics = new CObjectComponent_BipedPhysics(Named("physics"));
             object->AddObjectComponent(*physics, true);
+            bodies.push_back(physics);
             // The measured velocity the avoidance reads: toward the target, 60 to 150 per second.
             physics->SetCurrentVelocity((-at - at).GetUnitOrZero() * (60.0f + static_cast<float>(i % 7) * 15.0f));
             auto* planner = new CObjectComponent_PathPlanner(Named("planner"));
@@ -172,6 +173,9 @@ struct CCrowd
     {
         for (CAIGoal_GotoPosition* goal : goals)
             benchmark::DoNotOptimize(goal->Update(Frame));
+        // The avoidance pushes the goals queued, which the walkers' physics step (not measured here) would take.
+        for (CObjectComponent_BipedPhysics* body : bodies)
+            body->ClearInstantaneousForces();
     }
 
     CTempWorkingFolder folder;
@@ -183,6 +187,7 @@ struct CCrowd
     std::vector<CWorldObjectBase*> movers;
     std::vector<CObjectComponent_AIBrain*> brains;
     std::vector<CAIGoal_GotoPosition*> goals;
+    std::vector<CObjectComponent_BipedPhysics*> bodies;
     std::vector<CObjectComponent_PathPlanner*> planners;
 };
 

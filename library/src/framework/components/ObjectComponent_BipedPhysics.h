@@ -36,6 +36,8 @@ public:
     // Added once to the velocity at the next full step.
     void ApplyInstanateousForce(const C3DVector& force) { InstantaneousForces.push_back(force); }
     const std::vector<C3DVector>& GetInstantaneousForces() const { return InstantaneousForces; }
+    // Drops the queued pushes as a physics step does, keeping their memory.
+    void ClearInstantaneousForces() { ReleaseForces(InstantaneousForces); }
     // current + dt x 15 x delta, angle by angle.
     CQuaternion UpdateRotation(const CEulerRotation& current, const CEulerRotation& delta, float dt) const;
     // The mode rule, run at the end of every update that reached the world.
