@@ -892,7 +892,7 @@ IMPLEMENT_OBJECT_CLASS_RECORD(CObjectComponent_AutoPickup, &Class_CObjectCompone
                               return new CObjectComponent_AutoPickup(Class_CObjectComponent_AutoPickup.GetUniqueObjectName());)
 IMPLEMENT_OBJECT_CLASS_RECORD(CObjectComponent_CameraTrigger, &Class_CObjectComponentBase,
                               return new CObjectComponent_CameraTrigger(Class_CObjectComponentBase.GetUniqueObjectName());)
-IMPLEMENT_OBJECT_CLASS_RECORD(CObjectComponent_2DTileMap, &Class_CObjectComponentBase,
+IMPLEMENT_OBJECT_CLASS_RECORD(CObjectComponent_2DTileMap, &Class_CObjectComponent_GraphicShape,
                               return new CObjectComponent_2DTileMap(Class_CObjectComponent_2DTileMap.GetUniqueObjectName());)
 IMPLEMENT_OBJECT_CLASS_RECORD(CObjectComponent_2DTileMapPhysics, &Class_CObjectComponent_Physics,
                               return new CObjectComponent_2DTileMapPhysics(Class_CObjectComponent_2DTileMapPhysics.GetUniqueObjectName());)
