@@ -1,5 +1,6 @@
 #include "framework/components/ObjectComponent_2DTileMap.h"
 
+#include "framework/components/GameComponents/ScopeTimer.h"
 #include "framework/core/ResourceObject.h"
 #include "framework/graphics/GraphicsObject_PrimitiveList.h"
 #include "framework/graphics/ResourceObject_Material.h"
@@ -156,6 +157,7 @@ void CObjectComponent_2DTileMap::OnActivate()
 
 void CObjectComponent_2DTileMap::Update(float)
 {
+    SCOPE_TIMER(L"CObjectComponent_2DTileMap::Update");
     if (RenderDataDirty && TileMap && TileList)
     {
         RebuildTiles();

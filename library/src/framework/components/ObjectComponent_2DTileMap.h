@@ -11,6 +11,7 @@
 
 class CGraphicsObject_PrimitiveList;
 class CResourceObject_Material;
+class CScript;
 
 class CObjectComponent_2DTileMap : public CObjectComponent_GraphicShape, public CTileMapChangeListener
 {
@@ -51,6 +52,10 @@ public:
     static void BuildRenderData(const CResourceObject_2DTileMap& map, CGraphicsObject_PrimitiveList& list,
                                 const std::vector<CResourceObject_Material*>& materials, float tileSizeX,
                                 float tileSizeY);
+
+    // The tile-map methods of scripts ("SetTileMapSheet", "SetTileMapTile", "CreateTileMapComponent"), defined in
+    // ObjectComponent_2DTileMapScript.cpp.
+    static void RegisterScriptFunctions(void* instance, CScript* script);
 
 private:
     void RebuildTiles();
