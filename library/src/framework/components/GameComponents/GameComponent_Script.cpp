@@ -2,6 +2,7 @@
 
 #include "framework/camera/PlayerCamera.h"
 #include "framework/components/ObjectComponent_Script.h"
+#include "framework/components/ObjectComponent_2DTileMap.h"
 #include "framework/components/ObjectComponent_Spawner.h"
 #include "framework/core/LogOutput.h"
 #include "framework/core/Script.h"
@@ -128,6 +129,7 @@ void CGameComponent_Script::RegisterScriptFunctions(void* instance, CScript* scr
         return;
     script->Register(ObjectLuaFuncs);
     CObjectComponent_Spawner::RegisterScriptFunctions(instance, script);
+    CObjectComponent_2DTileMap::RegisterScriptFunctions(instance, script);
     for (CScriptFunctionProvider* provider : FunctionProviders)
         if (provider)
             provider->RegisterFunctions(instance, script);
