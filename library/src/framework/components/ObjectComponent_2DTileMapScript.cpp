@@ -127,7 +127,7 @@ int luaCreateTileMapComponent(CScript* script)
     CFile file;
     if (!FreeTileMapFile(*world, file))
     {
-        CLogOutput::Printf("ERROR: CreateTileMapComponent(): no free file name after %d tries from '%s'.\n",
+        CLogOutput::Printf("ERROR: CreateTileMapComponent(): no free file name after %d tries (the last '%s').\n",
                            MaxNameAttempts, file.GetFullPathName().c_str());
         return 0;
     }
