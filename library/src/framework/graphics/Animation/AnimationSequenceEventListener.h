@@ -9,6 +9,10 @@ class CAnimationSequenceEventListener
 {
 public:
     virtual ~CAnimationSequenceEventListener() = default;
+    // The player started playing the sequence.
+    virtual void OnAnimationSequenceBegin(CAnimationSequenceBase* sequence) { (void)sequence; }
+    // The sequence ended, ran out or was stopped.
+    virtual void OnAnimationSequenceEnd(CAnimationSequenceBase* sequence) { (void)sequence; }
     // The sequence reached its custom-event time.
     virtual void OnAnimationSequenceCustomEvent(CAnimationSequenceBase* sequence, float time)
     {
