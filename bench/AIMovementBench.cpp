@@ -4,7 +4,11 @@
 // half the scan's. The crowd is packed 120 apart (it fits in one of the grid's 1000-wide cells, and 65 walkers are
 // detouring) or spread 400 apart (over 4 x 4 cells, out of each other's reach). Positions and targets hold still, so
 // no goal replans; "allocs" counts the heap blocks the timed, warm frames take: none. All run in the same process.
+// "gridBoxes" is the number of boxes of the avoidance world's grid, and "inReach" the mean number of movers within a
+// walker's neighbour query (its speed plus their bounding radii), which a query of a one-box grid still finds by
+// testing every mover in that box.
 
+#include "framework/AI/goals/AIAvoidance.h"
 #include "framework/AI/goals/AIGoal_GotoPosition.h"
 #include "framework/AI/goals/AIGotoModifier_BipedAvoidance.h"
 #include "framework/AI/goals/AISteeringModifier_BipedAvoidance.h"
@@ -16,6 +20,7 @@
 #include "framework/components/ObjectComponent_DynamicAvoidanceObstacle.h"
 #include "framework/components/ObjectComponent_PathPlanner.h"
 #include "framework/core/World.h"
+#include "framework/datastructures/ObjectGridPartition.h"
 #include "framework/core/WorldObject.h"
 #include "framework/game/GameFramework.h"
 #include "support/TempWorkingFolder.h"
@@ -211,6 +216,19 @@ void RunFrames(benchmark::State& state, bool scan)
         if (static_cast<CAIGotoModifier_BipedAvoidance*>(brain->GotoModifier.Get())->GetAvoidanceTimer() > 0.0f)
             ++detours;
     state.counters["detouring"] = static_cast<double>(detours);
+
+    const CDynamicAvoidanceWorld* avoidance = crowd.pathing->GetDynamicAvoidanceWorld(*crowd.world);
+    const CObjectGridPartition2D<CWorldObjectBase>* grid = avoidance ? avoidance->GetGrid() : nullptr;
+    state.counters["gridBoxes"] = grid ? static_cast<double>(grid->NumBoxesX * grid->NumBoxesY) : 0.0;
+    std::vector<CWorldObjectBase*> found;
+    size_t inReach = 0;
+    for (CWorldObjectBase* mover : crowd.movers)
+    {
+        AIAvoidance::ObjectsInRadius(crowd.movers, mover->GetPosition(),
+                                     AIAvoidance::MeasuredVelocity(*mover).GetMagnitude(), found);
+        inReach += found.size();
+    }
+    state.counters["inReach"] = static_cast<double>(inReach) / static_cast<double>(crowd.movers.size());
 }
 } // namespace
 

@@ -1,8 +1,11 @@
 // Go-to-position goal: choosing the search, borrowing and returning shared planners (also one deleted by a path-data
 // change), failure, arrival, target moves, the look-ahead along a path against walls, what reaches the physics
-// component, and properties replaced while the goal runs.
+// component, and properties replaced while the goal runs. A borrowed planner also goes back when a brain drops a
+// planning goal unexited, whatever is destroyed first.
 
 #include "framework/AI/goals/AIGoal_GotoPosition.h"
+#include "framework/AI/goals/AIGoal_FollowRoute.h"
+#include "framework/AI/goals/AIGoal_GotoTargetObject.h"
 
 #include "AI/pathfinding/PathDataSupport.h"
 #include "components/ComponentWorldSupport.h"
@@ -17,6 +20,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -172,6 +176,32 @@ protected:
         return held;
     }
     std::vector<CObjectComponent_PathPlanner*> Lent() const { return Held(Pathing->GetLentPlanners()); }
+    // Borrows as many planners as the pool gives out and puts them back; all of them when none is kept lent.
+    size_t BorrowablePlanners() const
+    {
+        std::vector<CObjectComponent_PathPlanner*> borrowed;
+        while (borrowed.size() < 2 * CGameComponent_PathingSystem::NumSharedPlanners)
+        {
+            CObjectComponent_PathPlanner* planner = Pathing->GetPathPlanner();
+            if (!planner)
+                break;
+            borrowed.push_back(planner);
+        }
+        for (CObjectComponent_PathPlanner* planner : borrowed)
+            Pathing->ReturnPathPlanner(*planner);
+        return borrowed.size();
+    }
+    // A mover of its own whose brain runs the goal one frame: the goal has borrowed a planner that is still searching.
+    CWorldObject* MoverPlanning(const char* name, CAIGoalBase* goal)
+    {
+        CWorldObject* mover = NewObject(name);
+        Attach(*mover, new CRecordingPhysics);
+        auto* brain = Attach(*mover, new CObjectComponent_AIBrain(Named("brain")));
+        goal->SetOwner(brain);
+        brain->SetGoal(goal);
+        brain->Update(0.1f);
+        return mover;
+    }
     // Frames of the planner's own update and the goal's, until the path is taken over (bounded).
     EAIGoalStatus RunUntilPathReady(CAIGoal_GotoPosition& goal)
     {
@@ -565,4 +595,91 @@ TEST_F(GotoPositionTest, APushGoesToASimpleOrBipedMoverOnly)
     }
     // Not a mover that takes pushes: no push, and the velocity still heads for the steering point.
     ExpectNear(Physics->Velocity, C3DVector(0, 100, 0));
+}
+
+TEST_F(GotoPositionTest, ABrainDeactivatedMidPlanGivesTheBorrowedPlannerBackFromEveryGoalThatGoesSomewhere)
+{
+    WalledData();
+    CWorldObject* spot = NewObject("spot");
+    spot->SetPosition(C3DVector(400, 0, 0));
+    const std::vector<CWorldObjectBase*> route{spot};
+    const std::function<CAIGoalBase*()> makers[] = {
+        [] { return new CAIGoal_GotoPosition(Named("goto"), C3DVector(400, 0, 0)); },
+        [&] { return new CAIGoal_GotoTargetObject(*spot); },
+        [&] { return new CAIGoal_ChooseWaypoint(route); },
+        [&] { return new CAIGoal_FollowRoute(route); },
+    };
+    for (size_t i = 0; i < std::size(makers); ++i)
+    {
+        SCOPED_TRACE(i);
+        CAIGoalBase* goal = makers[i]();
+        goal->SetOwner(Brain);
+        Brain->SetGoal(goal);
+        Brain->Update(0.1f);
+        ASSERT_NE(OwnerPlanner(), nullptr);
+        ASSERT_EQ(OwnerPlanner()->GetStatus(), CObjectComponent_PathPlanner::Status_Searching);
+        ASSERT_EQ(Lent().size(), 1u);
+
+        // Deactivation drops the goal without exiting it.
+        Brain->Activate(false);
+        EXPECT_EQ(Brain->GetCurrentGoal(), nullptr);
+        EXPECT_EQ(OwnerPlanner(), nullptr);
+        EXPECT_TRUE(Lent().empty());
+        EXPECT_EQ(BorrowablePlanners(), CGameComponent_PathingSystem::NumSharedPlanners);
+        Brain->Activate(true);
+    }
+}
+
+TEST_F(GotoPositionTest, AGoalDroppedMidPlanAfterItsOwnerThePlannerOrThePathingSystemWentLeavesThePoolWhole)
+{
+    WalledData();
+    CWorldObject* spot = NewObject("spot");
+    spot->SetPosition(C3DVector(400, 0, 0));
+    const std::vector<CWorldObjectBase*> route{spot};
+    const auto gotoGoal = [] { return new CAIGoal_GotoPosition(Named("goto"), C3DVector(400, 0, 0)); };
+    const auto routeGoal = [&] { return new CAIGoal_FollowRoute(route); };
+    CPathDataBuilder other(400.0f, 5.0f, "other.pth");
+    other.Link(other.Node(0, 0), other.Node(400, 0));
+    struct
+    {
+        const char* order;
+        std::function<CAIGoalBase*()> make;
+        std::function<void(CWorldObject&)> end;
+    } const cases[] = {
+        // The brain, and with it the goal, dies inside the owner's destructor.
+        {"owner destroyed", gotoGoal, [&](CWorldObject& mover) { TheWorld->RemoveObject(mover, false, false); }},
+        {"owner with a route destroyed", routeGoal,
+         [&](CWorldObject& mover) { TheWorld->RemoveObject(mover, false, false); }},
+        // Leaving the world deactivates the brain from inside the owner's walk over its components.
+        {"owner removed from the world", gotoGoal,
+         [&](CWorldObject& mover) { TheWorld->RemoveObject(mover, true, false); }},
+        {"brain removed", gotoGoal,
+         [](CWorldObject& mover) {
+             mover.RemoveObjectComponent(*mover.GetObjectComponent(Class_CObjectComponent_AIBrain), true);
+         }},
+        // The lent planner is deleted first; the owner finds none.
+        {"path data changed, then owner destroyed", gotoGoal,
+         [&](CWorldObject& mover) {
+             Pathing->SetPathData(other.Done());
+             TheWorld->RemoveObject(mover, false, false);
+         }},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.order);
+        CWorldObject* mover = MoverPlanning("planning", c.make());
+        ASSERT_EQ(Lent().size(), 1u);
+        c.end(*mover);
+        EXPECT_TRUE(Lent().empty());
+        EXPECT_EQ(BorrowablePlanners(), CGameComponent_PathingSystem::NumSharedPlanners);
+    }
+
+    // Without a pathing system the owner keeps the planner, which dies with it.
+    CWorldObject* mover = MoverPlanning("orphan", gotoGoal());
+    delete Pathing;
+    Pathing = nullptr;
+    auto* brain = static_cast<CObjectComponent_AIBrain*>(mover->GetObjectComponent(Class_CObjectComponent_AIBrain));
+    brain->Activate(false);
+    EXPECT_NE(mover->GetObjectComponent(Class_CObjectComponent_PathPlanner), nullptr);
+    TheWorld->RemoveObject(*mover, false, false);
 }

@@ -123,6 +123,22 @@ TEST_F(PathingSystemTest, OtherPathDataReplacesEveryPlannerAndDeletesTheLentOnes
     borrower->Update(0.1f);
 }
 
+TEST_F(PathingSystemTest, APlannerDeletedWhileLentIsMadeAfreshSoThePoolNeverShrinks)
+{
+    Pathing->SetPathData(First.Done());
+    CWeakPointer<CObjectComponent_PathPlanner> lost(Pathing->GetPathPlanner());
+    CWorldObject* borrower = NewObject("borrower");
+    borrower->AddObjectComponent(*lost.Get(), true);
+    // The borrower dies with the planner attached, as components die with their owner.
+    TheWorld->RemoveObject(*borrower, false, false);
+    ASSERT_EQ(lost.Get(), nullptr);
+
+    std::vector<CObjectComponent_PathPlanner*> lent;
+    while (CObjectComponent_PathPlanner* planner = lent.size() < 6 ? Pathing->GetPathPlanner() : nullptr)
+        lent.push_back(planner);
+    EXPECT_EQ(lent.size(), CGameComponent_PathingSystem::NumSharedPlanners);
+}
+
 TEST_F(PathingSystemTest, NullPathDataClearsItAndKeepsThePlanners)
 {
     Pathing->SetPathData(First.Done());

@@ -48,6 +48,11 @@ CAIGoal_GotoPosition::CAIGoal_GotoPosition(const CIndexedString& name, const C3D
 {
 }
 
+CAIGoal_GotoPosition::~CAIGoal_GotoPosition()
+{
+    ReturnPlanner();
+}
+
 const CProperty* CAIGoal_GotoPosition::FindProperty(const char* name) const
 {
     if (!Brain)
@@ -157,6 +162,8 @@ void CAIGoal_GotoPosition::OnActivate()
         Status = EAIGoalStatus::Inactive;
         return;
     }
+    UsedPlanner = planner;
+    PlannerOwner = OwnerObject;
     planner->ResetPlanner();
     planner->SetChooseNodeModifiers(Brain->SourceNodeTests, Brain->DestinationNodeTests);
     planner->SearchMode = PathFinding && !direct ? CObjectComponent_PathPlanner::SearchMode_AStar
@@ -284,15 +291,27 @@ EAIGoalStatus CAIGoal_GotoPosition::TakePathOver(CObjectComponent_PathPlanner& p
 
 void CAIGoal_GotoPosition::ReturnPlanner()
 {
-    CObjectComponent_PathPlanner* planner = OwnerPlanner();
+    CObjectComponent_PathPlanner* planner = UsedPlanner.Get();
+    CWorldObjectBase* owner = PlannerOwner.Get();
+    UsedPlanner = nullptr;
+    PlannerOwner = nullptr;
     CGameComponent_PathingSystem* pathing = Pathing();
-    if (!planner || !pathing)
+    // Nothing to give back when the planner went with a path-data change, when the pathing system is gone (the owner
+    // keeps the planner), or when the planner has since been lent elsewhere. An owner that is going (its weak
+    // pointers are reset before it is deleted) deletes the planner with its other components, and the pathing system
+    // makes the pool whole again.
+    if (!planner || !owner || !pathing || planner->GetOwner() != owner)
         return;
     // The pathing system keeps its planners alive; hold this one across the removal all the same.
     CSmartPointer<CObjectComponent_PathPlanner> hold(planner);
-    // Detached at once, so the owner never finds a planner that may be lent again.
-    if (pathing->ReturnPathPlanner(*planner) && OwnerObject)
-        OwnerObject->RemoveObjectComponent(*planner, true);
+    if (!pathing->ReturnPathPlanner(*planner))
+        return;
+    // Detached at once, so the owner never finds a planner that may be lent again. The owner may be in its own
+    // destructor, deleting its components in order: one already deleted reads null above, so the entry removed here
+    // is one that walk has not reached yet.
+    owner->RemoveObjectComponent(*planner, true);
+    // A pooled planner must not keep pointing at an owner that may be about to die.
+    planner->SetOwner(nullptr);
 }
 
 void CAIGoal_GotoPosition::OnExit()

@@ -7,6 +7,7 @@
 // kind is freed.
 
 #include "framework/AI/goals/AIGoalBase.h"
+#include "framework/core/SharedObject.h"
 #include "framework/math/Vector.h"
 
 #include <vector>
@@ -24,6 +25,8 @@ public:
     // Target at the origin; derived goals and creators set it before the first activation.
     explicit CAIGoal_GotoPosition(const CIndexedString& name);
     CAIGoal_GotoPosition(const CIndexedString& name, const C3DVector& target);
+    // Gives a borrowed planner back too: a brain drops its goals unexited when it is deactivated or destroyed.
+    ~CAIGoal_GotoPosition() override;
 
     bool IsRunnable() const override { return true; }
     // Also replans: starts over from the owner's position. Stays Inactive while no planner is to be had.
@@ -65,6 +68,7 @@ protected:
     EAIGoalStatus TakePathOver(CObjectComponent_PathPlanner& planner, float dt);
     // Following a path whose planner is gone: replans when the target moved away from the path's end.
     EAIGoalStatus FollowOrReplan(float dt, float nearEnough);
+    // Gives the planner in use back when it is a lent one still attached to the owner that borrowed it.
     void ReturnPlanner();
     void ApplySteering(CObjectComponent_Physics& physics, float speed, float dt);
 
@@ -80,6 +84,10 @@ protected:
     std::vector<C3DVector> ModifierPoints;
     bool Recheck = false;
     bool TargetChanged = false;
+    // The planner in use and the owner it was found on or attached to. Weak: a path-data change deletes a lent
+    // planner, and the goal may be destroyed with its owner or after it.
+    CWeakPointer<CObjectComponent_PathPlanner> UsedPlanner;
+    CWeakPointer<CWorldObjectBase> PlannerOwner;
 };
 
 DECLARE_OBJECT_CLASS_RECORD(CAIGoal_GotoPosition)

@@ -79,6 +79,7 @@ void CGameComponent_PathingSystem::SetPathData(CResourceObject_PathData* pathDat
         }
         for (CSmartPointer<CObjectComponent_PathPlanner>& slot : LentPlanners)
             delete slot.Get();
+        PlannersMade = true;
     }
     if (pathData != PathData.Get())
         PathData = pathData;
@@ -87,9 +88,27 @@ void CGameComponent_PathingSystem::SetPathData(CResourceObject_PathData* pathDat
             avoidance->SetPathData(PathData.Get());
 }
 
+void CGameComponent_PathingSystem::ReplaceLostPlanners()
+{
+    if (!PlannersMade)
+        return;
+    size_t live = 0;
+    for (const auto* slots : {&AvailablePlanners, &LentPlanners})
+        for (const CSmartPointer<CObjectComponent_PathPlanner>& slot : *slots)
+            if (slot.Get())
+                ++live;
+    for (CSmartPointer<CObjectComponent_PathPlanner>& slot : AvailablePlanners)
+        if (!slot.Get() && live < NumSharedPlanners)
+        {
+            slot = new CObjectComponent_PathPlanner(CIndexedString("SharedPathPlanner", CIndexedString::NoNumber));
+            ++live;
+        }
+}
+
 CObjectComponent_PathPlanner* CGameComponent_PathingSystem::GetPathPlanner()
 {
     CThreadCriticalSection::CScopedLock hold(Lock, SourceFile, __LINE__);
+    ReplaceLostPlanners();
     for (CSmartPointer<CObjectComponent_PathPlanner>& available : AvailablePlanners)
     {
         CObjectComponent_PathPlanner* planner = available.Get();

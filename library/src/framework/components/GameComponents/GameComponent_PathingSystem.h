@@ -41,7 +41,8 @@ public:
     // Other data replaces every shared planner, lent ones included (deleted: a borrower's pointers read null); null
     // clears the data and keeps the planners. Every avoidance world gets the data, also when it did not change.
     void SetPathData(CResourceObject_PathData* pathData);
-    // Null when none is free (none exist before the first path data).
+    // Null when none is free (none exist before the first path data). A lent planner that was deleted (with the
+    // object it was lent to) is made afresh first, so the pool never shrinks.
     CObjectComponent_PathPlanner* GetPathPlanner();
     // False when the planner was not lent out by this component.
     bool ReturnPathPlanner(CObjectComponent_PathPlanner& planner);
@@ -65,11 +66,15 @@ private:
 
     // The framework's current world, else the given one.
     static CWorld& KeyWorld(CWorld& world);
+    // Refills empty available slots up to the pool's size once planners exist; the caller holds the lock.
+    void ReplaceLostPlanners();
 
     CSmartPointer<CResourceObject_PathData> PathData;
     mutable CThreadCriticalSection Lock;
     std::vector<CSmartPointer<CObjectComponent_PathPlanner>> AvailablePlanners;
     std::vector<CSmartPointer<CObjectComponent_PathPlanner>> LentPlanners;
+    // Set by the first path data, which makes the planners.
+    bool PlannersMade = false;
     std::map<CWorld*, CAvoidanceEntry> AvoidanceWorlds;
 };
 
