@@ -513,6 +513,26 @@ TEST_F(DoorTest, SwingSlowsTowardItsTargetStopsExactlyThereAndSwingsBackWithoutA
     EXPECT_EQ(Send<CMessage_Activate>(*door), "opened nobody\nnote 1 128\n");
 }
 
+TEST_F(DoorTest, ADoorPlacedOpenMovesAllTheWayBackWhenClosed)
+{
+    CObjectComponent_Door* swing = MakeDoor(
+        "<object class='CObjectComponent_Door' name='Door' InitialState='open'><Motion DoorType='SimpleSwing' "
+        "TargetSwingAngle='90'/></object>");
+    CObjectComponent_Door* slide = MakeDoor(
+        "<object class='CObjectComponent_Door' name='Door' InitialState='open'><Motion DoorType='SimpleSlide'>"
+        "<TargetSlideOffset x='0' y='0' z='400'/></Motion></object>");
+    ASSERT_NE(swing, nullptr);
+    ASSERT_NE(slide, nullptr);
+    for (CObjectComponent_Door* door : {swing, slide})
+    {
+        EXPECT_EQ(Send<CMessage_Deactivate>(*door), "close nobody\nnote 3 128\n");
+        Run(*door, 0.1f, 300);
+        EXPECT_EQ(door->GetDoorState(), DoorState_Closed);
+    }
+    EXPECT_NEAR(swing->GetOwner()->GetRotation().ToEuler().Yaw, 1.5707964f, 1e-4f);
+    EXPECT_LT(slide->GetOwner()->GetPosition().Z, -399.0f);
+}
+
 TEST_F(DoorTest, ANegativeOrZeroSwingAngleStillEnds)
 {
     struct Case
