@@ -858,7 +858,7 @@ IMPLEMENT_OBJECT_CLASS_RECORD(CObjectComponent_PlayerInteraction, &Class_CObject
                               return new CObjectComponent_PlayerInteraction(Class_CObjectComponent_PlayerInteraction.GetUniqueObjectName());)
 IMPLEMENT_OBJECT_CLASS_RECORD(CObjectComponent_DialogueGiver, &Class_CObjectComponent_PlayerInteraction,
                               return new CObjectComponent_DialogueGiver(Class_CObjectComponent_DialogueGiver.GetUniqueObjectName());)
-IMPLEMENT_OBJECT_CLASS_RECORD(CObjectComponent_Door, &Class_CObjectComponentBase,
+IMPLEMENT_OBJECT_CLASS_RECORD(CObjectComponent_Door, &Class_CObjectComponent_PlayerInteraction,
                               return new CObjectComponent_Door(Class_CObjectComponent_Door.GetUniqueObjectName());)
 IMPLEMENT_OBJECT_CLASS_RECORD(CObjectComponent_Perception, &Class_CObjectComponentBase,
                               return new CObjectComponent_Perception(Class_CObjectComponent_Perception.GetUniqueObjectName());)
