@@ -80,10 +80,23 @@ struct CUsedLight
     CColor Color;
 };
 
+// What the overlay needs of one cell of the row it builds.
+struct CCellLighting
+{
+    bool Empty = true;
+    // Drawn: not empty, a sheet for it and a material to draw with.
+    bool Drawn = false;
+    // A wall face whose left or right half takes the shadow of a wall diagonally below it.
+    bool FaceLeft = false;
+    bool FaceRight = false;
+    float Brightness = 0.0f;
+};
+
 // Reused from frame to frame, so a warm overlay takes no heap block.
 struct CLightingScratch
 {
     std::vector<CUsedLight> Lights;
+    std::vector<CCellLighting> Cells;
     std::vector<CColor> Samples;
     std::vector<CTrianglePrimitive> Triangles;
 };
@@ -92,6 +105,26 @@ CLightingScratch& LightingScratch()
 {
     static thread_local CLightingScratch scratch;
     return scratch;
+}
+
+// A vertex's colour: the base brightness plus the light there, at most 1, less the shadow, which is its alpha.
+CColor LitCorner(float brightness, const CColor& light, float shadow)
+{
+    return CColor(std::min(brightness + light.r, 1.0f) - shadow, std::min(brightness + light.g, 1.0f) - shadow,
+                  std::min(brightness + light.b, 1.0f) - shadow, shadow);
+}
+
+CColor UnlitCorner(float brightness, float shadow)
+{
+    return CColor(brightness - shadow, brightness - shadow, brightness - shadow, shadow);
+}
+
+void PutCorner(CTrianglePrimitive& triangle, int k, const C3DVector& position, const C2DVector& uv,
+               const CColor& colour)
+{
+    triangle.Positions[k] = position;
+    triangle.TexCoords[k] = uv;
+    triangle.Colors[k] = colour;
 }
 
 float Clamp01(float value)
@@ -412,31 +445,48 @@ void CObjectComponent_2DTileMap::BuildLightingRenderData(const CResourceObject_2
     {
         SCOPE_TIMER(L"CObjectComponent_2DTileMap::BuildLightingRenderData::ProcessLights");
         samples.resize(static_cast<size_t>(sampleRows) * sampleColumns);
-        CColor* sample = samples.data();
+        // Every light adds its alpha whole, wherever the sample lies.
+        float alpha = base.a;
+        for (const CUsedLight& light : lights)
+            alpha += light.Color.a;
         for (int s = 0; s < sampleRows; ++s)
         {
             const float y = down * static_cast<float>(s + 2 * y0) * halfH;
-            for (int t = 0; t < sampleColumns; ++t, ++sample)
+            CColor* row = &samples[static_cast<size_t>(s) * sampleColumns];
+            for (int t = 0; t < sampleColumns; ++t)
+                row[t] = CColor(base.r, base.g, base.b, alpha);
+            for (const CUsedLight& light : lights)
             {
-                const float x = static_cast<float>(t + 2 * x0) * halfW;
-                CColor colour = base;
-                for (const CUsedLight& light : lights)
+                // Only the samples of this row inside the light's reach (q < 1) gain colour; the rest gain 0.
+                const float dy = light.Position.Y - y;
+                const float reach = 1.0f - (dy * dy + light.Position.Z * light.Position.Z) * light.InverseRangeSquared;
+                if (!(reach > 0.0f))
+                    continue;
+                const float half = std::sqrt(reach / light.InverseRangeSquared);
+                const float first = (light.Position.X - half) / halfW - static_cast<float>(2 * x0);
+                const float last = (light.Position.X + half) / halfW - static_cast<float>(2 * x0);
+                // One sample of slack either side; q decides at the edges.
+                const int t0 = first > 0.0f ? static_cast<int>(std::min(first, static_cast<float>(sampleColumns))) : 0;
+                const int t1 = last < static_cast<float>(sampleColumns - 1)
+                                   ? static_cast<int>(std::max(last, -1.0f)) + 1
+                                   : sampleColumns - 1;
+                for (int t = t0; t <= t1; ++t)
                 {
-                    const float dx = light.Position.X - x;
-                    const float dy = light.Position.Y - y;
+                    const float dx = light.Position.X - static_cast<float>(t + 2 * x0) * halfW;
                     float q = (dx * dx + dy * dy + light.Position.Z * light.Position.Z) * light.InverseRangeSquared;
                     // Also catches NaN: such a light adds nothing.
                     q = q < 1.0f ? q : 1.0f;
                     const float k = 1.0f - q;
-                    colour.r += k * light.Color.r;
-                    colour.g += k * light.Color.g;
-                    colour.b += k * light.Color.b;
-                    colour.a += light.Color.a;
+                    row[t].r += k * light.Color.r;
+                    row[t].g += k * light.Color.g;
+                    row[t].b += k * light.Color.b;
                 }
-                colour.r = Clamp01(colour.r);
-                colour.g = Clamp01(colour.g);
-                colour.b = Clamp01(colour.b);
-                *sample = colour;
+            }
+            for (int t = 0; t < sampleColumns; ++t)
+            {
+                row[t].r = Clamp01(row[t].r);
+                row[t].g = Clamp01(row[t].g);
+                row[t].b = Clamp01(row[t].b);
             }
         }
     }
@@ -444,76 +494,100 @@ void CObjectComponent_2DTileMap::BuildLightingRenderData(const CResourceObject_2
     // Two triangles per quarter cell, in order; a quarter that draws nothing keeps two all-zero triangles.
     static const CTrianglePrimitive Zero(C3DVector(), C3DVector(), C3DVector(), CColor(0, 0, 0, 0), CColor(0, 0, 0, 0),
                                          CColor(0, 0, 0, 0), C2DVector(), C2DVector(), C2DVector());
+    static const C2DVector TexCoords[4] = {C2DVector(0.0f, 0.0f), C2DVector(0.0f, 1.0f), C2DVector(1.0f, 1.0f),
+                                           C2DVector(1.0f, 0.0f)};
     std::vector<CTrianglePrimitive>& triangles = scratch.Triangles;
     triangles.resize(8 * static_cast<size_t>(nx) * ny);
+    std::vector<CCellLighting>& cells = scratch.Cells;
+    cells.resize(static_cast<size_t>(nx));
     const size_t stride = 2 * static_cast<size_t>(width);
     CTrianglePrimitive* out = triangles.data();
-    CQuadPrimitive quad;
-    quad.TexCoords[0] = C2DVector(0.0f, 0.0f);
-    quad.TexCoords[1] = C2DVector(0.0f, 1.0f);
-    quad.TexCoords[2] = C2DVector(1.0f, 1.0f);
-    quad.TexCoords[3] = C2DVector(1.0f, 0.0f);
     const float z = ui ? -OverlayDepth : OverlayDepth;
     for (int r = 0; r < 2 * ny; ++r)
     {
         const unsigned int y = static_cast<unsigned int>(y0 + r / 2);
+        // Both quarter rows of a cell row share what the cells are.
+        if ((r & 1) == 0)
+        {
+            for (int i = 0; i < nx; ++i)
+            {
+                const unsigned int x = static_cast<unsigned int>(x0 + i);
+                const CTile& tile = map.GetTile(x, y);
+                CCellLighting& cell = cells[static_cast<size_t>(i)];
+                cell = CCellLighting();
+                cell.Empty = IsEmpty(tile);
+                if (cell.Empty)
+                    continue;
+                if (IsWall(map, tile))
+                {
+                    cell.Brightness = WallShadow;
+                    // A wall face above the floor: shadowed where the floor beside it meets another wall.
+                    if (y + 1 < height && !IsWall(map, x, y + 1))
+                    {
+                        cell.FaceLeft = x > 0 && IsWall(map, x - 1, y + 1);
+                        cell.FaceRight = x + 1 < width && IsWall(map, x + 1, y + 1);
+                    }
+                }
+                cell.Drawn = material && map.GetTileSheet(tile.SheetIndex);
+            }
+        }
         const float top = down * static_cast<float>(r + 2 * y0) * halfH;
         const float bottom = top + down * halfH;
         const CColor* sampleRow = lit ? &samples[static_cast<size_t>(r) * sampleColumns] : nullptr;
+        CTileLighting* entries = &lighting[static_cast<size_t>(2 * y0 + r) * stride + 2 * x0];
         for (int c = 0; c < 2 * nx; ++c, out += 2)
         {
-            const unsigned int x = static_cast<unsigned int>(x0 + c / 2);
-            const CTile& tile = map.GetTile(x, y);
-            if (IsEmpty(tile))
+            const CCellLighting& cell = cells[static_cast<size_t>(c / 2)];
+            if (cell.Empty)
             {
                 out[0] = out[1] = Zero;
                 continue;
             }
-            CTileLighting& entry = lighting[static_cast<size_t>(2 * y0 + r) * stride + 2 * x0 + c];
-            float b = 0.0f;
-            if (IsWall(map, tile))
-            {
-                b = WallShadow;
-                // A wall face above the floor: shadowed where the floor beside it meets another wall.
-                if (y + 1 < height && !IsWall(map, x, y + 1))
-                {
-                    const bool leftHalf = (c & 1) == 0;
-                    if (leftHalf && x > 0 && IsWall(map, x - 1, y + 1))
-                        entry.Corner[CTileLighting::BottomLeft] = entry.Corner[CTileLighting::TopLeft] = WallShadow;
-                    if (!leftHalf && x + 1 < width && IsWall(map, x + 1, y + 1))
-                        entry.Corner[CTileLighting::BottomRight] = entry.Corner[CTileLighting::TopRight] =
-                            WallShadow;
-                }
-            }
-            if (!material || !map.GetTileSheet(tile.SheetIndex))
+            float* corner = entries[c].Corner;
+            const bool leftHalf = (c & 1) == 0;
+            if (leftHalf && cell.FaceLeft)
+                corner[CTileLighting::BottomLeft] = corner[CTileLighting::TopLeft] = WallShadow;
+            if (!leftHalf && cell.FaceRight)
+                corner[CTileLighting::BottomRight] = corner[CTileLighting::TopRight] = WallShadow;
+            if (!cell.Drawn)
             {
                 out[0] = out[1] = Zero;
                 continue;
             }
             const float left = static_cast<float>(c + 2 * x0) * halfW;
             const float right = left + halfW;
-            quad.Positions[0] = C3DVector(left, top, z);
-            quad.Positions[1] = C3DVector(left, bottom, z);
-            quad.Positions[2] = C3DVector(right, bottom, z);
-            quad.Positions[3] = C3DVector(right, top, z);
             // A top-left, B bottom-left, C bottom-right, D top-right.
-            const float v[4] = {entry.Corner[CTileLighting::TopLeft], entry.Corner[CTileLighting::BottomLeft],
-                                entry.Corner[CTileLighting::BottomRight], entry.Corner[CTileLighting::TopRight]};
-            if (lit)
+            const C3DVector positions[4] = {C3DVector(left, top, z), C3DVector(left, bottom, z),
+                                            C3DVector(right, bottom, z), C3DVector(right, top, z)};
+            const float v[4] = {corner[CTileLighting::TopLeft], corner[CTileLighting::BottomLeft],
+                                corner[CTileLighting::BottomRight], corner[CTileLighting::TopRight]};
+            const float b = cell.Brightness;
+            // Sampled at A (r, c), B (r + 1, c), C (r + 1, c + 1) and D (r, c + 1).
+            const CColor colours[4] = {
+                lit ? LitCorner(b, sampleRow[c], v[0]) : UnlitCorner(b, v[0]),
+                lit ? LitCorner(b, sampleRow[sampleColumns + c], v[1]) : UnlitCorner(b, v[1]),
+                lit ? LitCorner(b, sampleRow[sampleColumns + c + 1], v[2]) : UnlitCorner(b, v[2]),
+                lit ? LitCorner(b, sampleRow[c + 1], v[3]) : UnlitCorner(b, v[3])};
+            // Diagonals alternate in a checkerboard: the quad's split along B-D (A B D, D B C) where r and c share
+            // their parity, else along A-C (A B C, A C D).
+            if ((r & 1) == (c & 1))
             {
-                const CColor* S[4] = {&sampleRow[c], &sampleRow[sampleColumns + c], &sampleRow[sampleColumns + c + 1],
-                                      &sampleRow[c + 1]};
-                for (int k = 0; k < 4; ++k)
-                    quad.Colors[k] = CColor(std::min(b + S[k]->r, 1.0f) - v[k], std::min(b + S[k]->g, 1.0f) - v[k],
-                                            std::min(b + S[k]->b, 1.0f) - v[k], v[k]);
+                PutCorner(out[0], 0, positions[0], TexCoords[0], colours[0]);
+                PutCorner(out[0], 1, positions[1], TexCoords[1], colours[1]);
+                PutCorner(out[0], 2, positions[3], TexCoords[3], colours[3]);
+                PutCorner(out[1], 0, positions[3], TexCoords[3], colours[3]);
+                PutCorner(out[1], 1, positions[1], TexCoords[1], colours[1]);
+                PutCorner(out[1], 2, positions[2], TexCoords[2], colours[2]);
             }
             else
             {
-                for (int k = 0; k < 4; ++k)
-                    quad.Colors[k] = CColor(b - v[k], b - v[k], b - v[k], v[k]);
+                PutCorner(out[0], 0, positions[0], TexCoords[0], colours[0]);
+                PutCorner(out[0], 1, positions[1], TexCoords[1], colours[1]);
+                PutCorner(out[0], 2, positions[2], TexCoords[2], colours[2]);
+                PutCorner(out[1], 0, positions[0], TexCoords[0], colours[0]);
+                PutCorner(out[1], 1, positions[2], TexCoords[2], colours[2]);
+                PutCorner(out[1], 2, positions[3], TexCoords[3], colours[3]);
             }
-            // Diagonals alternate in a checkerboard.
-            quad.Split(out[0], out[1], (r & 1) == (c & 1));
         }
     }
 
