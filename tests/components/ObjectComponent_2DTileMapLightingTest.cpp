@@ -440,3 +440,34 @@ TEST_F(TileMapLightingTest, UpdateLightsWhatThePlayer0ViewportShowsAndKeepsTheLa
     for (size_t k = 0; k < kept.size(); ++k)
         EXPECT_EQ(kept[k].Color, lit[k].Color) << k;
 }
+
+TEST_F(TileMapLightingTest, AViewOverMoreCellsThanAnyScreenShowsBuildsNothingAndSaysSoOnce)
+{
+    CSmartPointer<CResourceObject_2DTileMap> map = MapOf({"."});
+    map->SetSize(300, 300);
+    std::vector<CLighting> lighting;
+    CObjectComponent_2DTileMap::CalculateStaticLighting(*map, lighting, 1.0f, 1.0f, C3DVector());
+    CSmartPointer<CResourceObject_Material> material = NewMaterial();
+    CGraphicsObject_PrimitiveList list(CIndexedString(CString("overlay"), CIndexedString::NoNumber));
+    const C3DBox small = Box(0, -2, 2, 0);
+    const C3DBox whole = Box(0, -300, 300, 0);
+    CLogLines log;
+    CObjectComponent_2DTileMap::BuildLightingRenderData(*map, list, 1.0f, 1.0f, small, lighting, material.Get());
+    const size_t built = Vertices(list, material.Get()).size();
+    ASSERT_GT(built, 0u);
+    CaptureStdoutOf([&] {
+        for (int frame = 0; frame < 2; ++frame)
+            CObjectComponent_2DTileMap::BuildLightingRenderData(*map, list, 1.0f, 1.0f, whole, lighting,
+                                                                material.Get());
+    });
+    EXPECT_EQ(Vertices(list, material.Get()).size(), built);
+    const std::string line = "WARNING: CObjectComponent_2DTileMap::BuildLightingRenderData(): a view of 300 x 300 "
+                             "cells is more than 65536; no lighting overlay is built.\n";
+    EXPECT_EQ(log.Text, line);
+    // A view that fits again re-arms the report.
+    CaptureStdoutOf([&] {
+        CObjectComponent_2DTileMap::BuildLightingRenderData(*map, list, 1.0f, 1.0f, small, lighting, material.Get());
+        CObjectComponent_2DTileMap::BuildLightingRenderData(*map, list, 1.0f, 1.0f, whole, lighting, material.Get());
+    });
+    EXPECT_EQ(log.Text, line + line);
+}

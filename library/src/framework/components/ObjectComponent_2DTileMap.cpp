@@ -28,6 +28,8 @@ const unsigned int TileEntry = 0;
 const unsigned int LightingEntry = 1;
 const unsigned short WallFlag = 2;
 const float WallShadow = 0.3f;
+// The most cells one overlay covers (a view of 256 x 256 cells, some 110 MB of triangles and vertices).
+const size_t MaxOverlayCells = 65536;
 // The overlay lies over the tiles: toward the viewer in either mode.
 const float OverlayDepth = 3.0f;
 
@@ -99,6 +101,8 @@ struct CLightingScratch
     std::vector<CCellLighting> Cells;
     std::vector<CColor> Samples;
     std::vector<CTrianglePrimitive> Triangles;
+    // Reported once until a view fits again.
+    bool ReportedTooManyCells = false;
 };
 
 CLightingScratch& LightingScratch()
@@ -396,13 +400,24 @@ void CObjectComponent_2DTileMap::BuildLightingRenderData(const CResourceObject_2
     const int ny = y1 - y0 + 1;
     if (nx <= 0 || ny <= 0)
         return;
+    CLightingScratch& scratch = LightingScratch();
+    // The view comes from data: a view over more cells than any screen shows would take gigabytes a frame.
+    if (static_cast<size_t>(nx) * static_cast<size_t>(ny) > MaxOverlayCells)
+    {
+        if (!scratch.ReportedTooManyCells)
+            CLogOutput::Printf("WARNING: CObjectComponent_2DTileMap::BuildLightingRenderData(): a view of %d x %d "
+                               "cells is more than %u; no lighting overlay is built.\n",
+                               nx, ny, static_cast<unsigned int>(MaxOverlayCells));
+        scratch.ReportedTooManyCells = true;
+        return;
+    }
+    scratch.ReportedTooManyCells = false;
     list.ClearAllBuffers();
     // A list shorter than the map (resized since the last rebuild) is grown rather than read past.
     const size_t entries = 4 * static_cast<size_t>(width) * height;
     if (lighting.size() != entries)
         lighting.resize(entries);
 
-    CLightingScratch& scratch = LightingScratch();
     std::vector<CUsedLight>& lights = scratch.Lights;
     lights.clear();
     CColor base(0.0f, 0.0f, 0.0f, 0.0f);
