@@ -112,18 +112,18 @@ CLightingScratch& LightingScratch()
 }
 
 // A vertex's colour: the base brightness plus the light there, at most 1, less the shadow, which is its alpha.
-CColor LitCorner(float brightness, const CColor& light, float shadow)
+inline CColor LitCorner(float brightness, const CColor& light, float shadow)
 {
     return CColor(std::min(brightness + light.r, 1.0f) - shadow, std::min(brightness + light.g, 1.0f) - shadow,
                   std::min(brightness + light.b, 1.0f) - shadow, shadow);
 }
 
-CColor UnlitCorner(float brightness, float shadow)
+inline CColor UnlitCorner(float brightness, float shadow)
 {
     return CColor(brightness - shadow, brightness - shadow, brightness - shadow, shadow);
 }
 
-void PutCorner(CTrianglePrimitive& triangle, int k, const C3DVector& position, const C2DVector& uv,
+inline void PutCorner(CTrianglePrimitive& triangle, int k, const C3DVector& position, const C2DVector& uv,
                const CColor& colour)
 {
     triangle.Positions[k] = position;
