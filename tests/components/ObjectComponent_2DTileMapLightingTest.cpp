@@ -65,10 +65,20 @@ protected:
         return out;
     }
 
-    CSmartPointer<CResourceObject_Material> NewMaterial()
+    // A map with its wall shadows worked out, a material and an overlay list to build into.
+    struct COverlayScene
     {
-        return CSmartPointer<CResourceObject_Material>(new CResourceObject_Material(*CSceneGraph::GetDefaultMaterial()));
-    }
+        COverlayScene(const CSmartPointer<CResourceObject_2DTileMap>& map, float tileSizeX, float tileSizeY)
+            : Map(map), Material(new CResourceObject_Material(*CSceneGraph::GetDefaultMaterial())),
+              List(CIndexedString(CString("overlay"), CIndexedString::NoNumber))
+        {
+            CObjectComponent_2DTileMap::CalculateStaticLighting(*Map, Lighting, tileSizeX, tileSizeY, C3DVector());
+        }
+        CSmartPointer<CResourceObject_2DTileMap> Map;
+        std::vector<CLighting> Lighting;
+        CSmartPointer<CResourceObject_Material> Material;
+        CGraphicsObject_PrimitiveList List;
+    };
     CGraphicsObject_Light* AddLight(int type, const C3DVector& position, const CColor& colour, float range)
     {
         auto* light = new CGraphicsObject_Light(CIndexedString(CString("light"), CIndexedString::NoNumber));
@@ -190,13 +200,10 @@ TEST_F(TileMapLightingTest, FloorCellsAreShadowedInTheCornersThatMeetAWall)
 TEST_F(TileMapLightingTest, WithoutLightsTheOverlayIsBaseMinusShadowWithTheShadowAsAlpha)
 {
     // Row 0: a wall face over floor, a wall diagonally below-left of it; row 1: that wall and the floor.
-    CSmartPointer<CResourceObject_2DTileMap> map = MapOf({".# ", "#. "});
-    std::vector<CLighting> lighting;
-    CObjectComponent_2DTileMap::CalculateStaticLighting(*map, lighting, 100.0f, 100.0f, C3DVector());
-    CSmartPointer<CResourceObject_Material> material = NewMaterial();
+    COverlayScene scene(MapOf({".# ", "#. "}), 100.0f, 100.0f);
+    auto& [map, lighting, material, list] = scene;
     // Ambient lights only set a base that unlit overlays leave out.
     AddLight(CGraphicsObject_Light::LightType_Ambient, C3DVector(), CColor(0.5f, 0.5f, 0.5f, 1.0f), 10.0f);
-    CGraphicsObject_PrimitiveList list(CIndexedString(CString("overlay"), CIndexedString::NoNumber));
     CObjectComponent_2DTileMap::BuildLightingRenderData(*map, list, 100.0f, 100.0f, Box(0, -200, 300, 0), lighting,
                                                         material.Get());
 
@@ -238,12 +245,9 @@ TEST_F(TileMapLightingTest, WithoutLightsTheOverlayIsBaseMinusShadowWithTheShado
 
 TEST_F(TileMapLightingTest, ALightAddsItsColourFadingWithTheSquareOfDistanceToNothingAtItsRange)
 {
-    CSmartPointer<CResourceObject_2DTileMap> map = MapOf({"....."});
-    std::vector<CLighting> lighting;
-    CObjectComponent_2DTileMap::CalculateStaticLighting(*map, lighting, 100.0f, 100.0f, C3DVector());
-    CSmartPointer<CResourceObject_Material> material = NewMaterial();
+    COverlayScene scene(MapOf({"....."}), 100.0f, 100.0f);
+    auto& [map, lighting, material, list] = scene;
     // The list sits at (1000, 500, 0): the light is taken relative to it, on the corner sample (100, 0).
-    CGraphicsObject_PrimitiveList list(CIndexedString(CString("overlay"), CIndexedString::NoNumber));
     list.Position = C3DVector(1000, 500, 0);
     AddLight(CGraphicsObject_Light::LightType_Ambient, C3DVector(), CColor(0.9f, 0.9f, 0.9f, 1.0f), 1.0f);
     AddLight(CGraphicsObject_Light::LightType_Ambient, C3DVector(), CColor(0.1f, 0.0f, 0.0f, 0.5f), 1.0f);
@@ -286,11 +290,8 @@ TEST_F(TileMapLightingTest, ALightAddsItsColourFadingWithTheSquareOfDistanceToNo
 
 TEST_F(TileMapLightingTest, ALightWhoseSquareMissesTheViewBoxAddsNothingEvenToTheExtraColumn)
 {
-    CSmartPointer<CResourceObject_2DTileMap> map = MapOf({"......"});
-    std::vector<CLighting> lighting;
-    CObjectComponent_2DTileMap::CalculateStaticLighting(*map, lighting, 100.0f, 100.0f, C3DVector());
-    CSmartPointer<CResourceObject_Material> material = NewMaterial();
-    CGraphicsObject_PrimitiveList list(CIndexedString(CString("overlay"), CIndexedString::NoNumber));
+    COverlayScene scene(MapOf({"......"}), 100.0f, 100.0f);
+    auto& [map, lighting, material, list] = scene;
     // Range 90 around x = 100: its square ends at 190, short of the box at 200, yet the extra column (cell 1) lies in
     // its reach.
     AddLight(CGraphicsObject_Light::LightType_Point, C3DVector(100, -50, 0), CColor(1, 1, 1, 1), 90.0f);
@@ -303,11 +304,8 @@ TEST_F(TileMapLightingTest, ALightWhoseSquareMissesTheViewBoxAddsNothingEvenToTh
 
 TEST_F(TileMapLightingTest, TheViewBoxChoosesTheCellsWithOneMoreColumnLeftAndOneMoreRowAbove)
 {
-    CSmartPointer<CResourceObject_2DTileMap> map = MapOf({"......", "......", "......", "......", "......"});
-    std::vector<CLighting> lighting;
-    CObjectComponent_2DTileMap::CalculateStaticLighting(*map, lighting, 100.0f, 50.0f, C3DVector());
-    CSmartPointer<CResourceObject_Material> material = NewMaterial();
-    CGraphicsObject_PrimitiveList list(CIndexedString(CString("overlay"), CIndexedString::NoNumber));
+    COverlayScene scene(MapOf({"......", "......", "......", "......", "......"}), 100.0f, 50.0f);
+    auto& [map, lighting, material, list] = scene;
     const float inf = std::numeric_limits<float>::infinity();
     struct Case
     {
@@ -347,11 +345,8 @@ TEST_F(TileMapLightingTest, TheViewBoxChoosesTheCellsWithOneMoreColumnLeftAndOne
 
 TEST_F(TileMapLightingTest, TileSizesOfZeroOrLessOrAMapWithoutCellsBuildNoOverlay)
 {
-    CSmartPointer<CResourceObject_2DTileMap> map = MapOf({"..", ".."});
-    std::vector<CLighting> lighting;
-    CObjectComponent_2DTileMap::CalculateStaticLighting(*map, lighting, 100.0f, 100.0f, C3DVector());
-    CSmartPointer<CResourceObject_Material> material = NewMaterial();
-    CGraphicsObject_PrimitiveList list(CIndexedString(CString("overlay"), CIndexedString::NoNumber));
+    COverlayScene scene(MapOf({"..", ".."}), 100.0f, 100.0f);
+    auto& [map, lighting, material, list] = scene;
     CObjectComponent_2DTileMap::BuildLightingRenderData(*map, list, 100.0f, 100.0f, Box(0, -200, 200, 0), lighting,
                                                         material.Get());
     const size_t built = Vertices(list, material.Get()).size();
@@ -443,31 +438,32 @@ TEST_F(TileMapLightingTest, UpdateLightsWhatThePlayer0ViewportShowsAndKeepsTheLa
 
 TEST_F(TileMapLightingTest, AViewOverMoreCellsThanAnyScreenShowsBuildsNothingAndSaysSoOnce)
 {
-    CSmartPointer<CResourceObject_2DTileMap> map = MapOf({"."});
-    map->SetSize(300, 300);
-    std::vector<CLighting> lighting;
-    CObjectComponent_2DTileMap::CalculateStaticLighting(*map, lighting, 1.0f, 1.0f, C3DVector());
-    CSmartPointer<CResourceObject_Material> material = NewMaterial();
-    CGraphicsObject_PrimitiveList list(CIndexedString(CString("overlay"), CIndexedString::NoNumber));
+    CSmartPointer<CResourceObject_2DTileMap> floor = MapOf({"."});
+    floor->SetSize(300, 300);
+    COverlayScene scene(floor, 1.0f, 1.0f);
+    const auto build = [&scene](const C3DBox& box) {
+        CObjectComponent_2DTileMap::BuildLightingRenderData(*scene.Map, scene.List, 1.0f, 1.0f, box, scene.Lighting,
+                                                            scene.Material.Get());
+    };
+    const auto drawn = [&scene] { return Vertices(scene.List, scene.Material.Get()).size(); };
     const C3DBox small = Box(0, -2, 2, 0);
     const C3DBox whole = Box(0, -300, 300, 0);
     CLogLines log;
-    CObjectComponent_2DTileMap::BuildLightingRenderData(*map, list, 1.0f, 1.0f, small, lighting, material.Get());
-    const size_t built = Vertices(list, material.Get()).size();
+    build(small);
+    const size_t built = drawn();
     ASSERT_GT(built, 0u);
     CaptureStdoutOf([&] {
-        for (int frame = 0; frame < 2; ++frame)
-            CObjectComponent_2DTileMap::BuildLightingRenderData(*map, list, 1.0f, 1.0f, whole, lighting,
-                                                                material.Get());
+        build(whole);
+        build(whole);
     });
-    EXPECT_EQ(Vertices(list, material.Get()).size(), built);
+    EXPECT_EQ(drawn(), built);
     const std::string line = "WARNING: CObjectComponent_2DTileMap::BuildLightingRenderData(): a view of 300 x 300 "
                              "cells is more than 65536; no lighting overlay is built.\n";
     EXPECT_EQ(log.Text, line);
     // A view that fits again re-arms the report.
     CaptureStdoutOf([&] {
-        CObjectComponent_2DTileMap::BuildLightingRenderData(*map, list, 1.0f, 1.0f, small, lighting, material.Get());
-        CObjectComponent_2DTileMap::BuildLightingRenderData(*map, list, 1.0f, 1.0f, whole, lighting, material.Get());
+        build(small);
+        build(whole);
     });
     EXPECT_EQ(log.Text, line + line);
 }
