@@ -1,32 +1,21 @@
 // 2D tile-map drawing: one quad per drawable cell, its texture rectangle pulled in, rows toward -y (toward +y in the
 // UI group), the per-sheet materials, rebuilds on change notifications and on the dirty flag, and the XML.
 
-#include "framework/components/ObjectComponent_2DTileMap.h"
-
-#include "ComponentWorldSupport.h"
 #include "QuadReading.h"
+#include "TileMapComponentSupport.h"
 #include "framework/graphics/GraphicsObject_PrimitiveList.h"
 #include "framework/graphics/ResourceObject_Material.h"
 #include "framework/graphics/ResourceObject_Shader.h"
-#include "framework/graphics/ResourceObject_Texture.h"
 
 #include <string>
 
 namespace
 {
-using CTile = CResourceObject_2DTileMap::CTile;
 const float E = 1.0f / 2048.0f;
 
-class TileMapComponentTest : public ComponentWorldTest
+class TileMapComponentTest : public TileMapWorldTest
 {
 protected:
-    static CResourceObject_2DTileSheet* NewSheet()
-    {
-        // 256 x 128 in 64-pixel tiles: four columns, two rows, each tile (0.25, 0.5).
-        auto* sheet = new CResourceObject_2DTileSheet(CString("sheet"));
-        sheet->SetTexture(new CResourceObject_Texture("tiles", 256, 128, PF_RGBA8888));
-        return sheet;
-    }
     // 2 x 2 with sheets in slots 0 and 1: (0,0) sheet 1 tile 5; (1,0) sheet 0 tile 0, empty though sheet 0 has a
     // tile 0; (0,1) sheet 0 tile 1; (1,1) sheet 2, which does not exist.
     static CSmartPointer<CResourceObject_2DTileMap> NewMap()
@@ -39,12 +28,6 @@ protected:
         map->SetTile(0, 1, CTile{0, 1, 0});
         map->SetTile(1, 1, CTile{2, 1, 0});
         return map;
-    }
-    CObjectComponent_2DTileMap* NewComponent()
-    {
-        CObjectComponent_2DTileMap* made = nullptr;
-        CaptureStdoutOf([&] { made = dynamic_cast<CObjectComponent_2DTileMap*>(Class_CObjectComponent_2DTileMap.GetFactory()()); });
-        return made;
     }
     static std::vector<CReadQuad> Quads(const CObjectComponent_2DTileMap& component, unsigned int slot)
     {

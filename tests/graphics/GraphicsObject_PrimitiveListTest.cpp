@@ -171,6 +171,34 @@ TEST_F(PrimitiveListTest, AddingQuadsTogetherEqualsAddingThemOneByOne)
     EXPECT_EQ(x.Bounds.Max, C3DVector(4, 1, 0));
 }
 
+TEST_F(PrimitiveListTest, AddingTrianglesTogetherEqualsAddingThemOneByOne)
+{
+    const auto a = MakeMaterial("a");
+    CGraphicsObject_PrimitiveList together(GroupName("Together")), single(GroupName("Single"));
+    std::vector<CTrianglePrimitive> triangles;
+    for (const CQuadPrimitive& quad : {MakeQuad(0, CColor(0.5f, 0.25f, 1, 0.75f)), MakeQuad(-3), MakeQuad(5)})
+    {
+        triangles.emplace_back();
+        triangles.emplace_back();
+        quad.Split(triangles[triangles.size() - 2], triangles.back(), false);
+    }
+    triangles[3].Positions[1].Z = -7.0f;
+    // A batch lands after what the list already holds.
+    together.AddTrianglePrimitive(triangles[0], *a);
+    together.AddTrianglePrimitives(std::vector<CTrianglePrimitive>(triangles.begin() + 1, triangles.end()), *a);
+    together.AddTrianglePrimitives({}, *a);
+    for (const CTrianglePrimitive& triangle : triangles)
+        single.AddTrianglePrimitive(triangle, *a);
+    const auto& x = *together.GetPrimitiveLists().at(a.Get());
+    const auto& y = *single.GetPrimitiveLists().at(a.Get());
+    EXPECT_EQ(x.TriangleVertices.GetSize(), 18u);
+    EXPECT_EQ(Bytes(x.TriangleVertices), Bytes(y.TriangleVertices));
+    EXPECT_EQ(x.Bounds.Min, C3DVector(-3, 0, -7));
+    EXPECT_EQ(x.Bounds.Max, C3DVector(6, 1, 0));
+    EXPECT_EQ(x.Bounds.Min, y.Bounds.Min);
+    EXPECT_EQ(x.Bounds.Centre, y.Bounds.Centre);
+}
+
 TEST_F(PrimitiveListTest, SpritesAreWrittenFarthestFirstFacingTheActiveView)
 {
     const auto a = MakeMaterial("a");

@@ -212,17 +212,51 @@ void CGraphicsObject_PrimitiveListBase::AddTrianglePrimitives(const std::vector<
     CVertexBuffer& vertices = list->TriangleVertices;
     vertices.Lock();
     unsigned int n = vertices.GetSize();
-    vertices.Reallocate(n + 3 * static_cast<unsigned int>(triangles.size()));
+    const unsigned int wanted = n + 3 * static_cast<unsigned int>(triangles.size());
+    vertices.Reallocate(wanted);
+    // Vertex memory that could not grow keeps its old size: the triangles are left out.
+    if (vertices.GetSize() != wanted)
+    {
+        vertices.Unlock();
+        return;
+    }
+    // Written straight through the resolved layout: a batch of a whole frame's triangles is a hot path.
+    const CPrimitiveList::CVertexLayout layout = CPrimitiveList::ResolveLayout(vertices.GetFormat());
+    unsigned char* vertex =
+        layout.Direct ? vertices.GetRawVertexPtr() + static_cast<size_t>(n) * layout.Stride : nullptr;
+    // The bounds grow once, by the corners of everything added.
+    C3DVector low = triangles.empty() ? C3DVector() : triangles[0].Positions[0];
+    C3DVector high = low;
     for (const CTrianglePrimitive& triangle : triangles)
+    {
         for (int c = 0; c < 3; ++c)
         {
-            list->Bounds += triangle.Positions[c];
-            CGraphicsObject_Debug::WriteVertex(vertices, n++, triangle.Positions[c], triangle.Colors[c],
-                                               triangle.TexCoords[c]);
+            const C3DVector& p = triangle.Positions[c];
+            low.X = p.X < low.X ? p.X : low.X;
+            low.Y = p.Y < low.Y ? p.Y : low.Y;
+            low.Z = p.Z < low.Z ? p.Z : low.Z;
+            high.X = p.X > high.X ? p.X : high.X;
+            high.Y = p.Y > high.Y ? p.Y : high.Y;
+            high.Z = p.Z > high.Z ? p.Z : high.Z;
+            if (vertex)
+            {
+                std::memcpy(vertex + layout.Position, &triangle.Positions[c].X, 3 * sizeof(float));
+                std::memcpy(vertex + layout.Color, &triangle.Colors[c].r, 4 * sizeof(float));
+                std::memcpy(vertex + layout.TexCoord, &triangle.TexCoords[c].X, 2 * sizeof(float));
+                vertex += layout.Stride;
+            }
+            else
+                CGraphicsObject_Debug::WriteVertex(vertices, n, triangle.Positions[c], triangle.Colors[c],
+                                                   triangle.TexCoords[c]);
+            ++n;
         }
-    vertices.Unlock();
+    }
     if (!triangles.empty())
-        list->Bounds.BoundingRadius = -1.0f;
+    {
+        const C3DVector corners[2] = {low, high};
+        list->Bounds.Grow(corners, 2);
+    }
+    vertices.Unlock();
     list->InvalidateAtomBounds();
 }
 
