@@ -508,8 +508,8 @@ void CGameComponent_RenderDemo::FollowPlayer()
     CPlayerCamera* camera = GetPlayerCamera();
     CObjectComponent_Camera* component = camera ? camera->GetCameraComponent() : nullptr;
     // In the dungeon the view looks straight down on the player, wherever it goes.
-    const CWorldObjectBase* player = InDungeon() ? PlayerObject() : nullptr;
-    if (player && TopCamera)
+    const CWorldObjectBase* player = InDungeon() && TopCamera ? PlayerObject() : nullptr;
+    if (player)
     {
         component = TopCamera.Get();
         const C3DVector& at = player->GetPosition();

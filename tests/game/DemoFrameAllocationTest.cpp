@@ -136,7 +136,8 @@ protected:
     // returns the log.
     std::string RunDemo(int copies, int firstMeasured, size_t measured)
     {
-        // The scaled game stays in its clearing: the dungeon is one level, not the copies.
+        // A scaled game stays in its clearing (the dungeon would be one level, not the copies); the demo's own size
+        // goes on to the dungeon, and is measured there.
         CopyScaledDemoGame(std::string(TEST_DATA_DIR) + "/../../resources", Folder.Path(), copies);
         // A finger held through the measured frames keeps the marker quad drawn. It rests on the ground at the
         // player's feet, so the player stays where it is.
@@ -193,6 +194,7 @@ TEST_F(ThreadDemoFrameAllocation, WarmFramesTakeNoBlockInEngineCode)
     // Measured in the dungeon, after the game script's trips through the loading screen and their fades.
     const std::string log = RunDemo(1, 450, 100);
     ASSERT_EQ(Probed.Frames.size(), Probed.Measured) << log.substr(log.size() > 20000 ? log.size() - 20000 : 0);
+    EXPECT_NE(log.find("demo: the player starts in the dungeon"), std::string::npos);
     // The scripts' timers ran meanwhile.
     EXPECT_NE(log.find("hollowpinestorm: heartbeat at"), std::string::npos);
     EXPECT_NE(log.find("ranger: round at game time"), std::string::npos);
