@@ -12,6 +12,10 @@
 //   hollowpinestorm/textures/flare.png              a lens flare's ghost: a soft disc inside a faint ring
 //   hollowpinestorm/textures/shadow.png             the glider's shadow on the ground: a dark blue disc in alpha, soft
 //                                                   at its rim and clear at the square's edges
+//   hollowpinestorm/textures/dungeontiles.png       the dungeon's tile sheet, 4 x 2 tiles of 32 pixels, in the order
+//                                                   of resources/hollowpinestorm/tiles/dungeon.tlsh: unused (dark),
+//                                                   flagstones, wall, bedrock, mossy flagstones, threshold, cracked
+//                                                   flagstones, wall with a torch niche
 // The font is a 5 x 7 dot face in 6 x 12 cells, white with the ink in alpha; the glyph table is big-endian.
 //
 //   demoart <resources folder>
@@ -591,6 +595,83 @@ bool WriteGroundTexture(const std::string& folder)
     return WritePng(folder + "/hollowpinestorm/textures/ground.png", size, size, rgba);
 }
 
+// The dungeon's tiles, drawn from above: floors in warm greys, walls as dressed blocks with a lit top edge, bedrock
+// dark and rough. Each tile is drawn whole within its 32 pixels, so neighbours never bleed into each other.
+bool WriteDungeonTiles(const std::string& path)
+{
+    const unsigned int tile = 32, columns = 4, rows = 2, width = tile * columns, height = tile * rows;
+    std::vector<uint8_t> rgba(width * height * 4, 255);
+    uint32_t seed = 977;
+    const auto grain = [&seed]() {
+        seed = seed * 1664525u + 1013904223u;
+        return static_cast<float>((seed >> 24) % 32) / 256.0f - 0.06f;
+    };
+    const auto put = [&](unsigned int index, unsigned int x, unsigned int y, float r, float g, float b) {
+        const unsigned int px = (index % columns) * tile + x, py = (index / columns) * tile + y;
+        uint8_t* p = &rgba[(py * width + px) * 4];
+        const float c[3] = {r, g, b};
+        for (int k = 0; k < 3; ++k)
+            p[k] = static_cast<uint8_t>(std::min(255.0f, std::max(0.0f, c[k] * 255.0f)));
+        p[3] = 255;
+    };
+    // Flagstones: four slabs with dark joints; moss and cracks on the variants.
+    const auto floor = [&](unsigned int index, bool moss, bool cracked) {
+        for (unsigned int y = 0; y < tile; ++y)
+            for (unsigned int x = 0; x < tile; ++x)
+            {
+                const bool joint = x % 16 == 0 || y % 16 == 0 || x == tile - 1 || y == tile - 1;
+                float shade = (joint ? 0.22f : 0.46f + 0.03f * static_cast<float>((x / 16 + y / 16) % 2)) + grain();
+                float r = shade * 1.05f, g = shade, b = shade * 0.9f;
+                if (moss && !joint && ((x * 7 + y * 13) % 23 < 6 || (x > 18 && y > 20)))
+                {
+                    r = 0.25f + grain();
+                    g = 0.42f + grain();
+                    b = 0.2f;
+                }
+                if (cracked && (x == y / 2 + 6 || x == 25 - y / 3) && y > 3 && y < 28)
+                    r = g = b = 0.15f;
+                put(index, x, y, r, g, b);
+            }
+    };
+    const auto wall = [&](unsigned int index, bool niche) {
+        for (unsigned int y = 0; y < tile; ++y)
+            for (unsigned int x = 0; x < tile; ++x)
+            {
+                const unsigned int course = y / 8;
+                const bool joint = y % 8 == 0 || (x + (course % 2) * 8) % 16 == 0;
+                float shade = (joint ? 0.2f : 0.55f) + grain();
+                if (y < 3)
+                    shade += 0.2f;
+                float r = shade * 0.95f, g = shade * 0.85f, b = shade * 0.75f;
+                if (niche && x > 11 && x < 20 && y > 9 && y < 22)
+                {
+                    const float d = std::hypot(static_cast<float>(x) - 15.5f, static_cast<float>(y) - 16.0f);
+                    r = 1.0f - d * 0.06f;
+                    g = 0.75f - d * 0.08f;
+                    b = 0.3f - d * 0.04f;
+                }
+                put(index, x, y, r, g, b);
+            }
+    };
+    for (unsigned int y = 0; y < tile; ++y)
+        for (unsigned int x = 0; x < tile; ++x)
+        {
+            const float rock = 0.1f + 0.05f * static_cast<float>((x * 5 + y * 3) % 7 == 0) + grain() * 0.5f;
+            put(3, x, y, rock, rock * 0.95f, rock * 1.1f);
+            // Unused, but filtering near its edge reaches into the flagstones beside it: as dark as their joints.
+            put(0, x, y, 0.22f, 0.21f, 0.2f);
+            const bool edge = y < 4 || y > 27;
+            const float sill = (edge ? 0.32f : 0.5f + 0.08f * static_cast<float>(x % 8 < 4)) + grain();
+            put(5, x, y, sill * 0.8f, sill * 0.6f, sill * 0.4f);
+        }
+    floor(1, false, false);
+    floor(4, true, false);
+    floor(6, false, true);
+    wall(2, false);
+    wall(7, true);
+    return WritePng(path, width, height, rgba);
+}
+
 int main(int argc, char** argv)
 {
     if (argc != 2)
@@ -609,7 +690,8 @@ int main(int argc, char** argv)
         !WriteFireRing(meshes + "firering.obj") || !WriteDrone(meshes + "drone.obj") ||
         !WriteDart(meshes + "dart.obj") || !WriteGlider(meshes + "glider.obj") ||
         !WriteTurret(meshes + "turret.obj") || !WriteBarrel(meshes + "barrel.obj") ||
-        !WriteSkyAndFlare(folder) || !WriteShadow(folder + "/hollowpinestorm/textures/shadow.png"))
+        !WriteSkyAndFlare(folder) || !WriteShadow(folder + "/hollowpinestorm/textures/shadow.png") ||
+        !WriteDungeonTiles(folder + "/hollowpinestorm/textures/dungeontiles.png"))
     {
         std::fprintf(stderr, "demoart: could not write below %s\n", folder.c_str());
         return 1;

@@ -3,6 +3,16 @@
 #include "Components/AppClassHolder.h"
 #include "Components/DemoValley.h"
 #include "framework/AI/AIDebugFlags.h"
+#include "framework/AI/pathfinding/PathBuilder_2DTileMap.h"
+#include "framework/AI/pathfinding/ResourceObject_PathData.h"
+#include "framework/AI/pathfinding/WorldObject_PathData.h"
+#include "framework/camera/ObjectComponent_Camera.h"
+#include "framework/components/ObjectComponent_2DTileMap.h"
+#include "framework/components/ObjectComponent_2DTileMapPhysics.h"
+#include "framework/components/ObjectComponent_SkeletalMesh.h"
+#include "framework/io/FileReaders/FileReader.h"
+#include "framework/math/EulerRotation.h"
+#include "framework/math/MathDefines.h"
 #include "Platform/Platform_Blackberry/ClientWindow.h"
 #include "Platform/host/HostGL.h"
 #include "Platform/opengles/ClientRenderStateManager.h"
@@ -59,6 +69,12 @@ IMPLEMENT_OBJECT_CLASS(CGameComponent_RenderDemo, &Class_CGameComponent)
 namespace
 {
 CAppClassHolder RenderDemoHolder(Class_CGameComponent_RenderDemo);
+
+// The dungeon is built to the tile maps' scale, a hundred times the clearing's: the player's figure grows to stay in
+// sight from above, and the view from above shows ten cells from top to bottom from well over the walls.
+const float DungeonFigureScale = 40.0f;
+const float TopViewHeight = 1000.0f;
+const float TopCameraHeight = 1000.0f;
 
 // Where the turning sphere stands, and the middle of its outline.
 const C3DVector SphereCentre(4.0f, -3.0f, 1.2f);
@@ -183,6 +199,7 @@ void CGameComponent_RenderDemo::Update(float dt)
     RunGhost();
     WatchBarrel();
     RunTurret();
+    BuildDungeon();
     // Nothing to draw with until a window has made its context current.
     if (Shader || CHostGLContext::GetCurrentGeneration() == 0)
         return;
@@ -252,6 +269,8 @@ void CGameComponent_RenderDemo::BuildMaterialProgram()
         technique->GetClientShader();
 }
 
+const char* const CGameComponent_RenderDemo::ViewportName = "player0";
+const char* const CGameComponent_RenderDemo::DungeonGeneratorFile = "resources/hollowpinestorm/levels/dungeon.tlgen";
 const char* const CGameComponent_RenderDemo::GroundMaterialFile = "resources/hollowpinestorm/materials/ground.mat";
 const char* const CGameComponent_RenderDemo::DebugLinesProperty = "demo.debug.lines";
 
@@ -307,7 +326,7 @@ void CGameComponent_RenderDemo::MakeScene()
     World = game ? game->GameWorldSceneGraph : nullptr;
     // The viewport layout's widgets make the viewports: the world seen by player 0, the UI over it, the debug
     // screens over both.
-    Viewport = World && game->ViewManager ? game->ViewManager->GetViewportByName("GameWorld") : nullptr;
+    Viewport = World && game->ViewManager ? game->ViewManager->GetViewportByName(ViewportName) : nullptr;
     if (!Viewport || Sphere)
         return;
 
@@ -487,9 +506,17 @@ void CGameComponent_RenderDemo::RunGhost()
 void CGameComponent_RenderDemo::FollowPlayer()
 {
     CPlayerCamera* camera = GetPlayerCamera();
-    if (!Viewport || !camera)
+    CObjectComponent_Camera* component = camera ? camera->GetCameraComponent() : nullptr;
+    // In the dungeon the view looks straight down on the player, wherever it goes.
+    const CWorldObjectBase* player = InDungeon() && TopCamera ? PlayerObject() : nullptr;
+    if (player)
+    {
+        component = TopCamera.Get();
+        const C3DVector& at = player->GetPosition();
+        TopCamera->SetPosition(C3DVector(at.X, at.Y, at.Z + TopCameraHeight));
+    }
+    if (!Viewport || !component)
         return;
-    CObjectComponent_Camera* component = camera->GetCameraComponent();
     // A new camera (a level entered again makes one) takes the viewport over; cameras the scripts add beside it stay.
     if (!Viewport->ContainsCamera(*component) || Viewport->GetDefaultCamera() != component)
     {
@@ -501,15 +528,123 @@ void CGameComponent_RenderDemo::FollowPlayer()
         Viewport->SetCameraAsDefault(*component);
         Viewport->SetCameraWeight(*component, 1.0f, 0.0f);
     }
+    // The view from above stays alone: the player camera the dungeon's arrival makes would blend in.
+    if (player)
+        while (Viewport->GetCameras().size() > 1)
+        {
+            const auto& cameras = Viewport->GetCameras();
+            CObjectComponent_Camera* other = cameras.front().Camera.Get() != component ? cameras.front().Camera.Get()
+                                                                                       : cameras.back().Camera.Get();
+            if (!other)
+                break;
+            Viewport->RemoveCamera(*other);
+        }
     // The camera follows the player by itself; the view takes its place up at once.
     Viewport->Update(0.0f);
-    // How far the view banks (its left axis lifted is positive), logged whenever it changes by a whole degree.
+    // How far the view banks (its left axis lifted is positive), logged whenever it changes by a whole degree; the
+    // view from above has no bank.
     const CClientView& view = Viewport->GetClientView();
-    const int bank = static_cast<int>(
-        std::lround(std::atan2(view.GetLeftVector().Z, view.GetUpVector().Z) * 57.2957795f));
+    const int bank = player ? Bank
+                            : static_cast<int>(std::lround(
+                                  std::atan2(view.GetLeftVector().Z, view.GetUpVector().Z) * 57.2957795f));
     if (bank != Bank)
         CLogOutput::Printf("demo: the view banks %d degrees\n", bank);
     Bank = bank;
+}
+
+// [SECTION] The dungeon
+
+bool CGameComponent_RenderDemo::InDungeon() const
+{
+    const CWorldObjectBase* dungeon = Dungeon.Get();
+    CGameFramework* game = CGameFramework::Game.Get();
+    return dungeon && game && dungeon->GetWorld() && dungeon->GetWorld() == game->GetCurrentWorld();
+}
+
+void CGameComponent_RenderDemo::BuildDungeon()
+{
+    static const CString dungeonPath("demo.objects.dungeon");
+    static const CString pathDataPath("demo.objects.pathdata");
+    static const CString lightPath("demo.objects.dungeonlight");
+    auto* dungeon = dynamic_cast<CWorldObjectBase*>(PublishedObject(dungeonPath));
+    CWorldObjectBase* player = PlayerObject();
+    // Once per arrival, and only once the player stands in the dungeon's world.
+    if (!dungeon || dungeon == Dungeon.Get() || !dungeon->GetWorld() || !player ||
+        player->GetWorld() != dungeon->GetWorld())
+        return;
+    Dungeon = dungeon;
+    DungeonRooms.clear();
+    auto* tiles = dynamic_cast<CObjectComponent_2DTileMap*>(dungeon->GetObjectComponent(Class_CObjectComponent_2DTileMap));
+    auto* collision = dynamic_cast<CObjectComponent_2DTileMapPhysics*>(
+        dungeon->GetObjectComponent(Class_CObjectComponent_2DTileMapPhysics));
+    CResourceObject_2DTileMap* map = tiles ? tiles->GetTileMapResource() : nullptr;
+    std::unique_ptr<CXmlElement> rooms(CFileReader::ReadXmlRoot(CFile(DungeonGeneratorFile), "RoomGenerator"));
+    if (!map || !rooms)
+    {
+        CLogOutput::Printf("WARNING: demo: the dungeon has no tile map or %s did not load; no rooms\n",
+                           DungeonGeneratorFile);
+        return;
+    }
+    CDungeonGenerationData generator;
+    generator.ReadFromXML(*rooms);
+    // A paste tells the map's listeners; the bedrock filled in afterwards does not, so the map tells them once more.
+    const CWeakPointer<CResourceObject_2DTileMap> alive(map);
+    generator.GenerateMap(*map, DungeonRooms);
+    if (alive.Get())
+        map->NotifyListeners();
+    if (!alive.Get() || DungeonRooms.empty())
+    {
+        CLogOutput::Printf("WARNING: demo: no room fits the dungeon\n");
+        return;
+    }
+    if (collision)
+        collision->BuildCollisionData();
+    const float w = tiles->GetTileSizeX(), h = tiles->GetTileSizeY();
+    std::vector<C2DVector> free;
+    CDungeonGenerationData::GetUnblockedTiles(DungeonRooms[0], free, C2DVector(w, -h));
+    CLogOutput::Printf("demo: the dungeon generated %u rooms into its %u x %u map, the first with %u free cells\n",
+                       static_cast<unsigned int>(DungeonRooms.size()), map->GetWidth(), map->GetHeight(),
+                       static_cast<unsigned int>(free.size()));
+    if (free.empty())
+        return;
+    // The middle one of the first room's free cells, at its centre.
+    const C2DVector corner = free[free.size() / 2];
+    const C3DVector origin = dungeon->GetPosition();
+    DungeonStart = C3DVector(origin.X + corner.X + 0.5f * w, origin.Y + corner.Y - 0.5f * h, origin.Z);
+    player->SetPosition(C3DVector(DungeonStart.X, DungeonStart.Y, player->GetPosition().Z));
+    if (CObjectComponent_Physics* body = player->GetPhysicsComponent())
+        body->ResetPhysics();
+    if (auto* figure = dynamic_cast<CObjectComponent_SkeletalMesh*>(
+            player->GetObjectComponent(Class_CObjectComponent_SkeletalMesh)))
+        figure->SetScale(C3DVector(DungeonFigureScale, DungeonFigureScale, DungeonFigureScale));
+    if (auto* light = dynamic_cast<CWorldObjectBase*>(PublishedObject(lightPath)))
+        light->SetPosition(C3DVector(DungeonStart.X, DungeonStart.Y, light->GetPosition().Z));
+    auto* pathData = dynamic_cast<CWorldObject_PathData*>(PublishedObject(pathDataPath));
+    if (pathData)
+    {
+        pathData->SetPosition(C3DVector(DungeonStart.X, DungeonStart.Y, pathData->GetPosition().Z));
+        // As the gauntlet builds it: a node every edge length, not simplified.
+        CSmartPointer<CPathBuilder_2DTileMap> builder = new CPathBuilder_2DTileMap();
+        builder->SimplifyGraphSwitch = false;
+        builder->Build(pathData, nullptr);
+        const CResourceObject_PathData* data = pathData->GetPathData();
+        CLogOutput::Printf("demo: the path builder joins %u nodes from (%.0f, %.0f)\n",
+                           data ? data->GetNumNodes() : 0u, DungeonStart.X, DungeonStart.Y);
+        // The demo shows its graph.
+        GDebugRenderPathData = true;
+    }
+    if (!TopCamera)
+    {
+        TopCamera = new CObjectComponent_Camera();
+        TopCamera->FollowOwner = false;
+        TopCamera->SetProjectionType(PROJECTION_Orthographic);
+        // Straight down, with +y up the screen: the map's first row at the top.
+        TopCamera->SetRotation(CQuaternion(CEulerRotation(0.5f * PI, 0.5f * PI, 0.0f)));
+        TopCamera->OrthoBoundsExtent = C2DVector(0.0f, TopViewHeight);
+        TopCamera->OrthoBoundsOrigin = C2DVector(0.0f, -0.5f * TopViewHeight);
+    }
+    CLogOutput::Printf("demo: the player starts in the dungeon at (%.0f, %.0f), seen from above\n", DungeonStart.X,
+                       DungeonStart.Y);
 }
 
 // [SECTION] The turret, its darts and the barrel

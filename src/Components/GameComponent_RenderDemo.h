@@ -2,8 +2,8 @@
 // The demo's own drawing and its player: on its first update with a GL context it starts the renderer and builds a
 // program from the built-in shaders, so a run shows the device at work. It also makes a texture in code, builds a
 // heightmap and a tile sheet from its pixels and then uploads it, and loads the demo's material and builds the
-// program of its shader. It draws into player 0's viewport of the world scene graph ("GameWorld"), which the viewport
-// layout's widget keeps over the window, seen through the camera the view manager makes for that player, and it logs
+// program of its shader. It draws into player 0's viewport "player0" of the world scene graph ("GameWorld"), which the
+// viewport layout's widget keeps over the window, seen through the camera the view manager makes for that player; it logs
 // where the player, walked by its own third-person input, starts and stops; it records the player's path on its first
 // visit to the clearing and has the level's ghost replay it once the player is back. It draws everything through that
 // viewport: a tiled plane with the forest floor's material is its ground, a turning lit sphere stands in the clearing
@@ -14,7 +14,11 @@
 // and closes the command screen when its close button is pressed. Standing in for an AI's shoot action, it has the
 // clearing's turret fire a dart every second at the nearest enemy the turret perceives; it logs the darts that hit the
 // player (and keeps the HUD's health bar with the player's health then), the barrel the darts break and its blast,
-// whose reach it outlines while debug lines are on.
+// whose reach it outlines while debug lines are on. When the dungeon level arrives it generates its rooms from
+// DungeonGeneratorFile into the level's tile map, builds the map's collision, puts the player, the torch's light and
+// the path data in a free cell of the first room, builds the navigation graph there (drawn for the demo), and shows the
+// dungeon from straight above through an orthographic camera over the player.
+#include "framework/components/DungeonGenerationData.h"
 #include "framework/components/ObjectComponent_Health.h"
 #include "framework/components/ResourceObject_2DTileSheet.h"
 #include "framework/core/SharedObject.h"
@@ -32,6 +36,7 @@ class CClientShader;
 class CDemoValley;
 class CGraphicsObject_Mesh;
 class CObjectComponent_DataRecorder;
+class CObjectComponent_Camera;
 class CObjectComponent_Explosion;
 class CWorldObjectAction;
 class CObjectComponent_GraphicPlane;
@@ -71,7 +76,7 @@ public:
     const CClientShader* GetShader() const { return Shader.get(); }
     // The view of the demo's viewport; null before the first frame.
     const CClientView* GetView() const;
-    // The viewport "GameWorld" of the viewport layout the demo draws into; null before the first frame.
+    // The viewport "player0" of the viewport layout the demo draws into; null before the first frame.
     CViewport* GetViewport() const { return Viewport.Get(); }
     // The gradient texture and what is built from it, once made.
     CResourceObject_Texture* GetTexture() const { return Texture.Get(); }
@@ -87,8 +92,17 @@ public:
     // The material, once loaded.
     const CResourceObject_Material* GetMaterial() const { return Material.Get(); }
 
+    // The rooms placed in the dungeon level, in placing order; empty before it arrives.
+    const std::vector<CDungeonGenerationData::CRoom>& GetDungeonRooms() const { return DungeonRooms; }
+    // Where the player and the path data were put in the dungeon: the middle of a free cell of the first room.
+    const C3DVector& GetDungeonStart() const { return DungeonStart; }
+
     // The material the demo draws with.
     static const char* const MaterialFile;
+    // The dungeon's room-generator file.
+    static const char* const DungeonGeneratorFile;
+    // The name of the world viewport of the viewport layout.
+    static const char* const ViewportName;
     // The ground plane's material.
     static const char* const GroundMaterialFile;
     // The game property that carries the debug-lines switch to scripts.
@@ -175,6 +189,18 @@ private:
     bool BlastPending = false;
     C3DVector BlastCentre;
     CWeakPointer<CObjectComponent_Explosion> Blast;
+
+    // The dungeon ("demo.objects.dungeon"), once per arrival with the player in it: generated, collided with, the
+    // player, light and path data ("demo.objects.dungeonlight", "demo.objects.pathdata") moved into its first room
+    // and the graph built.
+    void BuildDungeon();
+    // Whether the current world is the dungeon that was built.
+    bool InDungeon() const;
+    CWeakPointer<CWorldObjectBase> Dungeon;
+    std::vector<CDungeonGenerationData::CRoom> DungeonRooms;
+    C3DVector DungeonStart;
+    // Looks straight down on the player in the dungeon; owned here, on no object.
+    CSmartPointer<CObjectComponent_Camera> TopCamera;
 };
 
 DECLARE_OBJECT_CLASS_RECORD(CGameComponent_RenderDemo)

@@ -398,7 +398,7 @@ TEST_F(UIViewportWidgetTest, TheDefaultLayoutStacksTheWorldTheUIAndTheDebugViewp
         const char* SceneGraph;
         unsigned Flags;
         const CPlayer* Player;
-    } expected[] = {{"GameWorld", "GameWorld", 7, Views->GetPlayerManager()->GetPlayer(0)},
+    } expected[] = {{"player0", "GameWorld", 7, Views->GetPlayerManager()->GetPlayer(0)},
                     {"uiview", "UI", 2, nullptr},
                     {"Debug", "Debug", 2, nullptr}};
     ASSERT_EQ(Views->GetNumViewports(), 3u);

@@ -33,8 +33,10 @@ struct SFrame
 struct SProbeRun
 {
     // Measuring starts at this frame at the earliest, and once the game script's trip to the hollow and back has
-    // ended (the clearing activated after the hollow), followed by some seconds of play for the fades.
+    // ended (the clearing activated after the hollow) and, where the tour goes on, the dungeon has been built, followed
+    // by some seconds of play for the fades.
     int FirstMeasured = 0;
+    bool WaitForDungeon = false;
     int StartedAt = -1;
     size_t Measured = 0;
     std::vector<SFrame> Frames;
@@ -59,11 +61,13 @@ public:
             InHollow.store(true);
         else if (InHollow.load() && line.find("clearing: clearing activated") != std::string::npos)
             Back.store(true);
+        else if (Back.load() && line.find("demo: the player starts in the dungeon") != std::string::npos)
+            InDungeon.store(true);
     }
     void Update(float dt) override
     {
         ++Frame;
-        if (Back.load())
+        if (Back.load() && (!Probed.WaitForDungeon || InDungeon.load()))
         {
             SettledTime += dt;
             ++SettledFrames;
@@ -99,6 +103,7 @@ public:
     int Frame = 0;
     std::atomic<bool> InHollow{false};
     std::atomic<bool> Back{false};
+    std::atomic<bool> InDungeon{false};
     double SettledTime = 0;
     int SettledFrames = 0;
     size_t Last = 0;
@@ -131,6 +136,8 @@ protected:
     // returns the log.
     std::string RunDemo(int copies, int firstMeasured, size_t measured)
     {
+        // A scaled game stays in its clearing (the dungeon would be one level, not the copies); the demo's own size
+        // goes on to the dungeon, and is measured there.
         CopyScaledDemoGame(std::string(TEST_DATA_DIR) + "/../../resources", Folder.Path(), copies);
         // A finger held through the measured frames keeps the marker quad drawn. It rests on the ground at the
         // player's feet, so the player stays where it is.
@@ -145,6 +152,7 @@ protected:
         setenv(CHostEventScript::EnvironmentVariable, "run.events", 1);
         Probed = SProbeRun();
         Probed.FirstMeasured = firstMeasured;
+        Probed.WaitForDungeon = copies == 1;
         Probed.Measured = measured;
         Probed.Frames.reserve(measured);
         const char* argv[] = {"hollowpine"};
@@ -183,9 +191,10 @@ protected:
 // Runs the sound thread with the rest of the program.
 TEST_F(ThreadDemoFrameAllocation, WarmFramesTakeNoBlockInEngineCode)
 {
-    // Measured after the game script's trip through the loading screen and its fades.
+    // Measured in the dungeon, after the game script's trips through the loading screen and their fades.
     const std::string log = RunDemo(1, 450, 100);
     ASSERT_EQ(Probed.Frames.size(), Probed.Measured) << log.substr(log.size() > 20000 ? log.size() - 20000 : 0);
+    EXPECT_NE(log.find("demo: the player starts in the dungeon"), std::string::npos);
     // The scripts' timers ran meanwhile.
     EXPECT_NE(log.find("hollowpinestorm: heartbeat at"), std::string::npos);
     EXPECT_NE(log.find("ranger: round at game time"), std::string::npos);

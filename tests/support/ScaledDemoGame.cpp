@@ -171,4 +171,12 @@ void CopyScaledDemoGame(const std::string& resources, const std::string& folder,
         text.replace(trip, end - trip, "local trip = {}");
         std::ofstream(script, std::ios::binary | std::ios::trunc) << text;
     }
+    // Copied, it does not go on to the dungeon either: the frames measured are the scaled clearing's.
+    const size_t dungeon = text.find("local dungeonFrame = ");
+    if (dungeon != std::string::npos && count > 1)
+    {
+        const size_t end = text.find('\n', dungeon);
+        text.replace(dungeon, end - dungeon, "local dungeonFrame = nil");
+        std::ofstream(script, std::ios::binary | std::ios::trunc) << text;
+    }
 }

@@ -11,5 +11,5 @@ std::string ScaleDemoLevel(const std::string& level, int count);
 
 // Copies the demo game's loose files from the resources folder into <folder>/resources, without the package built
 // from them, with the demo level copied count times, the physics world's size grown to hold the copies, and the game
-// script's trip to another level left out.
+// script's trip on to the dungeon left out when copied more than once.
 void CopyScaledDemoGame(const std::string& resources, const std::string& folder, int count);

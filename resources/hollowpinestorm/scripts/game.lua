@@ -26,6 +26,10 @@ local hollow = "resources/hollowpinestorm/levels/hollow.xml"
 local loadingFrame = 128
 local tripState = "home"
 local walkFrame = nil
+-- After the ghost has been seen, on to the dungeon, a level of rooms the demo generates at its arrival, again through
+-- the loading screen.
+local dungeon = "resources/hollowpinestorm/levels/dungeon.xml"
+local dungeonFrame = 445
 -- The push toward the door, added to the player's velocity every frame of the walk: more than its deceleration (20
 -- units a second, each second) takes off in the longest frame, 0.1 s, so it gets there at any frame rate.
 local push = 2.5
@@ -111,6 +115,12 @@ function Update(dt)
         UIShowScreen("resources/hollowpinestorm/ui/loadingscreen.obx", "loading")
         print("hollowpinestorm: loading " .. hollow)
     end
+    if dungeonFrame and frames == dungeonFrame and tripState == "back" and OnTour() then
+        tripState = "dungeon"
+        SetProperty("game.ui.selectedlevel", dungeon)
+        UIShowScreen("resources/hollowpinestorm/ui/loadingscreen.obx", "loading")
+        print("hollowpinestorm: loading " .. dungeon)
+    end
     if tripState == "hollow" and walkFrame and frames >= walkFrame then
         local player = GetPlayerWorldObject(0)
         if frames == walkFrame then
@@ -165,6 +175,8 @@ function OnWorldActivate()
     elseif tripState == "leaving" then
         tripState = "back"
         TellWhereTheyArrived()
+    elseif tripState == "dungeon" then
+        print("hollowpinestorm: down in the dungeon")
     end
 end
 

@@ -7,6 +7,7 @@
 #include "Platform/Platform_Blackberry/PlatformServices.h"
 #include "Platform/host/HostEventQueue.h"
 #include "Platform/host/HostEventScript.h"
+#include "Platform/host/HostRandomSeed.h"
 #include "Platform/host/HostWindow.h"
 #include "framework/core/LogOutput.h"
 #include "framework/core/StopRequest.h"
@@ -446,9 +447,10 @@ int RunPlatformEntry(ApplicationFactory factory, int argc, const char** argv)
     CString commandLine;
     for (size_t i = 1; i < sizeof(arguments) / sizeof(arguments[0]); ++i)
         commandLine += CString(arguments[i]) + " ";
-    // The event script, read above, decides the seed of the draws that the first level's objects already take.
+    // The event script, read above, decides the seed of the draws that the first level's objects already take, unless
+    // the environment names one.
     const bool scripted = !script.IsEmpty();
-    std::srand(scripted ? ScriptedRunSeed : static_cast<unsigned int>(std::time(nullptr)));
+    std::srand(CHostRandomSeed::Choose(scripted ? ScriptedRunSeed : static_cast<unsigned int>(std::time(nullptr))));
     TimeInit();
     ScriptedSeconds = 0.0;
     const CInputControl_Key::ClockFunction oldKeyClock = scripted ? CInputControl_Key::SetClock(ScriptedClock) : nullptr;
