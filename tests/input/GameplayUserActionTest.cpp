@@ -173,7 +173,7 @@ TEST_F(GameplayUserActionTest, RollPlaysForwardrollAt400AlongTheLocalXAxis)
     EXPECT_EQ(action->GetAnimation(), "forwardroll");
     EXPECT_EQ(action->GetRollSpeed(), 400.0f);
     EXPECT_EQ(action->GetBlendTime(), 0.25f);
-    EXPECT_EQ(action->GetCustomEventOffset(), 0.5f);
+    EXPECT_EQ(action->GetBlendOutTime(), 0.5f);
     EXPECT_TRUE(action->GetCancelWhenUnplayable());
     EXPECT_FALSE(action->GetStopMotion());
     EXPECT_FALSE(action->IsLooping());
