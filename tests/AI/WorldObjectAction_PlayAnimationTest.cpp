@@ -255,6 +255,18 @@ TEST_F(PlayAnimationActionTest, CancellingFinishesThroughTheEndThePlayerReports)
     Player->UnRegisterAnimationEventListener(watch);
 }
 
+// A player that goes while its sequence plays can never report the end: the action ends at its next update.
+TEST_F(PlayAnimationActionTest, AnActionWhosePlayerWentEndsAtItsNextUpdate)
+{
+    MakeActor({"wave"});
+    auto* action = Start(new CWorldObjectAction_PlayAnimation(*Actor, CString("wave"), true, 0.5f, -1.0f, true, true));
+    Manager->Update(0.1f);
+    EXPECT_TRUE(Running(action));
+    Actor->RemoveObjectComponent(*Player, true);
+    Manager->Update(0.1f);
+    EXPECT_TRUE(Manager->GetQueue().empty());
+}
+
 // A flinch that loops gives up once it has run more than 5 s, stopping its sequence.
 TEST_F(PlayAnimationActionTest, ATakeHitThatLastsLongerEndsAfterJustOverFiveSeconds)
 {

@@ -4,9 +4,11 @@
 
 #include "framework/AI/WorldObjectAction.h"
 #include "framework/core/BaseString.h"
+#include "framework/core/SharedObject.h"
 #include "framework/graphics/Animation/AnimationSequenceEventListener.h"
 
 class CInterface_SimpleAnimationPlayer;
+class CObjectComponentBase;
 
 class CWorldObjectAction_PlayAnimation : public CWorldObjectAction, public CAnimationSequenceEventListener
 {
@@ -19,7 +21,7 @@ public:
     // sequence cannot start; stopOnActivation: the object's physics velocity is zeroed when it starts.
     CWorldObjectAction_PlayAnimation(CWorldObjectBase& object, const CString& animation, bool loop, float blendInTime,
                                      float blendOutTime, bool finishIfNotPlayed, bool stopOnActivation);
-    // Stops listening to the player it registered with, when that player is still there.
+    // Leaves the player it registered with, when that player is still there.
     ~CWorldObjectAction_PlayAnimation() override;
 
     CString GetDebugText() const override { return CString("PlayAnimation"); }
@@ -27,6 +29,8 @@ public:
     void Activate() override;
     // Tells the listeners, then stops listening to the player.
     void Deactivate() override;
+    // A started sequence whose player has gone can never be reported ended: the action ends then.
+    void Update(float dt) override;
     bool IsFinished() const override { return GetFinishedFlag(); }
     // Stops the sequence this action started; the player's report of its end finishes the action.
     void Cancel() override;
@@ -48,6 +52,9 @@ protected:
     CWorldObjectAction_PlayAnimation(const CString& animation, bool loop, float blendInTime, float blendOutTime,
                                      bool finishIfNotPlayed, bool stopOnActivation);
     CInterface_SimpleAnimationPlayer* FindPlayer() const;
+    // The player this action registered with, while it exists.
+    CInterface_SimpleAnimationPlayer* ListenedPlayer() const;
+    void StopListening();
     // Cancel of this class, for members whose own rules end them.
     void CancelPlayback();
 
@@ -59,7 +66,7 @@ private:
     bool StopOnActivation = true;
     bool Started = false;
     bool Loop = false;
-    bool Listening = false;
+    CWeakPointer<CObjectComponentBase> Listened;
 };
 
 DECLARE_OBJECT_CLASS_RECORD(CWorldObjectAction_PlayAnimation)

@@ -18,7 +18,11 @@ public:
     // Stops the object before the animation starts.
     void Activate() override;
     // Counts the time only: dying is not cut short.
-    void Update(float dt) override { Elapsed += dt; }
+    void Update(float dt) override
+    {
+        Elapsed += dt;
+        CWorldObjectAction_PlayAnimation::Update(dt);
+    }
     CString GetDebugText() const override { return CString("TakeHitAndDie"); }
     unsigned int GetPriority() const override { return Priority; }
 };

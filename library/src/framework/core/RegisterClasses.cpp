@@ -4,19 +4,6 @@
 #include "framework/core/ClassHolder.h"
 
 #include "Platform/Platform_Blackberry/Platform.h"
-#include "framework/AI/WorldObjectAction_GotoSleep.h"
-#include "framework/AI/WorldObjectAction_Jump.h"
-#include "framework/AI/WorldObjectAction_Land.h"
-#include "framework/AI/WorldObjectAction_MeleeAttack.h"
-#include "framework/AI/WorldObjectAction_PlayAnimation.h"
-#include "framework/AI/WorldObjectAction_Roll.h"
-#include "framework/AI/WorldObjectAction_SelfDestruct.h"
-#include "framework/AI/WorldObjectAction_Shoot.h"
-#include "framework/AI/WorldObjectAction_StartFire.h"
-#include "framework/AI/WorldObjectAction_StopFire.h"
-#include "framework/AI/WorldObjectAction_TakeHit.h"
-#include "framework/AI/WorldObjectAction_TakeHitAndDie.h"
-#include "framework/AI/WorldObjectAction_WakeUp.h"
 #include "framework/AI/goals/AIArrivalTestModifier.h"
 #include "framework/AI/goals/AIArrivalTestModifier_WheeledVehicle.h"
 #include "framework/AI/goals/AIComputeDestinationModifier.h"
@@ -909,33 +896,6 @@ IMPLEMENT_OBJECT_CLASS_RECORD(CObjectComponent_2DTileMap, &Class_CObjectComponen
                               return new CObjectComponent_2DTileMap(Class_CObjectComponent_2DTileMap.GetUniqueObjectName());)
 IMPLEMENT_OBJECT_CLASS_RECORD(CObjectComponent_2DTileMapPhysics, &Class_CObjectComponent_Physics,
                               return new CObjectComponent_2DTileMapPhysics(Class_CObjectComponent_2DTileMapPhysics.GetUniqueObjectName());)
-// The action family: every action is named from the plain object counter, whatever its class.
-IMPLEMENT_OBJECT_CLASS_RECORD(CWorldObjectAction_PlayAnimation, &Class_CWorldObjectAction,
-                              return new CWorldObjectAction_PlayAnimation();)
-IMPLEMENT_OBJECT_CLASS_RECORD(CWorldObjectAction_TakeHit, &Class_CWorldObjectAction_PlayAnimation,
-                              return new CWorldObjectAction_TakeHit();)
-IMPLEMENT_OBJECT_CLASS_RECORD(CWorldObjectAction_TakeHitAndDie, &Class_CWorldObjectAction_PlayAnimation,
-                              return new CWorldObjectAction_TakeHitAndDie();)
-IMPLEMENT_OBJECT_CLASS_RECORD(CWorldObjectAction_Land, &Class_CWorldObjectAction_PlayAnimation,
-                              return new CWorldObjectAction_Land();)
-IMPLEMENT_OBJECT_CLASS_RECORD(CWorldObjectAction_Roll, &Class_CWorldObjectAction_PlayAnimation,
-                              return new CWorldObjectAction_Roll();)
-IMPLEMENT_OBJECT_CLASS_RECORD(CWorldObjectAction_Jump, &Class_CWorldObjectAction,
-                              return new CWorldObjectAction_Jump();)
-IMPLEMENT_OBJECT_CLASS_RECORD(CWorldObjectAction_GotoSleep, &Class_CWorldObjectAction_PlayAnimation,
-                              return new CWorldObjectAction_GotoSleep();)
-IMPLEMENT_OBJECT_CLASS_RECORD(CWorldObjectAction_WakeUp, &Class_CWorldObjectAction_PlayAnimation,
-                              return new CWorldObjectAction_WakeUp();)
-IMPLEMENT_OBJECT_CLASS_RECORD(CWorldObjectAction_SelfDestruct, &Class_CWorldObjectAction_PlayAnimation,
-                              return new CWorldObjectAction_SelfDestruct();)
-IMPLEMENT_OBJECT_CLASS_RECORD(CWorldObjectAction_MeleeAttack, &Class_CWorldObjectAction_PlayAnimation,
-                              return new CWorldObjectAction_MeleeAttack();)
-IMPLEMENT_OBJECT_CLASS_RECORD(CWorldObjectAction_Shoot, &Class_CWorldObjectAction_PlayAnimation,
-                              return new CWorldObjectAction_Shoot();)
-IMPLEMENT_OBJECT_CLASS_RECORD(CWorldObjectAction_StartFire, &Class_CWorldObjectAction_PlayAnimation,
-                              return new CWorldObjectAction_StartFire();)
-IMPLEMENT_OBJECT_CLASS_RECORD(CWorldObjectAction_StopFire, &Class_CWorldObjectAction_PlayAnimation,
-                              return new CWorldObjectAction_StopFire();)
 IMPLEMENT_OBJECT_CLASS_RECORD(CGameplayUserAction, &Class_CObjectBase,
                               return new CGameplayUserAction(Class_CObjectBase.GetUniqueObjectName());)
 IMPLEMENT_OBJECT_CLASS_RECORD(CGameplayUserAction_Jump, &Class_CGameplayUserAction,
