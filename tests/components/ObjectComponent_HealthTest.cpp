@@ -55,11 +55,23 @@ public:
         Playing = true;
         return true;
     }
-    void RegisterAnimationEventListener(CAnimationSequenceEventListener&) override {}
-    void UnRegisterAnimationEventListener(CAnimationSequenceEventListener&) override {}
+    void RegisterAnimationEventListener(CAnimationSequenceEventListener& listener) override { Listener = &listener; }
+    void UnRegisterAnimationEventListener(CAnimationSequenceEventListener& listener) override
+    {
+        if (Listener == &listener)
+            Listener = nullptr;
+    }
     void SetPlaybackProperty(const CString&, const CProperty&) override {}
     bool IsAnimSequencePlaying() const override { return Playing; }
+    // The sequence ran out: the listener hears it.
+    void End()
+    {
+        Playing = false;
+        if (Listener)
+            Listener->OnAnimationSequenceEnd(nullptr);
+    }
     bool Playing = false;
+    CAnimationSequenceEventListener* Listener = nullptr;
     std::vector<std::string>& Log;
 };
 
@@ -189,9 +201,11 @@ TEST_F(HealthTest, HitsDuringTheReactionOnlyRecordAndALethalHitDiesAfterItsAnima
     EXPECT_EQ(health->GetLastAttacker(), nullptr);
     EXPECT_TRUE(health->HasBeenHit());
 
-    // The reaction gives up after half a second; the next hit counts again.
-    actions->Update(0.3f);
-    actions->Update(0.3f);
+    // The reaction gives up once it has run more than 5 s; the next hit counts again.
+    for (int i = 0; i < 10; ++i)
+        actions->Update(0.5f);
+    EXPECT_FALSE(actions->GetQueue().empty());
+    actions->Update(0.1f);
     EXPECT_TRUE(actions->GetQueue().empty());
     health->TakeHit(3.0f, C3DVector(), attacker);
     EXPECT_EQ(health->GetHealth(), 4.0f);
@@ -206,7 +220,7 @@ TEST_F(HealthTest, HitsDuringTheReactionOnlyRecordAndALethalHitDiesAfterItsAnima
     EXPECT_FALSE(guard->IsToBeDeleted());
     actions->Update(5.0f);
     EXPECT_FALSE(guard->IsToBeDeleted());
-    player->Playing = false;
+    player->End();
     actions->Update(0.1f);
     EXPECT_TRUE(guard->IsToBeDeleted());
 

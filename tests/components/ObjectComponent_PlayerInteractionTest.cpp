@@ -196,7 +196,7 @@ TEST_F(PlayerInteractionTest, TheInteractorPlaysTheAnimationOnceAndARefusalChang
     EXPECT_EQ(pull->GetAnimation(), "pull");
     EXPECT_FALSE(pull->IsLooping());
     EXPECT_EQ(pull->GetBlendTime(), 0.1f);
-    EXPECT_EQ(pull->GetCustomEventOffset(), -1.0f);
+    EXPECT_EQ(pull->GetBlendOutTime(), -1.0f);
     EXPECT_TRUE(pull->GetCancelWhenUnplayable());
     EXPECT_TRUE(pull->GetStopMotion());
 

@@ -592,7 +592,7 @@ TEST_F(ScriptGameplayTest, Animation_QueuedActionAndPlaybackParameters)
     // Queued, but with no player to play it the action cancels itself.
     Run("Actor:PlayAnimation('Wave')");
     ASSERT_EQ(manager.GetQueue().size(), 1u);
-    EXPECT_TRUE(manager.GetQueue()[0]->GetFinishedFlag());
+    EXPECT_TRUE(manager.GetQueue()[0]->IsFinished());
     // The cancelled action ends with the next update.
     manager.Update(0.0f);
     EXPECT_TRUE(manager.GetQueue().empty());
@@ -611,9 +611,22 @@ TEST_F(ScriptGameplayTest, Animation_QueuedActionAndPlaybackParameters)
     ASSERT_EQ(manager.GetQueue().size(), 1u);
     auto* wave = dynamic_cast<CWorldObjectAction_PlayAnimation*>(manager.GetQueue()[0].Get());
     ASSERT_NE(wave, nullptr);
-    EXPECT_FALSE(wave->GetFinishedFlag());
+    EXPECT_FALSE(wave->IsFinished());
     EXPECT_TRUE(wave->GetStopMotion());
     ASSERT_EQ(player.Listeners.size(), 1u);
+    // A second one waits behind the first (same priority), which ends when the player reports the sequence's end.
+    Run("Actor:PlayAnimation('Wave')");
+    ASSERT_EQ(manager.GetQueue().size(), 2u);
+    const unsigned int waiting = manager.GetQueue()[1]->GetActionID();
+    manager.Update(0.1f);
+    EXPECT_FALSE(wave->IsFinished());
+    player.Listeners[0]->OnAnimationSequenceEnd(nullptr);
+    manager.Update(0.1f);
+    ASSERT_EQ(manager.GetQueue().size(), 1u);
+    EXPECT_EQ(manager.GetQueue()[0].Get(), manager.GetQueuedAction(waiting));
+    ASSERT_EQ(player.Played.size(), 2u);
+    ASSERT_EQ(player.Listeners.size(), 1u);
+    EXPECT_EQ(player.Listeners[0], dynamic_cast<CAnimationSequenceEventListener*>(manager.GetQueuedAction(waiting)));
 
     // An animation that cannot play cancels its action.
     CWorldObject& other = Object("Other");
@@ -623,7 +636,7 @@ TEST_F(ScriptGameplayTest, Animation_QueuedActionAndPlaybackParameters)
     ASSERT_EQ(otherPlayer.Played.size(), 1u);
     EXPECT_EQ(otherPlayer.Played[0], "Dance 0 0.50 -1.00");
     ASSERT_EQ(otherManager.GetQueue().size(), 1u);
-    EXPECT_TRUE(otherManager.GetQueue()[0]->GetFinishedFlag());
+    EXPECT_TRUE(otherManager.GetQueue()[0]->IsFinished());
 
     struct Case
     {

@@ -152,7 +152,12 @@ TEST_F(GameplayUserActionTest, JumpAndRollNeedABipedOnTheGround)
     EXPECT_TRUE(roll->IsValid(*ThePlayer));
     jump->Execute(*ThePlayer);
     ASSERT_NE(dynamic_cast<CWorldObjectAction_Jump*>(Running()), nullptr);
+    EXPECT_EQ(Running()->GetPriority(), 201u);
+    EXPECT_FALSE(Running()->HasMovementControl());
     EXPECT_NEAR(Hero->GetDesiredVelocity().Z, Hero->GetJumpSpeed(), 1e-3f);
+    // The jump is over after one manager update: it holds nothing back while the biped is in the air.
+    Actions->Update(0.0f);
+    EXPECT_EQ(Running(), nullptr);
     // In the air neither is valid.
     for (int i = 0; i < 3; ++i)
         Hero->Update(0.05f);
@@ -170,10 +175,11 @@ TEST_F(GameplayUserActionTest, RollPlaysForwardrollAt400AlongTheLocalXAxis)
     roll->Execute(*ThePlayer);
     auto* action = dynamic_cast<CWorldObjectAction_Roll*>(Running());
     ASSERT_NE(action, nullptr);
+    EXPECT_EQ(action->GetPriority(), 201u);
     EXPECT_EQ(action->GetAnimation(), "forwardroll");
     EXPECT_EQ(action->GetRollSpeed(), 400.0f);
     EXPECT_EQ(action->GetBlendTime(), 0.25f);
-    EXPECT_EQ(action->GetCustomEventOffset(), 0.5f);
+    EXPECT_EQ(action->GetBlendOutTime(), 0.5f);
     EXPECT_TRUE(action->GetCancelWhenUnplayable());
     EXPECT_FALSE(action->GetStopMotion());
     EXPECT_FALSE(action->IsLooping());

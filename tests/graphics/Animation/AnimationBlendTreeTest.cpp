@@ -252,6 +252,80 @@ TEST_F(AnimationBlendTreeTest, AListenerMayUnregisterOthersOrClearTheTreeWhileBe
     Tree.Update(0.6f);
 }
 
+// Begin and end are told once per played sequence: at the play, and when it runs out or is stopped; a loop ends only
+// when stopped, a name the sets lack tells nothing, and playing over a sequence starts the new one without ending it.
+TEST_F(AnimationBlendTreeTest, ListenersHearTheBeginAndTheEndOfEachPlayedSequence)
+{
+    struct CEnds : CAnimationSequenceEventListener
+    {
+        void OnAnimationSequenceBegin(CAnimationSequenceBase* sequence) override { Tell("begin ", sequence); }
+        void OnAnimationSequenceEnd(CAnimationSequenceBase* sequence) override { Tell("end ", sequence); }
+        void Tell(const char* what, CAnimationSequenceBase* sequence)
+        {
+            Heard.push_back(what + std::string(sequence->GetSequenceName().GetString().c_str()));
+        }
+        std::vector<std::string> Heard;
+    } ends;
+    Tree.RegisterAnimationEventListener(ends);
+    EXPECT_FALSE(Tree.PlayAnimSequenceVariation(CString("jump"), false, 0.0f, -1.0f));
+    ASSERT_TRUE(Tree.PlayAnimSequenceVariation(CString("roll"), false, 0.0f, -1.0f));
+    Tree.Update(0.6f);
+    Tree.Update(0.6f);
+    Tree.Update(0.6f);
+    ASSERT_TRUE(Tree.PlayAnimSequence(CString("idle"), true, 0.0f, -1.0f));
+    Tree.Update(5.0f);
+    ASSERT_TRUE(Tree.PlayAnimSequence(CString("roll"), false, 0.0f, -1.0f));
+    Tree.StopCurrentAnimSequence();
+    Tree.StopCurrentAnimSequence();
+    Tree.Update(0.1f);
+    EXPECT_EQ(ends.Heard, (std::vector<std::string>{"begin roll", "end roll", "begin idle", "begin roll", "end roll"}));
+
+    // Without a sequence node to play on, a sequence begins and ends at once.
+    ends.Heard.clear();
+    Tree.SetDefaultSequenceNode(nullptr);
+    ASSERT_TRUE(Tree.PlayAnimSequence(CString("roll"), false, 0.0f, -1.0f));
+    EXPECT_EQ(ends.Heard, (std::vector<std::string>{"begin roll", "end roll"}));
+    Tree.UnRegisterAnimationEventListener(ends);
+}
+
+// A listener told of an end may unregister others or end the tree itself; the walk stops telling at once.
+TEST_F(AnimationBlendTreeTest, AListenerMayEndTheTreeWhileHearingAnEnd)
+{
+    struct CEnder : CAnimationSequenceEventListener
+    {
+        void OnAnimationSequenceEnd(CAnimationSequenceBase*) override
+        {
+            ++Ends;
+            if (OnEnd)
+                OnEnd();
+        }
+        int Ends = 0;
+        std::function<void()> OnEnd;
+    } first, second, third;
+    CSmartPointer<CAnimationBlendTree> tree(new CAnimationBlendTree(Name("Held")));
+    tree->ReadFromXML(*Parse(TreeXml));
+    tree->AddAnimationSet(*Set);
+    tree->WireToWorldObject(nullptr);
+    first.OnEnd = [&] { tree->UnRegisterAnimationEventListener(second); };
+    second.OnEnd = [&] { tree = nullptr; };
+    for (CEnder* listener : {&first, &second, &third})
+        tree->RegisterAnimationEventListener(*listener);
+    ASSERT_TRUE(tree->PlayAnimSequence(CString("roll"), false, 0.0f, -1.0f));
+    tree->StopCurrentAnimSequence();
+    EXPECT_EQ(second.Ends, 0);
+    EXPECT_EQ(third.Ends, 1);
+    // The one that ends the tree comes before the third, who is not told any more.
+    first.OnEnd = nullptr;
+    tree->UnRegisterAnimationEventListener(third);
+    tree->RegisterAnimationEventListener(second);
+    tree->RegisterAnimationEventListener(third);
+    ASSERT_TRUE(tree->PlayAnimSequence(CString("roll"), false, 0.0f, -1.0f));
+    tree->Update(1.5f);
+    EXPECT_EQ(tree.Get(), nullptr);
+    EXPECT_EQ(second.Ends, 1);
+    EXPECT_EQ(third.Ends, 1);
+}
+
 // A custom event reaches every listener once: the few a tree usually has without a heap block, many more as well.
 TEST_F(AnimationBlendTreeTest, ACustomEventReachesEveryListenerAndAFewTakeNoHeapBlock)
 {

@@ -27,6 +27,8 @@ CWorldObjectAction::CWorldObjectAction(CWorldObjectBase& owner)
 {
 }
 
+CWorldObjectAction::CWorldObjectAction() : CObjectBase(Class_CObjectBase.GetUniqueObjectName()) {}
+
 CWorldObjectAction::~CWorldObjectAction() = default;
 
 void CWorldObjectAction::Activate()

@@ -19,6 +19,8 @@ public:
 
     // Named from the plain object counter, whatever the action's own class.
     explicit CWorldObjectAction(CWorldObjectBase& owner);
+    // Made by class name: no owner.
+    CWorldObjectAction();
     // Tells no one.
     ~CWorldObjectAction() override;
 

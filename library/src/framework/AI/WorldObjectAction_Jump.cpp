@@ -2,18 +2,36 @@
 
 #include "framework/components/ObjectComponent_BipedPhysics.h"
 #include "framework/core/WorldObjectBase.h"
+#include "framework/physics/PhysicsWorldBase.h"
+
+namespace
+{
+CObjectComponent_BipedPhysics* BipedOf(const CWorldObjectBase* object)
+{
+    return object ? dynamic_cast<CObjectComponent_BipedPhysics*>(object->GetPhysicsComponent()) : nullptr;
+}
+} // namespace
 
 void CWorldObjectAction_Jump::Activate()
 {
     CWorldObjectAction::Activate();
-    CWorldObjectBase* object = Object.Get();
-    auto* biped = object ? dynamic_cast<CObjectComponent_BipedPhysics*>(object->GetPhysicsComponent()) : nullptr;
+    CObjectComponent_BipedPhysics* biped = BipedOf(Object.Get());
     if (!biped)
+    {
+        SetFinished();
         return;
-    // The biped adds what it is given along its up axis and keeps the rest as commanded.
-    C3DVector velocity = biped->GetDesiredVelocity();
-    const int axis = biped->GetGravityAxis();
-    float& up = axis == 0 ? velocity.X : (axis == 1 ? velocity.Y : velocity.Z);
-    up = biped->GetJumpSpeed();
-    biped->SetVelocity(velocity);
+    }
+    biped->SetPhysicsMode(CObjectComponent_BipedPhysics::PhysicsMode_InAir);
+    const CPhysicsWorldBase* world = biped->GetPhysicsWorld();
+    const C3DVector up = (world ? world->AccelerationDueToGravity : C3DVector(0.0f, 0.0f, 1000.0f)).GetUnitOrZero();
+    biped->SetVelocity(biped->GetDesiredVelocity() + up * biped->GetJumpSpeed());
+    SetFinished();
+}
+
+bool CWorldObjectAction_Jump::IsFinished() const
+{
+    if (GetFinishedFlag())
+        return true;
+    const CObjectComponent_BipedPhysics* biped = BipedOf(Object.Get());
+    return !biped || biped->IsOnGround();
 }

@@ -1,12 +1,16 @@
 #pragma once
-// The landing animation of a biped coming down after a long fall; it does not stop the biped's motion.
+// The landing animation of a biped coming down after a long fall; it does not stop the biped's motion, nor block
+// its movement input.
 
 #include "framework/AI/WorldObjectAction_PlayAnimation.h"
 
 class CWorldObjectAction_Land : public CWorldObjectAction_PlayAnimation
 {
 public:
-    // "land", blended over 0.25 s, the other play-animation settings at their defaults.
+    DECLARE_OBJECT_CLASS()
+
+    CWorldObjectAction_Land() = default;
+    // "land", blended in over 0.25 s.
     explicit CWorldObjectAction_Land(CWorldObjectBase& object)
         : CWorldObjectAction_PlayAnimation(object, CString("land"), false, 0.25f, -1.0f, true, false)
     {
@@ -16,3 +20,5 @@ public:
     unsigned int GetPriority() const override { return 200; }
     bool HasMovementControl() const override { return false; }
 };
+
+DECLARE_OBJECT_CLASS_RECORD(CWorldObjectAction_Land)

@@ -9,6 +9,9 @@
 class CWorldObjectAction_MeleeAttack : public CWorldObjectAction_PlayAnimation
 {
 public:
+    DECLARE_OBJECT_CLASS()
+
+    CWorldObjectAction_MeleeAttack() = default;
     CWorldObjectAction_MeleeAttack(CWorldObjectBase& object, const CString& animation, bool looping, float blendTime,
                                    float eventTime, bool cancelWhenUnplayable, bool stopMotion,
                                    CWorldObjectBase* target)
@@ -30,3 +33,5 @@ private:
     float ElapsedTime = 0.0f;
     bool Struck = false;
 };
+
+DECLARE_OBJECT_CLASS_RECORD(CWorldObjectAction_MeleeAttack)

@@ -9,6 +9,10 @@
 class CWorldObjectAction_Shoot : public CWorldObjectAction_PlayAnimation
 {
 public:
+    DECLARE_OBJECT_CLASS()
+
+    // Made by class name: "shoot", blended in over 0.1 s.
+    CWorldObjectAction_Shoot() : CWorldObjectAction_PlayAnimation(CString("shoot"), false, 0.1f, -1.0f, true, true) {}
     CWorldObjectAction_Shoot(CWorldObjectBase& object, const CString& animation, bool looping, float blendTime,
                              float eventTime, bool cancelWhenUnplayable, bool stopMotion, const CQuaternion& facing,
                              bool turnOnStart, CWorldObjectBase* target)
@@ -24,6 +28,7 @@ public:
     CString GetDebugText() const override { return CString("Shoot"); }
     // Once the shot is out, anything may take over.
     unsigned int GetPriority() const override { return Fired ? 0u : 200u; }
+    bool HasMovementControl() const override { return !Fired; }
     // Fires once; later calls do nothing.
     void Fire();
 
@@ -36,6 +41,8 @@ private:
     CQuaternion Facing;
     float ElapsedTime = 0.0f;
     bool Fired = false;
-    bool TurnOnStart;
+    bool TurnOnStart = false;
     CWeakPointer<CWorldObjectBase> Target;
 };
+
+DECLARE_OBJECT_CLASS_RECORD(CWorldObjectAction_Shoot)

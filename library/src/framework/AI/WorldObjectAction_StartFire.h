@@ -8,6 +8,9 @@
 class CWorldObjectAction_StartFire : public CWorldObjectAction_PlayAnimation
 {
 public:
+    DECLARE_OBJECT_CLASS()
+
+    CWorldObjectAction_StartFire() = default;
     // "startfire", blended over 0.1 s, not cancelled when it cannot play. An empty weapon name is the first
     // projectile weapon.
     CWorldObjectAction_StartFire(CWorldObjectBase& object, const CQuaternion& facing, CWorldObjectBase* target,
@@ -16,6 +19,8 @@ public:
     void Activate() override;
     CString GetDebugText() const override { return CString("StartFire"); }
     unsigned int GetPriority() const override { return 200; }
+    bool HasMovementControl() const override { return false; }
+    bool PausesAI() const override { return false; }
 
     const CQuaternion& GetFacing() const { return Facing; }
     CWorldObjectBase* GetTarget() const { return Target.Get(); }
@@ -25,6 +30,8 @@ public:
 private:
     CQuaternion Facing;
     CWeakPointer<CWorldObjectBase> Target;
-    bool FollowTarget;
+    bool FollowTarget = false;
     CString WeaponName;
 };
+
+DECLARE_OBJECT_CLASS_RECORD(CWorldObjectAction_StartFire)

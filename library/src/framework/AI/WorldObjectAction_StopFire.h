@@ -8,6 +8,9 @@
 class CWorldObjectAction_StopFire : public CWorldObjectAction_PlayAnimation
 {
 public:
+    DECLARE_OBJECT_CLASS()
+
+    CWorldObjectAction_StopFire() = default;
     // "stopfire", blended over 0.1 s, cancelled when it cannot play, stopping the object.
     CWorldObjectAction_StopFire(CWorldObjectBase& object, const CQuaternion& facing, CWorldObjectBase* target);
 
@@ -15,6 +18,7 @@ public:
     CString GetDebugText() const override { return CString("StopFire"); }
     // Outranks the start, so it replaces a running one.
     unsigned int GetPriority() const override { return 201; }
+    bool HasMovementControl() const override { return false; }
 
     const CQuaternion& GetFacing() const { return Facing; }
 
@@ -22,3 +26,5 @@ private:
     CQuaternion Facing;
     CWeakPointer<CWorldObjectBase> Target;
 };
+
+DECLARE_OBJECT_CLASS_RECORD(CWorldObjectAction_StopFire)

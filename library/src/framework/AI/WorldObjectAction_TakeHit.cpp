@@ -2,19 +2,17 @@
 
 #include "framework/core/WorldObjectBase.h"
 
-CWorldObjectAction_TakeHit::CWorldObjectAction_TakeHit(CWorldObjectBase& object, const CString& animation, bool loop,
-                                                       float blendTime, float customEventOffset,
-                                                       bool cancelWhenUnplayable, bool stopMotion,
-                                                       const C3DVector& hitPosition, CWorldObjectBase* attacker)
-    : CWorldObjectAction_PlayAnimation(object, animation, loop, blendTime, customEventOffset, cancelWhenUnplayable,
-                                       stopMotion),
-      HitPosition(hitPosition), Attacker(attacker)
+CWorldObjectAction_TakeHit::CWorldObjectAction_TakeHit(CWorldObjectBase& object, const C3DVector& hitPosition,
+                                                       CWorldObjectBase* attacker)
+    : CWorldObjectAction_PlayAnimation(object, CString("takehit"), false, 0.1f, -1.0f, true, true),
+      CWorldObjectActionHitRecord(hitPosition, attacker)
 {
 }
 
 void CWorldObjectAction_TakeHit::Update(float dt)
 {
     Elapsed += dt;
+    CWorldObjectAction_PlayAnimation::Update(dt);
     if (Elapsed > MaxDuration)
         Cancel();
 }

@@ -3,13 +3,11 @@
 #include "framework/components/ObjectComponent_Physics.h"
 #include "framework/core/WorldObjectBase.h"
 
-CWorldObjectAction_TakeHitAndDie::CWorldObjectAction_TakeHitAndDie(CWorldObjectBase& object, const CString& animation,
-                                                                   bool loop, float blendTime, float customEventOffset,
-                                                                   bool cancelWhenUnplayable, bool stopMotion,
+CWorldObjectAction_TakeHitAndDie::CWorldObjectAction_TakeHitAndDie(CWorldObjectBase& object,
                                                                    const C3DVector& hitPosition,
                                                                    CWorldObjectBase* attacker)
-    : CWorldObjectAction_TakeHit(object, animation, loop, blendTime, customEventOffset, cancelWhenUnplayable,
-                                 stopMotion, hitPosition, attacker)
+    : CWorldObjectAction_PlayAnimation(object, CString("takehitanddie"), false, 0.0f, -1.0f, true, true),
+      CWorldObjectActionHitRecord(hitPosition, attacker)
 {
 }
 
@@ -18,5 +16,5 @@ void CWorldObjectAction_TakeHitAndDie::Activate()
     if (CWorldObjectBase* object = GetObject())
         if (CObjectComponent_Physics* physics = object->GetPhysicsComponent())
             physics->SetVelocity(C3DVector::ZeroVector);
-    CWorldObjectAction_TakeHit::Activate();
+    CWorldObjectAction_PlayAnimation::Activate();
 }

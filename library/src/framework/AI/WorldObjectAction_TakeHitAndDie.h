@@ -3,18 +3,28 @@
 
 #include "framework/AI/WorldObjectAction_TakeHit.h"
 
-class CWorldObjectAction_TakeHitAndDie : public CWorldObjectAction_TakeHit
+class CWorldObjectAction_TakeHitAndDie : public CWorldObjectAction_PlayAnimation, public CWorldObjectActionHitRecord
 {
 public:
+    DECLARE_OBJECT_CLASS()
+
     static const unsigned int Priority = 301;
 
-    CWorldObjectAction_TakeHitAndDie(CWorldObjectBase& object, const CString& animation, bool loop, float blendTime,
-                                     float customEventOffset, bool cancelWhenUnplayable, bool stopMotion,
-                                     const C3DVector& hitPosition, CWorldObjectBase* attacker);
+    CWorldObjectAction_TakeHitAndDie() = default;
+    // "takehitanddie", without blending, stopping the object.
+    CWorldObjectAction_TakeHitAndDie(CWorldObjectBase& object, const C3DVector& hitPosition,
+                                     CWorldObjectBase* attacker);
 
+    // Stops the object before the animation starts.
     void Activate() override;
+    // Counts the time only: dying is not cut short.
+    void Update(float dt) override
+    {
+        Elapsed += dt;
+        CWorldObjectAction_PlayAnimation::Update(dt);
+    }
     CString GetDebugText() const override { return CString("TakeHitAndDie"); }
     unsigned int GetPriority() const override { return Priority; }
-    // Dying is not cut short.
-    void Update(float dt) override { (void)dt; }
 };
+
+DECLARE_OBJECT_CLASS_RECORD(CWorldObjectAction_TakeHitAndDie)

@@ -51,6 +51,13 @@ public:
     bool IsOnGround() const { return OnGround; }
     bool IsPushable() const { return Pushable; }
     int GetPhysicsMode() const { return PhysicsMode; }
+    // A change of mode starts its time again.
+    void SetPhysicsMode(EPhysicsMode mode)
+    {
+        if (PhysicsMode != mode)
+            ModeTime = 0.0f;
+        PhysicsMode = mode;
+    }
     float GetModeTime() const { return ModeTime; }
     int GetGravityAxis() const { return GravityAxis; }
     bool GetUseTrueAcceleration() const { return UseTrueAcceleration; }

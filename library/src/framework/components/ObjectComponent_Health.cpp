@@ -266,8 +266,7 @@ void CObjectComponent_Health::TakeHit(float amount, const C3DVector& hitPosition
     if (amount < Health && ReactionsEnabled)
         if (CObjectComponent_ActionManager* manager = owner->GetActionManagerComponent())
         {
-            auto* reaction = new CWorldObjectAction_TakeHit(*owner, CString("takehit"), false, 0.1f, -1.0f, true, true,
-                                                            hitPosition, attacker);
+            auto* reaction = new CWorldObjectAction_TakeHit(*owner, hitPosition, attacker);
             // Refused while another reaction or a death runs: the hit does no damage then.
             if (manager->StartAction(*reaction) == 0)
                 return;
@@ -392,8 +391,7 @@ void CObjectComponent_Health::OnDeath()
         if (CObjectComponent_ActionManager* manager = owner->GetActionManagerComponent())
         {
             auto* action = new CWorldObjectAction_TakeHitAndDie(
-                *owner, CString("takehitanddie"), false, 0.0f, -1.0f, true, true,
-                HasBeenHitFlag ? LastHitPosition : C3DVector::ZeroVector, LastAttacker.Get());
+                *owner, HasBeenHitFlag ? LastHitPosition : C3DVector::ZeroVector, LastAttacker.Get());
             CWeakPointer<CWorldObjectAction> started(action);
             if (manager->StartAction(*action) != 0 && started.Get())
             {

@@ -14,5 +14,5 @@ bool CGameplayUserAction_Jump::IsValid(CPlayer& player)
 void CGameplayUserAction_Jump::Execute(CPlayer& player)
 {
     if (CObjectComponent_ActionManager* manager = GetActionManager(player))
-        manager->StartAction(*new CWorldObjectAction_Jump(*GetPlayerObject(player)));
+        manager->StartAction(*new CWorldObjectAction_Jump(*GetPlayerObject(player), 500.0f));
 }

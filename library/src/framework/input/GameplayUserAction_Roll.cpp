@@ -14,6 +14,5 @@ bool CGameplayUserAction_Roll::IsValid(CPlayer& player)
 void CGameplayUserAction_Roll::Execute(CPlayer& player)
 {
     if (CObjectComponent_ActionManager* manager = GetActionManager(player))
-        manager->StartAction(*new CWorldObjectAction_Roll(*GetPlayerObject(player), CString("forwardroll"), false,
-                                                          0.25f, 0.5f, true, false, 400.0f));
+        manager->StartAction(*new CWorldObjectAction_Roll(*GetPlayerObject(player), 400.0f));
 }

@@ -267,11 +267,13 @@ public:
         AnimationSets.erase(held);
         BindSequences();
     }
+    // The listeners hear the end of the sequence a play started, when it still plays.
     void StopCurrentAnimSequence() override
     {
         if (SequenceNode* node = DefaultSequenceNode.Get())
             node->Stop();
         EndOneShot();
+        ReportEnd();
     }
     float GetCurrentAnimSequencePlaybackPercentage() override
     {
@@ -311,28 +313,46 @@ public:
     }
 
 protected:
-    // The root node's update; nothing without a root. When the one-shot sequence has ended, the default blender goes
-    // back to input 0.
+    // The root node's update. When the one-shot sequence has ended, the default blender goes back to input 0 and
+    // the listeners hear the end of the sequence a play started (also when the tree lost its nodes meanwhile).
     void UpdateRoot(float dt)
     {
-        const CSmartPointer<Node> root = RootNode;
-        if (!root)
-            return;
         // A listener told of an event during the update may end this tree with its owner.
         const CWeakPointer<Tree> self(Self());
-        root->Update(dt);
-        if (!self.Get())
-            return;
+        if (const CSmartPointer<Node> root = RootNode)
+        {
+            root->Update(dt);
+            if (!self.Get())
+                return;
+        }
         SequenceNode* sequence = DefaultSequenceNode.Get();
-        if (PlayingOneShot && (!sequence || !sequence->IsPlaying()))
+        const bool ended = !sequence || !sequence->IsPlaying();
+        if (PlayingOneShot && ended)
             EndOneShot();
+        if (ended)
+            ReportEnd();
     }
 
     // Passes a custom event on to the tree's listeners.
     void NotifyCustomEvent(CAnimationSequenceBase* sequence, float time)
     {
-        // A listener may unregister itself or others, or end the tree: each is told only while still listed. The
-        // walk goes over a copy, on the stack for the few listeners a tree has, so an event takes no heap block.
+        NotifyListeners([sequence, time](CAnimationSequenceEventListener& listener) {
+            listener.OnAnimationSequenceCustomEvent(sequence, time);
+        });
+    }
+
+    CSmartPointer<Node> RootNode;
+    std::vector<CSmartPointer<Node>> Nodes;
+
+private:
+    static constexpr size_t FewListeners = 8;
+
+    Tree* Self() { return static_cast<Tree*>(this); }
+
+    // Tells each listener still listed; a listener may unregister itself or others, or end the tree.
+    template <class Tell> void NotifyListeners(const Tell& tell)
+    {
+        // The walk goes over a copy, on the stack for the few listeners a tree has, so an event takes no heap block.
         const CWeakPointer<Tree> self(Self());
         const size_t count = AnimationEventListeners.size();
         CAnimationSequenceEventListener* few[FewListeners];
@@ -352,17 +372,20 @@ protected:
                 return;
             if (std::find(AnimationEventListeners.begin(), AnimationEventListeners.end(), listener) !=
                 AnimationEventListeners.end())
-                listener->OnAnimationSequenceCustomEvent(sequence, time);
+                tell(*listener);
         }
     }
 
-    CSmartPointer<Node> RootNode;
-    std::vector<CSmartPointer<Node>> Nodes;
-
-private:
-    static constexpr size_t FewListeners = 8;
-
-    Tree* Self() { return static_cast<Tree*>(this); }
+    // Once per started sequence: the record is dropped before anyone hears of it.
+    void ReportEnd()
+    {
+        if (!ReportedSequence)
+            return;
+        const CSmartPointer<Sequence> ended = ReportedSequence;
+        ReportedSequence = nullptr;
+        CAnimationSequenceBase* base = ended.Get();
+        NotifyListeners([base](CAnimationSequenceEventListener& listener) { listener.OnAnimationSequenceEnd(base); });
+    }
 
     void GatherNodes()
     {
@@ -395,11 +418,23 @@ private:
         }
     }
 
+    // A sequence that replaces a playing one does not end it for the listeners: they hear the new one's end.
     bool PlaySequence(Sequence& sequence, bool loop, float blendTime, float offset)
     {
+        const CSmartPointer<Sequence> held(&sequence);
         SequenceNode* node = DefaultSequenceNode.Get();
+        ReportedSequence = held;
         if (!node)
+        {
+            // Nothing to play it on: it begins and ends at once.
+            const CWeakPointer<Tree> self(Self());
+            NotifyListeners([&sequence](CAnimationSequenceEventListener& listener) {
+                listener.OnAnimationSequenceBegin(&sequence);
+            });
+            if (self.Get() && ReportedSequence.Get() == held.Get())
+                ReportEnd();
             return true;
+        }
         node->SetSequence(&sequence);
         node->Play(loop);
         node->SetCustomEventTime(sequence.GetTotalLength() - (offset < 0.0f ? blendTime : offset));
@@ -409,6 +444,9 @@ private:
             blender->SetActiveInput(1);
             PlayingOneShot = true;
         }
+        NotifyListeners([&sequence](CAnimationSequenceEventListener& listener) {
+            listener.OnAnimationSequenceBegin(&sequence);
+        });
         return true;
     }
 
@@ -428,4 +466,6 @@ private:
     std::map<CString, std::unique_ptr<CProperty>> PlaybackProperties;
     // The one-shot switched the blender to input 1.
     bool PlayingOneShot = false;
+    // The sequence a play started whose end the listeners have not heard yet.
+    CSmartPointer<Sequence> ReportedSequence;
 };
