@@ -1,5 +1,6 @@
 #pragma once
-// Switches off continuous fire of the object's projectile weapon as it begins.
+// Switches off continuous fire of the object's default projectile weapon as it begins (whichever weapon the fire
+// was started on).
 
 #include "framework/AI/WorldObjectAction_PlayAnimation.h"
 #include "framework/core/SharedObject.h"
@@ -15,6 +16,7 @@ public:
     CString GetDebugText() const override { return CString("StopFire"); }
     // Outranks the start, so it replaces a running one.
     unsigned int GetPriority() const override { return 201; }
+    bool HasMovementControl() const override { return false; }
 
     const CQuaternion& GetFacing() const { return Facing; }
 
