@@ -325,6 +325,38 @@ TEST_F(WeaponActionTest, MeleeWithoutTargetStrikesEachReachablePerceivedObjectWi
     EXPECT_NE(attack.Get(), nullptr);
 }
 
+// A blow calls out: here the first victim's death clears the attacker's actions in the middle of the swing.
+TEST_F(WeaponActionTest, MeleeSwingCancelledByABlowsConsequencesStrikesNoMore)
+{
+    MakeActor({"punch"});
+    ArmActor()->MaxDamage = 50.0f;
+    auto* perception = Attach(*Actor, new CObjectComponent_Perception(Named("Perception")));
+    perception->AutoUpdate = false;
+    CWorldObjectBase* first = Victim("first", C3DVector(100, 0, 0));
+    CWorldObjectBase* second = Victim("second", C3DVector(100, 0, 0));
+    for (CWorldObjectBase* object : {first, second})
+    {
+        CObjectComponent_Perception::CPerceivedObject record;
+        record.Object = object;
+        perception->Perceived.push_back(record);
+    }
+    struct CClearOnDeath : CObjectHealthListener
+    {
+        CObjectComponent_ActionManager* Manager = nullptr;
+        void OnDeath(CObjectComponent_Health*) override { Manager->ClearQueue(); }
+    } clear;
+    clear.Manager = Manager;
+    auto* health = static_cast<CObjectComponent_Health*>(first->GetObjectComponent(Class_CObjectComponent_Health));
+    health->RegisterHealthListener(&clear);
+
+    auto attack = Start(Melee(nullptr));
+    CaptureStdoutOf([&] { Manager->Update(0.3f); });
+    EXPECT_EQ(HealthOf(*first), 0.0f);
+    EXPECT_EQ(HealthOf(*second), 10.0f);
+    EXPECT_EQ(attack.Get(), nullptr);
+    health->UnregisterHealthListener(&clear);
+}
+
 TEST_F(WeaponActionTest, ShootFiresAtTheShootStartNoteThenYieldsToAnyActionAndFreesMovement)
 {
     MakeActor({"shoot"});

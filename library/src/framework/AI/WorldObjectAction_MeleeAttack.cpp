@@ -57,9 +57,10 @@ void CWorldObjectAction_MeleeAttack::Update(float dt)
             TurnToward(*physics, *owner, *target);
             physics->SetVelocity(C3DVector());
         }
-    // A blow calls out (the struck object's health, its listeners and scripts), which may end this action or change
-    // the perception lists: the walk goes over a copy and stops once this action is gone.
+    // A blow calls out (the struck object's health, its listeners and scripts), which may end or cancel this action
+    // or change the perception lists: the walk goes over a copy and stops once this action is gone or cancelled.
     CWeakPointer<CWorldObjectAction> self(this);
+    const bool finishedBefore = GetFinishedFlag();
     if (Weapon.Get() && ElapsedTime > StrikeStart && ElapsedTime < StrikeEnd)
     {
         if (target)
@@ -75,7 +76,7 @@ void CWorldObjectAction_MeleeAttack::Update(float dt)
                 perceived.emplace_back(record.Object.Get());
             for (const CWeakPointer<CWorldObjectBase>& entry : perceived)
             {
-                if (!self.Get())
+                if (!self.Get() || (GetFinishedFlag() && !finishedBefore))
                     return;
                 if (CWorldObjectBase* object = entry.Get())
                     if (!WasHit(*object))
