@@ -37,7 +37,6 @@ public:
 
     CWorldObjectBase* GetTarget() const { return Target.Get(); }
     CObjectComponent_Weapon* GetWeapon() const { return Weapon.Get(); }
-    float GetElapsedTime() const { return ElapsedTime; }
 
     // Turns the owner's physics toward the target's position (yaw and pitch of the direction between them).
     static void TurnToward(CObjectComponent_Physics& physics, const CWorldObjectBase& owner,

@@ -39,7 +39,6 @@ public:
     bool GetTurnOnStart() const { return TurnOnStart; }
     bool HasFired() const { return Fired; }
     CWorldObjectBase* GetTarget() const { return Target.Get(); }
-    float GetElapsedTime() const { return ElapsedTime; }
 
     static constexpr float MaxDuration = 2.0f;
 

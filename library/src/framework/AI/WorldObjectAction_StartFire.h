@@ -28,7 +28,6 @@ public:
     const CQuaternion& GetFacing() const { return Facing; }
     CWorldObjectBase* GetTarget() const { return Target.Get(); }
     bool GetFollowTarget() const { return FollowTarget; }
-    bool GetHadTarget() const { return HadTarget; }
     const CString& GetWeaponName() const { return WeaponName; }
 
 private:
