@@ -215,8 +215,9 @@ TEST_F(GameplayUserActionTest, AttacksStartTheirActionsFacingWhereTheObjectFaces
     EXPECT_FALSE(shoot->GetCancelWhenUnplayable());
     EXPECT_FALSE(shoot->HasFired());
     EXPECT_EQ(shoot->GetTarget(), nullptr);
+    // Unarmed, the note fires nothing and the shot keeps waiting.
     shoot->OnAnimationSequenceNoteEvent(nullptr, CIndexedString("ShootStart", CIndexedString::NoNumber), 0.0f);
-    EXPECT_TRUE(shoot->HasFired());
+    EXPECT_FALSE(shoot->HasFired());
 }
 
 TEST_F(GameplayUserActionTest, StartFireIsInvalidWhileOneIsHeldAndValidAfterStopFireReplacedIt)

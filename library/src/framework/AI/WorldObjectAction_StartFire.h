@@ -1,5 +1,7 @@
 #pragma once
-// Switches on continuous fire of a projectile weapon as it begins; the stop-fire action switches it off.
+// Switches on continuous fire of a projectile weapon as it begins, turning the object to the aim, and optionally
+// keeps facing the target (or the aim) while it runs. The fire goes on after the action's animation ends; a cancel
+// (the target lost, a more urgent action) or a stop-fire action switches it off.
 
 #include "framework/AI/WorldObjectAction_PlayAnimation.h"
 #include "framework/core/SharedObject.h"
@@ -11,12 +13,16 @@ public:
     DECLARE_OBJECT_CLASS()
 
     CWorldObjectAction_StartFire() = default;
-    // "startfire", blended over 0.1 s, not cancelled when it cannot play. An empty weapon name is the first
+    // "startfire", blended over 0.1 s, not cancelled when it cannot play. An empty weapon name is the default
     // projectile weapon.
     CWorldObjectAction_StartFire(CWorldObjectBase& object, const CQuaternion& facing, CWorldObjectBase* target,
                                  bool followTarget, const CString& weaponName, bool stopMotion);
 
     void Activate() override;
+    // Cancels itself once a target it had at activation is gone; else keeps facing while tracking.
+    void Update(float dt) override;
+    // Also switches the weapon's continuous fire off.
+    void Cancel() override;
     CString GetDebugText() const override { return CString("StartFire"); }
     unsigned int GetPriority() const override { return 200; }
     bool HasMovementControl() const override { return false; }
@@ -31,6 +37,7 @@ private:
     CQuaternion Facing;
     CWeakPointer<CWorldObjectBase> Target;
     bool FollowTarget = false;
+    bool HadTarget = false;
     CString WeaponName;
 };
 

@@ -1,5 +1,6 @@
 #pragma once
-// Switches off continuous fire of the object's projectile weapon as it begins.
+// Switches off continuous fire of the object's default projectile weapon as it begins (whichever weapon the fire
+// was started on).
 
 #include "framework/AI/WorldObjectAction_PlayAnimation.h"
 #include "framework/core/SharedObject.h"
