@@ -5,6 +5,7 @@
 
 #include "components/ComponentWorldSupport.h"
 #include "framework/AI/pathfinding/WorldObject_PathData.h"
+#include "framework/components/ObjectComponent_2DTileMapPhysics.h"
 #include "framework/components/ObjectComponent_Physics.h"
 #include "framework/components/ResourceObject_2DTileMap.h"
 #include "framework/components/ResourceObject_2DTileSheet.h"
@@ -267,6 +268,42 @@ TEST_F(PathBuilderTest, TileMapWallsStopTheFillOnlyThroughTheirPathBuildingEleme
     CResourceObject_PathData& data = Built();
     EXPECT_EQ(NodesOf(data), (std::set<std::pair<float, float>>{{50, -50}, {150, -50}, {250, -50}}));
     EXPECT_EQ(EdgesOf(data).size(), 4u);
+}
+
+TEST_F(PathBuilderTest, EveryTileMapCollisionOfTheWorldGivesItsWallsAtItsPositionShiftedByItsCollisionOffset)
+{
+    Bounds(C3DVector(0, -300, 0), C3DVector(300, 0, 0));
+    Target->SetPosition(C3DVector(50, -50, 0));
+    Target->EdgeLength = 100.0f;
+    // Two tile-map objects, one without rows; an object without a tile map and one whose component has none.
+    const struct
+    {
+        std::vector<std::string> rows;
+        C3DVector position;
+    } placed[] = {{{"#."}, C3DVector(1000, 2000, 5)}, {{}, C3DVector(0, 0, 0)}};
+    for (const auto& p : placed)
+    {
+        CWorldObject* object = NewObject("TileMapObject");
+        object->SetPosition(p.position);
+        auto* collision = Attach(*object, new CObjectComponent_2DTileMapPhysics(Named("tilemapphysics")));
+        collision->SetTileSize(200.0f, 100.0f);
+        collision->SetTileMapResource(MapOf(p.rows).Get());
+    }
+    Attach(*NewObject("Bare"), new CObjectComponent_2DTileMapPhysics(Named("tilemapphysics")));
+    NewObject("Plain");
+
+    CPathBuilder_2DTileMap builder;
+    builder.SimplifyGraphSwitch = false;
+    CaptureStdoutOf([&] { builder.Build(Target, nullptr); });
+    ASSERT_NE(Target->GetPathData(), nullptr);
+    const CResourceObject_PathData& data = *Target->GetPathData();
+    // The blocking cell spans x 1000..1200, y 2000..1900, lifted by 0.15 of the 100 high cell.
+    EXPECT_EQ(EdgesOf(data), (std::multiset<std::string>{"(1000,2015)-(1200,2015) n(0,1)",
+                                                         "(1000,1915)-(1200,1915) n(0,-1)",
+                                                         "(1000,2015)-(1000,1915) n(-1,0)",
+                                                         "(1200,2015)-(1200,1915) n(1,0)"}));
+    for (const CBoundaryEdge& e : data.GetBoundaryEdges())
+        EXPECT_FLOAT_EQ(e.Start.Z, 5.0f);
 }
 
 TEST_F(PathBuilderTest, ElementsWithoutThePathBuildingFlagNeverStopTheFillAndBlockingFlagsAreRestored)

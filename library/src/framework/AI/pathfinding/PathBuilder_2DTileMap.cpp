@@ -3,6 +3,7 @@
 #include "framework/AI/pathfinding/PathNodeTestBase.h"
 #include "framework/AI/pathfinding/ResourceObject_PathData.h"
 #include "framework/AI/pathfinding/WorldObject_PathData.h"
+#include "framework/components/ObjectComponent_2DTileMapPhysics.h"
 #include "framework/components/ResourceObject_2DTileMap.h"
 #include "framework/components/ResourceObject_2DTileSheet.h"
 #include "framework/core/LogOutput.h"
@@ -84,10 +85,21 @@ void CPathBuilder_2DTileMap::AddTileMapBoundaries(CResourceObject_PathData& data
         }
 }
 
-void CPathBuilder_2DTileMap::AddWorldBoundaries(CWorld&, CResourceObject_PathData&)
+void CPathBuilder_2DTileMap::AddWorldBoundaries(CWorld& world, CResourceObject_PathData& data)
 {
-    // The tile-map physics component does not yet give its map, tile sizes and collision offset; once it does, each
-    // world object carrying one (in list order) adds AddTileMapBoundaries(map, w, h, position + offset).
+    // The walls sit where the tile-map collision does: at the object's position shifted by the collision offset.
+    for (const CSmartPointer<CWorldObjectBase>& slot : world.GetObjects())
+    {
+        CWorldObjectBase* object = slot.Get();
+        auto* collision = object ? dynamic_cast<CObjectComponent_2DTileMapPhysics*>(
+                                       object->GetObjectComponent(Class_CObjectComponent_2DTileMapPhysics))
+                                 : nullptr;
+        const CResourceObject_2DTileMap* map = collision ? collision->GetTileMapResource() : nullptr;
+        if (!map || map->GetHeight() == 0)
+            continue;
+        AddTileMapBoundaries(data, *map, collision->GetTileSizeX(), collision->GetTileSizeY(),
+                             object->GetPosition() + collision->GetCollisionOffset());
+    }
 }
 
 bool CPathBuilder_2DTileMap::BuildData(CWorldObject_PathData* pathDataObject, CResourceObject_PathData* workingData)
