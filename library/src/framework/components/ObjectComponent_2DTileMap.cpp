@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 // The class record is built by the central registration unit.
 
@@ -518,6 +519,11 @@ void CObjectComponent_2DTileMap::BuildLightingRenderData(const CResourceObject_2
     if (material)
         list.OpenTriangles(room, 8 * static_cast<unsigned int>(nx) * static_cast<unsigned int>(ny), *material);
     CListVertex* out = room.GetVertices();
+    // The corners' bounds, kept as the quarters are written: a drawn quarter spans its four corners, one that draws
+    // nothing sits at the origin.
+    const float far = std::numeric_limits<float>::infinity();
+    C3DVector low(far, far, far), high(-far, -far, -far);
+    bool zeroes = false;
     std::vector<CCellLighting>& cells = scratch.Cells;
     cells.resize(static_cast<size_t>(nx));
     const size_t stride = 2 * static_cast<size_t>(width);
@@ -554,11 +560,13 @@ void CObjectComponent_2DTileMap::BuildLightingRenderData(const CResourceObject_2
         const float bottom = top + down * halfH;
         const CColor* sampleRow = lit ? &samples[static_cast<size_t>(r) * sampleColumns] : nullptr;
         CTileLighting* entries = &lighting[static_cast<size_t>(2 * y0 + r) * stride + 2 * x0];
+        bool rowDrawn = false;
         for (int c = 0; c < 2 * nx; ++c)
         {
             const CCellLighting& cell = cells[static_cast<size_t>(c / 2)];
             if (cell.Empty)
             {
+                zeroes = true;
                 out = PutZeroQuarter(out);
                 continue;
             }
@@ -570,11 +578,15 @@ void CObjectComponent_2DTileMap::BuildLightingRenderData(const CResourceObject_2
                 corner[CTileLighting::BottomRight] = corner[CTileLighting::TopRight] = WallShadow;
             if (!cell.Drawn || !out)
             {
+                zeroes = true;
                 out = PutZeroQuarter(out);
                 continue;
             }
             const float left = static_cast<float>(c + 2 * x0) * halfW;
             const float right = left + halfW;
+            low.X = std::min(low.X, left);
+            high.X = std::max(high.X, right);
+            rowDrawn = true;
             // A top-left, B bottom-left, C bottom-right, D top-right.
             const C3DVector positions[4] = {C3DVector(left, top, z), C3DVector(left, bottom, z),
                                             C3DVector(right, bottom, z), C3DVector(right, top, z)};
@@ -609,8 +621,18 @@ void CObjectComponent_2DTileMap::BuildLightingRenderData(const CResourceObject_2
             }
             out += 6;
         }
+        if (rowDrawn)
+        {
+            low = C3DVector(low.X, std::min({low.Y, top, bottom}), std::min(low.Z, z));
+            high = C3DVector(high.X, std::max({high.Y, top, bottom}), std::max(high.Z, z));
+        }
     }
-    room.Finish();
+    if (zeroes)
+    {
+        low = C3DVector(std::min(low.X, 0.0f), std::min(low.Y, 0.0f), std::min(low.Z, 0.0f));
+        high = C3DVector(std::max(high.X, 0.0f), std::max(high.Y, 0.0f), std::max(high.Z, 0.0f));
+    }
+    room.Finish(low, high);
     if (CSceneGraph* graph = list.GetSceneGraph())
         graph->UpdateTransform(list);
 }

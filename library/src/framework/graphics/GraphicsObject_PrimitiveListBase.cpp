@@ -315,28 +315,50 @@ bool CGraphicsObject_PrimitiveListBase::OpenTriangles(CTriangleRoom& room, unsig
 
 void CGraphicsObject_PrimitiveListBase::CTriangleRoom::Finish()
 {
+    Close(nullptr);
+}
+
+void CGraphicsObject_PrimitiveListBase::CTriangleRoom::Finish(const C3DVector& low, const C3DVector& high)
+{
+    const C3DVector bounds[2] = {low, high};
+    Close(bounds);
+}
+
+void CGraphicsObject_PrimitiveListBase::CTriangleRoom::Close(const C3DVector* bounds)
+{
     if (!List)
         return;
     CVertexBuffer& vertices = List->TriangleVertices;
-    const bool staged = !Staging.empty() && Vertices == Staging.data();
-    // The bounds grow once, by every corner written.
+    if (!Staging.empty() && Vertices == Staging.data())
+        for (unsigned int i = 0; i < Count; ++i)
+            CGraphicsObject_Debug::WriteVertex(vertices, First + i, Vertices[i].Position, Vertices[i].Color,
+                                               Vertices[i].TexCoord);
     if (Count > 0)
     {
-        C3DVector low = Vertices[0].Position;
-        C3DVector high = low;
-        for (unsigned int i = 0; i < Count; ++i)
+        C3DVector corners[2];
+        if (bounds)
         {
-            const C3DVector& p = Vertices[i].Position;
-            low.X = p.X < low.X ? p.X : low.X;
-            low.Y = p.Y < low.Y ? p.Y : low.Y;
-            low.Z = p.Z < low.Z ? p.Z : low.Z;
-            high.X = p.X > high.X ? p.X : high.X;
-            high.Y = p.Y > high.Y ? p.Y : high.Y;
-            high.Z = p.Z > high.Z ? p.Z : high.Z;
-            if (staged)
-                CGraphicsObject_Debug::WriteVertex(vertices, First + i, p, Vertices[i].Color, Vertices[i].TexCoord);
+            corners[0] = bounds[0];
+            corners[1] = bounds[1];
         }
-        const C3DVector corners[2] = {low, high};
+        else
+        {
+            // The bounds grow once, by every corner written.
+            C3DVector low = Vertices[0].Position;
+            C3DVector high = low;
+            for (unsigned int i = 0; i < Count; ++i)
+            {
+                const C3DVector& p = Vertices[i].Position;
+                low.X = p.X < low.X ? p.X : low.X;
+                low.Y = p.Y < low.Y ? p.Y : low.Y;
+                low.Z = p.Z < low.Z ? p.Z : low.Z;
+                high.X = p.X > high.X ? p.X : high.X;
+                high.Y = p.Y > high.Y ? p.Y : high.Y;
+                high.Z = p.Z > high.Z ? p.Z : high.Z;
+            }
+            corners[0] = low;
+            corners[1] = high;
+        }
         List->Bounds.Grow(corners, 2);
     }
     vertices.Unlock();

@@ -161,10 +161,14 @@ public:
         // Null while closed.
         CListVertex* GetVertices() { return Vertices; }
         unsigned int GetVertexCount() const { return Count; }
+        // Measures the corners written.
         void Finish();
+        // Takes low and high, the least and greatest corners written, as the caller worked them out.
+        void Finish(const C3DVector& low, const C3DVector& high);
 
     private:
         friend class CGraphicsObject_PrimitiveListBase;
+        void Close(const C3DVector* bounds);
 
         CPrimitiveList* List = nullptr;
         CListVertex* Vertices = nullptr;
