@@ -12,6 +12,7 @@
 #include "support/LogLines.h"
 #include "support/TestPaths.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <limits>
@@ -137,6 +138,22 @@ protected:
                      std::max(range[3], row)};
         }
         return range;
+    }
+    // The batch's bounds must be those of every corner it holds, the all-zero triangles included.
+    static void ExpectBoundsOfEveryCorner(const CGraphicsObject_PrimitiveList& list, const CResourceObject_Material* m)
+    {
+        const std::vector<CVertex> vertices = Vertices(list, m);
+        ASSERT_FALSE(vertices.empty());
+        C3DVector low = vertices[0].Position, high = low;
+        for (const CVertex& vertex : vertices)
+        {
+            const C3DVector& p = vertex.Position;
+            low = C3DVector(std::min(low.X, p.X), std::min(low.Y, p.Y), std::min(low.Z, p.Z));
+            high = C3DVector(std::max(high.X, p.X), std::max(high.Y, p.Y), std::max(high.Z, p.Z));
+        }
+        const C3DBox& bounds = list.GetPrimitiveLists().at(m)->Bounds;
+        EXPECT_EQ(bounds.Min, low);
+        EXPECT_EQ(bounds.Max, high);
     }
     static C3DBox Box(float x0, float y0, float x1, float y1)
     {
@@ -329,6 +346,7 @@ TEST_F(TileMapLightingTest, TheViewBoxChoosesTheCellsWithOneMoreColumnLeftAndOne
         const std::array<int, 4>& r = c.cells;
         EXPECT_EQ(vertices.size(), 3u * 8 * (r[2] - r[0] + 1) * (r[3] - r[1] + 1));
         EXPECT_EQ(DrawnCells(vertices, 100.0f, 50.0f), r);
+        ExpectBoundsOfEveryCorner(list, material.Get());
     }
 
     // In the UI group rows run toward +y and get no extra row.
@@ -341,6 +359,15 @@ TEST_F(TileMapLightingTest, TheViewBoxChoosesTheCellsWithOneMoreColumnLeftAndOne
     // First quarter: cell (1, 1), corner A at (100, 50), drawn below the map's plane.
     EXPECT_EQ(vertices[0].Position, C3DVector(100, 50, -3));
     EXPECT_EQ(vertices[1].Position, C3DVector(100, 75, -3));
+    ExpectBoundsOfEveryCorner(list, material.Get());
+
+    // Quarters that draw nothing put corners at the origin, which the bounds take in too.
+    COverlayScene holes(MapOf({"  ....", "  ....", "  ...."}), 100.0f, 50.0f);
+    CObjectComponent_2DTileMap::BuildLightingRenderData(*holes.Map, holes.List, 100.0f, 50.0f,
+                                                        Box(250, -140, 430, -60), holes.Lighting,
+                                                        holes.Material.Get());
+    ExpectBoundsOfEveryCorner(holes.List, holes.Material.Get());
+    EXPECT_EQ(holes.List.GetPrimitiveLists().at(holes.Material.Get())->Bounds.Max.Z, 3.0f);
 }
 
 TEST_F(TileMapLightingTest, TileSizesOfZeroOrLessOrAMapWithoutCellsBuildNoOverlay)

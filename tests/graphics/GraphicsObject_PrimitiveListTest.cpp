@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 
 namespace
@@ -197,6 +198,93 @@ TEST_F(PrimitiveListTest, AddingTrianglesTogetherEqualsAddingThemOneByOne)
     EXPECT_EQ(x.Bounds.Max, C3DVector(6, 1, 0));
     EXPECT_EQ(x.Bounds.Min, y.Bounds.Min);
     EXPECT_EQ(x.Bounds.Centre, y.Bounds.Centre);
+}
+
+TEST_F(PrimitiveListTest, TrianglesFilledInPlaceLandAfterTheBatchAndGrowItsBounds)
+{
+    const auto a = MakeMaterial("a");
+    CGraphicsObject_PrimitiveList list(GroupName("List"));
+    list.AddTrianglePrimitive(CTrianglePrimitive(C3DVector(0, 0, 0), C3DVector(1, 0, 0), C3DVector(0, 1, 0), CColor(),
+                                                 CColor(), CColor(), C2DVector(), C2DVector(), C2DVector()),
+                              *a);
+    const CColor colour(0.25f, 0.5f, 0.75f, 1.0f);
+    {
+        CGraphicsObject_PrimitiveList::CTriangleRoom room;
+        ASSERT_TRUE(list.OpenTriangles(room, 2, *a));
+        ASSERT_EQ(room.GetVertexCount(), 6u);
+        for (unsigned int k = 0; k < 6; ++k)
+            room.GetVertices()[k] = {C3DVector(-2.0f, static_cast<float>(k), 4.0f), colour,
+                                     C2DVector(0.5f, static_cast<float>(k))};
+        // The room's end finishes it.
+    }
+    const auto& batch = *list.GetPrimitiveLists().at(a.Get());
+    EXPECT_EQ(batch.TriangleVertices.GetSize(), 9u);
+    const CReadVertex v8 = ReadVertex(batch.TriangleVertices, 8);
+    EXPECT_EQ(v8.Position, C3DVector(-2, 5, 4));
+    EXPECT_EQ(v8.UV, C2DVector(0.5f, 5.0f));
+    EXPECT_FLOAT_EQ(v8.Color.b, 0.75f);
+    EXPECT_EQ(ReadVertex(batch.TriangleVertices, 2).Position, C3DVector(0, 1, 0));
+    EXPECT_EQ(batch.Bounds.Min, C3DVector(-2, 0, 0));
+    EXPECT_EQ(batch.Bounds.Max, C3DVector(1, 5, 4));
+
+    // A count past what the vertex count holds is reported and leaves the room closed and the batch as it was.
+    CGraphicsObject_PrimitiveList::CTriangleRoom room;
+    const std::string output = CaptureStdoutOf([&] { EXPECT_FALSE(list.OpenTriangles(room, 0x60000000u, *a)); });
+    EXPECT_EQ(CountReports(output), 1u);
+    EXPECT_EQ(room.GetVertices(), nullptr);
+    EXPECT_EQ(room.GetVertexCount(), 0u);
+    EXPECT_EQ(batch.TriangleVertices.GetSize(), 9u);
+}
+
+TEST_F(PrimitiveListTest, TrianglesFilledInPlaceInABatchOfAnotherLayoutAreWrittenThroughItsFormat)
+{
+    const auto a = MakeMaterial("a");
+    CGraphicsObject_PrimitiveList list(GroupName("List"));
+    const CTrianglePrimitive triangle(C3DVector(1, 2, 3), C3DVector(4, 5, 6), C3DVector(7, 8, 9), CColor(1, 0, 0, 1),
+                                      CColor(0, 1, 0, 1), CColor(0, 0, 1, 0.5f), C2DVector(0, 1), C2DVector(1, 0),
+                                      C2DVector(1, 1));
+    list.AddTrianglePrimitives({}, *a);
+    auto& batch = *list.GetPrimitiveLists().at(a.Get());
+    // A normal before the colour moves every later attribute.
+    ASSERT_TRUE(batch.TriangleVertices.SetFormat(CVertexFormat(CGraphicsObject_PrimitiveListBase::VertexFormatFlags |
+                                                               VFF_Normal | (VFT_Float << VFF_VectorTypeShift))));
+    CGraphicsObject_PrimitiveList::CTriangleRoom room;
+    ASSERT_TRUE(list.OpenTriangles(room, 1, *a));
+    for (unsigned int k = 0; k < 3; ++k)
+        room.GetVertices()[k] = {triangle.Positions[k], triangle.Colors[k], triangle.TexCoords[k]};
+    room.Finish();
+    ASSERT_EQ(batch.TriangleVertices.GetSize(), 3u);
+    for (unsigned int k = 0; k < 3; ++k)
+    {
+        const CVertexBuffer::ConstIterator vertex(batch.TriangleVertices, k);
+        EXPECT_EQ(C3DVector(vertex.Position()), triangle.Positions[k]) << k;
+        const float* rgba = vertex.Color<float>();
+        EXPECT_EQ(CColor(rgba[0], rgba[1], rgba[2], rgba[3]), triangle.Colors[k]) << k;
+        const float* uv = vertex.TexCoord<float>(0);
+        EXPECT_EQ(C2DVector(uv[0], uv[1]), triangle.TexCoords[k]) << k;
+    }
+    EXPECT_EQ(batch.Bounds.Min, C3DVector(1, 2, 3));
+    EXPECT_EQ(batch.Bounds.Max, C3DVector(7, 8, 9));
+}
+
+TEST_F(PrimitiveListTest, TrianglesFilledInPlaceInAnOrderedListJoinTheBatchBeingFilled)
+{
+    const auto a = MakeMaterial("a"), b = MakeMaterial("b");
+    CGraphicsObject_OrderedPrimitiveList list(GroupName("Ordered"));
+    list.AddQuadPrimitive(MakeQuad(0), *a);
+    list.AddQuadPrimitive(MakeQuad(0), *b);
+    CGraphicsObject_OrderedPrimitiveList::CTriangleRoom room;
+    ASSERT_TRUE(list.OpenTriangles(room, 1, *b));
+    std::fill_n(room.GetVertices(), 3, CGraphicsObject_PrimitiveListBase::CListVertex{});
+    // Opening again finishes the first room.
+    ASSERT_TRUE(list.OpenTriangles(room, 1, *a));
+    std::fill_n(room.GetVertices(), 3, CGraphicsObject_PrimitiveListBase::CListVertex{});
+    room.Finish();
+    ASSERT_EQ(list.GetNumListsInUse(), 3u);
+    EXPECT_TRUE(list.GetPrimitiveLists().empty());
+    const unsigned int triangleVertices[] = {0, 3, 3};
+    for (unsigned int i = 0; i < 3; ++i)
+        EXPECT_EQ(list.GetOrderedLists()[i]->TriangleVertices.GetSize(), triangleVertices[i]) << i;
 }
 
 TEST_F(PrimitiveListTest, SpritesAreWrittenFarthestFirstFacingTheActiveView)

@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 // The class record is built by the central registration unit.
 
@@ -100,7 +101,6 @@ struct CLightingScratch
     std::vector<CUsedLight> Lights;
     std::vector<CCellLighting> Cells;
     std::vector<CColor> Samples;
-    std::vector<CTrianglePrimitive> Triangles;
     // Reported once until a view fits again.
     bool ReportedTooManyCells = false;
 };
@@ -123,12 +123,17 @@ inline CColor UnlitCorner(float brightness, float shadow)
     return CColor(brightness - shadow, brightness - shadow, brightness - shadow, shadow);
 }
 
-inline void PutCorner(CTrianglePrimitive& triangle, int k, const C3DVector& position, const C2DVector& uv,
-               const CColor& colour)
+using CListVertex = CGraphicsObject_PrimitiveList::CListVertex;
+
+// The two all-zero triangles of a quarter that draws nothing; no room (no material) takes nothing.
+inline CListVertex* PutZeroQuarter(CListVertex* out)
 {
-    triangle.Positions[k] = position;
-    triangle.TexCoords[k] = uv;
-    triangle.Colors[k] = colour;
+    if (!out)
+        return out;
+    static const CListVertex Zero{C3DVector(), CColor(0.0f, 0.0f, 0.0f, 0.0f), C2DVector()};
+    for (int k = 0; k < 6; ++k)
+        out[k] = Zero;
+    return out + 6;
 }
 
 float Clamp01(float value)
@@ -507,16 +512,21 @@ void CObjectComponent_2DTileMap::BuildLightingRenderData(const CResourceObject_2
     }
 
     // Two triangles per quarter cell, in order; a quarter that draws nothing keeps two all-zero triangles.
-    static const CTrianglePrimitive Zero(C3DVector(), C3DVector(), C3DVector(), CColor(0, 0, 0, 0), CColor(0, 0, 0, 0),
-                                         CColor(0, 0, 0, 0), C2DVector(), C2DVector(), C2DVector());
     static const C2DVector TexCoords[4] = {C2DVector(0.0f, 0.0f), C2DVector(0.0f, 1.0f), C2DVector(1.0f, 1.0f),
                                            C2DVector(1.0f, 0.0f)};
-    std::vector<CTrianglePrimitive>& triangles = scratch.Triangles;
-    triangles.resize(8 * static_cast<size_t>(nx) * ny);
+    // Written straight into the list's vertex memory; without a material there is no room and nothing is written.
+    CGraphicsObject_PrimitiveList::CTriangleRoom room;
+    if (material)
+        list.OpenTriangles(room, 8 * static_cast<unsigned int>(nx) * static_cast<unsigned int>(ny), *material);
+    CListVertex* out = room.GetVertices();
+    // The corners' bounds, kept as the quarters are written: a drawn quarter spans its four corners, one that draws
+    // nothing sits at the origin.
+    const float far = std::numeric_limits<float>::infinity();
+    C3DVector low(far, far, far), high(-far, -far, -far);
+    bool zeroes = false;
     std::vector<CCellLighting>& cells = scratch.Cells;
     cells.resize(static_cast<size_t>(nx));
     const size_t stride = 2 * static_cast<size_t>(width);
-    CTrianglePrimitive* out = triangles.data();
     const float z = ui ? -OverlayDepth : OverlayDepth;
     for (int r = 0; r < 2 * ny; ++r)
     {
@@ -550,12 +560,14 @@ void CObjectComponent_2DTileMap::BuildLightingRenderData(const CResourceObject_2
         const float bottom = top + down * halfH;
         const CColor* sampleRow = lit ? &samples[static_cast<size_t>(r) * sampleColumns] : nullptr;
         CTileLighting* entries = &lighting[static_cast<size_t>(2 * y0 + r) * stride + 2 * x0];
-        for (int c = 0; c < 2 * nx; ++c, out += 2)
+        bool rowDrawn = false;
+        for (int c = 0; c < 2 * nx; ++c)
         {
             const CCellLighting& cell = cells[static_cast<size_t>(c / 2)];
             if (cell.Empty)
             {
-                out[0] = out[1] = Zero;
+                zeroes = true;
+                out = PutZeroQuarter(out);
                 continue;
             }
             float* corner = entries[c].Corner;
@@ -564,13 +576,17 @@ void CObjectComponent_2DTileMap::BuildLightingRenderData(const CResourceObject_2
                 corner[CTileLighting::BottomLeft] = corner[CTileLighting::TopLeft] = WallShadow;
             if (!leftHalf && cell.FaceRight)
                 corner[CTileLighting::BottomRight] = corner[CTileLighting::TopRight] = WallShadow;
-            if (!cell.Drawn)
+            if (!cell.Drawn || !out)
             {
-                out[0] = out[1] = Zero;
+                zeroes = true;
+                out = PutZeroQuarter(out);
                 continue;
             }
             const float left = static_cast<float>(c + 2 * x0) * halfW;
             const float right = left + halfW;
+            low.X = std::min(low.X, left);
+            high.X = std::max(high.X, right);
+            rowDrawn = true;
             // A top-left, B bottom-left, C bottom-right, D top-right.
             const C3DVector positions[4] = {C3DVector(left, top, z), C3DVector(left, bottom, z),
                                             C3DVector(right, bottom, z), C3DVector(right, top, z)};
@@ -587,30 +603,36 @@ void CObjectComponent_2DTileMap::BuildLightingRenderData(const CResourceObject_2
             // their parity, else along A-C (A B C, A C D).
             if ((r & 1) == (c & 1))
             {
-                PutCorner(out[0], 0, positions[0], TexCoords[0], colours[0]);
-                PutCorner(out[0], 1, positions[1], TexCoords[1], colours[1]);
-                PutCorner(out[0], 2, positions[3], TexCoords[3], colours[3]);
-                PutCorner(out[1], 0, positions[3], TexCoords[3], colours[3]);
-                PutCorner(out[1], 1, positions[1], TexCoords[1], colours[1]);
-                PutCorner(out[1], 2, positions[2], TexCoords[2], colours[2]);
+                out[0] = CListVertex{positions[0], colours[0], TexCoords[0]};
+                out[1] = CListVertex{positions[1], colours[1], TexCoords[1]};
+                out[2] = CListVertex{positions[3], colours[3], TexCoords[3]};
+                out[3] = CListVertex{positions[3], colours[3], TexCoords[3]};
+                out[4] = CListVertex{positions[1], colours[1], TexCoords[1]};
+                out[5] = CListVertex{positions[2], colours[2], TexCoords[2]};
             }
             else
             {
-                PutCorner(out[0], 0, positions[0], TexCoords[0], colours[0]);
-                PutCorner(out[0], 1, positions[1], TexCoords[1], colours[1]);
-                PutCorner(out[0], 2, positions[2], TexCoords[2], colours[2]);
-                PutCorner(out[1], 0, positions[0], TexCoords[0], colours[0]);
-                PutCorner(out[1], 1, positions[2], TexCoords[2], colours[2]);
-                PutCorner(out[1], 2, positions[3], TexCoords[3], colours[3]);
+                out[0] = CListVertex{positions[0], colours[0], TexCoords[0]};
+                out[1] = CListVertex{positions[1], colours[1], TexCoords[1]};
+                out[2] = CListVertex{positions[2], colours[2], TexCoords[2]};
+                out[3] = CListVertex{positions[0], colours[0], TexCoords[0]};
+                out[4] = CListVertex{positions[2], colours[2], TexCoords[2]};
+                out[5] = CListVertex{positions[3], colours[3], TexCoords[3]};
             }
+            out += 6;
+        }
+        if (rowDrawn)
+        {
+            low = C3DVector(low.X, std::min({low.Y, top, bottom}), std::min(low.Z, z));
+            high = C3DVector(high.X, std::max({high.Y, top, bottom}), std::max(high.Z, z));
         }
     }
-
-    if (material)
+    if (zeroes)
     {
-        SCOPE_TIMER(L"CObjectComponent_2DTileMap::BuildLightingRenderData::SendQuad");
-        list.AddTrianglePrimitives(triangles, *material);
+        low = C3DVector(std::min(low.X, 0.0f), std::min(low.Y, 0.0f), std::min(low.Z, 0.0f));
+        high = C3DVector(std::max(high.X, 0.0f), std::max(high.Y, 0.0f), std::max(high.Z, 0.0f));
     }
+    room.Finish(low, high);
     if (CSceneGraph* graph = list.GetSceneGraph())
         graph->UpdateTransform(list);
 }

@@ -39,6 +39,12 @@ public:
     const std::vector<unsigned int>& GetRenderedFlags() const { return RenderedFlags; }
     unsigned int GetNumListsInUse() const { return NumListsInUse; }
 
+protected:
+    CPrimitiveList* BatchForAdding(CResourceObject_Material& material) override
+    {
+        return CurrentPrimitiveList(material);
+    }
+
 private:
     // The batch being filled for the material: the last in use when it has the material, else the next one.
     CPrimitiveList* CurrentPrimitiveList(CResourceObject_Material& material);

@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <cstring>
 
 // The three classes register together, the base first.
@@ -258,6 +259,114 @@ void CGraphicsObject_PrimitiveListBase::AddTrianglePrimitives(const std::vector<
     }
     vertices.Unlock();
     list->InvalidateAtomBounds();
+}
+
+namespace
+{
+// Whether the format lays its vertices out exactly as CListVertex.
+bool IsListVertexLayout(const CGraphicsObject_PrimitiveListBase::CPrimitiveList::CVertexLayout& layout)
+{
+    using CListVertex = CGraphicsObject_PrimitiveListBase::CListVertex;
+    return layout.Direct && layout.Stride == static_cast<int>(sizeof(CListVertex)) &&
+           layout.Position == static_cast<int>(offsetof(CListVertex, Position)) &&
+           layout.Color == static_cast<int>(offsetof(CListVertex, Color)) &&
+           layout.TexCoord == static_cast<int>(offsetof(CListVertex, TexCoord));
+}
+} // namespace
+
+bool CGraphicsObject_PrimitiveListBase::OpenTriangles(CTriangleRoom& room, unsigned int count,
+                                                      CResourceObject_Material& material)
+{
+    static_assert(sizeof(CListVertex) == 9 * sizeof(float), "a list vertex is nine packed floats");
+    room.Finish();
+    CPrimitiveList* list = BatchForAdding(material);
+    if (!list)
+        return false;
+    list->TakeMaterial(material);
+    CVertexBuffer& vertices = list->TriangleVertices;
+    const unsigned int n = vertices.GetSize();
+    // The vertex count is an unsigned int: a count past it is refused, not wrapped.
+    if (count > (0xFFFFFFFFu - n) / 3)
+    {
+        ReportFailed("triangle_count");
+        return false;
+    }
+    const unsigned int wanted = n + 3 * count;
+    vertices.Lock();
+    vertices.Reallocate(wanted);
+    // Vertex memory that could not grow keeps its old size: nothing is written.
+    if (vertices.GetSize() != wanted)
+    {
+        vertices.Unlock();
+        return false;
+    }
+    room.List = list;
+    room.First = n;
+    room.Count = 3 * count;
+    if (IsListVertexLayout(CPrimitiveList::ResolveLayout(vertices.GetFormat())))
+        room.Vertices = reinterpret_cast<CListVertex*>(vertices.GetRawVertexPtr()) + n;
+    else
+    {
+        room.Staging.resize(room.Count);
+        room.Vertices = room.Staging.data();
+    }
+    return true;
+}
+
+void CGraphicsObject_PrimitiveListBase::CTriangleRoom::Finish()
+{
+    Close(nullptr);
+}
+
+void CGraphicsObject_PrimitiveListBase::CTriangleRoom::Finish(const C3DVector& low, const C3DVector& high)
+{
+    const C3DVector bounds[2] = {low, high};
+    Close(bounds);
+}
+
+void CGraphicsObject_PrimitiveListBase::CTriangleRoom::Close(const C3DVector* bounds)
+{
+    if (!List)
+        return;
+    CVertexBuffer& vertices = List->TriangleVertices;
+    if (!Staging.empty() && Vertices == Staging.data())
+        for (unsigned int i = 0; i < Count; ++i)
+            CGraphicsObject_Debug::WriteVertex(vertices, First + i, Vertices[i].Position, Vertices[i].Color,
+                                               Vertices[i].TexCoord);
+    if (Count > 0)
+    {
+        C3DVector corners[2];
+        if (bounds)
+        {
+            corners[0] = bounds[0];
+            corners[1] = bounds[1];
+        }
+        else
+        {
+            // The bounds grow once, by every corner written.
+            C3DVector low = Vertices[0].Position;
+            C3DVector high = low;
+            for (unsigned int i = 0; i < Count; ++i)
+            {
+                const C3DVector& p = Vertices[i].Position;
+                low.X = p.X < low.X ? p.X : low.X;
+                low.Y = p.Y < low.Y ? p.Y : low.Y;
+                low.Z = p.Z < low.Z ? p.Z : low.Z;
+                high.X = p.X > high.X ? p.X : high.X;
+                high.Y = p.Y > high.Y ? p.Y : high.Y;
+                high.Z = p.Z > high.Z ? p.Z : high.Z;
+            }
+            corners[0] = low;
+            corners[1] = high;
+        }
+        List->Bounds.Grow(corners, 2);
+    }
+    vertices.Unlock();
+    List->InvalidateAtomBounds();
+    List = nullptr;
+    Vertices = nullptr;
+    First = Count = 0;
+    Staging.clear();
 }
 
 void CGraphicsObject_PrimitiveListBase::AddQuadPrimitive(CPrimitiveList* list, const CQuadPrimitive& quad,

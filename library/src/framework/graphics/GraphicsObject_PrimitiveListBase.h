@@ -139,6 +139,45 @@ public:
         CVertexLayout QuadLayout;
     };
 
+    // One vertex of the list format, as it lies in a batch's memory.
+    struct CListVertex
+    {
+        C3DVector Position;
+        CColor Color;
+        C2DVector TexCoord;
+    };
+
+    // Room for triangles of one material at the end of its batch, filled in place: three vertices a triangle, each
+    // written before Finish (or the room's end), which grows the bounds by them and unlocks the batch. Nothing else
+    // may touch the list while the room is open.
+    class CTriangleRoom
+    {
+    public:
+        CTriangleRoom() = default;
+        CTriangleRoom(const CTriangleRoom&) = delete;
+        CTriangleRoom& operator=(const CTriangleRoom&) = delete;
+        ~CTriangleRoom() { Finish(); }
+
+        // Null while closed.
+        CListVertex* GetVertices() { return Vertices; }
+        unsigned int GetVertexCount() const { return Count; }
+        // Measures the corners written.
+        void Finish();
+        // Takes low and high, the least and greatest corners written, as the caller worked them out.
+        void Finish(const C3DVector& low, const C3DVector& high);
+
+    private:
+        friend class CGraphicsObject_PrimitiveListBase;
+        void Close(const C3DVector* bounds);
+
+        CPrimitiveList* List = nullptr;
+        CListVertex* Vertices = nullptr;
+        unsigned int First = 0;
+        unsigned int Count = 0;
+        // A batch in another format is filled here and written through its format at Finish.
+        std::vector<CListVertex> Staging;
+    };
+
     explicit CGraphicsObject_PrimitiveListBase(const CIndexedString& name);
     ~CGraphicsObject_PrimitiveListBase() override;
 
@@ -152,6 +191,10 @@ public:
     // All triangles into the material's batch, locked once.
     virtual void AddTrianglePrimitives(const std::vector<CTrianglePrimitive>& triangles,
                                        CResourceObject_Material& material);
+
+    // Opens the room (finishing what it had open) on count triangles at the end of the material's batch, the batch
+    // the variant's single add fills. False, with the room closed, when that memory cannot be had.
+    bool OpenTriangles(CTriangleRoom& room, unsigned int count, CResourceObject_Material& material);
 
     // A new empty batch of the current buffer type; the caller owns it.
     CPrimitiveList* CreatePrimitiveListForMaterial(CResourceObject_Material& material) const;
@@ -181,6 +224,11 @@ protected:
     CPrimitiveList* FindPrimitiveList(const CResourceObject_Material& material);
     // Looks the batch up, or creates and files it (re-attaching the object).
     CPrimitiveList* FindOrCreatePrimitiveList(CResourceObject_Material& material);
+    // The batch a new primitive of the material goes into.
+    virtual CPrimitiveList* BatchForAdding(CResourceObject_Material& material)
+    {
+        return FindOrCreatePrimitiveList(material);
+    }
     // Draws one batch with its material: quads, triangles, then sprites. False when it has no material.
     bool RenderPrimitiveList(CPrimitiveList& list) const;
     // Centre: the atom's translation plus the box centre; radius: the box's.
