@@ -58,18 +58,6 @@ public:
                 listener->OnAnimationSequenceEnd(nullptr);
     }
     float GetCurrentAnimSequencePlaybackPercentage() override { return Percentage; }
-    void RegisterAnimationEventListener(CAnimationSequenceEventListener& listener) override
-    {
-        if (std::find(AnimationEventListeners.begin(), AnimationEventListeners.end(), &listener) ==
-            AnimationEventListeners.end())
-            AnimationEventListeners.push_back(&listener);
-    }
-    void UnRegisterAnimationEventListener(CAnimationSequenceEventListener& listener) override
-    {
-        AnimationEventListeners.erase(
-            std::remove(AnimationEventListeners.begin(), AnimationEventListeners.end(), &listener),
-            AnimationEventListeners.end());
-    }
     void SetPlaybackProperty(const CString&, const CProperty&) override {}
     bool IsAnimSequencePlaying() const override { return Playing; }
     size_t ListenerCount() const { return AnimationEventListeners.size(); }

@@ -54,18 +54,6 @@ public:
     }
     void StopCurrentAnimSequence() override { End(); }
     bool IsAnimSequencePlaying() const override { return Playing; }
-    void RegisterAnimationEventListener(CAnimationSequenceEventListener& listener) override
-    {
-        if (std::find(AnimationEventListeners.begin(), AnimationEventListeners.end(), &listener) ==
-            AnimationEventListeners.end())
-            AnimationEventListeners.push_back(&listener);
-    }
-    void UnRegisterAnimationEventListener(CAnimationSequenceEventListener& listener) override
-    {
-        AnimationEventListeners.erase(
-            std::remove(AnimationEventListeners.begin(), AnimationEventListeners.end(), &listener),
-            AnimationEventListeners.end());
-    }
     void SetPlaybackProperty(const CString&, const CProperty&) override {}
 
     void End()

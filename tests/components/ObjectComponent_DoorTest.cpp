@@ -80,15 +80,7 @@ public:
     void RegisterAnimationEventListener(CAnimationSequenceEventListener& listener) override
     {
         ++Registrations;
-        if (std::find(AnimationEventListeners.begin(), AnimationEventListeners.end(), &listener) ==
-            AnimationEventListeners.end())
-            AnimationEventListeners.push_back(&listener);
-    }
-    void UnRegisterAnimationEventListener(CAnimationSequenceEventListener& listener) override
-    {
-        AnimationEventListeners.erase(
-            std::remove(AnimationEventListeners.begin(), AnimationEventListeners.end(), &listener),
-            AnimationEventListeners.end());
+        CInterface_SimpleAnimationPlayer::RegisterAnimationEventListener(listener);
     }
     void SetPlaybackProperty(const CString&, const CProperty&) override {}
     void End(const char* name)

@@ -14,6 +14,7 @@
 #include "framework/game/Application.h"
 #include "framework/game/GameFramework.h"
 #include "support/DemoStart.h"
+#include "support/ProbedApplication.h"
 #include "support/StdoutCapture.h"
 #include "support/TempWorkingFolder.h"
 #include "support/TestPaths.h"
@@ -110,24 +111,6 @@ public:
         CHostEventQueue::Push(CHostEvent::Navigator(HostNavigatorEvent_Exit));
     }
 };
-
-class CProbedApplication : public QELApplication
-{
-public:
-    using QELApplication::QELApplication;
-    int Initialize() override
-    {
-        const int result = QELApplication::Initialize();
-        if (Framework)
-            Framework->AddGameComponent(*new CDungeonProbe, CGameComponent::eScopeGame);
-        return result;
-    }
-};
-
-QELApplication* MakeProbedApplication(const CString& commandLine, const CString& appName)
-{
-    return new CProbedApplication(commandLine, appName);
-}
 } // namespace
 
 // Runs the sound thread with the rest of the program.
@@ -146,7 +129,8 @@ TEST(ThreadDemoDungeon, TheTourEndsInAGeneratedDungeonWithThePlayerOnAFreeCellOf
     Seen = SDungeonSeen();
     const char* argv[] = {"hollowpine"};
     int result = -1;
-    const std::string log = CaptureStdoutOf([&] { result = RunPlatformEntry(MakeProbedApplication, 1, argv); });
+    const std::string log =
+        CaptureStdoutOf([&] { result = RunPlatformEntry(MakeProbedApplication<CDungeonProbe>, 1, argv); });
     unsetenv(CHostEventScript::EnvironmentVariable);
     unsetenv(CHostRandomSeed::EnvironmentVariable);
 

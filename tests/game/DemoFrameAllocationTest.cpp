@@ -10,6 +10,7 @@
 #include "framework/game/GameFramework.h"
 #include "support/AllocationCounter.h"
 #include "support/DemoStart.h"
+#include "support/ProbedApplication.h"
 #include "support/ScaledDemoGame.h"
 #include "support/StdoutCapture.h"
 #include "support/TempWorkingFolder.h"
@@ -111,24 +112,6 @@ public:
     bool QuietFrameTookBlocks = false;
 };
 
-class CProbedApplication : public QELApplication
-{
-public:
-    using QELApplication::QELApplication;
-    int Initialize() override
-    {
-        const int result = QELApplication::Initialize();
-        if (Framework)
-            Framework->AddGameComponent(*new CAllocationProbe, CGameComponent::eScopeGame);
-        return result;
-    }
-};
-
-QELApplication* MakeProbedApplication(const CString& commandLine, const CString& appName)
-{
-    return new CProbedApplication(commandLine, appName);
-}
-
 class ThreadDemoFrameAllocation : public testing::Test
 {
 protected:
@@ -157,7 +140,8 @@ protected:
         Probed.Frames.reserve(measured);
         const char* argv[] = {"hollowpine"};
         int result = -1;
-        const std::string log = CaptureStdoutOf([&] { result = RunPlatformEntry(MakeProbedApplication, 1, argv); });
+        const std::string log =
+            CaptureStdoutOf([&] { result = RunPlatformEntry(MakeProbedApplication<CAllocationProbe>, 1, argv); });
         unsetenv(CHostEventScript::EnvironmentVariable);
         EXPECT_EQ(result, 0);
         return log;

@@ -285,18 +285,6 @@ public:
         const SequenceNode* node = DefaultSequenceNode.Get();
         return node && node->IsPlaying();
     }
-    void RegisterAnimationEventListener(CAnimationSequenceEventListener& listener) override
-    {
-        if (std::find(AnimationEventListeners.begin(), AnimationEventListeners.end(), &listener) ==
-            AnimationEventListeners.end())
-            AnimationEventListeners.push_back(&listener);
-    }
-    void UnRegisterAnimationEventListener(CAnimationSequenceEventListener& listener) override
-    {
-        AnimationEventListeners.erase(
-            std::remove(AnimationEventListeners.begin(), AnimationEventListeners.end(), &listener),
-            AnimationEventListeners.end());
-    }
     void SetPlaybackProperty(const CString& name, const CProperty& value) override
     {
         std::unique_ptr<CProperty> copy(CProperty::Create(value.GetType()));

@@ -5,6 +5,7 @@
 
 #include "framework/core/BaseString.h"
 
+#include <algorithm>
 #include <vector>
 
 class CAnimationSequenceEventListener;
@@ -24,8 +25,19 @@ public:
     virtual void StopCurrentAnimSequence() {}
     // 0 to 1 through the sequence playing; 0 when none.
     virtual float GetCurrentAnimSequencePlaybackPercentage() { return 0.0f; }
-    virtual void RegisterAnimationEventListener(CAnimationSequenceEventListener& listener) = 0;
-    virtual void UnRegisterAnimationEventListener(CAnimationSequenceEventListener& listener) = 0;
+    // By default the listener joins the interface's own list, once.
+    virtual void RegisterAnimationEventListener(CAnimationSequenceEventListener& listener)
+    {
+        if (std::find(AnimationEventListeners.begin(), AnimationEventListeners.end(), &listener) ==
+            AnimationEventListeners.end())
+            AnimationEventListeners.push_back(&listener);
+    }
+    virtual void UnRegisterAnimationEventListener(CAnimationSequenceEventListener& listener)
+    {
+        AnimationEventListeners.erase(
+            std::remove(AnimationEventListeners.begin(), AnimationEventListeners.end(), &listener),
+            AnimationEventListeners.end());
+    }
     // Sets a named playback parameter.
     virtual void SetPlaybackProperty(const CString& name, const CProperty& value) = 0;
     virtual bool IsAnimSequencePlaying() const { return false; }
