@@ -5,7 +5,8 @@
 //   hollowpinestorm/textures/ground.png             the clearing's forest floor: grass with patches of moss and
 //                                                   bare earth, tiling seamlessly
 //   hollowpinestorm/meshes/*.obj                    the cabin, the pine, the lantern, the campfire's stones
-//                                                   the drone, the glider, the turret and the barrel
+//                                                   the drone, the glider, the turret and the barrel, the
+//                                                   hollow's gate and its posts
 //   hollowpinestorm/textures/sky*.png               the clearing's sky box faces: four sides with hills under a
 //                                                   hazy horizon, the zenith and the ground below
 //   hollowpinestorm/textures/dusk*.png              the same faces in the hollow's dusk colours
@@ -299,6 +300,42 @@ bool WriteCabin(const std::string& path)
     obj.Group("windows", "glow");
     obj.Box({-1.56f, -0.45f, 0.7f}, {-1.5f, 0.45f, 1.2f});
     obj.Box({0.55f, -1.26f, 0.7f}, {1.15f, -1.2f, 1.2f});
+    return obj.Save(path);
+}
+
+// The hollow's gate: a plank leaf 1.4 m wide and 1.5 m tall hung from its hinge at the origin, reaching along +x, with
+// two iron straps and a ring for a handle near its free end.
+bool WriteGate(const std::string& path)
+{
+    CObjWriter obj("the hollow's gate");
+    obj.Group("planks", "logs");
+    for (int i = 0; i < 5; ++i)
+    {
+        const float x = 0.02f + 0.276f * static_cast<float>(i);
+        obj.Box({x, -0.04f, 0.05f}, {x + 0.26f, 0.04f, i % 2 ? 1.5f : 1.45f});
+    }
+    obj.Group("straps", "iron");
+    for (const float z : {0.3f, 1.15f})
+        obj.Box({0.0f, -0.06f, z}, {1.38f, 0.06f, z + 0.09f});
+    obj.Box({1.2f, -0.09f, 0.72f}, {1.28f, 0.09f, 0.8f});
+    return obj.Save(path);
+}
+
+// The gate's frame: two posts under a crossbar, 1.6 m apart, and a low rail fence running 1.6 m out on either side.
+bool WriteGatePosts(const std::string& path)
+{
+    CObjWriter obj("the posts round the hollow's gate");
+    obj.Group("posts", "logs");
+    for (const float x : {-0.8f, 0.8f})
+        obj.Box({x - 0.1f, -0.1f, 0.0f}, {x + 0.1f, 0.1f, 2.0f}, false);
+    obj.Box({-1.0f, -0.12f, 2.0f}, {1.0f, 0.12f, 2.18f});
+    for (const float side : {-1.0f, 1.0f})
+    {
+        const float inner = 0.9f * side, outer = 2.4f * side;
+        obj.Box({outer - 0.07f, -0.07f, 0.0f}, {outer + 0.07f, 0.07f, 1.1f}, false);
+        for (const float z : {0.45f, 0.95f})
+            obj.Box({std::min(inner, outer), -0.04f, z}, {std::max(inner, outer), 0.04f, z + 0.1f});
+    }
     return obj.Save(path);
 }
 
@@ -690,6 +727,7 @@ int main(int argc, char** argv)
         !WriteFireRing(meshes + "firering.obj") || !WriteDrone(meshes + "drone.obj") ||
         !WriteDart(meshes + "dart.obj") || !WriteGlider(meshes + "glider.obj") ||
         !WriteTurret(meshes + "turret.obj") || !WriteBarrel(meshes + "barrel.obj") ||
+        !WriteGate(meshes + "gate.obj") || !WriteGatePosts(meshes + "gateposts.obj") ||
         !WriteSkyAndFlare(folder) || !WriteShadow(folder + "/hollowpinestorm/textures/shadow.png") ||
         !WriteDungeonTiles(folder + "/hollowpinestorm/textures/dungeontiles.png"))
     {

@@ -793,8 +793,9 @@ int GhostPixelsNearTheStart(const CPngPicture& frame)
 // The README run's trip to the hollow and back: the game script names the level and shows the loading screen over the
 // HUD (its translucent panel and "Loading" text), the loader thread loads the hollow while the clearing goes on, the
 // display fades to black, the hollow is made current and fades back in. There the lantern becomes the player's
-// companion and the player walks into the door, whose exit point carries both to the clearing's entry point; back in
-// the clearing the ghost replays the path the player walked on the first visit, which the demo recorded.
+// companion and the player walks through the gate its touch opens into the door, whose exit point carries both to the
+// clearing's entry point; back in the clearing the ghost replays the path the player walked on the first visit, which
+// the demo recorded.
 TEST(ThreadDemoFrames, TheReadmeRunGoesToTheHollowThroughTheLoadingScreenAndBackThroughTheDoor)
 {
     CTempWorkingFolder folder;
@@ -842,13 +843,17 @@ TEST(ThreadDemoFrames, TheReadmeRunGoesToTheHollowThroughTheLoadingScreenAndBack
     // stands as at the start and the companion a hundred units along.
     const size_t companion = log.find("hollowpinestorm: the lantern follows the player as its companion", activated);
     const size_t walks = log.find("hollowpinestorm: the player walks to the door", activated);
+    // The walk pushes the gate on the way open by touching it.
+    const size_t gate = log.find("gate: opened by CWorldObject, it swings to the north", activated);
     const size_t off = log.find("hollowpinestorm: off to resources/hollowpinestorm/levels/clearing.xml", activated);
     const size_t door = log.find("door: CWorldObject goes through the door to the clearing", activated);
     ASSERT_NE(companion, std::string::npos) << log.substr(activated);
     ASSERT_NE(walks, std::string::npos) << log.substr(activated);
     ASSERT_NE(door, std::string::npos) << log.substr(activated);
+    ASSERT_NE(gate, std::string::npos) << log.substr(activated);
     EXPECT_LT(companion, walks);
-    EXPECT_LT(walks, off);
+    EXPECT_LT(walks, gate);
+    EXPECT_LT(gate, off);
     EXPECT_LT(off, door);
     const size_t back = log.find("clearing: clearing activated", door);
     ASSERT_NE(back, std::string::npos) << log.substr(activated);

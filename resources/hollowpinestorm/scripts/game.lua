@@ -20,7 +20,8 @@ end
 -- A short trip: to the hollow after the clearing has been seen, and back, which restores the clearing as it was left.
 -- The way there goes through the loading screen, which loads the hollow behind its panel while the clearing goes on,
 -- fades to black and makes it current. In the hollow a lantern joins the player as its companion, and a while later
--- the player walks north into the hollow's door, whose exit point carries both to the clearing's entry point.
+-- the player walks north, through the gate its touch swings open, into the hollow's door, whose exit point carries
+-- both to the clearing's entry point.
 local frames = 0
 local hollow = "resources/hollowpinestorm/levels/hollow.xml"
 local loadingFrame = 128
