@@ -291,6 +291,8 @@ TEST(RegisterClasses, FactoriesNameObjectsFromTheirRecord)
     const Case cases[] = {
         {"CCamera_Rts", "CCamera_Rts"},
         {"CAIGoalEvaluator_Idle", "CObjectBase"},
+        {"CAIGoal_Idle", "CObjectBase"},
+        {"CAIGoal_FaceObject", "CObjectBase"},
         {"CResourceObject_Texture", "CResourceObject"},
         {"CResourceObject_Material", "CResourceObject_Material"},
         {"CGraphicsObject_Terrain", "CGraphicsObjectBase"},
