@@ -122,7 +122,8 @@ const char* const HeldClasses[] = {
     "CAISteeringModifier_SimplePID", "CAISteeringModifier_Simple", "CAIComputeDestinationModifier",
     "CAIArrivalTestModifier", "CAIGotoModifier", "CAISteeringModifier", "CAIGoalEvaluator_SelfDestruct",
     "CAIGoalEvaluator_PerformAction", "CAIGoalEvaluator_FaceEnemy", "CAIGoalEvaluator_ShootScriptedTarget",
-    "CAIGoalEvaluator_ShootScriptedTargetPos", "CAIGoalEvaluator_ShootEnemy", "CAIGoalEvaluator_GetOutOfTheWay",
+    "CAIGoalEvaluator_ShootScriptedTargetPos", "CAIGoalEvaluator_ShootEnemy",
+    "CAIGoalEvaluator_GotoEnemyLastKnownLocation", "CAIGoalEvaluator_GetOutOfTheWay",
     "CAIGoalEvaluator_KeepDistanceFromEnemy", "CAIGoalEvaluator_GotoPlayerLastKnownLocation",
     "CAIGoalEvaluator_GotoPlayer", "CAIGoalEvaluator_ChooseWaypoint", "CAIGoalEvaluator_FollowScriptedPath",
     "CAIGoal_FaceObject", "CAIGoal_Idle", "CMessage_Order", "CGameplayUserAction_ReloadResources",
@@ -221,6 +222,7 @@ TEST(RegisterClasses, RegisteredParents)
         {"CObjectComponent_Weapon", "CObjectComponent_WeaponBase"},
         {"CObjectComponent_Ammo", "CObjectComponent_InventoryItem"},
         {"CObjectComponent_ProjectileStreamWeapon", "CObjectComponent_ProjectileWeapon"},
+        {"CAIGoalEvaluator_GotoEnemyLastKnownLocation", "CAIGoalEvaluatorBase"},
     };
     for (const Case& c : cases)
     {
@@ -293,6 +295,11 @@ TEST(RegisterClasses, FactoriesNameObjectsFromTheirRecord)
         {"CAIGoalEvaluator_Idle", "CObjectBase"},
         {"CAIGoal_Idle", "CObjectBase"},
         {"CAIGoal_FaceObject", "CObjectBase"},
+        {"CAIGoalEvaluator_GotoPlayer", "CObjectBase"},
+        {"CAIGoalEvaluator_GotoPlayerLastKnownLocation", "CObjectBase"},
+        {"CAIGoalEvaluator_GotoEnemyLastKnownLocation", "CObjectBase"},
+        {"CAIGoalEvaluator_KeepDistanceFromEnemy", "CObjectBase"},
+        {"CAIGoalEvaluator_GetOutOfTheWay", "CObjectBase"},
         {"CResourceObject_Texture", "CResourceObject"},
         {"CResourceObject_Material", "CResourceObject_Material"},
         {"CGraphicsObject_Terrain", "CGraphicsObjectBase"},

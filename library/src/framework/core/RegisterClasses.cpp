@@ -14,6 +14,7 @@
 #include "framework/AI/goals/AIGoalEvaluator_FaceEnemy.h"
 #include "framework/AI/goals/AIGoalEvaluator_FollowScriptedPath.h"
 #include "framework/AI/goals/AIGoalEvaluator_GetOutOfTheWay.h"
+#include "framework/AI/goals/AIGoalEvaluator_GotoEnemyLastKnownLocation.h"
 #include "framework/AI/goals/AIGoalEvaluator_GotoPlayer.h"
 #include "framework/AI/goals/AIGoalEvaluator_GotoPlayerLastKnownLocation.h"
 #include "framework/AI/goals/AIGoalEvaluator_GotoScriptedTarget.h"
@@ -1088,6 +1089,7 @@ static CClassHolder ClassHolderCAIGoalEvaluator_GotoPlayer(Class_CAIGoalEvaluato
 static CClassHolder ClassHolderCAIGoalEvaluator_GotoPlayerLastKnownLocation(Class_CAIGoalEvaluator_GotoPlayerLastKnownLocation);
 static CClassHolder ClassHolderCAIGoalEvaluator_KeepDistanceFromEnemy(Class_CAIGoalEvaluator_KeepDistanceFromEnemy);
 static CClassHolder ClassHolderCAIGoalEvaluator_GetOutOfTheWay(Class_CAIGoalEvaluator_GetOutOfTheWay);
+static CClassHolder ClassHolderCAIGoalEvaluator_GotoEnemyLastKnownLocation(Class_CAIGoalEvaluator_GotoEnemyLastKnownLocation);
 static CClassHolder ClassHolderCAIGoalEvaluator_ShootEnemy(Class_CAIGoalEvaluator_ShootEnemy);
 static CClassHolder ClassHolderCAIGoalEvaluator_ShootScriptedTargetPos(Class_CAIGoalEvaluator_ShootScriptedTargetPos);
 static CClassHolder ClassHolderCAIGoalEvaluator_ShootScriptedTarget(Class_CAIGoalEvaluator_ShootScriptedTarget);

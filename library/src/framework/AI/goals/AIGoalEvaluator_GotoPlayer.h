@@ -1,5 +1,6 @@
 #pragma once
-// Registered and creatable by name already; what the class does comes with its subsystem.
+// Chases the nearest perceived player while it stands farther than the brain's "GotoTargetProximity" (200 without a
+// float property), with a goal that follows the player's object.
 
 #include "framework/AI/goals/AIGoalEvaluatorBase.h"
 
@@ -9,6 +10,10 @@ public:
     DECLARE_OBJECT_CLASS()
 
     explicit CAIGoalEvaluator_GotoPlayer(const CIndexedString& name) : CAIGoalEvaluatorBase(name) {}
+
+    float Evaluate(const CObjectComponent_AIBrain& brain) const override;
+    // Null without a live nearest player.
+    CAIGoalBase* CreateGoal(const CObjectComponent_AIBrain& brain) override;
 };
 
 DECLARE_OBJECT_CLASS_RECORD(CAIGoalEvaluator_GotoPlayer)

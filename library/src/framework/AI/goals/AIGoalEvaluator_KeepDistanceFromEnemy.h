@@ -1,5 +1,7 @@
 #pragma once
-// Registered and creatable by name already; what the class does comes with its subsystem.
+// Backs away from the nearest enemy in sight while it stands closer than the keep-away distance, to the point that
+// distance from the enemy on the owner's side. A negative distance takes the brain's "GotoTargetProximity" less 100,
+// or 200 without a float property.
 
 #include "framework/AI/goals/AIGoalEvaluatorBase.h"
 
@@ -9,6 +11,21 @@ public:
     DECLARE_OBJECT_CLASS()
 
     explicit CAIGoalEvaluator_KeepDistanceFromEnemy(const CIndexedString& name) : CAIGoalEvaluatorBase(name) {}
+
+    // The base's part, then "distance", always.
+    void WriteToXML(CXmlElement& element, bool full) const override;
+    // A missing "distance" keeps the current value.
+    void ReadFromXML(const CXmlElement& element) override;
+    float Evaluate(const CObjectComponent_AIBrain& brain) const override;
+    // Null unless the nearest enemy is in sight.
+    CAIGoalBase* CreateGoal(const CObjectComponent_AIBrain& brain) override;
+    // Retargets a running go-to goal while the enemy is in sight; other goals are left alone.
+    void ModifyGoal(const CObjectComponent_AIBrain& brain, CAIGoalBase* goal) override;
+
+    float Distance = -1.0f;
+
+private:
+    float KeepAwayDistance(const CObjectComponent_AIBrain& brain) const;
 };
 
 DECLARE_OBJECT_CLASS_RECORD(CAIGoalEvaluator_KeepDistanceFromEnemy)
