@@ -7,6 +7,7 @@
 #include "framework/AI/goals/AIGoalEvaluator_GotoPlayerLastKnownLocation.h"
 #include "framework/AI/goals/AIGoalEvaluator_KeepDistanceFromEnemy.h"
 
+#include "TargetGoalSupport.h"
 #include "components/ComponentWorldSupport.h"
 #include "framework/AI/goals/AIGoal_GotoTargetObject.h"
 #include "framework/AI/goals/AIGoal_Idle.h"
@@ -410,4 +411,37 @@ TEST_F(PursuitTest, DistanceEvaluatorsReadAndAlwaysWriteTheirDistance)
         c.evaluator->WriteToXML(written, false);
         EXPECT_EQ(written.getFloatAttribute("distance", 7.0f), 150.5f) << ToText(written);
     }
+}
+
+namespace
+{
+class PursuitBrainTest : public TargetGoalTest
+{
+};
+} // namespace
+
+TEST_F(PursuitBrainTest, ABrainRetargetsItsRunningGoalToWhereTheEnemyWasLastSeen)
+{
+    auto* perception = Attach(*Owner, new CObjectComponent_Perception(TargetGoalName("perception")));
+    perception->AutoUpdate = false;
+    Brain->ReadFromXML(*Parse("<Component><Goals><Goal class='CAIGoalEvaluator_GotoEnemyLastKnownLocation'/>"
+                              "</Goals></Component>"));
+    CWorldObject* enemy = Spot("enemy", C3DVector(900, 0, 0));
+    CObjectComponent_Perception::CPerceivedObject record;
+    record.Object = enemy;
+    record.Age = 3.0f;
+    record.Position = C3DVector(600, 0, 0);
+    record.LastSeenPosition = C3DVector(500, 0, 0);
+    perception->Enemies.assign(1, record);
+
+    Brain->Update(0.1f);
+    auto* running = dynamic_cast<CAIGoal_GotoPosition*>(Brain->GetCurrentGoal());
+    ASSERT_NE(running, nullptr);
+    ASSERT_EQ(running->GetStatus(), EAIGoalStatus::Active);
+    ExpectNear(running->GetTargetPosition(), C3DVector(600, 0, 0));
+
+    perception->Enemies.front().LastSeenPosition = C3DVector(0, 450, 0);
+    Brain->Update(0.1f);
+    EXPECT_EQ(Brain->GetCurrentGoal(), running);
+    ExpectNear(running->GetTargetPosition(), C3DVector(0, 450, 0));
 }
