@@ -445,6 +445,33 @@ TEST_F(DoorTest, InstantDoorSwapsShapesAndBlockingAndClosesTheUpdateAfterTheLast
     EXPECT_TRUE(Blocking(*door));
 }
 
+TEST_F(DoorTest, AToucherDestroyedWhileTouchingNoLongerHoldsAnInstantDoorOpen)
+{
+    CObjectComponent_Door* door =
+        MakeDoor("<object class='CObjectComponent_Door' name='Door'><Motion DoorType='InstantOpen'/></object>");
+    ASSERT_NE(door, nullptr);
+    Told([&] { door->OnBeginPlay(); });
+    Send<CMessage_Activate>(*door);
+    Run(*door, 0.1f);
+    ASSERT_EQ(door->GetDoorState(), DoorState_Open);
+
+    CObjectComponent_Physics* body = door->GetOwner()->GetPhysicsComponent();
+    CWorldObject* goner = Walker("Goner");
+    body->OnCollision(*goner->GetPhysicsComponent(), C3DVector());
+    Send<CMessage_Deactivate>(*door);
+    Run(*door, 0.1f);
+    EXPECT_EQ(door->GetDoorState(), DoorState_Closing) << "held open while touched";
+
+    // Gone without its touch ending: the door closes at the next update, and a new touch does not count the dead one.
+    Told([&] { TheWorld->RemoveObject(*goner, true, false); });
+    EXPECT_EQ(body->GetNumTouchingComponents(), 0u);
+    Run(*door, 0.1f);
+    EXPECT_EQ(door->GetDoorState(), DoorState_Closed);
+    CWorldObject* next = Walker("Next");
+    body->OnCollision(*next->GetPhysicsComponent(), C3DVector());
+    EXPECT_EQ(body->GetNumTouchingComponents(), 1u);
+}
+
 TEST_F(DoorTest, AnInstantDoorWithoutABodyIsNeverTouchedAndClosesAtOnce)
 {
     CObjectComponent_Door* door = MakeDoor(

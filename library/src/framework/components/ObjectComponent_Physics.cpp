@@ -720,11 +720,23 @@ bool CObjectComponent_Physics::IsTouching(const CObjectComponent_Physics& other)
     return false;
 }
 
+size_t CObjectComponent_Physics::GetNumTouchingComponents() const
+{
+    return static_cast<size_t>(std::count_if(TouchingComponents.begin(), TouchingComponents.end(),
+                                             [](const CWeakPointer<CObjectComponent_Physics>& p) { return p.Get(); }));
+}
+
 void CObjectComponent_Physics::OnCollision(CObjectComponent_Physics& other, const C3DVector&)
 {
     const bool isNew = !IsTouching(other);
     if (isNew)
+    {
+        // A body that never processes collisions itself is only cleaned here: drop touchers that died touching.
+        TouchingComponents.erase(std::remove_if(TouchingComponents.begin(), TouchingComponents.end(),
+                                                [](const CWeakPointer<CObjectComponent_Physics>& p) { return !p.Get(); }),
+                                 TouchingComponents.end());
         TouchingComponents.emplace_back(&other);
+    }
     TellListeners(EventListeners, [&](CPhysicsEventListener& listener) {
         if (isNew)
             listener.OnTouch(*this, other);

@@ -167,7 +167,8 @@ public:
     void NotifyTouchEnd(CObjectComponent_Physics& other);
     // Delivers one update's contacts to both sides, ends the touches not renewed and keeps the new list.
     void ProcessCollisions(std::vector<CCollisionRecord>& collisions);
-    size_t GetNumTouchingComponents() const { return TouchingComponents.size(); }
+    // Live touchers only: one destroyed while touching never ends its touch, and must not count.
+    size_t GetNumTouchingComponents() const;
 
     // [SECTION] Network messages
     // Applies a physics message received for the owner (ids 10 to 12, already checked for size); a message 10 for an
