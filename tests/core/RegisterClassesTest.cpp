@@ -304,6 +304,7 @@ TEST(RegisterClasses, FactoriesNameObjectsFromTheirRecord)
         {"CAIGoalEvaluator_GotoSleep", "CObjectBase"},
         {"CAIGoalEvaluator_WakeUp", "CObjectBase"},
         {"CAIGoalEvaluator_MeleeCombat", "CObjectBase"},
+        {"CAIGoalEvaluator_ShootEnemy", "CObjectBase"},
         {"CResourceObject_Texture", "CResourceObject"},
         {"CResourceObject_Material", "CResourceObject_Material"},
         {"CGraphicsObject_Terrain", "CGraphicsObjectBase"},
