@@ -267,7 +267,9 @@ TEST_F(CombatTest, FaceEnemyRepointsItsRunningGoalAtTheNewNearestEnemyInTheSameF
     CAIGoal_Idle idle(false, false);
     evaluator.ModifyGoal(*Brain, &idle);
     evaluator.ModifyGoal(*Brain, nullptr);
-    EXPECT_EQ(evaluator.CreateGoal(*Brain)->GetClass().GetName(), CString("CAIGoal_Idle"));
+    const std::unique_ptr<CAIGoalBase> made(evaluator.CreateGoal(*Brain));
+    ASSERT_NE(dynamic_cast<CAIGoal_FaceObject*>(made.get()), nullptr);
+    EXPECT_EQ(&made->GetClass(), &Class_CAIGoal_Idle);
 }
 
 TEST_F(CombatTest, ShootScriptedTargetFiresAtAWorldObjectOrAGroupsFirstMemberAlongTheOwnersRotation)
