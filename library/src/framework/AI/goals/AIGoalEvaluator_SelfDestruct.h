@@ -28,6 +28,7 @@ public:
 
     // Read and written back, never used.
     bool FaceTarget = false;
+    // Zero the owner's velocity as the countdown starts.
     bool StopMoving = false;
     float Proximity = 400.0f;
     // Read and written back, never used.
