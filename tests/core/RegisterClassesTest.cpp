@@ -223,6 +223,7 @@ TEST(RegisterClasses, RegisteredParents)
         {"CObjectComponent_Ammo", "CObjectComponent_InventoryItem"},
         {"CObjectComponent_ProjectileStreamWeapon", "CObjectComponent_ProjectileWeapon"},
         {"CAIGoalEvaluator_GotoEnemyLastKnownLocation", "CAIGoalEvaluatorBase"},
+        {"CAIGoalEvaluator_FaceEnemy", "CAIGoalEvaluator_ShootEnemy"},
     };
     for (const Case& c : cases)
     {
@@ -304,6 +305,11 @@ TEST(RegisterClasses, FactoriesNameObjectsFromTheirRecord)
         {"CAIGoalEvaluator_GotoSleep", "CObjectBase"},
         {"CAIGoalEvaluator_WakeUp", "CObjectBase"},
         {"CAIGoalEvaluator_MeleeCombat", "CObjectBase"},
+        {"CAIGoalEvaluator_ShootEnemy", "CObjectBase"},
+        {"CAIGoalEvaluator_FaceEnemy", "CObjectBase"},
+        {"CAIGoalEvaluator_ShootScriptedTarget", "CObjectBase"},
+        {"CAIGoalEvaluator_ShootScriptedTargetPos", "CObjectBase"},
+        {"CAIGoalEvaluator_SelfDestruct", "CObjectBase"},
         {"CResourceObject_Texture", "CResourceObject"},
         {"CResourceObject_Material", "CResourceObject_Material"},
         {"CGraphicsObject_Terrain", "CGraphicsObjectBase"},

@@ -3,38 +3,18 @@
 
 #include "framework/AI/goals/AIGoalEvaluator_MeleeCombat.h"
 
-#include "IdleGoalSupport.h"
+#include "EnemyGoalSupport.h"
 #include "framework/AI/WorldObjectAction_MeleeAttack.h"
 #include "framework/AI/goals/AIGoal_PerformAction.h"
-#include "framework/components/ObjectComponent_Perception.h"
 #include "framework/core/Property.h"
 
 #include <memory>
 
 namespace
 {
-class MeleeCombatTest : public IdleGoalTest
+class MeleeCombatTest : public EnemyGoalTest
 {
 protected:
-    void SetUp() override
-    {
-        IdleGoalTest::SetUp();
-        Owner->SetPosition(C3DVector(-5, 7, 2));
-        Perception = Attach(*Owner, new CObjectComponent_Perception(IdleGoalName("perception")));
-        Perception->AutoUpdate = false;
-    }
-    // A new object at this offset from the owner, perceived first as an enemy.
-    CWorldObject* Enemy(const C3DVector& offset)
-    {
-        CWorldObject* enemy = NewObject("enemy");
-        enemy->SetPosition(Owner->GetPosition() + offset);
-        CObjectComponent_Perception::CPerceivedObject record;
-        record.Object = enemy;
-        Perception->Enemies.insert(Perception->Enemies.begin(), record);
-        return enemy;
-    }
-
-    CObjectComponent_Perception* Perception = nullptr;
     CAIGoalEvaluator_MeleeCombat Melee{IdleGoalName("melee")};
 };
 } // namespace
