@@ -292,3 +292,39 @@ TEST_F(ScriptedMovementTest, CancelTargetOnArrivalReadsWithItsValueAsDefaultAndI
     EXPECT_TRUE(evaluator.CancelTargetOnArrival);
     EXPECT_NE(written().find("CancelTargetOnArrival=\"true\""), std::string::npos) << written();
 }
+
+TEST_F(ScriptedMovementTest, ArrivalAtThePointClearsItsValidFlagOnlyWhenAskedSoTheEvaluatorStopsFiring)
+{
+    CPathDataBuilder build(400.0f);
+    build.Link(build.Node(0, 0), build.Node(0, 150));
+    Pathing->SetPathData(build.Done());
+    Set("GotoTargetProximity", CProperty_Float(50.0f));
+    for (const bool cancel : {false, true})
+    {
+        SCOPED_TRACE(cancel);
+        Owner->SetPosition(C3DVector(0, 0, 0));
+        SetPoint(C3DVector(0, 150, 0), true);
+        auto* evaluator = new CAIGoalEvaluator_GotoScriptedTarget(TargetGoalName("go"));
+        evaluator->CancelTargetOnArrival = cancel;
+        Brain->SetEvaluator(0, evaluator);
+        Brain->Update(0.1f);
+        ASSERT_NE(dynamic_cast<CAIGoal_GotoPosition*>(Brain->GetCurrentGoal()), nullptr);
+        // Set down beside the point (no mover here): the goal arrives, and the brain drops it the frame after.
+        Owner->SetPosition(C3DVector(0, 148, 0));
+        for (int frame = 0; frame < 10 && Brain->GetCurrentGoal(); ++frame)
+        {
+            Brain->Update(0.1f);
+            auto* planner = dynamic_cast<CObjectComponent_PathPlanner*>(
+                Owner->GetObjectComponent(Class_CObjectComponent_PathPlanner));
+            if (planner)
+                planner->Update(0.1f);
+        }
+        EXPECT_EQ(Brain->GetCurrentGoal(), nullptr);
+        const auto* valid = Brain->GetProperty<CProperty_Bool>(TargetGoalName("ScriptedMoveTargetPosValid"));
+        ASSERT_NE(valid, nullptr);
+        EXPECT_EQ(valid->GetValue(), !cancel);
+        // Moved away again, the point only draws the owner back while it is still valid.
+        Owner->SetPosition(C3DVector(0, -100, 0));
+        EXPECT_EQ(evaluator->Evaluate(*Brain), cancel ? 0.0f : 1.0f);
+    }
+}
