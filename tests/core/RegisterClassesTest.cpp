@@ -313,6 +313,7 @@ TEST(RegisterClasses, FactoriesNameObjectsFromTheirRecord)
         {"CAIGoalEvaluator_ShootScriptedTarget", "CObjectBase"},
         {"CAIGoalEvaluator_ShootScriptedTargetPos", "CObjectBase"},
         {"CAIGoalEvaluator_SelfDestruct", "CObjectBase"},
+        {"CAIGoalEvaluator_PerformAction", "CObjectBase"},
         {"CResourceObject_Texture", "CResourceObject"},
         {"CResourceObject_Material", "CResourceObject_Material"},
         {"CGraphicsObject_Terrain", "CGraphicsObjectBase"},
