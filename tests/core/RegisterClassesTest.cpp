@@ -222,6 +222,7 @@ TEST(RegisterClasses, RegisteredParents)
         {"CObjectComponent_Weapon", "CObjectComponent_WeaponBase"},
         {"CObjectComponent_Ammo", "CObjectComponent_InventoryItem"},
         {"CObjectComponent_ProjectileStreamWeapon", "CObjectComponent_ProjectileWeapon"},
+        {"CObjectComponent_BeamWeapon", "CObjectComponent_ProjectileStreamWeapon"},
         {"CAIGoalEvaluator_GotoEnemyLastKnownLocation", "CAIGoalEvaluatorBase"},
     };
     for (const Case& c : cases)
@@ -315,6 +316,7 @@ TEST(RegisterClasses, FactoriesNameObjectsFromTheirRecord)
         {"CObjectComponent_Weapon", "CObjectComponentBase"},
         {"CObjectComponent_Ammo", "CObjectComponent_InventoryItem"},
         {"CObjectComponent_ProjectileStreamWeapon", "CObjectComponentBase"},
+        {"CObjectComponent_BeamWeapon", "CObjectComponent_BeamWeapon"},
     };
     for (const Case& c : cases)
     {
