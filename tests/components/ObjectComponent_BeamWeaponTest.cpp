@@ -286,3 +286,27 @@ TEST_F(BeamWeaponTest, SkipImpactDistanceIsReadWithTheCurrentValueAsDefaultAndAl
     EXPECT_EQ(copy->SkipImpactDistance, 12.5f);
     EXPECT_EQ(copy->Size, 7.0f);
 }
+
+namespace
+{
+// A world that was never activated has no collision world.
+class BeamWithoutPhysicsTest : public ComponentWorldTest
+{
+};
+} // namespace
+
+TEST_F(BeamWithoutPhysicsTest, WithoutACollisionWorldTheBeamHitsNothingAndIsStillDrawn)
+{
+    ASSERT_EQ(CGameComponent_PhysicsSystem::FindWorld(TheWorld), nullptr);
+    CWorldObject* gunner = NewObject("gunner");
+    auto* weapon = Attach(*gunner, new CObjectComponent_BeamWeapon(Named("beam")));
+    CSmartPointer<CResourceObject_Material> material(new CResourceObject_Material(Named("ray")));
+    weapon->ProjectileMaterial = material.Get();
+    weapon->FireProjectile();
+    weapon->Update(0.1f);
+    ASSERT_EQ(weapon->GetBeams().size(), 1u);
+    EXPECT_EQ(weapon->GetBeams()[0].End, C3DVector(300000, 0, 0));
+    EXPECT_EQ(ReadQuads(*weapon->GetPrimitiveList(), material.Get()).size(), 3u);
+    EXPECT_TRUE(weapon->GetPrimitiveList()->Visible);
+    weapon->ProjectileMaterial = nullptr;
+}
