@@ -33,6 +33,7 @@
 #include "framework/components/ObjectComponent_Perception.h"
 #include "framework/components/ObjectComponent_ProjectileWeapon.h"
 #include "framework/components/ObjectComponent_Physics.h"
+#include "framework/components/ObjectComponent_SimplePhysics.h"
 #include "framework/core/Property.h"
 #include "framework/core/ResourceObject_ObjectTemplate.h"
 #include "framework/components/GameComponents/GameComponent_ViewManager.h"
@@ -623,6 +624,17 @@ void CGameComponent_RenderDemo::BuildDungeon()
     if (auto* figure = dynamic_cast<CObjectComponent_SkeletalMesh*>(
             player->GetObjectComponent(Class_CObjectComponent_SkeletalMesh)))
         figure->SetScale(C3DVector(DungeonFigureScale, DungeonFigureScale, DungeonFigureScale));
+    // Its pace grows with it, or a walk from room to room would outlast the run.
+    if (auto* mover = dynamic_cast<CObjectComponent_SimplePhysics*>(player->GetPhysicsComponent()))
+    {
+        CXmlElement settings(CString("object"));
+        auto* pace = new CXmlElement(CString("Properties"));
+        pace->setAttribute(CString("acceleration"), mover->GetAcceleration() * DungeonFigureScale);
+        pace->setAttribute(CString("deceleration"), mover->GetDeceleration() * DungeonFigureScale);
+        pace->setAttribute(CString("max_speed"), mover->GetMaxSpeed() * DungeonFigureScale);
+        settings.addChildElement(pace);
+        mover->ReadFromXML(settings);
+    }
     if (auto* light = dynamic_cast<CWorldObjectBase*>(PublishedObject(lightPath)))
         light->SetPosition(C3DVector(DungeonStart.X, DungeonStart.Y, light->GetPosition().Z));
     auto* pathData = dynamic_cast<CWorldObject_PathData*>(PublishedObject(pathDataPath));
