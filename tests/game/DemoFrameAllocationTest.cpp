@@ -199,8 +199,9 @@ protected:
     }
 
     // A frame in which a script printed made that line's text (in Lua and in the log), which is the script's doing,
-    // and one in which the warden's brain took up a new goal or leg makes it and plans its way: every other frame
-    // takes nothing. Most frames do neither.
+    // and one in which the warden's brain took up a new goal or leg, or planned its way again (a go-to goal does when
+    // its way is blocked, which in some builds' arithmetic happens every few frames at a doorway), makes it and plans:
+    // every other frame takes nothing. Most frames print nothing.
     static void ExpectQuietFramesTakeNothing()
     {
         std::string counts;
@@ -208,11 +209,9 @@ protected:
         for (const SFrame& frame : Probed.Frames)
         {
             counts += std::to_string(frame.Blocks) + (frame.Logged ? "L" : "") + (frame.GoalChanged ? "G " : " ");
+            quiet += frame.Logged ? 0 : 1;
             if (!frame.Logged && !frame.GoalChanged)
-            {
-                ++quiet;
                 taken += frame.Blocks;
-            }
         }
         EXPECT_GE(quiet, Probed.Measured / 2) << counts;
         EXPECT_EQ(taken, 0u) << "blocks per frame (L: a script printed, G: a goal changed): " << counts
