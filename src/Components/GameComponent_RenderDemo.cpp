@@ -6,6 +6,8 @@
 #include "framework/AI/pathfinding/PathBuilder_2DTileMap.h"
 #include "framework/AI/pathfinding/ResourceObject_PathData.h"
 #include "framework/AI/pathfinding/WorldObject_PathData.h"
+#include "framework/components/ObjectComponent_PatrolRoute.h"
+#include "framework/worldobjects/WorldObject_Path.h"
 #include "framework/camera/ObjectComponent_Camera.h"
 #include "framework/components/ObjectComponent_2DTileMap.h"
 #include "framework/components/ObjectComponent_2DTileMapPhysics.h"
@@ -31,6 +33,7 @@
 #include "framework/components/ObjectComponent_Perception.h"
 #include "framework/components/ObjectComponent_ProjectileWeapon.h"
 #include "framework/components/ObjectComponent_Physics.h"
+#include "framework/components/ObjectComponent_SimplePhysics.h"
 #include "framework/core/Property.h"
 #include "framework/core/ResourceObject_ObjectTemplate.h"
 #include "framework/components/GameComponents/GameComponent_ViewManager.h"
@@ -60,9 +63,12 @@
 #include "framework/physics/GameComponent_PhysicsSystem.h"
 #include "framework/physics/PhysicsWorldBase.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <set>
+#include <utility>
 
 IMPLEMENT_OBJECT_CLASS(CGameComponent_RenderDemo, &Class_CGameComponent)
 
@@ -271,6 +277,7 @@ void CGameComponent_RenderDemo::BuildMaterialProgram()
 
 const char* const CGameComponent_RenderDemo::ViewportName = "player0";
 const char* const CGameComponent_RenderDemo::DungeonGeneratorFile = "resources/hollowpinestorm/levels/dungeon.tlgen";
+const char* const CGameComponent_RenderDemo::WardenTemplateFile = "resources/hollowpinestorm/objects/warden.obx";
 const char* const CGameComponent_RenderDemo::GroundMaterialFile = "resources/hollowpinestorm/materials/ground.mat";
 const char* const CGameComponent_RenderDemo::DebugLinesProperty = "demo.debug.lines";
 
@@ -617,6 +624,17 @@ void CGameComponent_RenderDemo::BuildDungeon()
     if (auto* figure = dynamic_cast<CObjectComponent_SkeletalMesh*>(
             player->GetObjectComponent(Class_CObjectComponent_SkeletalMesh)))
         figure->SetScale(C3DVector(DungeonFigureScale, DungeonFigureScale, DungeonFigureScale));
+    // Its pace grows with it, or a walk from room to room would outlast the run.
+    if (auto* mover = dynamic_cast<CObjectComponent_SimplePhysics*>(player->GetPhysicsComponent()))
+    {
+        CXmlElement settings(CString("object"));
+        auto* pace = new CXmlElement(CString("Properties"));
+        pace->setAttribute(CString("acceleration"), mover->GetAcceleration() * DungeonFigureScale);
+        pace->setAttribute(CString("deceleration"), mover->GetDeceleration() * DungeonFigureScale);
+        pace->setAttribute(CString("max_speed"), mover->GetMaxSpeed() * DungeonFigureScale);
+        settings.addChildElement(pace);
+        mover->ReadFromXML(settings);
+    }
     if (auto* light = dynamic_cast<CWorldObjectBase*>(PublishedObject(lightPath)))
         light->SetPosition(C3DVector(DungeonStart.X, DungeonStart.Y, light->GetPosition().Z));
     auto* pathData = dynamic_cast<CWorldObject_PathData*>(PublishedObject(pathDataPath));
@@ -630,8 +648,10 @@ void CGameComponent_RenderDemo::BuildDungeon()
         const CResourceObject_PathData* data = pathData->GetPathData();
         CLogOutput::Printf("demo: the path builder joins %u nodes from (%.0f, %.0f)\n",
                            data ? data->GetNumNodes() : 0u, DungeonStart.X, DungeonStart.Y);
-        // The demo shows its graph.
+        // The demo shows its graph, and the warden's brain its evaluators.
         GDebugRenderPathData = true;
+        GAIBrainDrawDebugInfo = true;
+        PlaceWarden(*dungeon, w, h);
     }
     if (!TopCamera)
     {
@@ -645,6 +665,133 @@ void CGameComponent_RenderDemo::BuildDungeon()
     }
     CLogOutput::Printf("demo: the player starts in the dungeon at (%.0f, %.0f), seen from above\n", DungeonStart.X,
                        DungeonStart.Y);
+}
+
+namespace
+{
+float PlanarSquaredDistance(const C3DVector& a, const C3DVector& b)
+{
+    const float dx = a.X - b.X, dy = a.Y - b.Y;
+    return dx * dx + dy * dy;
+}
+
+// The index of the entry nearest the point among those not taken yet (the first of equals), or the count.
+size_t NearestUntaken(const std::vector<C3DVector>& points, const std::vector<bool>& taken, const C3DVector& to)
+{
+    size_t best = points.size();
+    for (size_t i = 0; i < points.size(); ++i)
+        if (!taken[i] && (best == points.size() ||
+                          PlanarSquaredDistance(points[i], to) < PlanarSquaredDistance(points[best], to)))
+            best = i;
+    return best;
+}
+} // namespace
+
+void CGameComponent_RenderDemo::PlaceWarden(CWorldObjectBase& dungeon, float w, float h)
+{
+    static const CString pathDataPath("demo.objects.pathdata");
+    auto* pathData = dynamic_cast<CWorldObject_PathData*>(PublishedObject(pathDataPath));
+    const CResourceObject_PathData* data = pathData ? pathData->GetPathData() : nullptr;
+    CWorld* world = dungeon.GetWorld();
+    // A path publishes nothing when activated: the level's one path is the round.
+    CWorldObject_Path* patrol = nullptr;
+    if (world)
+        for (const CSmartPointer<CWorldObjectBase>& object : world->GetObjects())
+            if (object && object->GetClass().IsA(Class_CWorldObject_Path))
+            {
+                patrol = static_cast<CWorldObject_Path*>(object.Get());
+                break;
+            }
+    if (!data || !patrol || patrol->GetNumPathNodes() == 0 || !world || w <= 0.0f || h <= 0.0f)
+    {
+        CLogOutput::Printf("WARNING: demo: the dungeon has no graph or no patrol path; no warden\n");
+        return;
+    }
+    // The cells the graph reaches: its nodes stand at their centres.
+    const C3DVector origin = dungeon.GetPosition();
+    std::set<std::pair<long long, long long>> reached;
+    for (unsigned int i = 0; i < data->GetNumNodes(); ++i)
+    {
+        const C3DVector& at = data->GetNode(i).Position;
+        reached.emplace(static_cast<long long>(std::floor((at.X - origin.X) / w)),
+                        static_cast<long long>(std::floor((origin.Y - at.Y) / h)));
+    }
+    // Every other room the graph reaches stands for the centre of its reached free cell nearest its middle.
+    std::vector<C3DVector> rooms;
+    std::vector<C2DVector> free;
+    for (size_t k = 1; k < DungeonRooms.size(); ++k)
+    {
+        const CDungeonGenerationData::CRoom& room = DungeonRooms[k];
+        if (!room.TileMap)
+            continue;
+        const C3DVector middle(origin.X + (room.X + 0.5f * room.TileMap->GetWidth()) * w,
+                               origin.Y - (room.Y + 0.5f * room.TileMap->GetHeight()) * h, 0.0f);
+        free.clear();
+        CDungeonGenerationData::GetUnblockedTiles(room, free, C2DVector(w, -h));
+        bool found = false;
+        C3DVector best;
+        for (const C2DVector& corner : free)
+        {
+            if (!reached.count({static_cast<long long>(std::floor(corner.X / w + 0.5f)),
+                                static_cast<long long>(std::floor(-corner.Y / h + 0.5f))}))
+                continue;
+            const C3DVector centre(origin.X + corner.X + 0.5f * w, origin.Y + corner.Y - 0.5f * h, 0.0f);
+            if (!found || PlanarSquaredDistance(centre, middle) < PlanarSquaredDistance(best, middle))
+                best = centre;
+            found = true;
+        }
+        if (found)
+            rooms.push_back(best);
+    }
+    const unsigned int nodes = patrol->GetNumPathNodes();
+    if (rooms.size() < nodes + 1)
+    {
+        CLogOutput::Printf("WARNING: demo: %u rooms besides the first are reached, %u needed; no warden\n",
+                           static_cast<unsigned int>(rooms.size()), nodes + 1);
+        return;
+    }
+    // The round starts in the room nearest the player's and goes on through the rooms nearest that one, so that it
+    // stays beside the player's room rather than crossing it; the warden joins it from the room nearest its end.
+    std::vector<bool> taken(rooms.size(), false);
+    std::vector<size_t> round;
+    const size_t near = NearestUntaken(rooms, taken, DungeonStart);
+    taken[near] = true;
+    round.push_back(near);
+    while (round.size() < nodes)
+    {
+        const size_t next = NearestUntaken(rooms, taken, rooms[near]);
+        taken[next] = true;
+        round.push_back(next);
+    }
+    const C3DVector start = rooms[NearestUntaken(rooms, taken, rooms[round.back()])];
+
+    auto* made = CWorldObjectBase::CreateWorldObjectFromTemplate(
+        CResourceObject_ObjectTemplate::LoadFromPath(CString(WardenTemplateFile)));
+    const CSmartPointer<CWorldObjectBase> warden(made);
+    auto* route = warden ? dynamic_cast<CObjectComponent_PatrolRoute*>(
+                               warden->GetObjectComponent(Class_CObjectComponent_PatrolRoute))
+                         : nullptr;
+    if (!route)
+    {
+        CLogOutput::Printf("WARNING: demo: %s made no object with a patrol route; no warden\n", WardenTemplateFile);
+        return;
+    }
+    // The nodes keep their height; the warden stands on the floor as they do.
+    CString text;
+    for (unsigned int i = 0; i < nodes; ++i)
+        if (CWorldObjectBase* node = patrol->GetPathNode(i))
+        {
+            const C3DVector& at = rooms[round[i]];
+            node->SetPosition(C3DVector(at.X, at.Y, node->GetPosition().Z));
+            text += CString::Printf(i ? ", (%.0f, %.0f)" : "(%.0f, %.0f)", at.X, at.Y);
+        }
+    const CWorldObjectBase* first = patrol->GetPathNode(0);
+    warden->SetTransient(true);
+    warden->SetPosition(C3DVector(start.X, start.Y, first ? first->GetPosition().Z : origin.Z));
+    world->AddObject(*warden, true);
+    route->SetPathObject(patrol);
+    Warden = warden.Get();
+    CLogOutput::Printf("demo: the warden starts at (%.0f, %.0f) and patrols %s\n", start.X, start.Y, text.c_str());
 }
 
 // [SECTION] The turret, its darts and the barrel

@@ -16,8 +16,9 @@
 // player (and keeps the HUD's health bar with the player's health then), the barrel the darts break and its blast,
 // whose reach it outlines while debug lines are on. When the dungeon level arrives it generates its rooms from
 // DungeonGeneratorFile into the level's tile map, builds the map's collision, puts the player, the torch's light and
-// the path data in a free cell of the first room, builds the navigation graph there (drawn for the demo), and shows the
-// dungeon from straight above through an orthographic camera over the player.
+// the path data in a free cell of the first room, builds the navigation graph there (drawn for the demo), puts the
+// warden, an AI character, in another room to patrol nodes it places in three more (its brain's evaluators shown), and
+// shows the dungeon from straight above through an orthographic camera over the player.
 #include "framework/components/DungeonGenerationData.h"
 #include "framework/components/ObjectComponent_Health.h"
 #include "framework/components/ResourceObject_2DTileSheet.h"
@@ -96,11 +97,15 @@ public:
     const std::vector<CDungeonGenerationData::CRoom>& GetDungeonRooms() const { return DungeonRooms; }
     // Where the player and the path data were put in the dungeon: the middle of a free cell of the first room.
     const C3DVector& GetDungeonStart() const { return DungeonStart; }
+    // The warden put in the dungeon, while it lives.
+    CWorldObjectBase* GetDungeonWarden() const { return Warden.Get(); }
 
     // The material the demo draws with.
     static const char* const MaterialFile;
     // The dungeon's room-generator file.
     static const char* const DungeonGeneratorFile;
+    // The dungeon's AI character.
+    static const char* const WardenTemplateFile;
     // The name of the world viewport of the viewport layout.
     static const char* const ViewportName;
     // The ground plane's material.
@@ -199,6 +204,10 @@ private:
     CWeakPointer<CWorldObjectBase> Dungeon;
     std::vector<CDungeonGenerationData::CRoom> DungeonRooms;
     C3DVector DungeonStart;
+    // The warden, the level's path its round: on a free cell of the room nearest the player's after the three
+    // nearest, which get the path's nodes; only cells the graph reaches count.
+    void PlaceWarden(CWorldObjectBase& dungeon, float tileWidth, float tileHeight);
+    CWeakPointer<CWorldObjectBase> Warden;
     // Looks straight down on the player in the dungeon; owned here, on no object.
     CSmartPointer<CObjectComponent_Camera> TopCamera;
 };

@@ -1,18 +1,23 @@
 // The demo game run headless from a copy of its resources, as the README run goes: after the hollow and the ghost the
 // game script takes the player to the dungeon, where the demo generates rooms into the level's tile map, puts the
-// player in a free cell of the first room and builds the navigation graph from there.
+// player in a free cell of the first room and builds the navigation graph from there, and puts the warden in another
+// room to patrol three more and chase the player once it comes into sight.
 #include "Components/GameComponent_RenderDemo.h"
 #include "Platform/Platform_Blackberry/PlatformMain.h"
 #include "Platform/host/HostEventQueue.h"
 #include "Platform/host/HostEventScript.h"
 #include "Platform/host/HostRandomSeed.h"
 #include "framework/AI/pathfinding/ResourceObject_PathData.h"
+#include "framework/AI/goals/AIGoalEvaluator_GotoPlayer.h"
 #include "framework/AI/pathfinding/WorldObject_PathData.h"
+#include "framework/components/ObjectComponent_AIBrain.h"
 #include "framework/components/GameComponents/GameComponent_PlayerManager.h"
 #include "framework/components/ObjectComponent_2DTileMap.h"
 #include "framework/core/Property.h"
+#include "framework/core/World.h"
 #include "framework/game/Application.h"
 #include "framework/game/GameFramework.h"
+#include "framework/worldobjects/WorldObject_Path.h"
 #include "support/DemoStart.h"
 #include "support/ProbedApplication.h"
 #include "support/StdoutCapture.h"
@@ -21,10 +26,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -151,4 +158,185 @@ TEST(ThreadDemoDungeon, TheTourEndsInAGeneratedDungeonWithThePlayerOnAFreeCellOf
     EXPECT_EQ(Seen.PathDataName, "pathdata");
     EXPECT_GT(Seen.Nodes, 1u);
     EXPECT_TRUE(Seen.FirstNodeAtPlayer);
+}
+
+namespace
+{
+// What the probe saw of the warden, frame by frame from its placing on.
+struct SWardenFrame
+{
+    C3DVector Warden;
+    C3DVector Player;
+    bool Chasing = false;
+};
+struct SWardenSeen
+{
+    // The room (index into the demo's rooms) of the warden's first cell and of each patrol node; -1 outside all.
+    int WardenRoom = -1;
+    std::vector<int> NodeRooms;
+    std::vector<C3DVector> Nodes;
+    std::vector<SWardenFrame> Frames;
+};
+SWardenSeen WardenSeen;
+
+CPlayer* PlayerZero()
+{
+    CGameComponent_PlayerManager* players = CGameFramework::StaticGetPlayerManager();
+    return players ? players->GetPlayer(0) : nullptr;
+}
+
+// Notes where the warden and the player stand each frame, and whether the warden's brain runs its chase.
+class CWardenProbe : public CGameComponent
+{
+public:
+    CWardenProbe() : CGameComponent(CIndexedString(CString("WardenProbe"), CIndexedString::NoNumber)) {}
+    void Update(float) override
+    {
+        CGameFramework* game = Owner;
+        CGameComponent* found = nullptr;
+        if (!game || !game->GetGameComponent(&found, Class_CGameComponent_RenderDemo))
+            return;
+        const auto& demo = static_cast<const CGameComponent_RenderDemo&>(*found);
+        CWorldObjectBase* warden = demo.GetDungeonWarden();
+        CPlayer* player = PlayerZero();
+        const CWorldObjectBase* body = player ? player->GetWorldObject() : nullptr;
+        if (!warden || !body)
+            return;
+        if (WardenSeen.Frames.empty())
+            NoteRooms(*game, demo, *warden);
+        const auto* brain =
+            dynamic_cast<CObjectComponent_AIBrain*>(warden->GetObjectComponent(Class_CObjectComponent_AIBrain));
+        const CAIGoalEvaluatorBase* evaluator = brain ? brain->GetCurrentEvaluator() : nullptr;
+        SWardenFrame frame;
+        frame.Warden = warden->GetPosition();
+        frame.Player = body->GetPosition();
+        frame.Chasing = evaluator && evaluator->GetClass().IsA(Class_CAIGoalEvaluator_GotoPlayer);
+        WardenSeen.Frames.push_back(frame);
+    }
+
+private:
+    static void NoteRooms(CGameFramework& game, const CGameComponent_RenderDemo& demo, const CWorldObjectBase& warden)
+    {
+        auto* dungeon = dynamic_cast<CWorldObjectBase*>(Published(game, "demo.objects.dungeon"));
+        auto* tiles = dungeon ? dynamic_cast<CObjectComponent_2DTileMap*>(
+                                    dungeon->GetObjectComponent(Class_CObjectComponent_2DTileMap))
+                              : nullptr;
+        if (!tiles || !warden.GetWorld())
+            return;
+        const float w = tiles->GetTileSizeX(), h = tiles->GetTileSizeY();
+        const auto roomOf = [&](const C3DVector& at)
+        {
+            const long long column = static_cast<long long>(std::floor((at.X - dungeon->GetPosition().X) / w));
+            const long long row = static_cast<long long>(std::floor((dungeon->GetPosition().Y - at.Y) / h));
+            const auto& rooms = demo.GetDungeonRooms();
+            for (size_t k = 0; k < rooms.size(); ++k)
+                if (rooms[k].TileMap && column >= rooms[k].X && row >= rooms[k].Y &&
+                    column < rooms[k].X + static_cast<long long>(rooms[k].TileMap->GetWidth()) &&
+                    row < rooms[k].Y + static_cast<long long>(rooms[k].TileMap->GetHeight()))
+                    return static_cast<int>(k);
+            return -1;
+        };
+        WardenSeen.WardenRoom = roomOf(warden.GetPosition());
+        for (const auto& object : warden.GetWorld()->GetObjects())
+            if (const auto* path = object ? dynamic_cast<const CWorldObject_Path*>(object.Get()) : nullptr)
+                for (unsigned int i = 0; i < path->GetNumPathNodes(); ++i)
+                    if (const CWorldObjectBase* node = path->GetPathNode(i))
+                    {
+                        WardenSeen.Nodes.push_back(node->GetPosition());
+                        WardenSeen.NodeRooms.push_back(roomOf(node->GetPosition()));
+                    }
+    }
+};
+
+float Planar(const C3DVector& a, const C3DVector& b)
+{
+    return std::hypot(a.X - b.X, a.Y - b.Y);
+}
+} // namespace
+
+// Runs the sound thread with the rest of the program.
+TEST(ThreadDemoDungeon, TheWardenWalksFromPatrolNodeToPatrolNodeThenChasesThePlayerTheReadmeRunWalksIntoItsSight)
+{
+    namespace fs = std::filesystem;
+    CTempWorkingFolder folder;
+    fs::copy(fs::path(TEST_DATA_DIR) / ".." / ".." / "resources", fs::path(folder.Path()) / "resources",
+             fs::copy_options::recursive);
+    fs::remove(fs::path(folder.Path()) / "resources" / "hollowpinestorm" / "hollowpinestorm.wad");
+    // The README run's own events, its pictures left out.
+    std::string events;
+    {
+        const std::vector<uint8_t> bytes =
+            CTempWorkingFolder::ReadFile(std::string(TEST_DATA_DIR) + "/../../resources/hollowpinestorm/demo.events");
+        std::string line;
+        for (const uint8_t byte : bytes)
+        {
+            line += static_cast<char>(byte);
+            if (byte != '\n')
+                continue;
+            if (line.find(" capture ") == std::string::npos)
+                events += line;
+            line.clear();
+        }
+    }
+    folder.WriteFile("run.events", events);
+    setenv(CHostEventScript::EnvironmentVariable, "run.events", 1);
+    setenv(CHostRandomSeed::EnvironmentVariable, "1", 1);
+    WardenSeen = SWardenSeen();
+    WardenSeen.Frames.reserve(4096);
+    const char* argv[] = {"hollowpine"};
+    int result = -1;
+    const std::string log =
+        CaptureStdoutOf([&] { result = RunPlatformEntry(MakeProbedApplication<CWardenProbe>, 1, argv); });
+    unsetenv(CHostEventScript::EnvironmentVariable);
+    unsetenv(CHostRandomSeed::EnvironmentVariable);
+
+    EXPECT_EQ(result, 0);
+    const auto& frames = WardenSeen.Frames;
+    ASSERT_FALSE(frames.empty()) << log.substr(log.size() > 20000 ? log.size() - 20000 : 0);
+    EXPECT_NE(log.find("demo: the warden starts at "), std::string::npos) << log;
+    // Its nodes stand in three rooms, the warden in a fourth, none of them the player's.
+    ASSERT_EQ(WardenSeen.Nodes.size(), 3u);
+    std::vector<int> rooms = WardenSeen.NodeRooms;
+    rooms.push_back(WardenSeen.WardenRoom);
+    std::sort(rooms.begin(), rooms.end());
+    EXPECT_GT(rooms.front(), 0) << "a node or the warden outside the rooms or in the player's";
+    EXPECT_EQ(std::unique(rooms.begin(), rooms.end()), rooms.end()) << "two of them in one room";
+
+    // Patrol: before its first chase it reaches one node and then the next along the round.
+    size_t chase = 0;
+    while (chase < frames.size() && !frames[chase].Chasing)
+        ++chase;
+    ASSERT_LT(chase, frames.size()) << "the warden never chased the player";
+    // A leg ends short of its node, where the planned path's look-ahead reaches it: within a cell and a half.
+    const float reach = 150.0f;
+    std::vector<size_t> visits;
+    for (size_t i = 0; i < chase; ++i)
+        for (size_t n = 0; n < WardenSeen.Nodes.size(); ++n)
+            if (Planar(frames[i].Warden, WardenSeen.Nodes[n]) < reach && (visits.empty() || visits.back() != n))
+                visits.push_back(n);
+    std::string nearest;
+    for (const C3DVector& node : WardenSeen.Nodes)
+    {
+        float least = 1e9f;
+        for (size_t i = 0; i < chase; ++i)
+            least = std::min(least, Planar(frames[i].Warden, node));
+        nearest += " " + std::to_string(least);
+    }
+    ASSERT_GE(visits.size(), 2u) << "nearest to each node before the chase (frame " << chase << "):" << nearest;
+    EXPECT_EQ(visits[1], (visits[0] + 1) % WardenSeen.Nodes.size());
+
+    // Chase: it starts once the player is in sight (three cells, seen at the next perception build); while it runs,
+    // the warden closes on the player, and it stops at the brain's proximity (two cells, a frame's step aside).
+    size_t end = chase;
+    while (end < frames.size() && frames[end].Chasing)
+        ++end;
+    ASSERT_LT(end, frames.size()) << "the chase never stopped";
+    const float before = Planar(frames[chase].Warden, frames[chase].Player);
+    const float after = Planar(frames[end].Warden, frames[end].Player);
+    EXPECT_LE(before, 300.0f + 10.0f);
+    EXPECT_LT(after, before - 50.0f);
+    EXPECT_LE(after, 200.0f + 10.0f);
+    const C3DVector moved = frames[end].Warden - frames[chase].Warden;
+    const C3DVector toward = frames[chase].Player - frames[chase].Warden;
+    EXPECT_GT(moved.X * toward.X + moved.Y * toward.Y, 0.0f);
 }

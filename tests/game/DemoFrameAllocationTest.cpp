@@ -1,7 +1,10 @@
 // The demo game run whole, headless: once warm, a frame takes no heap block in engine code, at the demo's own size and
 // with its level copied a hundred times. What the GL driver and the window system take for themselves is left out
 // (told by the caller's library); Lua's allocator is the engine's.
+#include "Components/GameComponent_RenderDemo.h"
 #include "Platform/Platform_Blackberry/PlatformMain.h"
+#include "framework/AI/goals/AIGoal_GotoPosition.h"
+#include "framework/components/ObjectComponent_AIBrain.h"
 #include "Platform/host/HostEventQueue.h"
 #include "Platform/host/HostEventScript.h"
 #include "framework/core/LogOutput.h"
@@ -30,6 +33,8 @@ struct SFrame
 {
     size_t Blocks;
     bool Logged;
+    // The warden's brain took up a new goal or leg, or planned its way, since the last frame.
+    bool GoalChanged;
 };
 struct SProbeRun
 {
@@ -43,6 +48,8 @@ struct SProbeRun
     std::vector<SFrame> Frames;
     size_t WorldObjects = 0;
     std::string Callers;
+    // How far the dungeon's warden walked over the measured frames.
+    float WardenWalked = 0.0f;
 };
 SProbeRun Probed;
 
@@ -73,18 +80,29 @@ public:
             SettledTime += dt;
             ++SettledFrames;
         }
-        if (Probed.StartedAt < 0 && Frame >= Probed.FirstMeasured && SettledTime >= 3.0 && SettledFrames >= 60)
+        // In the dungeon the warden walks in from a room out of view: the first drawing of its figure takes its
+        // blocks once, some four seconds after its placing, so the measured frames start later there.
+        const double settle = Probed.WaitForDungeon ? 6.0 : 3.0;
+        if (Probed.StartedAt < 0 && Frame >= Probed.FirstMeasured && SettledTime >= settle && SettledFrames >= 60)
         {
             Probed.StartedAt = Frame + 1;
             AllocationCounter::IgnoreGLDriverCallers();
         }
+        const CWorldObjectBase* wardenObject = Warden();
+        const C3DVector warden = wardenObject ? wardenObject->GetPosition() : C3DVector();
+        const SGoalState goal = GoalOf(wardenObject);
+        const bool goalChanged = goal.Goal != LastGoal.Goal || goal.Leg != LastGoal.Leg || LastGoal.Planning;
+        LastGoal = goal;
+        if (Probed.StartedAt > 0 && Frame > Probed.StartedAt && Probed.Frames.size() < Probed.Measured)
+            Probed.WardenWalked += (warden - LastWarden).GetMagnitude();
+        LastWarden = warden;
         const size_t now = AllocationCounter::CountOutsideIgnored();
         if (Probed.StartedAt > 0 && Frame > Probed.StartedAt && Probed.Frames.size() < Probed.Measured)
         {
             const bool logged = Logged.exchange(false);
-            Probed.Frames.push_back({now - Last, logged});
+            Probed.Frames.push_back({now - Last, logged, goalChanged});
             // The callers reported are those of the first quiet frame that took blocks.
-            if (!QuietFrameTookBlocks && (logged || now == Last))
+            if (!QuietFrameTookBlocks && (logged || goalChanged || now == Last))
                 AllocationCounter::ForgetCallers();
             else
                 QuietFrameTookBlocks = true;
@@ -101,7 +119,40 @@ public:
         }
     }
 
+    const CWorldObjectBase* Warden() const
+    {
+        CGameComponent* found = nullptr;
+        if (!Owner || !Owner->GetGameComponent(&found, Class_CGameComponent_RenderDemo))
+            return nullptr;
+        return static_cast<CGameComponent_RenderDemo*>(found)->GetDungeonWarden();
+    }
+    // The brain's goal, the leg it runs (its front sub-goal) and whether that still plans its way.
+    struct SGoalState
+    {
+        const void* Goal = nullptr;
+        const void* Leg = nullptr;
+        bool Planning = false;
+    };
+    static SGoalState GoalOf(const CWorldObjectBase* warden)
+    {
+        SGoalState state;
+        const auto* brain = warden ? dynamic_cast<const CObjectComponent_AIBrain*>(
+                                         warden->GetObjectComponent(Class_CObjectComponent_AIBrain))
+                                   : nullptr;
+        const CAIGoalBase* goal = brain ? brain->GetCurrentGoal() : nullptr;
+        if (!goal)
+            return state;
+        state.Goal = goal;
+        const CAIGoalBase* leg = goal->GetSubGoals().empty() ? goal : goal->GetSubGoals().front();
+        state.Leg = leg;
+        const auto* go = dynamic_cast<const CAIGoal_GotoPosition*>(leg);
+        state.Planning = go && !go->IsPathReady();
+        return state;
+    }
+
     int Frame = 0;
+    C3DVector LastWarden;
+    SGoalState LastGoal;
     std::atomic<bool> InHollow{false};
     std::atomic<bool> Back{false};
     std::atomic<bool> InDungeon{false};
@@ -147,7 +198,9 @@ protected:
         return log;
     }
 
-    // A frame in which a script printed made that line's text (in Lua and in the log), which is the script's doing:
+    // A frame in which a script printed made that line's text (in Lua and in the log), which is the script's doing,
+    // and one in which the warden's brain took up a new goal or leg, or planned its way again (a go-to goal does when
+    // its way is blocked, which in some builds' arithmetic happens every few frames at a doorway), makes it and plans:
     // every other frame takes nothing. Most frames print nothing.
     static void ExpectQuietFramesTakeNothing()
     {
@@ -155,15 +208,13 @@ protected:
         size_t quiet = 0, taken = 0;
         for (const SFrame& frame : Probed.Frames)
         {
-            counts += std::to_string(frame.Blocks) + (frame.Logged ? "L " : " ");
-            if (!frame.Logged)
-            {
-                ++quiet;
+            counts += std::to_string(frame.Blocks) + (frame.Logged ? "L" : "") + (frame.GoalChanged ? "G " : " ");
+            quiet += frame.Logged ? 0 : 1;
+            if (!frame.Logged && !frame.GoalChanged)
                 taken += frame.Blocks;
-            }
         }
         EXPECT_GE(quiet, Probed.Measured / 2) << counts;
-        EXPECT_EQ(taken, 0u) << "blocks per frame (L: a script printed): " << counts
+        EXPECT_EQ(taken, 0u) << "blocks per frame (L: a script printed, G: a goal changed): " << counts
                              << "\nfirst callers (of the first quiet frame that took blocks):\n"
                              << Probed.Callers;
     }
@@ -175,10 +226,14 @@ protected:
 // Runs the sound thread with the rest of the program.
 TEST_F(ThreadDemoFrameAllocation, WarmFramesTakeNoBlockInEngineCode)
 {
-    // Measured in the dungeon, after the game script's trips through the loading screen and their fades.
+    // Measured in the dungeon, after the game script's trips through the loading screen and their fades, with the
+    // warden's brain running its patrol.
     const std::string log = RunDemo(1, 450, 100);
     ASSERT_EQ(Probed.Frames.size(), Probed.Measured) << log.substr(log.size() > 20000 ? log.size() - 20000 : 0);
     EXPECT_NE(log.find("demo: the player starts in the dungeon"), std::string::npos);
+    EXPECT_NE(log.find("demo: the warden starts at"), std::string::npos);
+    // Some three cells a second, for over three seconds.
+    EXPECT_GT(Probed.WardenWalked, 500.0f);
     // The scripts' timers ran meanwhile.
     EXPECT_NE(log.find("hollowpinestorm: heartbeat at"), std::string::npos);
     EXPECT_NE(log.find("ranger: round at game time"), std::string::npos);

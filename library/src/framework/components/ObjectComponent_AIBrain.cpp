@@ -481,18 +481,20 @@ void CObjectComponent_AIBrain::DrawDebugText() const
     CWorldObjectBase* owner = GetOwner();
     if (!owner)
         return;
-    std::vector<CObjectComponent_AIBrain*> brains;
-    owner->GetComponentsOfType(brains);
+    // Gathered and written into buffers kept between frames: drawn every frame, it takes no block once warm.
+    DebugBrains.clear();
+    owner->GetComponentsOfType(DebugBrains);
     int position = 0;
-    for (size_t i = 0; i < brains.size(); ++i)
+    for (size_t i = 0; i < DebugBrains.size(); ++i)
     {
-        if (brains[i] == this)
+        if (DebugBrains[i] == this)
         {
             position = static_cast<int>(i);
             break;
         }
     }
-    CString text;
+    CString& text = DebugText;
+    text.assign("", 0);
     for (const std::unique_ptr<CAIGoalEvaluatorBase>& evaluator : Evaluators)
     {
         if (!evaluator)

@@ -131,6 +131,9 @@ private:
 
     CWeakPointer<CObjectComponent_ActionManager> ActionManager;
     bool ReportedEmptyEvaluator = false;
+    // The debug text's buffers, kept between frames.
+    mutable CString DebugText;
+    mutable std::vector<CObjectComponent_AIBrain*> DebugBrains;
 };
 
 DECLARE_OBJECT_CLASS_RECORD(CObjectComponent_AIBrain)

@@ -51,22 +51,52 @@ void CGraphicsObject_DebugText::SetFontResource(CResourceObject_Font* font)
         material->SetTexture(font->GetPage(0), 0, 0);
 }
 
+void CGraphicsObject_DebugText::Recycle(std::vector<CTextObject>& list)
+{
+    // A burst of text keeps no more than this many strings once it is over.
+    const size_t kept = 256;
+    for (CTextObject& text : list)
+        if (text.Text.capacity() > 0 && SpareTexts.size() < kept)
+            SpareTexts.push_back(std::move(text.Text));
+    list.clear();
+}
+
+CString CGraphicsObject_DebugText::TakeText(const CString& text)
+{
+    // The first spare the text fits in, else the last one.
+    if (SpareTexts.empty())
+        return text;
+    size_t pick = SpareTexts.size() - 1;
+    for (size_t i = 0; i < SpareTexts.size(); ++i)
+        if (SpareTexts[i].capacity() > text.length())
+        {
+            pick = i;
+            break;
+        }
+    CString spare = std::move(SpareTexts[pick]);
+    if (pick + 1 < SpareTexts.size())
+        SpareTexts[pick] = std::move(SpareTexts.back());
+    SpareTexts.pop_back();
+    spare = text;
+    return spare;
+}
+
 void CGraphicsObject_DebugText::AddText(const CString& text, const C3DVector& position, float scale,
                                         const CColor& color)
 {
-    WorldTextObjects.emplace_back(text, position, scale, color);
+    WorldTextObjects.emplace_back(TakeText(text), position, scale, color);
     WorldTextObjects.back().Is3D = true;
 }
 
 void CGraphicsObject_DebugText::AddText(const CString& text, float scale, const CColor& color)
 {
-    ScreenTextObjects.emplace_back(text, C3DVector(0.0f, 0.0f, 0.0f), scale, color);
+    ScreenTextObjects.emplace_back(TakeText(text), C3DVector(0.0f, 0.0f, 0.0f), scale, color);
 }
 
 void CGraphicsObject_DebugText::AddText(const CString& text, const C2DVector& position, float scale,
                                         const CColor& color)
 {
-    ScreenTextObjects.emplace_back(text, C3DVector(position.X, position.Y, 0.0f), scale, color);
+    ScreenTextObjects.emplace_back(TakeText(text), C3DVector(position.X, position.Y, 0.0f), scale, color);
 }
 
 C2DVector CGraphicsObject_DebugText::GetTextExtent(const CString& text, float scale) const
@@ -85,7 +115,7 @@ void CGraphicsObject_DebugText::Render(const CClientView& view, bool)
 
 void CGraphicsObject_DebugText::Render3D(const CClientView& view, bool)
 {
-    for (const CTextObject& text : WorldTextObjects)
+    for (CTextObject& text : WorldTextObjects)
     {
         if (!text.Is3D)
             continue;
@@ -95,9 +125,9 @@ void CGraphicsObject_DebugText::Render3D(const CClientView& view, bool)
         const bool visible = view.GetProjectionType() == 0 ? clip.Z > 0.0f
                                                            : clip.Z > view.GetNearPlane() || clip.Z > 0.0f;
         if (visible)
-            ProjectedTextObjects.emplace_back(text.Text, clip, text.ScaleX, text.Color);
+            ProjectedTextObjects.emplace_back(std::move(text.Text), clip, text.ScaleX, text.Color);
     }
-    WorldTextObjects.clear();
+    Recycle(WorldTextObjects);
 }
 
 namespace
@@ -118,7 +148,7 @@ void CGraphicsObject_DebugText::Render(std::vector<CTextObject>& texts, const CC
     // A view of no area has no pixels to place text by.
     if (!FontResource || !material || !(width > 0.0f) || !(height > 0.0f))
     {
-        texts.clear();
+        Recycle(texts);
         return;
     }
     CClientRenderer::SetMaterial(*material);
@@ -205,5 +235,5 @@ void CGraphicsObject_DebugText::Render(std::vector<CTextObject>& texts, const CC
         CClientRenderer::DrawPrimitive(PRIMITIVE_TriangleList, 0, 2 * glyphs);
     }
     CClientRenderer::SetVertexBuffer(nullptr, 0, 0, -1);
-    texts.clear();
+    Recycle(texts);
 }

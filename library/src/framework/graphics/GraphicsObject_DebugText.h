@@ -10,6 +10,7 @@
 #include "framework/math/Color.h"
 #include "framework/math/Vector.h"
 
+#include <utility>
 #include <vector>
 
 class CClientView;
@@ -24,6 +25,10 @@ public:
     public:
         CTextObject(const CString& text, const C3DVector& position, float scale, CColor color)
             : Position(position), Text(text), Color(color), ScaleX(scale), ScaleY(scale)
+        {
+        }
+        CTextObject(CString&& text, const C3DVector& position, float scale, CColor color)
+            : Position(position), Text(std::move(text)), Color(color), ScaleX(scale), ScaleY(scale)
         {
         }
 
@@ -64,9 +69,9 @@ public:
     // Drops every list without drawing, for a frame that has nowhere to draw them.
     void ClearTextObjects()
     {
-        ScreenTextObjects.clear();
-        WorldTextObjects.clear();
-        ProjectedTextObjects.clear();
+        Recycle(ScreenTextObjects);
+        Recycle(WorldTextObjects);
+        Recycle(ProjectedTextObjects);
     }
 
     bool DrawShadow = true;
@@ -83,6 +88,13 @@ private:
     std::vector<CTextObject> ScreenTextObjects;
     std::vector<CTextObject> WorldTextObjects;
     std::vector<CTextObject> ProjectedTextObjects;
+    // The texts of emptied lists, whose memory the next texts take over: debug text drawn every frame takes no new
+    // block once warm.
+    std::vector<CString> SpareTexts;
+    // Empties the list into SpareTexts.
+    void Recycle(std::vector<CTextObject>& list);
+    // A copy of the text in a spare string when there is one.
+    CString TakeText(const CString& text);
     // Refilled for every text; its memory only grows.
     CVertexBuffer Vertices{CVertexFormat(CGraphicsObject_Debug::VertexFormatFlags), VBOTYPE_Stream};
 };

@@ -149,10 +149,11 @@ bool CCollisionUtil::FindSeparatingAxis(C3DBox const& box, C3DVector const& S, C
     C3DVector n;
     C3DVector const& lo = box.Min;
     C3DVector const& hi = box.Max;
-    std::vector<C3DVector> const corners = {
-        C3DVector(lo.X, lo.Y, lo.Z), C3DVector(lo.X, lo.Y, hi.Z), C3DVector(lo.X, hi.Y, hi.Z),
-        C3DVector(lo.X, hi.Y, lo.Z), C3DVector(hi.X, lo.Y, lo.Z), C3DVector(hi.X, lo.Y, hi.Z),
-        C3DVector(hi.X, hi.Y, hi.Z), C3DVector(hi.X, hi.Y, lo.Z)};
+    // Kept per thread: a turned mover sweeps against boxes every frame, and a warm frame takes no block.
+    thread_local std::vector<C3DVector> corners;
+    corners.assign({C3DVector(lo.X, lo.Y, lo.Z), C3DVector(lo.X, lo.Y, hi.Z), C3DVector(lo.X, hi.Y, hi.Z),
+                    C3DVector(lo.X, hi.Y, lo.Z), C3DVector(hi.X, lo.Y, lo.Z), C3DVector(hi.X, lo.Y, hi.Z),
+                    C3DVector(hi.X, hi.Y, hi.Z), C3DVector(hi.X, hi.Y, lo.Z)});
     C3DVector const X(1, 0, 0), Y(0, 1, 0), Z(0, 0, 1);
     C3DVector const axes[] = {A0 ^ A1, A1 ^ A2, A2 ^ A0, X,      Y,      Z,      X ^ A0, Y ^ A0,
                               Z ^ A0,  X ^ A1,  Y ^ A1,  Z ^ A1, X ^ A2, Y ^ A2, Z ^ A2};
