@@ -1,12 +1,25 @@
 // One frame of 256 AI brains, each with four script-free evaluators (the last one firing) and its goal running, none
 // changing, against a plain loop making the same evaluator and goal calls: the brain's own bookkeeping should stay
 // within 1.3 times the loop's time. "allocs" counts the heap blocks the timed, warm frames take.
+// The demo character's pair runs the same way: 256 owners, each perceiving 16 objects with the nearest, a player,
+// inside 200, so that the chase evaluator looks and declines and the patrol evaluator's route runs its first leg
+// towards a node out of reach (no pathing system; a physics component nothing moves takes the steering, so the
+// leg never arrives).
 
 #include "framework/AI/goals/AIGoalBase.h"
 #include "framework/AI/goals/AIGoalEvaluatorBase.h"
+#include "framework/AI/goals/AIGoalEvaluator_FollowScriptedPath.h"
+#include "framework/AI/goals/AIGoalEvaluator_GotoPlayer.h"
+#include "framework/AI/goals/AIGoal_FollowRoute.h"
 #include "framework/components/ObjectComponent_AIBrain.h"
+#include "framework/components/ObjectComponent_Perception.h"
+#include "framework/components/ObjectComponent_Physics.h"
+#include "framework/core/Property.h"
+#include "framework/core/WorldObject.h"
+#include "framework/worldobjects/WorldObject_Path.h"
 
 #include "HeapBlockCounter.h"
+#include "QuietStdout.h"
 
 #include <benchmark/benchmark.h>
 
@@ -64,6 +77,86 @@ std::vector<std::unique_ptr<CObjectComponent_AIBrain>> MakeBrains()
     }
     return brains;
 }
+
+constexpr int PerceivedObjects = 16;
+
+// Owners with perception and a brain holding the demo character's evaluators, their route goal adopted and running.
+struct CDemoCharacters
+{
+    CDemoCharacters()
+    {
+        // Physics components warn that there is no physics system: none is needed here.
+        CQuietStdout quiet;
+        quiet.Silence();
+        for (int i = 0; i < PerceivedObjects; ++i)
+        {
+            Others.emplace_back(new CWorldObject(Class_CObjectBase.GetUniqueObjectName()));
+            Others.back()->SetPosition(C3DVector(150.0f + 10.0f * i, 0, 0));
+        }
+        Path.reset(new CWorldObject_Path(Class_CObjectBase.GetUniqueObjectName()));
+        for (const C3DVector& at : {C3DVector(0, 1000, 0), C3DVector(1000, 0, 0)})
+        {
+            Others.emplace_back(new CWorldObject(Class_CObjectBase.GetUniqueObjectName()));
+            Others.back()->SetPosition(at);
+            Path->AddPathNode(*Others.back());
+        }
+        const CProperty_ObjectReference patrol(Path.get());
+        for (int i = 0; i < Brains; ++i)
+        {
+            auto* owner = new CWorldObject(Class_CObjectBase.GetUniqueObjectName());
+            Owners.emplace_back(owner);
+            // A physics component takes the leg's steering; nothing moves it.
+            owner->AddObjectComponent(*new CObjectComponent_Physics(Class_CObjectComponentBase.GetUniqueObjectName()),
+                                      true);
+            auto* perception = new CObjectComponent_Perception(Class_CObjectComponentBase.GetUniqueObjectName());
+            owner->AddObjectComponent(*perception, true);
+            for (int o = 0; o < PerceivedObjects; ++o)
+            {
+                CObjectComponent_Perception::CPerceivedObject record;
+                record.Object = Others[o].get();
+                record.Distance = Others[o]->GetPosition().GetMagnitude();
+                record.Position = record.LastSeenPosition = Others[o]->GetPosition();
+                perception->Perceived.push_back(record);
+                perception->Characters.push_back(record);
+                if (o == 0)
+                    perception->Players.push_back(record);
+            }
+            auto* brain = new CObjectComponent_AIBrain(Class_CObjectComponentBase.GetUniqueObjectName());
+            owner->AddObjectComponent(*brain, true);
+            brain->SetProperty(CIndexedString("ScriptedMoveTarget", CIndexedString::NoNumber), &patrol);
+            brain->SetEvaluator(0, new CAIGoalEvaluator_GotoPlayer(Class_CObjectBase.GetUniqueObjectName()));
+            brain->SetEvaluator(1, new CAIGoalEvaluator_FollowScriptedPath(Class_CObjectBase.GetUniqueObjectName()));
+            brain->Update(1.0f / 30.0f);
+            Characters.push_back(brain);
+        }
+    }
+
+    std::unique_ptr<CWorldObject_Path> Path;
+    std::vector<std::unique_ptr<CWorldObject>> Others;
+    // Declared last, so the owners (and with them their brains) go before what they perceive and patrol.
+    std::vector<std::unique_ptr<CWorldObject>> Owners;
+    std::vector<CObjectComponent_AIBrain*> Characters;
+};
+
+// The calls a brain's update makes with its goal running and its evaluators unchanged, straight from a loop.
+template <class B> void PlainFrame(const B& brains)
+{
+    for (auto& brain : brains)
+    {
+        const auto& evaluators = brain->GetEvaluators();
+        for (const auto& evaluator : evaluators)
+            evaluator->Update(1.0f / 30.0f);
+        for (const auto& evaluator : evaluators)
+        {
+            if (evaluator->Evaluate(*brain) >= 0.999f)
+            {
+                evaluator->ModifyGoal(*brain, brain->GetCurrentGoal());
+                break;
+            }
+        }
+        benchmark::DoNotOptimize(brain->GetCurrentGoal()->Update(1.0f / 30.0f));
+    }
+}
 } // namespace
 
 static void BrainUpdate(benchmark::State& state)
@@ -85,23 +178,46 @@ static void PlainLoop(benchmark::State& state)
     auto brains = MakeBrains();
     const size_t before = HeapBlocks;
     for (auto _ : state)
-    {
-        for (auto& brain : brains)
-        {
-            const auto& evaluators = brain->GetEvaluators();
-            for (const auto& evaluator : evaluators)
-                evaluator->Update(1.0f / 30.0f);
-            for (const auto& evaluator : evaluators)
-            {
-                if (evaluator->Evaluate(*brain) >= 0.999f)
-                {
-                    evaluator->ModifyGoal(*brain, brain->GetCurrentGoal());
-                    break;
-                }
-            }
-            benchmark::DoNotOptimize(brain->GetCurrentGoal()->Update(1.0f / 30.0f));
-        }
-    }
+        PlainFrame(brains);
     state.counters["allocs"] = static_cast<double>(HeapBlocks - before);
 }
 BENCHMARK(PlainLoop)->Unit(benchmark::kMicrosecond);
+
+static void DemoCharacterBrainUpdate(benchmark::State& state)
+{
+    CDemoCharacters demo;
+    std::vector<const CAIGoalBase*> goals;
+    for (CObjectComponent_AIBrain* brain : demo.Characters)
+    {
+        const CAIGoalBase* goal = brain->GetCurrentGoal();
+        if (!dynamic_cast<const CAIGoal_FollowRoute*>(goal) || goal->GetStatus() != EAIGoalStatus::Active)
+        {
+            state.SkipWithError("a patrol route is not running");
+            return;
+        }
+        goals.push_back(goal);
+        brain->Update(1.0f / 30.0f);
+    }
+    const size_t before = HeapBlocks;
+    for (auto _ : state)
+        for (CObjectComponent_AIBrain* brain : demo.Characters)
+            brain->Update(1.0f / 30.0f);
+    state.counters["allocs"] = static_cast<double>(HeapBlocks - before);
+    // Brains whose goal is not the one they started the timing with: none.
+    size_t changed = 0;
+    for (size_t i = 0; i < goals.size(); ++i)
+        changed += demo.Characters[i]->GetCurrentGoal() != goals[i];
+    state.counters["goalChanges"] = static_cast<double>(changed);
+}
+BENCHMARK(DemoCharacterBrainUpdate)->Unit(benchmark::kMicrosecond);
+
+static void DemoCharacterPlainLoop(benchmark::State& state)
+{
+    CDemoCharacters demo;
+    PlainFrame(demo.Characters);
+    const size_t before = HeapBlocks;
+    for (auto _ : state)
+        PlainFrame(demo.Characters);
+    state.counters["allocs"] = static_cast<double>(HeapBlocks - before);
+}
+BENCHMARK(DemoCharacterPlainLoop)->Unit(benchmark::kMicrosecond);
