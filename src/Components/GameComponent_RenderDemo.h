@@ -171,8 +171,8 @@ private:
     void FollowPlayer();
     int Bank = 0;
 
-    // The turret ("demo.objects.turret") fires through its brain's shoot actions; a drop in its weapon's ammunition
-    // is a dart out, logged with the nearest enemy its perception lists in its own world.
+    // The turret ("demo.objects.turret") fires by itself once its brain has opened fire; a drop in its weapon's
+    // ammunition is a dart out, logged with the nearest enemy its perception lists in its own world.
     void WatchTurret();
     CWeakPointer<CObjectComponent_ProjectileWeapon> TurretWeapon;
     int TurretAmmo = 0;
