@@ -222,6 +222,7 @@ TEST(RegisterClasses, RegisteredParents)
         {"CObjectComponent_Weapon", "CObjectComponent_WeaponBase"},
         {"CObjectComponent_Ammo", "CObjectComponent_InventoryItem"},
         {"CObjectComponent_ProjectileStreamWeapon", "CObjectComponent_ProjectileWeapon"},
+        {"CObjectComponent_BeamWeapon", "CObjectComponent_ProjectileStreamWeapon"},
         {"CAIGoalEvaluator_GotoEnemyLastKnownLocation", "CAIGoalEvaluatorBase"},
         {"CAIGoalEvaluator_FaceEnemy", "CAIGoalEvaluator_ShootEnemy"},
     };
@@ -313,6 +314,7 @@ TEST(RegisterClasses, FactoriesNameObjectsFromTheirRecord)
         {"CAIGoalEvaluator_ShootScriptedTarget", "CObjectBase"},
         {"CAIGoalEvaluator_ShootScriptedTargetPos", "CObjectBase"},
         {"CAIGoalEvaluator_SelfDestruct", "CObjectBase"},
+        {"CAIGoalEvaluator_PerformAction", "CObjectBase"},
         {"CResourceObject_Texture", "CResourceObject"},
         {"CResourceObject_Material", "CResourceObject_Material"},
         {"CGraphicsObject_Terrain", "CGraphicsObjectBase"},
@@ -324,6 +326,7 @@ TEST(RegisterClasses, FactoriesNameObjectsFromTheirRecord)
         {"CObjectComponent_Weapon", "CObjectComponentBase"},
         {"CObjectComponent_Ammo", "CObjectComponent_InventoryItem"},
         {"CObjectComponent_ProjectileStreamWeapon", "CObjectComponentBase"},
+        {"CObjectComponent_BeamWeapon", "CObjectComponent_BeamWeapon"},
     };
     for (const Case& c : cases)
     {

@@ -193,10 +193,14 @@ TEST_F(CombatTest, EveryEvaluatorReadsAndAlwaysWritesItsSettingsAndOnlyTheFiring
         EXPECT_STREQ(defaults.getStringAttribute("weapon_name", missing).c_str(), "") << ToText(defaults);
         EXPECT_EQ(defaults.hasAttribute(CString("proximity")), c.proximity) << ToText(defaults);
         if (c.proximity)
+        {
             EXPECT_EQ(defaults.getFloatAttribute("proximity", 7.0f), 400.0f) << ToText(defaults);
+        }
         EXPECT_EQ(defaults.hasAttribute(CString("timer")), c.timer) << ToText(defaults);
         if (c.timer)
+        {
             EXPECT_EQ(defaults.getFloatAttribute("timer", 7.0f), 5.0f) << ToText(defaults);
+        }
 
         c.evaluator->ReadFromXML(*Parse("<Goal face_target='true' stop_moving='true' weapon_name='gun' "
                                         "proximity='12.5' timer='2.5'><Scripting condition='Armed'/></Goal>"));
@@ -211,9 +215,13 @@ TEST_F(CombatTest, EveryEvaluatorReadsAndAlwaysWritesItsSettingsAndOnlyTheFiring
         EXPECT_STREQ(written.getStringAttribute("weapon_name", missing).c_str(), "gun") << ToText(written);
         EXPECT_EQ(written.hasAttribute(CString("proximity")), c.proximity) << ToText(written);
         if (c.proximity)
+        {
             EXPECT_EQ(written.getFloatAttribute("proximity", 7.0f), 12.5f) << ToText(written);
+        }
         if (c.timer)
+        {
             EXPECT_EQ(written.getFloatAttribute("timer", 7.0f), 2.5f) << ToText(written);
+        }
     }
     EXPECT_TRUE(shoot.FaceTarget && shoot.StopMoving);
     EXPECT_EQ(shoot.Proximity, 12.5f);
@@ -363,7 +371,9 @@ TEST_F(CombatTest, ShootScriptedTargetPosFiresAtAnyDistanceOnlyWhileItsPointIsVa
         Brain->SetProperty(point, c.point);
         EXPECT_EQ(evaluator.Evaluate(*Brain), c.score);
         if (c.score == 0.0f)
+        {
             EXPECT_EQ(evaluator.CreateGoal(*Brain), nullptr);
+        }
     }
 
     evaluator.StopMoving = true;

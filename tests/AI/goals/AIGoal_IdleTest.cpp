@@ -61,7 +61,9 @@ TEST_F(IdleTest, TheFirstFidgetComesAfterMoreThanFiveSecondsAndTheNextAfterARand
         Manager->Update(dt);
         goal.Update(dt);
         if (!goal.GetSubGoals().empty())
+        {
             EXPECT_EQ(goal.GetElapsedTime(), 0.0f);
+        }
     }
     ASSERT_TRUE(goal.GetSubGoals().empty());
     float before = 0.0f;

@@ -31,6 +31,11 @@ CWorldObjectAction::CWorldObjectAction() : CObjectBase(Class_CObjectBase.GetUniq
 
 CWorldObjectAction::~CWorldObjectAction() = default;
 
+void CWorldObjectAction::SetObject(CWorldObjectBase* object)
+{
+    Object = object;
+}
+
 void CWorldObjectAction::Activate()
 {
     CWorldObjectBase* owner = Object.Get();

@@ -45,6 +45,8 @@ public:
     virtual bool PausesAI() const { return true; }
 
     CWorldObjectBase* GetObject() const { return Object.Get(); }
+    // For an action made by class name or duplicated, which starts without one.
+    void SetObject(CWorldObjectBase* object);
     // Given by the manager when the action is started or queued; 0 before.
     unsigned int GetActionID() const { return ActionID; }
     void SetActionID(unsigned int id) { ActionID = id; }

@@ -31,3 +31,10 @@ void CAudioObject_SoundSource::Update(float dt)
         Fading = false;
     }
 }
+
+float CAudioObject_SoundSource::GetEffectiveVolume() const
+{
+    // Channels hold no channels, so the walk is one step long.
+    const CAudioObject_SoundSource* channel = ParentChannel.Get();
+    return channel ? Volume * channel->GetVolume() : Volume;
+}

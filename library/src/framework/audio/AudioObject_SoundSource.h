@@ -1,7 +1,9 @@
 #pragma once
-// A sound source's volume and its linear fades; Update carries a fade on.
+// A sound source's volume and its linear fades; Update carries a fade on. A source belongs to at most one channel,
+// whose volume scales its own.
 
 #include "framework/audio/AudioObjectBase.h"
+#include "framework/core/SharedObject.h"
 
 class CAudioObject_SoundSource : public CAudioObjectBase
 {
@@ -21,6 +23,16 @@ public:
     float GetTargetVolume() const { return TargetVolume; }
     float GetFadeRate() const { return FadeRate; }
     bool IsFading() const { return Fading; }
+    // The volume heard: this source's times that of the channel it is in.
+    float GetEffectiveVolume() const;
+
+    // 3D-positioned, or placed relative to the listener (the default).
+    void Set3D(bool positioned) { Positioned3D = positioned; }
+    bool Is3D() const { return Positioned3D; }
+
+    // The channel holding the source, or null; written by the channel.
+    CAudioObject_SoundSource* GetParentChannel() const { return ParentChannel.Get(); }
+    void SetParentChannel(CAudioObject_SoundSource* channel) { ParentChannel = channel; }
 
 private:
     void FadeTo(float target, float seconds);
@@ -30,6 +42,8 @@ private:
     // Volume per second, signed.
     float FadeRate = 0.0f;
     bool Fading = false;
+    bool Positioned3D = false;
+    CWeakPointer<CAudioObject_SoundSource> ParentChannel;
 };
 
 DECLARE_OBJECT_CLASS_RECORD(CAudioObject_SoundSource)

@@ -1,5 +1,6 @@
 #pragma once
-// Registered and creatable by name already; what the class does comes with its subsystem.
+// Plays streaming audio data. This platform streams only music, through its music player, so the source keeps its
+// state and data but is not heard.
 
 #include "framework/audio/AudioObject_SoundSource_Buffer.h"
 
@@ -9,6 +10,9 @@ public:
     DECLARE_OBJECT_CLASS()
 
     explicit CAudioObject_SoundSource_StreamingBuffer(const CIndexedString& name) : CAudioObject_SoundSource_Buffer(name) {}
+
+protected:
+    bool IsOwnKind(const CResourceObject_AudioDataBase& data) const override;
 };
 
 DECLARE_OBJECT_CLASS_RECORD(CAudioObject_SoundSource_StreamingBuffer)

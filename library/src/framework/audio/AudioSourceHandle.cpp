@@ -27,6 +27,13 @@ void CAudioSourceHandle::Pause() const
     Playing = false;
 }
 
+void CAudioSourceHandle::Resume() const
+{
+    CLock lock(Lock);
+    if (Buffer)
+        Playing = true;
+}
+
 void CAudioSourceHandle::SetBuffer(const CAudioBufferHandle* buffer) const
 {
     CLock lock(Lock);

@@ -19,6 +19,8 @@ public:
     void Stop() const;
     // Keeps the buffer and the position.
     void Pause() const;
+    // Plays on from where a pause left it; nothing without a buffer.
+    void Resume() const;
     void SetBuffer(const CAudioBufferHandle* buffer) const;
     void SetVolume(float volume) const;
     void SetPitch(float pitch) const;

@@ -162,6 +162,22 @@ CAudioObject_Channel* CGameComponent_AudioSystem::GetAudioChannel(const CString&
     return nullptr;
 }
 
+void CGameComponent_AudioSystem::AddSoundSource(CAudioObject_SoundSource* source, CAudioObject_Channel* channel)
+{
+    if (!channel)
+        channel = GetAudioChannel("DefaultSFX");
+    if (source && channel)
+        channel->AddSoundSource(*source);
+}
+
+void CGameComponent_AudioSystem::RemoveSoundSource(CAudioObject_SoundSource* source)
+{
+    if (!source)
+        return;
+    for (const CSmartPointer<CAudioObject_Channel>& channel : Channels)
+        channel->RemoveSoundSource(*source);
+}
+
 void CGameComponent_AudioSystem::Update(float dt)
 {
     CGameComponent::Update(dt);

@@ -77,6 +77,10 @@ public:
 
     // "DefaultUI", "DefaultSFX", "DefaultMusic" or "WorldSFX"; null for any other name.
     CAudioObject_Channel* GetAudioChannel(const CString& name) const;
+    // Puts the source in the channel, "DefaultSFX" when none is given; nothing for a null source.
+    void AddSoundSource(CAudioObject_SoundSource* source, CAudioObject_Channel* channel);
+    // Takes the source out of whichever of this system's channels holds it.
+    void RemoveSoundSource(CAudioObject_SoundSource* source);
 
     // Carries the channels' fades and the music's fade-out on, also while the game is paused: menus pause it, and
     // their music and volume fades must still end.

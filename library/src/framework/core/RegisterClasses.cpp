@@ -888,7 +888,7 @@ IMPLEMENT_OBJECT_CLASS_RECORD(CObjectComponent_CustomizableAvatar, &Class_CObjec
 IMPLEMENT_OBJECT_CLASS_RECORD(CObjectComponent_WorldBackground, &Class_CObjectComponent_GraphicShape,
                               return new CObjectComponent_WorldBackground(Class_CObjectComponent_WorldBackground.GetUniqueObjectName());)
 IMPLEMENT_OBJECT_CLASS_RECORD(CObjectComponent_Checkpoint, &Class_CObjectComponentBase,
-                              return new CObjectComponent_Checkpoint(Class_CObjectComponentBase.GetUniqueObjectName());)
+                              return new CObjectComponent_Checkpoint();)
 IMPLEMENT_OBJECT_CLASS_RECORD(CObjectComponent_AutoPickup, &Class_CObjectComponentBase,
                               return new CObjectComponent_AutoPickup(Class_CObjectComponent_AutoPickup.GetUniqueObjectName());)
 IMPLEMENT_OBJECT_CLASS_RECORD(CObjectComponent_CameraTrigger, &Class_CObjectComponentBase,
