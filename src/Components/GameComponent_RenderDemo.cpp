@@ -204,7 +204,6 @@ void CGameComponent_RenderDemo::Update(float dt)
     WatchPlayer();
     RunGhost();
     WatchBarrel();
-    RunTurret();
     BuildDungeon();
     // Nothing to draw with until a window has made its context current.
     if (Shader || CHostGLContext::GetCurrentGeneration() == 0)
@@ -311,6 +310,8 @@ void CGameComponent_RenderDemo::PostWorldUpdate(float dt)
         PrepareFrame();
     if (World)
         Valley->Update(*World, dt);
+    // After the world's update, in which the gun fired.
+    WatchTurret();
     WatchHits();
     ShowBlast();
 }
@@ -796,47 +797,35 @@ void CGameComponent_RenderDemo::PlaceWarden(CWorldObjectBase& dungeon, float w, 
 
 // [SECTION] The turret, its darts and the barrel
 
-void CGameComponent_RenderDemo::RunTurret()
+void CGameComponent_RenderDemo::WatchTurret()
 {
-    CGameFramework* game = CGameFramework::Game.Get();
     static const CString turretPath("demo.objects.turret");
-    auto* turret = game && !game->IsPaused() ? dynamic_cast<CWorldObjectBase*>(PublishedObject(turretPath)) : nullptr;
-    CWorld* world = turret ? turret->GetWorld() : nullptr;
-    if (!world)
+    auto* turret = dynamic_cast<CWorldObjectBase*>(PublishedObject(turretPath));
+    CObjectComponent_ProjectileWeapon* weapon =
+        turret ? CObjectComponent_ProjectileWeapon::GetProjectileWeapon(*turret, 0, CString::EmptyString) : nullptr;
+    if (!weapon)
         return;
-    // A level entered again brings a turret of its own, on its own clock.
-    if (turret != Turret.Get())
-    {
-        Turret = turret;
-        NextPull = world->WorldTime;
-    }
-    if (world->WorldTime < NextPull)
+    const int ammo = static_cast<int>(weapon->CurrentAmmo);
+    // A level entered again brings a turret of its own.
+    const bool fired = weapon == TurretWeapon.Get() && ammo < TurretAmmo;
+    TurretWeapon = weapon;
+    TurretAmmo = ammo;
+    if (!fired)
         return;
     auto* perception =
         dynamic_cast<CObjectComponent_Perception*>(turret->GetObjectComponent(Class_CObjectComponent_Perception));
-    CObjectComponent_ProjectileWeapon* weapon =
-        CObjectComponent_ProjectileWeapon::GetProjectileWeapon(*turret, 0, CString::EmptyString);
-    if (!perception || !weapon)
-        return;
     // Nearest first; an entry may outlive its object or follow it into another level.
     CWorldObjectBase* enemy = nullptr;
-    for (const CObjectComponent_Perception::CPerceivedObject& entry : perception->Enemies)
-        if (CWorldObjectBase* object = entry.Object.Get())
-            if (object->GetWorld() == world)
-            {
-                enemy = object;
-                break;
-            }
-    if (!enemy)
-        return;
-    NextPull = world->WorldTime + 1.0;
-    // The weapon fires along its owner's heading.
-    const C3DVector toward = enemy->GetPosition() - turret->GetPosition();
-    turret->SetRotation(CQuaternion(CEulerRotation(std::atan2(toward.Y, toward.X), 0.0f, 0.0f)));
-    weapon->SetWielder(turret);
-    if (weapon->PullTrigger(enemy))
-        CLogOutput::Printf("demo: the turret fires a dart at %s, %d left\n", enemy->GetName().GetString().c_str(),
-                           static_cast<int>(weapon->CurrentAmmo));
+    if (perception)
+        for (const CObjectComponent_Perception::CPerceivedObject& entry : perception->Enemies)
+            if (CWorldObjectBase* object = entry.Object.Get())
+                if (object->GetWorld() == turret->GetWorld())
+                {
+                    enemy = object;
+                    break;
+                }
+    CLogOutput::Printf("demo: the turret fired a dart at %s, %d left\n",
+                       enemy ? enemy->GetName().GetString().c_str() : "nothing", ammo);
 }
 
 void CGameComponent_RenderDemo::WatchHits()

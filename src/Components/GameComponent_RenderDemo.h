@@ -39,6 +39,7 @@ class CGraphicsObject_Mesh;
 class CObjectComponent_DataRecorder;
 class CObjectComponent_Camera;
 class CObjectComponent_Explosion;
+class CObjectComponent_ProjectileWeapon;
 class CWorldObjectAction;
 class CObjectComponent_GraphicPlane;
 class CWorldObject;
@@ -175,11 +176,11 @@ private:
     void FollowPlayer();
     int Bank = 0;
 
-    // The turret ("demo.objects.turret"), once a second of its world's time: it turns to the nearest enemy its
-    // perception lists, in its own world, and its projectile weapon's trigger is pulled at it, the turret wielding it.
-    void RunTurret();
-    CWeakPointer<CWorldObjectBase> Turret;
-    double NextPull = 0.0;
+    // The turret ("demo.objects.turret") fires by itself once its brain has opened fire; a drop in its weapon's
+    // ammunition is a dart out, logged with the nearest enemy its perception lists in its own world.
+    void WatchTurret();
+    CWeakPointer<CObjectComponent_ProjectileWeapon> TurretWeapon;
+    int TurretAmmo = 0;
     // A drop in player 0's health that starts a new take-hit reaction is a dart's hit (the thorns only set the
     // health): logged, and the HUD's bar set to what is left.
     void WatchHits();

@@ -1,10 +1,14 @@
 // The demo level's scripted objects, run from the source tree: the ranger lights the lanterns nearby and they bob;
 // the player's figure walks in place; the billboards hop, pulse and play their flip-book; the player and a crate
-// steered into the clearing's fence stop at it.
+// steered into the clearing's fence stop at it; the guard walks the ranger's round.
 
+#include "framework/AI/goals/AIGoal_GotoPosition.h"
+#include "framework/components/GameComponents/GameComponent_PathingSystem.h"
+#include "framework/components/ObjectComponent_AIBrain.h"
 #include "framework/components/ObjectComponent_AnimatedBillboard.h"
 #include "framework/components/ObjectComponent_Billboard.h"
 #include "framework/components/ObjectComponent_ParticleSystem.h"
+#include "framework/components/ObjectComponent_PatrolRoute.h"
 #include "framework/components/ObjectComponent_Health.h"
 #include "framework/components/ObjectComponent_SimplePhysics.h"
 #include "framework/components/ObjectComponent_SkeletalMesh.h"
@@ -149,8 +153,8 @@ TEST(DemoScripts, TheLanternsLightTheClearingAndTheCampfireBurns)
     // The meshes of the cabin, the pine, the two lanterns, the campfire's stones, the drone, the dart and the glider, the
     // fire, the sky box, the west lantern's lens flare, the four billboards, the valley's terrain and its shadow overlay,
     // the lantern lying there to be picked up, the thorn bush, the chest, the ghost (under the ground until it
-    // replays the player's path), the turret and the barrel.
-    EXPECT_EQ(shown, 23u) << log;
+    // replays the player's path), the turret, the barrel and the guard on its round.
+    EXPECT_EQ(shown, 24u) << log;
     ASSERT_EQ(fires.size(), 1u);
     ASSERT_NE(fires[0]->GetInstance(), nullptr);
     EXPECT_EQ(fires[0]->GetInstance()->GetNumEmitters(), 2u);
@@ -437,4 +441,65 @@ TEST(DemoScripts, ThePlayerAndACrateSteeredIntoTheClearingsFenceStopAtIt)
         CSceneGraph::ReleaseDefaults();
         CResourceObject::ResourceManager.DeleteResources();
     });
+}
+
+// The guard's patrol route hands its brain the ranger's round (a closed path through (0, -10), (8, 8) and (-8, 8)),
+// which it walks leg by leg, each leg planned over the clearing's navigation data (without the data a leg heads
+// straight for its waypoint, unplanned). Its way keeps out of the cabin and inside the fence.
+TEST(DemoScripts, TheGuardWalksTheRangersRoundOverTheClearingsNavigationData)
+{
+    CTempWorkingFolder folder;
+    CSourceRootScope root;
+    CGameFramework* game = NewTestFramework();
+    game->AddGameComponent(*new CGameComponent_PathingSystem(CIndexedString(CString("Pathing"), CIndexedString::NoNumber)),
+                           CGameComponent::eScopeGame);
+    std::string log;
+    CWorld* world = LoadActiveClearing(*game, log);
+    ASSERT_NE(world, nullptr) << log;
+    CWeakPointer<CWorldObjectBase> guard;
+    for (const auto& object : world->GetObjects())
+        if (object && object->GetObjectComponent(Class_CObjectComponent_PatrolRoute))
+            guard = object.Get();
+    ASSERT_NE(guard.Get(), nullptr) << log;
+    ASSERT_NE(guard->GetPhysicsComponent(), nullptr);
+    auto* brain =
+        dynamic_cast<CObjectComponent_AIBrain*>(guard->GetObjectComponent(Class_CObjectComponent_AIBrain));
+    ASSERT_NE(brain, nullptr);
+
+    // A round is some 55 m at 1.5 m/s: once round within 45 s.
+    const float round[][2] = {{8, 8}, {-8, 8}, {0, -10}};
+    size_t reached = 0, plannedLegs = 0;
+    int frames = 0;
+    const CAIGoalBase* lastLeg = nullptr;
+    std::string way;
+    log += CaptureStdoutOf([&] {
+        world->OnBeginPlay();
+        for (; frames < 450 && reached < 3 && guard.Get(); ++frames)
+        {
+            world->Update(0.1f);
+            // The route goal runs one go-to goal per leg.
+            const CAIGoalBase* route = brain->GetCurrentGoal();
+            const auto* leg = route && !route->GetSubGoals().empty()
+                                  ? dynamic_cast<const CAIGoal_GotoPosition*>(route->GetSubGoals().front())
+                                  : nullptr;
+            if (leg && leg != lastLeg && leg->IsPathFinding() && leg->IsPathReady())
+            {
+                ++plannedLegs;
+                lastLeg = leg;
+            }
+            const C3DVector at = guard->GetPosition();
+            if (frames % 10 == 0)
+                way += " (" + std::to_string(at.X) + ", " + std::to_string(at.Y) + ")";
+            EXPECT_FALSE(std::fabs(at.X) < 1.5f && std::fabs(at.Y) < 1.2f) << "in the cabin at frame " << frames;
+            EXPECT_LT(std::max(std::fabs(at.X), std::fabs(at.Y)), 14.0f) << "beyond the fence at frame " << frames;
+            const float dx = at.X - round[reached][0], dy = at.Y - round[reached][1];
+            if (dx * dx + dy * dy < 1.0f)
+                ++reached;
+        }
+    });
+    EXPECT_EQ(reached, 3u) << "after " << frames << " frames the guard went" << way << "\n" << log;
+    EXPECT_GT(frames, 300) << "a round faster than a walk:" << way;
+    EXPECT_GE(plannedLegs, 3u);
+    EXPECT_EQ(log.find("ERROR"), std::string::npos) << log;
+    EndGame(game);
 }

@@ -1140,23 +1140,24 @@ int PixelsNear(const CPngPicture& frame, double x, double y, int reach, Test tes
 }
 } // namespace
 
-// The turret south-east of the entry point perceives the player, of another faction, and the demo component makes it
-// fire at it once a second: the first dart breaks the barrel in the line of fire, whose death leaves its blast (a tall
-// flame) where it stood; the next darts fly on to the player, who flinches ("takehit"), and the HUD's red bar shortens
-// with each. Without the tour the game script takes the player nowhere, so it stands at the entry point throughout, and
-// the pictures span seconds of game time at any frame rate.
+// The turret south-east of the entry point perceives the player, of another faction, and its brain opens fire: the
+// turret turns on the player and its gun fires on by itself, a dart every two seconds. The first dart, fired as soon
+// as the player is seen, breaks the barrel in the line of fire, whose death
+// leaves its blast (a tall flame) where it stood; the next darts fly on to the player, who flinches ("takehit"), and
+// the HUD's red bar shortens with each. Without the tour the game script takes the player nowhere, so it stands at
+// the entry point throughout, and the pictures span seconds of game time at any frame rate.
 TEST(ThreadDemoFrames, TheTurretsDartsBreakTheBarrelIntoABlastAndHitThePlayer)
 {
     CTempWorkingFolder folder;
-    // At least four and a half seconds of play: the second pull comes at most a second and a half in, its dart takes
-    // under a second to the player.
-    const int last = 270;
+    // At least six and a half seconds of play (frames come at most sixty a second): the gun fires once two seconds of
+    // its world's time have passed and it has seen the player (its perception looks every half second), so the second
+    // dart leaves at most four and a half seconds in and takes under a second to the player.
+    const int last = 400;
     std::vector<int> frames;
     std::string events;
-    // The first picture comes before any dart is fired: the trigger is pulled once the turret's perception has seen
-    // the player, in a frame's world update, so not before the second frame of play. Every second frame while the
-    // blast may flare (its flame's flip-book shows a small page now and then), sparser later.
-    for (int frame = 1; frame <= last; frame += frame < 120 ? 2 : 6)
+    // The first picture comes before any dart is fired: the gun waits two seconds. Every second frame while the blast
+    // may flare (its flame's flip-book shows a small page now and then), sparser later.
+    for (int frame = 1; frame <= last; frame += frame < 240 ? 2 : 6)
     {
         frames.push_back(frame);
         events += std::to_string(frame + DemoPausedFrames) + " capture shot" + std::to_string(frame) + ".png\n";
@@ -1166,19 +1167,21 @@ TEST(ThreadDemoFrames, TheTurretsDartsBreakTheBarrelIntoABlastAndHitThePlayer)
                         log))
         << log;
 
-    // The first dart breaks the barrel, its blast follows, and a later dart hits the player, who plays its reaction.
-    const size_t fires = log.find("demo: the turret fires a dart at CWorldObject");
+    // The first dart breaks the barrel (in the frame it is fired: the gun's mouth is a hand's breadth from it), its
+    // blast follows, and the next dart, two seconds on, hits the player, who plays its reaction.
+    const std::string fired = "demo: the turret fired a dart at CWorldObject";
+    const size_t fires = log.find(fired);
     const size_t breaks = log.find("demo: the barrel breaks at (-2.3, -11.9)");
     const size_t blast = log.find("demo: the barrel's blast reaches out to 1.5 in 0.8 s");
-    const size_t again = log.find("demo: the turret fires a dart at CWorldObject", breaks);
+    const size_t again = fires == std::string::npos ? fires : log.find(fired, fires + 1);
     const size_t hit = log.find("demo: a dart hits the player, who plays takehit, health 9.5 of 10");
     ASSERT_NE(fires, std::string::npos) << log;
     ASSERT_NE(breaks, std::string::npos) << log;
     ASSERT_NE(blast, std::string::npos) << log;
     ASSERT_NE(again, std::string::npos) << log;
     ASSERT_NE(hit, std::string::npos) << log;
-    EXPECT_LT(fires, breaks);
     EXPECT_LT(breaks, blast);
+    EXPECT_LT(fires, blast);
     EXPECT_LT(blast, again);
     EXPECT_LT(again, hit);
 
