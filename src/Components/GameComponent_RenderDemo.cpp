@@ -120,7 +120,7 @@ public:
 } // namespace
 
 CGameComponent_RenderDemo::CGameComponent_RenderDemo(const CIndexedString& name)
-    : CGameComponent(name), Valley(new CDemoValley)
+    : CGameComponent(name), Valley(new CDemoValley), DungeonSeed(static_cast<unsigned int>(std::rand()))
 {
     // Made while the game description is read, before the first screen is shown.
     if (CUIManager* ui = CGameFramework::StaticGetUIManager())
@@ -597,6 +597,7 @@ void CGameComponent_RenderDemo::BuildDungeon()
     generator.ReadFromXML(*rooms);
     // A paste tells the map's listeners; the bedrock filled in afterwards does not, so the map tells them once more.
     const CWeakPointer<CResourceObject_2DTileMap> alive(map);
+    std::srand(DungeonSeed);
     generator.GenerateMap(*map, DungeonRooms);
     if (alive.Get())
         map->NotifyListeners();
@@ -764,7 +765,17 @@ void CGameComponent_RenderDemo::PlaceWarden(CWorldObjectBase& dungeon, float w, 
         taken[next] = true;
         round.push_back(next);
     }
-    const C3DVector start = rooms[NearestUntaken(rooms, taken, rooms[round.back()])];
+    // Of the rooms no nearer the player than the round's end, so that its way onto the round does not pass the player
+    // before the round has begun; any room when there is none.
+    std::vector<bool> away(taken);
+    const float endToPlayer = PlanarSquaredDistance(rooms[round.back()], DungeonStart);
+    for (size_t i = 0; i < rooms.size(); ++i)
+        if (PlanarSquaredDistance(rooms[i], DungeonStart) <= endToPlayer)
+            away[i] = true;
+    size_t from = NearestUntaken(rooms, away, rooms[round.back()]);
+    if (from == rooms.size())
+        from = NearestUntaken(rooms, taken, rooms[round.back()]);
+    const C3DVector start = rooms[from];
 
     auto* made = CWorldObjectBase::CreateWorldObjectFromTemplate(
         CResourceObject_ObjectTemplate::LoadFromPath(CString(WardenTemplateFile)));
