@@ -746,14 +746,14 @@ void CGameComponent_RenderDemo::PlaceWarden(CWorldObjectBase& dungeon, float w, 
             rooms.push_back(best);
     }
     const unsigned int nodes = patrol->GetNumPathNodes();
-    if (rooms.size() < nodes + 1)
+    if (rooms.size() < nodes)
     {
         CLogOutput::Printf("WARNING: demo: %u rooms besides the first are reached, %u needed; no warden\n",
-                           static_cast<unsigned int>(rooms.size()), nodes + 1);
+                           static_cast<unsigned int>(rooms.size()), nodes);
         return;
     }
     // The round starts in the room nearest the player's and goes on through the rooms nearest that one, so that it
-    // stays beside the player's room rather than crossing it; the warden joins it from the room nearest its end.
+    // stays beside the player's room rather than crossing it.
     std::vector<bool> taken(rooms.size(), false);
     std::vector<size_t> round;
     const size_t near = NearestUntaken(rooms, taken, DungeonStart);
@@ -765,17 +765,9 @@ void CGameComponent_RenderDemo::PlaceWarden(CWorldObjectBase& dungeon, float w, 
         taken[next] = true;
         round.push_back(next);
     }
-    // Of the rooms no nearer the player than the round's end, so that its way onto the round does not pass the player
-    // before the round has begun; any room when there is none.
-    std::vector<bool> away(taken);
-    const float endToPlayer = PlanarSquaredDistance(rooms[round.back()], DungeonStart);
-    for (size_t i = 0; i < rooms.size(); ++i)
-        if (PlanarSquaredDistance(rooms[i], DungeonStart) <= endToPlayer)
-            away[i] = true;
-    size_t from = NearestUntaken(rooms, away, rooms[round.back()]);
-    if (from == rooms.size())
-        from = NearestUntaken(rooms, taken, rooms[round.back()]);
-    const C3DVector start = rooms[from];
+    // The warden starts at the round's last node: a way onto the round from any other room may pass the player before
+    // the round has begun.
+    const C3DVector start = rooms[round.back()];
 
     auto* made = CWorldObjectBase::CreateWorldObjectFromTemplate(
         CResourceObject_ObjectTemplate::LoadFromPath(CString(WardenTemplateFile)));

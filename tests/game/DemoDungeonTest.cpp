@@ -294,12 +294,12 @@ TEST(ThreadDemoDungeon, TheWardenWalksFromPatrolNodeToPatrolNodeThenChasesThePla
     const auto& frames = WardenSeen.Frames;
     ASSERT_FALSE(frames.empty()) << log.substr(log.size() > 20000 ? log.size() - 20000 : 0);
     EXPECT_NE(log.find("demo: the warden starts at "), std::string::npos) << log;
-    // Its nodes stand in three rooms, the warden in a fourth, none of them the player's.
+    // Its nodes stand in three rooms, none of them the player's, and the warden starts in the last one's.
     ASSERT_EQ(WardenSeen.Nodes.size(), 3u);
     std::vector<int> rooms = WardenSeen.NodeRooms;
-    rooms.push_back(WardenSeen.WardenRoom);
+    EXPECT_EQ(WardenSeen.WardenRoom, rooms.back());
     std::sort(rooms.begin(), rooms.end());
-    EXPECT_GT(rooms.front(), 0) << "a node or the warden outside the rooms or in the player's";
+    EXPECT_GT(rooms.front(), 0) << "a node outside the rooms or in the player's";
     EXPECT_EQ(std::unique(rooms.begin(), rooms.end()), rooms.end()) << "two of them in one room";
 
     // Patrol: before its first chase it reaches one node and then the next along the round.
