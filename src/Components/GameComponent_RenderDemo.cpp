@@ -139,6 +139,13 @@ CGameComponent_RenderDemo::~CGameComponent_RenderDemo()
         close->UnregisterButtonListener(*this);
     if (CObjectComponent_Health* barrel = Barrel.Get())
         barrel->UnregisterHealthListener(this);
+    // The switches are the program's: a game made after this one (tests make many in one process) starts without them,
+    // or the brains of its metre-sized levels would write their evaluators over the whole view.
+    if (SwitchedDebugDrawingOn)
+    {
+        GDebugRenderPathData = false;
+        GAIBrainDrawDebugInfo = false;
+    }
     if (Viewport && CClientRenderer::GetClientView() == &Viewport->GetClientView())
         CClientRenderer::SetClientView(nullptr);
     // The drawables leave the world's scene graph as they go; the viewport stays with the view manager, drawing
@@ -653,6 +660,7 @@ void CGameComponent_RenderDemo::BuildDungeon()
         // The demo shows its graph, and the warden's brain its evaluators.
         GDebugRenderPathData = true;
         GAIBrainDrawDebugInfo = true;
+        SwitchedDebugDrawingOn = true;
         PlaceWarden(*dungeon, w, h);
     }
     if (!TopCamera)

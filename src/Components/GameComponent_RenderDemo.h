@@ -208,6 +208,8 @@ private:
     // Drawn once as the game starts: the dungeon's rooms come from it, not from however many draws the levels before it
     // took, so content added to those levels leaves the dungeon as it was.
     unsigned int DungeonSeed = 0;
+    // The dungeon switched the graph's and the brains' debug drawing on.
+    bool SwitchedDebugDrawingOn = false;
     // The warden, the level's path its round: on a free cell of the room nearest the player's after the three
     // nearest, which get the path's nodes; only cells the graph reaches count.
     void PlaceWarden(CWorldObjectBase& dungeon, float tileWidth, float tileHeight);
