@@ -6,7 +6,7 @@
 //                                                   bare earth, tiling seamlessly
 //   hollowpinestorm/meshes/*.obj                    the cabin, the pine, the lantern, the campfire's stones
 //                                                   the drone, the glider, the turret and the barrel, the
-//                                                   hollow's gate and its posts
+//                                                   hollow's gate and its posts, the dungeon's healing draught
 //   hollowpinestorm/textures/sky*.png               the clearing's sky box faces: four sides with hills under a
 //                                                   hazy horizon, the zenith and the ground below
 //   hollowpinestorm/textures/dusk*.png              the same faces in the hollow's dusk colours
@@ -413,6 +413,19 @@ bool WriteBarrel(const std::string& path)
     return obj.Save(path);
 }
 
+// A healing draught the dungeon's player picks up: a squat glass flask on its origin, 0.9 m across at its widest,
+// with a neck and a cork.
+bool WriteFlask(const std::string& path)
+{
+    CObjWriter obj("a healing draught");
+    obj.Group("glass", "draught");
+    obj.Prism(0.0f, 0.0f, 0.45f, 0.0f, 0.55f, 12);
+    obj.Prism(0.0f, 0.0f, 0.16f, 0.55f, 0.85f, 8);
+    obj.Group("cork", "logs");
+    obj.Prism(0.0f, 0.0f, 0.19f, 0.85f, 1.0f, 8);
+    return obj.Save(path);
+}
+
 // A small glider resting on its origin, its nose along +x and its wings along y: a fuselage, wings of 4 m, a
 // tailplane and a fin.
 bool WriteGlider(const std::string& path)
@@ -728,6 +741,7 @@ int main(int argc, char** argv)
         !WriteDart(meshes + "dart.obj") || !WriteGlider(meshes + "glider.obj") ||
         !WriteTurret(meshes + "turret.obj") || !WriteBarrel(meshes + "barrel.obj") ||
         !WriteGate(meshes + "gate.obj") || !WriteGatePosts(meshes + "gateposts.obj") ||
+        !WriteFlask(meshes + "flask.obj") ||
         !WriteSkyAndFlare(folder) || !WriteShadow(folder + "/hollowpinestorm/textures/shadow.png") ||
         !WriteDungeonTiles(folder + "/hollowpinestorm/textures/dungeontiles.png"))
     {

@@ -35,6 +35,7 @@
   <GameComponent class="CGameComponent_DialogueTreeManager">
     <TextDisplay TimePerTextCharacter="0.04" PreResponsePause="0.25" EndSentencePause="0.3"/>
     <Camera BlendTime="0.5"/>
+    <UI resource="resources/hollowpinestorm/ui/dialoguescreen.obx"/>
   </GameComponent>
   <GameComponent class="CGameComponent_MissionManager"/>
   <GameComponent class="CGameComponent_CheckpointManager"/>

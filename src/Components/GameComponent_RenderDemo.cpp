@@ -23,13 +23,16 @@
 #include "Platform/opengles/Texture.h"
 #include "framework/camera/PlayerCamera.h"
 #include "framework/components/GameComponents/ClientView.h"
+#include "framework/components/GameComponents/GameComponent_CheckpointManager.h"
 #include "framework/components/GameComponents/GameComponent_Cursor.h"
+#include "framework/components/GameComponents/GameComponent_DialogueTreeManager.h"
 #include "framework/components/GameComponents/GameComponent_PlayerManager.h"
 #include "framework/AI/WorldObjectAction_TakeHit.h"
 #include "framework/components/ObjectComponent_ActionManager.h"
 #include "framework/components/ObjectComponent_DataPlayback.h"
 #include "framework/components/ObjectComponent_DataRecorder.h"
 #include "framework/components/ObjectComponent_Explosion.h"
+#include "framework/components/ObjectComponent_Inventory.h"
 #include "framework/components/ObjectComponent_Perception.h"
 #include "framework/components/ObjectComponent_ProjectileWeapon.h"
 #include "framework/components/ObjectComponent_Physics.h"
@@ -81,6 +84,10 @@ CAppClassHolder RenderDemoHolder(Class_CGameComponent_RenderDemo);
 const float DungeonFigureScale = 40.0f;
 const float TopViewHeight = 1000.0f;
 const float TopCameraHeight = 1000.0f;
+// The top of the dungeon level's floor slab, where the things the demo lays there stand; a figure's middle stands its
+// half height (the player's box, scaled as the figures are) above it.
+const float DungeonFloorHeight = 10.0f;
+const float DungeonFigureHalfHeight = 0.9f * DungeonFigureScale;
 
 // Where the turning sphere stands, and the middle of its outline.
 const C3DVector SphereCentre(4.0f, -3.0f, 1.2f);
@@ -170,6 +177,13 @@ void CGameComponent_RenderDemo::OnUIScreenShown(CUIScreen* screen, const CString
         return;
     if (screen->GetWidgetName() == "hud")
         NoteHudShown();
+    if (screen->GetClass().IsA(Class_CDialogueTreeScreen))
+    {
+        const auto* dialogue = CGameFramework::StaticGetGameComponent<CGameComponent_DialogueTreeManager>(
+            Class_CGameComponent_DialogueTreeManager);
+        const CResourceObject_DialogueTree* tree = dialogue ? dialogue->GetCurrentTree() : nullptr;
+        CLogOutput::Printf("demo: the dialogue screen opens: %s\n", tree ? tree->GetDescription().c_str() : "no tree");
+    }
     if (tag == "commandscreen")
     {
         CommandScreen = screen;
@@ -212,6 +226,7 @@ void CGameComponent_RenderDemo::Update(float dt)
     RunGhost();
     WatchBarrel();
     BuildDungeon();
+    WatchDungeonThings();
     // Nothing to draw with until a window has made its context current.
     if (Shader || CHostGLContext::GetCurrentGeneration() == 0)
         return;
@@ -284,6 +299,9 @@ void CGameComponent_RenderDemo::BuildMaterialProgram()
 const char* const CGameComponent_RenderDemo::ViewportName = "player0";
 const char* const CGameComponent_RenderDemo::DungeonGeneratorFile = "resources/hollowpinestorm/levels/dungeon.tlgen";
 const char* const CGameComponent_RenderDemo::WardenTemplateFile = "resources/hollowpinestorm/objects/warden.obx";
+const char* const CGameComponent_RenderDemo::ItemTemplateFile = "resources/hollowpinestorm/objects/draught.obx";
+const char* const CGameComponent_RenderDemo::CheckpointTemplateFile = "resources/hollowpinestorm/objects/checkpoint.obx";
+const char* const CGameComponent_RenderDemo::RangerTemplateFile = "resources/hollowpinestorm/objects/ranger.obx";
 const char* const CGameComponent_RenderDemo::GroundMaterialFile = "resources/hollowpinestorm/materials/ground.mat";
 const char* const CGameComponent_RenderDemo::DebugLinesProperty = "demo.debug.lines";
 
@@ -663,6 +681,7 @@ void CGameComponent_RenderDemo::BuildDungeon()
         SwitchedDebugDrawingOn = true;
         PlaceWarden(*dungeon, w, h);
     }
+    FurnishDungeon(*dungeon, w, h);
     if (!TopCamera)
     {
         TopCamera = new CObjectComponent_Camera();
@@ -804,6 +823,118 @@ void CGameComponent_RenderDemo::PlaceWarden(CWorldObjectBase& dungeon, float w, 
     route->SetPathObject(patrol);
     Warden = warden.Get();
     CLogOutput::Printf("demo: the warden starts at (%.0f, %.0f) and patrols %s\n", start.X, start.Y, text.c_str());
+}
+
+namespace
+{
+// A transient object of the template standing at the point, added to the world; null when the template makes none.
+// Held by the caller too: the world's listeners may remove it again.
+CSmartPointer<CWorldObjectBase> LayFromTemplate(CWorld& world, const char* file, const C3DVector& at)
+{
+    const CSmartPointer<CWorldObjectBase> made(CWorldObjectBase::CreateWorldObjectFromTemplate(
+        CResourceObject_ObjectTemplate::LoadFromPath(CString(file))));
+    if (!made)
+    {
+        CLogOutput::Printf("WARNING: demo: %s made no world object\n", file);
+        return made;
+    }
+    made->SetTransient(true);
+    made->SetPosition(at);
+    world.AddObject(*made, true);
+    return made;
+}
+} // namespace
+
+void CGameComponent_RenderDemo::FurnishDungeon(CWorldObjectBase& dungeon, float w, float h)
+{
+    Item = nullptr;
+    Checkpoint = nullptr;
+    Ranger = nullptr;
+    ItemTaken = false;
+    CheckpointRecorded = false;
+    CWorld* world = dungeon.GetWorld();
+    const CDungeonGenerationData::CRoom& first = DungeonRooms[0];
+    if (!world || !first.TileMap || w <= 0.0f || h <= 0.0f)
+        return;
+    // The centres of the free cells, the first room's apart from the others'; the player's own is taken.
+    const C3DVector origin = dungeon.GetPosition();
+    std::vector<C3DVector> inside, outside;
+    std::vector<C2DVector> free;
+    for (size_t k = 0; k < DungeonRooms.size(); ++k)
+    {
+        free.clear();
+        CDungeonGenerationData::GetUnblockedTiles(DungeonRooms[k], free, C2DVector(w, -h));
+        for (const C2DVector& corner : free)
+            (k == 0 ? inside : outside)
+                .push_back(C3DVector(origin.X + corner.X + 0.5f * w, origin.Y + corner.Y - 0.5f * h, 0.0f));
+    }
+    std::vector<bool> takenInside(inside.size(), false), takenOutside(outside.size(), false);
+    for (size_t i = 0; i < inside.size(); ++i)
+        takenInside[i] = PlanarSquaredDistance(inside[i], DungeonStart) < 1.0f;
+    // One cell along the axis from the player's cell towards the first room's middle: the player starts in a doorway.
+    const C3DVector middle(origin.X + (first.X + 0.5f * first.TileMap->GetWidth()) * w,
+                           origin.Y - (first.Y + 0.5f * first.TileMap->GetHeight()) * h, 0.0f);
+    const float dx = middle.X - DungeonStart.X, dy = middle.Y - DungeonStart.Y;
+    const C3DVector step = std::fabs(dx) >= std::fabs(dy) ? C3DVector(dx >= 0.0f ? w : -w, 0.0f, 0.0f)
+                                                          : C3DVector(0.0f, dy >= 0.0f ? h : -h, 0.0f);
+    const auto take = [](const std::vector<C3DVector>& cells, std::vector<bool>& taken, const C3DVector& near,
+                         C3DVector& at)
+    {
+        const size_t found = NearestUntaken(cells, taken, near);
+        if (found == cells.size())
+            return false;
+        taken[found] = true;
+        at = cells[found];
+        return true;
+    };
+    C3DVector itemAt, checkpointAt, rangerAt;
+    if (!take(outside, takenOutside, DungeonStart - step, itemAt) ||
+        !take(inside, takenInside, DungeonStart + step, checkpointAt) ||
+        !take(inside, takenInside, DungeonStart + step * 2.0f, rangerAt))
+    {
+        CLogOutput::Printf("WARNING: demo: too few free cells by the first room for the draught, checkpoint and "
+                           "ranger\n");
+        return;
+    }
+    Item = LayFromTemplate(*world, ItemTemplateFile, C3DVector(itemAt.X, itemAt.Y, DungeonFloorHeight)).Get();
+    Checkpoint = LayFromTemplate(*world, CheckpointTemplateFile,
+                                 C3DVector(checkpointAt.X, checkpointAt.Y, DungeonFloorHeight))
+                     .Get();
+    Ranger = LayFromTemplate(*world, RangerTemplateFile,
+                             C3DVector(rangerAt.X, rangerAt.Y, DungeonFloorHeight + DungeonFigureHalfHeight))
+                 .Get();
+    CLogOutput::Printf("demo: a draught lies at (%.0f, %.0f), a checkpoint at (%.0f, %.0f) and the ranger waits at "
+                       "(%.0f, %.0f)\n",
+                       itemAt.X, itemAt.Y, checkpointAt.X, checkpointAt.Y, rangerAt.X, rangerAt.Y);
+}
+
+void CGameComponent_RenderDemo::WatchDungeonThings()
+{
+    CGameComponent_PlayerManager* players = CGameFramework::StaticGetPlayerManager();
+    CPlayer* player = players ? players->GetPlayer(0) : nullptr;
+    CWorldObjectBase* body = player ? player->GetWorldObject() : nullptr;
+    if (!body)
+        return;
+    CWorldObjectBase* item = ItemTaken ? nullptr : Item.Get();
+    const auto* inventory =
+        item ? static_cast<CObjectComponent_Inventory*>(body->GetObjectComponent(Class_CObjectComponent_Inventory))
+             : nullptr;
+    if (inventory && inventory->IsItemInInventory(*item))
+    {
+        ItemTaken = true;
+        CLogOutput::Printf("demo: the player picks up the draught; its inventory holds %u\n", inventory->GetNumItems());
+    }
+    const CWorldObjectBase* checkpoint = CheckpointRecorded ? nullptr : Checkpoint.Get();
+    auto* checkpoints = checkpoint ? CGameFramework::StaticGetGameComponent<CGameComponent_CheckpointManager>(
+                                         Class_CGameComponent_CheckpointManager)
+                                   : nullptr;
+    const CCheckpointInfo* record = checkpoints ? checkpoints->GetCheckPoint(*player) : nullptr;
+    if (record && record->CheckpointObject.Get() == checkpoint)
+    {
+        CheckpointRecorded = true;
+        CLogOutput::Printf("demo: the checkpoint at (%.0f, %.0f) records the player\n", checkpoint->GetPosition().X,
+                           checkpoint->GetPosition().Y);
+    }
 }
 
 // [SECTION] The turret, its darts and the barrel

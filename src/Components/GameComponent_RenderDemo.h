@@ -17,8 +17,10 @@
 // whose reach it outlines while debug lines are on. When the dungeon level arrives it generates its rooms from
 // DungeonGeneratorFile into the level's tile map, builds the map's collision, puts the player, the torch's light and
 // the path data in a free cell of the first room, builds the navigation graph there (drawn for the demo), puts the
-// warden, an AI character, in another room to patrol nodes it places in three more (its brain's evaluators shown), and
-// shows the dungeon from straight above through an orthographic camera over the player.
+// warden, an AI character, in another room to patrol nodes it places in three more (its brain's evaluators shown), lays
+// a healing draught to pick up, a checkpoint and the ranger to talk to by the player's doorway, logs the draught taken,
+// the checkpoint recorded and the dialogue screen opened, and shows the dungeon from straight above through an
+// orthographic camera over the player.
 #include "framework/components/DungeonGenerationData.h"
 #include "framework/components/ObjectComponent_Health.h"
 #include "framework/components/ResourceObject_2DTileSheet.h"
@@ -100,6 +102,11 @@ public:
     const C3DVector& GetDungeonStart() const { return DungeonStart; }
     // The warden put in the dungeon, while it lives.
     CWorldObjectBase* GetDungeonWarden() const { return Warden.Get(); }
+    // What the demo laid by the player's doorway in the dungeon, while each lives: the draught (held by the inventory
+    // that picked it up), the checkpoint and the ranger.
+    CWorldObjectBase* GetDungeonItem() const { return Item.Get(); }
+    CWorldObjectBase* GetDungeonCheckpoint() const { return Checkpoint.Get(); }
+    CWorldObjectBase* GetDungeonRanger() const { return Ranger.Get(); }
 
     // The material the demo draws with.
     static const char* const MaterialFile;
@@ -107,6 +114,10 @@ public:
     static const char* const DungeonGeneratorFile;
     // The dungeon's AI character.
     static const char* const WardenTemplateFile;
+    // What the dungeon's first room gets: an item that picks itself up, a checkpoint and a dialogue giver.
+    static const char* const ItemTemplateFile;
+    static const char* const CheckpointTemplateFile;
+    static const char* const RangerTemplateFile;
     // The name of the world viewport of the viewport layout.
     static const char* const ViewportName;
     // The ground plane's material.
@@ -214,6 +225,17 @@ private:
     // nearest, which get the path's nodes; only cells the graph reaches count.
     void PlaceWarden(CWorldObjectBase& dungeon, float tileWidth, float tileHeight);
     CWeakPointer<CWorldObjectBase> Warden;
+    // On the line from the player's doorway cell into the first room: the draught one cell back out of it (where the
+    // README run's first walk goes), the checkpoint one cell in and the ranger one further, each on the free cell nearest
+    // there (the draught's outside the first room, the others inside it).
+    void FurnishDungeon(CWorldObjectBase& dungeon, float tileWidth, float tileHeight);
+    // Logs, once an arrival, the draught in player 0's inventory and the checkpoint recorded as player 0's.
+    void WatchDungeonThings();
+    CWeakPointer<CWorldObjectBase> Item;
+    CWeakPointer<CWorldObjectBase> Checkpoint;
+    CWeakPointer<CWorldObjectBase> Ranger;
+    bool ItemTaken = false;
+    bool CheckpointRecorded = false;
     // Looks straight down on the player in the dungeon; owned here, on no object.
     CSmartPointer<CObjectComponent_Camera> TopCamera;
 };
