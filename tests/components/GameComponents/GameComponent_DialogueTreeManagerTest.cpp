@@ -11,6 +11,7 @@
 #include "framework/components/GameComponents/GameComponent_PlayerManager.h"
 #include "framework/components/GameComponents/GameComponent_ViewManager.h"
 #include "framework/core/World.h"
+#include "framework/input/GameInput.h"
 #include "framework/input/InputManager.h"
 #include "framework/io/CryptoEncoder.h"
 #include "framework/io/XmlDocument.h"
@@ -296,6 +297,16 @@ TEST_F(DialogueTreeManagerTest, SettingNoTreeEndsTheConversationWithoutItsEndEve
     Start(MakeTree({{0, "", "a", "", {}}}, "function OnSessionEnd() print('ended') end\n"));
     EXPECT_EQ(Start(nullptr).find("ended"), std::string::npos);
     EXPECT_EQ(Dialogue->GetCurrentNode(), nullptr);
+}
+
+// A game that ends with its conversation open gives the input manager, which every game shares, back as it found it.
+TEST_F(DialogueTreeManagerTest, AGameEndedMidConversationLeavesTheNextGamesInputToItsPlayers)
+{
+    Dialogue->ShowDialogueTree(true);
+    ASSERT_TRUE(CGameInput::InputManager.IsUIOnly());
+    CaptureStdoutOf([&] { delete Game; });
+    Game = nullptr;
+    EXPECT_FALSE(CGameInput::InputManager.IsUIOnly());
 }
 
 // [SECTION] The screen

@@ -8,6 +8,7 @@
 #include "framework/core/ResourceObject.h"
 #include "framework/core/World.h"
 #include "framework/game/GameFramework.h"
+#include "framework/input/GameInput.h"
 #include "framework/input/InputManager.h"
 #include "framework/io/XmlElement.h"
 #include "Platform/Platform_Blackberry/PlatformServices.h"
@@ -204,6 +205,9 @@ CGameComponent_DialogueTreeManager::~CGameComponent_DialogueTreeManager()
     if (CDialogueTreeScreen* screen = DialogueScreen.Get())
         if (CUIManager* ui = CGameFramework::StaticGetUIManager())
             ui->CloseScreen(*screen);
+    // The input manager outlives every game: a conversation still open must not leave the next game's input UI-only.
+    if (HoldsUIOnlyInput)
+        CGameInput::InputManager.SetUIOnly(false);
 }
 
 void CGameComponent_DialogueTreeManager::ReadFromXML(const CXmlElement& element)
@@ -526,12 +530,18 @@ void CGameComponent_DialogueTreeManager::ShowDialogueTree(bool show)
             if (ui)
                 ui->ShowScreen(*screen, CString(), -1, false);
         if (game)
+        {
             game->GetInputManager().SetUIOnly(true);
+            HoldsUIOnlyInput = true;
+        }
         return;
     }
     BlendCameras(0.0f);
     if (game)
+    {
         game->GetInputManager().SetUIOnly(false);
+        HoldsUIOnlyInput = false;
+    }
     if (CDialogueTreeScreen* screen = DialogueScreen.Get())
         if (ui)
             ui->CloseScreen(*screen);

@@ -150,6 +150,8 @@ private:
     float TextSpeed = 1.0f;
     bool ResponseChosen = false;
     unsigned int ChosenResponseIndex = 0;
+    // Showing the dialogue made the input UI-only, and hiding it has not undone that yet.
+    bool HoldsUIOnlyInput = false;
 };
 
 DECLARE_OBJECT_CLASS_RECORD(CGameComponent_DialogueTreeManager)
