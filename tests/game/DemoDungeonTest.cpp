@@ -66,22 +66,12 @@ CObjectBase* Published(CGameFramework& game, const char* path)
     return found ? static_cast<CProperty_ObjectReference*>(found)->GetObject() : nullptr;
 }
 
-// The README run's own events, its pictures left out or kept (they land in frames/ of the working folder).
-std::string ReadmeEvents(bool captures)
+// The README run's own events; its pictures land in frames/ of the working folder.
+std::string ReadmeEvents()
 {
     const std::vector<uint8_t> bytes =
         CTempWorkingFolder::ReadFile(std::string(TEST_DATA_DIR) + "/../../resources/hollowpinestorm/demo.events");
-    std::string events, line;
-    for (const uint8_t byte : bytes)
-    {
-        line += static_cast<char>(byte);
-        if (byte != '\n')
-            continue;
-        if (captures || line.find(" capture ") == std::string::npos)
-            events += line;
-        line.clear();
-    }
-    return events;
+    return std::string(bytes.begin(), bytes.end());
 }
 
 // Runs the demo from a copy of its resources in the folder on the events, with the probe among its components and the
@@ -247,7 +237,7 @@ public:
     CWardenProbe() : CGameComponent(CIndexedString(CString("WardenProbe"), CIndexedString::NoNumber)) {}
     void Update(float) override
     {
-        CGameFramework* game = Owner;
+        CGameFramework* game = CGameFramework::Game.Get();
         CGameComponent* found = nullptr;
         if (!game || !game->GetGameComponent(&found, Class_CGameComponent_RenderDemo))
             return;
@@ -292,66 +282,6 @@ float Planar(const C3DVector& a, const C3DVector& b)
 }
 } // namespace
 
-// Runs the sound thread with the rest of the program.
-TEST(ThreadDemoDungeon, TheWardenWalksFromPatrolNodeToPatrolNodeThenChasesThePlayerTheReadmeRunWalksIntoItsSight)
-{
-    CTempWorkingFolder folder;
-    WardenSeen = SWardenSeen();
-    WardenSeen.Frames.reserve(4096);
-    int result = -1;
-    const std::string log = RunDemoWith<CWardenProbe>(folder, ReadmeEvents(false), result);
-
-    EXPECT_EQ(result, 0);
-    const auto& frames = WardenSeen.Frames;
-    ASSERT_FALSE(frames.empty()) << log.substr(log.size() > 20000 ? log.size() - 20000 : 0);
-    EXPECT_NE(log.find("demo: the warden starts at "), std::string::npos) << log;
-    // Its nodes stand in three rooms, none of them the player's, and the warden starts in the last one's.
-    ASSERT_EQ(WardenSeen.Nodes.size(), 3u);
-    std::vector<int> rooms = WardenSeen.NodeRooms;
-    EXPECT_EQ(WardenSeen.WardenRoom, rooms.back());
-    std::sort(rooms.begin(), rooms.end());
-    EXPECT_GT(rooms.front(), 0) << "a node outside the rooms or in the player's";
-    EXPECT_EQ(std::unique(rooms.begin(), rooms.end()), rooms.end()) << "two of them in one room";
-
-    // Patrol: before its first chase it reaches one node and then the next along the round.
-    size_t chase = 0;
-    while (chase < frames.size() && !frames[chase].Chasing)
-        ++chase;
-    ASSERT_LT(chase, frames.size()) << "the warden never chased the player";
-    // A leg ends short of its node, where the planned path's look-ahead reaches it: within a cell and a half.
-    const float reach = 150.0f;
-    std::vector<size_t> visits;
-    for (size_t i = 0; i < chase; ++i)
-        for (size_t n = 0; n < WardenSeen.Nodes.size(); ++n)
-            if (Planar(frames[i].Warden, WardenSeen.Nodes[n]) < reach && (visits.empty() || visits.back() != n))
-                visits.push_back(n);
-    std::string nearest;
-    for (const C3DVector& node : WardenSeen.Nodes)
-    {
-        float least = 1e9f;
-        for (size_t i = 0; i < chase; ++i)
-            least = std::min(least, Planar(frames[i].Warden, node));
-        nearest += " " + std::to_string(least);
-    }
-    ASSERT_GE(visits.size(), 2u) << "nearest to each node before the chase (frame " << chase << "):" << nearest;
-    EXPECT_EQ(visits[1], (visits[0] + 1) % WardenSeen.Nodes.size());
-
-    // Chase: it starts once the player is in sight (three cells, seen at the next perception build); while it runs,
-    // the warden closes on the player, and it stops at the brain's proximity (two cells, a frame's step aside).
-    size_t end = chase;
-    while (end < frames.size() && frames[end].Chasing)
-        ++end;
-    ASSERT_LT(end, frames.size()) << "the chase never stopped";
-    const float before = Planar(frames[chase].Warden, frames[chase].Player);
-    const float after = Planar(frames[end].Warden, frames[end].Player);
-    EXPECT_LE(before, 300.0f + 10.0f);
-    EXPECT_LT(after, before - 50.0f);
-    EXPECT_LE(after, 200.0f + 10.0f);
-    const C3DVector moved = frames[end].Warden - frames[chase].Warden;
-    const C3DVector toward = frames[chase].Player - frames[chase].Warden;
-    EXPECT_GT(moved.X * toward.X + moved.Y * toward.Y, 0.0f);
-}
-
 namespace
 {
 // What the probe saw of the things the demo laid by the player's doorway, and when (counted in the probe's updates).
@@ -380,7 +310,7 @@ public:
     void Update(float) override
     {
         ++ThingsSeen.Update;
-        CGameFramework* game = Owner;
+        CGameFramework* game = CGameFramework::Game.Get();
         CGameComponent* found = nullptr;
         if (!game || !game->GetGameComponent(&found, Class_CGameComponent_RenderDemo))
             return;
@@ -461,16 +391,115 @@ int DialoguePanelPixels(const CPngPicture& frame)
         }
     return count;
 }
+
+// Both probes in the one run.
+class CWalkProbe : public CGameComponent
+{
+public:
+    CWalkProbe() : CGameComponent(CIndexedString(CString("WalkProbe"), CIndexedString::NoNumber)) {}
+    void Update(float dt) override
+    {
+        Warden.Update(dt);
+        Things.Update(dt);
+    }
+
+private:
+    CWardenProbe Warden;
+    CThingsProbe Things;
+};
 } // namespace
 
-// Runs the sound thread with the rest of the program.
-TEST(ThreadDemoDungeon, TheReadmeRunPicksUpTheDraughtRecordsTheCheckpointAndOpensTheRangersDialogue)
+// The README run's own events, pictures and all, run once for the tests of its walks in the dungeon (again at every
+// repetition of the suite): a whole run takes long.
+class ThreadDemoDungeonWalk : public testing::Test
 {
-    CTempWorkingFolder folder;
-    folder.WriteFile("frames/.keep", "");
-    ThingsSeen = SThingsSeen();
-    int result = -1;
-    const std::string log = RunDemoWith<CThingsProbe>(folder, ReadmeEvents(true), result);
+protected:
+    static void SetUpTestSuite()
+    {
+        WardenSeen = SWardenSeen();
+        WardenSeen.Frames.reserve(4096);
+        ThingsSeen = SThingsSeen();
+        Folder.reset(new CTempWorkingFolder);
+        Folder->WriteFile("frames/.keep", "");
+        Result = -1;
+        Log = RunDemoWith<CWalkProbe>(*Folder, ReadmeEvents(), Result);
+    }
+    static void TearDownTestSuite()
+    {
+        Folder.reset();
+        Log.clear();
+    }
+
+    static std::unique_ptr<CTempWorkingFolder> Folder;
+    static std::string Log;
+    static int Result;
+};
+std::unique_ptr<CTempWorkingFolder> ThreadDemoDungeonWalk::Folder;
+std::string ThreadDemoDungeonWalk::Log;
+int ThreadDemoDungeonWalk::Result = -1;
+
+// Runs the sound thread with the rest of the program.
+TEST_F(ThreadDemoDungeonWalk, TheWardenWalksFromPatrolNodeToPatrolNodeThenChasesThePlayerTheReadmeRunWalksIntoItsSight)
+{
+    const std::string& log = Log;
+    const int result = Result;
+
+    EXPECT_EQ(result, 0);
+    const auto& frames = WardenSeen.Frames;
+    ASSERT_FALSE(frames.empty()) << log.substr(log.size() > 20000 ? log.size() - 20000 : 0);
+    EXPECT_NE(log.find("demo: the warden starts at "), std::string::npos) << log;
+    // Its nodes stand in three rooms, none of them the player's, and the warden starts in the last one's.
+    ASSERT_EQ(WardenSeen.Nodes.size(), 3u);
+    std::vector<int> rooms = WardenSeen.NodeRooms;
+    EXPECT_EQ(WardenSeen.WardenRoom, rooms.back());
+    std::sort(rooms.begin(), rooms.end());
+    EXPECT_GT(rooms.front(), 0) << "a node outside the rooms or in the player's";
+    EXPECT_EQ(std::unique(rooms.begin(), rooms.end()), rooms.end()) << "two of them in one room";
+
+    // Patrol: before its first chase it reaches one node and then the next along the round.
+    size_t chase = 0;
+    while (chase < frames.size() && !frames[chase].Chasing)
+        ++chase;
+    ASSERT_LT(chase, frames.size()) << "the warden never chased the player";
+    // A leg ends short of its node, where the planned path's look-ahead reaches it: within a cell and a half.
+    const float reach = 150.0f;
+    std::vector<size_t> visits;
+    for (size_t i = 0; i < chase; ++i)
+        for (size_t n = 0; n < WardenSeen.Nodes.size(); ++n)
+            if (Planar(frames[i].Warden, WardenSeen.Nodes[n]) < reach && (visits.empty() || visits.back() != n))
+                visits.push_back(n);
+    std::string nearest;
+    for (const C3DVector& node : WardenSeen.Nodes)
+    {
+        float least = 1e9f;
+        for (size_t i = 0; i < chase; ++i)
+            least = std::min(least, Planar(frames[i].Warden, node));
+        nearest += " " + std::to_string(least);
+    }
+    ASSERT_GE(visits.size(), 2u) << "nearest to each node before the chase (frame " << chase << "):" << nearest;
+    EXPECT_EQ(visits[1], (visits[0] + 1) % WardenSeen.Nodes.size());
+
+    // Chase: it starts once the player is in sight (three cells, seen at the next perception build); while it runs,
+    // the warden closes on the player, and it stops at the brain's proximity (two cells, a frame's step aside).
+    size_t end = chase;
+    while (end < frames.size() && frames[end].Chasing)
+        ++end;
+    ASSERT_LT(end, frames.size()) << "the chase never stopped";
+    const float before = Planar(frames[chase].Warden, frames[chase].Player);
+    const float after = Planar(frames[end].Warden, frames[end].Player);
+    EXPECT_LE(before, 300.0f + 10.0f);
+    EXPECT_LT(after, before - 50.0f);
+    EXPECT_LE(after, 200.0f + 10.0f);
+    const C3DVector moved = frames[end].Warden - frames[chase].Warden;
+    const C3DVector toward = frames[chase].Player - frames[chase].Warden;
+    EXPECT_GT(moved.X * toward.X + moved.Y * toward.Y, 0.0f);
+}
+
+// Runs the sound thread with the rest of the program.
+TEST_F(ThreadDemoDungeonWalk, TheReadmeRunPicksUpTheDraughtRecordsTheCheckpointAndOpensTheRangersDialogue)
+{
+    const std::string& log = Log;
+    const int result = Result;
 
     EXPECT_EQ(result, 0);
     ASSERT_TRUE(ThingsSeen.Laid) << log.substr(log.size() > 20000 ? log.size() - 20000 : 0);
@@ -501,10 +530,10 @@ TEST(ThreadDemoDungeon, TheReadmeRunPicksUpTheDraughtRecordsTheCheckpointAndOpen
 
     // The frames: the draught on the floor on arrival and gone after the first walk; the dialogue screen's panel at
     // the end, where the chase's frame has none.
-    const CPngPicture arrival = ReadPngPicture(folder.Path() + "/frames/16-dungeon.png", PNG_FORMAT_RGB);
-    const CPngPicture walked = ReadPngPicture(folder.Path() + "/frames/17-patrol.png", PNG_FORMAT_RGB);
-    const CPngPicture chase = ReadPngPicture(folder.Path() + "/frames/18-chase.png", PNG_FORMAT_RGB);
-    const CPngPicture talk = ReadPngPicture(folder.Path() + "/frames/19-ranger.png", PNG_FORMAT_RGB);
+    const CPngPicture arrival = ReadPngPicture(Folder->Path() + "/frames/16-dungeon.png", PNG_FORMAT_RGB);
+    const CPngPicture walked = ReadPngPicture(Folder->Path() + "/frames/17-patrol.png", PNG_FORMAT_RGB);
+    const CPngPicture chase = ReadPngPicture(Folder->Path() + "/frames/18-chase.png", PNG_FORMAT_RGB);
+    const CPngPicture talk = ReadPngPicture(Folder->Path() + "/frames/19-ranger.png", PNG_FORMAT_RGB);
     for (const CPngPicture* frame : {&arrival, &walked, &chase, &talk})
         ASSERT_GT(frame->Width, 0u) << log;
     EXPECT_GT(DraughtRedPixels(arrival), 100);
