@@ -14,6 +14,7 @@
 #include "framework/components/ObjectComponent_PlayerInput.h"
 #include "framework/core/Property.h"
 #include "framework/core/PropertyTree.h"
+#include "framework/core/ResourceObject_ObjectTemplate.h"
 
 #include <initializer_list>
 #include <string>
@@ -88,8 +89,8 @@ protected:
         std::string xml = "<GameComponent>";
         for (const char* screen : {"Checkpoint", "LapCompleted", "RaceCompleted", "StartRace", "StartTimeTrial"})
         {
-            const std::string path = std::string("ui/") + screen + ".obx";
-            Folder.WriteFile(path, std::string("<object class='CUIScreen' name='") + screen + "Screen'/>");
+            const std::string path = std::string("ui/") + CString(screen).to_lower().c_str() + ".obx";
+            Folder.WriteFile(path, "<object class='CUIScreen'/>");
             xml += std::string("<") + screen + "UIScreen resource='" + path + "'/>";
         }
         CaptureStdoutOf([&] {
@@ -97,9 +98,16 @@ protected:
             Race->PreWorldActivate(*TheWorld);
         });
     }
+    // The file name of the template the screen was made from, as "CheckpointScreen".
     static std::string ScreenName(const CUIScreen* screen)
     {
-        return screen ? screen->GetName().GetString().c_str() : "none";
+        if (!screen || !screen->GetTemplate())
+            return "none";
+        const std::string name = screen->GetTemplate()->GetFileSource().GetFileName().c_str();
+        for (const char* known : {"Checkpoint", "LapCompleted", "RaceCompleted", "StartRace", "StartTimeTrial"})
+            if (CString(known).to_lower() == CString(name.c_str()))
+                return std::string(known) + "Screen";
+        return name;
     }
     // The gate's body meets the car's.
     static std::string Touch(CObjectComponent_CheckpointRaceCheckpoint& gate, CObjectComponent_CheckpointRacer& car)
