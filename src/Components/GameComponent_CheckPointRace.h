@@ -76,9 +76,9 @@ public:
     };
 
     // Every racer's key at the start of a race.
-    static const int StartKey = -100000;
+    static constexpr int StartKey = -100000;
     // Checkpoint ids come from level files: above this one they are refused.
-    static const unsigned int MaxCheckpointID = 255;
+    static constexpr unsigned int MaxCheckpointID = 255;
 
     explicit CGameComponent_CheckPointRace(const CIndexedString& name);
     ~CGameComponent_CheckPointRace() override;

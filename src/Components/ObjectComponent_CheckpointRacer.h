@@ -27,7 +27,7 @@ public:
     };
 
     // The bytes of the checkpoint message: the game-message header, "chck" and the new next checkpoint id.
-    static const unsigned int CheckpointMessageSize = 16;
+    static constexpr unsigned int CheckpointMessageSize = 16;
     // How long an AI racer's vehicle is held straight after the start and after each checkpoint.
     static constexpr float HoldTime = 0.5f;
     // How long a race screen stays up after a checkpoint.

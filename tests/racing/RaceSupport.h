@@ -83,9 +83,10 @@ protected:
         players->GetPlayer(0)->SetWorldObject(racer.GetOwner());
         players->NotifyPlayerAddedToWorld(*racer.GetOwner());
     }
-    // Templates of the race screens, read by the race and made for the world.
-    void MakeScreens()
+    // Templates of the race screens, read by the race and made for the world about to activate in the mode.
+    void MakeScreens(const char* mode = "arcade")
     {
+        Properties().SetProperty(CString("game.race.mode"), CProperty_String(mode));
         std::string xml = "<GameComponent>";
         for (const char* screen : {"Checkpoint", "LapCompleted", "RaceCompleted", "StartRace", "StartTimeTrial"})
         {
