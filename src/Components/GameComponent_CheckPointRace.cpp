@@ -249,9 +249,10 @@ CWorldObjectBase* CGameComponent_CheckPointRace::GetCheckPoint(unsigned int id) 
 CWorldObjectBase* CGameComponent_CheckPointRace::GetNextCheckPoint(unsigned int id) const
 {
     const CWorldObjectBase* object = GetCheckPoint(id);
-    const auto* checkpoint = object ? static_cast<const CObjectComponent_CheckpointRaceCheckpoint*>(object->GetObjectComponent(
-                                          Class_CObjectComponent_CheckpointRaceCheckpoint))
-                                    : nullptr;
+    const auto* checkpoint =
+        object ? static_cast<const CObjectComponent_CheckpointRaceCheckpoint*>(
+                     object->GetObjectComponent(Class_CObjectComponent_CheckpointRaceCheckpoint))
+               : nullptr;
     return checkpoint ? GetCheckPoint(checkpoint->NextCheckpointID) : nullptr;
 }
 

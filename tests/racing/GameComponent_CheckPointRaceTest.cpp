@@ -200,8 +200,8 @@ TEST_F(CheckPointRaceTest, TheLocalPlayersFinishIsStoredForTheLevelAndEveryFinis
         EXPECT_EQ(Int((prefix + ".lastfinish").c_str()), c.Place) << c.Mode;
         EXPECT_EQ(Text((prefix + ".lastfinishtext").c_str()), c.Text) << c.Mode;
         EXPECT_EQ(Int((prefix + ".bestfinish").c_str(), -1), c.Best) << c.Mode;
-        EXPECT_EQ(Text((prefix + ".bestfinishtext").c_str()), c.Best == c.Place && c.StoredBest != c.Best ? c.Text : "<none>")
-            << c.Mode;
+        const bool newBest = c.Best == c.Place && c.StoredBest != c.Best;
+        EXPECT_EQ(Text((prefix + ".bestfinishtext").c_str()), newBest ? c.Text : "<none>") << c.Mode;
         // Each finish reaches both listeners, in registration order.
         ASSERT_EQ(heard.size(), static_cast<size_t>(2 * (c.Before + 1))) << c.Mode;
         EXPECT_EQ(heard[heard.size() - 2], std::string("manager Me ") + std::to_string(c.Place));
@@ -268,7 +268,8 @@ TEST_F(CheckPointRaceTest, ReadsScreensAndAIRacersAndWritesTheRacersBack)
     CLogLines log;
     CaptureStdoutOf([&] {
         Race->ReadFromXML(*Parse("<GameComponent><lapcompleteduiscreen resource='ui/lap.obx'/>"
-                                 "<AIRacers><Racer resource='cars/red.obx' name='Red'/><AIRacer resource='cars/none.obx'/>"
+                                 "<AIRacers><Racer resource='cars/red.obx' name='Red'/>"
+                                 "<AIRacer resource='cars/none.obx'/>"
                                  "<Other resource='cars/red.obx'/><Racer name='Nobody'/></AIRacers></GameComponent>"));
     });
     ASSERT_EQ(Race->GetAIRacerTemplates().size(), 3u);

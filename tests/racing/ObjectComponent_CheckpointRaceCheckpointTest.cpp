@@ -55,7 +55,8 @@ TEST_F(RaceCheckpointTest, ReadsAndWritesItsIdsAndOffsetKeepingWhatIsMissing)
     EXPECT_EQ(gate.NextCheckpointID, 1u) << "a level that forgets it points to checkpoint 1";
 
     CaptureStdoutOf([&] {
-        gate.ReadFromXML(*Parse("<object><Checkpoint NextCheckpointID='7'/><TargetOffset x='1' y='-2' z='3'/></object>"));
+        gate.ReadFromXML(
+            *Parse("<object><Checkpoint NextCheckpointID='7'/><TargetOffset x='1' y='-2' z='3'/></object>"));
     });
     EXPECT_EQ(gate.CheckpointID, 4u);
     EXPECT_EQ(gate.NextCheckpointID, 7u);

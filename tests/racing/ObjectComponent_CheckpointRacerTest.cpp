@@ -32,15 +32,14 @@ protected:
         for (int i = 0; i < gates; ++i)
             Touch(*Gates[car.GetNextCheckpointID()], car);
     }
-    static float SlowdownOf(CObjectComponent_CheckpointRacer& car)
-    {
-        auto* brain = static_cast<CObjectComponent_AIBrain*>(
-            car.GetOwner()->GetObjectComponent(Class_CObjectComponent_AIBrain));
-        return brain->GetProperty<CProperty_Float>(Named("SlowdownRequest"))->GetValue();
-    }
     static CObjectComponent_AIBrain* BrainOf(CObjectComponent_CheckpointRacer& car)
     {
-        return static_cast<CObjectComponent_AIBrain*>(car.GetOwner()->GetObjectComponent(Class_CObjectComponent_AIBrain));
+        return static_cast<CObjectComponent_AIBrain*>(
+            car.GetOwner()->GetObjectComponent(Class_CObjectComponent_AIBrain));
+    }
+    static float SlowdownOf(CObjectComponent_CheckpointRacer& car)
+    {
+        return BrainOf(car)->GetProperty<CProperty_Float>(Named("SlowdownRequest"))->GetValue();
     }
 
     std::vector<CObjectComponent_CheckpointRaceCheckpoint*> Gates;
@@ -239,7 +238,9 @@ TEST_F(CheckpointRacerTest, TheAITargetIsTheNextCheckpointLeftTowardTheOneAfter)
     Oval(2);
     CObjectComponent_CheckpointRacer* ai = Car("Ada");
     CObjectComponent_AIBrain* brain = BrainOf(*ai);
-    auto target = [&] { return brain->GetProperty<CProperty_ObjectReference>(Named("ScriptedMoveTarget"))->GetObject(); };
+    auto target = [&] {
+        return brain->GetProperty<CProperty_ObjectReference>(Named("ScriptedMoveTarget"))->GetObject();
+    };
     auto arrival = [&] { return brain->GetProperty<CProperty_Vector>(Named("TargetArrivalDirection"))->GetValue(); };
     // Joining the race it heads for the first checkpoint.
     EXPECT_EQ(target(), Gates[0]->GetOwner());
@@ -297,7 +298,8 @@ TEST_F(CheckpointRacerTest, TheHostSendsEachCountedCheckpointAndAClientTakesItAs
     Begin();
     for (int step = 0; step < 4; ++step)
     {
-        const std::vector<unsigned char> message = CheckpointMessage(remoteHandle, (remote->GetNextCheckpointID() + 1) % 3);
+        const std::vector<unsigned char> message =
+            CheckpointMessage(remoteHandle, (remote->GetNextCheckpointID() + 1) % 3);
         CaptureStdoutOf([&] { network->ClientHandleUserMessage(message.data(), 16); });
         Drive(*twin, 1);
         EXPECT_EQ(remote->GetNextCheckpointID(), twin->GetNextCheckpointID()) << step;
