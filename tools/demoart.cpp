@@ -6,7 +6,8 @@
 //                                                   bare earth, tiling seamlessly
 //   hollowpinestorm/meshes/*.obj                    the cabin, the pine, the lantern, the campfire's stones
 //                                                   the drone, the glider, the turret and the barrel, the
-//                                                   hollow's gate and its posts, the dungeon's healing draught
+//                                                   hollow's gate and its posts, the dungeon's healing draught,
+//                                                   the clearing's race arch
 //   hollowpinestorm/textures/sky*.png               the clearing's sky box faces: four sides with hills under a
 //                                                   hazy horizon, the zenith and the ground below
 //   hollowpinestorm/textures/dusk*.png              the same faces in the hollow's dusk colours
@@ -336,6 +337,19 @@ bool WriteGatePosts(const std::string& path)
         for (const float z : {0.45f, 0.95f})
             obj.Box({std::min(inner, outer), -0.04f, z}, {std::max(inner, outer), 0.04f, z + 0.1f});
     }
+    return obj.Save(path);
+}
+
+// An arch over the race's way through the clearing, across its local x: two log posts 2.4 m apart and a banner across
+// their tops, open 2 m high between them.
+bool WriteRaceArch(const std::string& path)
+{
+    CObjWriter obj("an arch of the clearing's race");
+    obj.Group("posts", "logs");
+    for (const float x : {-1.2f, 1.2f})
+        obj.Box({x - 0.12f, -0.12f, 0.0f}, {x + 0.12f, 0.12f, 2.5f}, false);
+    obj.Group("banner", "banner");
+    obj.Box({-1.35f, -0.06f, 2.0f}, {1.35f, 0.06f, 2.45f});
     return obj.Save(path);
 }
 
@@ -742,6 +756,7 @@ int main(int argc, char** argv)
         !WriteTurret(meshes + "turret.obj") || !WriteBarrel(meshes + "barrel.obj") ||
         !WriteGate(meshes + "gate.obj") || !WriteGatePosts(meshes + "gateposts.obj") ||
         !WriteFlask(meshes + "flask.obj") ||
+        !WriteRaceArch(meshes + "racearch.obj") ||
         !WriteSkyAndFlare(folder) || !WriteShadow(folder + "/hollowpinestorm/textures/shadow.png") ||
         !WriteDungeonTiles(folder + "/hollowpinestorm/textures/dungeontiles.png"))
     {

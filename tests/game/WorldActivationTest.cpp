@@ -231,6 +231,34 @@ TEST_F(WorldActivation, FrameworkLoaderAppliesTheLevelsWorldDescription)
     }
 }
 
+// A world read without the framework (the first level, the world manager's loads) brings its description when it is
+// activated: its components are there before its objects activate, and the same description is not read twice.
+TEST_F(WorldActivation, ActivatingALevelAppliesItsWorldDescriptionBeforeItsObjectsActivate)
+{
+    Folder.WriteFile("game/night.gml", "<Game><GameComponent class='CLoggingComponent'/></Game>");
+    Folder.WriteFile("game/night.xml", "<world ExpectedGml='night.gml'><object class='CLoggingObject'/></world>");
+    Folder.WriteFile("game/empty.gml", "<Game/>");
+    CaptureStdoutOf([&] {
+        Game = NewTestFramework();
+        Game->SetGameGml(CFile("game/empty.gml"));
+    });
+    CWorld* night = nullptr;
+    CaptureStdoutOf([&] { night = CWorld::LoadWorld(CFile("game/night.xml")); });
+    ASSERT_NE(night, nullptr);
+    CGameComponent* found = nullptr;
+    EXPECT_FALSE(Game->GetGameComponent(&found, Class_CLoggingComponent));
+
+    const std::string log = CaptureStdoutOf([&] { Game->ActivateWorld(night); });
+    EXPECT_TRUE(Game->GetGameComponent(&found, Class_CLoggingComponent));
+    EXPECT_EQ(Game->WorldGml, CFile("game/night.gml"));
+    EXPECT_TRUE(InOrder(log, {"SCOPE TIMER: CGameFramework::ParseGml", "component: PreWorldActivate",
+                              "object: Activate"}))
+        << log;
+    // Activated again, the world keeps the components it has: no second read.
+    const std::string again = CaptureStdoutOf([&] { Game->ActivateWorld(night); });
+    EXPECT_EQ(again.find("CGameFramework::ParseGml"), std::string::npos) << again;
+}
+
 TEST_F(WorldActivation, DescriptionNamedBeforeInitIsNotReadByInit)
 {
     const std::string log = CaptureStdoutOf([&] {

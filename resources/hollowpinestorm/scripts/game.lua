@@ -1,6 +1,10 @@
 -- The application script of the demo game.
 print("hollowpinestorm: application script loaded")
 
+-- The clearing's race is an arcade race, its next arch always the one its chain names: the mode is read as a level
+-- activates, so it is set before the first one does.
+SetProperty("game.race.mode", "arcade")
+
 -- The clearing's objects, their footprints and feet marked every frame with debug lines under their meshes.
 local outlined = {"cabin", "lantern_east", "lantern_west", "pine", "campfire"}
 local half = 0.75
@@ -27,10 +31,10 @@ local hollow = "resources/hollowpinestorm/levels/hollow.xml"
 local loadingFrame = 128
 local tripState = "home"
 local walkFrame = nil
--- After the ghost has been seen, on to the dungeon, a level of rooms the demo generates at its arrival, again through
+-- After the ghost has been seen and the race through the clearing's arches run, on to the dungeon, a level of rooms the demo generates at its arrival, again through
 -- the loading screen.
 local dungeon = "resources/hollowpinestorm/levels/dungeon.xml"
-local dungeonFrame = 445
+local dungeonFrame = 645
 -- The push toward the door, added to the player's velocity every frame of the walk: more than its deceleration (20
 -- units a second, each second) takes off in the longest frame, 0.1 s, so it gets there at any frame rate.
 local push = 2.5

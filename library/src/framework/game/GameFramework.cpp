@@ -291,6 +291,9 @@ void CGameFramework::ActivateWorld(CWorld* world)
         return;
     }
 
+    // A world read by the world manager or as the first level brings its own description too: its components must
+    // be there before its objects activate and register with them.
+    ApplyWorldGml(world->GetExpectedGml());
     world->AddWorldChangeListener(*this);
     world->SetGame(this);
     SceneGraphManager.RegisterSceneGraph(world, *GameWorldSceneGraph);
@@ -315,24 +318,7 @@ bool CGameFramework::LoadWorld(CWorld& world, CXmlElement& element)
         return false;
     }
 
-    const CString expected = element.getStringAttribute("ExpectedGml", CString::EmptyString);
-    if (expected.empty())
-    {
-        SetWorldGml(CFile::NonExistant);
-    }
-    else if (strncasecmp(expected.c_str(), "resources", 9) == 0)
-    {
-        SetWorldGml(CFile(expected));
-    }
-    else
-    {
-        CString drive, folder, name, extension;
-        GameGml.SplitPath(drive, folder, name, extension);
-        CFile gml(drive + folder + expected);
-        if (!gml.Exists())
-            gml = CFile(CString("resources/game/") + expected);
-        SetWorldGml(gml);
-    }
+    ApplyWorldGml(element.getStringAttribute("ExpectedGml", CString::EmptyString));
 
     world.PreLoadInit();
     world.ReadFromXML(element);
@@ -530,6 +516,27 @@ void CGameFramework::LoadGameInfo()
     GameInfoXml = ParseGml(GameGml, CGameComponent::eScopeGame);
 }
 
+void CGameFramework::ApplyWorldGml(const CString& expected)
+{
+    if (expected.empty())
+    {
+        SetWorldGml(CFile::NonExistant);
+    }
+    else if (strncasecmp(expected.c_str(), "resources", 9) == 0)
+    {
+        SetWorldGml(CFile(expected));
+    }
+    else
+    {
+        CString drive, folder, name, extension;
+        GameGml.SplitPath(drive, folder, name, extension);
+        CFile gml(drive + folder + expected);
+        if (!gml.Exists())
+            gml = CFile(CString("resources/game/") + expected);
+        SetWorldGml(gml);
+    }
+}
+
 void CGameFramework::SetWorldGml(const CFile& file)
 {
     const CFile previous = WorldGml;
@@ -672,6 +679,11 @@ void CGameFramework::SetPhysicsSystem(CGameComponent_PhysicsSystem* physics)
 CInputManager& CGameFramework::GetInputManager()
 {
     RQWarning(GameInput != nullptr, "Input", SourceFile, 231, "Input");
+    return CGameInput::InputManager;
+}
+
+CInputManager& CGameFramework::StaticGetInputManager()
+{
     return CGameInput::InputManager;
 }
 

@@ -152,6 +152,9 @@ public:
     // A world description: its components are configured or created at level scope, level components it does not
     // name are removed. The "no file" marker, the game description and the one applied last do nothing.
     void SetWorldGml(const CFile& file);
+    // The description a level's "ExpectedGml" names: beside the game description, else in the shared folder; a path
+    // from "resources" on as it is; none clears it.
+    void ApplyWorldGml(const CString& expected);
     // Replaces the application script by the file's.
     void SetScript(const CFile& file);
     void WriteToXML(CXmlElement& element, bool full) const;
@@ -182,6 +185,8 @@ public:
     }
     void SetPhysicsSystem(CGameComponent_PhysicsSystem* physics);
     CInputManager& GetInputManager();
+    // The same input manager, which does not depend on a framework.
+    static CInputManager& StaticGetInputManager();
     C2DVector GetCursorPos(unsigned int index) const;
     void ShowCursor(bool show);
     static CUIManager* StaticGetUIManager();
