@@ -11,6 +11,30 @@ namespace
 {
 // A step this long passes the end of any buffer in one frame; bounding it keeps the source position in range.
 const float MaxStep = 16777216.0f;
+
+// Walks the output frames of one call: the source position is base + offset, the offset summed step by step, and it
+// stays below frames + MaxStep because a frame at or past the end wraps or ends the voice. Calls mix with each output
+// frame, its source frame and the offset; false when a non-looping voice ended.
+template <typename MixFrame>
+bool WalkFrames(unsigned int frameCount, unsigned int frames, bool looping, float step, unsigned long long& base,
+                float& offset, MixFrame mix)
+{
+    for (unsigned int k = 0; k < frameCount; ++k)
+    {
+        unsigned long long index = base + static_cast<unsigned long long>(static_cast<long long>(offset));
+        if (index >= frames)
+        {
+            if (!looping)
+                return false;
+            index %= frames;
+            base = 0;
+            offset = static_cast<float>(index);
+        }
+        mix(k, index, offset);
+        offset += step;
+    }
+    return true;
+}
 } // namespace
 
 void CAudioSourceHandle::Play(bool loop) const
@@ -116,55 +140,40 @@ void CAudioSourceHandle::Update(float* accumulator, unsigned int sampleCount, un
     const bool lerp = interpolate && std::fabs(step - 1.0f) > 0.001f;
     const unsigned int frameCount = sampleCount / channels + (sampleCount % channels ? 1 : 0);
 
-    // The source position is base + offset, the offset summed step by step. It stays below frames + MaxStep, as a
-    // frame at or past the end wraps or ends the voice.
     unsigned long long base = ReadPosition;
     float offset = 0.0f;
-    bool ended = false;
-    for (unsigned int k = 0; k < frameCount; ++k)
-    {
-        unsigned long long index = base + static_cast<unsigned long long>(static_cast<long long>(offset));
-        if (index >= frames)
-        {
-            if (!looping)
-            {
-                ended = true;
-                break;
-            }
-            index %= frames;
-            base = 0;
-            offset = static_cast<float>(index);
-        }
-        const short* frame = data + index * bufferChannels;
-        float* target = accumulator + static_cast<size_t>(k) * channels;
-        const unsigned int outputs = std::min(channels, sampleCount - k * channels);
-        unsigned int source = 0;
-        if (!lerp)
-        {
-            for (unsigned int c = 0; c < outputs; ++c)
-            {
-                target[c] += static_cast<float>(frame[source]) * gain;
-                if (++source == bufferChannels)
-                    source = 0;
-            }
-        }
-        else
-        {
-            unsigned long long next = index + 1;
-            if (next >= frames)
-                next = looping ? next - frames : index;
-            const short* nextFrame = data + next * bufferChannels;
-            const float weight = offset - std::floor(offset);
-            for (unsigned int c = 0; c < outputs; ++c)
-            {
-                const float value = static_cast<float>(frame[source]);
-                target[c] += (value + (static_cast<float>(nextFrame[source]) - value) * weight) * gain;
-                if (++source == bufferChannels)
-                    source = 0;
-            }
-        }
-        offset += step;
-    }
+    bool ended;
+    // The platform mixes mono without interpolation: that case gets its own loop.
+    if (channels == 1 && !lerp)
+        ended = !WalkFrames(frameCount, frames, looping, step, base, offset,
+                            [&](unsigned int k, unsigned long long index, float) {
+                                accumulator[k] += static_cast<float>(data[index * bufferChannels]) * gain;
+                            });
+    else
+        ended = !WalkFrames(
+            frameCount, frames, looping, step, base, offset, [&](unsigned int k, unsigned long long index, float at) {
+                const short* frame = data + index * bufferChannels;
+                const short* nextFrame = frame;
+                float weight = 0.0f;
+                if (lerp)
+                {
+                    unsigned long long next = index + 1;
+                    if (next >= frames)
+                        next = looping ? next - frames : index;
+                    nextFrame = data + next * bufferChannels;
+                    weight = at - std::floor(at);
+                }
+                float* target = accumulator + static_cast<size_t>(k) * channels;
+                const unsigned int outputs = std::min(channels, sampleCount - k * channels);
+                unsigned int source = 0;
+                for (unsigned int c = 0; c < outputs; ++c)
+                {
+                    const float value = static_cast<float>(frame[source]);
+                    target[c] += (value + (static_cast<float>(nextFrame[source]) - value) * weight) * gain;
+                    if (++source == bufferChannels)
+                        source = 0;
+                }
+            });
     if (ended)
     {
         Stop();
