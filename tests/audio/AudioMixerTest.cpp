@@ -33,6 +33,20 @@ struct SBuffer
     CAudioBufferHandle Handle;
 };
 
+// A voice playing its own data.
+struct SPlayingVoice
+{
+    SPlayingVoice(std::vector<short> samples, unsigned int channels, bool looping, float volume)
+        : Buffer(std::move(samples), 22050, channels)
+    {
+        Voice.SetBuffer(&Buffer.Handle);
+        Voice.Play(looping);
+        Voice.SetVolume(volume);
+    }
+    SBuffer Buffer;
+    CAudioSourceHandle Voice;
+};
+
 // 0, 100, 200, ...: each sample tells the frame it came from.
 std::vector<short> Ramp(int frames)
 {
@@ -369,11 +383,8 @@ TEST(AudioMixer, AdaptiveLimiterAt22050RaisesItsDivisorToEightUnderAConstantOver
 TEST(AudioMixer, ProcessMixLimitsEachChannelWithItsOwnDivisorKeptAcrossCalls)
 {
     // Channel 0 mixes to 44800, channel 1 to 1400.
-    SBuffer buffer({32000, 1000}, 22050, 2);
-    CAudioSourceHandle voice;
-    voice.SetBuffer(&buffer.Handle);
-    voice.Play(true);
-    voice.SetVolume(2.0f);
+    SPlayingVoice loud({32000, 1000}, 2, true, 2.0f);
+    CAudioSourceHandle& voice = loud.Voice;
 
     CAudioMixer fixed(false, true);
     fixed.AddAudioSource(voice);
@@ -402,11 +413,8 @@ TEST(AudioMixer, ProcessMixLimitsEachChannelWithItsOwnDivisorKeptAcrossCalls)
 
 TEST(AudioMixer, ALargerRequestThanTheFirstGrowsTheMixWithNewChannelsStartingUnscaled)
 {
-    SBuffer buffer({32000, 1000}, 22050, 2);
-    CAudioSourceHandle voice;
-    voice.SetBuffer(&buffer.Handle);
-    voice.Play(true);
-    voice.SetVolume(2.0f);
+    SPlayingVoice loud({32000, 1000}, 2, true, 2.0f);
+    CAudioSourceHandle& voice = loud.Voice;
     CAudioMixer mixer(false, false);
     mixer.AddAudioSource(voice);
     // Mono: only the first channel is heard, and its divisor climbs to 8.
@@ -420,10 +428,10 @@ TEST(AudioMixer, ALargerRequestThanTheFirstGrowsTheMixWithNewChannelsStartingUns
                   (std::vector<short>{22400, 700, 22400, 700}))
             << i;
     voice.SetVolume(2.0f);
-    std::vector<short> loud = ProcessMix(mixer, 4, 22050, 4);
+    std::vector<short> again = ProcessMix(mixer, 4, 22050, 4);
     // Channel 0 kept its divisor, which fell for 200 quiet frames.
-    EXPECT_NEAR(loud[0], 28000 + 16800 / (8.0 - 200 * 8.0 / 2205.0 + 8.0 / 110.25), 1.0);
-    EXPECT_EQ(loud[2], 32700);
+    EXPECT_NEAR(again[0], 28000 + 16800 / (8.0 - 200 * 8.0 / 2205.0 + 8.0 / 110.25), 1.0);
+    EXPECT_EQ(again[2], 32700);
 }
 
 TEST(ThreadAudioMixer, VoicesChangedOnOneThreadWhileAnotherMixesStayConsistent)
