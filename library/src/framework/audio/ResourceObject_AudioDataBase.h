@@ -18,12 +18,15 @@ public:
     unsigned int GetNumChannels() const { return NumChannels; }
     void SetNumChannels(unsigned int channels) { NumChannels = channels; }
     unsigned int GetDataSize() const { return DataSize; }
+    // The pitch, in Hz, at which the recording sounds when played at pitch scale 1.0.
+    float GetBaseFrequency() const { return BaseFrequency; }
 
 protected:
     float SampleRate = 0.0f;
     unsigned int BytesPerSample = 0;
     unsigned int NumChannels = 0;
     unsigned int DataSize = 0;
+    float BaseFrequency = 440.0f;
 };
 
 DECLARE_OBJECT_CLASS_RECORD(CResourceObject_AudioDataBase)
