@@ -104,7 +104,8 @@ void CClientAudioSystem::InitBuffer(const CAudioBufferHandle& buffer, unsigned c
     CAudioBufferHandle& target = const_cast<CAudioBufferHandle&>(buffer);
     target.Data = reinterpret_cast<const short*>(data);
     target.Size = size;
-    target.SampleRate = rate > 0.0f ? static_cast<unsigned int>(rate) : 0u;
+    // A rate read from a file may be anything; past what an unsigned holds the conversion is undefined.
+    target.SampleRate = rate > 0.0f ? (rate < 4294967040.0f ? static_cast<unsigned int>(rate) : 4294967040u) : 0u;
     target.Channels = channels;
 }
 
