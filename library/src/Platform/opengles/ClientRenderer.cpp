@@ -157,6 +157,8 @@ bool ClientStateEnabled_NormalArray = false;
 bool ClientStateEnabled_ColorArray = false;
 int ClientStateEnabled_NumTexCoords = 0;
 int ClientStateEnabled_NumActiveShaderStages = 0;
+// The context whose GL state the caches above describe.
+unsigned int CachedContextGeneration = 0;
 
 const CResourceObject_Material* FlushedMaterial = nullptr;
 unsigned int FlushedMaterialRenderPass = 0;
@@ -263,6 +265,7 @@ void CClientRenderer::ResetRenderer()
     if (!GLInitialized)
         return;
     ResetDrawPathCaches();
+    CachedContextGeneration = CHostGLContext::GetCurrentGeneration();
     // What the cache believes was sent may belong to a context that is gone.
     CClientRenderStateManager::ForgetActiveTexture();
     CClientRenderStateManager::ForgetSentStates();
@@ -276,6 +279,13 @@ void CClientRenderer::ResetRenderer()
     for (int stage = MaxTextureStages - 1; stage >= 0; --stage)
         GHostGL.DisableVertexAttribArray(static_cast<GLuint>(3 + stage));
     GHostGL.DepthRangef(0.0f, 1.0f);
+}
+
+void CClientRenderer::FollowCurrentContext()
+{
+    const unsigned int current = CHostGLContext::GetCurrentGeneration();
+    if (GLInitialized && current != 0 && current != CachedContextGeneration)
+        ResetRenderer();
 }
 
 void CClientRenderer::NotifyContextCreated()
