@@ -748,7 +748,8 @@ TEST_F(DrawPathTest, SetRenderData_ColourComesFromTheFormatOrTheColourBufferElse
 }
 
 // The attribute arrays a draw turns on belong to the context current then: a draw after another context was current
-// (made anew and announced, or only switched to) sets them for its own context, never trusting what the last one got.
+// (made anew and announced, or only switched to) sets them for its own context, never trusting what the last one got,
+// and still draws with the buffers set before.
 TEST_F(DrawPathTest, Draws_SetTheAttributeArraysOfTheContextCurrentNowAfterAnotherWasCurrent)
 {
     const auto colourArrayEnabled = [] {
@@ -756,9 +757,12 @@ TEST_F(DrawPathTest, Draws_SetTheAttributeArraysOfTheContextCurrentNowAfterAnoth
         GHostGL.GetVertexAttribiv(1, GL_VERTEX_ATTRIB_ARRAY_ENABLED, &enabled);
         return enabled;
     };
-    const auto draw = [](CVertexBuffer& buffer) {
+    CIndexBuffer indices(VBOTYPE_Stream);
+    FillIndices(indices, {0, 1, 2});
+    const auto draw = [&indices](CVertexBuffer& buffer) {
         CClientRenderer::SetVertexBuffer(&buffer, 0, 0, -1);
-        CClientRenderer::DrawPrimitive(PRIMITIVE_TriangleList, 0, 1);
+        CClientRenderer::SetIndexBuffer(&indices);
+        CClientRenderer::DrawIndexedPrimitive(PRIMITIVE_TriangleList, 0, 1);
     };
     CVertexBuffer coloured{CVertexFormat(PositionColour), VBOTYPE_Stream};
     CVertexBuffer plain{CVertexFormat(VFF_Position), VBOTYPE_Stream};
@@ -781,8 +785,10 @@ TEST_F(DrawPathTest, Draws_SetTheAttributeArraysOfTheContextCurrentNowAfterAnoth
         }
         ASSERT_TRUE(GetWindow()->MakeCurrent());
         // Left on here, the array would make the driver read the colours of a buffer long gone.
+        CClientRenderer::ResetRenderStats();
         draw(plain);
         EXPECT_EQ(colourArrayEnabled(), 0);
+        EXPECT_EQ(CClientRenderer::GetRenderStats()[0], 1u);
     }
 }
 

@@ -109,8 +109,8 @@ public:
     static bool IsClientRendererInitialized();
     // Forgets the GL bindings the draw path caches. Nothing before start-up.
     static void ResetRenderer();
-    // The caches describe one context's GL state: when another context is current now, they are reset for it (and the
-    // attribute arrays and buffer bindings it may hold from earlier draws are cleared) before anything relies on them.
+    // The caches describe one context's GL state: when another context is current now, they are forgotten and the
+    // attribute arrays and buffer bindings it may hold from earlier draws cleared. The material and buffers set stay.
     static void FollowCurrentContext();
     // The window made a GL context current: everything the old one held is made again on next use.
     static void NotifyContextCreated();
