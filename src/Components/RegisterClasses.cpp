@@ -1,8 +1,19 @@
 // The game's registration unit: its class holders and the walk that reports them.
 
 #include "Components/AppClassHolder.h"
+#include "Components/GameComponent_CheckPointRace.h"
+#include "Components/ObjectComponent_CheckpointRaceCheckpoint.h"
+#include "Components/ObjectComponent_CheckpointRacer.h"
 
 CClassHolder* CAppClassHolder::Storage = nullptr;
+
+namespace
+{
+// Each pushes at the head, so the log lists them in the reverse of this order.
+CAppClassHolder ClassHolderCGameComponent_CheckPointRace(Class_CGameComponent_CheckPointRace);
+CAppClassHolder ClassHolderCObjectComponent_CheckpointRacer(Class_CObjectComponent_CheckpointRacer);
+CAppClassHolder ClassHolderCObjectComponent_CheckpointRaceCheckpoint(Class_CObjectComponent_CheckpointRaceCheckpoint);
+} // namespace
 
 void AppRegisterClasses()
 {

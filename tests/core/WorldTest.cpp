@@ -351,3 +351,45 @@ TEST_F(World, FrameworkForgetsItsCurrentWorldWhenTheWorldGoes)
     EXPECT_EQ(game.GetCurrentWorld(), nullptr);
     CGameFramework::Game = nullptr;
 }
+
+namespace
+{
+class CWheelPart : public CObjectComponentBase
+{
+public:
+    CWheelPart() : CObjectComponentBase(CIndexedString(CString("wheel"), CIndexedString::NoNumber)) {}
+};
+class CEnginePart : public CObjectComponentBase
+{
+public:
+    CEnginePart() : CObjectComponentBase(CIndexedString(CString("engine"), CIndexedString::NoNumber)) {}
+};
+} // namespace
+
+TEST_F(World, ObjectsWithAComponentOfATypeAreFoundOnceInListOrderSkippingPendingRemovals)
+{
+    CWorld world;
+    CTestLevelObject* plain = Make("plain");
+    CTestLevelObject* twice = Make("twice");
+    CTestLevelObject* leaving = Make("leaving");
+    CTestLevelObject* derived = Make("derived");
+    auto component = [] { return new CObjectComponentBase(CIndexedString(CString("c"), CIndexedString::NoNumber)); };
+    twice->AddObjectComponent(*component(), true);
+    twice->AddObjectComponent(*component(), true);
+    CObjectComponentBase* going = component();
+    leaving->AddObjectComponent(*going, true);
+    going->SetPendingRemoval(true);
+    derived->AddObjectComponent(*new CWheelPart, true);
+    for (CTestLevelObject* object : {plain, twice, leaving, derived})
+        CaptureStdoutOf([&] { world.AddObject(*object, false); });
+
+    std::vector<CWorldObjectBase*> found{plain};
+    EXPECT_TRUE(world.GetObjectsWithComponent<CObjectComponentBase>(found));
+    EXPECT_EQ(found, (std::vector<CWorldObjectBase*>{plain, twice, derived})) << "appended after what was there";
+    found.clear();
+    EXPECT_TRUE(world.GetObjectsWithComponent<CWheelPart>(found));
+    EXPECT_EQ(found, (std::vector<CWorldObjectBase*>{derived}));
+    found.clear();
+    EXPECT_FALSE(world.GetObjectsWithComponent<CEnginePart>(found));
+    EXPECT_TRUE(found.empty());
+}

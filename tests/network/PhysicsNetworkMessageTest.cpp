@@ -6,6 +6,7 @@
 #include "framework/math/EulerRotation.h"
 #include "framework/math/MathDefines.h"
 #include "framework/network/GameComponent_Network.h"
+#include "framework/network/Message_Network.h"
 #include "support/StdoutCapture.h"
 
 #include <gtest/gtest.h>
@@ -289,4 +290,55 @@ TEST_F(PhysicsNetwork, MessagesHoldingNaNOrInfinityAreDroppedCountedAndLoggedOnc
     Network->ServerHandleUserMessage(sound.data(), static_cast<unsigned>(sound.size()));
     EXPECT_EQ(biped->GetDesiredVelocity().X, 1.0f);
     EXPECT_EQ(biped->GetDesiredVelocity().Y, 2.0f);
+}
+
+namespace
+{
+// Writes down the object messages its owner receives: the bytes and their count.
+class CMessageRecorder : public CObjectComponentBase
+{
+public:
+    CMessageRecorder() : CObjectComponentBase(CIndexedString(CString("recorder"), CIndexedString::NoNumber)) {}
+    bool HandleMessage(const CMessageBase& message) override
+    {
+        if (!message.GetClass().IsA(Class_CMessage_Network))
+            return false;
+        const auto& received = static_cast<const CMessage_Network&>(message);
+        Heard.emplace_back(received.Data, received.Data + received.Size);
+        return true;
+    }
+    std::vector<Bytes> Heard;
+};
+} // namespace
+
+TEST_F(PhysicsNetwork, AClientHandsObjectMessagesWithTheirByteCountToTheLiveObjectOfTheirHandle)
+{
+    Network->SetNetworkMode(CGameComponent_Network::NetworkMode_Client);
+    auto* recorder = new CMessageRecorder;
+    CWorldObject* object = NewObject("receiver", false);
+    object->AddObjectComponent(*recorder, true);
+    CaptureStdoutOf([&] { TheWorld->AddObject(*object, true); });
+    const unsigned int handle = Network->AddReplicatedObject(*object);
+    CSmartPointer<CWorldObjectBase> gone(NewObject("gone", false));
+    const unsigned int goneHandle = Network->AddReplicatedObject(*gone);
+    gone = nullptr;
+
+    // Any length from the header on, and the counter is not checked.
+    const Bytes header = Message(6, handle, 5, {});
+    const Bytes longer = Message(6, handle, 1, {1.0f, 2.0f});
+    Network->ClientHandleUserMessage(header.data(), static_cast<unsigned>(header.size()));
+    Network->ClientHandleUserMessage(longer.data(), static_cast<unsigned>(longer.size()));
+    ASSERT_EQ(recorder->Heard.size(), 2u);
+    EXPECT_EQ(recorder->Heard[0], header);
+    EXPECT_EQ(recorder->Heard[1], longer);
+
+    // Short, for no object, for a dead one, or on the host: nobody hears it.
+    Network->ClientHandleUserMessage(header.data(), 7);
+    const Bytes elsewhere = Message(6, handle + 5, 6, {});
+    Network->ClientHandleUserMessage(elsewhere.data(), 8);
+    const Bytes toTheDead = Message(6, goneHandle, 6, {});
+    Network->ClientHandleUserMessage(toTheDead.data(), 8);
+    Network->SetNetworkMode(CGameComponent_Network::NetworkMode_Host);
+    Network->ServerHandleUserMessage(header.data(), 8);
+    EXPECT_EQ(recorder->Heard.size(), 2u);
 }

@@ -14,6 +14,10 @@ CObjectComponent_Checkpoint::CObjectComponent_Checkpoint()
 {
 }
 
+CObjectComponent_Checkpoint::CObjectComponent_Checkpoint(const CIndexedString& name) : CObjectComponentBase(name)
+{
+}
+
 CObjectComponent_Checkpoint::~CObjectComponent_Checkpoint()
 {
     // A physics component that outlives the checkpoint must not call it again.

@@ -13,6 +13,8 @@ public:
 
     // Named with the running number of every object component, not of checkpoints.
     CObjectComponent_Checkpoint();
+    // A derived checkpoint's own name.
+    explicit CObjectComponent_Checkpoint(const CIndexedString& name);
     // Leaves every physics body it listens to.
     ~CObjectComponent_Checkpoint() override;
 

@@ -28,6 +28,10 @@ public:
     void SetObjectToBeDeleted(CWorldObjectBase& object);
 
     const std::vector<CSmartPointer<CWorldObjectBase> >& GetObjects() const { return Objects; }
+    // Appends each object, once and in list order, that has a component of dynamic type T not pending removal; true
+    // when it found any.
+    template <class T>
+    bool GetObjectsWithComponent(std::vector<CWorldObjectBase*>& out) const;
     const C3DBox& GetObjectsBounds() const { return Bounds; }
 
 protected:
@@ -53,6 +57,26 @@ private:
     };
     SUpdated* Updated = nullptr;
 };
+
+template <class T>
+bool CWorldObjectContainer::GetObjectsWithComponent(std::vector<CWorldObjectBase*>& out) const
+{
+    bool found = false;
+    std::vector<T*> components;
+    for (const CSmartPointer<CWorldObjectBase>& object : Objects)
+    {
+        if (!object)
+            continue;
+        components.clear();
+        object->GetComponentsOfType<T>(components);
+        if (!components.empty())
+        {
+            out.push_back(object.Get());
+            found = true;
+        }
+    }
+    return found;
+}
 
 // Widens [minimum, maximum] by the box; the first box merged gives both corners.
 void MergeBoundsBox(const C3DBox& box, bool& any, C3DVector& minimum, C3DVector& maximum);

@@ -675,6 +675,11 @@ CInputManager& CGameFramework::GetInputManager()
     return CGameInput::InputManager;
 }
 
+CInputManager& CGameFramework::StaticGetInputManager()
+{
+    return CGameInput::InputManager;
+}
+
 C2DVector CGameFramework::GetCursorPos(unsigned int index) const
 {
     if (!Cursor)

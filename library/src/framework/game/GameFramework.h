@@ -182,6 +182,8 @@ public:
     }
     void SetPhysicsSystem(CGameComponent_PhysicsSystem* physics);
     CInputManager& GetInputManager();
+    // The same input manager, which does not depend on a framework.
+    static CInputManager& StaticGetInputManager();
     C2DVector GetCursorPos(unsigned int index) const;
     void ShowCursor(bool show);
     static CUIManager* StaticGetUIManager();

@@ -1,4 +1,5 @@
 #include "framework/network/GameComponent_Network.h"
+#include "framework/network/Message_Network.h"
 #include "framework/network/NetworkText.h"
 
 #include "framework/components/GameComponents/GameComponent_PlayerManager.h"
@@ -104,6 +105,12 @@ void CGameComponent_Network::HandleUserMessage(const unsigned char* data, unsign
     if (!data || size < HeaderSize)
         return;
     const unsigned char id = data[0];
+    if (id == NetworkMessageID_ObjectMessage)
+    {
+        if (asClient)
+            DeliverObjectMessage(data, size);
+        return;
+    }
     const unsigned int needed = CObjectComponent_Physics::GetNetworkMessageSize(id);
     // A datagram shorter than its id's layout would be read past its end.
     if (needed == 0 || size < needed)
@@ -136,6 +143,21 @@ void CGameComponent_Network::HandleUserMessage(const unsigned char* data, unsign
                 if (player->GetWorldObject() == object.Get() && !player->IsLocal())
                     remotePlayerObject = true;
     CObjectComponent_Physics::ApplyNetworkMessage(*object, data, size, asClient, remotePlayerObject);
+}
+
+void CGameComponent_Network::DeliverObjectMessage(const unsigned char* data, unsigned size)
+{
+    const unsigned int handle = static_cast<unsigned int>(data[2]) | (static_cast<unsigned int>(data[3]) << 8);
+    if (handle >= ReplicatedObjects.size())
+        return;
+    // Held across the call: a receiver may remove the object or drop its replication.
+    CSmartPointer<CWorldObjectBase> object(ReplicatedObjects[handle].Object.Get());
+    if (!object)
+        return;
+    CSmartPointer<CMessage_Network> message(new CMessage_Network(Class_CMessage_Network.GetUniqueObjectName()));
+    message->Data = data;
+    message->Size = size;
+    object->HandleMessage(*message);
 }
 
 // [SECTION] Sessions

@@ -1,8 +1,9 @@
 #pragma once
 // The network game component: the game traffic between a host and its clients. It knows whether the game runs as
 // host or client, stamps game messages with their 8-byte header, queues the unreliable user messages for the
-// transport, runs the replicated objects' network updates 30 times a second and hands received physics messages to
-// the objects they name, dropping any that are short, name no known object or come out of order.
+// transport, runs the replicated objects' network updates 30 times a second and hands received physics and object
+// messages to the objects they name, dropping physics messages that are short, name no known object or come out of
+// order.
 
 #include "Platform/Platform_Blackberry/ThreadCriticalSection.h"
 #include "framework/core/BaseString.h"
@@ -56,9 +57,11 @@ public:
         NetworkMode_Client = 1
     };
 
-    // Message 13, the vehicle's throttle and steering, belongs to the racing game.
+    // Message 13, the vehicle's throttle and steering, belongs to the racing game. Message 6 carries bytes of an
+    // object's own to that object.
     enum ENetworkMessageID
     {
+        NetworkMessageID_ObjectMessage = 6,
         NetworkMessageID_PhysicsState = 10,
         NetworkMessageID_VelocitySteering = 11,
         NetworkMessageID_VelocityRotation = 12
@@ -103,7 +106,8 @@ public:
     unsigned int AddReplicatedObject(CWorldObjectBase& object);
     CWorldObjectBase* GetReplicatedObject(unsigned int handle) const;
 
-    // Received user messages: physics messages are checked and applied; other ids are dropped.
+    // Received user messages: physics messages are checked and applied; on a client, an object message goes to the
+    // live object of its handle as a CMessage_Network; other ids are dropped.
     void ClientHandleUserMessage(const unsigned char* data, unsigned size);
     void ServerHandleUserMessage(const unsigned char* data, unsigned size);
 
@@ -203,6 +207,8 @@ private:
 
     void QueueMessage(const unsigned char* data, unsigned size, unsigned target, bool fromHost);
     void HandleUserMessage(const unsigned char* data, unsigned size, bool asClient);
+    // A message of at least a header, to the object of its handle.
+    void DeliverObjectMessage(const unsigned char* data, unsigned size);
 
     ENetworkMode NetworkMode = NetworkMode_None;
     float UpdateTimer = 0.0f;
