@@ -30,6 +30,22 @@ void CAudioSamplerPlaybackNode::WriteChildXML(CXmlElement& element, const CAudio
     node.WriteToXML(*child, full);
 }
 
+void CAudioSamplerPlaybackNode::ReadInputNode(const CXmlElement& input, CSmartPointer<CAudioSamplerPlaybackNode>& node)
+{
+    for (const CXmlElement* child = input.getFirstChild(); child; child = child->getNextElement())
+        if (child->hasTagName("object"))
+            if (CAudioSamplerPlaybackNode* made = CreateFromXML(*child))
+                node = made;
+}
+
+CXmlElement& CAudioSamplerPlaybackNode::AddInput(CXmlElement& element, size_t index)
+{
+    auto* input = new CXmlElement(CString("Input"));
+    element.addChildElement(input);
+    input->setAttribute(CString("index"), static_cast<int>(index));
+    return *input;
+}
+
 int CAudioSamplerPlaybackNode::ReadInputIndex(const CXmlElement& input) const
 {
     const int index = input.getIntAttribute("index", 0);

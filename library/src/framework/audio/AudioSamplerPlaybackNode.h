@@ -7,6 +7,9 @@
 #include "framework/core/IndexedString.h"
 #include "framework/core/ObjectBase.h"
 #include "framework/core/Property.h"
+#include "framework/io/XmlElement.h"
+
+#include <vector>
 
 // What a playback graph chose: the data, its pitch scale, volume and priority. Callers start from these values; a
 // field no node touches keeps them.
@@ -33,11 +36,35 @@ public:
     static CAudioSamplerPlaybackNode* CreateFromXML(const CXmlElement& objectElement);
     // Writes the node into a new "object" child of the element.
     static void WriteChildXML(CXmlElement& element, const CAudioSamplerPlaybackNode& node, bool full);
-    // The "index" of an "Input" element of a list node, or -1 (logged) when it lies outside 0 to MaxInputIndex: the
-    // index is a claim of the file and every slot up to it is made.
-    int ReadInputIndex(const CXmlElement& input) const;
 
     static const int MaxInputIndex = 255;
+
+protected:
+    // For list nodes: read(input, slot) for each "Input" child, in document order, after growing the slots to its
+    // "index" + 1. An index outside 0 to MaxInputIndex is logged and its input skipped: the index is a claim of the
+    // file, and every slot up to it is made.
+    template <class Slot, class Read>
+    void ReadInputs(const CXmlElement& element, std::vector<Slot>& slots, Read read) const
+    {
+        for (const CXmlElement* input = element.getFirstChild(); input; input = input->getNextElement())
+        {
+            if (!input->hasTagName("Input"))
+                continue;
+            const int index = ReadInputIndex(*input);
+            if (index < 0)
+                continue;
+            if (slots.size() < static_cast<size_t>(index) + 1)
+                slots.resize(static_cast<size_t>(index) + 1);
+            read(*input, slots[static_cast<size_t>(index)]);
+        }
+    }
+    // Each node "object" child of the input replaces the slot's node; without one the slot keeps its node.
+    static void ReadInputNode(const CXmlElement& input, CSmartPointer<CAudioSamplerPlaybackNode>& node);
+    // A new "Input" child of the element with the slot's "index".
+    static CXmlElement& AddInput(CXmlElement& element, size_t index);
+
+private:
+    int ReadInputIndex(const CXmlElement& input) const;
 };
 
 DECLARE_OBJECT_CLASS_RECORD(CAudioSamplerPlaybackNode)

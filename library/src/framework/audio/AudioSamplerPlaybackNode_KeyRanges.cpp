@@ -20,34 +20,20 @@ void CAudioSamplerPlaybackNode_KeyRanges::WriteToXML(CXmlElement& element, bool 
     CAudioSamplerPlaybackNode::WriteToXML(element, full);
     for (size_t i = 0; i < Ranges.size(); ++i)
     {
-        auto* input = new CXmlElement(CString("Input"));
-        element.addChildElement(input);
-        input->setAttribute(CString("index"), static_cast<int>(i));
-        input->setAttribute(CString("min"), Ranges[i].Min);
-        input->setAttribute(CString("max"), Ranges[i].Max);
+        CXmlElement& input = AddInput(element, i);
+        input.setAttribute(CString("min"), Ranges[i].Min);
+        input.setAttribute(CString("max"), Ranges[i].Max);
         if (Ranges[i].Node)
-            WriteChildXML(*input, *Ranges[i].Node, full);
+            WriteChildXML(input, *Ranges[i].Node, full);
     }
 }
 
 void CAudioSamplerPlaybackNode_KeyRanges::ReadFromXML(const CXmlElement& element)
 {
     CAudioSamplerPlaybackNode::ReadFromXML(element);
-    for (const CXmlElement* input = element.getFirstChild(); input; input = input->getNextElement())
-    {
-        if (!input->hasTagName("Input"))
-            continue;
-        const int index = ReadInputIndex(*input);
-        if (index < 0)
-            continue;
-        if (Ranges.size() < static_cast<size_t>(index) + 1)
-            Ranges.resize(static_cast<size_t>(index) + 1);
-        CKeyRange& range = Ranges[static_cast<size_t>(index)];
-        range.Min = input->getIntAttribute("min", 0);
-        range.Max = input->getIntAttribute("max", 128);
-        for (const CXmlElement* child = input->getFirstChild(); child; child = child->getNextElement())
-            if (child->hasTagName("object"))
-                if (CAudioSamplerPlaybackNode* node = CreateFromXML(*child))
-                    range.Node = node;
-    }
+    ReadInputs(element, Ranges, [](const CXmlElement& input, CKeyRange& range) {
+        range.Min = input.getIntAttribute("min", 0);
+        range.Max = input.getIntAttribute("max", 128);
+        ReadInputNode(input, range.Node);
+    });
 }

@@ -49,16 +49,14 @@ void CAudioSamplerPlaybackNode_SelectByProperty::WriteToXML(CXmlElement& element
     element.setAttribute(CString("property_name"), PropertyName.GetBaseString());
     for (size_t i = 0; i < Entries.size(); ++i)
     {
-        auto* input = new CXmlElement(CString("Input"));
-        element.addChildElement(input);
-        input->setAttribute(CString("index"), static_cast<int>(i));
+        CXmlElement& input = AddInput(element, i);
         if (Entries[i].Value)
         {
-            CXmlUtil::WriteXMLProperty(*input, *Entries[i].Value, false, CString::EmptyString);
-            input->setAttribute(CString("compare"), CEnumClass_EComparison::GetString(Entries[i].Compare));
+            CXmlUtil::WriteXMLProperty(input, *Entries[i].Value, false, CString::EmptyString);
+            input.setAttribute(CString("compare"), CEnumClass_EComparison::GetString(Entries[i].Compare));
         }
         if (Entries[i].Node)
-            WriteChildXML(*input, *Entries[i].Node, full);
+            WriteChildXML(input, *Entries[i].Node, full);
     }
 }
 
@@ -67,22 +65,10 @@ void CAudioSamplerPlaybackNode_SelectByProperty::ReadFromXML(const CXmlElement& 
     CAudioSamplerPlaybackNode::ReadFromXML(element);
     const CString& name = element.getStringAttribute("property_name", CString::EmptyString);
     PropertyName = CIndexedString(name, CIndexedString::NoNumber);
-    for (const CXmlElement* input = element.getFirstChild(); input; input = input->getNextElement())
-    {
-        if (!input->hasTagName("Input"))
-            continue;
-        const int index = ReadInputIndex(*input);
-        if (index < 0)
-            continue;
-        if (Entries.size() < static_cast<size_t>(index) + 1)
-            Entries.resize(static_cast<size_t>(index) + 1);
-        CPropertyEntry& entry = Entries[static_cast<size_t>(index)];
-        entry.Value.reset(CXmlUtil::ReadXMLProperty(*input, false));
+    ReadInputs(element, Entries, [](const CXmlElement& input, CPropertyEntry& entry) {
+        entry.Value.reset(CXmlUtil::ReadXMLProperty(input, false));
         entry.Compare = CEnumClass_EComparison::GetEnumFromString(
-            input->getStringAttribute("compare", CEnumClass_EComparison::GetString(Equals)));
-        for (const CXmlElement* child = input->getFirstChild(); child; child = child->getNextElement())
-            if (child->hasTagName("object"))
-                if (CAudioSamplerPlaybackNode* node = CreateFromXML(*child))
-                    entry.Node = node;
-    }
+            input.getStringAttribute("compare", CEnumClass_EComparison::GetString(Equals)));
+        ReadInputNode(input, entry.Node);
+    });
 }
