@@ -1,9 +1,14 @@
-// The sound thread's mix of one fragment: the software mixer against SDL's own mixing of the same voices into the
-// same 16-bit mono output (no resampling in either, so the work compares).
+// The sound thread's mix of one 1024-sample fragment into 16-bit mono output, adaptive limiter on:
+// - at pitch 1, against SDL's own mixing of the same voices (no resampling in either, so the work compares);
+// - at pitch 1.3, against a plain loop that sums the same voices by nearest sample at the same step and clamps: the
+//   mixer's locks, channel mapping and limiter should cost at most 1.25 times the loop at 32 voices.
+// "allocs" counts the heap blocks the timed, warm mixes take: none.
 
 #include "framework/audio/AudioBufferHandle.h"
 #include "framework/audio/AudioMixer.h"
 #include "framework/audio/AudioSourceHandle.h"
+
+#include "HeapBlockCounter.h"
 
 #include <SDL.h>
 #include <benchmark/benchmark.h>
@@ -36,7 +41,7 @@ struct SVoices
     std::vector<std::vector<short>> Samples;
 };
 
-void BM_SoftwareMixer(benchmark::State& state)
+void SoftwareMixer(benchmark::State& state, float pitch)
 {
     const int count = static_cast<int>(state.range(0));
     SVoices voices(count);
@@ -53,12 +58,70 @@ void BM_SoftwareMixer(benchmark::State& state)
         sources.emplace_back(new CAudioSourceHandle);
         sources.back()->SetBuffer(&buffer);
         sources.back()->Play(true);
+        sources.back()->SetPitch(pitch);
         mixer.AddAudioSource(*sources.back());
     }
     std::vector<short> out(FragmentSamples);
+    mixer.ProcessMix(out.data(), FragmentSamples, 2, Rate, 1);
+    const size_t before = HeapBlocks;
     for (auto _ : state)
     {
         mixer.ProcessMix(out.data(), FragmentSamples, 2, Rate, 1);
+        benchmark::DoNotOptimize(out.data());
+    }
+    state.counters["allocs"] = static_cast<double>(HeapBlocks - before);
+    state.SetItemsProcessed(state.iterations() * FragmentSamples);
+}
+
+void BM_SoftwareMixer(benchmark::State& state)
+{
+    SoftwareMixer(state, 1.0f);
+}
+
+void BM_SoftwareMixerAtPitch(benchmark::State& state)
+{
+    SoftwareMixer(state, 1.3f);
+}
+
+// The same voices summed straight from a loop: nearest sample at the mixer's step, wrapping, then clamped.
+void BM_PlainLoopAtPitch(benchmark::State& state)
+{
+    const int count = static_cast<int>(state.range(0));
+    SVoices voices(count);
+    const float step = 1.3f;
+    const float gain = 0.7f;
+    std::vector<unsigned int> positions(static_cast<size_t>(count), 0);
+    std::vector<float> accumulator(FragmentSamples);
+    std::vector<short> out(FragmentSamples);
+    for (auto _ : state)
+    {
+        std::fill(accumulator.begin(), accumulator.end(), 0.0f);
+        for (int v = 0; v < count; ++v)
+        {
+            const std::vector<short>& samples = voices.Samples[static_cast<size_t>(v)];
+            const unsigned int frames = static_cast<unsigned int>(samples.size());
+            unsigned int base = positions[static_cast<size_t>(v)];
+            float offset = 0.0f;
+            for (int k = 0; k < FragmentSamples; ++k)
+            {
+                unsigned int index = base + static_cast<unsigned int>(offset);
+                if (index >= frames)
+                {
+                    index %= frames;
+                    base = 0;
+                    offset = static_cast<float>(index);
+                }
+                accumulator[static_cast<size_t>(k)] += static_cast<float>(samples[index]) * gain;
+                offset += step;
+            }
+            positions[static_cast<size_t>(v)] = (base + static_cast<unsigned int>(offset)) % frames;
+        }
+        for (int i = 0; i < FragmentSamples; ++i)
+        {
+            const float value = accumulator[static_cast<size_t>(i)];
+            out[static_cast<size_t>(i)] =
+                static_cast<short>(value > 32700.0f ? 32700 : value < -32700.0f ? -32700 : static_cast<int>(value));
+        }
         benchmark::DoNotOptimize(out.data());
     }
     state.SetItemsProcessed(state.iterations() * FragmentSamples);
@@ -95,3 +158,5 @@ void BM_SdlMixAudio(benchmark::State& state)
 
 BENCHMARK(BM_SoftwareMixer)->Arg(1)->Arg(8)->Arg(32);
 BENCHMARK(BM_SdlMixAudio)->Arg(1)->Arg(8)->Arg(32);
+BENCHMARK(BM_SoftwareMixerAtPitch)->Arg(8)->Arg(32);
+BENCHMARK(BM_PlainLoopAtPitch)->Arg(8)->Arg(32);

@@ -38,7 +38,7 @@ void TrackInto(CString const& category, CString const& action, CString const& la
 }
 
 // Remembers the notes it is asked for.
-class CNoteRecorder : public CAudioSamplePlaybackNode
+class CNoteRecorder : public CAudioSamplerPlaybackNode
 {
 public:
     void Process(CAudioSamplePlaybackData&, int note, int velocity,

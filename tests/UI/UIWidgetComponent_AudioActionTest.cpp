@@ -48,7 +48,7 @@ protected:
 };
 
 // Picks the one sample and notes what it was asked.
-class CRecordingNode : public CAudioSamplePlaybackNode
+class CRecordingNode : public CAudioSamplerPlaybackNode
 {
 public:
     void Process(CAudioSamplePlaybackData& data, int note, int velocity,
@@ -325,8 +325,8 @@ TEST_F(UIAudioActionTest, TheAudioActionsWriteWhatTheyRead)
     EXPECT_EQ(soundXml->getIntAttribute("key", 0), 7);
 }
 
-// The demo's buttons click: their play-sound loads the game's sample player file, not read before, whose "Sample" is
-// the generated click, and plays that sound on the button's going down.
+// The demo's buttons click: their play-sound loads the game's sample player file, not read before, whose graph plays
+// the generated click a little higher or lower, and plays that sound on the button's going down.
 TEST_F(UIAudioActionTest, TheDemosClickLoadsItsSamplePlayerFileAndPlaysItsSoundOnButtonDown)
 {
     for (const char* name : {"click.sfx", "click.ogg"})
@@ -339,7 +339,10 @@ TEST_F(UIAudioActionTest, TheDemosClickLoadsItsSamplePlayerFileAndPlaysItsSoundO
         "event='OnButtonDown' resource='resources/hollowpinestorm/sounds/click.sfx'");
     ASSERT_NE(sound, nullptr);
     ASSERT_NE(sound->SamplePlayer.Get(), nullptr);
-    CResourceObject_AudioData* click = sound->SamplePlayer->GetSample();
+    ASSERT_NE(sound->SamplePlayer->GetRootNode(), nullptr);
+    CAudioSamplePlaybackData chosen;
+    sound->SamplePlayer->GetRootNode()->Process(chosen, 0, 128, CManagedPropertyMap<CIndexedString>());
+    auto* click = dynamic_cast<CResourceObject_AudioData*>(chosen.AudioData.Get());
     ASSERT_NE(click, nullptr);
     // 40 ms of mono 16-bit sound at 22050 Hz.
     EXPECT_FLOAT_EQ(click->GetSampleRate(), 22050.0f);
@@ -349,6 +352,8 @@ TEST_F(UIAudioActionTest, TheDemosClickLoadsItsSamplePlayerFileAndPlaysItsSoundO
     CaptureStdoutOf([&] { button->OnMouseDown(PointerAt(1, 1)); });
     ASSERT_EQ(Audio->GetStartedSounds().size(), 1u);
     EXPECT_EQ(Audio->GetStartedSounds().back().AudioData.Get(), click);
+    EXPECT_GE(Audio->GetStartedSounds().back().PitchScale, 0.95f);
+    EXPECT_LT(Audio->GetStartedSounds().back().PitchScale, 1.05f);
     CaptureStdoutOf([&] { button->OnMouseUp(PointerAt(1, 1)); });
     EXPECT_EQ(Audio->GetStartedSounds().size(), 1u);
 }

@@ -4,7 +4,7 @@
 
 #include "framework/audio/AudioObject_SoundSource_StaticBuffer.h"
 #include "framework/audio/AudioObject_SoundSource_StreamingBuffer.h"
-#include "framework/audio/AudioSamplePlaybackNode.h"
+#include "framework/audio/AudioSamplerPlaybackNode.h"
 #include "framework/audio/GameComponent_AudioSystem.h"
 #include "framework/audio/ResourceObject_AudioData.h"
 #include "framework/audio/ResourceObject_AudioSamplePlayer.h"
@@ -26,7 +26,7 @@ CIndexedString Named(const char* text)
 
 // "gear" picks the sample (the first when missing), "revs" the pitch and "volume" the volume, as an engine's graph
 // would.
-class CGearNode : public CAudioSamplePlaybackNode
+class CGearNode : public CAudioSamplerPlaybackNode
 {
 public:
     void Process(CAudioSamplePlaybackData& data, int note, int velocity,

@@ -4,7 +4,7 @@
 #include "framework/components/ObjectComponent_AutoPickup.h"
 
 #include "components/PhysicsBodySupport.h"
-#include "framework/audio/AudioSamplePlaybackNode.h"
+#include "framework/audio/AudioSamplerPlaybackNode.h"
 #include "framework/audio/GameComponent_AudioSystem.h"
 #include "framework/audio/ResourceObject_AudioData.h"
 #include "framework/components/GameComponents/GameComponent_PlayerManager.h"
@@ -33,7 +33,7 @@ CIndexedString Named(const char* text)
 }
 
 // Prints the note and velocity it is asked for and chooses its sample at its own pitch and volume.
-class CChime : public CAudioSamplePlaybackNode
+class CChime : public CAudioSamplerPlaybackNode
 {
 public:
     explicit CChime(CResourceObject_AudioDataBase* sample) : Sample(sample) {}

@@ -3,7 +3,7 @@
 
 #include "PhysicsBodySupport.h"
 
-#include "framework/audio/AudioSamplePlaybackNode.h"
+#include "framework/audio/AudioSamplerPlaybackNode.h"
 #include "framework/audio/ResourceObject_AudioSamplePlayer.h"
 #include "framework/components/ObjectComponent_ActionManager.h"
 #include "framework/components/ObjectComponent_Door.h"
@@ -38,7 +38,7 @@ CIndexedString Named(const char* text)
 }
 
 // Prints the notes it is asked for and chooses no sample.
-class CNotePrinter : public CAudioSamplePlaybackNode
+class CNotePrinter : public CAudioSamplerPlaybackNode
 {
 public:
     void Process(CAudioSamplePlaybackData&, int note, int velocity, const CManagedPropertyMap<CIndexedString>&) override

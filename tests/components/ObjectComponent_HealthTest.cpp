@@ -5,7 +5,7 @@
 
 #include "framework/AI/WorldObjectAction_TakeHit.h"
 #include "framework/AI/WorldObjectAction_TakeHitAndDie.h"
-#include "framework/audio/AudioSamplePlaybackNode.h"
+#include "framework/audio/AudioSamplerPlaybackNode.h"
 #include "framework/audio/ResourceObject_AudioSamplePlayer.h"
 #include "framework/components/ObjectComponent_ActionManager.h"
 #include "framework/components/ObjectComponent_GraphicShape.h"
@@ -31,7 +31,7 @@ CIndexedString Named(const char* text)
 }
 
 // Writes down the notes it is asked for and chooses no sample.
-class CNoteLog : public CAudioSamplePlaybackNode
+class CNoteLog : public CAudioSamplerPlaybackNode
 {
 public:
     explicit CNoteLog(std::vector<std::string>& log) : Log(log) {}

@@ -5,7 +5,7 @@
 #include "components/QuadReading.h"
 
 #include "Platform/opengles/ClientRenderStateManager.h"
-#include "framework/audio/AudioSamplePlaybackNode.h"
+#include "framework/audio/AudioSamplerPlaybackNode.h"
 #include "framework/audio/GameComponent_AudioSystem.h"
 #include "framework/audio/ResourceObject_AudioData.h"
 #include "framework/audio/ResourceObject_AudioSamplePlayer.h"
@@ -32,7 +32,7 @@ CIndexedString Named(const char* text)
 }
 
 // Chooses one audio data for every note and writes the notes down.
-class CChooseData : public CAudioSamplePlaybackNode
+class CChooseData : public CAudioSamplerPlaybackNode
 {
 public:
     CChooseData(CResourceObject_AudioDataBase* data, std::vector<int>& notes) : Data(data), Notes(notes) {}

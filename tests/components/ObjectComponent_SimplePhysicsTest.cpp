@@ -377,7 +377,7 @@ TEST_F(SimplePhysics, AtRestAndFacingItsTargetAnUpdateDoesNothing)
 namespace
 {
 // Chooses one audio data for every note.
-class CChooseData : public CAudioSamplePlaybackNode
+class CChooseData : public CAudioSamplerPlaybackNode
 {
 public:
     explicit CChooseData(CResourceObject_AudioDataBase* data) : Data(data) {}
@@ -385,7 +385,7 @@ public:
                  const CManagedPropertyMap<CIndexedString>&) override
     {
         data.AudioData = Data.Get();
-        data.Priority = static_cast<unsigned int>(note + velocity);
+        data.Priority = note + velocity;
     }
     CSmartPointer<CResourceObject_AudioDataBase> Data;
 };

@@ -1,16 +1,20 @@
-// Image, sound and font files: PNG, TGA, PVR, Ogg Vorbis and TrueType. The first byte picks the reader (its value
+// Image, sound and font files: PNG, TGA, PVR, Ogg Vorbis, TrueType and streamed WAVE music (streamed through a file
+// streamer as it would play). The first byte picks the reader (its value
 // modulo the count); the rest is written to a file below the working folder and read; images that read are written
 // back and read again.
 
 #include "fuzz/FuzzTargets.h"
 #include "fuzz/ReadWriteRead.h"
 
+#include "framework/audio/ResourceObject_StreamingAudioData.h"
 #include "framework/core/SharedObject.h"
 #include "framework/graphics/ResourceObject_Texture.h"
 #include "framework/io/File.h"
+#include "framework/io/FileStreamer.h"
 #include "framework/io/FileReaders/FileReader_OGG.h"
 #include "framework/io/FileReaders/FileReader_PNG.h"
 #include "framework/io/FileReaders/FileReader_PVR.h"
+#include "framework/io/FileReaders/FileReader_StreamingWAV.h"
 #include "framework/io/FileReaders/FileReader_TGA.h"
 #include "framework/io/FileReaders/FileReader_TTF.h"
 
@@ -34,6 +38,23 @@ void ReadOnly(char const* path, char const*)
     Reader reader;
     CSmartPointer<CResourceObject>(reader.ReadFile(CFile(path)));
 }
+// The header read, then the samples it describes streamed through a ring as a playing source takes them.
+void ReadAndStream(char const* path, char const*)
+{
+    CFileReader_StreamingWAV reader;
+    CSmartPointer<CResourceObject> read(reader.ReadFile(CFile(path)));
+    auto* music = dynamic_cast<CResourceObject_StreamingAudioData*>(read.Get());
+    if (!music || !music->GetStreamInfo())
+        return;
+    CFileStreamInfo info = *music->GetStreamInfo();
+    CFileStreamer streamer(info, CResourceObject_StreamingAudioData::StreamRingSize);
+    static unsigned char taken[CResourceObject_StreamingAudioData::StreamRingSize];
+    for (int pass = 0; pass < 8 && !streamer.IsFinished(); ++pass)
+    {
+        streamer.Update();
+        streamer.GetData(taken, sizeof(taken));
+    }
+}
 } // namespace
 
 int FuzzMediaFiles(uint8_t const* data, size_t size)
@@ -44,6 +65,7 @@ int FuzzMediaFiles(uint8_t const* data, size_t size)
         {ReadOnly<CFileReader_PVR>, "fuzz/image.pvr", nullptr},
         {ReadOnly<CFileReader_OGG>, "fuzz/sound.ogg", nullptr},
         {ReadOnly<CFileReader_TTF>, "fuzz/font.ttf", nullptr},
+        {ReadAndStream, "fuzz/music.swav", nullptr},
     };
     return FuzzFileCases(data, size, Cases);
 }

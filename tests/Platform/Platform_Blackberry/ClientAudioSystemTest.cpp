@@ -17,6 +17,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <string>
 
 namespace
@@ -81,6 +82,28 @@ TEST_F(ThreadClientAudioSystem, SourcesPlayOnlyWithABuffer)
     EXPECT_EQ(source->GetBuffer(), nullptr);
     Audio->DeleteAudioSource(*source);
     Audio->DeleteAudioBuffer(*buffer);
+}
+
+TEST_F(ThreadClientAudioSystem, ABufferRateIsTruncatedAndOneOutOfRangeIsBounded)
+{
+    const struct
+    {
+        float Rate;
+        unsigned int Stored;
+    } cases[] = {{22050.9f, 22050u},
+                 {0.5f, 0u},
+                 {-44100.0f, 0u},
+                 {std::numeric_limits<float>::quiet_NaN(), 0u},
+                 {1.0e12f, 4294967040u},
+                 {std::numeric_limits<float>::infinity(), 4294967040u}};
+    short samples[4] = {};
+    for (const auto& c : cases)
+    {
+        CAudioBufferHandle* buffer = Audio->CreateAudioBuffer();
+        Audio->InitBuffer(*buffer, reinterpret_cast<unsigned char*>(samples), sizeof(samples), 2, c.Rate, 1);
+        EXPECT_EQ(buffer->SampleRate, c.Stored) << c.Rate;
+        Audio->DeleteAudioBuffer(*buffer);
+    }
 }
 
 TEST_F(ThreadClientAudioSystem, MusicPlaysFromTheUserDataFolderWithVolumeLevels)

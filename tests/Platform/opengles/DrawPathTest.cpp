@@ -1,6 +1,7 @@
 // The draw path: draw calls and vertex attributes, the matrix flush, CPU skinning, triangle depth sorting and
 // clearing, on the shared headless context.
 
+#include "Platform/host/HostWindow.h"
 #include "Platform/opengles/ClientRenderStateManager.h"
 #include "Platform/opengles/ClientRenderer.h"
 #include "Platform/opengles/ClientShader.h"
@@ -19,6 +20,7 @@
 #include <cstdint>
 #include <cstring>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -743,6 +745,51 @@ TEST_F(DrawPathTest, SetRenderData_ColourComesFromTheFormatOrTheColourBufferElse
                                call.Args[5] == static_cast<double>(reinterpret_cast<uintptr_t>(
                                                    colours.GetRawVertexPtr() + colours.GetFormat().GetColorOffset()));
     EXPECT_TRUE(colourFromBuffer);
+}
+
+// The attribute arrays a draw turns on belong to the context current then: a draw after another context was current
+// (made anew and announced, or only switched to) sets them for its own context, never trusting what the last one got,
+// and still draws with the buffers set before.
+TEST_F(DrawPathTest, Draws_SetTheAttributeArraysOfTheContextCurrentNowAfterAnotherWasCurrent)
+{
+    const auto colourArrayEnabled = [] {
+        GLint enabled = -1;
+        GHostGL.GetVertexAttribiv(1, GL_VERTEX_ATTRIB_ARRAY_ENABLED, &enabled);
+        return enabled;
+    };
+    CIndexBuffer indices(VBOTYPE_Stream);
+    FillIndices(indices, {0, 1, 2});
+    const auto draw = [&indices](CVertexBuffer& buffer) {
+        CClientRenderer::SetVertexBuffer(&buffer, 0, 0, -1);
+        CClientRenderer::SetIndexBuffer(&indices);
+        CClientRenderer::DrawIndexedPrimitive(PRIMITIVE_TriangleList, 0, 1);
+    };
+    CVertexBuffer coloured{CVertexFormat(PositionColour), VBOTYPE_Stream};
+    CVertexBuffer plain{CVertexFormat(VFF_Position), VBOTYPE_Stream};
+    Fill(coloured, 3);
+    Fill(plain, 3);
+    for (const bool announced : {false, true})
+    {
+        SCOPED_TRACE(announced ? "announced" : "switched to");
+        draw(coloured);
+        EXPECT_EQ(colourArrayEnabled(), 1);
+        {
+            std::unique_ptr<CHostWindow> other = CHostWindow::Create(16, 16, "other");
+            ASSERT_NE(other, nullptr);
+            if (announced)
+                CaptureStdoutOf([] { CClientRenderer::NotifyContextCreated(); });
+            draw(coloured);
+            EXPECT_EQ(colourArrayEnabled(), 1);
+            draw(plain);
+            EXPECT_EQ(colourArrayEnabled(), 0);
+        }
+        ASSERT_TRUE(GetWindow()->MakeCurrent());
+        // Left on here, the array would make the driver read the colours of a buffer long gone.
+        CClientRenderer::ResetRenderStats();
+        draw(plain);
+        EXPECT_EQ(colourArrayEnabled(), 0);
+        EXPECT_EQ(CClientRenderer::GetRenderStats()[0], 1u);
+    }
 }
 
 // [SECTION] Matrix flush

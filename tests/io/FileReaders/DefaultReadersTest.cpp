@@ -110,6 +110,7 @@ TEST(DefaultReaders, OneFileOfEachExtensionLoadsInRegistrationOrder)
         {"glsl", "CResourceObject_RawData", Text("void main() {}\n")},
         {"sfx", "CResourceObject_AudioSamplePlayer", XmlObject("CResourceObject_AudioSamplePlayer")},
         {"pmat", "CResourceObject_PhysicsMaterial", XmlObject("CResourceObject_PhysicsMaterial")},
+        {"swav", "CResourceObject_StreamingAudioData", FuzzSeed("media_files/swav-stereo.bin")},
     };
     std::vector<CString> extensions;
     CResourceObject::ResourceManager.GetRegisteredFileExtensions(extensions);

@@ -126,6 +126,7 @@ TEST(DefaultReaders, RegisteredInOrderWithTheirWriteFlagsAndOutputClasses)
         {"glsl", false, {"CResourceObject_RawData"}},
         {"sfx", true, {"CResourceObject_AudioSamplePlayer"}},
         {"pmat", true, {"CResourceObject_PhysicsMaterial"}},
+        {"swav", false, {"CResourceObject_StreamingAudioData"}},
     };
     std::vector<CString> extensions;
     Manager().GetRegisteredFileExtensions(extensions);

@@ -104,7 +104,9 @@ void CClientAudioSystem::InitBuffer(const CAudioBufferHandle& buffer, unsigned c
     CAudioBufferHandle& target = const_cast<CAudioBufferHandle&>(buffer);
     target.Data = reinterpret_cast<const short*>(data);
     target.Size = size;
-    target.SampleRate = rate > 0.0f ? static_cast<unsigned int>(rate) : 0u;
+    // A rate comes from the file: beyond what the field holds it is taken as the largest.
+    const float largest = 4294967040.0f;
+    target.SampleRate = rate >= largest ? 4294967040u : rate > 0.0f ? static_cast<unsigned int>(rate) : 0u;
     target.Channels = channels;
 }
 

@@ -33,9 +33,10 @@ public:
 
     CAudioSourceHandle* CreateAudioSource();
     void DeleteAudioSource(CAudioSourceHandle& source);
-    CAudioBufferHandle* CreateAudioBuffer();
+    // Buffer handles need no instance, so resources can give theirs back after the client is gone.
+    static CAudioBufferHandle* CreateAudioBuffer();
     // Frees the handle, not the samples it points to.
-    void DeleteAudioBuffer(CAudioBufferHandle& buffer);
+    static void DeleteAudioBuffer(CAudioBufferHandle& buffer);
     void InitBuffer(const CAudioBufferHandle& buffer, unsigned char* data, unsigned int size, unsigned int,
                     float rate, unsigned int channels) const;
     void SetAudioBufferForSource(const CAudioSourceHandle& source, const CAudioBufferHandle& buffer) const;

@@ -100,6 +100,7 @@ void CClientRenderStateManager::FlushRenderStates(bool force)
 {
     if (!CClientRenderer::IsClientRendererInitialized())
         return;
+    CClientRenderer::FollowCurrentContext();
     if (force)
     {
         CClientRenderer::ResetRenderer();
@@ -136,6 +137,7 @@ void CClientRenderStateManager::FlushRenderStates(bool force)
 
 void CClientRenderStateManager::SetActiveTexture(unsigned int unit)
 {
+    CClientRenderer::FollowCurrentContext();
     if (unit == ActiveTexture)
         return;
     GHostGL.ActiveTexture(GL_TEXTURE0 + unit);

@@ -157,6 +157,8 @@ bool ClientStateEnabled_NormalArray = false;
 bool ClientStateEnabled_ColorArray = false;
 int ClientStateEnabled_NumTexCoords = 0;
 int ClientStateEnabled_NumActiveShaderStages = 0;
+// The context whose GL state the caches above describe.
+unsigned int CachedContextGeneration = 0;
 
 const CResourceObject_Material* FlushedMaterial = nullptr;
 unsigned int FlushedMaterialRenderPass = 0;
@@ -173,10 +175,9 @@ CMatrix4 WorldViewMatrix;
 CMatrix4 WorldViewProjectionMatrix;
 bool DepthSortingOn = false;
 
-void ResetDrawPathCaches()
+// What the draw path believes one context holds; the material and index buffer chosen by the caller stay.
+void ForgetDrawPathBindings()
 {
-    ActiveMaterial = nullptr;
-    ActiveIndexBuffer = nullptr;
     BoundVertexVBO = 0;
     BoundIndexVBO = 0;
     ClientStateEnabled_NumTexCoords = 0;
@@ -258,11 +259,13 @@ bool CClientRenderer::IsClientRendererInitialized()
     return GLInitialized;
 }
 
-void CClientRenderer::ResetRenderer()
+namespace
 {
-    if (!GLInitialized)
-        return;
-    ResetDrawPathCaches();
+// Puts the current context's bindings and attribute arrays into the state the emptied caches describe.
+void ResetContextState()
+{
+    ForgetDrawPathBindings();
+    CachedContextGeneration = CHostGLContext::GetCurrentGeneration();
     // What the cache believes was sent may belong to a context that is gone.
     CClientRenderStateManager::ForgetActiveTexture();
     CClientRenderStateManager::ForgetSentStates();
@@ -276,6 +279,23 @@ void CClientRenderer::ResetRenderer()
     for (int stage = MaxTextureStages - 1; stage >= 0; --stage)
         GHostGL.DisableVertexAttribArray(static_cast<GLuint>(3 + stage));
     GHostGL.DepthRangef(0.0f, 1.0f);
+}
+} // namespace
+
+void CClientRenderer::ResetRenderer()
+{
+    if (!GLInitialized)
+        return;
+    ActiveMaterial = nullptr;
+    ActiveIndexBuffer = nullptr;
+    ResetContextState();
+}
+
+void CClientRenderer::FollowCurrentContext()
+{
+    const unsigned int current = CHostGLContext::GetCurrentGeneration();
+    if (GLInitialized && current != 0 && current != CachedContextGeneration)
+        ResetContextState();
 }
 
 void CClientRenderer::NotifyContextCreated()

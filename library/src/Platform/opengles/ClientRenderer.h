@@ -109,6 +109,9 @@ public:
     static bool IsClientRendererInitialized();
     // Forgets the GL bindings the draw path caches. Nothing before start-up.
     static void ResetRenderer();
+    // The caches describe one context's GL state: when another context is current now, they are forgotten and the
+    // attribute arrays and buffer bindings it may hold from earlier draws cleared. The material and buffers set stay.
+    static void FollowCurrentContext();
     // The window made a GL context current: everything the old one held is made again on next use.
     static void NotifyContextCreated();
     // Called by a dying texture: no texture unit refers to it any more.

@@ -448,6 +448,7 @@ CVertexBuffer* DrawableStream(unsigned int count, bool indexed)
 // The flushes every draw starts with; whether any light is in use.
 bool FlushForDraw()
 {
+    CClientRenderer::FollowCurrentContext();
     if (!DepthSortingOn)
     {
         FlushMaterial(0);

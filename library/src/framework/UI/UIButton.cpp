@@ -222,7 +222,7 @@ void CUIButton::PlayTouchSound(bool released)
     if (!player)
         if (CUIManager* ui = CGameFramework::StaticGetUIManager())
             player = ui->GetDefaultButtonSound();
-    CAudioSamplePlaybackNode* root = player ? player->GetRootNode() : nullptr;
+    CAudioSamplerPlaybackNode* root = player ? player->GetRootNode() : nullptr;
     if (!root)
         return;
     CAudioSamplePlaybackData data;

@@ -32,7 +32,7 @@ void CUIWidgetComponent_PlaySound::ReadFromXML(const CXmlElement& element)
 
 void CUIWidgetComponent_PlaySound::DoAction()
 {
-    CAudioSamplePlaybackNode* root = SamplePlayer ? SamplePlayer->GetRootNode() : nullptr;
+    CAudioSamplerPlaybackNode* root = SamplePlayer ? SamplePlayer->GetRootNode() : nullptr;
     if (!root)
         return;
     CAudioSamplePlaybackData request;

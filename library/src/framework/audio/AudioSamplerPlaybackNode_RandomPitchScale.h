@@ -1,14 +1,24 @@
 #pragma once
-// Registered and creatable by name already; what the class does comes with its subsystem.
+// Sets a pitch scale drawn from [Min, Max): Max itself is never drawn.
 
-#include "framework/core/ObjectBase.h"
+#include "framework/audio/AudioSamplerPlaybackNode.h"
 
-class CAudioSamplerPlaybackNode_RandomPitchScale : public CObjectBase
+class CAudioSamplerPlaybackNode_RandomPitchScale : public CAudioSamplerPlaybackNode
 {
 public:
     DECLARE_OBJECT_CLASS()
 
-    explicit CAudioSamplerPlaybackNode_RandomPitchScale(const CIndexedString& name) : CObjectBase(name) {}
+    explicit CAudioSamplerPlaybackNode_RandomPitchScale(const CIndexedString& name) : CAudioSamplerPlaybackNode(name)
+    {
+    }
+
+    void Process(CAudioSamplePlaybackData& data, int note, int velocity,
+                 const CManagedPropertyMap<CIndexedString>& properties) override;
+    void WriteToXML(CXmlElement& element, bool full) const override;
+    void ReadFromXML(const CXmlElement& element) override;
+
+    float Min = 1.0f;
+    float Max = 1.0f;
 };
 
 DECLARE_OBJECT_CLASS_RECORD(CAudioSamplerPlaybackNode_RandomPitchScale)

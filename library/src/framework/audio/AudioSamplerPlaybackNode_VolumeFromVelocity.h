@@ -1,14 +1,19 @@
 #pragma once
-// Registered and creatable by name already; what the class does comes with its subsystem.
+// Sets the volume to velocity / 127, so 128 plays slightly above full volume.
 
-#include "framework/core/ObjectBase.h"
+#include "framework/audio/AudioSamplerPlaybackNode.h"
 
-class CAudioSamplerPlaybackNode_VolumeFromVelocity : public CObjectBase
+class CAudioSamplerPlaybackNode_VolumeFromVelocity : public CAudioSamplerPlaybackNode
 {
 public:
     DECLARE_OBJECT_CLASS()
 
-    explicit CAudioSamplerPlaybackNode_VolumeFromVelocity(const CIndexedString& name) : CObjectBase(name) {}
+    explicit CAudioSamplerPlaybackNode_VolumeFromVelocity(const CIndexedString& name) : CAudioSamplerPlaybackNode(name)
+    {
+    }
+
+    void Process(CAudioSamplePlaybackData& data, int note, int velocity,
+                 const CManagedPropertyMap<CIndexedString>& properties) override;
 };
 
 DECLARE_OBJECT_CLASS_RECORD(CAudioSamplerPlaybackNode_VolumeFromVelocity)

@@ -24,6 +24,9 @@ public:
     void SetBuffer(const CAudioBufferHandle* buffer) const;
     void SetVolume(float volume) const;
     void SetPitch(float pitch) const;
+    // The software mixer does not place voices in space.
+    void SetPosition3D(float, float, float) const {}
+    void SetVelocity3D(float, float, float) const {}
 
     const CAudioBufferHandle* GetBuffer() const;
     bool IsPlaying() const;
@@ -31,9 +34,11 @@ public:
     float GetVolume() const;
     bool IsLooping() const;
 
-    // Adds the voice into the accumulator of sampleCount samples (interleaved over the channels) at the output rate,
-    // nearest sample; a non-looping voice that ends is stopped.
-    void Update(float* accumulator, unsigned int sampleCount, unsigned int rate, unsigned int channels) const;
+    // Adds the voice into the accumulator of sampleCount samples (interleaved over the channels) at the output rate:
+    // nearest sample, or linear interpolation when allowed and the step is not within 0.001 of 1. A non-looping voice
+    // that ends is stopped. The fifth argument is not used.
+    void Update(float* accumulator, unsigned int sampleCount, unsigned int rate, unsigned int channels, bool,
+                bool interpolate) const;
 
     // The voice's place in the mixer's list; written by the mixer.
     mutable int SlotIndex = 0;

@@ -138,7 +138,7 @@ void CObjectComponent_AudioSource::OnOwnerMove()
 
 void CObjectComponent_AudioSource::Update(float)
 {
-    CAudioSamplePlaybackNode* root = AudioResource ? AudioResource->GetRootNode() : nullptr;
+    CAudioSamplerPlaybackNode* root = AudioResource ? AudioResource->GetRootNode() : nullptr;
     if (!root)
         return;
     CAudioSamplePlaybackData chosen;
@@ -214,7 +214,7 @@ void CObjectComponent_AudioSource::SetAudioResource(CResourceObject_AudioSampleP
     if (player != AudioResource.Get())
         AudioResource = player;
     CAudioSamplePlaybackData chosen;
-    if (CAudioSamplePlaybackNode* root = AudioResource ? AudioResource->GetRootNode() : nullptr)
+    if (CAudioSamplerPlaybackNode* root = AudioResource ? AudioResource->GetRootNode() : nullptr)
         root->Process(chosen, PlaybackNote, PlaybackVelocity, PlaybackProperties);
     SetAudioData(chosen.AudioData.Get());
 }

@@ -8,7 +8,7 @@
 #include "Platform/Platform_Blackberry/PlatformServices.h"
 #include "framework/AI/WorldObjectAction_TakeHit.h"
 #include "framework/AI/WorldObjectAction_TakeHitAndDie.h"
-#include "framework/audio/AudioSamplePlaybackNode.h"
+#include "framework/audio/AudioSamplerPlaybackNode.h"
 #include "framework/audio/GameComponent_AudioSystem.h"
 #include "framework/audio/ResourceObject_AudioSamplePlayer.h"
 #include "framework/components/ObjectComponent_ActionManager.h"
@@ -319,7 +319,7 @@ void CObjectComponent_Health::UpdateDamageState()
 
 void CObjectComponent_Health::PlayAudioEffect(int note)
 {
-    CAudioSamplePlaybackNode* root = AudioEffect ? AudioEffect->GetRootNode() : nullptr;
+    CAudioSamplerPlaybackNode* root = AudioEffect ? AudioEffect->GetRootNode() : nullptr;
     CWorldObjectBase* owner = GetOwner();
     if (!root || !owner)
         return;

@@ -207,7 +207,7 @@ void CObjectComponent_SimplePhysics::OnSlide(const C3DVector& move, const C3DVec
 
 void CObjectComponent_SimplePhysics::OnCollision(CObjectComponent_Physics& other, const C3DVector& normal)
 {
-    CAudioSamplePlaybackNode* root = CollisionAudioEffect ? CollisionAudioEffect->GetRootNode() : nullptr;
+    CAudioSamplerPlaybackNode* root = CollisionAudioEffect ? CollisionAudioEffect->GetRootNode() : nullptr;
     if (!IsTouching(other) && root && CurrentVelocity.GetMagnitudeSquared() > 10.0f)
     {
         static const CManagedPropertyMap<CIndexedString> noProperties;

@@ -450,7 +450,7 @@ bool CObjectComponent_Spawner::SpawnObject()
         }
     if (!self.Get())
         return true;
-    if (CAudioSamplePlaybackNode* root = AudioEffect ? AudioEffect->GetRootNode() : nullptr)
+    if (CAudioSamplerPlaybackNode* root = AudioEffect ? AudioEffect->GetRootNode() : nullptr)
     {
         static const CManagedPropertyMap<CIndexedString> noProperties;
         CAudioSamplePlaybackData playback;

@@ -1,6 +1,6 @@
 #include "framework/components/ObjectComponent_WeaponBase.h"
 
-#include "framework/audio/AudioSamplePlaybackNode.h"
+#include "framework/audio/AudioSamplerPlaybackNode.h"
 #include "framework/audio/GameComponent_AudioSystem.h"
 #include "framework/audio/ResourceObject_AudioData.h"
 #include "framework/audio/ResourceObject_AudioSamplePlayer.h"
@@ -75,7 +75,7 @@ void CObjectComponent_WeaponBase::PlaySample(const CResourceObject_AudioSamplePl
                                              const CWorldObjectBase& object, const C3DVector& position,
                                              bool chosenVolume)
 {
-    CAudioSamplePlaybackNode* root = player ? player->GetRootNode() : nullptr;
+    CAudioSamplerPlaybackNode* root = player ? player->GetRootNode() : nullptr;
     if (!root)
         return;
     CAudioSamplePlaybackData data;

@@ -428,6 +428,7 @@
 #include "framework/io/FileReaders/FileReader_RawData.h"
 #include "framework/io/FileReaders/FileReader_Shader.h"
 #include "framework/io/FileReaders/FileReader_StreamingAudio.h"
+#include "framework/io/FileReaders/FileReader_StreamingWAV.h"
 #include "framework/io/FileReaders/FileReader_TGA.h"
 #include "framework/io/FileReaders/FileReader_TTF.h"
 #include "framework/io/FileReaders/FileReader_Terrain.h"
@@ -1214,6 +1215,7 @@ void CGameFramework::RegisterDefaultFileReaders()
     CResourceObject::ResourceManager.RegisterFileReader(*new CFileReader_RawData());
     CResourceObject::ResourceManager.RegisterFileReader(*new CFileReader_AudioSamplePlayer());
     CResourceObject::ResourceManager.RegisterFileReader(*new CFileReader_PhysicsMaterial());
+    CResourceObject::ResourceManager.RegisterFileReader(*new CFileReader_StreamingWAV());
 }
 
 void CGameFramework::RegisterClasses()

@@ -7,6 +7,12 @@
 
 std::atomic<unsigned int> GStreamReadStalls(0);
 
+CObjectBase* CreateClass_CFileStreamer()
+{
+    return nullptr;
+}
+CClass Class_CFileStreamer("CFileStreamer", CreateClass_CFileStreamer, nullptr);
+
 namespace
 {
 const wchar_t* const SourceFile = L"library/src/framework/io/FileStreamer";

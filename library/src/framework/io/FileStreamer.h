@@ -3,6 +3,7 @@
 #pragma once
 
 #include "Platform/Platform_Blackberry/ThreadCriticalSection.h"
+#include "framework/core/Class.h"
 #include "framework/core/SharedObject.h"
 #include "framework/io/File.h"
 
@@ -78,3 +79,6 @@ private:
     mutable CThreadCriticalSection Lock;
     CGameComponent_FileIOManager* FileIOManager = nullptr;
 };
+
+// Known by name, made only in code.
+DECLARE_OBJECT_CLASS_RECORD(CFileStreamer)
