@@ -229,6 +229,36 @@ TEST_F(ThreadResourceManagerTest, FailedReadsAreRememberedUnderTheLock)
     EXPECT_LE(BrokenRead, 2);
 }
 
+// A lookup on another thread (a level loading) never meets a resource half deleted by its last owner's release.
+TEST_F(ThreadResourceManagerTest, ALookupMeetsAResourceWhoseLastOwnerLetsGoOnlyWholeOrGone)
+{
+    std::atomic<bool> done{false};
+    // The lookup reads each listed resource's class and name under the registry's lock.
+    std::thread reader([&] {
+        while (!done.load())
+            Manager.GetRegisteredResource("rocks/x.stone", Class_CTestStone);
+    });
+    for (int i = 0; i < 2000; ++i)
+    {
+        CSmartPointer<CTestStone> stone(new CTestStone(CString("rocks/x.stone")));
+        Manager.RegisterResource(*stone);
+    }
+    done = true;
+    reader.join();
+    EXPECT_EQ(Manager.GetRegisteredResource("rocks/x.stone", Class_CTestStone), nullptr);
+}
+
+TEST(ResourceManager, AResourceReleasedAfterItsManagerIsGoneTouchesNothingOfIt)
+{
+    CSmartPointer<CResourceObject> stone(new CTestStone(CString("rocks/x.stone")));
+    auto manager = std::make_unique<CResourceManager>();
+    manager->RegisterResource(*stone);
+    manager.reset();
+    CWeakPointer<CResourceObject> watcher(stone.Get());
+    stone = nullptr;
+    EXPECT_FALSE(watcher);
+}
+
 TEST_F(ResourceManagerTest, GetResource_ConvertsToTheRequiredClassAndRegistersTheResult)
 {
     CSmartPointer<CResourceObject> statue;

@@ -126,11 +126,12 @@ public:
             return nullptr;
         return static_cast<CGameComponent_RenderDemo*>(found)->GetDungeonWarden();
     }
-    // The brain's goal, the leg it runs (its front sub-goal) and whether that still plans its way.
+    // The brain's goal, the leg it runs (its front sub-goal) and whether that still plans its way. Goals are told
+    // by their unique names: a leg that ends and the next one made in its place can share an address.
     struct SGoalState
     {
-        const void* Goal = nullptr;
-        const void* Leg = nullptr;
+        CIndexedString Goal;
+        CIndexedString Leg;
         bool Planning = false;
     };
     static SGoalState GoalOf(const CWorldObjectBase* warden)
@@ -142,9 +143,9 @@ public:
         const CAIGoalBase* goal = brain ? brain->GetCurrentGoal() : nullptr;
         if (!goal)
             return state;
-        state.Goal = goal;
+        state.Goal = goal->GetName();
         const CAIGoalBase* leg = goal->GetSubGoals().empty() ? goal : goal->GetSubGoals().front();
-        state.Leg = leg;
+        state.Leg = leg->GetName();
         const auto* go = dynamic_cast<const CAIGoal_GotoPosition*>(leg);
         state.Planning = go && !go->IsPathReady();
         return state;

@@ -52,6 +52,12 @@ CResourceManager::CResourceManager() = default;
 
 CResourceManager::~CResourceManager()
 {
+    {
+        CThreadCriticalSection::CScopedLock hold(ResourceCriticalSection, SourceFile, __LINE__);
+        for (CWeakPointer<CResourceObject>& slot : RegisteredResources)
+            if (slot)
+                slot->Registry.store(nullptr);
+    }
     RegisteredResources.clear();
     for (CFileReader* reader : RegisteredFileReaders)
         delete reader;
@@ -259,6 +265,7 @@ void CResourceManager::RegisterResource(CResourceObject& resource)
         RegisteredResources.emplace_back();
         RegisteredResources.back() = &resource;
     }
+    resource.Registry.store(this);
     resource.OnRegister();
 }
 
@@ -269,6 +276,8 @@ void CResourceManager::UnregisterResource(CResourceObject& resource)
     {
         if (slot->Get() == &resource)
         {
+            CResourceManager* self = this;
+            resource.Registry.compare_exchange_strong(self, nullptr);
             resource.OnUnregister();
             RegisteredResources.erase(slot);
             return;

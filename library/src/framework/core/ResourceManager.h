@@ -33,6 +33,8 @@ public:
     // of this gives a resource of the class. The caller does not own the result.
     CResourceObject* GetResource(const CFile& file, const CClass& requiredClass, bool reload);
     CResourceObject* GetRegisteredResource(const CString& resourceName, const CClass& requiredClass) const;
+    // The lock under which the registry is read and written.
+    CThreadCriticalSection& GetRegistryLock() const { return ResourceCriticalSection; }
     CResourceObject* GetConvertableRegisteredResource(const CString& resourceName, const CClass& targetClass) const;
     // Appends every registered resource of the name whose class fits, in registry order.
     void GetRegisteredResources(std::vector<CResourceObject*>& out, const CString& resourceName,

@@ -31,6 +31,12 @@ CString CResourceObject::GetResourceNameForFile(const CFile& file)
     return path;
 }
 
+CThreadCriticalSection* CResourceObject::GetReleaseGuard() const
+{
+    CResourceManager* registry = Registry.load();
+    return registry ? &registry->GetRegistryLock() : nullptr;
+}
+
 void CResourceObject::SetFileSource(const CFile& file)
 {
     FileSource = CFile(file);

@@ -5,6 +5,8 @@
 #include "framework/core/ResourceManager.h"
 #include "framework/io/File.h"
 
+#include <atomic>
+
 class CResourceObject : public CObjectBase
 {
 public:
@@ -37,8 +39,16 @@ public:
     // The one resource manager of the program.
     static CResourceManager ResourceManager;
 
+protected:
+    // The registry reads its weak pointers to resources under its lock, the loading thread's lookups among them.
+    CThreadCriticalSection* GetReleaseGuard() const override;
+
 private:
     friend void SetResourceName(CResourceObject* resource, const CString& name);
+    friend class CResourceManager;
+
+    // The manager whose registry lists this resource, set and cleared under its lock.
+    std::atomic<CResourceManager*> Registry{nullptr};
 
     CString ResourceName;
     CFile FileSource;

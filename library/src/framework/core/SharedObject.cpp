@@ -90,16 +90,24 @@ void CSharedObject::AddWeakListener(CListeningPointerBase& pointer) const
 
 void CSharedObject::RemoveSmartListener(CListeningPointerBase& pointer, unsigned int slot) const
 {
+    // Taken before the object lock: the registry's readers hold it while they register pointers with the object.
+    CThreadCriticalSection* guard = GetReleaseGuard();
+    if (guard)
+        guard->Enter(SourceFile, 95);
     ObjectLock.Enter(SourceFile, 96);
     SmartListeners.Remove(pointer, slot);
     if (SmartListeners.Count > 0)
     {
         ObjectLock.Exit();
+        if (guard)
+            guard->Exit();
         return;
     }
     ResetListeners();
     ObjectLock.Exit();
     delete this;
+    if (guard)
+        guard->Exit();
 }
 
 void CSharedObject::RemoveWeakListener(CListeningPointerBase& pointer, unsigned int slot) const

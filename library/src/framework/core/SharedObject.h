@@ -60,6 +60,11 @@ public:
     // Whether any smart pointer holds the object.
     bool HasOwners() const;
 
+protected:
+    // A lock under which other threads read weak pointers to this object (a registry of them): the last owner's
+    // release holds it while the pointers are nulled and the object deleted, so such a reader never sees it half gone.
+    virtual CThreadCriticalSection* GetReleaseGuard() const { return nullptr; }
+
 private:
     // A list of registered pointers. A removal leaves a null hole, which the next registration fills, the lowest
     // first; the count and the lowest-hole bound spare the scans.
