@@ -278,7 +278,10 @@ TEST(ThreadDemoPlayer, WAndAWalkThePlayerAlongItsCamerasViewAndSide)
     CTempWorkingFolder folder;
     std::string log;
     // After the game script's trip to the hollow and back (frames 8 to 12 of play, which starts after the tap).
-    const std::string events = WithDemoStarted("20 key w down\n40 key w up\n60 key a down\n80 key a up\n95 exit\n");
+    // A fixed frame time: a slow machine's longer frames would carry the first walk onto the plate, whose crates then
+    // stop the second.
+    const std::string events =
+        "0 step 0.033\n" + WithDemoStarted("20 key w down\n40 key w up\n60 key a down\n80 key a up\n95 exit\n");
     ASSERT_TRUE(RunDemo(folder, events.c_str(), log)) << log;
     const size_t heads = log.find("demo: the player at (");
     ASSERT_NE(heads, std::string::npos) << log;
