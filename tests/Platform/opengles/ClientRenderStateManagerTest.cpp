@@ -145,8 +145,12 @@ TEST_F(RenderStateTest, OutOfRangeIndicesAndValuesAreReported)
     });
     EXPECT_EQ(CountReports(output), 2u);
 
-    // Past a table: reported and nothing sent. Cull 3 acts as 1; depth write 2 turns writes off.
+    // Past a table: reported and nothing sent. Cull 3 acts as 1; depth write 2 turns writes off. Each state starts
+    // from a valid value, so none of the bad ones below is the cached value (which would send and report nothing).
     RS::SetRenderState(RS_ZTestFunc, RSZTEST_Less);
+    RS::SetRenderState(RS_BlendSrcFactor, RSBLEND_One);
+    RS::SetRenderState(RS_CullMode, RSCULL_None);
+    RS::SetRenderState(RS_ZWrite, RSZWRITE_On);
     RS::FlushRenderStates(false);
     CGLCallRecorder recorder;
     output = CaptureStdoutOf([] {
@@ -164,6 +168,9 @@ TEST_F(RenderStateTest, OutOfRangeIndicesAndValuesAreReported)
     EXPECT_EQ(GetInt(GL_DEPTH_WRITEMASK), GL_FALSE);
     RS::SetRenderState(RS_BlendSrcFactor, RSBLEND_One);
     RS::SetRenderState(RS_ZTestFunc, RSZTEST_Less);
+    RS::SetRenderState(RS_CullMode, RSCULL_None);
+    RS::SetRenderState(RS_ZWrite, RSZWRITE_On);
+    RS::FlushRenderStates(false);
 }
 
 TEST_F(RenderStateTest, ActiveTextureUnitIsSentOnlyWhenItChanges)
