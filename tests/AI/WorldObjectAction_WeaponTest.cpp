@@ -20,11 +20,13 @@
 #include "framework/graphics/Animation/Interface_SimpleAnimationPlayer.h"
 #include "framework/math/EulerRotation.h"
 #include "framework/math/Quaternion.h"
+#include "support/PooledSounds.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
@@ -121,12 +123,17 @@ protected:
         Game->GetGameComponent(&found, Class_CGameComponent_AudioSystem);
         return static_cast<CGameComponent_AudioSystem*>(found);
     }
-    std::vector<CGameComponent_AudioSystem::CPositionedSound> TakeSounds()
+    // The sounds the pool started since the last call (the first call only marks where it stands).
+    std::vector<SPooledSound> TakeSounds()
     {
-        std::vector<CGameComponent_AudioSystem::CPositionedSound> sounds;
-        Audio()->TakeStartedSounds(sounds);
-        return sounds;
+        if (!Pooled)
+        {
+            Pooled.reset(new CPooledSounds(*Audio()));
+            return {};
+        }
+        return Pooled->Take();
     }
+    std::unique_ptr<CPooledSounds> Pooled;
     CWorldObjectAction* Running() const
     {
         return Manager->GetQueue().empty() ? nullptr : Manager->GetQueue().front().Get();
@@ -207,9 +214,9 @@ TEST_F(WeaponActionTest, MeleeStrikesItsTargetOncePerSwingWithTheWeaponsMaximumA
     TakeSounds();
 
     auto attack = Start(Melee(target));
-    std::vector<CGameComponent_AudioSystem::CPositionedSound> sounds = TakeSounds();
+    std::vector<SPooledSound> sounds = TakeSounds();
     ASSERT_EQ(sounds.size(), 1u);
-    EXPECT_EQ(sounds[0].AudioData.Get(), Swish.Get());
+    EXPECT_EQ(sounds[0].AudioData, Swish.Get());
     EXPECT_EQ(sounds[0].Position, C3DVector());
     EXPECT_EQ(Physics->GetDesiredVelocity(), C3DVector());
 
@@ -225,7 +232,7 @@ TEST_F(WeaponActionTest, MeleeStrikesItsTargetOncePerSwingWithTheWeaponsMaximumA
     EXPECT_EQ(HealthOf(*target), 5.0f);
     sounds = TakeSounds();
     ASSERT_EQ(sounds.size(), 1u);
-    EXPECT_EQ(sounds[0].AudioData.Get(), Thud.Get());
+    EXPECT_EQ(sounds[0].AudioData, Thud.Get());
     EXPECT_NEAR(sounds[0].Position.X, 0.0f, 1e-3f);
     EXPECT_NEAR(sounds[0].Position.Y, 200.0f * 40.0f / 150.0f, 1e-2f);
 
@@ -296,7 +303,7 @@ TEST_F(WeaponActionTest, MeleeWithoutTargetStrikesEachReachablePerceivedObjectWi
     EXPECT_EQ(HealthOf(*nearer), 5.0f);
     EXPECT_EQ(HealthOf(*bodiless), 10.0f);
     EXPECT_EQ(HealthOf(*away), 10.0f);
-    const std::vector<CGameComponent_AudioSystem::CPositionedSound> sounds = TakeSounds();
+    const std::vector<SPooledSound> sounds = TakeSounds();
     ASSERT_EQ(sounds.size(), 2u);
     // The farther box is met after 60 units, the nearer after 40: impacts in the list's order.
     EXPECT_NEAR(sounds[0].Position.X, 200.0f * 60.0f / 150.0f, 1e-2f);

@@ -13,6 +13,7 @@
 #include "framework/core/PropertyTree.h"
 #include "UI/WidgetComponentTestSupport.h"
 #include "support/TestPaths.h"
+#include "support/PooledSounds.h"
 
 #include <memory>
 
@@ -135,11 +136,11 @@ TEST_F(UIAudioActionTest, StopMusicFadesItsTagOverTwoSecondsOnlyWhenItIsHeard)
     stop->DoAction();
     EXPECT_TRUE(Audio->IsMusicFadingOut());
     Audio->Update(1.0f);
-    EXPECT_FLOAT_EQ(Audio->GetMusicVolume(), 0.5f);
+    EXPECT_FLOAT_EQ(Audio->GetMusicFadeVolume(), 0.5f);
     EXPECT_EQ(FirstTag(), "UIMusic");
     Audio->Update(1.0f);
     EXPECT_EQ(FirstTag(), "(none)");
-    EXPECT_FLOAT_EQ(Audio->GetMusicVolume(), 1.0f);
+    EXPECT_FLOAT_EQ(Audio->GetMusicFadeVolume(), 1.0f);
 }
 
 // A menu pauses the game: the fade of the music it stops still runs on with the frames, so the next request is heard.
@@ -161,7 +162,7 @@ TEST_F(UIAudioActionTest, MusicFadesOnWhileTheGameIsPaused)
     CGameFramework::Game->ReleasePause(&pauser);
     EXPECT_FALSE(Audio->IsMusicFadingOut());
     EXPECT_EQ(Audio->GetMusicRequests().size(), 1u);
-    EXPECT_FLOAT_EQ(Audio->GetMusicVolume(), 1.0f);
+    EXPECT_FLOAT_EQ(Audio->GetMusicFadeVolume(), 1.0f);
 }
 
 TEST_F(UIAudioActionTest, TheMusicListPlaysTheFirstOfTheHighestPriority)
@@ -199,8 +200,9 @@ TEST_F(UIAudioActionTest, PlaySoundAsksItsSamplePlayerForTheKeyAndPlaysWithoutAP
     ASSERT_NE(sound, nullptr);
     EXPECT_EQ(sound->Key, 60);
     // No sample player: nothing.
+    CPooledSounds pooled(*Audio);
     sound->DoAction();
-    EXPECT_TRUE(Audio->GetStartedSounds().empty());
+    EXPECT_TRUE(pooled.Started().empty());
 
     CSmartPointer<CRecordingNode> node = new CRecordingNode();
     node->Sample = new CResourceObject_AudioData(CString("click"));
@@ -215,19 +217,19 @@ TEST_F(UIAudioActionTest, PlaySoundAsksItsSamplePlayerForTheKeyAndPlaysWithoutAP
         });
     EXPECT_EQ(node->Note, 60);
     EXPECT_EQ(node->Velocity, 1);
-    ASSERT_FALSE(Audio->GetStartedSounds().empty());
-    const auto& played = Audio->GetStartedSounds().back();
-    EXPECT_EQ(played.AudioData.Get(), node->Sample.Get());
+    ASSERT_FALSE(pooled.Started().empty());
+    const SPooledSound played = pooled.Started().back();
+    EXPECT_EQ(played.AudioData, node->Sample.Get());
     EXPECT_FALSE(played.Positioned);
     EXPECT_FLOAT_EQ(played.PitchScale, 1.5f);
     EXPECT_FLOAT_EQ(played.Volume, 0.75f);
     EXPECT_EQ(played.Tag, CString());
 
     // Data that is not static plays nothing.
-    const size_t count = Audio->GetStartedSounds().size();
+    const size_t count = pooled.Started().size();
     node->Sample = new CResourceObject_StreamingAudioData(CString("stream"));
     sound->DoAction();
-    EXPECT_EQ(Audio->GetStartedSounds().size(), count);
+    EXPECT_EQ(pooled.Started().size(), count);
 
     // Read again without "resource", as over a template that had one: no sample player.
     ReadWidget(*button, "<object/>");
@@ -349,11 +351,12 @@ TEST_F(UIAudioActionTest, TheDemosClickLoadsItsSamplePlayerFileAndPlaysItsSoundO
     EXPECT_EQ(click->GetNumChannels(), 1u);
     EXPECT_EQ(click->GetDataSize(), 882u * 2u);
 
+    CPooledSounds pooled(*Audio);
     CaptureStdoutOf([&] { button->OnMouseDown(PointerAt(1, 1)); });
-    ASSERT_EQ(Audio->GetStartedSounds().size(), 1u);
-    EXPECT_EQ(Audio->GetStartedSounds().back().AudioData.Get(), click);
-    EXPECT_GE(Audio->GetStartedSounds().back().PitchScale, 0.95f);
-    EXPECT_LT(Audio->GetStartedSounds().back().PitchScale, 1.05f);
+    ASSERT_EQ(pooled.Started().size(), 1u);
+    EXPECT_EQ(pooled.Started().back().AudioData, click);
+    EXPECT_GE(pooled.Started().back().PitchScale, 0.95f);
+    EXPECT_LT(pooled.Started().back().PitchScale, 1.05f);
     CaptureStdoutOf([&] { button->OnMouseUp(PointerAt(1, 1)); });
-    EXPECT_EQ(Audio->GetStartedSounds().size(), 1u);
+    EXPECT_EQ(pooled.Started().size(), 1u);
 }

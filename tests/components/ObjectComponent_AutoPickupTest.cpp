@@ -14,6 +14,7 @@
 #include "framework/components/ObjectComponent_ParticleSystem.h"
 #include "framework/core/ClassManager.h"
 #include "support/VectorNear.h"
+#include "support/PooledSounds.h"
 
 #include <gtest/gtest.h>
 
@@ -59,8 +60,7 @@ protected:
         Folder.WriteFile("fx/glint.ptx", "<object class='CResourceObject_ParticleSystem'/>");
         Folder.WriteFile("chime.sfx", "<object class='CResourceObject_AudioSamplePlayer'/>");
         Sample = new CResourceObject_AudioData(CString("chime"));
-        std::vector<CGameComponent_AudioSystem::CPositionedSound> taken;
-        Audio()->TakeStartedSounds(taken);
+        Pooled.reset(new CPooledSounds(*Audio()));
     }
     CGameComponent_AudioSystem* Audio() const
     {
@@ -111,12 +111,13 @@ protected:
                 found.push_back(object.Get());
         return found;
     }
-    const std::vector<CGameComponent_AudioSystem::CPositionedSound>& Sounds() const
+    std::vector<SPooledSound> Sounds() const
     {
-        return Audio()->GetStartedSounds();
+        return Pooled->Started();
     }
 
     CSmartPointer<CResourceObject_AudioData> Sample;
+    std::unique_ptr<CPooledSounds> Pooled;
 };
 } // namespace
 
@@ -142,7 +143,7 @@ TEST_F(AutoPickupTest, OnlyAPlayersObjectWithAnInventoryCollectsAndOnlyOnce)
     ASSERT_EQ(effects.size(), 1u);
     ExpectNear(effects[0]->GetPosition(), C3DVector(5, 6, 7));
     ASSERT_EQ(Sounds().size(), 1u);
-    EXPECT_EQ(Sounds()[0].AudioData.Get(), Sample.Get());
+    EXPECT_EQ(Sounds()[0].AudioData, Sample.Get());
     ExpectNear(Sounds()[0].Position, C3DVector(5, 6, 7));
     EXPECT_EQ(Sounds()[0].PitchScale, 1.5f);
     EXPECT_EQ(Sounds()[0].Volume, 0.25f);

@@ -65,7 +65,7 @@ TEST_F(MusicPlayerTest, TheHigherPriorityPlaysInEitherOrderAndEqualOnesKeepTheFi
         high->Activate(false);
         EXPECT_TRUE(Audio->IsMusicFadingOut());
         Audio->Update(1.0f);
-        EXPECT_FLOAT_EQ(Audio->GetMusicVolume(), 0.5f);
+        EXPECT_FLOAT_EQ(Audio->GetMusicFadeVolume(), 0.5f);
         Audio->Update(1.0f);
         EXPECT_EQ(Heard(), "Low") << lowFirst;
         low->Activate(false);

@@ -16,6 +16,7 @@
 #include "framework/graphics/ResourceObject_FlipbookTexture.h"
 #include "framework/graphics/ResourceObject_FlipbookTextureInstance.h"
 #include "framework/graphics/ResourceObject_Material.h"
+#include "support/PooledSounds.h"
 
 #include <gtest/gtest.h>
 
@@ -216,8 +217,7 @@ TEST_F(StreamWeaponTest, AnImmuneFactionGetsTheImpactAndItsSoundButNoDamage)
     CGameComponent* found = nullptr;
     ASSERT_TRUE(Game->GetGameComponent(&found, Class_CGameComponent_AudioSystem));
     auto* audio = static_cast<CGameComponent_AudioSystem*>(found);
-    std::vector<CGameComponent_AudioSystem::CPositionedSound> taken;
-    audio->TakeStartedSounds(taken);
+    CPooledSounds pooled(*audio);
 
     weapon->FireProjectile();
     weapon->Update(0.5f);
@@ -227,8 +227,9 @@ TEST_F(StreamWeaponTest, AnImmuneFactionGetsTheImpactAndItsSoundButNoDamage)
     EXPECT_EQ(HealthOf(crate), 9.0f);
     // Both have health: note 1 each, played where the weapon is.
     EXPECT_EQ(notes, (std::vector<int>{1, 1}));
-    ASSERT_EQ(audio->GetStartedSounds().size(), 2u);
-    EXPECT_EQ(audio->GetStartedSounds()[0].Position, C3DVector());
+    const std::vector<SPooledSound> sounds = pooled.Started();
+    ASSERT_EQ(sounds.size(), 2u);
+    EXPECT_EQ(sounds[0].Position, C3DVector());
 }
 
 TEST_F(StreamWeaponTest, TheImpactColourFollowsTheImpactMaterialsSourceFactor)

@@ -10,6 +10,7 @@
 #include "support/AllocationCounter.h"
 #include "support/StdoutCapture.h"
 #include "support/TempWorkingFolder.h"
+#include "support/PooledSounds.h"
 
 #include <gtest/gtest.h>
 
@@ -408,21 +409,22 @@ TEST_F(SimplePhysics, ANewTouchPlaysTheCollisionSoundOnlyAboveASquaredSpeedOfTen
     } const cases[] = {{C3DVector(1, 3, 0), 0u}, {C3DVector(1, 3, 0.1f), 1u}};
     for (const Case& c : cases)
     {
-        std::vector<CGameComponent_AudioSystem::CPositionedSound> taken;
-        audio->TakeStartedSounds(taken);
+        CPooledSounds pooled(*audio);
         auto* mover = Body<CObjectComponent_SimplePhysics>("<c/>", C3DVector(4, 5, 6), "mover");
         mover->SetCollisionAudioEffect(player.Get());
         mover->SetCurrentVelocity(c.Velocity);
         mover->OnCollision(*other, C3DVector(1, 0, 0));
         // The same touch again is not new.
         mover->OnCollision(*other, C3DVector(1, 0, 0));
-        ASSERT_EQ(audio->GetStartedSounds().size(), c.Sounds);
+        const std::vector<SPooledSound> sounds = pooled.Started();
+        ASSERT_EQ(sounds.size(), c.Sounds);
         if (c.Sounds)
         {
-            const auto& sound = audio->GetStartedSounds()[0];
-            EXPECT_EQ(sound.AudioData.Get(), beep.Get());
+            // The pool does not use the sample player's priority.
+            const SPooledSound& sound = sounds[0];
+            EXPECT_EQ(sound.AudioData, beep.Get());
             EXPECT_EQ(sound.Position, C3DVector(4, 5, 6));
-            EXPECT_EQ(sound.Priority, 100u);
+            EXPECT_TRUE(sound.Positioned);
             EXPECT_EQ(sound.Volume, 1.0f);
         }
     }

@@ -12,6 +12,7 @@
 #include "framework/components/ObjectComponent_ProjectileStreamWeapon.h"
 #include "framework/components/ObjectComponent_ProjectileWeapon.h"
 #include "framework/components/ObjectComponent_Weapon.h"
+#include "support/PooledSounds.h"
 
 #include <gtest/gtest.h>
 
@@ -109,26 +110,23 @@ TEST_F(WeaponTest, AMeleeAttackTakesTheSlotZeroWeaponAndPlaysItsUseSound)
     auto* fists = Attach(*fighter, new CObjectComponent_Weapon(Named("Fists")));
     CSmartPointer<CResourceObject_AudioData> swish(new CResourceObject_AudioData(CString("swish")));
     fists->UseSound = swish.Get();
-    std::vector<CGameComponent_AudioSystem::CPositionedSound> taken;
-    Audio()->TakeStartedSounds(taken);
+    CPooledSounds pooled(*Audio());
 
     CSmartPointer<CWorldObjectAction_MeleeAttack> attack(
         new CWorldObjectAction_MeleeAttack(*fighter, CString("punch"), false, 0.1f, -1.0f, true, true, nullptr));
     attack->Activate();
     EXPECT_EQ(attack->GetWeapon(), fists);
-    ASSERT_EQ(Audio()->GetStartedSounds().size(), 1u);
-    const auto& sound = Audio()->GetStartedSounds()[0];
-    EXPECT_EQ(sound.AudioData.Get(), swish.Get());
-    EXPECT_EQ(sound.Position, C3DVector(3, 4, 5));
-    EXPECT_EQ(sound.Priority, 0u);
+    const std::vector<SPooledSound> sounds = pooled.Take();
+    ASSERT_EQ(sounds.size(), 1u);
+    EXPECT_EQ(sounds[0].AudioData, swish.Get());
+    EXPECT_EQ(sounds[0].Position, C3DVector(3, 4, 5));
 
     // Unarmed: no weapon, no sound.
-    Audio()->TakeStartedSounds(taken);
     CSmartPointer<CWorldObjectAction_MeleeAttack> bare(new CWorldObjectAction_MeleeAttack(
         *NewObject("unarmed"), CString("punch"), false, 0.1f, -1.0f, true, true, nullptr));
     bare->Activate();
     EXPECT_EQ(bare->GetWeapon(), nullptr);
-    EXPECT_TRUE(Audio()->GetStartedSounds().empty());
+    EXPECT_TRUE(pooled.Started().empty());
 }
 
 TEST_F(WeaponTest, AmmunitionFillsTheFirstMatchingWeaponWithinItsMaximum)

@@ -114,7 +114,7 @@ void CObjectComponent_AudioSource::OnActivate()
     if (!SoundSource)
         return;
     if (CGameComponent_AudioSystem* audio = AudioSystem())
-        audio->AddSoundSource(SoundSource.Get(), audio->GetAudioChannel("WorldSFX"));
+        audio->AddSoundSource(*SoundSource, audio->GetAudioChannel("WorldSFX"));
     SoundSource->SetVolume(Volume, 0.0f);
     if (AutoPlay)
         SoundSource->Play();
@@ -126,7 +126,7 @@ void CObjectComponent_AudioSource::OnDeactivate()
         return;
     Stop();
     if (CGameComponent_AudioSystem* audio = AudioSystem())
-        audio->RemoveSoundSource(SoundSource.Get());
+        audio->RemoveSoundSource(*SoundSource);
 }
 
 void CObjectComponent_AudioSource::OnOwnerMove()
@@ -247,12 +247,12 @@ void CObjectComponent_AudioSource::InitAudioObject()
     CGameComponent_AudioSystem* audio = IsActive() ? AudioSystem() : nullptr;
     // A replacement made while active takes the place of the one before: on the channel, looping and at the owner.
     if (SoundSource && audio)
-        audio->RemoveSoundSource(SoundSource.Get());
+        audio->RemoveSoundSource(*SoundSource);
     SoundSource = source;
     if (!IsActive())
         return;
     if (audio)
-        audio->AddSoundSource(source, audio->GetAudioChannel("WorldSFX"));
+        audio->AddSoundSource(*source, audio->GetAudioChannel("WorldSFX"));
     source->SetLooping(Looping);
     OnOwnerMove();
 }
