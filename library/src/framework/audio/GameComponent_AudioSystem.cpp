@@ -1,6 +1,7 @@
 #include "framework/audio/GameComponent_AudioSystem.h"
 
 #include "Platform/Platform_Blackberry/ClientAudioSystem.h"
+#include "framework/audio/AudioListener.h"
 #include "framework/audio/ResourceObject_AudioData.h"
 #include "framework/audio/ResourceObject_StreamingAudioData.h"
 #include "framework/core/LogOutput.h"
@@ -181,8 +182,9 @@ void CGameComponent_AudioSystem::RemoveSoundSource(CAudioObject_SoundSource* sou
 void CGameComponent_AudioSystem::Update(float dt)
 {
     CGameComponent::Update(dt);
+    const CAudioListener listener;
     for (const CSmartPointer<CAudioObject_Channel>& channel : Channels)
-        channel->Update(dt);
+        channel->Update(dt, listener);
     if (MusicRequests.empty() || !MusicRequests.front().Stopping)
         return;
     MusicVolume = std::max(0.0f, MusicVolume + MusicFadeRate * dt);
