@@ -4,7 +4,6 @@
 
 #include "framework/audio/AudioObject_Channel.h"
 #include "framework/audio/AudioObject_SoundSource_StreamingBuffer.h"
-#include "framework/audio/GameComponent_AudioSystem.h"
 #include "support/LogLines.h"
 
 #include <gtest/gtest.h>
@@ -91,34 +90,4 @@ TEST(AudioObject_Channel, ItsUpdateCarriesOnItsSourcesFadesAndScalesWhatTheyAreH
     channel->Update(1.0f);
     EXPECT_FLOAT_EQ(inside->GetVolume(), 0.0f);
     EXPECT_FALSE(inside->IsFading());
-}
-
-TEST(GameComponent_AudioSystem, SourcesGoToTheNamedChannelOrTheDefaultEffectsOneAndComeOutOfAny)
-{
-    CGameComponent_AudioSystem audio(Name("AudioSystem"));
-    CAudioObject_Channel* world = audio.GetAudioChannel("WorldSFX");
-    CAudioObject_Channel* effects = audio.GetAudioChannel("DefaultSFX");
-    ASSERT_NE(world, nullptr);
-    ASSERT_NE(effects, nullptr);
-    CSmartPointer<CAudioObject_SoundSource_Buffer> placed(
-        new CAudioObject_SoundSource_StreamingBuffer(Name("placed")));
-    CSmartPointer<CAudioObject_SoundSource> unplaced = NewSource("unplaced");
-
-    audio.AddSoundSource(placed.Get(), world);
-    audio.AddSoundSource(unplaced.Get(), nullptr);
-    audio.AddSoundSource(nullptr, world);
-    EXPECT_EQ(world->GetSoundSources(), std::vector<CAudioObject_SoundSource*>{placed.Get()});
-    EXPECT_EQ(effects->GetSoundSources(), std::vector<CAudioObject_SoundSource*>{unplaced.Get()});
-
-    // The system's update reaches the sources through their channels.
-    placed->SetVolume(0.0f, 0.5f);
-    audio.Update(0.25f);
-    EXPECT_FLOAT_EQ(placed->GetVolume(), 0.5f);
-
-    audio.RemoveSoundSource(placed.Get());
-    audio.RemoveSoundSource(unplaced.Get());
-    audio.RemoveSoundSource(nullptr);
-    EXPECT_TRUE(world->GetSoundSources().empty());
-    EXPECT_TRUE(effects->GetSoundSources().empty());
-    EXPECT_EQ(placed->GetParentChannel(), nullptr);
 }

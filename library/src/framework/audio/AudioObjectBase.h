@@ -1,7 +1,11 @@
 #pragma once
-// Registered and creatable by name already; what the class does comes with its subsystem.
+// Base of every audio object: a named object updated once per frame with the listener. Its lock is recursive, since
+// an update re-enters it through SetVolume, OnFadedOut and Stop.
 
+#include "Platform/Platform_Blackberry/ThreadCriticalSection.h"
 #include "framework/core/ObjectBase.h"
+
+class CAudioListener;
 
 class CAudioObjectBase : public CObjectBase
 {
@@ -9,6 +13,11 @@ public:
     DECLARE_OBJECT_CLASS()
 
     explicit CAudioObjectBase(const CIndexedString& name) : CObjectBase(name) {}
+
+    virtual void Update(float dt, const CAudioListener& listener) = 0;
+
+protected:
+    mutable CThreadCriticalSection AudioLock;
 };
 
 DECLARE_OBJECT_CLASS_RECORD(CAudioObjectBase)

@@ -6,65 +6,101 @@
 
 // The class record is built by the central registration unit.
 
-CAudioObject_Channel::~CAudioObject_Channel()
+typedef CThreadCriticalSection::CScopedLock CLock;
+
+namespace
 {
-    for (const CWeakPointer<CAudioObject_SoundSource>& source : Sources)
-        if (source)
-            source->SetParentChannel(nullptr);
+CAudioObject_Channel* AsChannel(CAudioObject_SoundSource* source)
+{
+    return source && source->GetClass().IsA(Class_CAudioObject_Channel) ? static_cast<CAudioObject_Channel*>(source)
+                                                                         : nullptr;
 }
+
+// Whether the object is the root or lies anywhere below it. The tree never loops, so the walk ends.
+bool InSubtree(CAudioObject_SoundSource& root, const CAudioObject_SoundSource& object)
+{
+    if (&root == &object)
+        return true;
+    CAudioObject_Channel* channel = AsChannel(&root);
+    if (!channel)
+        return false;
+    for (CAudioObject_SoundSource* child : channel->GetSoundSources())
+        if (InSubtree(*child, object))
+            return true;
+    return false;
+}
+} // namespace
 
 void CAudioObject_Channel::AddSoundSource(CAudioObject_SoundSource& source)
 {
-    if (dynamic_cast<CAudioObject_Channel*>(&source))
+    if (InSubtree(source, *this))
     {
-        CLogOutput::Printf("WARNING: channel '%s' cannot hold the channel '%s'\n", GetName().GetString().c_str(),
+        CLogOutput::Printf("WARNING: channel '%s' cannot hold '%s', which holds it\n", GetName().GetString().c_str(),
                            source.GetName().GetString().c_str());
         return;
     }
-    if (HasSoundSource(source))
-        return;
-    if (auto* previous = dynamic_cast<CAudioObject_Channel*>(source.GetParentChannel()))
-        previous->RemoveSoundSource(source);
-    Sources.push_back(&source);
+    Children.push_back(&source);
     source.SetParentChannel(this);
 }
 
 void CAudioObject_Channel::RemoveSoundSource(CAudioObject_SoundSource& source)
 {
-    const auto found = std::find_if(Sources.begin(), Sources.end(), [&](const CWeakPointer<CAudioObject_SoundSource>& held) {
-        return held.Get() == &source;
-    });
-    if (found == Sources.end())
+    const auto found = std::find_if(Children.begin(), Children.end(),
+                                    [&](const CSmartPointer<CAudioObject_SoundSource>& child) { return child.Get() == &source; });
+    if (found == Children.end())
         return;
-    Sources.erase(found);
-    source.SetParentChannel(nullptr);
-}
-
-bool CAudioObject_Channel::HasSoundSource(const CAudioObject_SoundSource& source) const
-{
-    return std::any_of(Sources.begin(), Sources.end(),
-                       [&](const CWeakPointer<CAudioObject_SoundSource>& held) { return held.Get() == &source; });
+    // The reference may be the source's last: it goes once it is out of the list.
+    CSmartPointer<CAudioObject_SoundSource> removed = *found;
+    Children.erase(found);
 }
 
 std::vector<CAudioObject_SoundSource*> CAudioObject_Channel::GetSoundSources() const
 {
-    std::vector<CAudioObject_SoundSource*> live;
-    for (const CWeakPointer<CAudioObject_SoundSource>& source : Sources)
-        if (source)
-            live.push_back(source.Get());
-    return live;
+    std::vector<CAudioObject_SoundSource*> children;
+    children.reserve(Children.size());
+    for (const CSmartPointer<CAudioObject_SoundSource>& child : Children)
+        children.push_back(child.Get());
+    return children;
 }
 
-void CAudioObject_Channel::Update(float dt)
+CAudioObject_SoundSource* CAudioObject_Channel::GetChild(const CString& name) const
 {
-    CAudioObject_SoundSource::Update(dt);
-    Sources.erase(std::remove_if(Sources.begin(), Sources.end(),
-                                 [](const CWeakPointer<CAudioObject_SoundSource>& held) { return !held; }),
-                  Sources.end());
-    // Over a copy: the list stays valid whatever an update adds or removes. No smart pointer is taken, since one
-    // that let go last would delete a source nobody else owns.
-    const std::vector<CWeakPointer<CAudioObject_SoundSource>> sources = Sources;
-    for (const CWeakPointer<CAudioObject_SoundSource>& source : sources)
-        if (source)
-            source->Update(dt);
+    for (const CSmartPointer<CAudioObject_SoundSource>& child : Children)
+    {
+        if (child->GetName().GetString() == name)
+            return child.Get();
+        if (CAudioObject_Channel* channel = AsChannel(child.Get()))
+            if (CAudioObject_SoundSource* found = channel->GetChild(name))
+                return found;
+    }
+    return nullptr;
+}
+
+void CAudioObject_Channel::SetVolume(float volume, float time)
+{
+    CLock lock(AudioLock);
+    CAudioObject_SoundSource::SetVolume(volume, 0.0f);
+    // By index, holding each child: a child's call may add to the list or take itself out of it.
+    for (size_t i = 0; i < Children.size(); ++i)
+    {
+        const CSmartPointer<CAudioObject_SoundSource> child = Children[i];
+        child->SetVolume(child->GetVolume(), time);
+    }
+}
+
+void CAudioObject_Channel::Update(float dt, const CAudioListener& listener)
+{
+    CLock lock(AudioLock);
+    CAudioObject_SoundSource::Update(dt, listener);
+    float loudest = 0.0f;
+    for (size_t i = 0; i < Children.size(); ++i)
+    {
+        const CSmartPointer<CAudioObject_SoundSource> child = Children[i];
+        child->Update(dt, listener);
+        loudest = std::max(loudest, child->Get3DAttenuation() * child->GetVolume());
+    }
+    // Below 1 the factors keep what they last were.
+    if (loudest > 1.0f)
+        for (const CSmartPointer<CAudioObject_SoundSource>& child : Children)
+            child->SetNormalisationFactor(1.0f / loudest);
 }

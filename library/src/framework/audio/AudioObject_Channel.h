@@ -1,6 +1,6 @@
 #pragma once
-// A named channel of the audio system's tree: a sound source whose volume its sources follow. Its Update carries on
-// its own fade and then its sources'.
+// A channel: a sound source that owns child sources (channels among them, so channels form a tree), passes its updates
+// and volume down to them and keeps the loudest child at 1.
 
 #include "framework/audio/AudioObject_SoundSource.h"
 
@@ -12,21 +12,24 @@ public:
     DECLARE_OBJECT_CLASS()
 
     explicit CAudioObject_Channel(const CIndexedString& name) : CAudioObject_SoundSource(name) {}
-    ~CAudioObject_Channel() override;
 
-    // Takes the source out of any other channel first; adding it again changes nothing. The channel does not keep
-    // the source alive: one that dies leaves it. A channel is refused (reported): channels do not nest.
+    // Appends a reference (a source already there is added again) and becomes its parent. A channel that holds this
+    // one, or this one itself, is refused with a warning: the tree would loop.
     void AddSoundSource(CAudioObject_SoundSource& source);
-    // Nothing for a source that is not in this channel.
+    // Drops the first reference to the source, keeping the others' order; the source's parent stays.
     void RemoveSoundSource(CAudioObject_SoundSource& source);
-    bool HasSoundSource(const CAudioObject_SoundSource& source) const;
-    // The live sources, in the order they were added.
+    // The children in order, a source added twice listed twice.
     std::vector<CAudioObject_SoundSource*> GetSoundSources() const;
+    // Depth-first over the subtree, children in order: the first whose name is the text; null when none is.
+    CAudioObject_SoundSource* GetChild(const CString& name) const;
 
-    void Update(float dt) override;
+    // Sets its own volume at once, then re-applies each child's volume with the time, so their voices follow.
+    void SetVolume(float volume, float time) override;
+    // Its own update, then each child's; when the loudest child is above 1 every child is scaled down to it.
+    void Update(float dt, const CAudioListener& listener) override;
 
 private:
-    std::vector<CWeakPointer<CAudioObject_SoundSource>> Sources;
+    std::vector<CSmartPointer<CAudioObject_SoundSource>> Children;
 };
 
 DECLARE_OBJECT_CLASS_RECORD(CAudioObject_Channel)

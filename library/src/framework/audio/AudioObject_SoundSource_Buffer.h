@@ -1,69 +1,68 @@
 #pragma once
-// A sound source that plays one audio data resource of its kind: whole static data through a voice of the mixer, or
-// streaming data. It remembers what it was asked (playing, paused, looping, pitch, position), and its voice follows
-// its volume times its channel's.
+// A sound source that drives one voice of the platform's mixer. Its playing state is its voice's: Play starts only a
+// voice with a buffer, and Stop (or the end of a non-looping sound) leaves the voice without one, so a stopped source
+// plays again only after its data is bound again.
 
 #include "framework/audio/AudioObject_SoundSource.h"
 #include "framework/audio/ResourceObject_AudioDataBase.h"
-#include "framework/math/Vector.h"
+
+class CAudioSourceHandle;
 
 class CAudioObject_SoundSource_Buffer : public CAudioObject_SoundSource
 {
 public:
     DECLARE_OBJECT_CLASS()
 
-    explicit CAudioObject_SoundSource_Buffer(const CIndexedString& name) : CAudioObject_SoundSource(name) {}
+    // Named "CAudioObject_SoundSource_<n>" whatever the name given; takes a voice from the platform's audio client.
+    explicit CAudioObject_SoundSource_Buffer(const CIndexedString& name);
+    // Gives the voice back.
+    ~CAudioObject_SoundSource_Buffer() override;
 
-    // From the beginning, or on from where a pause left it.
+    CAudioObject_SoundSource_Buffer(const CAudioObject_SoundSource_Buffer&) = delete;
+    CAudioObject_SoundSource_Buffer& operator=(const CAudioObject_SoundSource_Buffer&) = delete;
+
+    // The source's update; a changed pitch scale then reaches the voice.
+    void Update(float dt, const CAudioListener& listener) override;
+    // The source's volume, then the absolute volume to the voice.
+    void SetVolume(float volume, float time) override;
+    void Set3DPosition(const C3DVector& position) override;
+    void Set3DVelocity(const C3DVector& velocity) override;
+    // Stops when the fade was a fade-out.
+    void OnFadedOut() override;
+
+    // Starts the voice (looping, at the pitch scale) when it has a buffer; it then takes the absolute volume.
     virtual void Play();
+    // The voice stops and lets its buffer go.
     virtual void Stop();
-    // Back to the beginning: a playing source starts again, a paused one becomes stopped.
+    // No effect on this platform.
     virtual void Rewind();
-    // Only a playing source pauses.
     virtual void Pause();
-
-    bool IsPlaying() const { return State == State_Playing; }
-    bool IsPaused() const { return State == State_Paused; }
-
-    // Stops the source first. Data of another kind, or none, leaves it without data.
-    void SetAudioResource(CResourceObject_AudioDataBase* data);
-    CResourceObject_AudioDataBase* GetAudioResource() const { return AudioResource.Get(); }
-
     // Reaches the voice at the next Play.
-    void SetLooping(bool looping) { Looping = looping; }
-    bool IsLooping() const { return Looping; }
-    // A scale that is not finite or is negative cannot be played and is ignored.
+    virtual void SetLooping(bool looping);
+    virtual CResourceObject_AudioDataBase* GetAudioResource() const = 0;
+
+    // Reaches the voice at the next update. A scale that is not finite or is negative cannot be played: ignored.
     void SetPitchScale(float scale);
     float GetPitchScale() const { return PitchScale; }
-    void Set3DPosition(const C3DVector& position) { Position = position; }
-    const C3DVector& Get3DPosition() const { return Position; }
+    bool IsLooping() const { return Looping; }
+    // The voice's state.
+    bool IsPlaying() const;
 
-    void SetVolume(float volume, float fadeTime) override;
-    void Update(float dt) override;
+    // The voice; a missing one is reported and null returned.
+    CAudioSourceHandle* GetHandle() const;
 
 protected:
-    // Whether the data is of the kind this source plays.
-    virtual bool IsOwnKind(const CResourceObject_AudioDataBase& data) const = 0;
-    // What the kind does with its voice; each follows the change of state.
-    virtual void StartVoice(bool /*resume*/) {}
-    virtual void StopVoice() {}
-    virtual void PauseVoice() {}
-    // Volume and pitch to the voice.
-    virtual void ApplyToVoice() {}
+    // Gives the voice back and takes a new one.
+    void ReplaceVoice();
+    // Off the mixer and deleted; the source then has none.
+    void GiveVoiceBack();
+
+    CAudioSourceHandle* ClientSourceHandle = nullptr;
+    bool Looping = true;
 
 private:
-    enum EState
-    {
-        State_Stopped,
-        State_Playing,
-        State_Paused
-    };
-
-    CSmartPointer<CResourceObject_AudioDataBase> AudioResource;
-    EState State = State_Stopped;
-    bool Looping = false;
     float PitchScale = 1.0f;
-    C3DVector Position;
+    bool PitchChanged = false;
 };
 
 DECLARE_OBJECT_CLASS_RECORD(CAudioObject_SoundSource_Buffer)

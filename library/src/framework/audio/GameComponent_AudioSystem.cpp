@@ -365,7 +365,7 @@ void CGameComponent_AudioSystem::RemoveSoundSource(CAudioObject_SoundSource& sou
             channel->RemoveSoundSource(source);
             return;
         }
-        for (CAudioObject_SoundSource* child : channel->GetChildren())
+        for (CAudioObject_SoundSource* child : channel->GetSoundSources())
             if (child == parent)
             {
                 parent->RemoveSoundSource(source);
@@ -385,7 +385,7 @@ void CGameComponent_AudioSystem::SetListenerViewport(CViewport* viewport)
 void CGameComponent_AudioSystem::SetListenerPosition(const C3DVector& position)
 {
     CThreadCriticalSection::CScopedLock lock(Lock);
-    Listener.Position = position;
+    Listener.SetPosition(position);
     if (PlatformPlacesSounds)
         CClientAudioSystem::Get()->SetListenerPosition(position.X, position.Y, position.Z);
 }

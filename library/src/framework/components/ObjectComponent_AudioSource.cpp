@@ -231,7 +231,10 @@ void CObjectComponent_AudioSource::SetAudioData(CResourceObject_AudioDataBase* d
     if (!SoundSource)
         return;
     // The source takes only data of its own kind; anything else leaves it without data.
-    SoundSource->SetAudioResource(data);
+    if (auto* source = dynamic_cast<CAudioObject_SoundSource_StaticBuffer*>(SoundSource.Get()))
+        source->SetAudioResource(dynamic_cast<CResourceObject_AudioData*>(data));
+    else if (auto* source = dynamic_cast<CAudioObject_SoundSource_StreamingBuffer*>(SoundSource.Get()))
+        source->SetAudioResource(dynamic_cast<CResourceObject_StreamingAudioData*>(data));
 }
 
 void CObjectComponent_AudioSource::InitAudioObject()

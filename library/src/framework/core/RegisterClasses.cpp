@@ -118,6 +118,7 @@
 #include "framework/audio/AudioObject_SoundSource_Buffer.h"
 #include "framework/audio/AudioObject_SoundSource_StaticBuffer.h"
 #include "framework/audio/AudioObject_SoundSource_StreamingBuffer.h"
+#include "framework/audio/AudioObject_SoundSource_OSFileStreaming.h"
 #include "framework/audio/AudioSamplerPlaybackNode_KeyRanges.h"
 #include "framework/audio/AudioSamplerPlaybackNode_Mixer.h"
 #include "framework/audio/AudioSamplerPlaybackNode_PitchScaleFromNote.h"
@@ -1022,6 +1023,7 @@ static CClassHolder ClassHolderCObjectComponent_Billboard(Class_CObjectComponent
 static CClassHolder ClassHolderCPixelShaderTechnique_Programmable(Class_CPixelShaderTechnique_Programmable);
 static CClassHolder ClassHolderCAudioObject_SoundSource_StaticBuffer(Class_CAudioObject_SoundSource_StaticBuffer);
 static CClassHolder ClassHolderCAudioObject_SoundSource_StreamingBuffer(Class_CAudioObject_SoundSource_StreamingBuffer);
+static CClassHolder ClassHolderCAudioObject_SoundSource_OSFileStreaming(Class_CAudioObject_SoundSource_OSFileStreaming);
 static CClassHolder ClassHolderCResourceObject_AudioSamplePlayer(Class_CResourceObject_AudioSamplePlayer);
 static CClassHolder ClassHolderCAudioSamplerPlaybackNode_Mixer(Class_CAudioSamplerPlaybackNode_Mixer);
 static CClassHolder ClassHolderCAudioSamplerPlaybackNode_Sample(Class_CAudioSamplerPlaybackNode_Sample);

@@ -92,14 +92,14 @@ TEST_F(AudioSystemTest, BuildsTheStandardChannelTreeWithItsPoolsAndMusicSourcesA
         sfxPool.push_back(Audio->GetSFXPoolSource(i));
     }
     EXPECT_EQ(Audio->GetUIPoolSource(CGameComponent_AudioSystem::PoolSize), nullptr);
-    EXPECT_EQ(ui->GetChildren(), uiPool);
+    EXPECT_EQ(ui->GetSoundSources(), uiPool);
     sfxPool.insert(sfxPool.begin(), world);
-    EXPECT_EQ(sfx->GetChildren(), sfxPool);
+    EXPECT_EQ(sfx->GetSoundSources(), sfxPool);
     EXPECT_EQ(world->GetParentChannel(), sfx);
-    EXPECT_TRUE(world->GetChildren().empty());
+    EXPECT_TRUE(world->GetSoundSources().empty());
     const std::vector<CAudioObject_SoundSource*> musicSources = {Audio->GetMusicSource(0), Audio->GetMusicSource(1),
                                                                  Audio->GetOSFileMusicSource()};
-    EXPECT_EQ(music->GetChildren(), musicSources);
+    EXPECT_EQ(music->GetSoundSources(), musicSources);
     EXPECT_TRUE(Audio->GetMusicSource(0)->IsLooping());
     EXPECT_TRUE(Audio->GetMusicSource(1)->IsLooping());
 
@@ -143,14 +143,14 @@ TEST_F(AudioSystemTest, ASourceAddedToWorldSFXIsUpdatedUntilRemovedAndANullChann
     CSmartPointer<CAudioObject_SoundSource> unplaced(new CAudioObject_SoundSource(Name("unplaced")));
     Audio->AddSoundSource(*placed, world);
     Audio->AddSoundSource(*unplaced, nullptr);
-    EXPECT_EQ(world->GetChildren(), std::vector<CAudioObject_SoundSource*>{placed.Get()});
+    EXPECT_EQ(world->GetSoundSources(), std::vector<CAudioObject_SoundSource*>{placed.Get()});
     EXPECT_EQ(unplaced->GetParentChannel(), Audio->GetAudioChannel("DefaultSFX"));
 
     placed->SetVolume(0.0f, 1.0f);
     Audio->Update(0.25f);
     EXPECT_FLOAT_EQ(placed->GetVolume(), 0.75f);
     Audio->RemoveSoundSource(*placed);
-    EXPECT_TRUE(world->GetChildren().empty());
+    EXPECT_TRUE(world->GetSoundSources().empty());
     Audio->Update(0.25f);
     EXPECT_FLOAT_EQ(placed->GetVolume(), 0.75f);
 
@@ -158,7 +158,7 @@ TEST_F(AudioSystemTest, ASourceAddedToWorldSFXIsUpdatedUntilRemovedAndANullChann
     CSmartPointer<CAudioObject_Channel> outside(new CAudioObject_Channel(Name("Outside")));
     outside->AddSoundSource(*placed);
     Audio->RemoveSoundSource(*placed);
-    EXPECT_EQ(outside->GetChildren(), std::vector<CAudioObject_SoundSource*>{placed.Get()});
+    EXPECT_EQ(outside->GetSoundSources(), std::vector<CAudioObject_SoundSource*>{placed.Get()});
 }
 
 TEST_F(AudioSystemTest, NinePlaySoundsUseThePoolEntriesInTurnAndTheNinthTakesOverTheFirst)
@@ -298,7 +298,7 @@ TEST_F(AudioSystemTest, TheListenerTakesTheViewOfItsViewportAfterTheChannelsUpda
     // No viewport "player0": the listener stays where it was put.
     Audio->SetListenerPosition(C3DVector(600, 0, 0));
     Audio->Update(0.0f);
-    EXPECT_EQ(Audio->GetListener().Position, C3DVector(600, 0, 0));
+    EXPECT_EQ(Audio->GetListener().GetPosition(), C3DVector(600, 0, 0));
     EXPECT_FLOAT_EQ(placed->Get3DAttenuation(), 0.5f);
 
     CSmartPointer<CViewport> viewport(new CViewport());
@@ -307,7 +307,7 @@ TEST_F(AudioSystemTest, TheListenerTakesTheViewOfItsViewportAfterTheChannelsUpda
     Game->ViewManager->AddViewport(viewport.Get());
     Audio->Update(0.0f);
     EXPECT_EQ(Audio->GetListenerViewport(), viewport.Get());
-    EXPECT_EQ(Audio->GetListener().Position, C3DVector(300, 50, 0));
+    EXPECT_EQ(Audio->GetListener().GetPosition(), C3DVector(300, 50, 0));
     // The channels were updated with the listener of the frame before.
     EXPECT_FLOAT_EQ(placed->Get3DAttenuation(), 0.5f);
     Audio->Update(0.0f);
@@ -317,7 +317,7 @@ TEST_F(AudioSystemTest, TheListenerTakesTheViewOfItsViewportAfterTheChannelsUpda
     Game->ViewManager->RemoveViewport(*viewport);
     viewport = nullptr;
     Audio->Update(0.0f);
-    EXPECT_EQ(Audio->GetListener().Position, C3DVector(300, 50, 0));
+    EXPECT_EQ(Audio->GetListener().GetPosition(), C3DVector(300, 50, 0));
 }
 
 TEST_F(AudioSystemTest, TheListenerViewportNameIsReadAndWritten)
@@ -339,6 +339,6 @@ TEST_F(AudioSystemTest, TheListenerViewportNameIsReadAndWritten)
     viewport->GetClientView().SetPosition(C3DVector(1, 2, 3));
     Game->ViewManager->AddViewport(viewport.Get());
     Audio->Update(0.0f);
-    EXPECT_EQ(Audio->GetListener().Position, C3DVector(1, 2, 3));
+    EXPECT_EQ(Audio->GetListener().GetPosition(), C3DVector(1, 2, 3));
     Game->ViewManager->RemoveViewport(*viewport);
 }
