@@ -175,6 +175,20 @@ std::vector<float> Piano()
     return out;
 }
 
+// Wind in far-off pines: a hiss over a rumble that swells and falls once round the loop.
+std::vector<float> Wind()
+{
+    std::vector<float> out = Silence(4.2);
+    CNoise noise(7);
+    AddLowNoise(out, noise, 0.03f, 1.0f, 0.0f);
+    AddLowNoise(out, noise, 0.25f, 0.25f, 0.0f);
+    MakeLoop(out, size_t(0.2 * Rate));
+    for (size_t i = 0; i < out.size(); ++i)
+        out[i] *= 0.7f + 0.3f * float(std::sin(2.0 * M_PI * double(i) / double(out.size())));
+    Normalise(out, 0.6f);
+    return out;
+}
+
 std::string Sample(const std::string& sound, int index)
 {
     return "    <Input index=\"" + std::to_string(index) + "\">\n      <object class=\"CAudioSamplerPlaybackNode_Sample\" resource=\"" +
@@ -221,7 +235,8 @@ int main(int argc, char** argv)
         const char* Name;
         std::vector<float> Samples;
     } sounds[] = {{"engine", Engine()},       {"road", RoadNoise()},       {"thud", Thud()},  {"crash", Crash()},
-                  {"explosion", Explosion()}, {"iceshatter", IceShatter()}, {"piano", Piano()}};
+                  {"explosion", Explosion()}, {"iceshatter", IceShatter()}, {"piano", Piano()},
+                  {"wind", Wind()}};
     bool ok = true;
     for (const auto& sound : sounds)
         ok = WriteOggVorbis((folder + sound.Name + ".ogg").c_str(), sound.Samples, Rate, 0.2f) && ok;
@@ -248,6 +263,8 @@ int main(int argc, char** argv)
              "    <Input index=\"1\">\n      <object class=\"CAudioSamplerPlaybackNode_PitchScaleFromNote\" base=\"81\"/>\n"
              "    </Input>\n    <Input index=\"2\">\n"
              "      <object class=\"CAudioSamplerPlaybackNode_VolumeFromVelocity\"/>\n    </Input>\n  </object>\n"},
+        {"wind", "Wind in the far pines, a loop the clearing's ambience plays in the world.",
+         "  <object class=\"CAudioSamplerPlaybackNode_Sample\" resource=\"" + std::string(SoundsPath) + "wind.ogg\"/>\n"},
         {"click", "The buttons' click (democlick makes click.ogg), a little higher or lower each time.",
          MixerGraph("click", "<object class=\"CAudioSamplerPlaybackNode_RandomPitchScale\" min=\"0.95\" max=\"1.05\"/>")},
     };

@@ -96,6 +96,9 @@ TEST_F(DemoSounds, EachSamplePlayerChoosesItsGeneratedSoundAsItsGraphSays)
              EXPECT_GE(d.PitchScale, 0.95f);
              EXPECT_LT(d.PitchScale, 1.05f);
          }},
+        // The clearing's far wind: the loop as recorded.
+        {"wind", "wind", 0, 128, [](CProperties&) {},
+         [](const CAudioSamplePlaybackData& d) { EXPECT_FLOAT_EQ(d.PitchScale, 1.0f); }},
         // A picked-up item ticks as the buttons do, at the recorded pitch.
         {"pickup", "click", 0, 128, [](CProperties&) {},
          [](const CAudioSamplePlaybackData& d) { EXPECT_FLOAT_EQ(d.PitchScale, 1.0f); }},

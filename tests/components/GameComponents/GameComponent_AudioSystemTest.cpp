@@ -5,7 +5,6 @@
 #include "audio/AudioSamples.h"
 #include "framework/audio/AudioSourceHandle.h"
 #include "framework/audio/GameComponent_AudioSystem.h"
-#include "framework/audio/ResourceObject_AudioSamplePlayer.h"
 #include "framework/components/GameComponents/GameComponent_ViewManager.h"
 #include "framework/components/GameComponents/Viewport.h"
 #include "framework/core/Property.h"
@@ -190,18 +189,16 @@ TEST_F(AudioSystemTest, NinePlaySoundsUseThePoolEntriesInTurnAndTheNinthTakesOve
 TEST_F(AudioSystemTest, OnlyDataOfExactlyTheStaticClassPlays)
 {
     CSmartPointer<CResourceObject_StreamingAudioData> streamed(NewStreamingSample("streamed"));
-    CSmartPointer<CResourceObject_AudioSamplePlayer> player(new CResourceObject_AudioSamplePlayer(CString("player")));
-    for (CResourceObject_AudioDataBase* data :
-         {static_cast<CResourceObject_AudioDataBase*>(streamed.Get()),
-          static_cast<CResourceObject_AudioDataBase*>(nullptr)})
+    CSmartPointer<CResourceObject_AudioDataBase> plain(new CResourceObject_AudioDataBase(CString("plain")));
+    for (CResourceObject_AudioDataBase* data : {static_cast<CResourceObject_AudioDataBase*>(streamed.Get()),
+                                                plain.Get(), static_cast<CResourceObject_AudioDataBase*>(nullptr)})
     {
         Audio->PlaySound(data, true, 1.0f, 1.0f, CString("x"));
         Audio->PlaySound(data, C3DVector(1, 2, 3), 0, 1.0f, 1.0f, CString("x"));
     }
-    Audio->PlaySound(reinterpret_cast<CResourceObject_AudioDataBase*>(0) , true, 1.0f, 1.0f, CString("x"));
     EXPECT_EQ(Audio->GetRotationIndex(), 0u);
     EXPECT_EQ(Audio->GetSFXPoolSource(0)->GetAudioResource(), nullptr);
-    (void)player;
+    EXPECT_FALSE(Audio->GetSFXPoolSource(0)->Is3D());
 }
 
 TEST_F(AudioSystemTest, StopNamedSoundStopsEveryPooledSourceOfTheTagAndNothingElse)

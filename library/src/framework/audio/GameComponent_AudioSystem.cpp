@@ -10,9 +10,12 @@
 #include "framework/core/PropertyTree.h"
 #include "framework/game/GameFramework.h"
 #include "framework/io/XmlElement.h"
+#include "framework/threads/Thread.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
+#include <thread>
 
 // The class record is built by the central registration unit.
 
@@ -92,6 +95,13 @@ CGameComponent_AudioSystem::CGameComponent_AudioSystem(const CIndexedString&)
 
 CGameComponent_AudioSystem::~CGameComponent_AudioSystem()
 {
+    if (WorkerThread)
+    {
+        WorkerThread->Exit();
+        WorkerThread->WaitForExit();
+        delete WorkerThread;
+        WorkerThread = nullptr;
+    }
     if (PlayingFile != CFile::NonExistant)
         CClientAudioSystem::Get()->StopHardwareStreaming();
     ListenerViewport = nullptr;
@@ -458,6 +468,13 @@ void CGameComponent_AudioSystem::Update(float dt)
     }
     UpdateListener();
     UpdateMusic(dt);
+}
+
+unsigned long CGameComponent_AudioSystem::ThreadUpdate(CThread&, void*)
+{
+    CClientAudioSystem::Get()->ProcessStreamingAudio();
+    std::this_thread::sleep_for(std::chrono::milliseconds(30));
+    return 0;
 }
 
 void CGameComponent_AudioSystem::UpdateMusic(float dt)

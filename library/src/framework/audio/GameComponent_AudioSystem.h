@@ -20,6 +20,7 @@
 #include <vector>
 
 class CProperty;
+class CThread;
 class CResourceObject_AudioDataBase;
 class CResourceObject_StreamingAudioData;
 class CViewport;
@@ -127,6 +128,10 @@ public:
     void Update(float dt) override;
     bool UpdateWhenPaused() const override { return true; }
 
+    // The body of a worker thread for platforms that stream audio on a thread of their own: streams, then waits
+    // 30 ms. This platform streams in Update and never starts one.
+    static unsigned long ThreadUpdate(CThread& thread, void* data);
+
 private:
     CAudioObject_SoundSource_StaticBuffer* NextPoolSource();
     void UpdateListener();
@@ -158,6 +163,8 @@ private:
     // WorldSFX is below DefaultSFX, not here.
     std::vector<CSmartPointer<CAudioObject_Channel>> TopLevelChannels;
     CThreadCriticalSection Lock;
+    // Never started here; asked to exit on destruction when it is.
+    CThread* WorkerThread = nullptr;
     unsigned RotationIndex = 0;
     CWeakPointer<CViewport> ListenerViewport;
     CString ListenerViewportName = "player0";

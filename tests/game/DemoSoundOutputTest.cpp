@@ -1,0 +1,139 @@
+// The demo run headless as the README run goes, with SDL's "disk" audio driver: a sound the audio system plays while
+// the program runs lands in the driver's file as raw signed 16-bit mono samples.
+#include "Platform/Platform_Blackberry/ClientAudioSystem.h"
+#include "Platform/Platform_Blackberry/PlatformMain.h"
+#include "Platform/host/HostEventQueue.h"
+#include "Platform/host/HostEventScript.h"
+#include "Platform/host/HostRandomSeed.h"
+#include "audio/AudioSamples.h"
+#include "framework/audio/AudioSourceHandle.h"
+#include "framework/audio/GameComponent_AudioSystem.h"
+#include "framework/game/Application.h"
+#include "framework/game/GameFramework.h"
+#include "support/ProbedApplication.h"
+#include "support/StdoutCapture.h"
+#include "support/TempWorkingFolder.h"
+#include "support/TestPaths.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace
+{
+// Half a second of one level: no other sound of the demo holds a sample that long.
+const short ProbeLevel = 12000;
+const unsigned int ProbeFrames = 11025;
+// Frames the probe waits for its sound to end before it gives up.
+const int MaxFrames = 1500;
+
+struct SSoundSeen
+{
+    bool Played = false;
+    bool Ended = false;
+};
+SSoundSeen Seen;
+
+// Silences the music and the effects channels (the clearing's wind plays under the start screen), plays its sound on a
+// channel of its own, and ends the run once the sound has played out.
+class CSoundProbe : public CGameComponent
+{
+public:
+    CSoundProbe() : CGameComponent(CIndexedString(CString("SoundProbe"), CIndexedString::NoNumber)) {}
+    ~CSoundProbe() override { Source = nullptr; }
+    bool UpdateWhenPaused() const override { return true; }
+    void Update(float) override
+    {
+        CGameFramework* game = Owner;
+        CGameComponent_AudioSystem* audio = game ? game->AudioSystem.Get() : nullptr;
+        if (!audio || Seen.Ended)
+            return;
+        CClientAudioSystem::Get()->StopHardwareStreaming();
+        audio->SetSFXVolume(0.0f);
+        ++Frames;
+        if (!Source)
+        {
+            Data = NewStaticSample("probe", ProbeFrames, ProbeLevel);
+            Source = new CAudioObject_SoundSource_StaticBuffer(CIndexedString(CString("probe"), 0));
+            audio->AddSoundSource(*Source, audio->CreateAudioChannel("Probe"));
+            Source->SetLooping(false);
+            Source->SetAudioResource(Data.Get());
+            Source->Play();
+            Seen.Played = Source->IsPlaying();
+            return;
+        }
+        if (!Source->IsPlaying() || Frames > MaxFrames)
+        {
+            Seen.Ended = !Source->IsPlaying();
+            CHostEventQueue::Push(CHostEvent::Navigator(HostNavigatorEvent_Exit));
+        }
+    }
+
+private:
+    CSmartPointer<CResourceObject_AudioData> Data;
+    CSmartPointer<CAudioObject_SoundSource_StaticBuffer> Source;
+    int Frames = 0;
+};
+
+// The longest run of one loud sample value in the file: the probe's level as the mixer gives it out.
+size_t LongestLoudRun(const std::vector<uint8_t>& bytes)
+{
+    size_t longest = 0, run = 0;
+    short previous = 0;
+    for (size_t i = 0; i + 1 < bytes.size(); i += 2)
+    {
+        short sample;
+        std::memcpy(&sample, &bytes[i], 2);
+        run = sample == previous && std::abs(sample) >= ProbeLevel / 2 ? run + 1 : 0;
+        previous = sample;
+        longest = std::max(longest, run);
+    }
+    return longest;
+}
+} // namespace
+
+// Runs the sound thread with the rest of the program.
+TEST(ThreadDemoSoundOutput, ASoundPlayedInTheRunningDemoLandsInTheDiskDriversFile)
+{
+    namespace fs = std::filesystem;
+    CTempWorkingFolder folder;
+    Seen = SSoundSeen();
+    fs::copy(fs::path(TEST_DATA_DIR) / ".." / ".." / "resources", fs::path(folder.Path()) / "resources",
+             fs::copy_options::recursive);
+    fs::remove(fs::path(folder.Path()) / "resources" / "hollowpinestorm" / "hollowpinestorm.wad");
+    folder.WriteFile("run.events", "3000 exit\n");
+    const std::string output = folder.Path() + "/sound.raw";
+    const char* driver = std::getenv("SDL_AUDIODRIVER");
+    const std::string previousDriver = driver ? driver : "";
+    setenv("SDL_AUDIODRIVER", "disk", 1);
+    setenv("SDL_DISKAUDIOFILE", output.c_str(), 1);
+    setenv(CHostEventScript::EnvironmentVariable, "run.events", 1);
+    setenv(CHostRandomSeed::EnvironmentVariable, "1", 1);
+    // The mixer is made with the platform's audio client: the run's own must open the disk driver.
+    CClientAudioSystem::Destroy();
+    int result = -1;
+    const char* argv[] = {"hollowpine"};
+    const std::string log =
+        CaptureStdoutOf([&] { result = RunPlatformEntry(MakeProbedApplication<CSoundProbe>, 1, argv); });
+    CClientAudioSystem::Destroy();
+    unsetenv(CHostEventScript::EnvironmentVariable);
+    unsetenv(CHostRandomSeed::EnvironmentVariable);
+    unsetenv("SDL_DISKAUDIOFILE");
+    if (driver)
+        setenv("SDL_AUDIODRIVER", previousDriver.c_str(), 1);
+    else
+        unsetenv("SDL_AUDIODRIVER");
+
+    EXPECT_EQ(result, 0);
+    ASSERT_TRUE(Seen.Played) << log.substr(log.size() > 20000 ? log.size() - 20000 : 0);
+    EXPECT_TRUE(Seen.Ended);
+    const std::vector<uint8_t> bytes = CTempWorkingFolder::ReadFile(output);
+    ASSERT_FALSE(bytes.empty()) << log.substr(log.size() > 20000 ? log.size() - 20000 : 0);
+    // Most of the half second at its level; the last fragment may not have been written when the run closed.
+    EXPECT_GT(LongestLoudRun(bytes), ProbeFrames / 2);
+}
