@@ -242,7 +242,8 @@ TEST_F(UIAudioActionTest, PlaySoundAsksItsSamplePlayerForTheKeyAndPlaysWithoutAP
 TEST_F(UIAudioActionTest, ChannelVolumesFadeOutFadeInOrSetAtOnce)
 {
     CUIWidget widget(CString("w"));
-    CAudioObject_Channel* channel = Audio->GetAudioChannel(CString("DefaultUI"));
+    // A channel of its own: the standard channels take their volume from the settings every frame.
+    CAudioObject_Channel* channel = Audio->CreateAudioChannel(CString("Ambience"));
     ASSERT_NE(channel, nullptr);
     EXPECT_EQ(Audio->GetAudioChannel(CString("NoSuchChannel")), nullptr);
     const struct
@@ -257,9 +258,9 @@ TEST_F(UIAudioActionTest, ChannelVolumesFadeOutFadeInOrSetAtOnce)
         CUIWidget owner(CString("o"));
         auto* action = Add<CUIWidgetComponent_SetAudioChannelVolume>(
             owner, Class_CUIWidgetComponent_SetAudioChannelVolume,
-            std::string("channel_name='DefaultUI' fade_time='2' volume='") + c.Volume + "'");
+            std::string("channel_name='Ambience' fade_time='2' volume='") + c.Volume + "'");
         action->DoAction();
-        EXPECT_FLOAT_EQ(channel->GetTargetVolume(), c.Target) << c.Volume;
+        EXPECT_FLOAT_EQ(channel->GetFadeTarget(), c.Target) << c.Volume;
         EXPECT_EQ(channel->IsFading(), c.Fading) << c.Volume;
         if (!c.Fading)
         {
@@ -277,15 +278,16 @@ TEST_F(UIAudioActionTest, ChannelVolumesFadeOutFadeInOrSetAtOnce)
     EXPECT_FLOAT_EQ(channel->GetVolume(), 0.0f);
     EXPECT_FALSE(channel->IsFading());
 
-    // A fade time of 0 or less lands at once; an unknown channel is left alone.
+    // A fade time of 0 or less lands at the next update; an unknown channel is left alone.
     for (const char* time : {"0", "-1"})
     {
         CUIWidget owner(CString("o"));
         auto* now = Add<CUIWidgetComponent_SetAudioChannelVolume>(
             owner, Class_CUIWidgetComponent_SetAudioChannelVolume,
-            std::string("channel_name='DefaultUI' volume='1' fade_time='") + time + "'");
+            std::string("channel_name='Ambience' volume='1' fade_time='") + time + "'");
         channel->SetVolume(0.0f, 0.0f);
         now->DoAction();
+        Audio->Update(0.0f);
         EXPECT_FLOAT_EQ(channel->GetVolume(), 1.0f) << time;
         EXPECT_FALSE(channel->IsFading()) << time;
     }

@@ -430,7 +430,7 @@ TEST_F(SimplePhysics, ANewTouchPlaysTheCollisionSoundOnlyAboveASquaredSpeedOfTen
     }
 }
 
-TEST_F(SimplePhysics, ACrateDroppedUnderMetreGravityComesToRestOnTheFloor)
+TEST_F(SimplePhysics, ACrateDroppedUnderMetreGravityComesToRestOnTheFloorWithOneThud)
 {
     CollisionWorld()->SetAccelerationDueToGravity(C3DVector(0, 0, 9.8f));
     Body<CObjectComponent_Physics>(Solid(C3DVector(-15, -15, -1), C3DVector(15, 15, 0)), C3DVector(), "floor");
@@ -438,6 +438,11 @@ TEST_F(SimplePhysics, ACrateDroppedUnderMetreGravityComesToRestOnTheFloor)
         "<c><Primitives><Box><Size x='1' y='1' z='1'/></Box></Primitives>"
         "<Flags CollideWithWorld='true' AffectedByGravity='true'/><Properties Bounciness='0.3'/></c>",
         C3DVector(3, -9, 3), "crate");
+    CSmartPointer<CResourceObject_AudioData> thud(new CResourceObject_AudioData(CString("thud")));
+    CSmartPointer<CResourceObject_AudioSamplePlayer> impact(new CResourceObject_AudioSamplePlayer(CString("impact")));
+    impact->SetRootNode(new CChooseData(thud.Get()));
+    crate->SetCollisionAudioEffect(impact.Get());
+    CPooledSounds pooled(*Game->AudioSystem);
     float lowest = 3.0f;
     for (int frame = 0; frame < 150; ++frame)
     {
@@ -447,6 +452,12 @@ TEST_F(SimplePhysics, ACrateDroppedUnderMetreGravityComesToRestOnTheFloor)
     EXPECT_GE(lowest, 0.45f);
     EXPECT_NEAR(crate->GetOwner()->GetPosition().Z, 0.5f, 0.1f);
     EXPECT_EQ(crate->GetOwner()->GetPosition().X, 3.0f);
+    // The landing thuds on the audio system's pool, where the crate lands; its bounce is too slow for another.
+    const std::vector<SPooledSound> sounds = pooled.Started();
+    ASSERT_EQ(sounds.size(), 1u);
+    EXPECT_EQ(sounds[0].AudioData, thud.Get());
+    EXPECT_TRUE(sounds[0].Positioned);
+    EXPECT_NEAR(sounds[0].Position.Z, 0.5f, 0.2f);
 }
 
 // [SECTION] Crowds

@@ -29,8 +29,8 @@ CIndexedString PlainName(const CString& text)
     return CIndexedString(text, CIndexedString::NoNumber);
 }
 
-// A setting is written by players and settings files: what is not a usable gain plays at full or no volume rather
-// than reaching the mix.
+// A setting is written by players and settings files: it is a gain from silent to full, and what is no number plays
+// at full volume rather than reaching the mix (the music player takes nothing louder).
 float ReadVolume(const CProperty* property)
 {
     if (!property || property->GetType() != PropertyType_Float)
@@ -38,7 +38,7 @@ float ReadVolume(const CProperty* property)
     const float value = static_cast<const CProperty_Float*>(property)->GetValue();
     if (std::isnan(value))
         return 1.0f;
-    return std::max(0.0f, std::min(value, 1000.0f));
+    return std::max(0.0f, std::min(value, 1.0f));
 }
 
 void WriteVolume(CProperty* property, float volume)
