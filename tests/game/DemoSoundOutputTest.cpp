@@ -6,7 +6,6 @@
 #include "Platform/host/HostEventScript.h"
 #include "Platform/host/HostRandomSeed.h"
 #include "audio/AudioSamples.h"
-#include "framework/audio/AudioSourceHandle.h"
 #include "framework/audio/GameComponent_AudioSystem.h"
 #include "framework/game/Application.h"
 #include "framework/game/GameFramework.h"
@@ -39,13 +38,12 @@ struct SSoundSeen
 };
 SSoundSeen Seen;
 
-// Silences the music and the effects channels (the clearing's wind plays under the start screen), plays its sound on a
-// channel of its own, and ends the run once the sound has played out.
+// Silences the music and the world's sounds (the clearing's wind plays under the start screen), plays its sound on
+// the audio system's effect pool, and ends the run once the sound has played out.
 class CSoundProbe : public CGameComponent
 {
 public:
     CSoundProbe() : CGameComponent(CIndexedString(CString("SoundProbe"), CIndexedString::NoNumber)) {}
-    ~CSoundProbe() override { Source = nullptr; }
     bool UpdateWhenPaused() const override { return true; }
     void Update(float) override
     {
@@ -54,29 +52,25 @@ public:
         if (!audio || Seen.Ended)
             return;
         CClientAudioSystem::Get()->StopHardwareStreaming();
-        audio->SetSFXVolume(0.0f);
+        if (CAudioObject_Channel* world = audio->GetAudioChannel("WorldSFX"))
+            world->SetVolume(0.0f, 0.0f);
         ++Frames;
-        if (!Source)
+        if (!Data)
         {
             Data = NewStaticSample("probe", ProbeFrames, ProbeLevel);
-            Source = new CAudioObject_SoundSource_StaticBuffer(CIndexedString(CString("probe"), 0));
-            audio->AddSoundSource(*Source, audio->CreateAudioChannel("Probe"));
-            Source->SetLooping(false);
-            Source->SetAudioResource(Data.Get());
-            Source->Play();
-            Seen.Played = Source->IsPlaying();
+            audio->PlaySound(Data.Get(), true, 1.0f, 1.0f, CString("probe"));
+            Seen.Played = audio->IsNamedSoundPlaying("probe");
             return;
         }
-        if (!Source->IsPlaying() || Frames > MaxFrames)
+        if (!audio->IsNamedSoundPlaying("probe") || Frames > MaxFrames)
         {
-            Seen.Ended = !Source->IsPlaying();
+            Seen.Ended = !audio->IsNamedSoundPlaying("probe");
             CHostEventQueue::Push(CHostEvent::Navigator(HostNavigatorEvent_Exit));
         }
     }
 
 private:
     CSmartPointer<CResourceObject_AudioData> Data;
-    CSmartPointer<CAudioObject_SoundSource_StaticBuffer> Source;
     int Frames = 0;
 };
 
