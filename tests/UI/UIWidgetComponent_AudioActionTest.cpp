@@ -251,7 +251,7 @@ TEST_F(UIAudioActionTest, ChannelVolumesFadeOutFadeInOrSetAtOnce)
         const char* Volume;
         float Target;
         bool Fading;
-    } cases[] = {{"0.0005", 0.0f, true}, {"0.9995", 1.0f, true}, {"0.5", 0.5f, false}};
+    } cases[] = {{"0.7", 0.7f, false}, {"0.0005", 0.0f, true}, {"0.9995", 1.0f, true}};
     for (const auto& c : cases)
     {
         channel->SetVolume(0.5f, 0.0f);
@@ -260,12 +260,9 @@ TEST_F(UIAudioActionTest, ChannelVolumesFadeOutFadeInOrSetAtOnce)
             owner, Class_CUIWidgetComponent_SetAudioChannelVolume,
             std::string("channel_name='Ambience' fade_time='2' volume='") + c.Volume + "'");
         action->DoAction();
-        EXPECT_FLOAT_EQ(channel->GetFadeTarget(), c.Target) << c.Volume;
         EXPECT_EQ(channel->IsFading(), c.Fading) << c.Volume;
-        if (!c.Fading)
-        {
-            EXPECT_FLOAT_EQ(channel->GetVolume(), 0.5f);
-        }
+        // A volume between is set at once and never fades.
+        EXPECT_FLOAT_EQ(c.Fading ? channel->GetFadeTarget() : channel->GetVolume(), c.Target) << c.Volume;
     }
 
     // From 0.5 over 2 s: 0.25 a second, down to 0 and no further.
@@ -287,6 +284,7 @@ TEST_F(UIAudioActionTest, ChannelVolumesFadeOutFadeInOrSetAtOnce)
             std::string("channel_name='Ambience' volume='1' fade_time='") + time + "'");
         channel->SetVolume(0.0f, 0.0f);
         now->DoAction();
+        EXPECT_FLOAT_EQ(channel->GetVolume(), 0.0f) << time;
         Audio->Update(0.0f);
         EXPECT_FLOAT_EQ(channel->GetVolume(), 1.0f) << time;
         EXPECT_FALSE(channel->IsFading()) << time;

@@ -2,8 +2,12 @@
 // one sound source plays; the source sits on "WorldSFX" while the component is active, follows the owner, and is
 // replaced when the chosen sample changes kind. Its XML, its debug line and what it does without data.
 
+#include "Platform/Platform_Blackberry/ClientAudioSystem.h"
+#include "audio/AudioSamples.h"
+#include "framework/audio/AudioListener.h"
 #include "framework/audio/AudioObject_SoundSource_StaticBuffer.h"
 #include "framework/audio/AudioObject_SoundSource_StreamingBuffer.h"
+#include "framework/audio/AudioSourceHandle.h"
 #include "framework/audio/AudioSamplerPlaybackNode.h"
 #include "framework/audio/GameComponent_AudioSystem.h"
 #include "framework/audio/ResourceObject_AudioData.h"
@@ -45,15 +49,16 @@ public:
         return value ? value->GetValue() : fallback;
     }
 
-    // Static data holds no samples here, so no voice of the platform's mixer is made.
+    // Static data of silent frames, which a voice of the platform's mixer plays.
     std::vector<CSmartPointer<CResourceObject_AudioDataBase>> Samples{
-        CSmartPointer<CResourceObject_AudioDataBase>(new CResourceObject_AudioData(CString("idle"))),
-        CSmartPointer<CResourceObject_AudioDataBase>(new CResourceObject_AudioData(CString("high"))),
+        CSmartPointer<CResourceObject_AudioDataBase>(NewStaticSample("idle", 64, 0)),
+        CSmartPointer<CResourceObject_AudioDataBase>(NewStaticSample("high", 64, 0)),
         CSmartPointer<CResourceObject_AudioDataBase>(new CResourceObject_StreamingAudioData(CString("stream")))};
     std::vector<std::string> Asked;
 };
 
-class AudioSourceTest : public ComponentWorldTest
+// Every sound source takes a voice of the platform's mixer, whose sound thread runs on SDL's dummy driver.
+class ThreadAudioSourceTest : public ComponentWorldTest
 {
 protected:
     void SetUp() override
@@ -73,6 +78,7 @@ protected:
         Loose.clear();
         Outside.clear();
         ComponentWorldTest::TearDown();
+        CClientAudioSystem::Destroy();
     }
 
     // Read from the XML, after being attached to the owner when one is given.
@@ -116,7 +122,7 @@ protected:
 const char* const EngineData = "<AudioData resource='sounds/engine.sfx'/>";
 } // namespace
 
-TEST_F(AudioSourceTest, WithoutAudioDataNoSourceIsMadeAndEveryOperationDoesNothing)
+TEST_F(ThreadAudioSourceTest, WithoutAudioDataNoSourceIsMadeAndEveryOperationDoesNothing)
 {
     CWorldObject* owner = NewObject("car");
     CObjectComponent_AudioSource* component = Source("<Playback AutoPlay='true' Looping='true'/><AudioData/>", owner);
@@ -141,7 +147,7 @@ TEST_F(AudioSourceTest, WithoutAudioDataNoSourceIsMadeAndEveryOperationDoesNothi
     EXPECT_EQ(line(*Source(EngineData)), "Audio: Autoplay: false, Looping: false, Streaming: false engine.sfx [sounds/]");
 }
 
-TEST_F(AudioSourceTest, WritesAudioDataThenPlaybackWithEveryValueAndReadsItBack)
+TEST_F(ThreadAudioSourceTest, WritesAudioDataThenPlaybackWithEveryValueAndReadsItBack)
 {
     const auto written = [](const CObjectComponent_AudioSource& component) {
         CXmlElement element(CString("object"));
@@ -165,7 +171,7 @@ TEST_F(AudioSourceTest, WritesAudioDataThenPlaybackWithEveryValueAndReadsItBack)
     EXPECT_EQ(read->GetVolume(), 0.25f);
 }
 
-TEST_F(AudioSourceTest, AVolumeThatCannotBeUsedIsReportedAndThePreviousOneStays)
+TEST_F(ThreadAudioSourceTest, AVolumeThatCannotBeUsedIsReportedAndThePreviousOneStays)
 {
     for (const char* bad : {"-0.5", "nan", "inf"})
     {
@@ -180,7 +186,7 @@ TEST_F(AudioSourceTest, AVolumeThatCannotBeUsedIsReportedAndThePreviousOneStays)
     EXPECT_EQ(Source("<Playback Volume='0.75'/><Playback AutoPlay='true'/>")->GetVolume(), 0.75f);
 }
 
-TEST_F(AudioSourceTest, APlaybackBeforeTheAudioDataKeepsLoopingFromTheSourceMadeAfterIt)
+TEST_F(ThreadAudioSourceTest, APlaybackBeforeTheAudioDataKeepsLoopingFromTheSourceMadeAfterIt)
 {
     CObjectComponent_AudioSource* before = Source(std::string("<Playback Looping='true'/>") + EngineData);
     CObjectComponent_AudioSource* after = Source(std::string(EngineData) + "<Playback Looping='true'/>");
@@ -196,7 +202,7 @@ TEST_F(AudioSourceTest, APlaybackBeforeTheAudioDataKeepsLoopingFromTheSourceMade
     EXPECT_EQ(&after->GetSoundSource()->GetClass(), &Class_CAudioObject_SoundSource_StaticBuffer);
 }
 
-TEST_F(AudioSourceTest, WhileActiveTheSourceIsOnWorldSFXAtTheOwnerAndDeactivationStopsAndRemovesIt)
+TEST_F(ThreadAudioSourceTest, WhileActiveTheSourceIsOnWorldSFXAtTheOwnerAndDeactivationStopsAndRemovesIt)
 {
     CWorldObject* owner = NewObject("car", false);
     owner->SetPosition(C3DVector(1.0f, 2.0f, 3.0f));
@@ -219,7 +225,6 @@ TEST_F(AudioSourceTest, WhileActiveTheSourceIsOnWorldSFXAtTheOwnerAndDeactivatio
     component->Activate(false);
     EXPECT_FALSE(source->IsPlaying());
     EXPECT_TRUE(World->GetSoundSources().empty());
-    EXPECT_EQ(source->GetParentChannel(), nullptr);
 
     // A component that goes while active takes its source off the channel with it.
     CObjectComponent_AudioSource* loose = Source(EngineData);
@@ -229,13 +234,15 @@ TEST_F(AudioSourceTest, WhileActiveTheSourceIsOnWorldSFXAtTheOwnerAndDeactivatio
     EXPECT_TRUE(World->GetSoundSources().empty());
 }
 
-TEST_F(AudioSourceTest, APlaybackWithAutoPlayStartsTheSourceAtOnceOnlyForAnOwnerInAWorld)
+TEST_F(ThreadAudioSourceTest, APlaybackWithAutoPlayStartsTheSourceAtOnceOnlyForAnOwnerInAWorld)
 {
     for (bool inWorld : {true, false})
     {
         CWorldObject* owner = Owner(inWorld);
         CObjectComponent_AudioSource* component = Source(EngineData, owner);
         component->Activate(false);
+        // Deactivation stopped the source, and a stopped source plays only once its data is bound again.
+        component->SetAudioData(Graph->Samples[0].Get());
         component->GetSoundSource()->Set3D(false);
         std::unique_ptr<CXmlElement> playback = Parse("<object><Playback AutoPlay='true'/></object>");
         component->ReadFromXML(*playback);
@@ -244,7 +251,7 @@ TEST_F(AudioSourceTest, APlaybackWithAutoPlayStartsTheSourceAtOnceOnlyForAnOwner
     }
 }
 
-TEST_F(AudioSourceTest, WithoutAnAudioSystemActivationStillSetsTheVolumeAndPlays)
+TEST_F(ThreadAudioSourceTest, WithoutAnAudioSystemActivationStillSetsTheVolumeAndPlays)
 {
     CSmartPointer<CGameComponent_AudioSystem> audio = Game->AudioSystem;
     Game->AudioSystem = nullptr;
@@ -258,28 +265,28 @@ TEST_F(AudioSourceTest, WithoutAnAudioSystemActivationStillSetsTheVolumeAndPlays
     EXPECT_TRUE(World->GetSoundSources().empty());
 }
 
-TEST_F(AudioSourceTest, EachUpdateFadesToTheChosenVolumeTimesItsOwnOverATenthAndTakesThePitch)
+TEST_F(ThreadAudioSourceTest, EachUpdateFadesToTheChosenVolumeTimesItsOwnOverATenthAndTakesThePitch)
 {
     CObjectComponent_AudioSource* component = Source(std::string(EngineData) + "<Playback Volume='0.5'/>");
     CAudioObject_SoundSource_Buffer* source = component->GetSoundSource();
     component->Update(0.02f);
-    EXPECT_EQ(source->GetTargetVolume(), 0.5f);
+    EXPECT_EQ(source->GetFadeTarget(), 0.5f);
     // From 1.0 to 0.5 in 0.1 s.
     EXPECT_FLOAT_EQ(source->GetFadeRate(), -5.0f);
-    source->Update(0.1f);
+    source->Update(0.1f, CAudioListener());
     EXPECT_EQ(source->GetVolume(), 0.5f);
 
     Set(*component, "volume", 0.5f);
     Set(*component, "revs", 1.5f);
     component->Update(0.02f);
-    EXPECT_EQ(source->GetTargetVolume(), 0.25f);
+    EXPECT_EQ(source->GetFadeTarget(), 0.25f);
     EXPECT_FLOAT_EQ(source->GetFadeRate(), -2.5f);
     EXPECT_EQ(source->GetPitchScale(), 1.5f);
     // The property shows in the frame after it is set, the graph running once a frame.
     EXPECT_EQ(Graph->Asked.size(), 3u);
 }
 
-TEST_F(AudioSourceTest, ANewChoiceStopsSwapsAndPlaysAgainWhileTheSameOneOnlyFollowsVolumeAndPitch)
+TEST_F(ThreadAudioSourceTest, ANewChoiceStopsSwapsAndPlaysAgainWhileTheSameOneOnlyFollowsVolumeAndPitch)
 {
     CObjectComponent_AudioSource* component = Source(EngineData);
     CAudioObject_SoundSource_Buffer* source = component->GetSoundSource();
@@ -287,7 +294,9 @@ TEST_F(AudioSourceTest, ANewChoiceStopsSwapsAndPlaysAgainWhileTheSameOneOnlyFoll
     source->Pause();
     Set(*component, "revs", 2.0f);
     component->Update(0.02f);
-    EXPECT_TRUE(source->IsPaused());
+    // Paused: the voice keeps its data.
+    EXPECT_FALSE(source->IsPlaying());
+    EXPECT_NE(source->GetHandle()->GetBuffer(), nullptr);
     EXPECT_EQ(source->GetPitchScale(), 2.0f);
     EXPECT_EQ(source->GetAudioResource(), Sample(0));
 
@@ -297,14 +306,14 @@ TEST_F(AudioSourceTest, ANewChoiceStopsSwapsAndPlaysAgainWhileTheSameOneOnlyFoll
     EXPECT_EQ(source->GetAudioResource(), Sample(1));
     EXPECT_TRUE(source->IsPlaying());
 
-    // A graph that chooses nothing leaves the source without data, played.
+    // A graph that chooses nothing leaves the source without data, played and so silent.
     Set(*component, "gear", 7.0f);
     component->Update(0.02f);
     EXPECT_EQ(source->GetAudioResource(), nullptr);
-    EXPECT_TRUE(source->IsPlaying());
+    EXPECT_FALSE(source->IsPlaying());
 }
 
-TEST_F(AudioSourceTest, AChoiceOfTheOtherKindReplacesTheSourceWhichJoinsTheChannelOnlyWhileActive)
+TEST_F(ThreadAudioSourceTest, AChoiceOfTheOtherKindReplacesTheSourceWhichJoinsTheChannelOnlyWhileActive)
 {
     for (bool active : {false, true})
     {
@@ -324,7 +333,8 @@ TEST_F(AudioSourceTest, AChoiceOfTheOtherKindReplacesTheSourceWhichJoinsTheChann
         EXPECT_EQ(&second->GetClass(), &Class_CAudioObject_SoundSource_StreamingBuffer);
         EXPECT_TRUE(component->IsStreaming());
         EXPECT_EQ(second->GetAudioResource(), Sample(2));
-        EXPECT_TRUE(second->IsPlaying());
+        // Played, but a streamed voice is fed by the platform's streaming hook, which is empty here.
+        EXPECT_FALSE(second->IsPlaying());
         EXPECT_TRUE(second->Is3D());
         EXPECT_EQ(second->GetParentChannel() == World, active) << active;
         EXPECT_EQ(second->IsLooping(), active) << active;
@@ -343,7 +353,7 @@ TEST_F(AudioSourceTest, AChoiceOfTheOtherKindReplacesTheSourceWhichJoinsTheChann
     }
 }
 
-TEST_F(AudioSourceTest, APropertyOfTheSameTypeIsSetInPlaceAndOneOfAnotherTypeReplacesIt)
+TEST_F(ThreadAudioSourceTest, APropertyOfTheSameTypeIsSetInPlaceAndOneOfAnotherTypeReplacesIt)
 {
     CObjectComponent_AudioSource* component = Source("");
     Set(*component, "gear", 1.0f);

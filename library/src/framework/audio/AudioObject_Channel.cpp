@@ -81,7 +81,7 @@ void CAudioObject_Channel::SetVolume(float volume, float time)
     CLock lock(AudioLock);
     CAudioObject_SoundSource::SetVolume(volume, 0.0f);
     // By index, holding each child: a child's call may add to the list or take itself out of it.
-    for (size_t i = 0; i < Children.size(); ++i)
+    for (size_t i = 0, count = Children.size(); i < Children.size() && i < count; ++i)
     {
         const CSmartPointer<CAudioObject_SoundSource> child = Children[i];
         child->SetVolume(child->GetVolume(), time);
@@ -93,11 +93,17 @@ void CAudioObject_Channel::Update(float dt, const CAudioListener& listener)
     CLock lock(AudioLock);
     CAudioObject_SoundSource::Update(dt, listener);
     float loudest = 0.0f;
-    for (size_t i = 0; i < Children.size(); ++i)
+    // By index, holding each child: its update may take it out of the list (perhaps deleting it) or add to it. At
+    // most one update per child the walk began with, so a child that keeps re-adding itself cannot hold it forever.
+    size_t steps = Children.size();
+    for (size_t i = 0; i < Children.size() && steps > 0; --steps)
     {
         const CSmartPointer<CAudioObject_SoundSource> child = Children[i];
         child->Update(dt, listener);
         loudest = std::max(loudest, child->Get3DAttenuation() * child->GetVolume());
+        // A child that left has the next one in its place, which is still to be updated.
+        if (i < Children.size() && Children[i].Get() == child.Get())
+            ++i;
     }
     // Below 1 the factors keep what they last were.
     if (loudest > 1.0f)

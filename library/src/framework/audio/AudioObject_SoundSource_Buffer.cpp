@@ -35,8 +35,10 @@ void CAudioObject_SoundSource_Buffer::GiveVoiceBack()
 
 void CAudioObject_SoundSource_Buffer::ReplaceVoice()
 {
+    // Made before the old one goes, so the new voice never reuses the old one's place.
+    CAudioSourceHandle* fresh = CClientAudioSystem::Get()->CreateAudioSource();
     GiveVoiceBack();
-    ClientSourceHandle = CClientAudioSystem::Get()->CreateAudioSource();
+    ClientSourceHandle = fresh;
 }
 
 CAudioSourceHandle* CAudioObject_SoundSource_Buffer::GetHandle() const
