@@ -153,6 +153,21 @@ TEST(AudioObject_Channel, AChannelThatWouldHoldItselfIsRefusedAndTheRefusalIsLog
                         "WARNING: channel 'Inner' cannot hold 'Outer', which holds it\n");
 }
 
+// A removed child keeps its parent; adopting that parent must not make the parents loop.
+TEST(AudioObject_Channel, AChannelTakingInItsFormerParentLeavesNoLoopOfParents)
+{
+    CSmartPointer<CAudioObject_Channel> outer = NewChannel("Outer");
+    CSmartPointer<CAudioObject_Channel> inner = NewChannel("Inner");
+    outer->AddSoundSource(*inner);
+    outer->RemoveSoundSource(*inner);
+    EXPECT_EQ(inner->GetParentChannel(), outer.Get());
+    inner->AddSoundSource(*outer);
+    EXPECT_EQ(outer->GetParentChannel(), inner.Get());
+    EXPECT_EQ(inner->GetParentChannel(), nullptr);
+    inner->SetVolume(0.5f, 0.0f);
+    EXPECT_FLOAT_EQ(outer->GetAbsoluteVolume(), 0.5f);
+}
+
 TEST(AudioObject_Channel, ItsVolumeIsSetAtOnceAndATimedOneTurnsItsChildrensFadesIntoHolds)
 {
     CSmartPointer<CAudioObject_Channel> channel = NewChannel("SFX");

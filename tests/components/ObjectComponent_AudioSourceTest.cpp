@@ -188,13 +188,14 @@ TEST_F(ThreadAudioSourceTest, AVolumeThatCannotBeUsedIsReportedAndThePreviousOne
 
 TEST_F(ThreadAudioSourceTest, APlaybackBeforeTheAudioDataKeepsLoopingFromTheSourceMadeAfterIt)
 {
-    CObjectComponent_AudioSource* before = Source(std::string("<Playback Looping='true'/>") + EngineData);
-    CObjectComponent_AudioSource* after = Source(std::string(EngineData) + "<Playback Looping='true'/>");
+    // A buffer source is made looping.
+    CObjectComponent_AudioSource* before = Source(std::string("<Playback Looping='false'/>") + EngineData);
+    CObjectComponent_AudioSource* after = Source(std::string(EngineData) + "<Playback Looping='false'/>");
     ASSERT_NE(before->GetSoundSource(), nullptr);
     ASSERT_NE(after->GetSoundSource(), nullptr);
-    EXPECT_TRUE(before->IsLooping());
-    EXPECT_FALSE(before->GetSoundSource()->IsLooping());
-    EXPECT_TRUE(after->GetSoundSource()->IsLooping());
+    EXPECT_FALSE(before->IsLooping());
+    EXPECT_TRUE(before->GetSoundSource()->IsLooping());
+    EXPECT_FALSE(after->GetSoundSource()->IsLooping());
     // The graph chose once, for note 0 at full velocity, and the source is placed in 3D with that sample.
     EXPECT_EQ(Graph->Asked, (std::vector<std::string>{"0/128", "0/128"}));
     EXPECT_TRUE(after->GetSoundSource()->Is3D());

@@ -39,6 +39,21 @@ void CAudioObject_Channel::AddSoundSource(CAudioObject_SoundSource& source)
                            source.GetName().GetString().c_str());
         return;
     }
+    // A removal leaves the parent as it was. When that stale parent is the source itself (or leads up to it), adopting
+    // the source would make the parents loop and a volume's walk up them never end: the first stale link goes.
+    bool parentsLeadToSource = false;
+    for (const CAudioObject_SoundSource* at = this; at && !parentsLeadToSource; at = at->GetParentChannel())
+        parentsLeadToSource = at->GetParentChannel() == &source;
+    for (CAudioObject_SoundSource* at = this; parentsLeadToSource && at; at = at->GetParentChannel())
+    {
+        const CAudioObject_Channel* parent = at->GetParentChannel();
+        const std::vector<CAudioObject_SoundSource*> siblings = parent ? parent->GetSoundSources() : std::vector<CAudioObject_SoundSource*>();
+        if (parent && std::find(siblings.begin(), siblings.end(), at) == siblings.end())
+        {
+            at->SetParentChannel(nullptr);
+            break;
+        }
+    }
     Children.push_back(&source);
     source.SetParentChannel(this);
 }

@@ -42,6 +42,13 @@ const char* TrueFalse(bool value)
 
 CObjectComponent_AudioSource::~CObjectComponent_AudioSource()
 {
+    // The channel owns its sources: left on it, the source would go on sounding after the component.
+    if (SoundSource)
+    {
+        SoundSource->Stop();
+        if (CGameComponent_AudioSystem* audio = AudioSystem())
+            audio->RemoveSoundSource(SoundSource.Get());
+    }
     PlaybackProperties.Clear();
     AudioResource = nullptr;
     SoundSource = nullptr;
