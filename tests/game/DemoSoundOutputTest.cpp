@@ -124,6 +124,12 @@ TEST(ThreadDemoSoundOutput, ASoundPlayedInTheRunningDemoLandsInTheDiskDriversFil
         unsetenv("SDL_AUDIODRIVER");
 
     EXPECT_EQ(result, 0);
+    // The clearing under the start screen has its crates' impact sound and its far wind.
+    for (const char* sound : {"impact.sfx", "wind.sfx", "wind.ogg"})
+        EXPECT_NE(log.find(std::string("LoadResource : resources/hollowpinestorm/sounds/") + sound), std::string::npos)
+            << sound;
+    EXPECT_EQ(log.find("WARNING: CResourceManager::LoadResource() '" + folder.Path() + "/resources/hollowpinestorm"),
+              std::string::npos);
     ASSERT_TRUE(Seen.Played) << log.substr(log.size() > 20000 ? log.size() - 20000 : 0);
     EXPECT_TRUE(Seen.Ended);
     const std::vector<uint8_t> bytes = CTempWorkingFolder::ReadFile(output);
