@@ -47,7 +47,7 @@ CObjectComponent_AudioSource::~CObjectComponent_AudioSource()
     {
         SoundSource->Stop();
         if (CGameComponent_AudioSystem* audio = AudioSystem())
-            audio->RemoveSoundSource(SoundSource.Get());
+            audio->RemoveSoundSource(*SoundSource);
     }
     PlaybackProperties.Clear();
     AudioResource = nullptr;
