@@ -76,7 +76,7 @@ protected:
 TEST_F(AudioSystemTest, BuildsTheStandardChannelTreeWithItsPoolsAndMusicSourcesAndSetsBothVolumesToFull)
 {
     EXPECT_EQ(Audio->GetName().GetString(), CString("AudioSystem"));
-    EXPECT_TRUE(Audio->UpdateWhenPaused());
+
     CAudioObject_Channel* ui = Audio->GetAudioChannel("DefaultUI");
     CAudioObject_Channel* sfx = Audio->GetAudioChannel("DefaultSFX");
     CAudioObject_Channel* music = Audio->GetAudioChannel("DefaultMusic");
@@ -113,6 +113,18 @@ TEST_F(AudioSystemTest, BuildsTheStandardChannelTreeWithItsPoolsAndMusicSourcesA
     second->SetSFXVolume(0.5f);
     EXPECT_FLOAT_EQ(SettingOf("settings.audio.sfxvolume"), 0.5f);
     EXPECT_FLOAT_EQ(second->GetSFXVolume(), 0.5f);
+
+    // The game's components update while it is paused: a fade on a channel goes on under a menu.
+    EXPECT_TRUE(Audio->UpdateWhenPaused());
+    CSmartPointer<CAudioObject_SoundSource> fading(new CAudioObject_SoundSource(Name("fading")));
+    Audio->AddSoundSource(*fading, Audio->GetAudioChannel("WorldSFX"));
+    fading->SetVolume(0.0f, 1.0f);
+    int requester = 0;
+    Game->RequestPause(&requester);
+    ASSERT_TRUE(Game->IsPaused());
+    CaptureStdoutOf([&] { Game->UpdateGameComponents(0.5f); });
+    Game->ReleasePause(&requester);
+    EXPECT_FLOAT_EQ(fading->GetVolume(), 0.5f);
 }
 
 TEST_F(AudioSystemTest, CreateAudioChannelReturnsAnExistingChannelAtAnyDepthOrAddsATopLevelOne)
