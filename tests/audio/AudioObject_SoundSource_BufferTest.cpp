@@ -31,7 +31,8 @@ CIndexedString Name(const char* text)
 }
 
 // What the voice adds to one output sample at 22 050 Hz: the samples' constant level times the voice's volume and the
-// mixer's seven tenths, 0 when it does not play. The level is the same at every frame, so where the sound thread has got to does not matter.
+// mixer's seven tenths, 0 when it does not play. The level is the same at every frame, so where the sound thread has
+// got to does not matter.
 float Heard(const CAudioSourceHandle& voice)
 {
     std::vector<float> mix(16, 0.0f);
@@ -52,7 +53,8 @@ protected:
     }
 
     CSmartPointer<CAudioObject_Channel> Channel{new CAudioObject_Channel(Name("SFX"))};
-    CSmartPointer<CAudioObject_SoundSource_StaticBuffer> Source{new CAudioObject_SoundSource_StaticBuffer(Name("click"))};
+    CSmartPointer<CAudioObject_SoundSource_StaticBuffer> Source{
+        new CAudioObject_SoundSource_StaticBuffer(Name("click"))};
 };
 } // namespace
 
@@ -60,8 +62,8 @@ TEST_F(ThreadBufferSource, IsNamedAsASoundSourceWhateverNameItIsGiven)
 {
     CSmartPointer<CAudioObject_SoundSource_StreamingBuffer> streaming(
         new CAudioObject_SoundSource_StreamingBuffer(Name("music")));
-    for (const CAudioObject_SoundSource_Buffer* source :
-         {static_cast<CAudioObject_SoundSource_Buffer*>(Source.Get()), static_cast<CAudioObject_SoundSource_Buffer*>(streaming.Get())})
+    const CAudioObject_SoundSource_Buffer* const sources[] = {Source.Get(), streaming.Get()};
+    for (const CAudioObject_SoundSource_Buffer* source : sources)
     {
         const std::string name = source->GetName().GetString().c_str();
         EXPECT_EQ(name.rfind("CAudioObject_SoundSource_", 0), 0u) << name;

@@ -26,7 +26,8 @@ void CAudioObject_SoundSource_StaticBuffer::SetAudioResource(CResourceObject_Aud
     CClientAudioSystem* client = CClientAudioSystem::Get();
     if (data && client->UseOSFilePlayback())
     {
-        CLogOutput::Printf("SetAudioResource UseOSFilePlayback %s\n", data->GetFileSource().GetRelativePathName(false).c_str());
+        CLogOutput::Printf("SetAudioResource UseOSFilePlayback %s\n",
+                           data->GetFileSource().GetRelativePathName(false).c_str());
         client->SetAudioFileForSource(*voice, data->GetFileSource());
         return;
     }

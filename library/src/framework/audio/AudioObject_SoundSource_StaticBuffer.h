@@ -9,7 +9,10 @@ class CAudioObject_SoundSource_StaticBuffer : public CAudioObject_SoundSource_Bu
 public:
     DECLARE_OBJECT_CLASS()
 
-    explicit CAudioObject_SoundSource_StaticBuffer(const CIndexedString& name) : CAudioObject_SoundSource_Buffer(name) {}
+    explicit CAudioObject_SoundSource_StaticBuffer(const CIndexedString& name)
+        : CAudioObject_SoundSource_Buffer(name)
+    {
+    }
     // Unbinds the voice before the data it reads can go.
     ~CAudioObject_SoundSource_StaticBuffer() override;
 
