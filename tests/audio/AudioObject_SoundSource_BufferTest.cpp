@@ -15,11 +15,13 @@
 #include "framework/game/GameFramework.h"
 #include "framework/io/FileStreamer.h"
 #include "framework/io/GameComponent_FileIOManager.h"
+#include "support/LogLines.h"
 #include "support/TempWorkingFolder.h"
 #include "support/TestPaths.h"
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -31,7 +33,8 @@ CIndexedString Name(const char* text)
 }
 
 // What the voice adds to one output sample at 22 050 Hz: the samples' constant level times the voice's volume and the
-// mixer's seven tenths, 0 when it does not play. The level is the same at every frame, so where the sound thread has got to does not matter.
+// mixer's seven tenths, 0 when it does not play. The level is the same at every frame, so where the sound thread has
+// got to does not matter.
 float Heard(const CAudioSourceHandle& voice)
 {
     std::vector<float> mix(16, 0.0f);
@@ -52,7 +55,8 @@ protected:
     }
 
     CSmartPointer<CAudioObject_Channel> Channel{new CAudioObject_Channel(Name("SFX"))};
-    CSmartPointer<CAudioObject_SoundSource_StaticBuffer> Source{new CAudioObject_SoundSource_StaticBuffer(Name("click"))};
+    CSmartPointer<CAudioObject_SoundSource_StaticBuffer> Source{
+        new CAudioObject_SoundSource_StaticBuffer(Name("click"))};
 };
 } // namespace
 
@@ -60,8 +64,8 @@ TEST_F(ThreadBufferSource, IsNamedAsASoundSourceWhateverNameItIsGiven)
 {
     CSmartPointer<CAudioObject_SoundSource_StreamingBuffer> streaming(
         new CAudioObject_SoundSource_StreamingBuffer(Name("music")));
-    for (const CAudioObject_SoundSource_Buffer* source :
-         {static_cast<CAudioObject_SoundSource_Buffer*>(Source.Get()), static_cast<CAudioObject_SoundSource_Buffer*>(streaming.Get())})
+    const CAudioObject_SoundSource_Buffer* const sources[] = {Source.Get(), streaming.Get()};
+    for (const CAudioObject_SoundSource_Buffer* source : sources)
     {
         const std::string name = source->GetName().GetString().c_str();
         EXPECT_EQ(name.rfind("CAudioObject_SoundSource_", 0), 0u) << name;
@@ -164,6 +168,36 @@ TEST_F(ThreadBufferSource, DataLetGoOfIsNoLongerReadByTheVoice)
     Source->Play();
     Source = nullptr;
     EXPECT_FALSE(data);
+}
+
+TEST_F(ThreadBufferSource, DataTheVoicesCannotReadIsReportedAndNotBound)
+{
+    const struct
+    {
+        const char* Name;
+        unsigned int BytesPerSample;
+        unsigned int Channels;
+        float Rate;
+        const char* Report;
+    } cases[] = {
+        {"bytes", 1, 1, 22050.0f, "'bytes': 1-byte samples, 1 channels, 22050 Hz"},
+        {"channels", 2, 0, 22050.0f, "'channels': 2-byte samples, 0 channels, 22050 Hz"},
+        {"slow", 2, 1, 0.0f, "'slow': 2-byte samples, 1 channels, 0 Hz"},
+        {"fast", 2, 1, 1e9f, "'fast': 2-byte samples, 1 channels, 1e+09 Hz"},
+        {"nan", 2, 1, std::numeric_limits<float>::quiet_NaN(), "'nan': 2-byte samples, 1 channels, nan Hz"},
+    };
+    for (const auto& c : cases)
+    {
+        CSmartPointer<CResourceObject_AudioData> data(
+            NewStaticSample(c.Name, 64, 1000, c.BytesPerSample, c.Channels, c.Rate));
+        CLogLines log;
+        Source->SetAudioResource(data.Get());
+        Source->Play();
+        EXPECT_EQ(Source->GetHandle()->GetBuffer(), nullptr) << c.Name;
+        EXPECT_FALSE(Source->IsPlaying());
+        EXPECT_EQ(log.Text, std::string("WARNING: sound source '") + Source->GetName().GetString().c_str() +
+                                "' cannot play " + c.Report + "\n");
+    }
 }
 
 TEST_F(ThreadBufferSource, AStreamingSourcePlaysANewResourceOnANewVoiceAndItsPreviousStreamerLeavesTheFileIOManager)

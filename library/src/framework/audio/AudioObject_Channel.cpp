@@ -47,8 +47,10 @@ void CAudioObject_Channel::AddSoundSource(CAudioObject_SoundSource& source)
     for (CAudioObject_SoundSource* at = this; parentsLeadToSource && at; at = at->GetParentChannel())
     {
         const CAudioObject_Channel* parent = at->GetParentChannel();
-        const std::vector<CAudioObject_SoundSource*> siblings = parent ? parent->GetSoundSources() : std::vector<CAudioObject_SoundSource*>();
-        if (parent && std::find(siblings.begin(), siblings.end(), at) == siblings.end())
+        if (!parent)
+            break;
+        const std::vector<CAudioObject_SoundSource*> siblings = parent->GetSoundSources();
+        if (std::find(siblings.begin(), siblings.end(), at) == siblings.end())
         {
             at->SetParentChannel(nullptr);
             break;
@@ -60,8 +62,9 @@ void CAudioObject_Channel::AddSoundSource(CAudioObject_SoundSource& source)
 
 void CAudioObject_Channel::RemoveSoundSource(CAudioObject_SoundSource& source)
 {
-    const auto found = std::find_if(Children.begin(), Children.end(),
-                                    [&](const CSmartPointer<CAudioObject_SoundSource>& child) { return child.Get() == &source; });
+    const auto found =
+        std::find_if(Children.begin(), Children.end(),
+                     [&](const CSmartPointer<CAudioObject_SoundSource>& child) { return child.Get() == &source; });
     if (found == Children.end())
         return;
     // The reference may be the source's last: it goes once it is out of the list.

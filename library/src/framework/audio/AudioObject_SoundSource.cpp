@@ -140,8 +140,10 @@ void CAudioObject_SoundSource::Calculate3DEffects(const CAudioListener& listener
     if (distance < FullVolumeDistance)
         Attenuation = 1.0f;
     else if (distance <= HUGE_VAL)
-        Attenuation = static_cast<float>(
-            std::min(1.0, std::max(0.0, FullVolumeDistance / (2.0 * (distance - FullVolumeDistance) + FullVolumeDistance))));
+    {
+        const double attenuation = FullVolumeDistance / (2.0 * (distance - FullVolumeDistance) + FullVolumeDistance);
+        Attenuation = static_cast<float>(std::min(1.0, std::max(0.0, attenuation)));
+    }
     else
         // A place that is not a number is nowhere near.
         Attenuation = 0.0f;

@@ -9,12 +9,15 @@ class CAudioObject_SoundSource_StaticBuffer : public CAudioObject_SoundSource_Bu
 public:
     DECLARE_OBJECT_CLASS()
 
-    explicit CAudioObject_SoundSource_StaticBuffer(const CIndexedString& name) : CAudioObject_SoundSource_Buffer(name) {}
+    explicit CAudioObject_SoundSource_StaticBuffer(const CIndexedString& name)
+        : CAudioObject_SoundSource_Buffer(name)
+    {
+    }
     // Unbinds the voice before the data it reads can go.
     ~CAudioObject_SoundSource_StaticBuffer() override;
 
-    // Holds the data and binds its samples to the voice. Data without samples keeps the voice's binding; null only
-    // lets the data go. A voice still bound to data the source lets go is stopped first, so it never reads freed
+    // Holds the data and binds its samples to the voice. Data without samples keeps the voice's binding, and so does
+    // data of a layout the voices cannot read, which is reported; null only lets the data go. A voice still bound to data the source lets go is stopped first, so it never reads freed
     // samples.
     void SetAudioResource(CResourceObject_AudioData* data);
     CResourceObject_AudioData* GetAudioResource() const override { return AudioResource.Get(); }
