@@ -21,6 +21,15 @@ local function OnTour()
     return GetProperty("demo.tour") == 1
 end
 
+-- The course run's event script (course.events) sets "demo.course" to 1: a few frames after "Start" the game goes through
+-- the loading screen to the race course, where the player's car races two AI cars. It never sets "demo.tour", so
+-- nothing of the tour happens on the way.
+local function ToTheCourse()
+    return GetProperty("demo.course") == 1
+end
+local course = "resources/hollowpinestorm/levels/course.xml"
+local courseFrame = 10
+
 -- A short trip: to the hollow after the clearing has been seen, and back, which restores the clearing as it was left.
 -- The way there goes through the loading screen, which loads the hollow behind its panel while the clearing goes on,
 -- fades to black and makes it current. In the hollow a lantern joins the player as its companion, and a while later
@@ -114,6 +123,12 @@ function Update(dt)
         FullScreenImage_End()
         print("hollowpinestorm: splash ended")
     end
+    if frames >= courseFrame and tripState == "home" and ToTheCourse() and GetProperty("demo.ui.started") then
+        tripState = "course"
+        SetProperty("game.ui.selectedlevel", course)
+        UIShowScreen("resources/hollowpinestorm/ui/loadingscreen.obx", "loading")
+        print("hollowpinestorm: loading " .. course)
+    end
     if frames == loadingFrame and tripState == "home" and OnTour() then
         tripState = "loading"
         SetProperty("game.ui.selectedlevel", hollow)
@@ -182,6 +197,8 @@ function OnWorldActivate()
         TellWhereTheyArrived()
     elseif tripState == "dungeon" then
         print("hollowpinestorm: down in the dungeon")
+    elseif tripState == "course" then
+        print("hollowpinestorm: on the race course")
     end
 end
 
