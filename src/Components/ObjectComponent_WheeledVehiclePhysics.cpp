@@ -179,6 +179,11 @@ float CObjectComponent_WheeledVehiclePhysics::GetTopSpeed() const
     return AccelerationCurve.Keyframes.empty() ? DefaultTopSpeed : AccelerationCurve.Keyframes.back().Time;
 }
 
+void CObjectComponent_WheeledVehiclePhysics::SetGroundMaterial(CResourceObject_PhysicsMaterial* material)
+{
+    GroundMaterial = material;
+}
+
 float CObjectComponent_WheeledVehiclePhysics::GetWheelbase() const
 {
     return Wheels.size() < 2 ? 0.0f : Wheels[0]->MountPosition.X - Wheels[1]->MountPosition.X;

@@ -174,7 +174,7 @@ public:
     const std::vector<CSprayData>& GetSprays() const { return Sprays; }
     CResourceObject_AudioSamplePlayer* GetImpactSFX() const { return ImpactSFX.Get(); }
     CResourceObject_PhysicsMaterial* GetGroundMaterial() const { return GroundMaterial.Get(); }
-    void SetGroundMaterial(CResourceObject_PhysicsMaterial* material) { GroundMaterial = material; }
+    void SetGroundMaterial(CResourceObject_PhysicsMaterial* material);
     CObjectComponent_SkeletalMesh* GetChassisMesh() const { return ChassisMesh.Get(); }
     CObjectComponent_AudioSource* GetEngineSound() const { return EngineSound.Get(); }
     CObjectComponent_AudioSource* GetRoadNoise() const { return RoadNoise.Get(); }
