@@ -673,29 +673,132 @@ void CObjectComponent_WheeledVehiclePhysics::CollidingUpdate(float dt)
 // [SECTION] Contacts, effects, sounds and network state
 // ---------------------------------------------------------------------------------------------------------------------
 
+// What only the contacts, effects, sounds and network steps use.
+#include "framework/audio/GameComponent_AudioSystem.h"
+#include "framework/components/ObjectComponent_LensBlob.h"
+#include "framework/graphics/Particles/ParticleUtil.h"
+#include "framework/graphics/Particles/ResourceObject_ParticleSystem.h"
+#include "framework/network/GameComponent_Network.h"
+
+#include <cstdlib>
+
+namespace VehicleContacts
+{
+// The property names the sound graphs read, interned on first use.
+struct CAudioNames
+{
+    CIndexedString ImpactType{CString("ImpactType"), CIndexedString::NoNumber};
+    CIndexedString Gear{CString("gear"), CIndexedString::NoNumber};
+    CIndexedString Revs{CString("revs"), CIndexedString::NoNumber};
+    CIndexedString Skid{CString("skid"), CIndexedString::NoNumber};
+    CIndexedString Volume{CString("volume"), CIndexedString::NoNumber};
+};
+
+const CAudioNames& AudioNames()
+{
+    static const CAudioNames names;
+    return names;
+}
+
+C3DVector Normalised(const C3DVector& v)
+{
+    const float squared = v.X * v.X + v.Y * v.Y + v.Z * v.Z;
+    return squared < 1e-8f ? C3DVector() : v * (1.0f / std::sqrt(squared));
+}
+
+float Length(const C3DVector& v)
+{
+    return std::sqrt(v.X * v.X + v.Y * v.Y + v.Z * v.Z);
+}
+
+// A speed as the whole number a sound graph takes; huge values are held where an int still holds them.
+int WholeSpeed(float speed)
+{
+    if (!(speed > 0.0f))
+        return 0;
+    return static_cast<int>(std::min(speed, 1.0e9f));
+}
+
+void PutVector(unsigned char* data, const C3DVector& v)
+{
+    NetworkBytes::PutFloat(data, v.X);
+    NetworkBytes::PutFloat(data + 4, v.Y);
+    NetworkBytes::PutFloat(data + 8, v.Z);
+}
+
+void PutQuaternion(unsigned char* data, const CQuaternion& q)
+{
+    NetworkBytes::PutFloat(data, q.X);
+    NetworkBytes::PutFloat(data + 4, q.Y);
+    NetworkBytes::PutFloat(data + 8, q.Z);
+    NetworkBytes::PutFloat(data + 12, q.W);
+}
+} // namespace VehicleContacts
+
 void CObjectComponent_WheeledVehiclePhysics::OnCollision(CObjectComponent_Physics& other, const C3DVector& normal)
 {
+    // Both ends live through the sounds, the spray's new object and the listeners.
+    CSmartPointer<CObjectComponent_Physics> self(this);
+    CSmartPointer<CObjectComponent_Physics> held(&other);
+    const C3DVector& velocity = CurrentVelocity;
+    CResourceObject_PhysicsMaterial* material = other.GetPhysicsMaterial();
+    const CPhysicsElementBase* element = other.GetPhysicsElement();
+    if (element && element->IsBlocking())
+    {
+        if (!IsTouching(other))
+        {
+            if (other.GetClass().IsA(Class_CObjectComponent_HeightmapPhysics))
+            {
+                if (velocity.Z < -100.0f)
+                    PlayImpactSound("wheel", std::min(VehicleContacts::WholeSpeed(-velocity.Z) / 2, 100));
+                if (!material)
+                    material = GroundMaterial.Get();
+            }
+            else
+            {
+                const float relative = VehicleContacts::Length(velocity - other.GetCurrentVelocity());
+                if (relative > 100.0f)
+                    PlayImpactSound("chassis", VehicleContacts::WholeSpeed(relative));
+                if (!other.GetClass().IsA(Class_CObjectComponent_WheeledVehiclePhysics))
+                    ApplyInstanateousForce(normal *
+                                           std::min(0.75f * VehicleContacts::Length(PreviousVelocity), 200.0f));
+            }
+        }
+    }
+    else if (material)
+    {
+        // A surface zone slows what crosses it by its curve at the crossing speed.
+        const float speed = VehicleContacts::Length(velocity);
+        const float slowing = material->DecelerationCurve.GetValue(speed);
+        const float step = CGameFramework::Game.Get() ? CGameFramework::Game->FrameTime : 0.0f;
+        if (slowing != 0.0f && speed > 0.0f)
+            ApplyInstanateousForce(velocity * (-slowing * step / speed));
+    }
+    if (material && !material->ImpactParticles.empty() &&
+        velocity.X * velocity.X + velocity.Y * velocity.Y + velocity.Z * velocity.Z > 10000.0f)
+        GetSprayData(*material).Timer = material->MinDuration;
     CObjectComponent_BipedPhysics::OnCollision(other, normal);
 }
 
-void CObjectComponent_WheeledVehiclePhysics::NetworkUpdate(float)
+void CObjectComponent_WheeledVehiclePhysics::PlayImpactSound(const char* impactType, int velocity)
 {
-}
-
-void CObjectComponent_WheeledVehiclePhysics::ClientMovement(float)
-{
-}
-
-void CObjectComponent_WheeledVehiclePhysics::UpdateSprays(float)
-{
-}
-
-void CObjectComponent_WheeledVehiclePhysics::UpdateSounds(float)
-{
-}
-
-void CObjectComponent_WheeledVehiclePhysics::PlayImpactSound(const char*, int)
-{
+    CAudioSamplerPlaybackNode* root = ImpactSFX ? ImpactSFX->GetRootNode() : nullptr;
+    CWorldObjectBase* owner = GetOwner();
+    if (!root || !owner)
+        return;
+    CAudioSamplePlaybackData chosen;
+    chosen.PitchScale = 1.0f;
+    chosen.Volume = 1.0f;
+    chosen.Priority = 1;
+    CManagedPropertyMap<CIndexedString> properties;
+    const CProperty_String type{CString(impactType)};
+    properties.SetProperty(VehicleContacts::AudioNames().ImpactType, &type);
+    root->Process(chosen, 0, velocity, properties);
+    auto* audio = CGameFramework::StaticGetGameComponent<CGameComponent_AudioSystem>(Class_CGameComponent_AudioSystem);
+    if (audio && chosen.AudioData)
+        audio->PlaySound(chosen.AudioData.Get(), owner->GetPosition(),
+                         static_cast<unsigned>(std::max(chosen.Priority, 0)), chosen.PitchScale, chosen.Volume,
+                         CString());
 }
 
 CObjectComponent_WheeledVehiclePhysics::CSprayData&
@@ -704,13 +807,191 @@ CObjectComponent_WheeledVehiclePhysics::GetSprayData(CResourceObject_PhysicsMate
     for (CSprayData& spray : Sprays)
         if (spray.Material.Get() == &material)
             return spray;
-    Sprays.emplace_back();
-    Sprays.back().Material = &material;
+    CSprayData spray;
+    spray.Material = &material;
+    // The second effect of the material when it has two, else its only one.
+    const int count = static_cast<int>(material.ImpactParticles.size());
+    if (CResourceObject_ParticleSystem* system = material.GetImpactParticles(std::min(count - 1, 1)))
+    {
+        CSmartPointer<CWorldObjectBase> emitter(CParticleUtil::CreateParticleSystemWorldObject(*system));
+        spray.Emitter = emitter;
+        auto* particles = static_cast<CObjectComponent_ParticleSystem*>(
+            emitter->GetObjectComponent(Class_CObjectComponent_ParticleSystem));
+        spray.ParticleSystem = particles;
+        if (CWorld* world = GetWorld())
+            world->AddObject(*emitter, true);
+        if (particles)
+            particles->PauseEmitters(true);
+    }
+    Sprays.push_back(spray);
     return Sprays.back();
 }
 
-bool CObjectComponent_WheeledVehiclePhysics::ApplyThrottleSteeringMessage(CWorldObjectBase&, const unsigned char*,
-                                                                          unsigned int)
+void CObjectComponent_WheeledVehiclePhysics::UpdateSprays(float dt)
 {
-    return false;
+    CSmartPointer<CWorldObjectBase> owner(GetOwner());
+    if (!owner)
+        return;
+    const C3DVector& velocity = CurrentVelocity;
+    const C3DVector forward = owner->GetRotation().RotateVector(C3DVector(1.0f, 0.0f, 0.0f));
+    const C3DVector place = owner->GetPosition() + forward * 100.0f;
+    CQuaternion turn = owner->GetRotation();
+    if (std::fabs(velocity.X) + std::fabs(velocity.Y) + std::fabs(velocity.Z) >= 3e-8f)
+    {
+        const float horizontal = std::sqrt(velocity.X * velocity.X + velocity.Y * velocity.Y);
+        turn = CQuaternion(CEulerRotation(std::atan2(velocity.Y, velocity.X), std::atan2(-velocity.Z, horizontal), 0));
+    }
+    CObjectComponent_LensBlob* blob = nullptr;
+    if (CGameComponent_PlayerManager* players = CGameFramework::StaticGetPlayerManager())
+        if (players->GetPlayerFromWorldObject(*owner))
+            blob = static_cast<CObjectComponent_LensBlob*>(owner->GetObjectComponent(Class_CObjectComponent_LensBlob));
+    CWeakPointer<CObjectComponent_LensBlob> heldBlob(blob);
+    // By index with the length read again: moving an emitter calls out.
+    for (size_t i = 0; i < Sprays.size(); ++i)
+    {
+        CSmartPointer<CWorldObjectBase> emitter(Sprays[i].Emitter.Get());
+        if (emitter)
+            emitter->SetPositionAndRotation(place, turn);
+        if (i >= Sprays.size())
+            break;
+        CSprayData& spray = Sprays[i];
+        CObjectComponent_ParticleSystem* particles = spray.ParticleSystem.Get();
+        if (!particles)
+            continue;
+        particles->PauseEmitters(spray.Timer <= 0.0f);
+        spray.Timer -= dt;
+        CResourceObject_PhysicsMaterial* material = spray.Material.Get();
+        if (spray.Timer > 0.0f && heldBlob && material && rand() % 100 < 20)
+            heldBlob->AddBlob(material->MaterialType);
+    }
+}
+
+void CObjectComponent_WheeledVehiclePhysics::UpdateSounds(float dt)
+{
+    CWorldObjectBase* owner = GetOwner();
+    if (!owner)
+        return;
+    const C3DVector& velocity = CurrentVelocity;
+    C3DVector flat = owner->GetRotation().RotateVector(C3DVector(1.0f, 0.0f, 0.0f));
+    flat.Z = 0.0f;
+    flat = VehicleContacts::Normalised(flat);
+    if (CObjectComponent_AudioSource* engine = EngineSound.Get())
+    {
+        const float top = GetTopSpeed();
+        const float forwardSpeed = velocity.X * flat.X + velocity.Y * flat.Y + velocity.Z * flat.Z;
+        float gear = GearCurve.GetValue(top > 0.0f ? forwardSpeed / top : 0.0f);
+        if (!std::isfinite(gear))
+            gear = 0.0f;
+        GearTimer += dt;
+        if (GearTimer > 2.0f)
+        {
+            ShownGear = static_cast<int>(gear);
+            GearTimer = 0.0f;
+        }
+        const float revs = std::clamp(RevsCurve.GetValue(gear - static_cast<float>(ShownGear)) + 0.85f, 0.5f, 3.0f);
+        const CProperty_Int gearProperty(static_cast<int>(gear));
+        const CProperty_Float revsProperty(revs);
+        engine->SetPlaybackProperty(VehicleContacts::AudioNames().Gear, &gearProperty);
+        engine->SetPlaybackProperty(VehicleContacts::AudioNames().Revs, &revsProperty);
+    }
+    if (CObjectComponent_AudioSource* road = RoadNoise.Get())
+    {
+        const C3DVector direction = VehicleContacts::Normalised(velocity);
+        const float along = std::clamp(flat.X * direction.X + flat.Y * direction.Y + flat.Z * direction.Z, 0.0f, 1.0f);
+        const float horizontal = std::sqrt(velocity.X * velocity.X + velocity.Y * velocity.Y);
+        const float volume = WheelContact ? std::min(BounceAmplitude / 20.0f, 1.0f) +
+                                                std::min(horizontal, 50.0f) / 50.0f *
+                                                    (2.0f * (1.0f - along * along) + 0.25f)
+                                          : 0.0f;
+        const CProperty_Float skid(2.0f - along * along);
+        const CProperty_Float volumeProperty(volume);
+        road->SetPlaybackProperty(VehicleContacts::AudioNames().Skid, &skid);
+        road->SetPlaybackProperty(VehicleContacts::AudioNames().Volume, &volumeProperty);
+        road->SetVolume(std::clamp(volume, 0.0f, 1.0f));
+    }
+}
+
+void CObjectComponent_WheeledVehiclePhysics::NetworkUpdate(float)
+{
+    CWorldObjectBase* owner = GetOwner();
+    CGameComponent_Network* network = CGameFramework::StaticGetNetworkSystem();
+    // An object that is not replicated has no handle to name in the header.
+    if (!owner || !network || owner->GetNetworkHandle() == -1)
+        return;
+    const unsigned int handle = static_cast<unsigned int>(owner->GetNetworkHandle());
+    if (IsNetworkServer())
+    {
+        unsigned char data[CObjectComponent_Physics::PhysicsStateSize];
+        const CGameComponent_Network::CNetworkMessageHeader header(
+            CGameComponent_Network::NetworkMessageID_PhysicsState, handle);
+        std::copy(header.Bytes, header.Bytes + CGameComponent_Network::HeaderSize, data);
+        VehicleContacts::PutVector(data + 8, owner->GetPosition());
+        VehicleContacts::PutQuaternion(data + 20, owner->GetRotation());
+        VehicleContacts::PutVector(data + 36, CurrentVelocity);
+        NetworkBytes::PutFloat(data + 48, Steering);
+        network->ServerSendMessage(data, sizeof(data), CGameComponent_Network::TargetAllClients);
+    }
+    else if (IsNetworkClient())
+    {
+        unsigned char data[CGameComponent_Network::ThrottleSteeringSize];
+        const CGameComponent_Network::CNetworkMessageHeader header(
+            CGameComponent_Network::NetworkMessageID_ThrottleSteering, handle);
+        std::copy(header.Bytes, header.Bytes + CGameComponent_Network::HeaderSize, data);
+        NetworkBytes::PutFloat(data + 8, Throttle);
+        NetworkBytes::PutFloat(data + 12, Steering);
+        network->ClientSendMessage(data, sizeof(data), CGameComponent_Network::TargetHost);
+    }
+}
+
+void CObjectComponent_WheeledVehiclePhysics::ClientMovement(float dt)
+{
+    CSmartPointer<CWorldObjectBase> owner(GetOwner());
+    CurrentVelocity = DesiredVelocity;
+    if (!owner || !(dt > 0.0f))
+        return;
+    if (!HasNetworkPosition)
+    {
+        // Dead reckoning on the last commanded velocity until the host's state arrives.
+        if (HasSteering)
+        {
+            const CEulerRotation now = owner->GetRotation().ToEuler();
+            TurnTowardRotation(CQuaternion(CEulerRotation(now.Yaw + dt * YawRate, now.Pitch, now.Roll)));
+            RotationSpeed = YawRate;
+        }
+        owner->SetPositionAndRotation(owner->GetPosition() + DesiredVelocity * dt,
+                                      HasTargetRotation ? TargetRotation : owner->GetRotation());
+        return;
+    }
+    const C3DVector position = owner->GetPosition();
+    const C3DVector delta = NetworkPosition - position;
+    // The eased share of the way is held to the whole way: the settling step on activation is 2 s long.
+    const float share = std::min(5.0f * dt, 1.0f);
+    const C3DVector placed = delta.X * delta.X + delta.Y * delta.Y + delta.Z * delta.Z > 1000000.0f
+                                 ? NetworkPosition
+                                 : position + delta * share;
+    const CEulerRotation now = owner->GetRotation().ToEuler();
+    const CEulerRotation target = (HasTargetRotation ? TargetRotation : owner->GetRotation()).ToEuler();
+    const CEulerRotation turn(target.Yaw - now.Yaw, target.Pitch - now.Pitch, target.Roll - now.Roll);
+    owner->SetPositionAndRotation(placed, CQuaternion(CEulerRotation(now.Yaw + share * turn.Yaw,
+                                                                     now.Pitch + share * turn.Pitch,
+                                                                     now.Roll + share * turn.Roll)));
+}
+
+bool CObjectComponent_WheeledVehiclePhysics::ApplyThrottleSteeringMessage(CWorldObjectBase& object,
+                                                                          const unsigned char* data,
+                                                                          unsigned int size)
+{
+    if (!data || size < CGameComponent_Network::ThrottleSteeringSize ||
+        data[0] != CGameComponent_Network::NetworkMessageID_ThrottleSteering)
+        return false;
+    const float throttle = NetworkBytes::GetFloat(data + 8);
+    const float steering = NetworkBytes::GetFloat(data + 12);
+    if (!std::isfinite(throttle) || !std::isfinite(steering))
+        return false;
+    if (CObjectComponent_Physics* physics = object.GetPhysicsComponent())
+    {
+        physics->SetThrottle(throttle);
+        physics->SetSteering(steering);
+    }
+    return true;
 }
