@@ -8,11 +8,12 @@
 //   hollowpinestorm/textures/courselightmap.png   the hills shaded by a low sun from the north-west.
 //   hollowpinestorm/levels/course.xml             the level: ground, race settings, six gates (ids 0 to 5, each
 //                                                 naming the next, 5 naming 0) along the loop, four entry points in
-//                                                 two rows before gate 0, the player's car and two AI cars. The gates
-//                                                 come before the cars: a racer takes its first AI target when it is
-//                                                 activated.
-//   hollowpinestorm/levels/course.gml             the level's game description: the race component, and the
-//                                                 physics, view and gravity settings at the cars' scale.
+//                                                 two rows before gate 0, the camera that follows
+//                                                 the player's car and two AI cars. The gates come before the cars: a
+//                                                 racer takes its first AI target when it is activated.
+//   hollowpinestorm/levels/course.gml             the level's game description: the race component, the
+//                                                 physics world and its gravity at the cars' scale, and the player's
+//                                                 car, which the player manager brings to entry point 0.
 // The terrain maps its texture over the power of two at or above its sample count (128 here), so a texel (u, v) lies
 // over sample (u, v) x 128 / 256; only the first half of either axis covers ground.
 //
@@ -233,8 +234,8 @@ std::string CourseLevel()
         "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n"
         "<!-- The race course, written by tools/democourse: a flat loop through low hills, at the cars' scale (a car\n"
         "     is about 140 units long). Cars drive it counter-clockwise seen from above, east along the south\n"
-        "     straight, through six gates; the player's car starts on the left of the front row, the AI cars beside\n"
-        "     it and behind it. -->\n"
+        "     straight, through six gates; the player's car starts on the left of the front row (entry point 0), the\n"
+        "     AI cars beside it and behind it. -->\n"
         "<world ExpectedGml=\"resources/hollowpinestorm/levels/course.gml\">\n"
         "  <!-- The ground: its collider over the heightmap, whose middle lies on the origin, drawn as terrain chunks\n"
         "       under the texture baked from the ground's colours and its lightmap. -->\n"
@@ -297,16 +298,26 @@ std::string CourseLevel()
                "      <EntryPoint Index=\"" + std::to_string(entry) + "\"/>\n"
                "    </object>\n"
                "  </object>\n";
-    xml += "  <!-- The cars, dropped a little above their places. The player's (red) takes player 0: it is the level's\n"
-           "       object with a player input. The AI cars (blue and yellow) are driven by their brains. -->\n";
-    const char* const cars[3][2] = {{"playercar", "demo.objects.playercar"},
-                                    {"aicar_blue", "demo.objects.aicar0"},
-                                    {"aicar_yellow", "demo.objects.aicar1"}};
+    xml += "  <!-- The camera that follows the player's car: high behind its start and to the outside of the south\n"
+           "       straight, looking down on it, so the cars beside and behind it are in view. Published as the level's\n"
+           "       own camera, the demo shows it; the game script gives it the player's car when the course activates.\n"
+           "       -->\n"
+           "  <object class=\"CCamera_ThirdPersonFixed\" id=\"25\" property=\"demo.cameras.level\" "
+           "ProjectionType=\"Perspective\"\n"
+           "          WorldBasis=\"Z_Up\" XFOV=\"90\" YFOV=\"60\" NearPlane=\"10\" FarPlane=\"9000\">\n"
+           "    <Position x=\"" + Number(GridPlace(0).X - 700.0f) + "\" y=\"" + Number(GridPlace(0).Y - 350.0f) +
+           "\" z=\"450\"/>\n"
+           "    <Offset x=\"-700\" y=\"-350\" z=\"450\"/>\n"
+           "  </object>\n";
+    xml += "  <!-- The AI cars (blue and yellow), dropped a little above their places beside and behind the player's,\n"
+           "       which the player manager brings to entry point 0 (the course's game description names its\n"
+           "       template). Their brains drive them. -->\n";
+    const char* const cars[2][2] = {{"aicar_blue", "demo.objects.aicar0"}, {"aicar_yellow", "demo.objects.aicar1"}};
     id = 30;
-    for (int car = 0; car < 3; ++car, ++id)
+    for (int car = 0; car < 2; ++car, ++id)
         xml += "  <object class=\"CWorldObject\" id=\"" + std::to_string(id) + "\" template=\"resources/hollowpinestorm/"
                "objects/" + cars[car][0] + ".obx\" property=\"" + cars[car][1] + "\">\n" +
-               Placement(GridPlace(car), 30.0f, GridPlace(car).Yaw) + "  </object>\n";
+               Placement(GridPlace(car + 1), 30.0f, GridPlace(car + 1).Yaw) + "  </object>\n";
     xml += "</world>\n";
     return xml;
 }
@@ -315,15 +326,15 @@ const char* const CourseGml =
     "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n"
     "<!-- The course's own game description (its level's \"ExpectedGml\"), written by tools/democourse: the race\n"
     "     component, which registers the gates and sets the AI racers' targets, and the game's components set for\n"
-    "     the cars' scale: a collision world wide enough for the whole ground under the cars' gravity, and a camera\n"
-    "     high behind the player's car. -->\n"
+    "     the cars' scale: a collision world wide enough for the whole ground under the cars' gravity, and the\n"
+    "     player's car for every player that enters it. -->\n"
     "<Game name=\"hollowpinestorm\">\n"
     "  <GameComponent class=\"CGameComponent_CheckPointRace\"/>\n"
     "  <GameComponent class=\"CGameComponent_PhysicsSystem_Simple\" WorldSize=\"7000\">\n"
     "    <DefaultGravityAccceleration x=\"0\" y=\"0\" z=\"1000\"/>\n"
     "  </GameComponent>\n"
-    "  <GameComponent class=\"CGameComponent_ViewManager\">\n"
-    "    <PlayerCameraTemplate Resource=\"resources/hollowpinestorm/objects/carcamera.obx\"/>\n"
+    "  <GameComponent class=\"CGameComponent_PlayerManager\">\n"
+    "    <PlayerObjectTemplate Resource=\"resources/hollowpinestorm/objects/playercar.obx\"/>\n"
     "  </GameComponent>\n"
     "</Game>\n";
 

@@ -29,6 +29,9 @@ local function ToTheCourse()
 end
 local course = "resources/hollowpinestorm/levels/course.xml"
 local courseFrame = 10
+-- Set as the course activates: at the next frame the course's own camera (which the demo shows in place of the one
+-- made for a walker) takes the player's car as its focus, following it from high behind.
+local courseCamera = false
 
 -- A short trip: to the hollow after the clearing has been seen, and back, which restores the clearing as it was left.
 -- The way there goes through the loading screen, which loads the hollow behind its panel while the clearing goes on,
@@ -129,6 +132,15 @@ function Update(dt)
         UIShowScreen("resources/hollowpinestorm/ui/loadingscreen.obx", "loading")
         print("hollowpinestorm: loading " .. course)
     end
+    if courseCamera then
+        courseCamera = false
+        local camera = GetProperty("demo.cameras.level")
+        local player = GetPlayerWorldObject(0)
+        if camera and player then
+            SetCameraFocusObject(camera, player)
+            print("hollowpinestorm: the view follows the player's car")
+        end
+    end
     if frames == loadingFrame and tripState == "home" and OnTour() then
         tripState = "loading"
         SetProperty("game.ui.selectedlevel", hollow)
@@ -155,7 +167,6 @@ function Update(dt)
         local player = GetPlayerWorldObject(0)
         if camera and player and ride[frames] then
             SetCameraFocusObject(camera, player)
-            ActivateCamera(camera, 0, 0)
             print("hollowpinestorm: the view rides on the player")
         elseif camera then
             DeactivateCamera(camera, 0, 0)
@@ -198,6 +209,7 @@ function OnWorldActivate()
     elseif tripState == "dungeon" then
         print("hollowpinestorm: down in the dungeon")
     elseif tripState == "course" then
+        courseCamera = true
         print("hollowpinestorm: on the race course")
     end
 end
