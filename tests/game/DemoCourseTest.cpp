@@ -107,11 +107,12 @@ TEST(ThreadDemoCourse, TheCourseRunDrivesThePlayersCarAmongTwoAICarsAndItsFrames
         << log;
     ASSERT_NE(log.find("hollowpinestorm: on the race course"), std::string::npos) << log;
 
-    // The player's car and two AI cars, in the level's order.
+    // Two AI cars of the level and the player's car, which the player manager brought.
     ASSERT_EQ(CarsSeen.size(), 3u) << CourseFile;
-    EXPECT_TRUE(CarsSeen[0].Player);
-    EXPECT_FALSE(CarsSeen[1].Player);
-    EXPECT_FALSE(CarsSeen[2].Player);
+    int players = 0;
+    for (const SCarSeen& car : CarsSeen)
+        players += car.Player ? 1 : 0;
+    EXPECT_EQ(players, 1);
     for (size_t i = 0; i < CarsSeen.size(); ++i)
     {
         SCOPED_TRACE(i);
