@@ -21,13 +21,14 @@ local function OnTour()
     return GetProperty("demo.tour") == 1
 end
 
--- The course run's event script (course.events) sets "demo.course" to 1: a few frames after "Start" the game goes through
+-- The course run's event script (course.events) sets "demo.course" to 1: ten frames into play the game goes through
 -- the loading screen to the race course, where the player's car races two AI cars. It never sets "demo.tour", so
 -- nothing of the tour happens on the way.
 local function ToTheCourse()
     return GetProperty("demo.course") == 1
 end
 local course = "resources/hollowpinestorm/levels/course.xml"
+-- Asked at this frame of play only, as the tour is, so no other frame looks the property up.
 local courseFrame = 10
 -- Set as the course activates: at the next frame the course's own camera (which the demo shows in place of the one
 -- made for a walker) takes the player's car as its focus, following it from high behind.
@@ -126,7 +127,7 @@ function Update(dt)
         FullScreenImage_End()
         print("hollowpinestorm: splash ended")
     end
-    if frames >= courseFrame and tripState == "home" and ToTheCourse() and GetProperty("demo.ui.started") then
+    if frames == courseFrame and tripState == "home" and ToTheCourse() then
         tripState = "course"
         SetProperty("game.ui.selectedlevel", course)
         UIShowScreen("resources/hollowpinestorm/ui/loadingscreen.obx", "loading")
