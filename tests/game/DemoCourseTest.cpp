@@ -63,7 +63,8 @@ public:
 };
 
 // How many pixels of the frame are of the car's paint, lit or in shade: the red of the player's car, the blue and
-// the yellow of the AI cars. Nothing else on the course has these colours.
+// the yellow of the AI cars. Nothing else on the course has these colours; the HUD's red bar, yellow title and
+// mini-map at the left are left out.
 enum ECarPaint
 {
     Paint_Red,
@@ -72,9 +73,12 @@ enum ECarPaint
 };
 int CountPaint(const CPngPicture& frame, ECarPaint paint)
 {
+    const size_t hud = 320;
     int count = 0;
     for (size_t i = 0; i + 2 < frame.Pixels.size(); i += 3)
     {
+        if ((i / 3) % frame.Width < hud)
+            continue;
         const int r = frame.Pixels[i], g = frame.Pixels[i + 1], b = frame.Pixels[i + 2];
         const bool match = paint == Paint_Red    ? r > 110 && g < r / 3 && b < r / 3
                            : paint == Paint_Blue ? b > 90 && r < b / 3 && g < b / 2
@@ -93,6 +97,8 @@ TEST(ThreadDemoCourse, TheCourseRunDrivesThePlayersCarAmongTwoAICarsAndItsFrames
     fs::copy(fs::path(TEST_DATA_DIR) / ".." / ".." / "resources", fs::path(folder.Path()) / "resources",
              fs::copy_options::recursive);
     fs::remove(fs::path(folder.Path()) / "resources" / "hollowpinestorm" / "hollowpinestorm.wad");
+    // The script's pictures go into frames/, which the README's command makes.
+    fs::create_directories(fs::path(folder.Path()) / "frames");
     setenv(CHostEventScript::EnvironmentVariable, "resources/hollowpinestorm/course.events", 1);
     CarsSeen.clear();
     CourseFile.clear();
@@ -131,8 +137,8 @@ TEST(ThreadDemoCourse, TheCourseRunDrivesThePlayersCarAmongTwoAICarsAndItsFrames
         SCOPED_TRACE(name);
         const CPngPicture frame = ReadPngPicture(folder.Path() + "/" + name, PNG_FORMAT_RGB);
         ASSERT_GT(frame.Width, 0u) << log;
-        EXPECT_GT(CountPaint(frame, Paint_Red), 200);
-        EXPECT_GT(CountPaint(frame, Paint_Blue), 30);
-        EXPECT_GT(CountPaint(frame, Paint_Yellow), 30);
+        EXPECT_GT(CountPaint(frame, Paint_Red), 500);
+        EXPECT_GT(CountPaint(frame, Paint_Blue), 100);
+        EXPECT_GT(CountPaint(frame, Paint_Yellow), 500);
     }
 }
