@@ -134,7 +134,7 @@ TEST_F(WheeledVehicleInputTest, SettingsDefaultToTiltModeSensitivity18AndAutoGas
         EXPECT_EQ(Tree().GetProperty<CProperty_Bool>(CString("settings.controls.autogas"), false)->GetValue(),
                   maker.AutoGas)
             << maker.Maker;
-        EXPECT_EQ(input.GetName().GetString().find("CObjectComponent_PlayerInput_"), 0u);
+        EXPECT_EQ(std::string(input.GetName().GetString().c_str()).rfind("CObjectComponent_PlayerInput_", 0), 0u);
     }
 
     // A player's own settings stand, and the device is not asked again.
@@ -270,7 +270,10 @@ TEST_F(WheeledVehicleInputTest, GasBrakeAndAutoGasGiveTheThrottleAndBrakingSetsD
         EXPECT_EQ(Car->GetThrottleValue(), throttle);
         EXPECT_TRUE(Car->GetDriftSteering());
     }
+    // The frame that sees the brake let go still goes by the brake time it held.
     Hold(EGameInputControl_Key_S, false);
+    Step(0.05f);
+    EXPECT_EQ(Car->GetThrottleValue(), 0.0f);
     Step(0.05f);
     EXPECT_EQ(Car->GetThrottleValue(), 1.0f);
     // Stopped at the finish.
@@ -333,6 +336,7 @@ TEST_F(WheeledVehicleInputTest, FKicksTheCarBackwardAlongItsHeading)
     for (const C3DVector& force : forces)
         ExpectNear(force, C3DVector(0, -300, 0), 1e-3f);
     // Only a press counts: a held key repeats nothing.
+    Hold(EGameInputControl_Key_F);
     Hold(EGameInputControl_Key_F);
     Input->OnInputEvent(CInputEvent(&Key(EGameInputControl_Key_F), EGameInputControl_Key_F));
     EXPECT_EQ(Car->GetInstantaneousForces().size(), 2u);
