@@ -41,8 +41,13 @@ protected:
         Heightmap->Resize(21, 21);
         Heightmap->SetHorizontalScale(100.0f);
         Heightmap->SetVerticalScale(1.0f);
-        auto* ground = Body<CObjectComponent_HeightmapPhysics>("<c/>", C3DVector(-1000, -1000, Level), "ground");
+        // The heightmap goes in before the ground enters the world, which takes only bodies with a primitive.
+        CWorldObject* object = NewObject("ground", false);
+        object->SetPosition(C3DVector(-1000, -1000, Level));
+        auto* ground = new CObjectComponent_HeightmapPhysics(Named("terrain"));
+        object->AddObjectComponent(*ground, true);
         ground->SetHeightmapResource(Heightmap.Get());
+        TheWorld->AddObject(*object, true);
     }
     // A car on the ground: activation settles it there.
     Vehicle* Car(const C3DVector& at = C3DVector(), const char* name = "car")
@@ -439,4 +444,25 @@ TEST_F(WheeledVehicle, TheResolverPushesOverlappingCarsApartAndCarsOnOnePointAlo
         TheWorld->RemoveObject(*b->GetOwner(), true, false);
         Simple()->PostWorldUpdate(0.0f);
     }
+}
+
+TEST_F(WheeledVehicle, OddDataFilesStillGiveAUsableCar)
+{
+    Terrain();
+    // No acceleration keys: the top speed stays 400. Front and rear wheels at one X: no wheelbase to tilt over.
+    // No primitives: the car sweeps a box of its own.
+    Vehicle* car = Body<Vehicle>("<c><AccelerationCurve/><Wheel index='1' x='50' y='50'/><Wheel index='0' x='50'/></c>",
+                                 C3DVector(0, 0, Level + 100), "odd");
+    EXPECT_EQ(car->AccelerationCurve.Keyframes.size(), 0u);
+    EXPECT_EQ(car->GetTopSpeed(), 400.0f);
+    EXPECT_EQ(car->GetWheelbase(), 0.0f);
+    car->SetThrottle(1.0f);
+    car->SetSteering(0.5f);
+    for (int i = 0; i < 30; ++i)
+        car->Update(0.02f);
+    const C3DVector at = Position(*car);
+    EXPECT_TRUE(std::isfinite(at.X) && std::isfinite(at.Y) && std::isfinite(at.Z));
+    EXPECT_TRUE(std::isfinite(car->GetChassisPitch()));
+    EXPECT_GT(at.Z, Level);
+    EXPECT_LT(at.Z, Level + 100);
 }
