@@ -151,7 +151,10 @@ protected:
     }
     CResourceObject_PhysicsMaterial* Material(const char* name, float deceleration = 0.0f, int particles = 0)
     {
-        auto* material = new CResourceObject_PhysicsMaterial(CString(name));
+        const CFile file(Folder.WriteFile(std::string("materials/") + name + ".pmat", "made in code").c_str());
+        auto* material = new CResourceObject_PhysicsMaterial(CResourceObject::GetResourceNameForFile(file));
+        material->SetFileSource(file);
+        CResourceObject::ResourceManager.RegisterResource(*material);
         material->MaterialType = Named(name);
         material->DecelerationCurve.DefaultValue = deceleration;
         for (int i = 0; i < particles; ++i)
@@ -168,13 +171,11 @@ protected:
                           C3DVector(2000, 2000, 0), name);
         if (material)
         {
-            const CFile file(Folder.WriteFile(std::string("materials/") + name + ".pmat", "made in code").c_str());
-            material->SetFileSource(file);
-            CResourceObject::ResourceManager.RegisterResource(*material);
             CaptureStdoutOf([&] {
-                body->ReadFromXML(*Parse("<c><PhysicsMaterial resource='materials/" + std::string(name) +
-                                         ".pmat'/></c>"));
+                body->ReadFromXML(*Parse("<c><PhysicsMaterial resource='materials/" +
+                                         std::string(material->MaterialType.GetString().c_str()) + ".pmat'/></c>"));
             });
+            EXPECT_EQ(body->GetPhysicsMaterial(), material);
         }
         return body;
     }
@@ -294,23 +295,40 @@ TEST_F(VehicleContacts, WithoutAnImpactGraphTheWallStillBounces)
     EXPECT_TRUE(car->IsTouching(*wall));
 }
 
-TEST_F(VehicleContacts, TwoCarsAtRest150ApartArePushedApartBy25Each)
+TEST_F(VehicleContacts, TwoCarsMeetingArePushedApartAndAFastCrashSoundsOnBothWithoutABounce)
 {
     CTestCar* first = Car(C3DVector(0, 0, 0), "first");
     CTestCar* second = Car(C3DVector(150, 0, 0), "second");
-    first->ClearInstantaneousForces();
-    second->ClearInstantaneousForces();
-    first->SetCurrentVelocity(C3DVector());
-    second->SetCurrentVelocity(C3DVector());
-    CVehicleCollisionResolver::Get().ResolveCollision(*first->GetPhysicsElement(), *second->GetPhysicsElement(), 0.0f);
+    const auto meet = [&](const C3DVector& firstVelocity, const C3DVector& secondVelocity) {
+        first->ClearInstantaneousForces();
+        second->ClearInstantaneousForces();
+        first->NotifyTouchEnd(*second);
+        second->NotifyTouchEnd(*first);
+        Quiet();
+        first->SetCurrentVelocity(firstVelocity);
+        second->SetCurrentVelocity(secondVelocity);
+        CVehicleCollisionResolver::Get().ResolveCollision(*first->GetPhysicsElement(), *second->GetPhysicsElement(),
+                                                          0.0f);
+    };
+
+    // At rest: 25 each along the centre line, apart; they touch without a sound.
+    meet(C3DVector(), C3DVector());
     ASSERT_EQ(Forces(*first).size(), 1u);
     ASSERT_EQ(Forces(*second).size(), 1u);
     ExpectNear(Forces(*first)[0], C3DVector(-25, 0, 0));
     ExpectNear(Forces(*second)[0], C3DVector(25, 0, 0));
-    // At rest: no impact sound, and they now touch each other.
     EXPECT_TRUE(Node->Heard.empty());
     EXPECT_TRUE(first->IsTouching(*second));
     EXPECT_TRUE(second->IsTouching(*first));
+
+    // Head on at 300 and 200: both hear the crash at 500; the push and a fifth of the difference are all they get.
+    meet(C3DVector(300, 0, 0), C3DVector(-200, 0, 0));
+    EXPECT_EQ(Node->Heard, (std::vector<std::string>{"chassis 500 note 0", "chassis 500 note 0"}));
+    EXPECT_EQ(Audio->GetStartedSounds().size(), 2u);
+    ASSERT_EQ(Forces(*first).size(), 1u);
+    ASSERT_EQ(Forces(*second).size(), 1u);
+    ExpectNear(Forces(*first)[0], C3DVector(-25 - 100, 0, 0));
+    ExpectNear(Forces(*second)[0], C3DVector(25 + 100, 0, 0));
 }
 
 TEST_F(VehicleContacts, ASurfaceZoneSlowsByItsCurveAtTheCrossingSpeedTimesTheFrameStep)
