@@ -105,8 +105,13 @@ protected:
         Heightmap = new CResourceObject_Heightmap(CString("flat"));
         Heightmap->Resize(11, 11);
         Heightmap->SetHorizontalScale(1000.0f);
-        Ground = Body<CObjectComponent_HeightmapPhysics>("<c/>", C3DVector(-5000, -5000, 0), "ground");
+        // The heightmap goes in before the ground enters the world, which takes only bodies with a primitive.
+        CWorldObject* ground = NewObject("ground", false);
+        ground->SetPosition(C3DVector(-5000, -5000, 0));
+        Ground = new CObjectComponent_HeightmapPhysics(Named("terrain"));
+        ground->AddObjectComponent(*Ground, true);
         Ground->SetHeightmapResource(Heightmap.Get());
+        CaptureStdoutOf([&] { TheWorld->AddObject(*ground, true); });
     }
     void TearDown() override
     {
@@ -474,6 +479,8 @@ TEST_F(VehicleContacts, RoadNoiseSkidsSidewaysAndIsLoudOnlyWithWheelsOnTheGround
         const auto* property = dynamic_cast<const CProperty_Float*>(road->GetPlaybackProperty(Named(name)));
         return property ? property->GetValue() : -1.0f;
     };
+    // Settled on the ground by its activation.
+    EXPECT_NEAR(car->GetOwner()->GetPosition().Z, 0.0f, 1.0f);
     ASSERT_TRUE(car->HasWheelContact());
     const C3DVector forward = car->GetOwner()->GetRotation().RotateVector(C3DVector(1, 0, 0));
     const C3DVector left = car->GetOwner()->GetRotation().RotateVector(C3DVector(0, 1, 0));
