@@ -646,3 +646,40 @@ TEST_F(VehicleContacts, AClientsUpdateMovesTheCarByTheNetworkRules)
     car->Update(0.05f);
     ExpectNear(owner->GetPosition(), start + C3DVector(0, 10, 0));
 }
+
+TEST_F(VehicleContacts, ACarDrivingThroughASlowingZoneLosesItsCurveTimesTheStepEachFrame)
+{
+    // The same car twice, side by side, coasting along X high above the ground: one of them through a mud zone.
+    CTestCar* muddy = Car(C3DVector(0, 0, 1000), "muddy");
+    CTestCar* clean = Car(C3DVector(0, 2000, 1000), "clean");
+    Material("mud", 400.0f);
+    CObjectComponent_Physics* mud = Body<CObjectComponent_Physics>(
+        Solid(C3DVector(-500, -500, 0), C3DVector(3000, 500, 2000), "<Flags blocking='false'/>"), C3DVector(), "mud");
+    CaptureStdoutOf([&] { mud->ReadFromXML(*Parse("<c><PhysicsMaterial resource='materials/mud.pmat'/></c>")); });
+    ASSERT_NE(mud->GetPhysicsMaterial(), nullptr);
+
+    const float dt = 0.05f;
+    Game->FrameTime = dt;
+    for (CTestCar* car : {muddy, clean})
+    {
+        car->GetOwner()->SetPositionAndRotation(C3DVector(0, car == muddy ? 0.0f : 2000.0f, 1000), CQuaternion());
+        car->ClearInstantaneousForces();
+        car->SetThrottle(0.0f);
+        car->SetCurrentVelocity(C3DVector(300, 0, 0));
+    }
+    // A contact's slowing acts at the next step, along the travel at the contact: 400 x 0.05 = 20 each frame.
+    float gap = 0.0f;
+    C3DVector travel;
+    for (int frame = 0; frame < 4; ++frame)
+    {
+        muddy->Update(dt);
+        clean->Update(dt);
+        const float nextGap = clean->GetCurrentVelocity().X - muddy->GetCurrentVelocity().X;
+        if (frame > 0)
+            EXPECT_NEAR(nextGap - gap, 20.0f * travel.X / travel.GetMagnitude(), 0.5f) << frame;
+        gap = nextGap;
+        travel = muddy->GetCurrentVelocity();
+    }
+    EXPECT_TRUE(muddy->IsTouching(*mud));
+    EXPECT_FALSE(clean->IsTouching(*mud));
+}
