@@ -676,7 +676,9 @@ TEST_F(VehicleContacts, ACarDrivingThroughASlowingZoneLosesItsCurveTimesTheStepE
         clean->Update(dt);
         const float nextGap = clean->GetCurrentVelocity().X - muddy->GetCurrentVelocity().X;
         if (frame > 0)
+        {
             EXPECT_NEAR(nextGap - gap, 20.0f * travel.X / travel.GetMagnitude(), 0.5f) << frame;
+        }
         gap = nextGap;
         travel = muddy->GetCurrentVelocity();
     }
