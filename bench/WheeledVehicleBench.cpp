@@ -65,9 +65,12 @@ public:
         for (unsigned int x = 0; x < Samples; ++x)
             for (unsigned int y = 0; y < Samples; ++y)
                 Ground->SetHeight(x, y, 30.0f * std::sin(0.25f * x) * std::cos(0.2f * y));
+        // The heightmap goes in before the ground enters the world, which takes only bodies with a primitive.
         auto* terrain = new CObjectComponent_HeightmapPhysics(Name("terrain"));
-        Enter(*terrain, C3DVector(), "ground", -1);
+        auto* ground = new CWorldObject(Name("ground"));
+        ground->AddObjectComponent(*terrain, true);
         terrain->SetHeightmapResource(Ground.Get());
+        World.AddObject(*ground, true);
 
         const char* body = "<c><Primitives><Box><Position x='-100' y='-50' z='0'/><Size x='200' y='100' z='50'/>"
                            "</Box></Primitives></c>";

@@ -3,7 +3,6 @@
 #include "Components/ObjectComponent_WheeledVehiclePhysics.h"
 #include "Platform/Platform_Blackberry/Platform.h"
 #include "framework/UI/UIManager.h"
-#include "framework/UI/UIScreen.h"
 #include "framework/camera/ObjectComponent_Camera.h"
 #include "framework/camera/ObjectComponent_DebugCameraInput.h"
 #include "framework/camera/PlayerCamera.h"
@@ -126,6 +125,8 @@ CObjectComponent_WheeledVehiclePhysics* CObjectComponent_WheeledVehicleInput::Ge
                  : nullptr;
 }
 
+// The car's controls are read here; the player input's own per-frame work (held-key bindings, action buttons) is not
+// part of a car's step.
 void CObjectComponent_WheeledVehicleInput::Update(float dt)
 {
     if (!GetAllowMovement() || Autopilot)

@@ -199,7 +199,8 @@ TEST(VehicleBackupClasses, AreMadeByNameAndNamedFromTheObjectBaseCounter)
         std::unique_ptr<CObjectBase> made(CClass::GetClassManager()->CreateClassFromName(name));
         ASSERT_NE(made, nullptr) << name;
         EXPECT_EQ(made->GetClass().GetName(), name);
-        EXPECT_EQ(made->GetName().GetString().find("CObjectBase_"), 0u) << made->GetName().GetString().c_str();
+        EXPECT_EQ(std::string(made->GetName().GetString().c_str()).rfind("CObjectBase_", 0), 0u)
+            << made->GetName().GetString().c_str();
     }
     EXPECT_EQ(Class_CAIGoal_VehicleBackup.GetParent(), &Class_CAIGoalBase);
     EXPECT_EQ(Class_CAIGoalEvaluator_VehicleBackup.GetParent(), &Class_CAIGoalEvaluatorBase);

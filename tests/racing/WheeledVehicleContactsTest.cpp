@@ -105,8 +105,13 @@ protected:
         Heightmap = new CResourceObject_Heightmap(CString("flat"));
         Heightmap->Resize(11, 11);
         Heightmap->SetHorizontalScale(1000.0f);
-        Ground = Body<CObjectComponent_HeightmapPhysics>("<c/>", C3DVector(-5000, -5000, 0), "ground");
+        // The heightmap goes in before the ground enters the world, which takes only bodies with a primitive.
+        CWorldObject* ground = NewObject("ground", false);
+        ground->SetPosition(C3DVector(-5000, -5000, 0));
+        Ground = new CObjectComponent_HeightmapPhysics(Named("terrain"));
+        ground->AddObjectComponent(*Ground, true);
         Ground->SetHeightmapResource(Heightmap.Get());
+        CaptureStdoutOf([&] { TheWorld->AddObject(*ground, true); });
     }
     void TearDown() override
     {
@@ -151,7 +156,10 @@ protected:
     }
     CResourceObject_PhysicsMaterial* Material(const char* name, float deceleration = 0.0f, int particles = 0)
     {
-        auto* material = new CResourceObject_PhysicsMaterial(CString(name));
+        const CFile file(Folder.WriteFile(std::string("materials/") + name + ".pmat", "made in code").c_str());
+        auto* material = new CResourceObject_PhysicsMaterial(CResourceObject::GetResourceNameForFile(file));
+        material->SetFileSource(file);
+        CResourceObject::ResourceManager.RegisterResource(*material);
         material->MaterialType = Named(name);
         material->DecelerationCurve.DefaultValue = deceleration;
         for (int i = 0; i < particles; ++i)
@@ -168,13 +176,11 @@ protected:
                           C3DVector(2000, 2000, 0), name);
         if (material)
         {
-            const CFile file(Folder.WriteFile(std::string("materials/") + name + ".pmat", "made in code").c_str());
-            material->SetFileSource(file);
-            CResourceObject::ResourceManager.RegisterResource(*material);
             CaptureStdoutOf([&] {
-                body->ReadFromXML(*Parse("<c><PhysicsMaterial resource='materials/" + std::string(name) +
-                                         ".pmat'/></c>"));
+                body->ReadFromXML(*Parse("<c><PhysicsMaterial resource='materials/" +
+                                         std::string(material->MaterialType.GetString().c_str()) + ".pmat'/></c>"));
             });
+            EXPECT_EQ(body->GetPhysicsMaterial(), material);
         }
         return body;
     }
@@ -294,23 +300,40 @@ TEST_F(VehicleContacts, WithoutAnImpactGraphTheWallStillBounces)
     EXPECT_TRUE(car->IsTouching(*wall));
 }
 
-TEST_F(VehicleContacts, TwoCarsAtRest150ApartArePushedApartBy25Each)
+TEST_F(VehicleContacts, TwoCarsMeetingArePushedApartAndAFastCrashSoundsOnBothWithoutABounce)
 {
     CTestCar* first = Car(C3DVector(0, 0, 0), "first");
     CTestCar* second = Car(C3DVector(150, 0, 0), "second");
-    first->ClearInstantaneousForces();
-    second->ClearInstantaneousForces();
-    first->SetCurrentVelocity(C3DVector());
-    second->SetCurrentVelocity(C3DVector());
-    CVehicleCollisionResolver::Get().ResolveCollision(*first->GetPhysicsElement(), *second->GetPhysicsElement(), 0.0f);
+    const auto meet = [&](const C3DVector& firstVelocity, const C3DVector& secondVelocity) {
+        first->ClearInstantaneousForces();
+        second->ClearInstantaneousForces();
+        first->NotifyTouchEnd(*second);
+        second->NotifyTouchEnd(*first);
+        Quiet();
+        first->SetCurrentVelocity(firstVelocity);
+        second->SetCurrentVelocity(secondVelocity);
+        CVehicleCollisionResolver::Get().ResolveCollision(*first->GetPhysicsElement(), *second->GetPhysicsElement(),
+                                                          0.0f);
+    };
+
+    // At rest: 25 each along the centre line, apart; they touch without a sound.
+    meet(C3DVector(), C3DVector());
     ASSERT_EQ(Forces(*first).size(), 1u);
     ASSERT_EQ(Forces(*second).size(), 1u);
     ExpectNear(Forces(*first)[0], C3DVector(-25, 0, 0));
     ExpectNear(Forces(*second)[0], C3DVector(25, 0, 0));
-    // At rest: no impact sound, and they now touch each other.
     EXPECT_TRUE(Node->Heard.empty());
     EXPECT_TRUE(first->IsTouching(*second));
     EXPECT_TRUE(second->IsTouching(*first));
+
+    // Head on at 300 and 200: both hear the crash at 500; the push and a fifth of the difference are all they get.
+    meet(C3DVector(300, 0, 0), C3DVector(-200, 0, 0));
+    EXPECT_EQ(Node->Heard, (std::vector<std::string>{"chassis 500 note 0", "chassis 500 note 0"}));
+    EXPECT_EQ(Audio->GetStartedSounds().size(), 2u);
+    ASSERT_EQ(Forces(*first).size(), 1u);
+    ASSERT_EQ(Forces(*second).size(), 1u);
+    ExpectNear(Forces(*first)[0], C3DVector(-25 - 100, 0, 0));
+    ExpectNear(Forces(*second)[0], C3DVector(25 + 100, 0, 0));
 }
 
 TEST_F(VehicleContacts, ASurfaceZoneSlowsByItsCurveAtTheCrossingSpeedTimesTheFrameStep)
@@ -456,6 +479,8 @@ TEST_F(VehicleContacts, RoadNoiseSkidsSidewaysAndIsLoudOnlyWithWheelsOnTheGround
         const auto* property = dynamic_cast<const CProperty_Float*>(road->GetPlaybackProperty(Named(name)));
         return property ? property->GetValue() : -1.0f;
     };
+    // Settled on the ground by its activation.
+    EXPECT_NEAR(car->GetOwner()->GetPosition().Z, 0.0f, 1.0f);
     ASSERT_TRUE(car->HasWheelContact());
     const C3DVector forward = car->GetOwner()->GetRotation().RotateVector(C3DVector(1, 0, 0));
     const C3DVector left = car->GetOwner()->GetRotation().RotateVector(C3DVector(0, 1, 0));
@@ -620,4 +645,43 @@ TEST_F(VehicleContacts, AClientsUpdateMovesTheCarByTheNetworkRules)
     car->SetVelocity(C3DVector(0, 200, 0));
     car->Update(0.05f);
     ExpectNear(owner->GetPosition(), start + C3DVector(0, 10, 0));
+}
+
+TEST_F(VehicleContacts, ACarDrivingThroughASlowingZoneLosesItsCurveTimesTheStepEachFrame)
+{
+    // The same car twice, side by side, coasting along X high above the ground: one of them through a mud zone.
+    CTestCar* muddy = Car(C3DVector(0, 0, 1000), "muddy");
+    CTestCar* clean = Car(C3DVector(0, 2000, 1000), "clean");
+    Material("mud", 400.0f);
+    CObjectComponent_Physics* mud = Body<CObjectComponent_Physics>(
+        Solid(C3DVector(-500, -500, 0), C3DVector(3000, 500, 2000), "<Flags blocking='false'/>"), C3DVector(), "mud");
+    CaptureStdoutOf([&] { mud->ReadFromXML(*Parse("<c><PhysicsMaterial resource='materials/mud.pmat'/></c>")); });
+    ASSERT_NE(mud->GetPhysicsMaterial(), nullptr);
+
+    const float dt = 0.05f;
+    Game->FrameTime = dt;
+    for (CTestCar* car : {muddy, clean})
+    {
+        car->GetOwner()->SetPositionAndRotation(C3DVector(0, car == muddy ? 0.0f : 2000.0f, 1000), CQuaternion());
+        car->ClearInstantaneousForces();
+        car->SetThrottle(0.0f);
+        car->SetCurrentVelocity(C3DVector(300, 0, 0));
+    }
+    // A contact's slowing acts at the next step, along the travel at the contact: 400 x 0.05 = 20 each frame.
+    float gap = 0.0f;
+    C3DVector travel;
+    for (int frame = 0; frame < 4; ++frame)
+    {
+        muddy->Update(dt);
+        clean->Update(dt);
+        const float nextGap = clean->GetCurrentVelocity().X - muddy->GetCurrentVelocity().X;
+        if (frame > 0)
+        {
+            EXPECT_NEAR(nextGap - gap, 20.0f * travel.X / travel.GetMagnitude(), 0.5f) << frame;
+        }
+        gap = nextGap;
+        travel = muddy->GetCurrentVelocity();
+    }
+    EXPECT_TRUE(muddy->IsTouching(*mud));
+    EXPECT_FALSE(clean->IsTouching(*mud));
 }

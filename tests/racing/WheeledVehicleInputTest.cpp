@@ -11,6 +11,7 @@
 #include "framework/camera/PlayerCamera.h"
 #include "framework/components/GameComponents/GameComponent_PlayerManager.h"
 #include "framework/components/ObjectComponent_AIBrain.h"
+#include "framework/core/ClassManager.h"
 #include "framework/core/Property.h"
 #include "framework/core/PropertyTree.h"
 #include "framework/input/GameInput.h"
@@ -25,6 +26,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <memory>
 #include <string>
 
 namespace
@@ -134,7 +136,7 @@ TEST_F(WheeledVehicleInputTest, SettingsDefaultToTiltModeSensitivity18AndAutoGas
         EXPECT_EQ(Tree().GetProperty<CProperty_Bool>(CString("settings.controls.autogas"), false)->GetValue(),
                   maker.AutoGas)
             << maker.Maker;
-        EXPECT_EQ(input.GetName().GetString().find("CObjectComponent_PlayerInput_"), 0u);
+        EXPECT_EQ(std::string(input.GetName().GetString().c_str()).rfind("CObjectComponent_PlayerInput_", 0), 0u);
     }
 
     // A player's own settings stand, and the device is not asked again.
@@ -270,7 +272,10 @@ TEST_F(WheeledVehicleInputTest, GasBrakeAndAutoGasGiveTheThrottleAndBrakingSetsD
         EXPECT_EQ(Car->GetThrottleValue(), throttle);
         EXPECT_TRUE(Car->GetDriftSteering());
     }
+    // The frame that sees the brake let go still goes by the brake time it held.
     Hold(EGameInputControl_Key_S, false);
+    Step(0.05f);
+    EXPECT_EQ(Car->GetThrottleValue(), 0.0f);
     Step(0.05f);
     EXPECT_EQ(Car->GetThrottleValue(), 1.0f);
     // Stopped at the finish.
@@ -333,6 +338,7 @@ TEST_F(WheeledVehicleInputTest, FKicksTheCarBackwardAlongItsHeading)
     for (const C3DVector& force : forces)
         ExpectNear(force, C3DVector(0, -300, 0), 1e-3f);
     // Only a press counts: a held key repeats nothing.
+    Hold(EGameInputControl_Key_F);
     Hold(EGameInputControl_Key_F);
     Input->OnInputEvent(CInputEvent(&Key(EGameInputControl_Key_F), EGameInputControl_Key_F));
     EXPECT_EQ(Car->GetInstantaneousForces().size(), 2u);
@@ -416,4 +422,23 @@ TEST_F(WheeledVehicleInputTest, YSwitchesToAFreeFlyingCameraAtTheCarOnce)
     EXPECT_EQ(Car->GetThrottleValue(), 0.0f);
     CaptureStdoutOf([&] { Press(EGameInputControl_Key_Y); });
     EXPECT_EQ(cameras().size(), before + 1);
+}
+
+TEST(WheeledVehicleInputClass, IsMadeByNameUnderThePlayerInputAndLoggedLastOfTheGamesClasses)
+{
+    const CClass* record = CClass::GetClassManager()->GetClassFromName("CObjectComponent_WheeledVehicleInput");
+    ASSERT_EQ(record, &Class_CObjectComponent_WheeledVehicleInput);
+    EXPECT_EQ(record->GetParent(), &Class_CObjectComponent_PlayerInput);
+    CTempWorkingFolder folder;
+    CGameFramework* game = nullptr;
+    const std::string log = CaptureStdoutOf([&] { game = NewTestFramework(); });
+    std::unique_ptr<CObjectBase> made(CClass::GetClassManager()->CreateClassFromName(record->GetName()));
+    CaptureStdoutOf([&] { delete game; });
+    ASSERT_NE(dynamic_cast<CObjectComponent_WheeledVehicleInput*>(made.get()), nullptr);
+    EXPECT_EQ(std::string(made->GetName().GetString().c_str()).rfind("CObjectComponent_PlayerInput_", 0), 0u);
+    const size_t input = log.find("):CObjectComponent_WheeledVehicleInput\n");
+    const size_t vehicle = log.find("):CObjectComponent_WheeledVehiclePhysics\n");
+    ASSERT_NE(input, std::string::npos) << log;
+    EXPECT_LT(vehicle, input);
+    EXPECT_EQ(log.rfind("RAraVovu Registered class (", input), log.rfind("\n", input) + 1);
 }

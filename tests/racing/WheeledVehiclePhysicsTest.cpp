@@ -8,6 +8,7 @@
 #include "framework/audio/ResourceObject_AudioSamplePlayer.h"
 #include "framework/components/ObjectComponent_AIBrain.h"
 #include "framework/components/ObjectComponent_HeightmapPhysics.h"
+#include "framework/components/ObjectComponent_SkeletalMesh.h"
 #include "framework/core/ClassManager.h"
 #include "framework/core/Property.h"
 #include "framework/graphics/ResourceObject_Heightmap.h"
@@ -41,8 +42,13 @@ protected:
         Heightmap->Resize(21, 21);
         Heightmap->SetHorizontalScale(100.0f);
         Heightmap->SetVerticalScale(1.0f);
-        auto* ground = Body<CObjectComponent_HeightmapPhysics>("<c/>", C3DVector(-1000, -1000, Level), "ground");
+        // The heightmap goes in before the ground enters the world, which takes only bodies with a primitive.
+        CWorldObject* object = NewObject("ground", false);
+        object->SetPosition(C3DVector(-1000, -1000, Level));
+        auto* ground = new CObjectComponent_HeightmapPhysics(Named("terrain"));
+        object->AddObjectComponent(*ground, true);
         ground->SetHeightmapResource(Heightmap.Get());
+        TheWorld->AddObject(*object, true);
     }
     // A car on the ground: activation settles it there.
     Vehicle* Car(const C3DVector& at = C3DVector(), const char* name = "car")
@@ -439,4 +445,83 @@ TEST_F(WheeledVehicle, TheResolverPushesOverlappingCarsApartAndCarsOnOnePointAlo
         TheWorld->RemoveObject(*b->GetOwner(), true, false);
         Simple()->PostWorldUpdate(0.0f);
     }
+}
+
+TEST_F(WheeledVehicle, OddDataFilesStillGiveAUsableCar)
+{
+    Terrain();
+    // No acceleration keys: the top speed stays 400. Front and rear wheels at one X: no wheelbase to tilt over.
+    // No primitives: the car sweeps a box of its own.
+    Vehicle* car = Body<Vehicle>("<c><AccelerationCurve/><Wheel index='1' x='50' y='50'/><Wheel index='0' x='50'/></c>",
+                                 C3DVector(0, 0, Level + 100), "odd");
+    EXPECT_EQ(car->AccelerationCurve.Keyframes.size(), 0u);
+    EXPECT_EQ(car->GetTopSpeed(), 400.0f);
+    EXPECT_EQ(car->GetWheelbase(), 0.0f);
+    car->SetThrottle(1.0f);
+    car->SetSteering(0.5f);
+    for (int i = 0; i < 30; ++i)
+        car->Update(0.02f);
+    const C3DVector at = Position(*car);
+    EXPECT_TRUE(std::isfinite(at.X) && std::isfinite(at.Y) && std::isfinite(at.Z));
+    EXPECT_TRUE(std::isfinite(car->GetChassisPitch()));
+    EXPECT_GT(at.Z, Level);
+    EXPECT_LT(at.Z, Level + 100);
+}
+
+TEST_F(WheeledVehicle, AnAngularPushTurnsTheCarOnceThenTheYawRateIsCappedAndDecays)
+{
+    Terrain();
+    Vehicle* car = Car();
+    car->SetCurrentVelocity(C3DVector());
+    car->SetSteering(0.0f);
+    car->ApplyInstanateousAngularForce(500.0f);
+    const float dt = 0.01f;
+    car->ProcessSteering(dt);
+    EXPECT_NEAR(CEulerRotation::WrapAngle(car->GetTargetRotation().ToEuler().Yaw), CEulerRotation::WrapAngle(5.0f),
+                1e-3f);
+    EXPECT_NEAR(car->GetRotationSpeed(), 500.0f, 0.1f);
+    EXPECT_FLOAT_EQ(car->GetYawRate(), 2.0f * 3.1415927f);
+    car->ProcessSteering(dt);
+    EXPECT_NEAR(car->GetYawRate(), 2.0f * 3.1415927f * (1.0f - dt), 1e-4f);
+}
+
+TEST_F(WheeledVehicle, WheelMeshesSitAtTheirWheelsSpinWithTheSpeedAndTheFrontOnesSteer)
+{
+    Terrain();
+    CWorldObject* object = NewObject("car", false);
+    object->SetPosition(C3DVector(0, 0, Level));
+    auto* car = new Vehicle(Named("physics"));
+    CaptureStdoutOf([&] { car->ReadFromXML(*Parse(CarXml)); });
+    object->AddObjectComponent(*car, true);
+    CObjectComponent_SkeletalMesh* meshes[2] = {new CObjectComponent_SkeletalMesh(Named("wheelmesh0")),
+                                                new CObjectComponent_SkeletalMesh(Named("wheelmesh1"))};
+    auto* chassis = new CObjectComponent_SkeletalMesh(Named("chassismesh"));
+    for (auto* mesh : {meshes[0], meshes[1], chassis})
+        object->AddObjectComponent(*mesh, true);
+    CaptureStdoutOf([&] { TheWorld->AddObject(*object, true); });
+    EXPECT_EQ(car->GetWheels()[0]->WheelMesh.Get(), meshes[0]);
+    EXPECT_EQ(car->GetChassisMesh(), chassis);
+
+    // Rolling at 50 with full left steering for one step of 0.01 s: a quarter turn of spin per second.
+    const float dt = 0.01f;
+    const float spin[2] = {car->GetWheels()[0]->Spin, car->GetWheels()[1]->Spin};
+    car->SetSteering(1.0f);
+    car->SetThrottle(0.0f);
+    car->SetCurrentVelocity(C3DVector(50, 0, 0));
+    car->Update(dt);
+    const float rolled = car->GetCurrentVelocity().X / 100.0f * 2.0f * 3.1415927f * dt;
+    EXPECT_FLOAT_EQ(car->GetWheelSteerAngle(), 5.0f * dt);
+    for (int i = 0; i < 2; ++i)
+    {
+        const Vehicle::CWheelInfo& wheel = *car->GetWheels()[i];
+        EXPECT_NEAR(wheel.Spin - spin[i], rolled, 1e-4f) << i;
+        const C3DVector& at = meshes[i]->GetPosition();
+        EXPECT_EQ(at, C3DVector(wheel.MountPosition.X, wheel.MountPosition.Y, wheel.Height)) << i;
+        const CEulerRotation turned = meshes[i]->GetRotation().ToEuler();
+        EXPECT_NEAR(turned.Yaw, i == 0 ? 5.0f * dt : 0.0f, 1e-4f) << i;
+        EXPECT_NEAR(turned.Pitch, wheel.Spin, 1e-4f) << i;
+    }
+    // Level wheels on level ground: a level chassis.
+    EXPECT_NEAR(car->GetChassisPitch(), 0.0f, 1e-5f);
+    EXPECT_NEAR(chassis->GetRotation().ToEuler().Roll, 0.0f, 1e-3f);
 }

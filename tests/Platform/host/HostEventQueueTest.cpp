@@ -156,7 +156,7 @@ TEST_F(HostEventQueueTest, TypedTextGivesOneKeyEventPerCharacter)
     std::strcpy(event.text.text, "a\xC3\xA9\xE2\x98\xBA\xFF");
     SDL_PushEvent(&event);
     PushKey(SDLK_BACKSPACE);
-    PushKey(SDLK_b);  // typed keys arrive as text
+    PushKey(SDLK_1);  // a typed digit arrives as text only
     std::vector<int> symbols;
     for (const CHostEvent& e : Drain())
     {

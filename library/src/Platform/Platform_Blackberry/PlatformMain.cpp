@@ -129,14 +129,14 @@ void HandleScreenEvent(const CHostEvent& event)
     }
     case HostScreenEvent_Keyboard:
     {
-        bool arrow = false;
+        bool held = false;
         for (int i = 0; i < HeldKeyCount; ++i)
             if (event.KeySymbol == HeldKeySymbols[i])
             {
                 HeldKeys[i].Store((event.KeyFlags & HostKeyFlag_Down) != 0, 0, 0);
-                arrow = true;
+                held = true;
             }
-        if (arrow || !(event.KeyFlags & HostKeyFlag_Down))
+        if (held || !(event.KeyFlags & HostKeyFlag_Down))
             break;
         if (event.KeySymbol >= 0 && event.KeySymbol <= 255)
             AsciiInputBuffer += static_cast<char>(event.KeySymbol);
