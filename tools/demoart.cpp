@@ -440,6 +440,49 @@ bool WriteFlask(const std::string& path)
     return obj.Save(path);
 }
 
+// The race course's car at its scale (a hundred units to a few metres), its origin at the wheels' mounts: a body
+// 140 long and 84 wide whose floor sits on the ground when the wheels stand on it, under a cabin set back from the
+// nose; the paint takes the car's own colour.
+bool WriteCarBody(const std::string& path)
+{
+    CObjWriter obj("a car of the race course");
+    obj.Group("body", "paint");
+    obj.Box({-70.0f, -42.0f, -24.0f}, {70.0f, 42.0f, 6.0f});
+    obj.Box({-62.0f, -30.0f, 6.0f}, {-40.0f, 30.0f, 16.0f}, false);
+    obj.Group("cabin", "glass");
+    obj.Box({-38.0f, -34.0f, 6.0f}, {24.0f, 34.0f, 32.0f}, false);
+    return obj.Save(path);
+}
+
+// A wheel of the car: an octagonal tyre of radius 20 and width 16 round the y axis through the origin, so the car
+// spins it by its pitch.
+bool WriteCarWheel(const std::string& path)
+{
+    CObjWriter obj("a wheel of the race course's car");
+    obj.Group("tyre", "tyre");
+    const int sides = 8;
+    std::vector<CVec3> left, right;
+    for (int i = 0; i < sides; ++i)
+    {
+        const float a = 6.2831853f * (static_cast<float>(i) + 0.5f) / static_cast<float>(sides);
+        left.push_back({20.0f * std::cos(a), 8.0f, 20.0f * std::sin(a)});
+        right.push_back({20.0f * std::cos(a), -8.0f, 20.0f * std::sin(a)});
+    }
+    for (int i = 0; i < sides; ++i)
+    {
+        const int j = (i + 1) % sides;
+        obj.Face({left[i], left[j], right[j], right[i]});
+    }
+    const CVec3 leftCentre{0.0f, 8.0f, 0.0f}, rightCentre{0.0f, -8.0f, 0.0f};
+    for (int i = 0; i < sides; ++i)
+    {
+        const int j = (i + 1) % sides;
+        obj.Face({leftCentre, left[j], left[i]});
+        obj.Face({rightCentre, right[i], right[j]});
+    }
+    return obj.Save(path);
+}
+
 // A small glider resting on its origin, its nose along +x and its wings along y: a fuselage, wings of 4 m, a
 // tailplane and a fin.
 bool WriteGlider(const std::string& path)
@@ -756,7 +799,8 @@ int main(int argc, char** argv)
         !WriteTurret(meshes + "turret.obj") || !WriteBarrel(meshes + "barrel.obj") ||
         !WriteGate(meshes + "gate.obj") || !WriteGatePosts(meshes + "gateposts.obj") ||
         !WriteFlask(meshes + "flask.obj") ||
-        !WriteRaceArch(meshes + "racearch.obj") ||
+        !WriteRaceArch(meshes + "racearch.obj") || !WriteCarBody(meshes + "carbody.obj") ||
+        !WriteCarWheel(meshes + "carwheel.obj") ||
         !WriteSkyAndFlare(folder) || !WriteShadow(folder + "/hollowpinestorm/textures/shadow.png") ||
         !WriteDungeonTiles(folder + "/hollowpinestorm/textures/dungeontiles.png"))
     {

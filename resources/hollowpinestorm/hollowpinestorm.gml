@@ -77,5 +77,6 @@
   <LevelList>
     <Level file="resources/hollowpinestorm/levels/clearing.xml"/>
     <Level file="resources/hollowpinestorm/levels/hollow.xml"/>
+    <Level file="resources/hollowpinestorm/levels/course.xml"/>
   </LevelList>
 </Game>

@@ -470,7 +470,14 @@ CObjectBase* PublishedObject(const CString& path)
 
 CPlayerCamera* CGameComponent_RenderDemo::GetPlayerCamera() const
 {
-    // The camera of the view manager's first template.
+    // A level with a view of its own (the race course's camera, high behind the player's car) publishes it under
+    // "demo.cameras.level"; it counts while its world is the current one.
+    static const CString levelKey("demo.cameras.level");
+    CGameFramework* game = CGameFramework::Game.Get();
+    auto* level = dynamic_cast<CPlayerCamera*>(PublishedObject(levelKey));
+    if (level && game && level->GetWorld() && level->GetWorld() == game->GetCurrentWorld())
+        return level;
+    // Otherwise the camera of the view manager's first template.
     static const CString key = CString(CGameComponent_ViewManager::PlayerCameraProperty) + CString(0u);
     CObjectBase* object = PublishedObject(key);
     return object && object->GetClass().IsA(Class_CPlayerCamera) ? dynamic_cast<CPlayerCamera*>(object) : nullptr;

@@ -4,12 +4,16 @@
 #include "Components/GameComponent_CheckPointRace.h"
 #include "Components/ObjectComponent_CheckpointRaceCheckpoint.h"
 #include "Components/ObjectComponent_CheckpointRacer.h"
+#include "Components/ObjectComponent_WheeledVehicleInput.h"
+#include "Components/ObjectComponent_WheeledVehiclePhysics.h"
 
 CClassHolder* CAppClassHolder::Storage = nullptr;
 
 namespace
 {
 // Each pushes at the head, so the log lists them in the reverse of this order.
+CAppClassHolder ClassHolderCObjectComponent_WheeledVehicleInput(Class_CObjectComponent_WheeledVehicleInput);
+CAppClassHolder ClassHolderCObjectComponent_WheeledVehiclePhysics(Class_CObjectComponent_WheeledVehiclePhysics);
 CAppClassHolder ClassHolderCGameComponent_CheckPointRace(Class_CGameComponent_CheckPointRace);
 CAppClassHolder ClassHolderCObjectComponent_CheckpointRacer(Class_CObjectComponent_CheckpointRacer);
 CAppClassHolder ClassHolderCObjectComponent_CheckpointRaceCheckpoint(Class_CObjectComponent_CheckpointRaceCheckpoint);

@@ -5,6 +5,7 @@
 #include "Components/ObjectComponent_CheckpointRaceCheckpoint.h"
 #include "Components/ObjectComponent_CheckpointRaceSettings.h"
 #include "Components/ObjectComponent_CheckpointRacer.h"
+#include "Components/ObjectComponent_WheeledVehiclePhysics.h"
 #include "framework/core/ClassManager.h"
 #include "framework/game/GameFramework.h"
 #include "support/StdoutCapture.h"
@@ -24,13 +25,16 @@ TEST(RaceClasses, AreMadeByNameUnderTheirParentsAndTheDataFilesThreeAreLogged)
     } classes[] = {{"CGameComponent_CheckPointRace", Class_CGameComponent},
                    {"CObjectComponent_CheckpointRaceSettings", Class_CObjectComponentBase},
                    {"CObjectComponent_CheckpointRaceCheckpoint", Class_CObjectComponent_Checkpoint},
-                   {"CObjectComponent_CheckpointRacer", Class_CObjectComponentBase}};
+                   {"CObjectComponent_CheckpointRacer", Class_CObjectComponentBase},
+                   {"CObjectComponent_WheeledVehiclePhysics", Class_CObjectComponent_BipedPhysics}};
     for (const auto& c : classes)
     {
         const CClass* record = CClass::GetClassManager()->GetClassFromName(c.Name);
         ASSERT_NE(record, nullptr) << c.Name;
         EXPECT_EQ(record->GetParent(), &c.Parent) << c.Name;
-        std::unique_ptr<CObjectBase> made(CClass::GetClassManager()->CreateClassFromName(c.Name));
+        // Made without a framework: a physics body reports that it has no physics system to make its element.
+        std::unique_ptr<CObjectBase> made;
+        CaptureStdoutOf([&] { made.reset(CClass::GetClassManager()->CreateClassFromName(c.Name)); });
         ASSERT_NE(made, nullptr) << c.Name;
         EXPECT_EQ(&made->GetClass(), record) << c.Name;
     }
@@ -46,6 +50,8 @@ TEST(RaceClasses, AreMadeByNameUnderTheirParentsAndTheDataFilesThreeAreLogged)
     EXPECT_LT(checkpoint, racer);
     EXPECT_LT(racer, race);
     EXPECT_NE(race, std::string::npos);
+    EXPECT_LT(race, log.find("):CObjectComponent_WheeledVehiclePhysics\n"));
+    EXPECT_NE(log.find("):CObjectComponent_WheeledVehiclePhysics\n"), std::string::npos);
     EXPECT_EQ(log.rfind("RAraVovu Registered class (", checkpoint), log.rfind("\n", checkpoint) + 1);
     EXPECT_EQ(log.find("CObjectComponent_CheckpointRaceSettings\n"), std::string::npos) << "registered, not listed";
 }

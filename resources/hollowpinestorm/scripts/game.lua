@@ -21,6 +21,19 @@ local function OnTour()
     return GetProperty("demo.tour") == 1
 end
 
+-- The course run's event script (course.events) sets "demo.course" to 1: ten frames into play the game goes through
+-- the loading screen to the race course, where the player's car races two AI cars. It never sets "demo.tour", so
+-- nothing of the tour happens on the way.
+local function ToTheCourse()
+    return GetProperty("demo.course") == 1
+end
+local course = "resources/hollowpinestorm/levels/course.xml"
+-- Asked at this frame of play only, as the tour is, so no other frame looks the property up.
+local courseFrame = 10
+-- Set as the course activates: at the next frame the course's own camera (which the demo shows in place of the one
+-- made for a walker) takes the player's car as its focus, following it from high behind.
+local courseCamera = false
+
 -- A short trip: to the hollow after the clearing has been seen, and back, which restores the clearing as it was left.
 -- The way there goes through the loading screen, which loads the hollow behind its panel while the clearing goes on,
 -- fades to black and makes it current. In the hollow a lantern joins the player as its companion, and a while later
@@ -114,6 +127,21 @@ function Update(dt)
         FullScreenImage_End()
         print("hollowpinestorm: splash ended")
     end
+    if frames == courseFrame and tripState == "home" and ToTheCourse() then
+        tripState = "course"
+        SetProperty("game.ui.selectedlevel", course)
+        UIShowScreen("resources/hollowpinestorm/ui/loadingscreen.obx", "loading")
+        print("hollowpinestorm: loading " .. course)
+    end
+    if courseCamera then
+        courseCamera = false
+        local camera = GetProperty("demo.cameras.level")
+        local player = GetPlayerWorldObject(0)
+        if camera and player then
+            SetCameraFocusObject(camera, player)
+            print("hollowpinestorm: the view follows the player's car")
+        end
+    end
     if frames == loadingFrame and tripState == "home" and OnTour() then
         tripState = "loading"
         SetProperty("game.ui.selectedlevel", hollow)
@@ -140,7 +168,6 @@ function Update(dt)
         local player = GetPlayerWorldObject(0)
         if camera and player and ride[frames] then
             SetCameraFocusObject(camera, player)
-            ActivateCamera(camera, 0, 0)
             print("hollowpinestorm: the view rides on the player")
         elseif camera then
             DeactivateCamera(camera, 0, 0)
@@ -182,6 +209,9 @@ function OnWorldActivate()
         TellWhereTheyArrived()
     elseif tripState == "dungeon" then
         print("hollowpinestorm: down in the dungeon")
+    elseif tripState == "course" then
+        courseCamera = true
+        print("hollowpinestorm: on the race course")
     end
 end
 

@@ -264,6 +264,39 @@ TEST_F(PlatformInputTest, ArrowKeysAreHeldFromTheirPressToTheirRelease)
     EXPECT_TRUE(Frame().empty());
 }
 
+TEST_F(PlatformInputTest, LetterEnterAndSpaceKeysDriveTheirOwnControls)
+{
+    const struct
+    {
+        int Symbol;
+        EGameInputControl Control;
+    } cases[] = {{HostLetterKeySymbol('b'), EGameInputControl_Key_B}, {HostLetterKeySymbol('F'), EGameInputControl_Key_F},
+                 {HostLetterKeySymbol('i'), EGameInputControl_Key_I}, {HostLetterKeySymbol('p'), EGameInputControl_Key_P},
+                 {HostLetterKeySymbol('t'), EGameInputControl_Key_T}, {HostLetterKeySymbol('y'), EGameInputControl_Key_Y},
+                 {HostLetterKeySymbol('z'), EGameInputControl_Key_Z}, {HostKeySymbol_Enter, EGameInputControl_Key_Enter},
+                 {HostKeySymbol_Space, EGameInputControl_Key_Space}};
+    for (const auto& key : cases)
+    {
+        CHostEventQueue::Push(CHostEvent::Key(key.Symbol, true));
+        EXPECT_EQ(Frame(), std::vector<int>{key.Control}) << key.Symbol;
+        EXPECT_TRUE(Key(key.Control).GetKeyPressed());
+        EXPECT_TRUE(AsciiInputBuffer.empty());
+        CHostEventQueue::Push(CHostEvent::Key(key.Symbol, false));
+        EXPECT_EQ(Frame(), std::vector<int>{key.Control});
+        EXPECT_TRUE(Key(key.Control).GetKeyReleased());
+        EXPECT_TRUE(Frame().empty());
+    }
+    // Every letter has a control of its own.
+    for (char letter = 'A'; letter <= 'Z'; ++letter)
+    {
+        CHostEventQueue::Push(CHostEvent::Key(HostLetterKeySymbol(letter), true));
+        EXPECT_EQ(Frame(), std::vector<int>{EGameInputControl_Key_A + (letter - 'A')}) << letter;
+        CHostEventQueue::Push(CHostEvent::Key(HostLetterKeySymbol(letter), false));
+        Frame();
+    }
+    EXPECT_TRUE(Frame().empty());
+}
+
 TEST_F(PlatformInputTest, AButtonLeftHeldWithoutAFingerIsReleased)
 {
     // As a run that ended with a finger down leaves the controls for the next one.

@@ -156,7 +156,7 @@ TEST_F(HostEventQueueTest, TypedTextGivesOneKeyEventPerCharacter)
     std::strcpy(event.text.text, "a\xC3\xA9\xE2\x98\xBA\xFF");
     SDL_PushEvent(&event);
     PushKey(SDLK_BACKSPACE);
-    PushKey(SDLK_b);  // typed keys arrive as text
+    PushKey(SDLK_1);  // a typed digit arrives as text only
     std::vector<int> symbols;
     for (const CHostEvent& e : Drain())
     {
@@ -167,7 +167,7 @@ TEST_F(HostEventQueueTest, TypedTextGivesOneKeyEventPerCharacter)
     EXPECT_EQ(symbols, (std::vector<int>{'a', 0xE9, 0x263A, 0xFFFD, HostKeySymbol_Backspace}));
 }
 
-TEST_F(HostEventQueueTest, ArrowKeysReportGoingDownAndUpButNotTheirRepeats)
+TEST_F(HostEventQueueTest, HeldKeysReportGoingDownAndUpButNotTheirRepeats)
 {
     PushKey(SDLK_UP);
     PushKey(SDLK_UP, SDL_KEYDOWN, 1);
@@ -179,6 +179,11 @@ TEST_F(HostEventQueueTest, ArrowKeysReportGoingDownAndUpButNotTheirRepeats)
     PushKey(SDLK_w, SDL_KEYDOWN, 1);
     PushKey(SDLK_a, SDL_KEYUP);
     PushKey(SDLK_q);
+    PushKey(SDLK_q, SDL_KEYDOWN, 1);
+    PushKey(SDLK_RETURN);
+    PushKey(SDLK_SPACE, SDL_KEYUP);
+    PushKey(SDLK_z, SDL_KEYUP);
+    PushKey(SDLK_TAB);
     std::vector<std::pair<int, int>> keys;
     for (const CHostEvent& e : Drain())
     {
@@ -191,7 +196,11 @@ TEST_F(HostEventQueueTest, ArrowKeysReportGoingDownAndUpButNotTheirRepeats)
                                                       {HostKeySymbol_Right, HostKeyFlag_Down},
                                                       {HostKeySymbol_Down, HostKeyFlag_Down},
                                                       {HostKeySymbol_W, HostKeyFlag_Down},
-                                                      {HostKeySymbol_A, 0}}));
+                                                      {HostKeySymbol_A, 0},
+                                                      {HostKeySymbol_LetterBase + 'Q', HostKeyFlag_Down},
+                                                      {HostKeySymbol_Enter, HostKeyFlag_Down},
+                                                      {HostKeySymbol_Space, 0},
+                                                      {HostKeySymbol_LetterBase + 'Z', 0}}));
 }
 
 TEST_F(HostEventQueueTest, WindowAndGestureKeysBecomeNavigatorEvents)

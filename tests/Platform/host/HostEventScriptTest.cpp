@@ -126,6 +126,32 @@ TEST(HostEventScript, KeyLinesPressAndReleaseTheMovementAndSwitchKeys)
     EXPECT_EQ(events[1].KeyFlags, HostKeyFlag_Down);
 }
 
+TEST(HostEventScript, KeyLinesTakeEveryLetterEnterAndSpace)
+{
+    CHostEventScript script;
+    CLogLines log;
+    std::string text;
+    for (char letter = 'a'; letter <= 'z'; ++letter)
+        text += std::string("1 key ") + letter + " down\n";
+    script.Parse(CString((text + "2 key enter down\n2 key space up\n2 key i up\n").c_str()));
+    EXPECT_EQ(log.Text, "");
+    std::vector<CHostEvent> events = Frame(script, 1);
+    ASSERT_EQ(events.size(), 26u);
+    for (int i = 0; i < 26; ++i)
+    {
+        EXPECT_EQ(events[static_cast<size_t>(i)].KeySymbol, HostKeySymbol_LetterBase + 'A' + i);
+        EXPECT_EQ(events[static_cast<size_t>(i)].KeyFlags, HostKeyFlag_Down);
+    }
+    EXPECT_EQ(events[22].KeySymbol, HostKeySymbol_W);
+    events = Frame(script, 2);
+    ASSERT_EQ(events.size(), 3u);
+    EXPECT_EQ(events[0].KeySymbol, HostKeySymbol_Enter);
+    EXPECT_EQ(events[0].KeyFlags, HostKeyFlag_Down);
+    EXPECT_EQ(events[1].KeySymbol, HostKeySymbol_Space);
+    EXPECT_EQ(events[1].KeyFlags, 0);
+    EXPECT_EQ(events[2].KeySymbol, HostLetterKeySymbol('I'));
+}
+
 TEST(HostEventScript, SetLinesQueueAGamePropertyWithItsValue)
 {
     CHostEventScript script;
@@ -162,7 +188,7 @@ TEST(HostEventScript, LinesThatCannotBeReadAreReportedAndSkipped)
         "4 touch down 0 2147483647 -2147483647", "4 touch move 1 -1 5", "4 touch up 0 1024 10", "4 touch down 0 5 600",
         "4 tilt 361 0 0", "4 tilt 0 -1e38 0",
         // Keys: a name and a direction, both known.
-        "4 key", "4 key up", "4 key space down", "4 key up sideways", "4 key up down now",
+        "4 key", "4 key up", "4 key tab down", "4 key ab down", "4 key W down", "4 key up sideways", "4 key up down now",
         // A frame time from 0 to 0.1 seconds, one.
         "4 step", "4 step -0.01", "4 step 0.2", "4 step nan", "4 step 0.01 0.02",
         // A property path of names joined by single dots, and one value.

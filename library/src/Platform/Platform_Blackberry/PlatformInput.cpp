@@ -98,13 +98,9 @@ bool CPlatformInput::GetInput(CControlMap& controls, std::vector<CInputEvent>& e
     }
     AsciiInputBuffer = CString();
 
-    static const int heldControls[HeldKeyCount] = {
-        EGameInputControl_Key_Cursor_Up, EGameInputControl_Key_Cursor_Down, EGameInputControl_Key_Cursor_Left,
-        EGameInputControl_Key_Cursor_Right, EGameInputControl_Key_W, EGameInputControl_Key_A, EGameInputControl_Key_S,
-        EGameInputControl_Key_D};
     for (int i = 0; i < HeldKeyCount; ++i)
     {
-        UpdateKey(controls, heldControls[i], HeldKeys[i].Down, events);
+        UpdateKey(controls, HeldKeyControls[i], HeldKeys[i].Down, events);
         HeldKeys[i].Polled();
     }
 

@@ -41,8 +41,27 @@ int MenuSwiped = 0;
 int BackGestureSwiped = 0;
 int FrameRateKeyPressed = 0;
 int DebugDrawKeyPressed = 0;
-const int HeldKeySymbols[HeldKeyCount] = {HostKeySymbol_Up, HostKeySymbol_Down, HostKeySymbol_Left, HostKeySymbol_Right,
-                                          HostKeySymbol_W,  HostKeySymbol_A,    HostKeySymbol_S,    HostKeySymbol_D};
+const int HeldKeySymbols[HeldKeyCount] = {
+    HostKeySymbol_Up, HostKeySymbol_Down, HostKeySymbol_Left, HostKeySymbol_Right, HostKeySymbol_W,
+    HostKeySymbol_A, HostKeySymbol_S, HostKeySymbol_D, HostKeySymbol_LetterBase + 'B',
+    HostKeySymbol_LetterBase + 'C', HostKeySymbol_LetterBase + 'E', HostKeySymbol_LetterBase + 'F',
+    HostKeySymbol_LetterBase + 'G', HostKeySymbol_LetterBase + 'H', HostKeySymbol_LetterBase + 'I',
+    HostKeySymbol_LetterBase + 'J', HostKeySymbol_LetterBase + 'K', HostKeySymbol_LetterBase + 'L',
+    HostKeySymbol_LetterBase + 'M', HostKeySymbol_LetterBase + 'N', HostKeySymbol_LetterBase + 'O',
+    HostKeySymbol_LetterBase + 'P', HostKeySymbol_LetterBase + 'Q', HostKeySymbol_LetterBase + 'R',
+    HostKeySymbol_LetterBase + 'T', HostKeySymbol_LetterBase + 'U', HostKeySymbol_LetterBase + 'V',
+    HostKeySymbol_LetterBase + 'X', HostKeySymbol_LetterBase + 'Y', HostKeySymbol_LetterBase + 'Z',
+    HostKeySymbol_Enter, HostKeySymbol_Space};
+const int HeldKeyControls[HeldKeyCount] = {
+    EGameInputControl_Key_Cursor_Up, EGameInputControl_Key_Cursor_Down, EGameInputControl_Key_Cursor_Left,
+    EGameInputControl_Key_Cursor_Right, EGameInputControl_Key_W, EGameInputControl_Key_A, EGameInputControl_Key_S,
+    EGameInputControl_Key_D, EGameInputControl_Key_B, EGameInputControl_Key_C, EGameInputControl_Key_E,
+    EGameInputControl_Key_F, EGameInputControl_Key_G, EGameInputControl_Key_H, EGameInputControl_Key_I,
+    EGameInputControl_Key_J, EGameInputControl_Key_K, EGameInputControl_Key_L, EGameInputControl_Key_M,
+    EGameInputControl_Key_N, EGameInputControl_Key_O, EGameInputControl_Key_P, EGameInputControl_Key_Q,
+    EGameInputControl_Key_R, EGameInputControl_Key_T, EGameInputControl_Key_U, EGameInputControl_Key_V,
+    EGameInputControl_Key_X, EGameInputControl_Key_Y, EGameInputControl_Key_Z, EGameInputControl_Key_Enter,
+    EGameInputControl_Key_Space};
 CPolledButton HeldKeys[HeldKeyCount];
 float SensorVector[3] = {0.0f, 0.0f, 0.0f};
 std::vector<CString> PendingCaptures;
@@ -110,14 +129,14 @@ void HandleScreenEvent(const CHostEvent& event)
     }
     case HostScreenEvent_Keyboard:
     {
-        bool arrow = false;
+        bool held = false;
         for (int i = 0; i < HeldKeyCount; ++i)
             if (event.KeySymbol == HeldKeySymbols[i])
             {
                 HeldKeys[i].Store((event.KeyFlags & HostKeyFlag_Down) != 0, 0, 0);
-                arrow = true;
+                held = true;
             }
-        if (arrow || !(event.KeyFlags & HostKeyFlag_Down))
+        if (held || !(event.KeyFlags & HostKeyFlag_Down))
             break;
         if (event.KeySymbol >= 0 && event.KeySymbol <= 255)
             AsciiInputBuffer += static_cast<char>(event.KeySymbol);

@@ -70,9 +70,11 @@ extern int MenuSwiped;
 extern int BackGestureSwiped;
 extern int FrameRateKeyPressed;
 extern int DebugDrawKeyPressed;
-// The keys held as controls, by their host codes: the arrows up, down, left, right, then W, A, S, D.
-const int HeldKeyCount = 8;
+// The keys held as controls, by their host codes: the arrows up, down, left, right, then W, A, S, D, the other
+// letters in order, Enter and Space; HeldKeyControls names the control each drives.
+const int HeldKeyCount = 32;
 extern const int HeldKeySymbols[HeldKeyCount];
+extern const int HeldKeyControls[HeldKeyCount];
 extern CPolledButton HeldKeys[HeldKeyCount];
 // Azimuth, pitch and roll in degrees, as the last orientation reading gave them.
 extern float SensorVector[3];

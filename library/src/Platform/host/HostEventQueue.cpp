@@ -55,19 +55,20 @@ void ScreenSize(Uint32 windowId, int& width, int& height)
         SDL_GetWindowSize(window, &width, &height);
 }
 
-// The code of an SDL key that is held as a control (the arrows, W, A, S, D); 0 for any other key.
+// The code of an SDL key that is held as a control (the arrows, the letters, Enter, Space); 0 for any other key.
 int HeldKeySymbol(SDL_Keycode key)
 {
+    if (key >= SDLK_a && key <= SDLK_z)
+        return HostLetterKeySymbol(static_cast<char>(key));
     switch (key)
     {
     case SDLK_UP: return HostKeySymbol_Up;
     case SDLK_DOWN: return HostKeySymbol_Down;
     case SDLK_LEFT: return HostKeySymbol_Left;
     case SDLK_RIGHT: return HostKeySymbol_Right;
-    case SDLK_w: return HostKeySymbol_W;
-    case SDLK_a: return HostKeySymbol_A;
-    case SDLK_s: return HostKeySymbol_S;
-    case SDLK_d: return HostKeySymbol_D;
+    case SDLK_RETURN:
+    case SDLK_KP_ENTER: return HostKeySymbol_Enter;
+    case SDLK_SPACE: return HostKeySymbol_Space;
     default: return 0;
     }
 }
@@ -236,12 +237,13 @@ void CHostEventQueue::Translate(const SDL_Event& event)
     case SDL_KEYDOWN:
     case SDL_KEYUP:
     {
-        // The arrow keys report both ways, so a held key can be told from a tapped one; auto-repeat adds nothing.
-        const int arrow = HeldKeySymbol(event.key.keysym.sym);
-        if (arrow != 0)
+        // Held keys report both ways, so a held key can be told from a tapped one; auto-repeat adds nothing. A letter
+        // typed as text still comes as text input too.
+        const int held = HeldKeySymbol(event.key.keysym.sym);
+        if (held != 0)
         {
             if (event.key.repeat == 0)
-                Push(CHostEvent::Key(arrow, event.type == SDL_KEYDOWN));
+                Push(CHostEvent::Key(held, event.type == SDL_KEYDOWN));
             break;
         }
         if (event.type == SDL_KEYUP)

@@ -47,16 +47,29 @@ enum
     HostKeySymbol_Up = 0xF052,
     HostKeySymbol_Right = 0xF053,
     HostKeySymbol_Down = 0xF054,
-    // The W, A, S, D keys held as movement keys: this host's codes, clear of the device's and of typed characters.
+    // The letter keys, Enter and Space, held as controls: this host's codes, 0xF100 plus the capital letter or the
+    // character, clear of the device's and of typed characters. W, A, S, D move; the others are named by
+    // HostLetterKeySymbol.
+    HostKeySymbol_LetterBase = 0xF100,
     HostKeySymbol_W = 0xF157,
     HostKeySymbol_A = 0xF141,
     HostKeySymbol_S = 0xF153,
     HostKeySymbol_D = 0xF144,
+    HostKeySymbol_Enter = 0xF10D,
+    HostKeySymbol_Space = 0xF120,
     // F4 switches the frame-rate read-out on and off, F6 the debug drawing.
     HostKeySymbol_F4 = 0xF0C4,
     HostKeySymbol_F6 = 0xF0C6,
     HostPointerButton_Left = 1
 };
+
+// The held code of a letter key, 'a' to 'z' in either case; 0 for anything else.
+inline int HostLetterKeySymbol(char letter)
+{
+    if (letter >= 'a' && letter <= 'z')
+        letter = static_cast<char>(letter - 'a' + 'A');
+    return letter >= 'A' && letter <= 'Z' ? HostKeySymbol_LetterBase + letter : 0;
+}
 
 struct CHostEvent
 {

@@ -194,24 +194,23 @@ bool CHostEventScript::ParseLine(const CString& lineText, int lineNumber)
         {
             const char* Name;
             int Symbol;
-        } keys[] = {{"up", HostKeySymbol_Up},
-                    {"down", HostKeySymbol_Down},
-                    {"left", HostKeySymbol_Left},
-                    {"right", HostKeySymbol_Right},
-                    {"w", HostKeySymbol_W},
-                    {"a", HostKeySymbol_A},
-                    {"s", HostKeySymbol_S},
-                    {"d", HostKeySymbol_D},
-                    {"f4", HostKeySymbol_F4},
-                    {"f6", HostKeySymbol_F6}};
+        } keys[] = {{"up", HostKeySymbol_Up},       {"down", HostKeySymbol_Down}, {"left", HostKeySymbol_Left},
+                    {"right", HostKeySymbol_Right}, {"enter", HostKeySymbol_Enter}, {"space", HostKeySymbol_Space},
+                    {"f4", HostKeySymbol_F4},       {"f6", HostKeySymbol_F6}};
         int symbol = 0;
         if (arguments == 2)
+        {
+            const std::string& name = words[2].first;
+            if (name.size() == 1 && name[0] >= 'a' && name[0] <= 'z')
+                symbol = HostLetterKeySymbol(name[0]);
             for (const auto& entry : keys)
-                if (words[2].first == entry.Name)
+                if (name == entry.Name)
                     symbol = entry.Symbol;
+        }
         const std::string* phase = arguments == 2 ? &words[3].first : nullptr;
         if (symbol == 0 || !phase || (*phase != "down" && *phase != "up"))
-            return fail("key takes up, down, left, right, w, a, s, d, f4 or f6 and then down or up");
+            return fail("key takes up, down, left, right, a letter from a to z, enter, space, f4 or f6 and then down "
+                        "or up");
         event = CHostEvent::Key(symbol, *phase == "down");
     }
     else if (command == "resize")

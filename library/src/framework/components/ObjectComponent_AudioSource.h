@@ -62,6 +62,8 @@ public:
     bool IsLooping() const { return Looping; }
     bool IsStreaming() const { return Streaming; }
     float GetVolume() const { return Volume; }
+    // Scales what the graph chooses from the next update on.
+    void SetVolume(float volume) { Volume = volume; }
 
 private:
     CSmartPointer<CAudioObject_SoundSource_Buffer> SoundSource;

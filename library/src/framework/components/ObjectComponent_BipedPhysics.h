@@ -66,6 +66,9 @@ public:
     void GetSweepShape(C3DVector& halfExtents, C3DVector& centreOffset, float& queryHeightOffset) const;
 
 protected:
+    // For movers built on the biped that run their own sweep.
+    void SetOnGround(bool onGround) { OnGround = onGround; }
+    void AdvanceModeTime(float dt) { ModeTime += dt; }
     // A biped standing exactly on a floor walks over it, as the simple mover slides.
     bool KeepsToSurfaces() const override { return true; }
     void OnSlide(const C3DVector& move, const C3DVector& normal, float time, const C3DVector& p,

@@ -169,6 +169,11 @@ public:
     void ProcessCollisions(std::vector<CCollisionRecord>& collisions);
     // Live touchers only: one destroyed while touching never ends its touch, and must not count.
     size_t GetNumTouchingComponents() const;
+    // The touches as recorded; an entry whose component died reads null.
+    const std::vector<CWeakPointer<CObjectComponent_Physics> >& GetTouchingComponents() const
+    {
+        return TouchingComponents;
+    }
 
     // [SECTION] Network messages
     // Applies a physics message received for the owner (ids 10 to 12, already checked for size); a message 10 for an

@@ -10,24 +10,31 @@
 IMPLEMENT_OBJECT_CLASS_RECORD(CGameplayUserAction_PauseGame, &Class_CGameplayUserAction,
                               return new CGameplayUserAction_PauseGame(Class_CObjectBase.GetUniqueObjectName());)
 
-namespace
-{
-const char* const PauseTag = "PauseScreen";
-}
+const char* const CGameplayUserAction_PauseGame::PauseScreenTag = "PauseScreen";
 
 bool CGameplayUserAction_PauseGame::IsValid(CPlayer&)
 {
     CUIManager* ui = CGameFramework::StaticGetUIManager();
-    return !ui || !ui->IsScreenActive(PauseTag);
+    return !ui || !ui->IsScreenActive(PauseScreenTag);
 }
 
 void CGameplayUserAction_PauseGame::Execute(CPlayer&)
 {
+    ShowPauseScreen();
+}
+
+CUIScreen* CGameplayUserAction_PauseGame::ShowPauseScreen(const CIndexedString& transition)
+{
     CUIManager* ui = CGameFramework::StaticGetUIManager();
     if (!ui)
-        return;
+        return nullptr;
     auto* screenTemplate = dynamic_cast<CResourceObject_ObjectTemplate*>(CResourceObject::ResourceManager.GetResource(
         CFile("~/UI/pausescreen.obx"), Class_CResourceObject_ObjectTemplate, true));
-    if (CUIScreen* screen = CUIManager::NewScreenFromTemplate(screenTemplate, Class_CUIScreen))
-        ui->ShowScreen(*screen, PauseTag, -1, false);
+    CUIScreen* screen = CUIManager::NewScreenFromTemplate(screenTemplate, Class_CUIScreen);
+    if (!screen)
+        return nullptr;
+    if (!transition.GetString().empty())
+        screen->TransitionType = transition;
+    ui->ShowScreen(*screen, PauseScreenTag, -1, false);
+    return screen;
 }

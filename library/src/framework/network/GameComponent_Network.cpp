@@ -10,6 +10,8 @@
 #include "framework/core/PropertyTree.h"
 #include "framework/game/GameFramework.h"
 
+#include <cmath>
+
 IMPLEMENT_OBJECT_CLASS(CGameComponent_Network, &Class_CGameComponent)
 
 unsigned int CGameComponent_Network::MessageCounter = 0;
@@ -111,15 +113,18 @@ void CGameComponent_Network::HandleUserMessage(const unsigned char* data, unsign
             DeliverObjectMessage(data, size);
         return;
     }
-    const unsigned int needed = CObjectComponent_Physics::GetNetworkMessageSize(id);
+    const unsigned int needed = AppliedMessageSize(id);
     // A datagram shorter than its id's layout would be read past its end.
     if (needed == 0 || size < needed)
+        return;
+    // Only the host drives a car from a client's controls.
+    if (id == NetworkMessageID_ThrottleSteering && asClient)
         return;
     const unsigned int handle = static_cast<unsigned int>(data[2]) | (static_cast<unsigned int>(data[3]) << 8);
     if (handle >= ReplicatedObjects.size())
         return;
     // Refused before its counter is taken, so a poisoned message cannot also hold back the good ones after it.
-    if (!CObjectComponent_Physics::IsNetworkMessageFinite(data, size))
+    if (!IsMessageFinite(data, size))
     {
         if (NonFiniteDropped++ == 0)
             CLogOutput::Printf("WARNING: Network: dropped a physics message (id %u, object %u) holding a value that is "
@@ -136,6 +141,15 @@ void CGameComponent_Network::HandleUserMessage(const unsigned char* data, unsign
     CSmartPointer<CWorldObjectBase> object(record.Object.Get());
     if (!object)
         return;
+    if (id == NetworkMessageID_ThrottleSteering)
+    {
+        if (CObjectComponent_Physics* physics = object->GetPhysicsComponent())
+        {
+            physics->SetThrottle(NetworkBytes::GetFloat(data + 8));
+            physics->SetSteering(NetworkBytes::GetFloat(data + 12));
+        }
+        return;
+    }
     bool remotePlayerObject = false;
     if (CGameComponent_PlayerManager* players = CGameFramework::StaticGetPlayerManager())
         for (unsigned int i = 0; i < players->GetNumPlayers(); ++i)
@@ -143,6 +157,19 @@ void CGameComponent_Network::HandleUserMessage(const unsigned char* data, unsign
                 if (player->GetWorldObject() == object.Get() && !player->IsLocal())
                     remotePlayerObject = true;
     CObjectComponent_Physics::ApplyNetworkMessage(*object, data, size, asClient, remotePlayerObject);
+}
+
+unsigned int CGameComponent_Network::AppliedMessageSize(unsigned char id)
+{
+    return id == NetworkMessageID_ThrottleSteering ? ThrottleSteeringSize
+                                                   : CObjectComponent_Physics::GetNetworkMessageSize(id);
+}
+
+bool CGameComponent_Network::IsMessageFinite(const unsigned char* data, unsigned size)
+{
+    if (data[0] != NetworkMessageID_ThrottleSteering)
+        return CObjectComponent_Physics::IsNetworkMessageFinite(data, size);
+    return std::isfinite(NetworkBytes::GetFloat(data + 8)) && std::isfinite(NetworkBytes::GetFloat(data + 12));
 }
 
 void CGameComponent_Network::DeliverObjectMessage(const unsigned char* data, unsigned size)

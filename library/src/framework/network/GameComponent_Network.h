@@ -57,15 +57,18 @@ public:
         NetworkMode_Client = 1
     };
 
-    // Message 13, the vehicle's throttle and steering, belongs to the racing game. Message 6 carries bytes of an
-    // object's own to that object.
+    // Message 13, the vehicle's throttle and steering, is sent by the racing game's cars; the host hands it to the
+    // object's physics component. Message 6 carries bytes of an object's own to that object.
     enum ENetworkMessageID
     {
         NetworkMessageID_ObjectMessage = 6,
         NetworkMessageID_PhysicsState = 10,
         NetworkMessageID_VelocitySteering = 11,
-        NetworkMessageID_VelocityRotation = 12
+        NetworkMessageID_VelocityRotation = 12,
+        NetworkMessageID_ThrottleSteering = 13
     };
+    // Header, throttle, steering.
+    static const unsigned int ThrottleSteeringSize = 16;
 
     static const unsigned int HeaderSize = 8;
     static const unsigned int TargetAllClients = 0xFFFF;
@@ -106,8 +109,8 @@ public:
     unsigned int AddReplicatedObject(CWorldObjectBase& object);
     CWorldObjectBase* GetReplicatedObject(unsigned int handle) const;
 
-    // Received user messages: physics messages are checked and applied; on a client, an object message goes to the
-    // live object of its handle as a CMessage_Network; other ids are dropped.
+    // Received user messages: physics messages are checked and applied (throttle and steering on the host only); on a
+    // client, an object message goes to the live object of its handle as a CMessage_Network; other ids are dropped.
     void ClientHandleUserMessage(const unsigned char* data, unsigned size);
     void ServerHandleUserMessage(const unsigned char* data, unsigned size);
 
@@ -201,12 +204,15 @@ private:
     struct CReplicatedObject
     {
         CWeakPointer<CWorldObjectBase> Object;
-        // The last counter accepted for messages 10, 11 and 12.
-        unsigned int LastCounter[3] = {0, 0, 0};
+        // The last counter accepted for messages 10, 11, 12 and 13.
+        unsigned int LastCounter[4] = {0, 0, 0, 0};
     };
 
     void QueueMessage(const unsigned char* data, unsigned size, unsigned target, bool fromHost);
     void HandleUserMessage(const unsigned char* data, unsigned size, bool asClient);
+    // The size of a message this component applies to an object (10 to 13); 0 for others.
+    static unsigned int AppliedMessageSize(unsigned char id);
+    static bool IsMessageFinite(const unsigned char* data, unsigned size);
     // A message of at least a header, to the object of its handle.
     void DeliverObjectMessage(const unsigned char* data, unsigned size);
 

@@ -1,5 +1,7 @@
 #pragma once
-// Registered and creatable by name already; what the class does comes with its subsystem.
+// Reverses a stuck car straight back: every step the owner's wheeled vehicle is velocity-driven backwards along its
+// heading with the wheels straight. It never ends by itself; its evaluator decides when the car is free again.
+// Kept in the engine beside the other goals, whose class list holds it; the car it drives is the racing game's.
 
 #include "framework/AI/goals/AIGoalBase.h"
 
@@ -9,6 +11,13 @@ public:
     DECLARE_OBJECT_CLASS()
 
     explicit CAIGoal_VehicleBackup(const CIndexedString& name) : CAIGoalBase(name) {}
+
+    bool IsRunnable() const override { return true; }
+    // Always Active.
+    EAIGoalStatus Update(float dt) override;
+
+    // The backing speed along the owner's flat heading.
+    static constexpr float BackupSpeed = 50.0f;
 };
 
 DECLARE_OBJECT_CLASS_RECORD(CAIGoal_VehicleBackup)
