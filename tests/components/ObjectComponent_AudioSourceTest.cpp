@@ -49,10 +49,11 @@ public:
         return value ? value->GetValue() : fallback;
     }
 
-    // Static data of silent frames, which a voice of the platform's mixer plays.
+    // Static data of silent frames, which a voice of the platform's mixer plays: a minute of them, so that a voice
+    // that does not loop is still playing when a test looks, however slowly the sound thread is scheduled.
     std::vector<CSmartPointer<CResourceObject_AudioDataBase>> Samples{
-        CSmartPointer<CResourceObject_AudioDataBase>(NewStaticSample("idle", 64, 0)),
-        CSmartPointer<CResourceObject_AudioDataBase>(NewStaticSample("high", 64, 0)),
+        CSmartPointer<CResourceObject_AudioDataBase>(NewStaticSample("idle", 60 * 22050, 0)),
+        CSmartPointer<CResourceObject_AudioDataBase>(NewStaticSample("high", 60 * 22050, 0)),
         CSmartPointer<CResourceObject_AudioDataBase>(new CResourceObject_StreamingAudioData(CString("stream")))};
     std::vector<std::string> Asked;
 };
