@@ -21,6 +21,8 @@ CObjectComponent_BipedPhysics::CObjectComponent_BipedPhysics(const CIndexedStrin
     BlocksPathBuilding = false;
     Static = false;
     ReserveCollisionLists(Collisions);
+    // Pushes come a few at a time (a mine, a crash, a slope); the room taken now keeps a warm step from allocating.
+    InstantaneousForces.reserve(TouchRoom);
 }
 
 CObjectComponent_BipedPhysics::~CObjectComponent_BipedPhysics() = default;
