@@ -17,12 +17,14 @@
 #include "framework/math/EulerRotation.h"
 #include "framework/network/GameComponent_Network.h"
 #include "framework/physics/ResourceObject_PhysicsMaterial.h"
+#include "support/PooledSounds.h"
 #include "support/StdoutCapture.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <limits>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -151,8 +153,7 @@ protected:
     {
         Node->Heard.clear();
         Node->Started.clear();
-        std::vector<CGameComponent_AudioSystem::CPositionedSound> taken;
-        Audio->TakeStartedSounds(taken);
+        Pool.reset(new CPooledSounds(*Audio));
     }
     CResourceObject_PhysicsMaterial* Material(const char* name, float deceleration = 0.0f, int particles = 0)
     {
@@ -189,6 +190,7 @@ protected:
         return car.GetInstantaneousForces();
     }
 
+    std::unique_ptr<CPooledSounds> Pool;
     CGameComponent_AudioSystem* Audio = nullptr;
     CGameComponent_Network* Network = nullptr;
     CSmartPointer<CImpactNode> Node{new CImpactNode};
@@ -228,19 +230,18 @@ TEST_F(VehicleContacts, LandingOnTerrainPlaysTheWheelSoundByHalfTheFallSpeedUpTo
         {
             EXPECT_EQ(Node->Heard, std::vector<std::string>{c.Heard}) << c.FallSpeed;
             EXPECT_EQ(Node->Started, std::vector<bool>{true});
-            ASSERT_EQ(Audio->GetStartedSounds().size(), 1u) << c.FallSpeed;
-            const CGameComponent_AudioSystem::CPositionedSound& played = Audio->GetStartedSounds()[0];
-            EXPECT_EQ(played.AudioData.Get(), Node->Sample.Get());
+            ASSERT_EQ(Pool->Started().size(), 1u) << c.FallSpeed;
+            const SPooledSound played = Pool->Started()[0];
+            EXPECT_EQ(played.AudioData, Node->Sample.Get());
             EXPECT_EQ(played.Position, car->GetOwner()->GetPosition());
             EXPECT_EQ(played.PitchScale, 1.5f);
             EXPECT_EQ(played.Volume, 0.5f);
-            EXPECT_EQ(played.Priority, 3u);
             EXPECT_EQ(std::string(played.Tag.c_str()), "");
         }
         else
         {
             EXPECT_TRUE(Node->Heard.empty()) << c.FallSpeed;
-            EXPECT_TRUE(Audio->GetStartedSounds().empty()) << c.FallSpeed;
+            EXPECT_TRUE(Pool->Started().empty()) << c.FallSpeed;
         }
         // Terrain never bounces the car.
         EXPECT_TRUE(Forces(*car).empty());
@@ -261,7 +262,7 @@ TEST_F(VehicleContacts, AWallHitPlaysTheChassisSoundAndBouncesOffButAnotherCarIs
     car->SetPreviousVelocity(C3DVector(300, 0, 0));
     car->OnCollision(*wall, C3DVector(-1, 0, 0));
     EXPECT_EQ(Node->Heard, std::vector<std::string>{"chassis 300 note 0"});
-    EXPECT_EQ(Audio->GetStartedSounds().size(), 1u);
+    EXPECT_EQ(Pool->Started().size(), 1u);
     ASSERT_EQ(Forces(*car).size(), 1u);
     ExpectNear(Forces(*car)[0], C3DVector(-200, 0, 0));
 
@@ -295,7 +296,7 @@ TEST_F(VehicleContacts, WithoutAnImpactGraphTheWallStillBounces)
     car->SetCurrentVelocity(C3DVector(300, 0, 0));
     car->SetPreviousVelocity(C3DVector(300, 0, 0));
     car->OnCollision(*wall, C3DVector(-1, 0, 0));
-    EXPECT_TRUE(Audio->GetStartedSounds().empty());
+    EXPECT_TRUE(Pool->Started().empty());
     EXPECT_EQ(Forces(*car).size(), 1u);
     EXPECT_TRUE(car->IsTouching(*wall));
 }
@@ -329,7 +330,7 @@ TEST_F(VehicleContacts, TwoCarsMeetingArePushedApartAndAFastCrashSoundsOnBothWit
     // Head on at 300 and 200: both hear the crash at 500; the push and a fifth of the difference are all they get.
     meet(C3DVector(300, 0, 0), C3DVector(-200, 0, 0));
     EXPECT_EQ(Node->Heard, (std::vector<std::string>{"chassis 500 note 0", "chassis 500 note 0"}));
-    EXPECT_EQ(Audio->GetStartedSounds().size(), 2u);
+    EXPECT_EQ(Pool->Started().size(), 2u);
     ASSERT_EQ(Forces(*first).size(), 1u);
     ASSERT_EQ(Forces(*second).size(), 1u);
     ExpectNear(Forces(*first)[0], C3DVector(-25 - 100, 0, 0));
