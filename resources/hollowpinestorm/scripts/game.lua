@@ -168,6 +168,7 @@ function Update(dt)
         local player = GetPlayerWorldObject(0)
         if camera and player and ride[frames] then
             SetCameraFocusObject(camera, player)
+            ActivateCamera(camera, 0, 0)
             print("hollowpinestorm: the view rides on the player")
         elseif camera then
             DeactivateCamera(camera, 0, 0)
