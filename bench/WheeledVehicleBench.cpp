@@ -136,8 +136,9 @@ void Run(benchmark::State& state, bool cars)
     {
         CCourse course(*world, bodies, cars);
         const int steps = cars ? 1 : 5;
-        // Settled and rolling before the timing starts.
-        for (int i = 0; i < 90; ++i)
+        // Settled, rolling, and a lap driven (so every pair that meets has met once, and the lists that grow when
+        // they first do have grown) before the timing starts.
+        for (int i = 0; i < 1200; ++i)
         {
             course.Step(FrameTime, steps);
             system->PostWorldUpdate(FrameTime);
