@@ -225,7 +225,10 @@ function OnBeginPlay()
     -- The cursor image follows the first finger over everything else.
     ShowCursor()
     print("hollowpinestorm: cursor shown")
-    ShowPlayerMessage("Welcome to Hollow Pine Storm")
+    -- The welcome is the clearing's, not the race course's.
+    if tripState ~= "course" then
+        ShowPlayerMessage("Welcome to Hollow Pine Storm")
+    end
     SetTimer(1, "OnHeartbeat", true)
     -- The player starts unhurt: the HUD's red bar full (kept off the whole number 1, which would be stored as an int).
     SetProperty("demo.hud.health", 0.999)
