@@ -718,21 +718,6 @@ int WholeSpeed(float speed)
         return 0;
     return static_cast<int>(std::min(speed, 1.0e9f));
 }
-
-void PutVector(unsigned char* data, const C3DVector& v)
-{
-    NetworkBytes::PutFloat(data, v.X);
-    NetworkBytes::PutFloat(data + 4, v.Y);
-    NetworkBytes::PutFloat(data + 8, v.Z);
-}
-
-void PutQuaternion(unsigned char* data, const CQuaternion& q)
-{
-    NetworkBytes::PutFloat(data, q.X);
-    NetworkBytes::PutFloat(data + 4, q.Y);
-    NetworkBytes::PutFloat(data + 8, q.Z);
-    NetworkBytes::PutFloat(data + 12, q.W);
-}
 } // namespace VehicleContacts
 
 void CObjectComponent_WheeledVehiclePhysics::OnCollision(CObjectComponent_Physics& other, const C3DVector& normal)
@@ -925,9 +910,9 @@ void CObjectComponent_WheeledVehiclePhysics::NetworkUpdate(float)
         const CGameComponent_Network::CNetworkMessageHeader header(
             CGameComponent_Network::NetworkMessageID_PhysicsState, handle);
         std::copy(header.Bytes, header.Bytes + CGameComponent_Network::HeaderSize, data);
-        VehicleContacts::PutVector(data + 8, owner->GetPosition());
-        VehicleContacts::PutQuaternion(data + 20, owner->GetRotation());
-        VehicleContacts::PutVector(data + 36, CurrentVelocity);
+        NetworkBytes::PutVector(data + 8, owner->GetPosition());
+        NetworkBytes::PutQuaternion(data + 20, owner->GetRotation());
+        NetworkBytes::PutVector(data + 36, CurrentVelocity);
         NetworkBytes::PutFloat(data + 48, Steering);
         network->ServerSendMessage(data, sizeof(data), CGameComponent_Network::TargetAllClients);
     }

@@ -139,25 +139,27 @@ void CGameComponent_AudioSystem::OnAppShutdownRequested()
 
 // [SECTION] Sounds
 
-CAudioObject_SoundSource_StaticBuffer* CGameComponent_AudioSystem::NextPoolSource()
+CAudioObject_SoundSource_StaticBuffer* CGameComponent_AudioSystem::TakePoolSource(CResourceObject_AudioDataBase* data,
+                                                                                   float pitchScale, float volume)
 {
+    if (!data || &data->GetClass() != &Class_CResourceObject_AudioData)
+        return nullptr;
     CAudioObject_SoundSource_StaticBuffer* source = SFXPool[RotationIndex].Get();
     RotationIndex = (RotationIndex + 1) % PoolSize;
+    source->Stop();
+    source->SetAudioResource(static_cast<CResourceObject_AudioData*>(data));
+    source->SetVolume(volume, 0.0f);
+    source->SetPitchScale(pitchScale);
+    source->SetLooping(false);
     return source;
 }
 
 void CGameComponent_AudioSystem::PlaySound(CResourceObject_AudioDataBase* data, bool, float pitchScale, float volume,
                                            const CString& tag)
 {
-    // Exactly static data: a subclass may hold what a voice cannot play.
-    if (!data || &data->GetClass() != &Class_CResourceObject_AudioData)
+    CAudioObject_SoundSource_StaticBuffer* source = TakePoolSource(data, pitchScale, volume);
+    if (!source)
         return;
-    CAudioObject_SoundSource_StaticBuffer* source = NextPoolSource();
-    source->Stop();
-    source->SetAudioResource(static_cast<CResourceObject_AudioData*>(data));
-    source->SetVolume(volume, 0.0f);
-    source->SetPitchScale(pitchScale);
-    source->SetLooping(false);
     source->Set3D(false);
     source->SetName(PlainName(tag));
     if (const CAudioSourceHandle* voice = source->GetHandle())
@@ -168,15 +170,10 @@ void CGameComponent_AudioSystem::PlaySound(CResourceObject_AudioDataBase* data, 
 void CGameComponent_AudioSystem::PlaySound(CResourceObject_AudioDataBase* data, const C3DVector& position, unsigned,
                                            float pitchScale, float volume, const CString& tag)
 {
-    if (!data || &data->GetClass() != &Class_CResourceObject_AudioData)
+    CAudioObject_SoundSource_StaticBuffer* source = TakePoolSource(data, pitchScale, volume);
+    if (!source)
         return;
-    CAudioObject_SoundSource_StaticBuffer* source = NextPoolSource();
-    source->Stop();
-    source->SetAudioResource(static_cast<CResourceObject_AudioData*>(data));
-    source->SetVolume(volume, 0.0f);
-    source->SetPitchScale(pitchScale);
     source->Set3DPosition(position);
-    source->SetLooping(false);
     // Before the source is marked 3D: one whose last sound was not 3D keeps its old attenuation until the next frame.
     source->Calculate3DEffects(Listener);
     source->SetName(PlainName(tag));

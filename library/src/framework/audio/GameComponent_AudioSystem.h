@@ -133,7 +133,10 @@ public:
     static unsigned long ThreadUpdate(CThread& thread, void* data);
 
 private:
-    CAudioObject_SoundSource_StaticBuffer* NextPoolSource();
+    // The next pool entry, stopped and given the data, pitch and volume of a one-shot sound; nothing for data that is
+    // not exactly static (a subclass may hold what a voice cannot play).
+    CAudioObject_SoundSource_StaticBuffer* TakePoolSource(CResourceObject_AudioDataBase* data, float pitchScale,
+                                                          float volume);
     void UpdateListener();
     // The fade-out of the first request, ending it when it is silent.
     void UpdateMusic(float dt);

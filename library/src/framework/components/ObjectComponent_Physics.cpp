@@ -96,32 +96,6 @@ template <class T> T* RequestResource(const CXmlElement& element, const CClass& 
         return nullptr;
     return dynamic_cast<T*>(CResourceObject::ResourceManager.GetResource(CFile(path), type, true));
 }
-
-C3DVector ReadVector(const unsigned char* data)
-{
-    return C3DVector(NetworkBytes::GetFloat(data), NetworkBytes::GetFloat(data + 4), NetworkBytes::GetFloat(data + 8));
-}
-
-CQuaternion ReadQuaternion(const unsigned char* data)
-{
-    return CQuaternion(NetworkBytes::GetFloat(data), NetworkBytes::GetFloat(data + 4), NetworkBytes::GetFloat(data + 8),
-                       NetworkBytes::GetFloat(data + 12));
-}
-
-void PutVector(unsigned char* data, const C3DVector& v)
-{
-    NetworkBytes::PutFloat(data, v.X);
-    NetworkBytes::PutFloat(data + 4, v.Y);
-    NetworkBytes::PutFloat(data + 8, v.Z);
-}
-
-void PutQuaternion(unsigned char* data, const CQuaternion& q)
-{
-    NetworkBytes::PutFloat(data, q.X);
-    NetworkBytes::PutFloat(data + 4, q.Y);
-    NetworkBytes::PutFloat(data + 8, q.Z);
-    NetworkBytes::PutFloat(data + 12, q.W);
-}
 } // namespace
 
 CObjectComponent_Physics::CObjectComponent_Physics(const CIndexedString& name) : CObjectComponentBase(name)
@@ -840,9 +814,9 @@ void CObjectComponent_Physics::NetworkUpdate(float)
         const CGameComponent_Network::CNetworkMessageHeader header(
             CGameComponent_Network::NetworkMessageID_PhysicsState, handle);
         std::copy(header.Bytes, header.Bytes + CGameComponent_Network::HeaderSize, data);
-        PutVector(data + 8, owner->GetPosition());
-        PutQuaternion(data + 20, owner->GetRotation());
-        PutVector(data + 36, CurrentVelocity);
+        NetworkBytes::PutVector(data + 8, owner->GetPosition());
+        NetworkBytes::PutQuaternion(data + 20, owner->GetRotation());
+        NetworkBytes::PutVector(data + 36, CurrentVelocity);
         NetworkBytes::PutFloat(data + 48, 0.0f);
         network->ServerSendMessage(data, PhysicsStateSize, CGameComponent_Network::TargetAllClients);
     }
@@ -854,7 +828,7 @@ void CObjectComponent_Physics::NetworkUpdate(float)
             const CGameComponent_Network::CNetworkMessageHeader header(
                 CGameComponent_Network::NetworkMessageID_VelocitySteering, handle);
             std::copy(header.Bytes, header.Bytes + CGameComponent_Network::HeaderSize, data);
-            PutVector(data + 8, DesiredVelocity);
+            NetworkBytes::PutVector(data + 8, DesiredVelocity);
             NetworkBytes::PutFloat(data + 20, Steering);
             network->ClientSendMessage(data, VelocitySteeringSize, CGameComponent_Network::TargetHost);
         }
@@ -864,8 +838,8 @@ void CObjectComponent_Physics::NetworkUpdate(float)
             const CGameComponent_Network::CNetworkMessageHeader header(
                 CGameComponent_Network::NetworkMessageID_VelocityRotation, handle);
             std::copy(header.Bytes, header.Bytes + CGameComponent_Network::HeaderSize, data);
-            PutQuaternion(data + 8, HasTargetRotation ? TargetRotation : CQuaternion(DesiredVelocity.ToEuler()));
-            PutVector(data + 24, DesiredVelocity);
+            NetworkBytes::PutQuaternion(data + 8, HasTargetRotation ? TargetRotation : CQuaternion(DesiredVelocity.ToEuler()));
+            NetworkBytes::PutVector(data + 24, DesiredVelocity);
             network->ClientSendMessage(data, VelocityRotationSize, CGameComponent_Network::TargetHost);
         }
     }
@@ -899,28 +873,28 @@ void CObjectComponent_Physics::ApplyNetworkMessage(CWorldObjectBase& object, con
             return;
         if (!physics)
         {
-            object.SetPositionAndRotation(ReadVector(data + 8), ReadQuaternion(data + 20));
+            object.SetPositionAndRotation(NetworkBytes::GetVector(data + 8), NetworkBytes::GetQuaternion(data + 20));
             return;
         }
         physics->HasNetworkPosition = true;
-        physics->NetworkPosition = ReadVector(data + 8);
-        physics->TurnTowardRotation(ReadQuaternion(data + 20));
+        physics->NetworkPosition = NetworkBytes::GetVector(data + 8);
+        physics->TurnTowardRotation(NetworkBytes::GetQuaternion(data + 20));
         if (remotePlayerObject)
             physics->SetSteering(NetworkBytes::GetFloat(data + 48));
-        physics->SetVelocity(ReadVector(data + 36));
+        physics->SetVelocity(NetworkBytes::GetVector(data + 36));
         return;
     case CGameComponent_Network::NetworkMessageID_VelocitySteering:
         if (!physics)
             return;
-        physics->SetVelocity(ReadVector(data + 8));
+        physics->SetVelocity(NetworkBytes::GetVector(data + 8));
         if (!asClient)
             physics->SetSteering(NetworkBytes::GetFloat(data + 20));
         return;
     case CGameComponent_Network::NetworkMessageID_VelocityRotation:
         if (!physics)
             return;
-        physics->SetVelocity(ReadVector(data + 24));
-        physics->TurnTowardRotation(ReadQuaternion(data + 8));
+        physics->SetVelocity(NetworkBytes::GetVector(data + 24));
+        physics->TurnTowardRotation(NetworkBytes::GetQuaternion(data + 8));
         return;
     default:
         return;

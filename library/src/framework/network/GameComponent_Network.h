@@ -10,6 +10,8 @@
 #include "framework/core/IndexedString.h"
 #include "framework/core/SharedObject.h"
 #include "framework/game/GameComponent.h"
+#include "framework/math/Vector.h"
+#include "framework/math/Quaternion.h"
 
 #include <cstring>
 #include <map>
@@ -42,6 +44,27 @@ inline float GetFloat(const unsigned char* data)
     float value = 0.0f;
     std::memcpy(&value, &bits, 4);
     return value;
+}
+inline void PutVector(unsigned char* data, const C3DVector& v)
+{
+    PutFloat(data, v.X);
+    PutFloat(data + 4, v.Y);
+    PutFloat(data + 8, v.Z);
+}
+inline C3DVector GetVector(const unsigned char* data)
+{
+    return C3DVector(GetFloat(data), GetFloat(data + 4), GetFloat(data + 8));
+}
+inline void PutQuaternion(unsigned char* data, const CQuaternion& q)
+{
+    PutFloat(data, q.X);
+    PutFloat(data + 4, q.Y);
+    PutFloat(data + 8, q.Z);
+    PutFloat(data + 12, q.W);
+}
+inline CQuaternion GetQuaternion(const unsigned char* data)
+{
+    return CQuaternion(GetFloat(data), GetFloat(data + 4), GetFloat(data + 8), GetFloat(data + 12));
 }
 } // namespace NetworkBytes
 
