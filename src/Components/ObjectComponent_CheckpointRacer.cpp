@@ -54,7 +54,9 @@ const float AssistGrip = 2.0f;
 // The direction arrow points from this far behind the car, and turns this many radians a second.
 const float ArrowBackOffset = 200.0f;
 const float ArrowTurnRate = PI;
+// A car no player owns is named with this mark, above the car by this much.
 const char* const AIMark = "[AI]";
+const float NameTagHeight = 100.0f;
 
 CPropertyTree* GameProperties()
 {
@@ -596,8 +598,9 @@ void CObjectComponent_CheckpointRacer::DrawNameTag()
         return;
     const CGameComponent_PlayerManager* players = CGameFramework::StaticGetPlayerManager();
     const bool played = players && players->GetPlayerFromWorldObject(*owner);
-    CDebugRender::Draw3DText(played ? RacerName : RacerName + AIMark, owner->GetPosition() + C3DVector(0.0f, 0.0f, 100.0f),
-                             0.75f, CColor(1.0f, 1.0f, 0.2f, 1.0f), nullptr);
+    const C3DVector above = owner->GetPosition() + C3DVector(0.0f, 0.0f, NameTagHeight);
+    CDebugRender::Draw3DText(played ? RacerName : RacerName + AIMark, above, 0.75f, CColor(1.0f, 1.0f, 0.2f, 1.0f),
+                             nullptr);
 }
 
 void CObjectComponent_CheckpointRacer::UpdateLapText()
@@ -624,9 +627,10 @@ void CObjectComponent_CheckpointRacer::UpdatePositionText(unsigned int place)
 float CObjectComponent_CheckpointRacer::WriteFinishMessage()
 {
     const CGameComponent_CheckPointRace* race = Race.Get();
-    if (race)
-        FindWidget(MessageText, race->GetRaceScreen(CGameComponent_CheckPointRace::RaceScreen_RaceCompleted),
-                   "MessageText", Class_CUITextWidget);
+    if (!race)
+        return ScreenTime;
+    FindWidget(MessageText, race->GetRaceScreen(CGameComponent_CheckPointRace::RaceScreen_RaceCompleted),
+               "MessageText", Class_CUITextWidget);
     CUITextWidget* message = MessageText.Get();
     if (!message)
         return ScreenTime;

@@ -129,7 +129,8 @@ protected:
 class CSteeringGoal : public CAIGoal_GotoPosition
 {
 public:
-    explicit CSteeringGoal(const C3DVector& point) : CAIGoal_GotoPosition(CIndexedString("goto", CIndexedString::NoNumber))
+    explicit CSteeringGoal(const C3DVector& point)
+        : CAIGoal_GotoPosition(CIndexedString("goto", CIndexedString::NoNumber))
     {
         SteeringPoint = point;
     }
