@@ -244,7 +244,13 @@ void CObjectComponent_CheckpointRacer::Update(float dt)
         ScreenTimer -= dt;
         CUIManager* ui = CGameFramework::StaticGetUIManager();
         if (ScreenTimer < 0.0f && ScreenToShow && ui)
+        {
+            const CWeakPointer<CObjectComponent_CheckpointRacer> self(this);
             ui->CloseScreen(*ScreenToShow);
+            // The UI's listeners hear of the closing at once and may end this racer.
+            if (!self)
+                return;
+        }
     }
     UpdateRaceUI(dt);
 }
@@ -347,6 +353,7 @@ void CObjectComponent_CheckpointRacer::SetNextCheckpointID(unsigned int id)
 
     // The race and its listeners are told below; any of them may end this racer, so it is checked after each call.
     const CWeakPointer<CObjectComponent_CheckpointRacer> self(this);
+    const CWeakPointer<CGameComponent_CheckPointRace> heldRace(race);
     const bool racing = RacerState == RacerState_Racing;
     float screenTime = ScreenTime;
     bool finishedHere = false;
@@ -367,7 +374,7 @@ void CObjectComponent_CheckpointRacer::SetNextCheckpointID(unsigned int id)
             ScreenToShow = race->GetRaceScreen(CGameComponent_CheckPointRace::RaceScreen_RaceCompleted);
             RacerState = RacerState_Finished;
             const int place = race->OnRacerFinished(this);
-            if (!self)
+            if (!self || !heldRace)
                 return;
             FinishingPlace = place;
             finishedHere = LocalPlayer;
@@ -388,9 +395,11 @@ void CObjectComponent_CheckpointRacer::SetNextCheckpointID(unsigned int id)
         screenTime = WriteFinishMessage();
         DisableAutoGas();
         CloseRaceUIScreen();
+        // The UI's listeners hear of the closing at once and may end this racer or the race.
+        if (!self || !heldRace)
+            return;
     }
     // The race reads the lap just counted and, in the next id, the checkpoint just reached.
-    const CWeakPointer<CGameComponent_CheckPointRace> heldRace(race);
     race->OnCheckPointReached(this, reached);
     if (!self || !heldRace)
         return;

@@ -367,6 +367,56 @@ TEST_F(RacerHudTest, MultiplayerRacesNameEveryCarAndMarkTheAIOnes)
     }
 }
 
+namespace
+{
+// Takes the car from its player and out of its world, at once, when any screen closes.
+class CDropOnClose : public CUIEventListener
+{
+public:
+    void OnUIScreenClosed(CUIScreen*, const CString&) override
+    {
+        CWorldObjectBase* car = Car.Get();
+        if (!car)
+            return;
+        CPlayer* player = CGameFramework::StaticGetPlayerManager()->GetPlayer(0);
+        if (player->GetWorldObject() == car)
+            player->SetWorldObject(nullptr);
+        car->GetWorld()->RemoveObject(*car, true, false);
+    }
+    CWeakPointer<CWorldObjectBase> Car;
+};
+} // namespace
+
+TEST_F(RacerHudTest, AUIListenerThatRemovesTheCarWhenAScreenClosesEndsItsRacerSafely)
+{
+    HudScreens("arcade");
+    Oval(1);
+    CObjectComponent_CheckpointRacer* first = Car("Me", Human);
+    MakeLocal(*first);
+    Begin();
+    CUIManager* ui = CGameFramework::StaticGetUIManager();
+    CDropOnClose drop;
+    ui->RegisterUIEventListener(drop);
+
+    // The checkpoint screen closes in the frame update.
+    Drive(*first, 1);
+    const CWeakPointer<CObjectComponent_CheckpointRacer> held(first);
+    drop.Car = first->GetOwner();
+    Frame(*first, 2.0f);
+    EXPECT_FALSE(held);
+
+    // The race UI screen closes at the finish.
+    CObjectComponent_CheckpointRacer* second = Car("You", Human);
+    MakeLocal(*second);
+    Race->StartRace();
+    const CWeakPointer<CObjectComponent_CheckpointRacer> heldSecond(second);
+    drop.Car = second->GetOwner();
+    Drive(*second, 3);
+    Touch(*Gates[0], *second);
+    EXPECT_FALSE(heldSecond);
+    ui->UnregisterUIEventListener(drop);
+}
+
 // Racers in the race, the local player's finishing place, the message.
 struct FinishCase
 {
