@@ -6,6 +6,7 @@
 #include "Components/ObjectComponent_CheckpointRacer.h"
 #include "Components/ObjectComponent_WheeledVehicleInput.h"
 #include "Components/ObjectComponent_WheeledVehiclePhysics.h"
+#include "Components/UIWidgetComponent_SignalStartRace.h"
 
 CClassHolder* CAppClassHolder::Storage = nullptr;
 
@@ -17,6 +18,7 @@ CAppClassHolder ClassHolderCObjectComponent_WheeledVehiclePhysics(Class_CObjectC
 CAppClassHolder ClassHolderCGameComponent_CheckPointRace(Class_CGameComponent_CheckPointRace);
 CAppClassHolder ClassHolderCObjectComponent_CheckpointRacer(Class_CObjectComponent_CheckpointRacer);
 CAppClassHolder ClassHolderCObjectComponent_CheckpointRaceCheckpoint(Class_CObjectComponent_CheckpointRaceCheckpoint);
+CAppClassHolder ClassHolderCUIWidgetComponent_SignalStartRace(Class_CUIWidgetComponent_SignalStartRace);
 } // namespace
 
 void AppRegisterClasses()
