@@ -8,6 +8,7 @@
 #include "Components/ObjectComponent_WheeledVehicleInput.h"
 #include "Components/ObjectComponent_WheeledVehiclePhysics.h"
 #include "Components/RaceCameraController.h"
+#include "Components/UIWidgetComponent_SignalStartRace.h"
 
 CClassHolder* CAppClassHolder::Storage = nullptr;
 
@@ -20,6 +21,7 @@ CAppClassHolder ClassHolderCCamera_WheeledVehicle(Class_CCamera_WheeledVehicle);
 CAppClassHolder ClassHolderCGameComponent_CheckPointRace(Class_CGameComponent_CheckPointRace);
 CAppClassHolder ClassHolderCObjectComponent_CheckpointRacer(Class_CObjectComponent_CheckpointRacer);
 CAppClassHolder ClassHolderCObjectComponent_CheckpointRaceCheckpoint(Class_CObjectComponent_CheckpointRaceCheckpoint);
+CAppClassHolder ClassHolderCUIWidgetComponent_SignalStartRace(Class_CUIWidgetComponent_SignalStartRace);
 CAppClassHolder ClassHolderCRaceCameraController(Class_CRaceCameraController);
 } // namespace
 
