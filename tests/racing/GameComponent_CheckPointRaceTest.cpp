@@ -205,8 +205,10 @@ TEST_F(CheckPointRaceTest, TheLocalPlayersFinishIsStoredForTheLevelAndEveryFinis
         // Each finish reaches both listeners, in registration order.
         ASSERT_EQ(heard.size(), static_cast<size_t>(2 * (c.Before + 1))) << c.Mode;
         if (c.Before > 0)
+        {
             EXPECT_EQ(std::vector<std::string>(heard.begin(), heard.begin() + 2),
                       (std::vector<std::string>{"manager Ada 0", "camera Ada 0"}));
+        }
         EXPECT_EQ(heard[heard.size() - 2], std::string("manager Me ") + std::to_string(c.Place));
         EXPECT_EQ(heard.back(), std::string("camera Me ") + std::to_string(c.Place));
     }
