@@ -196,6 +196,19 @@ void CGameComponent_CheckPointRace::PreWorldActivate(CWorld& world)
         RaceMode = CEnumClass_ERaceMode::GetEnumFromString(mode ? mode->GetValue().to_lower() : CString::EmptyString);
     }
 
+    // A race made from the level's own description comes after the level's objects were read, so its settings had
+    // no race to register with yet: the last the world holds then stands, as the last registered would.
+    const CObjectComponent_CheckpointRaceSettings* registered = RaceSettings.Get();
+    const CWorldObjectBase* registeredOwner = registered ? registered->GetOwner() : nullptr;
+    if (!registeredOwner || registeredOwner->GetWorld() != &world)
+    {
+        std::vector<CObjectComponent_CheckpointRaceSettings*> found;
+        for (const CSmartPointer<CWorldObjectBase>& object : world.GetObjects())
+            if (object)
+                object->GetComponentsOfType(found);
+        if (!found.empty())
+            RaceSettings = found.back();
+    }
     const CSmartPointer<CObjectComponent_CheckpointRaceSettings> settings(RaceSettings.Get());
     // Counts from a level file: below zero they mean no racers.
     int racers = settings ? std::max(settings->TotalRacers, 0) : 4;

@@ -297,6 +297,19 @@ TEST_F(RaceSetupTest, APlayerWithoutACarIsReportedAndMissingTemplatesLeaveOnlyTh
     EXPECT_TRUE(last == "Ada@0" || last == "Bo@0") << last;
 }
 
+TEST_F(RaceSetupTest, SettingsReadBeforeTheRaceExistedStillGiveTheGrid)
+{
+    // A race made from the level's description after the level was read: its settings never registered.
+    Entries({0, 1});
+    AIRacers();
+    CObjectComponent_CheckpointRaceSettings* settings = Grid(2, 1, {"Bo"});
+    Race->RemoveRaceSettings(settings);
+    ASSERT_EQ(Race->GetRaceSettings(), nullptr);
+    Activate("arcade");
+    EXPECT_EQ(Race->GetRaceSettings(), settings);
+    EXPECT_EQ(Slots(2), "Me@1 Bo@0");
+}
+
 TEST_F(RaceSetupTest, AHugeRacerCountMakesNoMoreCarsThanThereAreTemplates)
 {
     Entries({0});
