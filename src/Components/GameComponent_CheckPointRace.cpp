@@ -29,6 +29,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cmath>
 #include <cstdlib>
 #include <limits>
 
@@ -332,7 +333,8 @@ void CGameComponent_CheckPointRace::SpawnGrid(CWorld& world, unsigned int count)
         const CWorldObjectBase* entryOwner = entry->GetOwner();
         const CQuaternion ownerRotation = entryOwner ? entryOwner->GetRotation() : CQuaternion();
         C3DVector direction = ownerRotation.RotateVector(entry->RelativeTranslation);
-        if (direction.GetMagnitudeSquared() < 1e-4f)
+        // An offset too short (or not a number, from a level file) to give a heading: the entry owner's X axis.
+        if (!(direction.GetMagnitudeSquared() >= 1e-4f) || !std::isfinite(direction.GetMagnitudeSquared()))
             direction = ownerRotation.RotateVector(C3DVector(1.0f, 0.0f, 0.0f));
         direction = direction / direction.GetMagnitude();
         car->SetPosition(entry->GetEntryPosition() + C3DVector(0.0f, 0.0f, 0.5f * car->GetBounds().Size.Z + 10.0f));
