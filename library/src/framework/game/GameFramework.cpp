@@ -1128,7 +1128,10 @@ void CGameFramework::EnableScreenCapture(bool enable)
 
 bool CGameFramework::WaitForScreenCaptures(double timeoutSeconds) const
 {
-    const double deadline = TimeGetSeconds() + timeoutSeconds;
+    // The tick counter: a scripted run's stepped clock stands still while this waits. A timeout is at most a
+    // million seconds, so the ticks cannot overflow.
+    const double seconds = timeoutSeconds > 0.0 ? std::min(timeoutSeconds, 1.0e6) : 0.0;
+    const uint64_t deadline = TimeGetTicks() + static_cast<uint64_t>(seconds * static_cast<double>(TimeGetTickRate()));
     for (;;)
     {
         {
@@ -1136,7 +1139,7 @@ bool CGameFramework::WaitForScreenCaptures(double timeoutSeconds) const
             if (!CaptureWriterData || static_cast<size_t>(CaptureWriterData->NextFrame) >= CaptureQueue.size())
                 return true;
         }
-        if (TimeGetSeconds() > deadline)
+        if (TimeGetTicks() > deadline)
             return false;
         CPlatformServices::Sleep(1);
     }
