@@ -507,6 +507,8 @@ int RunPlatformEntry(ApplicationFactory factory, int argc, const char** argv)
     if (started)
         QELApplication::RunCleanup();
     delete app;
+    // The run is over: a later one in this process (a test's) starts on the real clock, not one a script moved on.
+    TimeInit();
     // A window that draws on no host surface takes no pictures: say so rather than leave them to a later run.
     for (const CString& path : PendingCaptures)
         CLogOutput::Printf("WARNING: no frame was captured into %s\n", path.c_str());
