@@ -60,7 +60,8 @@ CCheckpointRace_EventListener::~CCheckpointRace_EventListener()
 
 // [SECTION] CGameComponent_CheckPointRace
 
-CGameComponent_CheckPointRace::CGameComponent_CheckPointRace(const CIndexedString& name) : CGameComponent(name)
+CGameComponent_CheckPointRace::CGameComponent_CheckPointRace(const CIndexedString& name)
+    : CGameComponent(name), CPlayerEventListener(true)
 {
 }
 
@@ -157,6 +158,41 @@ void CGameComponent_CheckPointRace::OnBeginPlay()
 }
 
 void CGameComponent_CheckPointRace::HoldVehicle(CObjectComponent_CheckpointRacer&)
+{
+}
+
+void CGameComponent_CheckPointRace::PostGmlSerialize()
+{
+    CGameComponent::PostGmlSerialize();
+}
+
+void CGameComponent_CheckPointRace::OnWorldDestroy(CWorld& world)
+{
+    CGameComponent::OnWorldDestroy(world);
+}
+
+void CGameComponent_CheckPointRace::SpawnPlayerObject(unsigned int, int)
+{
+}
+
+void CGameComponent_CheckPointRace::CreateWorldPhysicsBorder(CWorld&)
+{
+}
+
+void CGameComponent_CheckPointRace::OnPlayerAddedToWorld(CPlayer&)
+{
+}
+
+void CGameComponent_CheckPointRace::OnPlayerModified(CPlayer&)
+{
+}
+
+int CGameComponent_CheckPointRace::GridEntryIndex(unsigned int slot, unsigned int count)
+{
+    return static_cast<int>(count) - 1 - static_cast<int>(slot);
+}
+
+void CGameComponent_CheckPointRace::SetUpPlayerVehicle(CPlayer&, CWorldObjectBase&)
 {
 }
 

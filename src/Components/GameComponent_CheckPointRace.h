@@ -9,6 +9,7 @@
 // [SECTION] CGameComponent_CheckPointRace
 
 #include "framework/core/BaseString.h"
+#include "framework/components/GameComponents/Player.h"
 #include "framework/core/SharedObject.h"
 #include "framework/game/GameComponent.h"
 
@@ -20,6 +21,7 @@ class CGameComponent_CheckPointRace;
 class CObjectComponent_CheckpointRacer;
 class CResourceObject_ObjectTemplate;
 class CUIScreen;
+class CWorld;
 class CWorldObjectBase;
 
 // [SECTION] Race-event listeners
@@ -47,7 +49,7 @@ private:
 
 // [SECTION] CGameComponent_CheckPointRace
 
-class CGameComponent_CheckPointRace : public CGameComponent
+class CGameComponent_CheckPointRace : public CGameComponent, public CPlayerEventListener
 {
 public:
     DECLARE_OBJECT_CLASS()
@@ -80,6 +82,7 @@ public:
     // Checkpoint ids come from level files: above this one they are refused.
     static constexpr unsigned int MaxCheckpointID = 255;
 
+    // Ensures the control and server-name settings the race's screens and cars read.
     explicit CGameComponent_CheckPointRace(const CIndexedString& name);
     ~CGameComponent_CheckPointRace() override;
 
@@ -87,12 +90,26 @@ public:
     void ReadFromXML(const CXmlElement& element) override;
     // "AIRacers" with one "Racer" per AI racer template; the screens are not written.
     void WriteToXML(CXmlElement& element, bool full) const override;
-    // The race mode from "game.race.mode", then new race screens.
+    // Publishes the player manager's vehicle template as "player.vehicles.current.templatename".
+    void PostGmlSerialize() override;
+    // The border, the race mode from "game.race.mode", the grid (players' and AI racers' cars), new race screens.
     void PreWorldActivate(CWorld& world) override;
-    // Fresh standings, the race order, and the start when the settings ask for it.
+    // Graphics quality, network roles, every car held, fresh standings, the race order, and the start when the
+    // settings ask for it.
     void OnBeginPlay() override;
+    // Closes the start screen and empties the checkpoint table.
+    void OnWorldDestroy(CWorld& world) override;
     // Fresh standings, every racer started, the finished list emptied.
     void StartRace();
+    // A vehicle for the player from "player.vehicles.current.templatename" at that entry (-1: the player's index),
+    // else the player manager's default object.
+    void SpawnPlayerObject(unsigned int player, int entry);
+    // Fences every terrain of the world with four invisible walls, in one border object per terrain.
+    void CreateWorldPhysicsBorder(CWorld& world);
+
+    // [SECTION] Player events
+    void OnPlayerAddedToWorld(CPlayer& player) override;
+    void OnPlayerModified(CPlayer& player) override;
 
     // [SECTION] Checkpoint table
     // Grows the table to id + 1 entries (new ones empty) and stores the object; an id above MaxCheckpointID is
@@ -167,8 +184,12 @@ private:
     void ResetStandings();
     // Writes "game.race.standings.<i>.name" and tells each racer its place.
     void PublishStandings(bool writeNames);
-    // Holding each racer's vehicle until the start is left to the vehicle's coupling with the racer.
+    // Stops the racer's car until its start.
     void HoldVehicle(CObjectComponent_CheckpointRacer& racer);
+    // The entry point index of grid slot i of n: the first slot starts at the highest index.
+    static int GridEntryIndex(unsigned int slot, unsigned int count);
+    // The player's car as a racer of this race: input or paused brain, racer name.
+    void SetUpPlayerVehicle(CPlayer& player, CWorldObjectBase& object);
 
     std::vector<CCheckpointRace_EventListener*> Listeners;
     std::vector<int> RaceOrder;
