@@ -2,21 +2,32 @@
 
 #include "Components/GameComponent_CheckPointRace.h"
 #include "Components/ObjectComponent_CheckpointRaceSettings.h"
+#include "Components/ObjectComponent_WheeledVehicleInput.h"
+#include "Components/ObjectComponent_WheeledVehiclePhysics.h"
+#include "framework/AI/goals/AIGoal_GotoPosition.h"
 #include "framework/UI/UIManager.h"
+#include "framework/UI/UIMeshView.h"
 #include "framework/UI/UIScreen.h"
+#include "framework/UI/UITextWidget.h"
 #include "framework/components/GameComponents/GameComponent_PlayerManager.h"
 #include "framework/components/ObjectComponent_AIBrain.h"
+#include "framework/components/ObjectComponent_PathPlanner.h"
+#include "framework/components/ObjectComponent_Physics.h"
 #include "framework/components/ObjectComponent_PlayerInput.h"
 #include "framework/core/Property.h"
 #include "framework/core/PropertyTree.h"
 #include "framework/core/World.h"
 #include "framework/core/WorldObjectBase.h"
 #include "framework/game/GameFramework.h"
+#include "framework/graphics/DebugRender.h"
+#include "framework/math/EulerRotation.h"
+#include "framework/math/MathDefines.h"
 #include "framework/math/RandomFraction.h"
 #include "framework/network/GameComponent_Network.h"
 #include "framework/network/Message_Network.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 IMPLEMENT_OBJECT_CLASS(CObjectComponent_CheckpointRacer, &Class_CObjectComponentBase)
@@ -31,6 +42,93 @@ const CIndexedString& SlowdownRequestKey()
 {
     static const CIndexedString key("SlowdownRequest", CIndexedString::NoNumber);
     return key;
+}
+
+// A record below this is none yet.
+const float NoRecord = 0.01f;
+// A split at or below this is none yet.
+const float NoSplit = 0.0001f;
+// How far behind the best-placed human an AI car gets help to catch up.
+const float AssistDistance = 1000.0f;
+const float AssistGrip = 2.0f;
+// The direction arrow points from this far behind the car, and turns this many radians a second.
+const float ArrowBackOffset = 200.0f;
+const float ArrowTurnRate = PI;
+const char* const AIMark = "[AI]";
+
+CPropertyTree* GameProperties()
+{
+    return CGameFramework::Game ? &CGameFramework::Game->GetGameProperties() : nullptr;
+}
+
+// The game property at the path, made when missing; null when the path is empty or holds a property of another
+// kind. Looked up at each use: loading the player's progress may replace the properties under it.
+template <class T>
+T* BoundProperty(const CString& path)
+{
+    CPropertyTree* properties = GameProperties();
+    return properties && !path.empty() ? properties->GetProperty<T>(path, true) : nullptr;
+}
+
+// A level record's key; none for a world without a level file.
+CString LevelKey(const CString& level, const char* leaf)
+{
+    return level.empty() ? CString() : CString("player.levels.") + level + "." + leaf;
+}
+
+CString SplitKey(const CString& level, unsigned int id)
+{
+    return level.empty() ? CString() : LevelKey(level, "bestcheckpointtime.") + CString::Printf("%u", id);
+}
+
+// Keeps the lower time; a time equal to the record does not replace it.
+bool ReplaceRecord(CProperty_Float* record, float time)
+{
+    if (!record)
+        return false;
+    const float best = record->GetValue();
+    if (best >= NoRecord && best <= time)
+        return false;
+    record->Set(time);
+    return true;
+}
+
+void SetFloat(const char* path, float value)
+{
+    if (CProperty_Float* property = BoundProperty<CProperty_Float>(CString(path)))
+        property->Set(value);
+}
+
+// Found once by name anywhere in the screen, and only when of the class.
+template <class T>
+void FindWidget(CWeakPointer<T>& held, const CUIScreen* screen, const char* name, const CClass& record)
+{
+    if (held || !screen)
+        return;
+    CUIWidget* found = screen->GetChildByName(CString(name), true, false);
+    if (found && found->GetClass().IsA(record))
+        held = static_cast<T*>(found);
+}
+
+// Skips the layout when nothing changed.
+void SetWidgetText(CUITextWidget& widget, const CString& text)
+{
+    if (widget.GetText() != text)
+        widget.SetText(text);
+}
+
+// The go-to goal whose path an AI car follows, when its planner has found the path or is idle.
+const CAIGoal_GotoPosition* SteeringGoal(const CObjectComponent_AIBrain* brain, const CWorldObjectBase& owner)
+{
+    const auto* planner = brain ? static_cast<const CObjectComponent_PathPlanner*>(
+                                      owner.GetObjectComponent(Class_CObjectComponent_PathPlanner))
+                                : nullptr;
+    if (!planner || (planner->GetStatus() != CObjectComponent_PathPlanner::Status_Found &&
+                     planner->GetStatus() != CObjectComponent_PathPlanner::Status_Idle))
+        return nullptr;
+    const CAIGoalBase* goal = brain->GetCurrentGoal();
+    return goal && goal->GetClass().IsA(Class_CAIGoal_GotoPosition) ? static_cast<const CAIGoal_GotoPosition*>(goal)
+                                                                     : nullptr;
 }
 } // namespace
 
@@ -282,7 +380,9 @@ void CObjectComponent_CheckpointRacer::SetNextCheckpointID(unsigned int id)
 
     if (finishedHere)
     {
-        UpdateRaceRecords();
+        // A racer that was not racing has no race time to record.
+        if (racing)
+            UpdateRaceRecords();
         screenTime = WriteFinishMessage();
         DisableAutoGas();
         CloseRaceUIScreen();
@@ -340,4 +440,248 @@ bool CObjectComponent_CheckpointRacer::HandleMessage(const CMessageBase& message
         return false;
     SetNextCheckpointID(NetworkBytes::GetU32(received.Data + 12));
     return true;
+}
+
+// [SECTION] Records
+
+void CObjectComponent_CheckpointRacer::BindRecordProperties()
+{
+    if (const CGameComponent_CheckPointRace* race = Race.Get())
+        for (unsigned int id = 0; id < race->GetNumCheckpoints(); ++id)
+            BoundProperty<CProperty_Float>(SplitKey(LevelName, id));
+    for (const char* path : {"game.race.checkpointtime", "game.race.lastlaptime", "game.race.lastracetime"})
+        BoundProperty<CProperty_Float>(CString(path));
+    BoundProperty<CProperty_String>(CString("game.race.checkpointtimediff"));
+    for (const char* leaf : {"bestlaptime", "bestracetime", "bestrecordedlaptime"})
+        BoundProperty<CProperty_Float>(LevelKey(LevelName, leaf));
+    BoundProperty<CProperty_Int>(CString("settings.gameplay.difficulty"));
+}
+
+void CObjectComponent_CheckpointRacer::UpdateBestCheckpointTime(unsigned int id)
+{
+    // The lap clock of a racer that is not racing stands still: it would set every split to 0.
+    const CGameComponent_CheckPointRace* race = Race.Get();
+    if (RacerState != RacerState_Racing || !race || id >= race->GetNumCheckpoints())
+        return;
+    CProperty_String* diffText = BoundProperty<CProperty_String>(CString("game.race.checkpointtimediff"));
+    CProperty_Float* split = BoundProperty<CProperty_Float>(SplitKey(LevelName, id));
+    if (!diffText || !split)
+        return;
+    const float best = split->GetValue();
+    if (best <= NoSplit)
+    {
+        diffText->Set(CString());
+        split->Set(LapTime);
+        return;
+    }
+    const float diff = LapTime - best;
+    if (race->GetRaceMode() == ERaceMode_TimeTrial)
+        diffText->Set(CString(diff < 0.0f ? "[c33ff33ff]" : "[cff5533ff]+") + CString::Printf("%.3fs", diff));
+    else
+        diffText->Set(CString());
+    if (diff < 0.0f)
+        split->Set(LapTime);
+}
+
+bool CObjectComponent_CheckpointRacer::UpdateLapRecords()
+{
+    // After the finish the lap clock stands at 0: a lap crossed then is no time and would wipe the records.
+    if (RacerState != RacerState_Racing || Laps < 1)
+        return false;
+    SetFloat("game.race.lastlaptime", LapTime);
+    ReplaceRecord(BoundProperty<CProperty_Float>(LevelKey(LevelName, "bestlaptime")), LapTime);
+    const CGameComponent_CheckPointRace* race = Race.Get();
+    if (!race || race->GetRaceMode() != ERaceMode_TimeTrial)
+        return false;
+    return ReplaceRecord(BoundProperty<CProperty_Float>(LevelKey(LevelName, "bestrecordedlaptime")), LapTime);
+}
+
+void CObjectComponent_CheckpointRacer::UpdateRaceRecords()
+{
+    ReplaceRecord(BoundProperty<CProperty_Float>(LevelKey(LevelName, "bestracetime")), RaceTime);
+    SetFloat("game.race.lastracetime", RaceTime);
+}
+
+void CObjectComponent_CheckpointRacer::RecordCheckpointTime()
+{
+    SetFloat("game.race.checkpointtime", LapTime);
+}
+
+// [SECTION] HUD
+
+void CObjectComponent_CheckpointRacer::ShowRaceUIScreen()
+{
+    const CGameComponent_CheckPointRace* race = Race.Get();
+    CUIScreen* screen = LocalPlayer && race && race->GetRaceSettings() ? race->GetRaceUIScreen() : nullptr;
+    if (CUIManager* ui = screen ? CGameFramework::StaticGetUIManager() : nullptr)
+        ui->ShowScreen(*screen, screen->GetName().GetString(), -1, false);
+}
+
+void CObjectComponent_CheckpointRacer::CloseRaceUIScreen()
+{
+    const CGameComponent_CheckPointRace* race = Race.Get();
+    CUIScreen* screen = race ? race->GetRaceUIScreen() : nullptr;
+    if (CUIManager* ui = screen ? CGameFramework::StaticGetUIManager() : nullptr)
+        ui->CloseScreen(*screen);
+}
+
+void CObjectComponent_CheckpointRacer::FindRaceUIWidgets()
+{
+    const CGameComponent_CheckPointRace* race = Race.Get();
+    const CUIScreen* screen = race ? race->GetRaceUIScreen() : nullptr;
+    FindWidget(SpeedText, screen, "SpeedText", Class_CUITextWidget);
+    FindWidget(TimerText, screen, "TimerText", Class_CUITextWidget);
+    FindWidget(DirectionArrow, screen, "DirectionArrow", Class_CUIMeshView);
+}
+
+void CObjectComponent_CheckpointRacer::UpdateRaceUI(float dt)
+{
+    const CWorldObjectBase* owner = GetOwner();
+    if (!owner)
+        return;
+    CUITextWidget* speed = SpeedText.Get();
+    const CObjectComponent_Physics* physics = speed ? owner->GetPhysicsComponent() : nullptr;
+    if (physics)
+    {
+        const C3DVector& velocity = physics->GetCurrentVelocity();
+        const float across = std::sqrt(velocity.X * velocity.X + velocity.Y * velocity.Y);
+        // A wild velocity must not overflow the conversion.
+        const int units = std::isfinite(across) ? static_cast<int>(std::min(across, 2.0e9f)) : 0;
+        SetWidgetText(*speed, CString::Printf("%d", units / 8));
+    }
+    if (CUITextWidget* timer = TimerText.Get())
+    {
+        SetWidgetText(*timer, CString::Printf("%06.3f", LapTime));
+        if (const CProperty_Float* best = BoundProperty<CProperty_Float>(LevelKey(LevelName, "bestlaptime")))
+        {
+            const bool ahead = best->GetValue() < NoRecord || LapTime < best->GetValue();
+            timer->SetColor(ahead ? CColor(0.2f, 0.8f, 0.2f, 1.0f) : CColor(1.0f, 0.3f, 0.0f, 1.0f));
+        }
+    }
+
+    CUIMeshView* arrow = DirectionArrow.Get();
+    const CGameComponent_CheckPointRace* race = Race.Get();
+    if (!arrow || !race)
+        return;
+    C3DVector target;
+    const CWorldObjectBase* checkpoint = race->GetCheckPoint(NextCheckpointID);
+    if (checkpoint)
+        target = checkpoint->GetPosition();
+    const CAIGoal_GotoPosition* goal = SteeringGoal(AIBrain.Get(), *owner);
+    if (goal)
+        target = goal->GetSteeringPoint();
+    if (!checkpoint && !goal)
+        return;
+    const CQuaternion& rotation = owner->GetRotation();
+    const C3DVector forward = rotation.RotateVector(C3DVector(1.0f, 0.0f, 0.0f));
+    const C3DVector& position = owner->GetPosition();
+    // Seen from behind the car, a target beside it still reads as ahead.
+    const C3DVector toward(target.X - (position.X - ArrowBackOffset * forward.X),
+                           target.Y - (position.Y - ArrowBackOffset * forward.Y), 0.0f);
+    const CEulerRotation aim = toward.ToEuler();
+    const CEulerRotation facing = rotation.ToEuler();
+    const CEulerRotation relative(aim.Yaw - facing.Yaw, aim.Pitch - facing.Pitch, aim.Roll - facing.Roll);
+    const float current = arrow->GetMeshRotation().ToEuler().Yaw;
+    const float step = CEulerRotation::WrapAngle(relative.Yaw - current);
+    const float turn = ArrowTurnRate * dt;
+    const float heading =
+        step > 0.0f ? std::min(current + turn, relative.Yaw) : std::max(current - turn, relative.Yaw);
+    arrow->SetMeshRotation(CQuaternion(CEulerRotation(heading, 0.0f, 0.0f)));
+}
+
+void CObjectComponent_CheckpointRacer::DrawNameTag()
+{
+    const CWorldObjectBase* owner = GetOwner();
+    if (!owner)
+        return;
+    const CGameComponent_PlayerManager* players = CGameFramework::StaticGetPlayerManager();
+    const bool played = players && players->GetPlayerFromWorldObject(*owner);
+    CDebugRender::Draw3DText(played ? RacerName : RacerName + AIMark, owner->GetPosition() + C3DVector(0.0f, 0.0f, 100.0f),
+                             0.75f, CColor(1.0f, 1.0f, 0.2f, 1.0f), nullptr);
+}
+
+void CObjectComponent_CheckpointRacer::UpdateLapText()
+{
+    const CGameComponent_CheckPointRace* race = Race.Get();
+    const CObjectComponent_CheckpointRaceSettings* settings = race ? race->GetRaceSettings() : nullptr;
+    if (!settings)
+        return;
+    FindWidget(LapText, race->GetRaceUIScreen(), "LapText", Class_CUITextWidget);
+    if (CUITextWidget* text = LapText.Get())
+        SetWidgetText(*text, CString::Printf("%d/%d", std::min(Laps + 1, settings->NumLaps), settings->NumLaps));
+}
+
+void CObjectComponent_CheckpointRacer::UpdatePositionText(unsigned int place)
+{
+    const CGameComponent_CheckPointRace* race = Race.Get();
+    if (!race)
+        return;
+    FindWidget(PositionText, race->GetRaceUIScreen(), "RacePositionText", Class_CUITextWidget);
+    if (CUITextWidget* text = PositionText.Get())
+        SetWidgetText(*text, CString::Printf("%u/%u", place + 1, race->GetNumRacers()));
+}
+
+float CObjectComponent_CheckpointRacer::WriteFinishMessage()
+{
+    const CGameComponent_CheckPointRace* race = Race.Get();
+    if (race)
+        FindWidget(MessageText, race->GetRaceScreen(CGameComponent_CheckPointRace::RaceScreen_RaceCompleted),
+                   "MessageText", Class_CUITextWidget);
+    CUITextWidget* message = MessageText.Get();
+    if (!message)
+        return ScreenTime;
+    const int place = FinishingPlace;
+    if (place == 0)
+        message->SetText(CString("You are the winner!"));
+    else if (place > 0 && place == static_cast<int>(race->GetNumRacers()) - 1)
+        message->SetText(CString("You finished last..."));
+    else if (place > 0 && place < 10)
+        message->SetText(CString("You finished ") + CGameComponent_CheckPointRace::GetPlaceName(place));
+    // The race-completed screen stays up.
+    return -1.0f;
+}
+
+// [SECTION] Vehicle coupling
+
+void CObjectComponent_CheckpointRacer::ReleaseVehicle()
+{
+    const CWorldObjectBase* owner = GetOwner();
+    Vehicle = owner ? static_cast<CObjectComponent_WheeledVehiclePhysics*>(
+                          owner->GetObjectComponent(Class_CObjectComponent_WheeledVehiclePhysics))
+                    : nullptr;
+    CObjectComponent_WheeledVehiclePhysics* vehicle = Vehicle.Get();
+    if (!vehicle)
+        return;
+    vehicle->EnableMovement(true);
+    // Spray is left to the local player's car at medium quality or better.
+    const CProperty_Int* quality = BoundProperty<CProperty_Int>(CString("settings.graphics.quality"));
+    if (quality && quality->GetValue() < 2 && LocalPlayer)
+        vehicle->SetSprayEffects(true);
+}
+
+void CObjectComponent_CheckpointRacer::AssistVehicle(float distance, float dt)
+{
+    CObjectComponent_WheeledVehiclePhysics* vehicle = Vehicle.Get();
+    if (!vehicle)
+        return;
+    const bool farBehind = distance < -AssistDistance;
+    vehicle->SetAirborneSteering(farBehind);
+    vehicle->SetExtraGrip(farBehind ? AssistGrip : 0.0f);
+    if (HoldTimer > 0.0f)
+    {
+        vehicle->SetSteeringAllowed(false);
+        HoldTimer -= dt;
+    }
+    else
+        vehicle->SetSteeringAllowed(true);
+}
+
+void CObjectComponent_CheckpointRacer::DisableAutoGas()
+{
+    const CWorldObjectBase* owner = GetOwner();
+    auto* input = owner ? static_cast<CObjectComponent_WheeledVehicleInput*>(
+                              owner->GetObjectComponent(Class_CObjectComponent_WheeledVehicleInput))
+                        : nullptr;
+    if (input)
+        input->SetAutoGasAllowed(false);
 }

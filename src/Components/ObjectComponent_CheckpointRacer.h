@@ -12,7 +12,10 @@
 class CGameComponent_CheckPointRace;
 class CObjectComponent_AIBrain;
 class CObjectComponent_PlayerInput;
+class CObjectComponent_WheeledVehiclePhysics;
+class CUIMeshView;
 class CUIScreen;
+class CUITextWidget;
 
 class CObjectComponent_CheckpointRacer : public CObjectComponentBase, public CPlayerEventListener
 {
@@ -91,42 +94,42 @@ private:
 
     // Steps that the race's records, ghost lap, HUD, power-ups and vehicle coupling fill in.
     // Records: the level's per-checkpoint best splits and record properties.
-    void BindRecordProperties() {}
+    void BindRecordProperties();
     // Records: the best split at the checkpoint just counted.
-    void UpdateBestCheckpointTime(unsigned int /*id*/) {}
+    void UpdateBestCheckpointTime(unsigned int id);
     // Records: the lap just completed; true when it is a new best recorded lap.
-    bool UpdateLapRecords() { return false; }
+    bool UpdateLapRecords();
     // Records: the race just finished.
-    void UpdateRaceRecords() {}
+    void UpdateRaceRecords();
     // Records: "game.race.checkpointtime" for a checkpoint within a lap.
-    void RecordCheckpointTime() {}
+    void RecordCheckpointTime();
     // Ghost lap: restarts the lap recording, keeping it as the ghost when it was a new best.
     void SetupRecordingAndPlayback(bool /*newBest*/) {}
     // HUD: shows the race UI screen.
-    void ShowRaceUIScreen() {}
+    void ShowRaceUIScreen();
     // HUD: closes the race UI screen at the finish.
-    void CloseRaceUIScreen() {}
+    void CloseRaceUIScreen();
     // HUD: finds the race UI screen's widgets at the start.
-    void FindRaceUIWidgets() {}
+    void FindRaceUIWidgets();
     // HUD: speed, timer and direction arrow, every frame.
-    void UpdateRaceUI(float /*dt*/) {}
+    void UpdateRaceUI(float dt);
     // HUD: the name above the vehicle in a multiplayer race.
-    void DrawNameTag() {}
+    void DrawNameTag();
     // HUD: the lap text after a counted checkpoint.
-    void UpdateLapText() {}
+    void UpdateLapText();
     // HUD: the position text when the standings change.
-    void UpdatePositionText(unsigned int /*place*/) {}
+    void UpdatePositionText(unsigned int place);
     // HUD: the finishing message; the time the race-completed screen stays up (negative: for good).
-    float WriteFinishMessage() { return ScreenTime; }
+    float WriteFinishMessage();
     // Power-ups: listening to the owner's inventory.
     void RegisterWithInventory() {}
     void UnregisterFromInventory() {}
     // Vehicle coupling: takes the owner's vehicle and releases it at the start.
-    void ReleaseVehicle() {}
+    void ReleaseVehicle();
     // Vehicle coupling: help for an AI racer far behind, and its steering hold.
-    void AssistVehicle(float /*distance*/, float /*dt*/) {}
+    void AssistVehicle(float distance, float dt);
     // Vehicle coupling: the local player's car stops accelerating by itself after the finish.
-    void DisableAutoGas() {}
+    void DisableAutoGas();
 
     unsigned int NextCheckpointID = 0;
     float ScreenTimer = 0.0f;
@@ -138,6 +141,15 @@ private:
     CWeakPointer<CObjectComponent_AIBrain> AIBrain;
     CWeakPointer<CObjectComponent_PlayerInput> PlayerInput;
     CWeakPointer<CUIScreen> ScreenToShow;
+    // The owner's car, taken at each start; null for a racer on anything else.
+    CWeakPointer<CObjectComponent_WheeledVehiclePhysics> Vehicle;
+    // The HUD's widgets, found by name in the race screens.
+    CWeakPointer<CUITextWidget> PositionText;
+    CWeakPointer<CUITextWidget> LapText;
+    CWeakPointer<CUITextWidget> MessageText;
+    CWeakPointer<CUITextWidget> SpeedText;
+    CWeakPointer<CUITextWidget> TimerText;
+    CWeakPointer<CUIMeshView> DirectionArrow;
     int RacerState = RacerState_NotStarted;
     int FinishingPlace = -1;
     CString RacerName;
