@@ -104,7 +104,7 @@ private:
     // Records: "game.race.checkpointtime" for a checkpoint within a lap.
     void RecordCheckpointTime();
     // Ghost lap: restarts the lap recording, keeping it as the ghost when it was a new best.
-    void SetupRecordingAndPlayback(bool /*newBest*/) {}
+    void SetupRecordingAndPlayback(bool newBest);
     // HUD: shows the race UI screen.
     void ShowRaceUIScreen();
     // HUD: closes the race UI screen at the finish.
@@ -157,6 +157,10 @@ private:
     bool LocalPlayer = false;
     // The file name of the owner's level, for the level's records.
     CString LevelName;
+    // The time-trial ghost replaying the level's best recorded lap; it stays in the world when the racer goes.
+    CWeakPointer<CWorldObjectBase> Ghost;
+    // Set once the ghost is built: it is built once per racer, even if it is later removed.
+    bool GhostBuilt = false;
 };
 
 DECLARE_OBJECT_CLASS_RECORD(CObjectComponent_CheckpointRacer)

@@ -9,7 +9,9 @@
 
 #include <sys/stat.h>
 
+#include <cmath>
 #include <cstring>
+#include <limits>
 #include <vector>
 
 namespace
@@ -284,6 +286,36 @@ TEST_F(DataRecording, PlaybackStepsPastFramesBehindTheClockAndInterpolates)
     playback->Update(0.25f);  // clock 0: frame at 0.1 is next, t = 0
     playback->Update(0.1f);   // clock 0.25: skips 0.2, lands between 0.2 and 0.3
     EXPECT_NEAR(ghost->GetPosition().X, 25.0f, 1e-3f);
+}
+
+TEST_F(DataRecording, FramesWithoutATimeIntervalHoldTheEarlierFrameWhole)
+{
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    // The third frame carries the second's time, or no number at all.
+    for (const float third : {0.1f, nan})
+    {
+        SCOPED_TRACE(third);
+        Bytes file = Header(2, 0);
+        const float times[] = {0.0f, 0.1f, third, 0.2f, 0.3f, 0.4f};
+        for (int i = 0; i < 6; ++i)
+            PutFrame(file, Frame(10.0f * i, times[i], 0.1f * (i + 1)));
+        WriteUserFile("lap.dat", file);
+        CWorldObject* ghost = NewObject("ghost");
+        CObjectComponent_DataPlayback* playback = NewPlayback(*ghost, "lap.dat");
+        playback->SetPlaying(true);
+        playback->Update(0.05f);
+        playback->Update(0.05f);
+        ExpectNear(ghost->GetPosition(), C3DVector(10.0f, 20.0f, 1.0f));
+        EXPECT_FLOAT_EQ(ghost->GetRotation().Z, 0.2f) << "the earlier frame's rotation";
+        for (int i = 0; i < 3; ++i)
+        {
+            playback->Update(0.05f);
+            const C3DVector& at = ghost->GetPosition();
+            EXPECT_TRUE(std::isfinite(at.X) && std::isfinite(at.Y) && std::isfinite(at.Z));
+            EXPECT_TRUE(std::isfinite(ghost->GetRotation().Z));
+        }
+        CaptureStdoutOf([&] { TheWorld->RemoveObject(*ghost, true, false); });
+    }
 }
 
 TEST_F(DataRecording, PlaybackThatIsNotPlayingKeepsItsClockAndOwner)

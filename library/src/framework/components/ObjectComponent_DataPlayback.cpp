@@ -5,6 +5,7 @@
 #include "framework/io/FileReaders/FileReader.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 IMPLEMENT_OBJECT_CLASS(CObjectComponent_DataPlayback, &Class_CObjectComponentBase)
@@ -131,15 +132,25 @@ void CObjectComponent_DataPlayback::Update(float dt)
     }
 
     const float span = next.Time - PreviousFrame.Time;
-    float t = span != 0.0f ? (Clock - PreviousFrame.Time) / span : 0.0f;
-    t = t > 1.0f ? 1.0f : (t > 0.0f ? t : 0.0f);
     if (CWorldObjectBase* owner = GetOwner())
     {
-        const C3DVector& from = PreviousFrame.Position;
-        const C3DVector& to = next.Position;
-        owner->SetPosition(C3DVector(from.X + (to.X - from.X) * t, from.Y + (to.Y - from.Y) * t,
-                                     from.Z + (to.Z - from.Z) * t));
-        owner->SetRotation(next.Rotation);
+        // Frames of one time (or of times that are no finite numbers) have no interval to divide: the owner takes
+        // the earlier frame whole.
+        if (span == 0.0f || !std::isfinite(span))
+        {
+            owner->SetPosition(PreviousFrame.Position);
+            owner->SetRotation(PreviousFrame.Rotation);
+        }
+        else
+        {
+            float t = (Clock - PreviousFrame.Time) / span;
+            t = t > 1.0f ? 1.0f : (t > 0.0f ? t : 0.0f);
+            const C3DVector& from = PreviousFrame.Position;
+            const C3DVector& to = next.Position;
+            owner->SetPosition(C3DVector(from.X + (to.X - from.X) * t, from.Y + (to.Y - from.Y) * t,
+                                         from.Z + (to.Z - from.Z) * t));
+            owner->SetRotation(next.Rotation);
+        }
     }
     Clock += dt;
     PreviousFrame = next;

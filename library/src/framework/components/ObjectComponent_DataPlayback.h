@@ -1,8 +1,9 @@
 #pragma once
 // Replays a recording file (see ObjectComponent_DataRecorder.h) on its owner: the file is loaded whole, and each
 // playing update steps to the next frame past the clock, moving the owner between the previous frame's position and
-// that frame's, with that frame's rotation. At the end it rewinds and plays again. A missing file is looked for again
-// at every rewind, so a recording written later is picked up.
+// that frame's, with that frame's rotation; of two frames with one time the earlier is shown whole. At the end it
+// rewinds and plays again. A missing file is looked for again at every rewind, so a recording written later is
+// picked up.
 
 #include "framework/components/ObjectComponent_DataRecorder.h"
 
