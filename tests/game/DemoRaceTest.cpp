@@ -71,7 +71,7 @@ struct SRaceRun
     unsigned int Gates = 0;
     std::vector<int> RaceOrder;
 };
-SRaceRun Run;
+SRaceRun Race;
 
 float FloatProperty(CGameFramework& game, const char* path)
 {
@@ -90,11 +90,11 @@ public:
             Class_CGameComponent_CheckPointRace);
         if (!game || !race || !race->GetRaceSettings())
             return;
-        Run.Mode = race->GetRaceMode();
-        Run.NumRacers = race->GetNumRacers();
-        Run.NumLaps = race->GetRaceSettings()->NumLaps;
-        Run.Gates = race->GetNumCheckpoints();
-        Run.RaceOrder = race->GetRaceOrder();
+        Race.Mode = race->GetRaceMode();
+        Race.NumRacers = race->GetNumRacers();
+        Race.NumLaps = race->GetRaceSettings()->NumLaps;
+        Race.Gates = race->GetNumCheckpoints();
+        Race.RaceOrder = race->GetRaceOrder();
 
         CGameComponent_PlayerManager* players = CGameFramework::StaticGetPlayerManager();
         CPlayer* player = players ? players->GetPlayer(0) : nullptr;
@@ -107,16 +107,16 @@ public:
             const CObjectComponent_CheckpointRacer* racer = standing.Racer.Get();
             if (!racer)
                 continue;
-            auto found = Run.Index.find(racer);
-            if (found == Run.Index.end())
+            auto found = Race.Index.find(racer);
+            if (found == Race.Index.end())
             {
                 SRacerSeen seen;
                 seen.Name = racer->GetRacerName().c_str();
                 seen.Player = playerCar && racer->GetOwner() == playerCar;
-                found = Run.Index.emplace(racer, Run.Racers.size()).first;
-                Run.Racers.push_back(seen);
+                found = Race.Index.emplace(racer, Race.Racers.size()).first;
+                Race.Racers.push_back(seen);
             }
-            SRacerSeen& seen = Run.Racers[found->second];
+            SRacerSeen& seen = Race.Racers[found->second];
             if (seen.Next.empty() || seen.Next.back() != racer->GetNextCheckpointID())
                 seen.Next.push_back(racer->GetNextCheckpointID());
             finished += racer->GetFinishingPlace() >= 0 ? 1 : 0;
@@ -127,7 +127,7 @@ public:
             const CObjectComponent_CheckpointRacer* racer = standing.Racer.Get();
             if (!racer || racer->GetFinishingPlace() < 0)
                 continue;
-            SRacerSeen& seen = Run.Racers[Run.Index[racer]];
+            SRacerSeen& seen = Race.Racers[Race.Index[racer]];
             if (seen.Place >= 0)
                 continue;
             seen.Place = racer->GetFinishingPlace();
@@ -146,7 +146,7 @@ public:
                                       : nullptr;
         if (!racer)
             return;
-        SPlayerTrace& trace = Run.Player;
+        SPlayerTrace& trace = Race.Player;
         ++trace.Frames;
         if (racer->GetLaps() > trace.LastLaps && racer->GetLaps() >= 1)
         {
@@ -188,8 +188,9 @@ int CountPaint(const CPngPicture& frame, int paint)
 }
 } // namespace
 
-// Runs the sound thread with the rest of the program.
-TEST(ThreadDemoRace, TheRaceRunPlaysAnArcadeRaceOfFourCarsToTheFinishAndKeepsItsRecords)
+// The sound thread runs too, but the race is the main thread's: a whole race under the thread checker would take far
+// longer than the thread-related demo tests, which cover the same threads.
+TEST(DemoRace, TheRaceRunPlaysAnArcadeRaceOfFourCarsToTheFinishAndKeepsItsRecords)
 {
     namespace fs = std::filesystem;
     CTempWorkingFolder folder;
@@ -198,7 +199,7 @@ TEST(ThreadDemoRace, TheRaceRunPlaysAnArcadeRaceOfFourCarsToTheFinishAndKeepsIts
     fs::remove(fs::path(folder.Path()) / "resources" / "hollowpinestorm" / "hollowpinestorm.wad");
     fs::create_directories(fs::path(folder.Path()) / "frames");
     setenv(CHostEventScript::EnvironmentVariable, "resources/hollowpinestorm/race.events", 1);
-    Run = SRaceRun();
+    Race = SRaceRun();
     const char* argv[] = {"hollowpine"};
     int result = -1;
     const std::string log =
@@ -208,14 +209,14 @@ TEST(ThreadDemoRace, TheRaceRunPlaysAnArcadeRaceOfFourCarsToTheFinishAndKeepsIts
     EXPECT_EQ(result, 0);
     ASSERT_NE(log.find("startscreen: arcade on resources/hollowpinestorm/levels/course.xml"), std::string::npos) << log;
     ASSERT_NE(log.find("hollowpinestorm: on the race course"), std::string::npos) << log;
-    EXPECT_EQ(Run.Mode, ERaceMode_Arcade);
-    EXPECT_EQ(Run.NumLaps, 2);
+    EXPECT_EQ(Race.Mode, ERaceMode_Arcade);
+    EXPECT_EQ(Race.NumLaps, 2);
 
     // Four racers: the player's, named after the player, and Ada's, Bo's and Cy's.
-    ASSERT_EQ(Run.Racers.size(), 4u);
+    ASSERT_EQ(Race.Racers.size(), 4u);
     std::vector<std::string> names;
     int players = 0;
-    for (const SRacerSeen& racer : Run.Racers)
+    for (const SRacerSeen& racer : Race.Racers)
     {
         players += racer.Player ? 1 : 0;
         if (!racer.Player)
@@ -228,7 +229,7 @@ TEST(ThreadDemoRace, TheRaceRunPlaysAnArcadeRaceOfFourCarsToTheFinishAndKeepsIts
     // All four finished before the script's exit, each place once; at each finish the standings began with the
     // finishers in place order.
     std::vector<int> places;
-    for (const SRacerSeen& racer : Run.Racers)
+    for (const SRacerSeen& racer : Race.Racers)
     {
         SCOPED_TRACE(racer.Name);
         places.push_back(racer.Place);
@@ -236,7 +237,7 @@ TEST(ThreadDemoRace, TheRaceRunPlaysAnArcadeRaceOfFourCarsToTheFinishAndKeepsIts
         // The gates in chain order: every change of target moves one gate on along the race order, two laps of six
         // gates and the finish line once more.
         ASSERT_FALSE(racer.Next.empty());
-        ASSERT_EQ(Run.RaceOrder.size(), 6u);
+        ASSERT_EQ(Race.RaceOrder.size(), 6u);
         for (size_t i = 1; i < racer.Next.size(); ++i)
             EXPECT_EQ(racer.Next[i], (racer.Next[i - 1] + 1) % 6) << i;
         EXPECT_GE(racer.Next.size(), 12u);
@@ -246,7 +247,7 @@ TEST(ThreadDemoRace, TheRaceRunPlaysAnArcadeRaceOfFourCarsToTheFinishAndKeepsIts
 
     // The player's lap times as published against the frame trace: each lap boundary publishes the lap time of the
     // frame before it plus at most that frame's step. The race time and the best lap follow the same trace.
-    const SPlayerTrace& trace = Run.Player;
+    const SPlayerTrace& trace = Race.Player;
     ASSERT_EQ(trace.LapsBefore.size(), 2u);
     float best = 0.0f;
     for (size_t i = 0; i < trace.LapsBefore.size(); ++i)
@@ -258,7 +259,7 @@ TEST(ThreadDemoRace, TheRaceRunPlaysAnArcadeRaceOfFourCarsToTheFinishAndKeepsIts
         best = i == 0 ? trace.PublishedLastLap[i] : std::min(best, trace.PublishedLastLap[i]);
     }
     EXPECT_FLOAT_EQ(trace.PublishedBestLap, best);
-    const SRacerSeen& player = *std::find_if(Run.Racers.begin(), Run.Racers.end(),
+    const SRacerSeen& player = *std::find_if(Race.Racers.begin(), Race.Racers.end(),
                                              [](const SRacerSeen& racer) { return racer.Player; });
     EXPECT_NEAR(trace.PublishedLastRace, player.RaceTime, 0.04f);
     EXPECT_NEAR(trace.PublishedLastRace, trace.PublishedLastLap[0] + trace.PublishedLastLap[1], 0.1f);
