@@ -7,6 +7,7 @@
 #include "Platform/Platform_Blackberry/PlatformMain.h"
 #include "Platform/host/HostEventScript.h"
 #include "framework/components/GameComponents/GameComponent_PlayerManager.h"
+#include "framework/components/ObjectComponent_DataPlayback.h"
 #include "framework/core/Property.h"
 #include "framework/core/PropertyTree.h"
 #include "framework/core/World.h"
@@ -65,6 +66,12 @@ struct SRaceRun
     std::vector<SRacerSeen> Racers;
     std::map<const CObjectComponent_CheckpointRacer*, size_t> Index;
     SPlayerTrace Player;
+    // Every object replaying a recording (the time-trial ghost): how many there were at most, and how far the first
+    // one moved from where it was first seen.
+    size_t Ghosts = 0;
+    bool GhostSeen = false;
+    C3DVector GhostFirst;
+    float GhostTravel = 0.0f;
     int Mode = -1;
     unsigned int NumRacers = 0;
     int NumLaps = 0;
@@ -95,6 +102,25 @@ public:
         Race.NumLaps = race->GetRaceSettings()->NumLaps;
         Race.Gates = race->GetNumCheckpoints();
         Race.RaceOrder = race->GetRaceOrder();
+
+        if (CWorld* world = game->GetCurrentWorld())
+        {
+            size_t ghosts = 0;
+            for (const auto& object : world->GetObjects())
+            {
+                if (!object || !object->GetObjectComponent(Class_CObjectComponent_DataPlayback))
+                    continue;
+                if (ghosts++ > 0)
+                    continue;
+                if (!Race.GhostSeen)
+                {
+                    Race.GhostSeen = true;
+                    Race.GhostFirst = object->GetPosition();
+                }
+                Race.GhostTravel = std::max(Race.GhostTravel, (object->GetPosition() - Race.GhostFirst).GetMagnitude());
+            }
+            Race.Ghosts = std::max(Race.Ghosts, ghosts);
+        }
 
         CGameComponent_PlayerManager* players = CGameFramework::StaticGetPlayerManager();
         CPlayer* player = players ? players->GetPlayer(0) : nullptr;
@@ -172,6 +198,36 @@ std::string ReadText(const std::string& path)
     return text.str();
 }
 
+// Plays an event script on a copy of the demo's resources, the probe following the race; the log comes back.
+std::string PlayRaceScript(const CTempWorkingFolder& folder, const std::string& events, int& result)
+{
+    namespace fs = std::filesystem;
+    fs::copy(fs::path(TEST_DATA_DIR) / ".." / ".." / "resources", fs::path(folder.Path()) / "resources",
+             fs::copy_options::recursive);
+    fs::remove(fs::path(folder.Path()) / "resources" / "hollowpinestorm" / "hollowpinestorm.wad");
+    // The script's pictures go into frames/, which the README's command makes.
+    fs::create_directories(fs::path(folder.Path()) / "frames");
+    setenv(CHostEventScript::EnvironmentVariable, events.c_str(), 1);
+    Race = SRaceRun();
+    const char* argv[] = {"hollowpine"};
+    const std::string log =
+        CaptureStdoutOf([&] { result = RunPlatformEntry(MakeProbedApplication<CRaceProbe>, 1, argv); });
+    unsetenv(CHostEventScript::EnvironmentVariable);
+    return log;
+}
+
+// A short script of our own: the start screen's button at the height given taps into a race on the course; after the
+// start W and I hand the player's car to its brain; the run ends at the frame given.
+std::string RaceScript(const CTempWorkingFolder& folder, int buttonY, int exitFrame)
+{
+    const std::string text = "1 step 0.033\n2 touch down 0 835 " + std::to_string(buttonY) + "\n3 touch up 0 835 " +
+                             std::to_string(buttonY) +
+                             "\n5 touch down 0 512 357\n6 touch up 0 512 357\n"
+                             "200 key w down\n205 key i down\n206 key i up\n206 key w up\n" +
+                             std::to_string(exitFrame) + " exit\n";
+    return folder.WriteFile("race.events", text);
+}
+
 // How many pixels of the frame right of the HUD's left column are of a car's paint.
 int CountPaint(const CPngPicture& frame, int paint)
 {
@@ -192,20 +248,9 @@ int CountPaint(const CPngPicture& frame, int paint)
 // longer than the thread-related demo tests, which cover the same threads.
 TEST(DemoRace, TheRaceRunPlaysAnArcadeRaceOfFourCarsToTheFinishAndKeepsItsRecords)
 {
-    namespace fs = std::filesystem;
     CTempWorkingFolder folder;
-    fs::copy(fs::path(TEST_DATA_DIR) / ".." / ".." / "resources", fs::path(folder.Path()) / "resources",
-             fs::copy_options::recursive);
-    fs::remove(fs::path(folder.Path()) / "resources" / "hollowpinestorm" / "hollowpinestorm.wad");
-    fs::create_directories(fs::path(folder.Path()) / "frames");
-    setenv(CHostEventScript::EnvironmentVariable, "resources/hollowpinestorm/race.events", 1);
-    Race = SRaceRun();
-    const char* argv[] = {"hollowpine"};
     int result = -1;
-    const std::string log =
-        CaptureStdoutOf([&] { result = RunPlatformEntry(MakeProbedApplication<CRaceProbe>, 1, argv); });
-    unsetenv(CHostEventScript::EnvironmentVariable);
-
+    const std::string log = PlayRaceScript(folder, "resources/hollowpinestorm/race.events", result);
     EXPECT_EQ(result, 0);
     ASSERT_NE(log.find("startscreen: arcade on resources/hollowpinestorm/levels/course.xml"), std::string::npos) << log;
     ASSERT_NE(log.find("hollowpinestorm: on the race course"), std::string::npos) << log;
@@ -286,5 +331,44 @@ TEST(DemoRace, TheRaceRunPlaysAnArcadeRaceOfFourCarsToTheFinishAndKeepsItsRecord
         const CPngPicture frame = ReadPngPicture(folder.Path() + "/" + name, PNG_FORMAT_RGB);
         ASSERT_GT(frame.Width, 0u);
         EXPECT_GT(CountPaint(frame, 0), 300);
+    }
+}
+
+// Time trial: the player's car alone; the racer records each lap into the user game folder and copies a new best to
+// the level's best-lap file, which a ghost of the car replays, moving along the course.
+TEST(DemoRace, TimeTrialRecordsTheLapsAndAGhostReplaysTheBestOne)
+{
+    CTempWorkingFolder folder;
+    int result = -1;
+    const std::string log = PlayRaceScript(folder, RaceScript(folder, 276, 2200), result);
+    EXPECT_EQ(result, 0);
+    ASSERT_NE(log.find("startscreen: timetrial on resources/hollowpinestorm/levels/course.xml"), std::string::npos);
+    EXPECT_EQ(Race.Mode, ERaceMode_TimeTrial);
+    ASSERT_EQ(Race.Racers.size(), 1u);
+    EXPECT_TRUE(Race.Racers[0].Player);
+    ASSERT_GE(Race.Player.LapsBefore.size(), 1u);
+    const std::string recordings = folder.UserData() + "/game/laprecordings/";
+    EXPECT_TRUE(std::filesystem::exists(recordings + "currentlap.dat"));
+    EXPECT_TRUE(std::filesystem::exists(recordings + "course_local_best.dat"));
+    EXPECT_EQ(Race.Ghosts, 1u);
+    EXPECT_GT(Race.GhostTravel, 1000.0f);
+}
+
+// Elimination: the player's car alone, its next gate drawn at random each time, never the one just reached.
+TEST(DemoRace, EliminationRacesOneCarToGatesDrawnAtRandom)
+{
+    CTempWorkingFolder folder;
+    int result = -1;
+    const std::string log = PlayRaceScript(folder, RaceScript(folder, 343, 900), result);
+    EXPECT_EQ(result, 0);
+    ASSERT_NE(log.find("startscreen: elimination on resources/hollowpinestorm/levels/course.xml"), std::string::npos);
+    EXPECT_EQ(Race.Mode, ERaceMode_Elimination);
+    ASSERT_EQ(Race.Racers.size(), 1u);
+    const std::vector<unsigned int>& next = Race.Racers[0].Next;
+    ASSERT_GE(next.size(), 3u);
+    for (size_t i = 1; i < next.size(); ++i)
+    {
+        EXPECT_NE(next[i], next[i - 1]);
+        EXPECT_LT(next[i], 6u);
     }
 }
