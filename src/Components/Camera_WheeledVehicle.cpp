@@ -172,8 +172,9 @@ void CCamera_WheeledVehicle::SpecialUpdate(float dt)
             const C3DVector forward = focus->GetRotation().RotateVector(C3DVector(1.0f, 0.0f, 0.0f));
             const C3DVector& velocity = vehicle->GetCurrentVelocity();
             const float forwardSpeed = forward.X * velocity.X + forward.Y * velocity.Y + forward.Z * velocity.Z;
-            const float zoomGoal =
-                external ? std::max(0.5f, 1.0f + forwardSpeed / -2600.0f) : std::max(0.6f, 1.0f + forwardSpeed / -3000.0f);
+            // Faster forward, wider view; a chase view widens further than an inside one.
+            const float zoomGoal = external ? std::max(0.5f, 1.0f + forwardSpeed / -2600.0f)
+                                            : std::max(0.6f, 1.0f + forwardSpeed / -3000.0f);
             if (std::isfinite(zoomGoal))
                 SetZoom(GetZoom() + (zoomGoal - GetZoom()) * 0.3f);
         }

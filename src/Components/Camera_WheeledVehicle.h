@@ -1,8 +1,8 @@
 #pragma once
 // The player camera that follows a car. It offers a list of camera modes (chase views outside the car, views from
 // inside it) and takes the current one from the player's "settings.controls.cameramode". A chase view orbits the car
-// with a rotation that lags the car's yaw; an inside view copies the chassis pitch and roll. It leans against the device
-// tilt when the player steers by tilting and widens the view with speed by lowering the zoom. The race camera
+// with a rotation that lags the car's yaw; an inside view copies the chassis pitch and roll. It leans against the
+// device tilt when the player steers by tilting and widens the view with speed by lowering the zoom. The race camera
 // controller may drive it instead of its own update.
 
 #include "framework/camera/Camera_FirstPerson.h"

@@ -54,7 +54,9 @@ const float AssistGrip = 2.0f;
 // The direction arrow points from this far behind the car, and turns this many radians a second.
 const float ArrowBackOffset = 200.0f;
 const float ArrowTurnRate = PI;
+// A car no player owns is named with this mark, above the car by this much.
 const char* const AIMark = "[AI]";
+const float NameTagHeight = 100.0f;
 
 CPropertyTree* GameProperties()
 {
@@ -242,7 +244,13 @@ void CObjectComponent_CheckpointRacer::Update(float dt)
         ScreenTimer -= dt;
         CUIManager* ui = CGameFramework::StaticGetUIManager();
         if (ScreenTimer < 0.0f && ScreenToShow && ui)
+        {
+            const CWeakPointer<CObjectComponent_CheckpointRacer> self(this);
             ui->CloseScreen(*ScreenToShow);
+            // The UI's listeners hear of the closing at once and may end this racer.
+            if (!self)
+                return;
+        }
     }
     UpdateRaceUI(dt);
 }
@@ -345,6 +353,7 @@ void CObjectComponent_CheckpointRacer::SetNextCheckpointID(unsigned int id)
 
     // The race and its listeners are told below; any of them may end this racer, so it is checked after each call.
     const CWeakPointer<CObjectComponent_CheckpointRacer> self(this);
+    const CWeakPointer<CGameComponent_CheckPointRace> heldRace(race);
     const bool racing = RacerState == RacerState_Racing;
     float screenTime = ScreenTime;
     bool finishedHere = false;
@@ -365,7 +374,7 @@ void CObjectComponent_CheckpointRacer::SetNextCheckpointID(unsigned int id)
             ScreenToShow = race->GetRaceScreen(CGameComponent_CheckPointRace::RaceScreen_RaceCompleted);
             RacerState = RacerState_Finished;
             const int place = race->OnRacerFinished(this);
-            if (!self)
+            if (!self || !heldRace)
                 return;
             FinishingPlace = place;
             finishedHere = LocalPlayer;
@@ -386,9 +395,11 @@ void CObjectComponent_CheckpointRacer::SetNextCheckpointID(unsigned int id)
         screenTime = WriteFinishMessage();
         DisableAutoGas();
         CloseRaceUIScreen();
+        // The UI's listeners hear of the closing at once and may end this racer or the race.
+        if (!self || !heldRace)
+            return;
     }
     // The race reads the lap just counted and, in the next id, the checkpoint just reached.
-    const CWeakPointer<CGameComponent_CheckPointRace> heldRace(race);
     race->OnCheckPointReached(this, reached);
     if (!self || !heldRace)
         return;
@@ -596,8 +607,9 @@ void CObjectComponent_CheckpointRacer::DrawNameTag()
         return;
     const CGameComponent_PlayerManager* players = CGameFramework::StaticGetPlayerManager();
     const bool played = players && players->GetPlayerFromWorldObject(*owner);
-    CDebugRender::Draw3DText(played ? RacerName : RacerName + AIMark, owner->GetPosition() + C3DVector(0.0f, 0.0f, 100.0f),
-                             0.75f, CColor(1.0f, 1.0f, 0.2f, 1.0f), nullptr);
+    const C3DVector above = owner->GetPosition() + C3DVector(0.0f, 0.0f, NameTagHeight);
+    CDebugRender::Draw3DText(played ? RacerName : RacerName + AIMark, above, 0.75f, CColor(1.0f, 1.0f, 0.2f, 1.0f),
+                             nullptr);
 }
 
 void CObjectComponent_CheckpointRacer::UpdateLapText()
@@ -624,9 +636,10 @@ void CObjectComponent_CheckpointRacer::UpdatePositionText(unsigned int place)
 float CObjectComponent_CheckpointRacer::WriteFinishMessage()
 {
     const CGameComponent_CheckPointRace* race = Race.Get();
-    if (race)
-        FindWidget(MessageText, race->GetRaceScreen(CGameComponent_CheckPointRace::RaceScreen_RaceCompleted),
-                   "MessageText", Class_CUITextWidget);
+    if (!race)
+        return ScreenTime;
+    FindWidget(MessageText, race->GetRaceScreen(CGameComponent_CheckPointRace::RaceScreen_RaceCompleted),
+               "MessageText", Class_CUITextWidget);
     CUITextWidget* message = MessageText.Get();
     if (!message)
         return ScreenTime;

@@ -116,7 +116,7 @@ void CObjectComponent_CheckpointRacer::SetupRecordingAndPlayback(bool newBest)
     if (auto* recorder = dynamic_cast<CObjectComponent_DataRecorder*>(
             owner->GetObjectComponent(Class_CObjectComponent_DataRecorder)))
     {
-        // Neither the recorder nor the copy makes the folder it writes into.
+        // Made before the recorder or the copy writes into it.
         CFile::CreateDirectory((CFile::GetUserGameDirectory() + CString(RecordingFolder)).GetFullPathName());
         recorder->SetSaveFileName(CString(CurrentLapFile));
         // Stopping writes out the lap just driven.

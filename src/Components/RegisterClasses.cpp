@@ -9,6 +9,7 @@
 #include "Components/ObjectComponent_WheeledVehiclePhysics.h"
 #include "Components/UIWidgetComponent_SignalStartRace.h"
 #include "Components/RaceCameraController.h"
+#include "Components/UIWidgetComponent_SignalStartRace.h"
 
 CClassHolder* CAppClassHolder::Storage = nullptr;
 

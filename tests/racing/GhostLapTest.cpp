@@ -31,13 +31,18 @@ protected:
     void SetUp() override
     {
         RaceTest::SetUp();
-        CFile::SetGameDirectory(CFile(""));
+        SavedGameFolder = CFile::GetGameDirectory();
+        CFile::SetGameDirectory(CFile("resources/hollowpinestorm/"));
         // The demo content's ghost material, where the game folder puts it.
         const Bytes material = CTempWorkingFolder::ReadFile(
             TEST_DATA_DIR + "/../../resources/hollowpinestorm/vehicles/materials/ghostcar.mat");
         ASSERT_FALSE(material.empty());
-        const std::string materialPath = CFile(CString(GhostMaterial)).GetFullPathName().c_str();
-        Folder.WriteFile(materialPath.substr(Folder.Path().size() + 1), material);
+        Folder.WriteFile("resources/hollowpinestorm/vehicles/materials/ghostcar.mat", material);
+    }
+    void TearDown() override
+    {
+        CFile::SetGameDirectory(SavedGameFolder);
+        RaceTest::TearDown();
     }
 
     // Gates 0 -> 1 -> 2 -> 0, three laps, in the mode, with the local player's car made from a template.
@@ -125,6 +130,7 @@ protected:
 
     std::vector<CObjectComponent_CheckpointRaceCheckpoint*> Gates;
     CWorldObjectBase* Player = nullptr;
+    CFile SavedGameFolder;
 };
 } // namespace
 
@@ -207,7 +213,9 @@ TEST_F(GhostLapTest, TheGhostNeitherCollidesNorCastsAShadowDrawsInTheGhostMateri
 {
     CObjectComponent_CheckpointRacer* car = Race3Laps("timetrial");
     ASSERT_NE(car, nullptr);
-    Drive(*car, 1, 1);
+    const std::string log = Drive(*car, 1, 1);
+    EXPECT_EQ(CountReports(log), 0u) << log;
+    EXPECT_EQ(log.find("ghost material"), std::string::npos) << log;
     ASSERT_EQ(Ghosts().size(), 1u);
     CWorldObjectBase* ghost = Ghosts()[0];
 

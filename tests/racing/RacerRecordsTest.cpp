@@ -77,7 +77,10 @@ protected:
         const CProperty* property = Properties().GetProperty(CString(path), PropertyType_Float);
         return property ? static_cast<const CProperty_Float*>(property)->GetValue() : -1.0f;
     }
-    static void SetFloat(const char* path, float value) { Properties().SetProperty(CString(path), CProperty_Float(value)); }
+    static void SetFloat(const char* path, float value)
+    {
+        Properties().SetProperty(CString(path), CProperty_Float(value));
+    }
 
     // A race of four laps in the mode by the local player (with an AI racer outside time trial).
     void RecordsRace(const char* mode)
