@@ -7,7 +7,6 @@
 #include "Components/ObjectComponent_CheckpointRacer.h"
 #include "Components/ObjectComponent_WheeledVehicleInput.h"
 #include "Components/ObjectComponent_WheeledVehiclePhysics.h"
-#include "Components/UIWidgetComponent_SignalStartRace.h"
 #include "Components/RaceCameraController.h"
 #include "Components/UIWidgetComponent_SignalStartRace.h"
 
