@@ -2,9 +2,18 @@
 
 #include "Components/ObjectComponent_CheckpointRaceCheckpoint.h"
 #include "Components/ObjectComponent_CheckpointRacer.h"
+#include "Components/ObjectComponent_WheeledVehicleInput.h"
+#include "Components/ObjectComponent_WheeledVehiclePhysics.h"
+#include "Platform/Platform_Blackberry/Platform.h"
 #include "Platform/Platform_Blackberry/PlatformServices.h"
+#include "Platform/opengles/ClientRenderer.h"
+#include "framework/UI/UIManager.h"
 #include "framework/UI/UIScreen.h"
 #include "framework/components/GameComponents/GameComponent_PlayerManager.h"
+#include "framework/components/ObjectComponent_AIBrain.h"
+#include "framework/components/ObjectComponent_Physics.h"
+#include "framework/components/ObjectComponent_Terrain.h"
+#include "framework/components/ObjectComponent_WorldEntryPoint.h"
 #include "framework/core/LogOutput.h"
 #include "framework/core/Property.h"
 #include "framework/core/PropertyTree.h"
@@ -14,8 +23,14 @@
 #include "framework/game/GameFramework.h"
 #include "framework/io/File.h"
 #include "framework/io/XmlElement.h"
+#include "framework/network/GameComponent_Network.h"
+#include "framework/physics/GameComponent_PhysicsSystem.h"
+#include "framework/physics/PhysicsElementBase.h"
 
 #include <algorithm>
+#include <climits>
+#include <cstdlib>
+#include <limits>
 
 IMPLEMENT_OBJECT_CLASS(CGameComponent_CheckPointRace, &Class_CGameComponent)
 
@@ -35,6 +50,41 @@ CPropertyTree* GameProperties()
 const char* const ScreenElements[CGameComponent_CheckPointRace::NumRaceScreens] = {
     "CheckpointUIScreen",  "LapCompletedUIScreen",   "RaceCompletedUIScreen",
     "StartRaceUIScreen",   "StartTimeTrialUIScreen", "PowerupUIScreen"};
+
+template <class T> T* ComponentOf(const CWorldObjectBase& object, const CClass& objectClass)
+{
+    return dynamic_cast<T*>(object.GetObjectComponent(objectClass));
+}
+
+CObjectComponent_CheckpointRacer* RacerOf(const CWorldObjectBase& object)
+{
+    return ComponentOf<CObjectComponent_CheckpointRacer>(object, Class_CObjectComponent_CheckpointRacer);
+}
+
+CObjectComponent_AIBrain* BrainOf(const CWorldObjectBase& object)
+{
+    return ComponentOf<CObjectComponent_AIBrain>(object, Class_CObjectComponent_AIBrain);
+}
+
+// A car a local player drives gets the vehicle input, unless it has one.
+void EnsureVehicleInput(CWorldObjectBase& object)
+{
+    if (!object.GetObjectComponent(Class_CObjectComponent_WheeledVehicleInput))
+        object.AddObjectComponent(*new CObjectComponent_WheeledVehicleInput(), true);
+}
+
+// Creates the bool with the value unless the tree has it.
+void EnsureBool(CPropertyTree& properties, const char* path, bool value)
+{
+    if (!properties.GetProperty(CString(path), PropertyType_Bool))
+        properties.SetProperty(CString(path), CProperty_Bool(value));
+}
+
+void EnsureInt(CPropertyTree& properties, const char* path, int value)
+{
+    if (!properties.GetProperty(CString(path), PropertyType_Int))
+        properties.SetProperty(CString(path), CProperty_Int(value));
+}
 
 // The template a "resource" attribute names; null for a missing or empty path and for one that does not load.
 CResourceObject_ObjectTemplate* TemplateOf(const CXmlElement& element)
@@ -63,6 +113,23 @@ CCheckpointRace_EventListener::~CCheckpointRace_EventListener()
 CGameComponent_CheckPointRace::CGameComponent_CheckPointRace(const CIndexedString& name)
     : CGameComponent(name), CPlayerEventListener(true)
 {
+    CPropertyTree* properties = GameProperties();
+    if (!properties)
+        return;
+    if (!properties->GetProperty(CString("settings.controls.steeringsensitivity"), PropertyType_Float))
+        properties->SetProperty(CString("settings.controls.steeringsensitivity"), CProperty_Float(1.8f));
+    EnsureInt(*properties, "settings.controls.controlmode", 1);
+    EnsureBool(*properties, "settings.controls.usetiltcontrols", true);
+    if (!properties->GetProperty(CString("settings.controls.autogas"), PropertyType_Bool))
+    {
+        const bool motorola = CPlatform::GetDeviceManufacturer().to_lower() == CString("motorola");
+        if (motorola)
+            CLogOutput::Printf("Motorola device - defaulting to autogas\n");
+        properties->SetProperty(CString("settings.controls.autogas"), CProperty_Bool(motorola));
+    }
+    const CProperty* server = properties->GetProperty(CString("settings.multiplayer.servername"), PropertyType_String);
+    if (!server || server->ToString().empty())
+        properties->SetProperty(CString("settings.multiplayer.servername"), CProperty_String(CString("RaceServer")));
 }
 
 CGameComponent_CheckPointRace::~CGameComponent_CheckPointRace()
@@ -121,11 +188,26 @@ void CGameComponent_CheckPointRace::WriteToXML(CXmlElement& element, bool full) 
 void CGameComponent_CheckPointRace::PreWorldActivate(CWorld& world)
 {
     CGameComponent::PreWorldActivate(world);
-    if (CPropertyTree* properties = GameProperties())
+    CreateWorldPhysicsBorder(world);
+    CPropertyTree* properties = GameProperties();
+    if (properties)
     {
         const CProperty_String* mode = properties->GetProperty<CProperty_String>(CString("game.race.mode"), true);
         RaceMode = CEnumClass_ERaceMode::GetEnumFromString(mode ? mode->GetValue().to_lower() : CString::EmptyString);
     }
+
+    const CSmartPointer<CObjectComponent_CheckpointRaceSettings> settings(RaceSettings.Get());
+    // Counts from a level file: below zero they mean no racers.
+    int racers = settings ? std::max(settings->TotalRacers, 0) : 4;
+    const int humans = settings ? std::max(settings->MaxRealPlayers, 0) : 1;
+    if (RaceMode == ERaceMode_Multi)
+        racers = std::max(racers, humans);
+    else if (RaceMode == ERaceMode_TimeTrial || RaceMode == ERaceMode_Elimination)
+        racers = 1;
+    const unsigned int count = static_cast<unsigned int>(racers);
+
+    if (settings && !CObjectComponentBase::IsNetworkClient())
+        SpawnGrid(world, count);
 
     // New screens for the new world; the old ones are told they closed unless they already did.
     for (int i = RaceScreen_Checkpoint; i <= RaceScreen_StartTimeTrial; ++i)
@@ -144,56 +226,333 @@ void CGameComponent_CheckPointRace::PreWorldActivate(CWorld& world)
     }
 }
 
+int CGameComponent_CheckPointRace::GridEntryIndex(unsigned int slot, unsigned int count) const
+{
+    if (slot < count)
+        return static_cast<int>(count - 1 - slot);
+    // Beyond the grid: the entry point of the lowest index.
+    const CGameComponent_PlayerManager* players = CGameFramework::StaticGetPlayerManager();
+    const CObjectComponent_WorldEntryPoint* lowest =
+        players ? players->GetDefaultEntryPoint(std::numeric_limits<unsigned int>::max()) : nullptr;
+    return lowest ? static_cast<int>(std::min<unsigned int>(lowest->EntryIndex, INT_MAX)) : 0;
+}
+
+void CGameComponent_CheckPointRace::SpawnGrid(CWorld& world, unsigned int count)
+{
+    CGameComponent_PlayerManager* players = CGameFramework::StaticGetPlayerManager();
+    CPropertyTree* properties = GameProperties();
+    if (!players || !properties)
+        return;
+
+    const unsigned int humans = players->GetNumPlayers();
+    for (unsigned int i = 0; i < players->GetNumPlayers(); ++i)
+    {
+        const CSmartPointer<CPlayer> player(players->GetPlayer(i));
+        if (!player)
+            continue;
+        const int entry = GridEntryIndex(i, count);
+        if (!player->GetWorldObject())
+            SpawnPlayerObject(i, entry);
+        const CSmartPointer<CWorldObjectBase> object(player->GetWorldObject());
+        if (!object)
+        {
+            CLogOutput::Printf(
+                "WARNING: CGameComponent_CheckPointRace couldn't spawn default player object for racer\n");
+        }
+        else
+        {
+            properties->SetProperty(CString("game.race.racer") + CString::Printf("%u", i),
+                                    CProperty_ObjectReference(object.Get()));
+            if (!player->IsLocal())
+            {
+                if (CObjectComponent_AIBrain* brain = BrainOf(*object))
+                    brain->RequestPause(this);
+            }
+            else
+            {
+                EnsureVehicleInput(*object);
+                if (CObjectComponent_AIBrain* brain = BrainOf(*object))
+                    brain->ControlsMovement = false;
+            }
+            if (CObjectComponent_CheckpointRacer* racer = RacerOf(*object))
+                racer->SetRacerName(player->GetDisplayName());
+        }
+        if (!player->GetEntryPoint())
+            player->SetEntryPoint(players->GetDefaultEntryPoint(static_cast<unsigned int>(entry)));
+    }
+
+    // AI racers fill the slots after the players', each template at most once.
+    const size_t templates = AIRacerTemplates.size();
+    std::vector<bool> taken(templates, false);
+    size_t takenCount = 0;
+    const std::vector<CString> named = RaceSettings ? RaceSettings->AIRacer : std::vector<CString>();
+    for (unsigned int k = humans; k < count && takenCount < templates; ++k)
+    {
+        const unsigned int j = k - humans;
+        const CSmartPointer<CObjectComponent_WorldEntryPoint> entry(
+            players->GetDefaultEntryPoint(static_cast<unsigned int>(GridEntryIndex(k, count))));
+        // A level without entry points has room for no car at all.
+        if (!entry)
+            break;
+        int index = j < named.size() ? GetRacerTemplateIndex(named[j]) : -1;
+        if (index < 0)
+        {
+            do
+                index = static_cast<int>(static_cast<unsigned int>(std::rand()) % templates);
+            while (taken[static_cast<size_t>(index)]);
+        }
+        if (!taken[static_cast<size_t>(index)])
+        {
+            taken[static_cast<size_t>(index)] = true;
+            ++takenCount;
+        }
+        const CResourceObject_ObjectTemplate* objectTemplate = AIRacerTemplates[static_cast<size_t>(index)].Get();
+        if (!objectTemplate)
+            continue;
+        const CSmartPointer<CWorldObjectBase> car(CWorldObjectBase::CreateWorldObjectFromTemplate(objectTemplate));
+        if (!car)
+            continue;
+        car->SetTransient(true);
+        properties->SetProperty(CString("game.race.racer") + CString::Printf("%u", k),
+                                CProperty_ObjectReference(car.Get()));
+
+        const CWorldObjectBase* entryOwner = entry->GetOwner();
+        const CQuaternion ownerRotation = entryOwner ? entryOwner->GetRotation() : CQuaternion();
+        C3DVector direction = ownerRotation.RotateVector(entry->RelativeTranslation);
+        if (direction.GetMagnitudeSquared() < 1e-4f)
+            direction = ownerRotation.RotateVector(C3DVector(1.0f, 0.0f, 0.0f));
+        direction = direction / direction.GetMagnitude();
+        car->SetPosition(entry->GetEntryPosition() + C3DVector(0.0f, 0.0f, 0.5f * car->GetBounds().Size.Z + 10.0f));
+        car->SetRotation(CQuaternion(direction.ToEuler()));
+        world.AddObject(*car, false);
+        car->SetPosition(car->GetPosition());
+        if (CObjectComponent_CheckpointRacer* racer = RacerOf(*car))
+            racer->SetRacerName(static_cast<size_t>(index) < AIDriverNames.size()
+                                    ? AIDriverNames[static_cast<size_t>(index)]
+                                    : CString::EmptyString);
+    }
+}
+
 void CGameComponent_CheckPointRace::OnBeginPlay()
 {
     CGameComponent::OnBeginPlay();
+    CPropertyTree* properties = GameProperties();
+    if (properties)
+        ChooseGraphicsQuality(*properties);
+
+    // Over a copy: what a network call or a new component does may change the racers.
+    const std::vector<CWeakPointer<CObjectComponent_CheckpointRacer>> racers(Racers);
+    CGameComponent_PlayerManager* players = CGameFramework::StaticGetPlayerManager();
+    if (CObjectComponentBase::IsNetworkServer())
+    {
+        CGameComponent_Network* network = CGameFramework::StaticGetNetworkSystem();
+        for (const CWeakPointer<CObjectComponent_CheckpointRacer>& racer : racers)
+        {
+            const CSmartPointer<CWorldObjectBase> owner(racer ? racer->GetOwner() : nullptr);
+            if (owner && network && !(players && players->GetPlayerFromWorldObject(*owner)))
+                network->ReplicateWorldObject(*owner);
+        }
+    }
+    else if (CObjectComponentBase::IsNetworkClient())
+    {
+        for (const CWeakPointer<CObjectComponent_CheckpointRacer>& racer : racers)
+        {
+            const CSmartPointer<CWorldObjectBase> owner(racer ? racer->GetOwner() : nullptr);
+            const CPlayer* player = owner && players ? players->GetPlayerFromWorldObject(*owner) : nullptr;
+            if (!player)
+                continue;
+            if (CObjectComponent_AIBrain* brain = BrainOf(*owner))
+                brain->RequestPause(this);
+            if (player->IsLocal())
+                EnsureVehicleInput(*owner);
+        }
+    }
+
+    if (properties)
+        properties->GetProperty<CProperty_Bool>(CString("game.race.countdownstarted"), true)->Set(false);
+
     ResetStandings();
     for (const CWeakPointer<CObjectComponent_CheckpointRacer>& racer : Racers)
         if (racer)
             HoldVehicle(*racer);
     BuildRaceOrder();
+
+    const CProperty* quality =
+        properties ? properties->GetProperty(CString("settings.graphics.quality"), PropertyType_Int) : nullptr;
+    if (quality && static_cast<const CProperty_Int*>(quality)->GetValue() > 1)
+    {
+        const CProperty* spawner =
+            properties->GetProperty(CString("game.currentworld.chopperspawner"), PropertyType_Object);
+        auto* object = spawner ? dynamic_cast<CWorldObjectBase*>(
+                                     static_cast<const CProperty_ObjectReference*>(spawner)->GetObject())
+                               : nullptr;
+        if (object && object->GetWorld())
+        {
+            const CSmartPointer<CWorldObjectBase> held(object);
+            object->GetWorld()->RemoveObject(*object, true, false);
+        }
+    }
+
     const CObjectComponent_CheckpointRaceSettings* settings = RaceSettings.Get();
     if (settings && settings->AutoStart)
         StartRace();
 }
 
-void CGameComponent_CheckPointRace::HoldVehicle(CObjectComponent_CheckpointRacer&)
+void CGameComponent_CheckPointRace::ChooseGraphicsQuality(CPropertyTree& properties)
 {
+    const CProperty_Bool* manual =
+        properties.GetProperty<CProperty_Bool>(CString("settings.graphics.setmanually"), true);
+    CProperty_Int* quality = properties.GetProperty<CProperty_Int>(CString("settings.graphics.quality"), true);
+    if (!manual || !quality || manual->GetValue())
+        return;
+    const std::string gpu = CClientRenderer::GetGPURendererName().c_str();
+    int chosen = 0;
+    if (CPlatform::GetCPURating() < 2)
+    {
+        chosen = 2;
+        CLogOutput::Printf("Detected low powered CPU - defaulting gfx quality to low\n");
+    }
+    else if (gpu.find("PowerVR") != std::string::npos && gpu.find("SGX 530") != std::string::npos)
+    {
+        chosen = 1;
+        CLogOutput::Printf("Detected PowerVR SGX530 - defaulting gfx quality to medium\n");
+    }
+    else if (gpu.find("Adreno 200") != std::string::npos)
+    {
+        chosen = 1;
+        CLogOutput::Printf("Detected adreno200 - defaulting gfx quality to medium\n");
+    }
+    quality->Set(chosen);
+}
+
+void CGameComponent_CheckPointRace::HoldVehicle(CObjectComponent_CheckpointRacer& racer)
+{
+    const CWorldObjectBase* owner = racer.GetOwner();
+    if (auto* vehicle = owner ? ComponentOf<CObjectComponent_WheeledVehiclePhysics>(
+                                    *owner, Class_CObjectComponent_WheeledVehiclePhysics)
+                              : nullptr)
+        vehicle->EnableMovement(false);
 }
 
 void CGameComponent_CheckPointRace::PostGmlSerialize()
 {
     CGameComponent::PostGmlSerialize();
+    const CGameComponent_PlayerManager* players = CGameFramework::StaticGetPlayerManager();
+    const CResourceObject_ObjectTemplate* objectTemplate = players ? players->GetPlayerObjectTemplate() : nullptr;
+    if (CPropertyTree* properties = objectTemplate ? GameProperties() : nullptr)
+        properties->SetProperty(CString("player.vehicles.current.templatename"),
+                                CProperty_String(objectTemplate->GetFileSource().GetRelativePathName(false)));
 }
 
 void CGameComponent_CheckPointRace::OnWorldDestroy(CWorld& world)
 {
     CGameComponent::OnWorldDestroy(world);
+    if (RaceSettings)
+    {
+        const CSmartPointer<CUIScreen> start(ScreenInstances[RaceScreen_StartRace]
+                                                 ? ScreenInstances[RaceScreen_StartRace]
+                                                 : ScreenInstances[RaceScreen_StartTimeTrial]);
+        CUIManager* ui = CGameFramework::StaticGetUIManager();
+        if (start && ui)
+            ui->CloseScreen(*start);
+    }
+    ClearCheckpoints();
 }
 
-void CGameComponent_CheckPointRace::SpawnPlayerObject(unsigned int, int)
+void CGameComponent_CheckPointRace::SpawnPlayerObject(unsigned int player, int entry)
 {
+    CGameComponent_PlayerManager* players = CGameFramework::StaticGetPlayerManager();
+    CPropertyTree* properties = GameProperties();
+    if (!players)
+        return;
+    const int at = entry == -1 ? static_cast<int>(std::min<unsigned int>(player, INT_MAX)) : entry;
+    const CProperty* path =
+        properties ? properties->GetProperty(CString("player.vehicles.current.templatename"), PropertyType_String)
+                   : nullptr;
+    if (path)
+    {
+        const CSmartPointer<CResourceObject_ObjectTemplate> objectTemplate(
+            CResourceObject_ObjectTemplate::LoadFromPath(path->ToString()));
+        if (objectTemplate)
+            players->SpawnWorldObjectForPlayer(player, objectTemplate.Get(), at);
+    }
+    const CPlayer* spawned = players->GetPlayer(player);
+    if (spawned && !spawned->GetWorldObject())
+        players->SpawnDefaultPlayerObject(player);
 }
 
-void CGameComponent_CheckPointRace::CreateWorldPhysicsBorder(CWorld&)
+void CGameComponent_CheckPointRace::CreateWorldPhysicsBorder(CWorld& world)
 {
+    std::vector<CWorldObjectBase*> terrains;
+    if (!world.GetObjectsWithComponent<CObjectComponent_Terrain>(terrains))
+        return;
+    // Held: adding a border object changes the world's list.
+    const std::vector<CSmartPointer<CWorldObjectBase>> held(terrains.begin(), terrains.end());
+    CGameComponent* found = nullptr;
+    CGameFramework* game = world.GetGame() ? world.GetGame() : CGameFramework::Game.Get();
+    auto* system = game && game->GetGameComponent(&found, Class_CGameComponent_PhysicsSystem)
+                       ? static_cast<CGameComponent_PhysicsSystem*>(found)
+                       : nullptr;
+    for (const CSmartPointer<CWorldObjectBase>& terrain : held)
+    {
+        if (!terrain)
+            continue;
+        const CSmartPointer<CWorldObjectBase> border(
+            new CWorldObjectBase(Class_CWorldObjectBase.GetUniqueObjectName()));
+        border->SetTransient(true);
+        const C3DBox bounds = terrain->GetBounds();
+        const C3DVector position(bounds.Centre.X, bounds.Centre.Y, bounds.Centre.Z + 100.0f);
+        border->SetPosition(position);
+        auto* physics = new CObjectComponent_Physics(Class_CObjectComponent_Physics.GetUniqueObjectName());
+        border->AddObjectComponent(*physics, true);
+        CPhysicsElementBase* element = physics->GetPhysicsElement();
+        RQWarning(element != nullptr, "physics_element", "src/Components/ObjectComponent_CheckpointRace", 517,
+                  "Assert!");
+        // Without an element there is nothing to fence with: the object is dropped unused.
+        if (!element)
+            continue;
+        const C3DVector& low = bounds.Min;
+        const C3DVector& size = bounds.Size;
+        const float top = low.Z + WallHeight;
+        const C3DBox walls[] = {
+            C3DBox(C3DVector(low.X, low.Y, low.Z), C3DVector(low.X + WallThickness, low.Y + size.Y, top)),
+            C3DBox(C3DVector(low.X + size.X - WallThickness, low.Y, low.Z),
+                   C3DVector(low.X + size.X + WallThickness, low.Y + size.Y, top)),
+            C3DBox(C3DVector(low.X, low.Y, low.Z), C3DVector(low.X + size.X, low.Y + WallThickness, top)),
+            C3DBox(C3DVector(low.X, low.Y + size.Y - WallThickness, low.Z),
+                   C3DVector(low.X + size.X, low.Y + size.Y, top)),
+        };
+        for (const C3DBox& wall : walls)
+        {
+            const C3DBox relative(wall.Min - position, wall.Max - position);
+            if (CPhysicsPrimitiveBase* primitive = system ? system->CreateBoxPrimitive(relative) : nullptr)
+                element->AddPrimitive(*primitive);
+        }
+        world.AddObject(*border, true);
+    }
 }
 
-void CGameComponent_CheckPointRace::OnPlayerAddedToWorld(CPlayer&)
+// [SECTION] Player events
+
+void CGameComponent_CheckPointRace::OnPlayerAddedToWorld(CPlayer& player)
 {
+    const CSmartPointer<CWorldObjectBase> object(player.GetWorldObject());
+    if (!object)
+        return;
+    if (CObjectComponentBase::IsNetworkClient())
+        if (CObjectComponent_AIBrain* brain = BrainOf(*object))
+            brain->RequestPause(this);
+    if (player.IsLocal())
+        EnsureVehicleInput(*object);
+    if (CObjectComponent_CheckpointRacer* racer = RacerOf(*object))
+        racer->SetRacerName(player.GetDisplayName());
 }
 
-void CGameComponent_CheckPointRace::OnPlayerModified(CPlayer&)
+void CGameComponent_CheckPointRace::OnPlayerModified(CPlayer& player)
 {
-}
-
-int CGameComponent_CheckPointRace::GridEntryIndex(unsigned int slot, unsigned int count)
-{
-    return static_cast<int>(count) - 1 - static_cast<int>(slot);
-}
-
-void CGameComponent_CheckPointRace::SetUpPlayerVehicle(CPlayer&, CWorldObjectBase&)
-{
+    const CWorldObjectBase* object = player.GetWorldObject();
+    if (CObjectComponent_CheckpointRacer* racer = object ? RacerOf(*object) : nullptr)
+        racer->SetRacerName(player.GetDisplayName());
 }
 
 void CGameComponent_CheckPointRace::StartRace()

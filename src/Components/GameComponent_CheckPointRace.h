@@ -19,6 +19,7 @@
 
 class CGameComponent_CheckPointRace;
 class CObjectComponent_CheckpointRacer;
+class CPropertyTree;
 class CResourceObject_ObjectTemplate;
 class CUIScreen;
 class CWorld;
@@ -81,6 +82,9 @@ public:
     static constexpr int StartKey = -100000;
     // Checkpoint ids come from level files: above this one they are refused.
     static constexpr unsigned int MaxCheckpointID = 255;
+    // The border walls: their thickness inside the terrain's bounds and their height from its bottom.
+    static constexpr float WallThickness = 300.0f;
+    static constexpr float WallHeight = 5000.0f;
 
     // Ensures the control and server-name settings the race's screens and cars read.
     explicit CGameComponent_CheckPointRace(const CIndexedString& name);
@@ -186,10 +190,13 @@ private:
     void PublishStandings(bool writeNames);
     // Stops the racer's car until its start.
     void HoldVehicle(CObjectComponent_CheckpointRacer& racer);
-    // The entry point index of grid slot i of n: the first slot starts at the highest index.
-    static int GridEntryIndex(unsigned int slot, unsigned int count);
-    // The player's car as a racer of this race: input or paused brain, racer name.
-    void SetUpPlayerVehicle(CPlayer& player, CWorldObjectBase& object);
+    // The entry point index of grid slot i of n: the first slot starts at the highest index, a slot beyond the grid
+    // at the lowest one the level has.
+    int GridEntryIndex(unsigned int slot, unsigned int count) const;
+    // The players' cars, then the AI racers' in the slots after them.
+    void SpawnGrid(CWorld& world, unsigned int count);
+    // Unless the player set it: low for a slow CPU, medium for two weak GPUs, else high.
+    void ChooseGraphicsQuality(CPropertyTree& properties);
 
     std::vector<CCheckpointRace_EventListener*> Listeners;
     std::vector<int> RaceOrder;

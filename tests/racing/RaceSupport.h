@@ -76,10 +76,12 @@ protected:
         Place("settings", C3DVector(), {settings});
         return settings;
     }
-    // The racer's object becomes the default player's, who is local; the player manager tells the racers.
+    // The racer's object becomes the default player's, who is local and named as the racer (the race names a
+    // player's racer after the player); the player manager tells the racers.
     void MakeLocal(CObjectComponent_CheckpointRacer& racer)
     {
         CGameComponent_PlayerManager* players = CGameFramework::StaticGetPlayerManager();
+        players->SetPlayerName(0, racer.GetRacerName());
         players->GetPlayer(0)->SetWorldObject(racer.GetOwner());
         players->NotifyPlayerAddedToWorld(*racer.GetOwner());
     }

@@ -2,6 +2,7 @@
 // sensor, and the game input's poll reaching the platform input.
 
 #include "Platform/Platform_Blackberry/PlatformMain.h"
+#include "Platform/Platform_Blackberry/PlatformServices.h"
 #include "Platform/host/HostEventQueue.h"
 #include "Platform/host/HostEventScript.h"
 #include "WadWriter.h"
@@ -17,11 +18,13 @@
 #include "framework/input/InputDevice_PlatformNative.h"
 #include "framework/io/GameComponent_FileIOManager.h"
 #include "support/LogLines.h"
+#include "support/ProbedApplication.h"
 #include "support/StdoutCapture.h"
 #include "support/TempWorkingFolder.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <regex>
 #include <string>
 #include <vector>
@@ -173,4 +176,55 @@ TEST(PlatformMain, F6SwitchesTheDebugDrawingOnAndOff)
     // The key's release counts down in the next poll: nothing is left for a later run.
     EXPECT_FALSE(frame(false));
     GDrawDebugLines = before;
+}
+
+namespace
+{
+// The platform clock and the game time each frame's update saw.
+std::vector<double> FrameClock;
+std::vector<float> FrameTime;
+
+class CClockProbe : public CGameComponent
+{
+public:
+    CClockProbe() : CGameComponent(CIndexedString("ClockProbe", CIndexedString::NoNumber)) {}
+    void Update(float dt) override
+    {
+        FrameClock.push_back(TimeGetSeconds());
+        FrameTime.push_back(dt);
+    }
+};
+} // namespace
+
+TEST(ThreadPlatformEntryClock, TheScriptsStepMovesThePlatformClockByExactlyThatMuchPerFrame)
+{
+    CTempWorkingFolder folder;
+    folder.WriteFile("resources/hollowpinestorm/hollowpinestorm.gml", std::string("<Game name=\"clock\"/>"));
+    folder.WriteFile("run.events", std::string("1 step 0.05\n4 step 0.02\n6 step 0\n9 exit\n"));
+    setenv(CHostEventScript::EnvironmentVariable, "run.events", 1);
+    FrameClock.clear();
+    FrameTime.clear();
+    const char* argv[] = {"hollowpine"};
+    int result = -1;
+    CaptureStdoutOf([&] { result = RunPlatformEntry(MakeProbedApplication<CClockProbe>, 1, argv); });
+    unsetenv(CHostEventScript::EnvironmentVariable);
+    ASSERT_EQ(result, 0);
+    ASSERT_GE(FrameClock.size(), 8u);
+    // Frames 2 and 3 follow a 0.05 step, 4 and 5 a 0.02 step: the clock moved by exactly that much.
+    EXPECT_EQ(FrameClock[1], FrameClock[0] + static_cast<double>(0.05f));
+    EXPECT_EQ(FrameClock[2], FrameClock[1] + static_cast<double>(0.05f));
+    EXPECT_EQ(FrameClock[3], FrameClock[2] + static_cast<double>(0.02f));
+    EXPECT_EQ(FrameClock[4], FrameClock[3] + static_cast<double>(0.02f));
+    EXPECT_FLOAT_EQ(FrameTime[1], 0.05f);
+    EXPECT_FLOAT_EQ(FrameTime[4], 0.02f);
+    // Back to the real clock: it goes on from there, never backwards.
+    for (size_t i = 5; i < FrameClock.size(); ++i)
+        EXPECT_GE(FrameClock[i], FrameClock[i - 1]) << i;
+    // After the run the clock is the real one again.
+    const double before = TimeGetSeconds();
+    const uint64_t until = TimeGetTicks() + TimeGetTickRate() / 200;
+    while (TimeGetTicks() < until)
+    {
+    }
+    EXPECT_GT(TimeGetSeconds(), before);
 }

@@ -95,6 +95,46 @@ TEST(Clocks, WallClockIsTheEpochTimeAndTicksAreMonotonic)
     TimeInit();
 }
 
+TEST(Clocks, AFrameStepMovesSecondsByExactlyTheStepPerFrameAndTheRealClockContinuesAfterIt)
+{
+    TimeInit();
+    TimeSetFrameStep(0.05);
+    const double start = TimeGetSeconds();
+    // Within a frame the clock stands still, whatever time passes.
+    const uint64_t until = TimeGetTicks() + TimeGetTickRate() / 500;
+    while (TimeGetTicks() < until)
+    {
+    }
+    EXPECT_EQ(TimeGetSeconds(), start);
+    double expected = start;
+    for (int frame = 0; frame < 20; ++frame)
+    {
+        TimeAdvanceFrame();
+        expected += 0.05;
+        ASSERT_EQ(TimeGetSeconds(), expected) << frame;
+    }
+    EXPECT_DOUBLE_EQ(TimeGetMs(), expected * 1000.0);
+    // A new step applies from the next frame on; the clock keeps its place.
+    TimeSetFrameStep(0.02);
+    EXPECT_EQ(TimeGetSeconds(), expected);
+    TimeAdvanceFrame();
+    EXPECT_EQ(TimeGetSeconds(), expected + 0.02);
+
+    // Back to the clock: it goes on from where the stepped clock stood, and moves again.
+    const double stepped = TimeGetSeconds();
+    TimeSetFrameStep(0.0);
+    const double real = TimeGetSeconds();
+    EXPECT_GE(real, stepped);
+    EXPECT_LT(real - stepped, 0.5);
+    TimeAdvanceFrame();
+    const uint64_t later = TimeGetTicks() + TimeGetTickRate() / 200;
+    while (TimeGetTicks() < later)
+    {
+    }
+    EXPECT_GT(TimeGetSeconds(), real);
+    TimeInit();
+}
+
 TEST(PlatformServices, SleepZeroReturnsAndCallstackIsLeftAlone)
 {
     CPlatformServices::Sleep(0);

@@ -1,5 +1,6 @@
 #pragma once
-// What the portable code may know of the device. Every answer is a constant of the build.
+// What the portable code may know of the device. Every answer is a constant of the build; tests stand in for another
+// device through Device().
 
 #include "framework/core/BaseString.h"
 
@@ -7,7 +8,19 @@ class CPlatform
 {
 public:
     static CString GetDeviceLocale() { return "en"; }
-    static CString GetDeviceManufacturer() { return "RIM"; }
+    // The answers that differ between devices.
+    struct CDeviceAnswers
+    {
+        CString Manufacturer = "RIM";
+        int CPURating = 5;
+    };
+    static CDeviceAnswers& Device()
+    {
+        static CDeviceAnswers answers;
+        return answers;
+    }
+
+    static CString GetDeviceManufacturer() { return Device().Manufacturer; }
     static CString GetDeviceModel() { return "Playbook"; }
     static CString GetDeviceID() { return "playbook"; }
     static CString GetOSName() { return "blackberry"; }
@@ -15,7 +28,7 @@ public:
     static int GetOSAPILevel() { return 0; }
     // Dots per inch.
     static int GetScreenDPI() { return 169; }
-    static int GetCPURating() { return 5; }
+    static int GetCPURating() { return Device().CPURating; }
     static bool IsLittleEndian() { return true; }
     // A touch screen starts with the game cursor hidden.
     static bool IsGameCursorVisibleByDefault() { return false; }

@@ -494,11 +494,15 @@ int RunPlatformEntry(ApplicationFactory factory, int argc, const char** argv)
         {
             script.QueueFrame(++frame);
             app->FixedFrameTime = script.FrameTime(frame);
+            // The platform clock moves by the script's step too, so everything timed by it follows the frames.
+            TimeSetFrameStep(static_cast<double>(app->FixedFrameTime));
+            TimeAdvanceFrame();
             const double now = TimeGetSeconds();
             ScriptedSeconds += app->FixedFrameTime > 0.0f ? static_cast<double>(app->FixedFrameTime) : now - last;
             last = now;
             DrainPlatformEvents(sensorPresent);
         } while (app->RunOnce() && !IsStopRequested());
+        TimeSetFrameStep(0.0);
     }
     if (started)
         QELApplication::RunCleanup();

@@ -5,6 +5,7 @@
 
 #include <SDL.h>
 
+#include <atomic>
 #include <cstdarg>
 #include <cstdlib>
 #include <cstdio>
@@ -252,20 +253,58 @@ timespec ReadClock(clockid_t clock)
 }
 }
 
-void TimeInit()
+namespace
 {
-}
-
-double TimeGetSeconds()
+double RealSeconds()
 {
     timespec now = ReadClock(CLOCK_REALTIME);
     return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) / 1e9;
 }
 
+// Other threads read the clock while the main thread steps it.
+std::atomic<double> FrameStep{0.0};
+std::atomic<double> SteppedSeconds{0.0};
+// Added to the real clock: keeps it continuous after a stepped stretch.
+std::atomic<double> RealOffset{0.0};
+} // namespace
+
+void TimeInit()
+{
+    FrameStep = 0.0;
+    RealOffset = 0.0;
+}
+
+double TimeGetSeconds()
+{
+    if (FrameStep.load() > 0.0)
+        return SteppedSeconds.load();
+    return RealSeconds() + RealOffset.load();
+}
+
 double TimeGetMs()
 {
+    if (FrameStep.load() > 0.0 || RealOffset.load() != 0.0)
+        return TimeGetSeconds() * 1000.0;
     timespec now = ReadClock(CLOCK_REALTIME);
     return static_cast<double>(now.tv_nsec) / 1e6 + static_cast<double>(now.tv_sec) * 1000.0;
+}
+
+void TimeSetFrameStep(double seconds)
+{
+    const double step = seconds > 0.0 ? seconds : 0.0;
+    const double was = FrameStep.load();
+    if (was <= 0.0 && step > 0.0)
+        SteppedSeconds = RealSeconds() + RealOffset.load();
+    else if (was > 0.0 && step <= 0.0)
+        RealOffset = SteppedSeconds.load() - RealSeconds();
+    FrameStep = step;
+}
+
+void TimeAdvanceFrame()
+{
+    const double step = FrameStep.load();
+    if (step > 0.0)
+        SteppedSeconds = SteppedSeconds.load() + step;
 }
 
 // The monotonic clock in nanoseconds stands in for the device's cycle counter.

@@ -65,9 +65,14 @@ extern bool GEnableCallstackCapture;
 void CaptureCallstack(std::vector<CDebugCallInformation>& calls, unsigned int skip, unsigned int depth, bool symbols);
 
 // Clocks. Seconds and milliseconds are the real-time clock (time stamps from the epoch; use differences for time
-// steps); ticks are a monotonic counter at TimeGetTickRate ticks per second.
+// steps); ticks are a monotonic counter at TimeGetTickRate ticks per second. TimeInit goes back to the real clock.
 void TimeInit();
 double TimeGetSeconds();
 double TimeGetMs();
+// A scripted run's frame clock: with a step above 0, seconds and milliseconds stand still within a frame and move by
+// exactly the step at each TimeAdvanceFrame, so whatever reads them follows the script's frames; 0 goes back to the
+// real-time clock, which then continues from where the stepped clock stood. Set on the main thread.
+void TimeSetFrameStep(double seconds);
+void TimeAdvanceFrame();
 uint64_t TimeGetTicks();
 uint64_t TimeGetTickRate();

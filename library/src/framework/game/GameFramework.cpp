@@ -1128,7 +1128,9 @@ void CGameFramework::EnableScreenCapture(bool enable)
 
 bool CGameFramework::WaitForScreenCaptures(double timeoutSeconds) const
 {
-    const double deadline = TimeGetSeconds() + timeoutSeconds;
+    // The tick counter: a scripted run's stepped clock stands still while this waits.
+    const uint64_t deadline =
+        TimeGetTicks() + static_cast<uint64_t>(std::max(timeoutSeconds, 0.0) * static_cast<double>(TimeGetTickRate()));
     for (;;)
     {
         {
@@ -1136,7 +1138,7 @@ bool CGameFramework::WaitForScreenCaptures(double timeoutSeconds) const
             if (!CaptureWriterData || static_cast<size_t>(CaptureWriterData->NextFrame) >= CaptureQueue.size())
                 return true;
         }
-        if (TimeGetSeconds() > deadline)
+        if (TimeGetTicks() > deadline)
             return false;
         CPlatformServices::Sleep(1);
     }

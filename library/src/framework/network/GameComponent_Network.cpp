@@ -61,6 +61,14 @@ unsigned int CGameComponent_Network::AddReplicatedObject(CWorldObjectBase& objec
     return handle;
 }
 
+unsigned int CGameComponent_Network::ReplicateWorldObject(CWorldObjectBase& object)
+{
+    const int handle = object.GetNetworkHandle();
+    if (handle >= 0 && GetReplicatedObject(static_cast<unsigned int>(handle)) == &object)
+        return static_cast<unsigned int>(handle);
+    return AddReplicatedObject(object);
+}
+
 CWorldObjectBase* CGameComponent_Network::GetReplicatedObject(unsigned int handle) const
 {
     return handle < ReplicatedObjects.size() ? ReplicatedObjects[handle].Object.Get() : nullptr;

@@ -131,6 +131,8 @@ public:
     // The object becomes replicated under the next handle, which is written into it; its handle.
     unsigned int AddReplicatedObject(CWorldObjectBase& object);
     CWorldObjectBase* GetReplicatedObject(unsigned int handle) const;
+    // Replicates the object to the clients: registered under a handle unless it has one already; its handle.
+    unsigned int ReplicateWorldObject(CWorldObjectBase& object);
 
     // Received user messages: physics messages are checked and applied (throttle and steering on the host only); on a
     // client, an object message goes to the live object of its handle as a CMessage_Network; other ids are dropped.
