@@ -196,6 +196,22 @@ void CGameComponent_CheckPointRace::PreWorldActivate(CWorld& world)
         RaceMode = CEnumClass_ERaceMode::GetEnumFromString(mode ? mode->GetValue().to_lower() : CString::EmptyString);
     }
 
+    // A level read before this component existed (behind the loading screen) holds settings that could not register
+    // yet: they would only do so as their object activates, after the grid is spawned.
+    if (!RaceSettings.Get())
+    {
+        for (const auto& object : world.GetObjects())
+        {
+            auto* found = object ? static_cast<CObjectComponent_CheckpointRaceSettings*>(
+                                       object->GetObjectComponent(Class_CObjectComponent_CheckpointRaceSettings))
+                                 : nullptr;
+            if (found)
+            {
+                SetRaceSettings(found);
+                break;
+            }
+        }
+    }
     const CSmartPointer<CObjectComponent_CheckpointRaceSettings> settings(RaceSettings.Get());
     // Counts from a level file: below zero they mean no racers.
     int racers = settings ? std::max(settings->TotalRacers, 0) : 4;

@@ -3,8 +3,12 @@
 print("course: level script loaded as " .. Self)
 
 -- The race's cameras come from its camera controller: its own camera, which blends the intro into the driver
--- camera, becomes the view in place of the one made for the player.
-function OnBeginPlay()
+-- camera, becomes the view in place of the one made for the player. That one is made as the player's car joins the
+-- level, so the switch waits for the first frame of play.
+local cameraActive = false
+
+local function ActivateRaceCamera()
+    cameraActive = true
     local controller = GetProperty("demo.cameras.race")
     if controller then
         ActivateCamera(controller, 0, 0)
@@ -23,6 +27,9 @@ local function Seconds(path)
 end
 
 function Update(dt)
+    if not cameraActive then
+        ActivateRaceCamera()
+    end
     if finished then
         return
     end
