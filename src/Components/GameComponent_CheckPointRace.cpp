@@ -29,6 +29,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cmath>
 #include <cstdlib>
 #include <limits>
 
@@ -196,21 +197,18 @@ void CGameComponent_CheckPointRace::PreWorldActivate(CWorld& world)
         RaceMode = CEnumClass_ERaceMode::GetEnumFromString(mode ? mode->GetValue().to_lower() : CString::EmptyString);
     }
 
-    // A level read before this component existed (behind the loading screen) holds settings that could not register
-    // yet: they would only do so as their object activates, after the grid is spawned.
-    if (!RaceSettings.Get())
+    // A race made from the level's own description comes after the level's objects were read, so its settings had
+    // no race to register with yet: the last the world holds then stands, as the last registered would.
+    const CObjectComponent_CheckpointRaceSettings* registered = RaceSettings.Get();
+    const CWorldObjectBase* registeredOwner = registered ? registered->GetOwner() : nullptr;
+    if (!registeredOwner || registeredOwner->GetWorld() != &world)
     {
-        for (const auto& object : world.GetObjects())
-        {
-            auto* found = object ? static_cast<CObjectComponent_CheckpointRaceSettings*>(
-                                       object->GetObjectComponent(Class_CObjectComponent_CheckpointRaceSettings))
-                                 : nullptr;
-            if (found)
-            {
-                SetRaceSettings(found);
-                break;
-            }
-        }
+        std::vector<CObjectComponent_CheckpointRaceSettings*> found;
+        for (const CSmartPointer<CWorldObjectBase>& object : world.GetObjects())
+            if (object)
+                object->GetComponentsOfType(found);
+        if (!found.empty())
+            RaceSettings = found.back();
     }
     const CSmartPointer<CObjectComponent_CheckpointRaceSettings> settings(RaceSettings.Get());
     // Counts from a level file: below zero they mean no racers.
@@ -335,7 +333,8 @@ void CGameComponent_CheckPointRace::SpawnGrid(CWorld& world, unsigned int count)
         const CWorldObjectBase* entryOwner = entry->GetOwner();
         const CQuaternion ownerRotation = entryOwner ? entryOwner->GetRotation() : CQuaternion();
         C3DVector direction = ownerRotation.RotateVector(entry->RelativeTranslation);
-        if (direction.GetMagnitudeSquared() < 1e-4f)
+        // An offset too short (or not a number, from a level file) to give a heading: the entry owner's X axis.
+        if (!(direction.GetMagnitudeSquared() >= 1e-4f) || !std::isfinite(direction.GetMagnitudeSquared()))
             direction = ownerRotation.RotateVector(C3DVector(1.0f, 0.0f, 0.0f));
         direction = direction / direction.GetMagnitude();
         car->SetPosition(entry->GetEntryPosition() + C3DVector(0.0f, 0.0f, 0.5f * car->GetBounds().Size.Z + 10.0f));

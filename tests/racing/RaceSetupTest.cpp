@@ -60,6 +60,11 @@ protected:
         parent->RemoveChild(*node);
         delete node;
     }
+    static bool Bool(const char* path)
+    {
+        const CProperty_Bool* property = Properties().GetProperty<CProperty_Bool>(CString(path), false);
+        return property && property->GetValue();
+    }
     static CGameComponent_PlayerManager* Players() { return CGameFramework::StaticGetPlayerManager(); }
 
     // Entry points 0 .. count - 1, 1000 apart along Y.
@@ -153,8 +158,8 @@ TEST_F(RaceSetupTest, ConstructionEnsuresTheControlAndServerSettingsKeepingThose
         Properties().GetProperty<CProperty_Float>(CString("settings.controls.steeringsensitivity"), false)->GetValue(),
         1.8f);
     EXPECT_EQ(Int("settings.controls.controlmode"), 1);
-    EXPECT_TRUE(Properties().GetProperty<CProperty_Bool>(CString("settings.controls.usetiltcontrols"), false)->GetValue());
-    EXPECT_TRUE(Properties().GetProperty<CProperty_Bool>(CString("settings.controls.autogas"), false)->GetValue());
+    EXPECT_TRUE(Bool("settings.controls.usetiltcontrols"));
+    EXPECT_TRUE(Bool("settings.controls.autogas"));
     EXPECT_EQ(Text("settings.multiplayer.servername"), "RaceServer");
 
     // What is there stays; an empty server name does not.
@@ -164,7 +169,7 @@ TEST_F(RaceSetupTest, ConstructionEnsuresTheControlAndServerSettingsKeepingThose
     Properties().SetProperty(CString("settings.multiplayer.servername"), CProperty_String(""));
     CGameComponent_CheckPointRace again(Named("again"));
     EXPECT_EQ(Int("settings.controls.controlmode"), 3);
-    EXPECT_TRUE(Properties().GetProperty<CProperty_Bool>(CString("settings.controls.autogas"), false)->GetValue());
+    EXPECT_TRUE(Bool("settings.controls.autogas"));
     EXPECT_EQ(Text("settings.multiplayer.servername"), "RaceServer");
     Properties().SetProperty(CString("settings.multiplayer.servername"), CProperty_String("Mine"));
     CGameComponent_CheckPointRace third(Named("third"));
@@ -176,7 +181,8 @@ TEST_F(RaceSetupTest, TheDescriptionsPlayerTemplateBecomesTheCurrentVehicleAndAn
     Race->PostGmlSerialize();
     EXPECT_EQ(Text("player.vehicles.current.templatename"), "cars/player.obx") << "no template: left alone";
     CaptureStdoutOf([&] {
-        Players()->ReadFromXML(*Parse("<GameComponent><PlayerObjectTemplate Resource='cars/ada.obx'/></GameComponent>"));
+        Players()->ReadFromXML(
+            *Parse("<GameComponent><PlayerObjectTemplate Resource='cars/ada.obx'/></GameComponent>"));
     });
     ASSERT_NE(Players()->GetPlayerObjectTemplate(), nullptr);
     Race->PostGmlSerialize();
@@ -287,7 +293,8 @@ TEST_F(RaceSetupTest, APlayerWithoutACarIsReportedAndMissingTemplatesLeaveOnlyTh
     Grid(4, 1, {"Gone", "Cy"});
     CLogLines log;
     Activate("arcade");
-    EXPECT_TRUE(log.Contains("WARNING: CGameComponent_CheckPointRace couldn't spawn default player object for racer\n"));
+    EXPECT_TRUE(
+        log.Contains("WARNING: CGameComponent_CheckPointRace couldn't spawn default player object for racer\n"));
     EXPECT_EQ(Slots(4).substr(0, 9), "- - Cy@1 ");
     EXPECT_EQ(RacerObject(0), nullptr);
     ASSERT_NE(Players()->GetPlayer(0)->GetEntryPoint(), nullptr) << "its entry point is still given";
@@ -295,6 +302,19 @@ TEST_F(RaceSetupTest, APlayerWithoutACarIsReportedAndMissingTemplatesLeaveOnlyTh
     // The last slot drew among Ada and Bo.
     const std::string last = Slots(4).substr(Slots(4).rfind(' ') + 1);
     EXPECT_TRUE(last == "Ada@0" || last == "Bo@0") << last;
+}
+
+TEST_F(RaceSetupTest, SettingsReadBeforeTheRaceExistedStillGiveTheGrid)
+{
+    // A race made from the level's description after the level was read: its settings never registered.
+    Entries({0, 1});
+    AIRacers();
+    CObjectComponent_CheckpointRaceSettings* settings = Grid(2, 1, {"Bo"});
+    Race->RemoveRaceSettings(settings);
+    ASSERT_EQ(Race->GetRaceSettings(), nullptr);
+    Activate("arcade");
+    EXPECT_EQ(Race->GetRaceSettings(), settings);
+    EXPECT_EQ(Slots(2), "Me@1 Bo@0");
 }
 
 TEST_F(RaceSetupTest, AHugeRacerCountMakesNoMoreCarsThanThereAreTemplates)
@@ -331,7 +351,7 @@ protected:
     void TearDown() override
     {
         GHostGL = CHostGL::Driver();
-        CClientRenderer::ReleaseClientRenderer();
+        CaptureStdoutOf([] { CClientRenderer::ReleaseClientRenderer(); });
         RaceSetupTest::TearDown();
     }
     // The renderer started on a GPU of that name.
@@ -343,8 +363,10 @@ protected:
         GHostGL.GetString = [](GLenum which) {
             return which == GL_RENDERER ? reinterpret_cast<const GLubyte*>(name) : CHostGL::Driver().GetString(which);
         };
-        CClientRenderer::ReleaseClientRenderer();
-        CaptureStdoutOf([] { CClientRenderer::CreateClientRenderer(); });
+        CaptureStdoutOf([] {
+            CClientRenderer::ReleaseClientRenderer();
+            CClientRenderer::CreateClientRenderer();
+        });
         GHostGL = CHostGL::Driver();
     }
     std::string BeginPlay()
@@ -382,7 +404,8 @@ TEST_F(RaceBeginPlayTest, TheGraphicsQualityFollowsTheCPUAndGPUUnlessThePlayerSe
                   c.Log)
             << c.GPU;
     }
-    EXPECT_FALSE(Properties().GetProperty<CProperty_Bool>(CString("settings.graphics.setmanually"), false)->GetValue());
+    ASSERT_NE(Properties().GetProperty(CString("settings.graphics.setmanually"), PropertyType_Bool), nullptr);
+    EXPECT_FALSE(Bool("settings.graphics.setmanually"));
 
     Properties().SetProperty(CString("settings.graphics.setmanually"), CProperty_Bool(true));
     CPlatform::Device().CPURating = 1;
@@ -429,7 +452,8 @@ TEST_F(RaceBeginPlayTest, CarsAreHeldUntilTheStartScreenHasShownAndItsSignalStar
     ASSERT_EQ(Race->GetNumRacers(), 2u);
     Properties().SetProperty(CString("game.race.countdownstarted"), CProperty_Bool(true));
     BeginPlay();
-    EXPECT_FALSE(Properties().GetProperty<CProperty_Bool>(CString("game.race.countdownstarted"), false)->GetValue());
+    ASSERT_NE(Properties().GetProperty(CString("game.race.countdownstarted"), PropertyType_Bool), nullptr);
+    EXPECT_FALSE(Bool("game.race.countdownstarted"));
     EXPECT_TRUE(IsHeld(*mine));
     EXPECT_TRUE(IsHeld(*ada));
     EXPECT_EQ(Race->GetStandings().size(), 2u);

@@ -6,6 +6,7 @@
 #include "Components/ObjectComponent_CheckpointRaceSettings.h"
 #include "Components/ObjectComponent_CheckpointRacer.h"
 #include "Components/ObjectComponent_WheeledVehiclePhysics.h"
+#include "Components/UIWidgetComponent_SignalStartRace.h"
 #include "framework/core/ClassManager.h"
 #include "framework/game/GameFramework.h"
 #include "support/StdoutCapture.h"
@@ -26,7 +27,8 @@ TEST(RaceClasses, AreMadeByNameUnderTheirParentsAndTheDataFilesThreeAreLogged)
                    {"CObjectComponent_CheckpointRaceSettings", Class_CObjectComponentBase},
                    {"CObjectComponent_CheckpointRaceCheckpoint", Class_CObjectComponent_Checkpoint},
                    {"CObjectComponent_CheckpointRacer", Class_CObjectComponentBase},
-                   {"CObjectComponent_WheeledVehiclePhysics", Class_CObjectComponent_BipedPhysics}};
+                   {"CObjectComponent_WheeledVehiclePhysics", Class_CObjectComponent_BipedPhysics},
+                   {"CUIWidgetComponent_SignalStartRace", Class_CUIWidgetComponent}};
     for (const auto& c : classes)
     {
         const CClass* record = CClass::GetClassManager()->GetClassFromName(c.Name);
@@ -47,6 +49,9 @@ TEST(RaceClasses, AreMadeByNameUnderTheirParentsAndTheDataFilesThreeAreLogged)
     const size_t racer = log.find("):CObjectComponent_CheckpointRacer\n");
     const size_t race = log.find("):CGameComponent_CheckPointRace\n");
     ASSERT_NE(checkpoint, std::string::npos) << log;
+    const size_t signal = log.find("):CUIWidgetComponent_SignalStartRace\n");
+    ASSERT_NE(signal, std::string::npos) << log;
+    EXPECT_LT(signal, checkpoint);
     EXPECT_LT(checkpoint, racer);
     EXPECT_LT(racer, race);
     EXPECT_NE(race, std::string::npos);

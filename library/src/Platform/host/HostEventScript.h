@@ -5,8 +5,8 @@
 // "swipe-down", "inactive", "active", "capture <file.png>", "resize <width> <height>" (the window takes that size),
 // "set <property.path> <value>" (a game property the game's scripts read: a whole number, or else the word as text),
 // "exit", and "step <seconds>": from that frame on every frame
-// counts that much game time (0 to 0.1; 0 goes back to the clock), so a run's pictures show the same moments however
-// fast the machine draws. Blank lines and lines starting with "#" are skipped; a line that cannot be read, or whose
+// counts that much game time (0 to 0.1; 0 goes back to the clock), and the platform clock moves by exactly that much
+// per frame, so a run's pictures show the same moments however fast the machine draws. Blank lines and lines starting with "#" are skipped; a line that cannot be read, or whose
 // numbers are out of range, is reported with its number and skipped.
 
 #include "Platform/host/HostEventQueue.h"

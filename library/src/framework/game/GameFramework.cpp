@@ -1128,9 +1128,10 @@ void CGameFramework::EnableScreenCapture(bool enable)
 
 bool CGameFramework::WaitForScreenCaptures(double timeoutSeconds) const
 {
-    // The tick counter: a scripted run's stepped clock stands still while this waits.
-    const uint64_t deadline =
-        TimeGetTicks() + static_cast<uint64_t>(std::max(timeoutSeconds, 0.0) * static_cast<double>(TimeGetTickRate()));
+    // The tick counter: a scripted run's stepped clock stands still while this waits. A timeout is at most a
+    // million seconds, so the ticks cannot overflow.
+    const double seconds = timeoutSeconds > 0.0 ? std::min(timeoutSeconds, 1.0e6) : 0.0;
+    const uint64_t deadline = TimeGetTicks() + static_cast<uint64_t>(seconds * static_cast<double>(TimeGetTickRate()));
     for (;;)
     {
         {
