@@ -312,7 +312,7 @@ std::string CourseLevel()
            "       right, then behind it), cross-fading in its last second to the driver camera, which follows the car\n"
            "       in a chase view or from inside it (the \"settings.controls.cameramode\" setting). The level script\n"
            "       makes this controller's camera the view. -->\n"
-           "  <object class=\"CRaceCameraController\" id=\"25\" property=\"demo.cameras.race\">\n"
+           "  <object class=\"CRaceCameraController\" id=\"25\" property=\"demo.cameras.level\">\n"
            "    <Position x=\"0\" y=\"0\" z=\"0\"/>\n"
            "    <DriverCam resource=\"resources/hollowpinestorm/objects/racecarcamera.obx\"/>\n"
            "    <IntroCam resource=\"resources/hollowpinestorm/objects/raceintrocamera.obx\" hide_car_time=\"4.5\">\n"

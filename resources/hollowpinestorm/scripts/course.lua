@@ -9,7 +9,7 @@ local cameraActive = false
 
 local function ActivateRaceCamera()
     cameraActive = true
-    local controller = GetProperty("demo.cameras.race")
+    local controller = GetProperty("demo.cameras.level")
     if controller then
         ActivateCamera(controller, 0, 0)
         print("course: the race camera controller's view is active")
