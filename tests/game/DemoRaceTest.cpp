@@ -13,6 +13,8 @@
 #include "framework/core/World.h"
 #include "framework/core/WorldObjectBase.h"
 #include "framework/game/GameFramework.h"
+#include "framework/graphics/DebugRender.h"
+#include "framework/graphics/GraphicsObject_DebugText.h"
 #include "support/PngPicture.h"
 #include "support/ProbedApplication.h"
 #include "support/StdoutCapture.h"
@@ -359,4 +361,35 @@ TEST(DemoRace, EliminationRacesOneCarToGatesDrawnAtRandom)
         EXPECT_NE(next[i], next[i - 1]);
         EXPECT_LT(next[i], 6u);
     }
+}
+
+// Multi: every car carries its name over it, the players' as they are, the AI drivers' marked "[AI]". The script
+// takes the course through "Arcade" and turns the mode to multi before the course activates; no network is needed for
+// the names.
+TEST(DemoRace, AMultiRaceNamesEveryCarOverItAndMarksTheAICars)
+{
+    CTempWorkingFolder folder;
+    const std::string events = folder.WriteFile(
+        "multi.events", "1 step 0.033\n2 touch down 0 835 208\n3 touch up 0 835 208\n5 touch down 0 512 357\n"
+                        "6 touch up 0 512 357\n10 set game.race.mode multi\n260 exit\n");
+    CSmartPointer<CGraphicsObject_DebugText> texts(new CGraphicsObject_DebugText());
+    CDebugRender::DefaultTextRenderer = texts.Get();
+    int result = -1;
+    const std::string log = PlayRaceScript(folder, events, result);
+    CDebugRender::DefaultTextRenderer = nullptr;
+    EXPECT_EQ(result, 0);
+    EXPECT_EQ(Race.Mode, ERaceMode_Multi);
+    ASSERT_EQ(Race.Racers.size(), 4u);
+    std::map<std::string, C3DVector> tags;
+    for (const auto& text : texts->GetWorldTextObjects())
+        tags[text.Text.c_str()] = text.Position;
+    std::vector<std::string> expected;
+    for (const SRacerSeen& racer : Race.Racers)
+        expected.push_back(racer.Player ? racer.Name : racer.Name + "[AI]");
+    std::sort(expected.begin(), expected.end());
+    std::vector<std::string> seen;
+    for (const auto& tag : tags)
+        seen.push_back(tag.first);
+    EXPECT_EQ(seen, expected);
+    EXPECT_NE(std::find(seen.begin(), seen.end(), "Ada[AI]"), seen.end());
 }
