@@ -6,14 +6,15 @@
 //   hollowpinestorm/textures/courseground.png     the ground's colours: grey road with pale kerbs, meadow beside it,
 //                                                 darker grass up the hills and bare earth where they are steep.
 //   hollowpinestorm/textures/courselightmap.png   the hills shaded by a low sun from the north-west.
-//   hollowpinestorm/levels/course.xml             the level: ground, race settings, six gates (ids 0 to 5, each
-//                                                 naming the next, 5 naming 0) along the loop, four entry points in
-//                                                 two rows before gate 0, the camera that follows
-//                                                 the player's car and two AI cars. The gates come before the cars: a
-//                                                 racer takes its first AI target when it is activated.
-//   hollowpinestorm/levels/course.gml             the level's game description: the race component, the
-//                                                 physics world and its gravity at the cars' scale, and the player's
-//                                                 car, which the player manager brings to entry point 0.
+//   hollowpinestorm/levels/course.xml             the race level: ground, race settings (two laps, four racers,
+//                                                 the AI drivers Ada, Bo and Cy), six gates (ids 0 to 5, each naming
+//                                                 the next, 5 naming 0) along the loop, four entry points in two rows
+//                                                 before gate 0 and the race camera controller (chase, inside and
+//                                                 intro cameras).
+//   hollowpinestorm/levels/course.gml             the level's game description: the race component with its AI cars
+//                                                 and screens, the physics world and its gravity at the cars' scale,
+//                                                 and a player manager that spawns nothing: the race puts the chosen
+//                                                 car and the AI cars on the grid.
 // The terrain maps its texture over the power of two at or above its sample count (128 here), so a texel (u, v) lies
 // over sample (u, v) x 128 / 256; only the first half of either axis covers ground.
 //
@@ -220,6 +221,8 @@ std::string Placement(const SLoopPoint& p, float z, float yaw)
 }
 
 // The place on the grid: 0 and 1 in the front row (0 on the left of the direction of travel), 2 and 3 behind.
+// The race gives grid slot i the entry point n - 1 - i, so entry point e stands at place 3 - e: the player, slot 0,
+// starts on the front left.
 SLoopPoint GridPlace(int index)
 {
     const SLoopPoint row = LoopAt(FirstGate - FrontRow - RowGap * static_cast<float>(index / 2));
@@ -234,11 +237,12 @@ std::string CourseLevel()
         "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n"
         "<!-- The race course, written by tools/democourse: a flat loop through low hills, at the cars' scale (a car\n"
         "     is about 140 units long). Cars drive it counter-clockwise seen from above, east along the south\n"
-        "     straight, through six gates; the player's car starts on the left of the front row (entry point 0), the\n"
-        "     AI cars beside it and behind it. -->\n"
-        "<world ExpectedGml=\"resources/hollowpinestorm/levels/course.gml\">\n"
+        "     straight, through six gates. The race (its component comes with the course's game description) puts\n"
+        "     the player's car and three AI cars on the grid; its start screen starts it. -->\n"
+        "<world ExpectedGml=\"resources/hollowpinestorm/levels/course.gml\"\n"
+        "       ScriptName=\"resources/hollowpinestorm/scripts/course.lua\">\n"
         "  <!-- The ground: its collider over the heightmap, whose middle lies on the origin, drawn as terrain chunks\n"
-        "       under the texture baked from the ground's colours and its lightmap. -->\n"
+        "       under the texture baked from the ground's colours and its lightmap. The race fences it. -->\n"
         "  <object class=\"CWorldObject\" id=\"0\" property=\"demo.objects.course\">\n"
         "    <Position x=\"" + Number(Origin) + "\" y=\"" + Number(Origin) + "\" z=\"0\"/>\n"
         "    <object class=\"CObjectComponent_HeightmapPhysics\">\n"
@@ -254,11 +258,16 @@ std::string CourseLevel()
         "      <Lightmap Resource=\"resources/hollowpinestorm/textures/courselightmap.png\"/>\n"
         "    </object>\n"
         "  </object>\n"
-        "  <!-- An arcade race of two laps from gate 0, started as play begins. -->\n"
+        "  <!-- A race of two laps from gate 0 for four racers; in arcade the AI drivers Ada, Bo and Cy fill the grid\n"
+        "       behind the player. The start screen's signal starts it once it has come in. -->\n"
         "  <object class=\"CWorldObject\" id=\"1\">\n"
         "    <Position x=\"0\" y=\"0\" z=\"0\"/>\n"
         "    <object class=\"CObjectComponent_CheckpointRaceSettings\" FirstCheckpointID=\"0\" NumLaps=\"2\" "
-        "AutoStart=\"true\"/>\n"
+        "TotalRacers=\"4\" MaxRealPlayers=\"4\" AutoStart=\"false\">\n"
+        "      <AIRacer name=\"Ada\"/>\n"
+        "      <AIRacer name=\"Bo\"/>\n"
+        "      <AIRacer name=\"Cy\"/>\n"
+        "    </object>\n"
         "  </object>\n"
         "  <!-- The gates: arches across the road, each a box 900 across and 900 deep that stops nothing; an AI car\n"
         "       within its goal proximity (300) of a gate's centre is inside it. -->\n";
@@ -289,35 +298,29 @@ std::string CourseLevel()
                "    </object>\n"
                "  </object>\n";
     }
-    xml += "  <!-- The grid before gate 0: two rows of two, facing along the road. -->\n";
+    xml += "  <!-- The grid before gate 0: two rows of two, facing along the road. Entry point 3 (the first player's)\n"
+           "       is the front left place, 2 beside it, 1 and 0 behind. -->\n";
     id = 20;
     for (int entry = 0; entry < 4; ++entry, ++id)
         xml += "  <object class=\"CWorldObject\" id=\"" + std::to_string(id) + "\">\n" +
-               Placement(GridPlace(entry), 0.0f, GridPlace(entry).Yaw) +
+               Placement(GridPlace(3 - entry), 0.0f, GridPlace(3 - entry).Yaw) +
                "    <object class=\"CObjectComponent_WorldEntryPoint\">\n"
                "      <EntryPoint Index=\"" + std::to_string(entry) + "\"/>\n"
                "    </object>\n"
                "  </object>\n";
-    xml += "  <!-- The camera that follows the player's car: high behind its start and to the outside of the south\n"
-           "       straight, looking down on it, so the cars beside and behind it are in view. Published as the level's\n"
-           "       own camera, the demo shows it; the game script gives it the player's car when the course activates.\n"
-           "       -->\n"
-           "  <object class=\"CCamera_ThirdPersonFixed\" id=\"25\" property=\"demo.cameras.level\" "
-           "ProjectionType=\"Perspective\"\n"
-           "          WorldBasis=\"Z_Up\" XFOV=\"90\" YFOV=\"60\" NearPlane=\"10\" FarPlane=\"9000\">\n"
-           "    <Position x=\"" + Number(GridPlace(0).X - 700.0f) + "\" y=\"" + Number(GridPlace(0).Y - 350.0f) +
-           "\" z=\"450\"/>\n"
-           "    <Offset x=\"-700\" y=\"-350\" z=\"450\"/>\n"
+    xml += "  <!-- The race's cameras: the intro flies round the player's car for five seconds (ahead of it, out to its\n"
+           "       right, then behind it), cross-fading in its last second to the driver camera, which follows the car\n"
+           "       in a chase view or from inside it (the \"settings.controls.cameramode\" setting). The level script\n"
+           "       makes this controller's camera the view. -->\n"
+           "  <object class=\"CRaceCameraController\" id=\"25\" property=\"demo.cameras.level\">\n"
+           "    <Position x=\"0\" y=\"0\" z=\"0\"/>\n"
+           "    <DriverCam resource=\"resources/hollowpinestorm/objects/racecarcamera.obx\"/>\n"
+           "    <IntroCam resource=\"resources/hollowpinestorm/objects/raceintrocamera.obx\" hide_car_time=\"4.5\">\n"
+           "      <object Index=\"0\" Time=\"0\" Value=\"700,-250,220\"/>\n"
+           "      <object Index=\"1\" Time=\"2.5\" Value=\"50,-650,260\"/>\n"
+           "      <object Index=\"2\" Time=\"5\" Value=\"-420,0,170\"/>\n"
+           "    </IntroCam>\n"
            "  </object>\n";
-    xml += "  <!-- The AI cars (blue and yellow), dropped a little above their places beside and behind the player's,\n"
-           "       which the player manager brings to entry point 0 (the course's game description names its\n"
-           "       template). Their brains drive them. -->\n";
-    const char* const cars[2][2] = {{"aicar_blue", "demo.objects.aicar0"}, {"aicar_yellow", "demo.objects.aicar1"}};
-    id = 30;
-    for (int car = 0; car < 2; ++car, ++id)
-        xml += "  <object class=\"CWorldObject\" id=\"" + std::to_string(id) + "\" template=\"resources/hollowpinestorm/"
-               "objects/" + cars[car][0] + ".obx\" property=\"" + cars[car][1] + "\">\n" +
-               Placement(GridPlace(car + 1), 30.0f, GridPlace(car + 1).Yaw) + "  </object>\n";
     xml += "</world>\n";
     return xml;
 }
@@ -325,16 +328,29 @@ std::string CourseLevel()
 const char* const CourseGml =
     "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n"
     "<!-- The course's own game description (its level's \"ExpectedGml\"), written by tools/democourse: the race\n"
-    "     component, which registers the gates and sets the AI racers' targets, and the game's components set for\n"
-    "     the cars' scale: a collision world wide enough for the whole ground under the cars' gravity, and the\n"
-    "     player's car for every player that enters it. -->\n"
+    "     component with the AI cars and drivers it may put on the grid and its screens (the HUD is the race start\n"
+    "     screen, or in time trial its own start screen), the game's components set for the cars' scale (a\n"
+    "     collision world wide enough for the whole ground under the cars' gravity), and a player manager that\n"
+    "     spawns nothing: the race puts the car the menu chose on the grid. -->\n"
     "<Game name=\"hollowpinestorm\">\n"
-    "  <GameComponent class=\"CGameComponent_CheckPointRace\"/>\n"
+    "  <GameComponent class=\"CGameComponent_CheckPointRace\">\n"
+    "    <CheckpointUIScreen resource=\"resources/hollowpinestorm/ui/racecheckpoint.obx\"/>\n"
+    "    <LapCompletedUIScreen resource=\"resources/hollowpinestorm/ui/racelap.obx\"/>\n"
+    "    <RaceCompletedUIScreen resource=\"resources/hollowpinestorm/ui/racecompleted.obx\"/>\n"
+    "    <StartRaceUIScreen resource=\"resources/hollowpinestorm/ui/racestart.obx\"/>\n"
+    "    <StartTimeTrialUIScreen resource=\"resources/hollowpinestorm/ui/racestarttimetrial.obx\"/>\n"
+    "    <AIRacers>\n"
+    "      <Racer name=\"Ada\" resource=\"resources/hollowpinestorm/objects/aicar_blue.obx\"/>\n"
+    "      <Racer name=\"Bo\" resource=\"resources/hollowpinestorm/objects/aicar_yellow.obx\"/>\n"
+    "      <Racer name=\"Cy\" resource=\"resources/hollowpinestorm/objects/aicar_green.obx\"/>\n"
+    "    </AIRacers>\n"
+    "  </GameComponent>\n"
     "  <GameComponent class=\"CGameComponent_PhysicsSystem_Simple\" WorldSize=\"7000\">\n"
     "    <DefaultGravityAccceleration x=\"0\" y=\"0\" z=\"1000\"/>\n"
     "  </GameComponent>\n"
     "  <GameComponent class=\"CGameComponent_PlayerManager\">\n"
-    "    <PlayerObjectTemplate Resource=\"resources/hollowpinestorm/objects/playercar.obx\"/>\n"
+    "    <PlayerObjectTemplate Resource=\"\"/>\n"
+    "    <Settings PlayerAutoSpawn=\"false\"/>\n"
     "  </GameComponent>\n"
     "</Game>\n";
 

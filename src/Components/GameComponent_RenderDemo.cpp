@@ -547,6 +547,15 @@ void CGameComponent_RenderDemo::FollowPlayer()
 {
     CPlayerCamera* camera = GetPlayerCamera();
     CObjectComponent_Camera* component = camera ? camera->GetCameraComponent() : nullptr;
+    // A level that directs its own view with an object carrying a camera (the race course's camera controller, which
+    // blends its intro and driver cameras into it) publishes that object as its camera instead.
+    CGameFramework* game = CGameFramework::Game.Get();
+    auto* director = dynamic_cast<CWorldObjectBase*>(PublishedObject(CString("demo.cameras.level")));
+    if (director && !dynamic_cast<CPlayerCamera*>(director) && game && director->GetWorld() &&
+        director->GetWorld() == game->GetCurrentWorld())
+        if (auto* directed = static_cast<CObjectComponent_Camera*>(
+                director->GetObjectComponent(Class_CObjectComponent_Camera)))
+            component = directed;
     // In the dungeon the view looks straight down on the player, wherever it goes.
     const CWorldObjectBase* player = InDungeon() && TopCamera ? PlayerObject() : nullptr;
     if (player)

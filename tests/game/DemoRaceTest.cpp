@@ -1,14 +1,21 @@
-// The demo game run headless from a copy of its resources with the README run's own events: back in the clearing after
-// the hollow, the walk takes the player through the clearing's three arches in their chain, twice round, and the
-// finish writes its place to the level's progress, which the level script logs.
+// The race run headless from a copy of the demo's resources with its own event script (race.events): "Arcade" on the
+// start screen sends the player's car to the race course, where the race puts it on the grid with the AI cars of
+// Ada, Bo and Cy; the start screen starts the race, I hands the player's car to its brain, and all four drive two
+// laps to the finish. A probe follows every racer frame by frame; the checks compare the race's own record with it.
 #include "Components/GameComponent_CheckPointRace.h"
 #include "Components/ObjectComponent_CheckpointRacer.h"
 #include "Platform/Platform_Blackberry/PlatformMain.h"
 #include "Platform/host/HostEventScript.h"
 #include "framework/components/GameComponents/GameComponent_PlayerManager.h"
+#include "framework/components/ObjectComponent_DataPlayback.h"
 #include "framework/core/Property.h"
+#include "framework/core/PropertyTree.h"
+#include "framework/core/World.h"
 #include "framework/core/WorldObjectBase.h"
 #include "framework/game/GameFramework.h"
+#include "framework/graphics/DebugRender.h"
+#include "framework/graphics/GraphicsObject_DebugText.h"
+#include "support/PngPicture.h"
 #include "support/ProbedApplication.h"
 #include "support/StdoutCapture.h"
 #include "support/TempWorkingFolder.h"
@@ -16,145 +23,373 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
 #include <string>
 #include <vector>
 
 namespace
 {
-// One change of the player's race: the checkpoint it heads for next and its laps, where it stood then, and the arch
-// it had just passed.
-struct SRaceStep
+// What the probe saw of one racer.
+struct SRacerSeen
 {
-    unsigned int Next = 0;
-    int Laps = 0;
-    C3DVector Player;
-    C3DVector Passed;
-};
-struct SRaceSeen
-{
-    std::vector<SRaceStep> Steps;
+    std::string Name;
+    bool Player = false;
+    // The checkpoint ids it headed for, one entry per change, from the first one seen.
+    std::vector<unsigned int> Next;
     int Place = -1;
-    std::string FinishText;
+    // Whether, in the frame its finish was first seen, the standings began with every finisher in place order.
+    bool FinishersFirst = false;
+    float RaceTime = 0.0f;
 };
-SRaceSeen RaceSeen;
 
-// Notes every change of player 0's racer while a race runs, and its finish.
+// The player's racer frame by frame: its lap time and laps each frame, the lap times at each lap boundary (the lap
+// time of the frame before the lap count went up, and the frame time after it).
+struct SPlayerTrace
+{
+    float LastLapTime = 0.0f;
+    int LastLaps = 0;
+    std::vector<float> LapsBefore;
+    std::vector<float> LapSteps;
+    std::vector<float> PublishedLastLap;
+    float PublishedLastRace = 0.0f;
+    float PublishedBestLap = 0.0f;
+    std::string FinishText;
+    int Frames = 0;
+};
+
+struct SRaceRun
+{
+    std::vector<SRacerSeen> Racers;
+    std::map<const CObjectComponent_CheckpointRacer*, size_t> Index;
+    SPlayerTrace Player;
+    // Every object replaying a recording (the time-trial ghost): how many there were at most, and how far the first
+    // one moved from where it was first seen.
+    size_t Ghosts = 0;
+    bool GhostSeen = false;
+    C3DVector GhostFirst;
+    float GhostTravel = 0.0f;
+    int Mode = -1;
+    unsigned int NumRacers = 0;
+    int NumLaps = 0;
+    unsigned int Gates = 0;
+    std::vector<int> RaceOrder;
+};
+SRaceRun Race;
+
+float FloatProperty(CGameFramework& game, const char* path)
+{
+    const CProperty_Float* value = game.GetGameProperties().GetProperty<CProperty_Float>(CString(path), true);
+    return value ? value->GetValue() : -1.0f;
+}
+
 class CRaceProbe : public CGameComponent
 {
 public:
     CRaceProbe() : CGameComponent(CIndexedString(CString("RaceProbe"), CIndexedString::NoNumber)) {}
-    void Update(float) override
+    void Update(float dt) override
     {
         CGameFramework* game = Owner;
-        CGameComponent_PlayerManager* players = CGameFramework::StaticGetPlayerManager();
-        CPlayer* player = players ? players->GetPlayer(0) : nullptr;
-        CWorldObjectBase* body = player ? player->GetWorldObject() : nullptr;
-        const auto* racer = body ? static_cast<const CObjectComponent_CheckpointRacer*>(
-                                       body->GetObjectComponent(Class_CObjectComponent_CheckpointRacer))
-                                 : nullptr;
         const auto* race = CGameFramework::StaticGetGameComponent<CGameComponent_CheckPointRace>(
             Class_CGameComponent_CheckPointRace);
-        if (!game || !racer || !race || !race->GetRaceSettings())
+        if (!game || !race || !race->GetRaceSettings())
             return;
-        if (Last.Next != racer->GetNextCheckpointID() || Last.Laps != racer->GetLaps())
+        Race.Mode = race->GetRaceMode();
+        Race.NumRacers = race->GetNumRacers();
+        Race.NumLaps = race->GetRaceSettings()->NumLaps;
+        Race.Gates = race->GetNumCheckpoints();
+        Race.RaceOrder = race->GetRaceOrder();
+
+        if (CWorld* world = game->GetCurrentWorld())
         {
-            SRaceStep step;
-            step.Next = racer->GetNextCheckpointID();
-            step.Laps = racer->GetLaps();
-            step.Player = body->GetPosition();
-            if (const CWorldObjectBase* passed = race->GetCheckPoint(Last.Next))
-                step.Passed = passed->GetPosition();
-            RaceSeen.Steps.push_back(step);
-            Last = step;
+            size_t ghosts = 0;
+            for (const auto& object : world->GetObjects())
+            {
+                if (!object || !object->GetObjectComponent(Class_CObjectComponent_DataPlayback))
+                    continue;
+                if (ghosts++ > 0)
+                    continue;
+                if (!Race.GhostSeen)
+                {
+                    Race.GhostSeen = true;
+                    Race.GhostFirst = object->GetPosition();
+                }
+                Race.GhostTravel = std::max(Race.GhostTravel, (object->GetPosition() - Race.GhostFirst).GetMagnitude());
+            }
+            Race.Ghosts = std::max(Race.Ghosts, ghosts);
         }
-        if (racer->GetFinishingPlace() >= 0 && RaceSeen.Place < 0)
+
+        CGameComponent_PlayerManager* players = CGameFramework::StaticGetPlayerManager();
+        CPlayer* player = players ? players->GetPlayer(0) : nullptr;
+        CWorldObjectBase* playerCar = player ? player->GetWorldObject() : nullptr;
+
+        const auto& standings = race->GetStandings();
+        unsigned int finished = 0;
+        for (const auto& standing : standings)
         {
-            RaceSeen.Place = racer->GetFinishingPlace();
-            const CProperty_String* text = game->GetGameProperties().GetProperty<CProperty_String>(
-                CString("player.levels.clearing.lastfinishtext"), true);
-            RaceSeen.FinishText = text ? text->GetValue().c_str() : "";
+            const CObjectComponent_CheckpointRacer* racer = standing.Racer.Get();
+            if (!racer)
+                continue;
+            auto found = Race.Index.find(racer);
+            if (found == Race.Index.end())
+            {
+                SRacerSeen seen;
+                seen.Name = racer->GetRacerName().c_str();
+                seen.Player = playerCar && racer->GetOwner() == playerCar;
+                found = Race.Index.emplace(racer, Race.Racers.size()).first;
+                Race.Racers.push_back(seen);
+            }
+            SRacerSeen& seen = Race.Racers[found->second];
+            if (seen.Next.empty() || seen.Next.back() != racer->GetNextCheckpointID())
+                seen.Next.push_back(racer->GetNextCheckpointID());
+            finished += racer->GetFinishingPlace() >= 0 ? 1 : 0;
         }
+        // A finish seen this frame: the standings must list the finishers first, in the order of their places.
+        for (const auto& standing : standings)
+        {
+            const CObjectComponent_CheckpointRacer* racer = standing.Racer.Get();
+            if (!racer || racer->GetFinishingPlace() < 0)
+                continue;
+            SRacerSeen& seen = Race.Racers[Race.Index[racer]];
+            if (seen.Place >= 0)
+                continue;
+            seen.Place = racer->GetFinishingPlace();
+            seen.RaceTime = racer->GetRaceTime();
+            bool first = true;
+            for (unsigned int i = 0; i < finished && i < standings.size(); ++i)
+            {
+                const CObjectComponent_CheckpointRacer* ahead = standings[i].Racer.Get();
+                first = first && ahead && ahead->GetFinishingPlace() == static_cast<int>(i);
+            }
+            seen.FinishersFirst = first;
+        }
+
+        const auto* racer = playerCar ? static_cast<const CObjectComponent_CheckpointRacer*>(
+                                            playerCar->GetObjectComponent(Class_CObjectComponent_CheckpointRacer))
+                                      : nullptr;
+        if (!racer)
+            return;
+        SPlayerTrace& trace = Race.Player;
+        ++trace.Frames;
+        if (racer->GetLaps() > trace.LastLaps && racer->GetLaps() >= 1)
+        {
+            trace.LapsBefore.push_back(trace.LastLapTime);
+            trace.LapSteps.push_back(dt);
+            trace.PublishedLastLap.push_back(FloatProperty(*game, "game.race.lastlaptime"));
+        }
+        trace.LastLaps = racer->GetLaps();
+        trace.LastLapTime = racer->GetLapTime();
+        trace.PublishedLastRace = FloatProperty(*game, "game.race.lastracetime");
+        trace.PublishedBestLap = FloatProperty(*game, "player.levels.course.bestlaptime");
+        const CProperty_String* text = game->GetGameProperties().GetProperty<CProperty_String>(
+            CString("player.levels.course.lastfinishtext"), true);
+        trace.FinishText = text ? text->GetValue().c_str() : "";
     }
-
-private:
-    SRaceStep Last{0, -1, C3DVector(), C3DVector()};
 };
-} // namespace
 
-// Runs the sound thread with the rest of the program.
-TEST(ThreadDemoRace, TheReadmeRunWalksThePlayerThroughTheArchesInTheirChainTwiceRoundToAFirstPlace)
+std::string ReadText(const std::string& path)
+{
+    std::ifstream file(path);
+    std::stringstream text;
+    text << file.rdbuf();
+    return text.str();
+}
+
+// Plays an event script on a copy of the demo's resources, the probe following the race; the log comes back.
+std::string PlayRaceScript(const CTempWorkingFolder& folder, const std::string& events, int& result)
 {
     namespace fs = std::filesystem;
-    CTempWorkingFolder folder;
     fs::copy(fs::path(TEST_DATA_DIR) / ".." / ".." / "resources", fs::path(folder.Path()) / "resources",
              fs::copy_options::recursive);
     fs::remove(fs::path(folder.Path()) / "resources" / "hollowpinestorm" / "hollowpinestorm.wad");
-    // The README run's own events up to its picture of the finish, its pictures and its exit left out.
-    std::string events;
-    int finishFrame = -1;
-    {
-        const std::vector<uint8_t> bytes =
-            CTempWorkingFolder::ReadFile(std::string(TEST_DATA_DIR) + "/../../resources/hollowpinestorm/demo.events");
-        std::string line;
-        for (const uint8_t byte : bytes)
-        {
-            line += static_cast<char>(byte);
-            if (byte != '\n')
-                continue;
-            if (line.find("15c-finish.png") != std::string::npos)
-                finishFrame = std::atoi(line.c_str());
-            if (line.find(" capture ") == std::string::npos && line.find(" exit") == std::string::npos)
-                events += line;
-            line.clear();
-        }
-    }
-    ASSERT_GT(finishFrame, 0) << "no picture of the finish in the README run";
-    folder.WriteFile("run.events", events + std::to_string(finishFrame + 1) + " exit\n");
-    setenv(CHostEventScript::EnvironmentVariable, "run.events", 1);
-    RaceSeen = SRaceSeen();
+    // The script's pictures go into frames/, which the README's command makes.
+    fs::create_directories(fs::path(folder.Path()) / "frames");
+    setenv(CHostEventScript::EnvironmentVariable, events.c_str(), 1);
+    Race = SRaceRun();
     const char* argv[] = {"hollowpine"};
-    int result = -1;
     const std::string log =
         CaptureStdoutOf([&] { result = RunPlatformEntry(MakeProbedApplication<CRaceProbe>, 1, argv); });
     unsetenv(CHostEventScript::EnvironmentVariable);
+    return log;
+}
 
+// A short script of our own: the start screen's button at the height given taps into a race on the course; after the
+// start W and I hand the player's car to its brain; the run ends at the frame given.
+std::string RaceScript(const CTempWorkingFolder& folder, int buttonY, int exitFrame)
+{
+    const std::string text = "1 step 0.033\n2 touch down 0 835 " + std::to_string(buttonY) + "\n3 touch up 0 835 " +
+                             std::to_string(buttonY) +
+                             "\n5 touch down 0 512 357\n6 touch up 0 512 357\n"
+                             "200 key w down\n205 key i down\n206 key i up\n206 key w up\n" +
+                             std::to_string(exitFrame) + " exit\n";
+    return folder.WriteFile("race.events", text);
+}
+
+} // namespace
+
+// The sound thread runs too, but the race is the main thread's: a whole race under the thread checker would take far
+// longer than the thread-related demo tests, which cover the same threads.
+TEST(DemoRace, TheRaceRunPlaysAnArcadeRaceOfFourCarsToTheFinishAndKeepsItsRecords)
+{
+    CTempWorkingFolder folder;
+    int result = -1;
+    const std::string log = PlayRaceScript(folder, "resources/hollowpinestorm/race.events", result);
     EXPECT_EQ(result, 0);
-    std::string seen;
-    for (const SRaceStep& step : RaceSeen.Steps)
-        seen += " (" + std::to_string(step.Next) + ", " + std::to_string(step.Laps) + " at " +
-                std::to_string(step.Player.X) + ", " + std::to_string(step.Player.Y) + ")";
-    // The player comes back from the hollow with a new racer, which starts afresh (the first visit's walk may brush the
-    // first arch): heading for arch 0, no lap begun.
-    size_t restart = RaceSeen.Steps.size();
-    for (size_t i = 0; i < RaceSeen.Steps.size(); ++i)
-        if (RaceSeen.Steps[i].Laps == -1)
-            restart = i;
-    ASSERT_LT(restart, RaceSeen.Steps.size()) << "next and laps:" << seen;
-    EXPECT_EQ(RaceSeen.Steps[restart].Next, 0u);
-    // Then through arch 0 (the laps go from -1 to 0), then 1, 2 and 0 again for each lap; the second lap's return to 0
-    // is the finish, which sets the next arch on as any pass does.
-    const std::vector<std::pair<unsigned int, int>> expected = {{1, 0}, {2, 0}, {0, 0}, {1, 1},
-                                                                {2, 1}, {0, 1}, {1, 2}};
-    ASSERT_EQ(RaceSeen.Steps.size() - restart - 1, expected.size()) << "next and laps:" << seen;
-    for (size_t i = 0; i < expected.size(); ++i)
+    ASSERT_NE(log.find("startscreen: arcade on resources/hollowpinestorm/levels/course.xml"), std::string::npos) << log;
+    ASSERT_NE(log.find("hollowpinestorm: on the race course"), std::string::npos) << log;
+    EXPECT_EQ(Race.Mode, ERaceMode_Arcade);
+    EXPECT_EQ(Race.NumLaps, 2);
+
+    // Four racers: the player's, named after the player, and Ada's, Bo's and Cy's.
+    ASSERT_EQ(Race.Racers.size(), 4u);
+    std::vector<std::string> names;
+    int players = 0;
+    for (const SRacerSeen& racer : Race.Racers)
+    {
+        players += racer.Player ? 1 : 0;
+        if (!racer.Player)
+            names.push_back(racer.Name);
+    }
+    EXPECT_EQ(players, 1);
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"Ada", "Bo", "Cy"}));
+
+    // All four finished before the script's exit, each place once; at each finish the standings began with the
+    // finishers in place order.
+    std::vector<int> places;
+    for (const SRacerSeen& racer : Race.Racers)
+    {
+        SCOPED_TRACE(racer.Name);
+        places.push_back(racer.Place);
+        EXPECT_TRUE(racer.FinishersFirst);
+        // The gates in chain order: every change of target moves one gate on along the race order, two laps of six
+        // gates and the finish line once more.
+        ASSERT_FALSE(racer.Next.empty());
+        ASSERT_EQ(Race.RaceOrder.size(), 6u);
+        for (size_t i = 1; i < racer.Next.size(); ++i)
+            EXPECT_EQ(racer.Next[i], (racer.Next[i - 1] + 1) % 6) << i;
+        EXPECT_GE(racer.Next.size(), 12u);
+    }
+    std::sort(places.begin(), places.end());
+    EXPECT_EQ(places, (std::vector<int>{0, 1, 2, 3}));
+
+    // The player's lap times as published against the frame trace: each lap boundary publishes the lap time of the
+    // frame before it plus at most that frame's step. The race time and the best lap follow the same trace.
+    const SPlayerTrace& trace = Race.Player;
+    ASSERT_EQ(trace.LapsBefore.size(), 2u);
+    float best = 0.0f;
+    for (size_t i = 0; i < trace.LapsBefore.size(); ++i)
     {
         SCOPED_TRACE(i);
-        const SRaceStep& step = RaceSeen.Steps[restart + 1 + i];
-        EXPECT_EQ(step.Next, expected[i].first);
-        EXPECT_EQ(step.Laps, expected[i].second);
-        // The player was at the arch it passed: within its box's reach and its own.
-        EXPECT_LT(std::hypot(step.Player.X - step.Passed.X, step.Player.Y - step.Passed.Y), 1.5f)
-            << step.Player.X << ", " << step.Player.Y << " passing " << step.Passed.X << ", " << step.Passed.Y;
+        EXPECT_GE(trace.PublishedLastLap[i], trace.LapsBefore[i] - 1e-4f);
+        EXPECT_LE(trace.PublishedLastLap[i], trace.LapsBefore[i] + trace.LapSteps[i] + 1e-4f);
+        EXPECT_GT(trace.PublishedLastLap[i], 10.0f);
+        best = i == 0 ? trace.PublishedLastLap[i] : std::min(best, trace.PublishedLastLap[i]);
     }
-    EXPECT_EQ(RaceSeen.Place, 0);
-    EXPECT_EQ(RaceSeen.FinishText, "1st");
-    // Not before the walk after the return: the ghost was there first; the level script logs the place.
-    const size_t ghost = log.find("demo: the ghost replays the player's path of the first visit from ");
-    const size_t finished = log.find("clearing: the race is finished, lastfinishtext 1st");
-    ASSERT_NE(ghost, std::string::npos) << log;
-    ASSERT_NE(finished, std::string::npos) << log;
-    EXPECT_LT(ghost, finished);
+    EXPECT_FLOAT_EQ(trace.PublishedBestLap, best);
+    const SRacerSeen& player = *std::find_if(Race.Racers.begin(), Race.Racers.end(),
+                                             [](const SRacerSeen& racer) { return racer.Player; });
+    EXPECT_NEAR(trace.PublishedLastRace, player.RaceTime, 0.04f);
+    // The race time also counts the run from the grid to the line, a few seconds, before the first lap began.
+    const float laps = trace.PublishedLastLap[0] + trace.PublishedLastLap[1];
+    EXPECT_GT(trace.PublishedLastRace, laps);
+    EXPECT_LT(trace.PublishedLastRace, laps + 5.0f);
+    const std::string ordinals[] = {"1st", "2nd", "3rd", "4th"};
+    EXPECT_EQ(trace.FinishText, ordinals[player.Place]);
+
+    // The level script logs the player's place, race time and best lap; the race-completed screen saved the player's
+    // progress, records included, which the start screen reads back next time.
+    char line[160];
+    std::snprintf(line, sizeof(line), "course: the player finishes %s in %.3f s, the best lap %.3f s",
+                  ordinals[player.Place].c_str(), trace.PublishedLastRace, best);
+    EXPECT_NE(log.find(line), std::string::npos) << line << "\n" << log.substr(log.size() > 6000 ? log.size() - 6000 : 0);
+    const std::string progress = ReadText(folder.UserData() + "/game/progress.xml");
+    ASSERT_FALSE(progress.empty()) << folder.UserData();
+    for (const char* key : {"bestlaptime", "bestracetime", "lastfinishtext", "templatename"})
+        EXPECT_NE(progress.find(key), std::string::npos) << key << "\n" << progress;
+    EXPECT_NE(progress.find(ordinals[player.Place]), std::string::npos) << progress;
+    EXPECT_EQ(progress.find("game.race"), std::string::npos);
+
+    // Every capture of the script left its picture, from the intro to the result.
+    for (const char* name : {"frames/race-00-intro.png", "frames/race-02-start.png", "frames/race-03-racing.png",
+                             "frames/race-05-result.png"})
+    {
+        SCOPED_TRACE(name);
+        EXPECT_GT(ReadPngPicture(folder.Path() + "/" + name, PNG_FORMAT_RGB).Width, 0u);
+    }
+}
+
+// Time trial: the player's car alone; the racer records each lap into the user game folder and copies a new best to
+// the level's best-lap file, which a ghost of the car replays, moving along the course.
+TEST(DemoRace, TimeTrialRecordsTheLapsAndAGhostReplaysTheBestOne)
+{
+    CTempWorkingFolder folder;
+    int result = -1;
+    const std::string log = PlayRaceScript(folder, RaceScript(folder, 276, 2200), result);
+    EXPECT_EQ(result, 0);
+    ASSERT_NE(log.find("startscreen: timetrial on resources/hollowpinestorm/levels/course.xml"), std::string::npos);
+    EXPECT_EQ(Race.Mode, ERaceMode_TimeTrial);
+    ASSERT_EQ(Race.Racers.size(), 1u);
+    EXPECT_TRUE(Race.Racers[0].Player);
+    ASSERT_GE(Race.Player.LapsBefore.size(), 1u);
+    const std::string recordings = folder.UserData() + "/game/laprecordings/";
+    EXPECT_TRUE(std::filesystem::exists(recordings + "currentlap.dat"));
+    EXPECT_TRUE(std::filesystem::exists(recordings + "course_local_best.dat"));
+    EXPECT_EQ(Race.Ghosts, 1u);
+    EXPECT_GT(Race.GhostTravel, 1000.0f);
+}
+
+// Elimination: the player's car alone, its next gate drawn at random each time, never the one just reached.
+TEST(DemoRace, EliminationRacesOneCarToGatesDrawnAtRandom)
+{
+    CTempWorkingFolder folder;
+    int result = -1;
+    const std::string log = PlayRaceScript(folder, RaceScript(folder, 343, 900), result);
+    EXPECT_EQ(result, 0);
+    ASSERT_NE(log.find("startscreen: elimination on resources/hollowpinestorm/levels/course.xml"), std::string::npos);
+    EXPECT_EQ(Race.Mode, ERaceMode_Elimination);
+    ASSERT_EQ(Race.Racers.size(), 1u);
+    const std::vector<unsigned int>& next = Race.Racers[0].Next;
+    ASSERT_GE(next.size(), 3u);
+    for (size_t i = 1; i < next.size(); ++i)
+    {
+        EXPECT_NE(next[i], next[i - 1]);
+        EXPECT_LT(next[i], 6u);
+    }
+}
+
+// Multi: every car carries its name over it, the players' as they are, the AI drivers' marked "[AI]". The script
+// takes the course through "Arcade" and turns the mode to multi before the course activates; no network is needed for
+// the names.
+TEST(DemoRace, AMultiRaceNamesEveryCarOverItAndMarksTheAICars)
+{
+    CTempWorkingFolder folder;
+    const std::string events = folder.WriteFile(
+        "multi.events", "1 step 0.033\n2 touch down 0 835 208\n3 touch up 0 835 208\n5 touch down 0 512 357\n"
+                        "6 touch up 0 512 357\n10 set game.race.mode multi\n260 exit\n");
+    CSmartPointer<CGraphicsObject_DebugText> texts(new CGraphicsObject_DebugText());
+    CDebugRender::DefaultTextRenderer = texts.Get();
+    int result = -1;
+    const std::string log = PlayRaceScript(folder, events, result);
+    CDebugRender::DefaultTextRenderer = nullptr;
+    EXPECT_EQ(result, 0);
+    EXPECT_EQ(Race.Mode, ERaceMode_Multi);
+    ASSERT_EQ(Race.Racers.size(), 4u);
+    std::map<std::string, C3DVector> tags;
+    for (const auto& text : texts->GetWorldTextObjects())
+        tags[text.Text.c_str()] = text.Position;
+    std::vector<std::string> expected;
+    for (const SRacerSeen& racer : Race.Racers)
+        expected.push_back(racer.Player ? racer.Name : racer.Name + "[AI]");
+    std::sort(expected.begin(), expected.end());
+    std::vector<std::string> seen;
+    for (const auto& tag : tags)
+        seen.push_back(tag.first);
+    EXPECT_EQ(seen, expected);
+    EXPECT_NE(std::find(seen.begin(), seen.end(), "Ada[AI]"), seen.end());
 }

@@ -22,18 +22,3 @@ end
 function OnObjectAddedToWorld(object)
     print("clearing: an object joined the world")
 end
-
--- The race's finish writes the player's place under the level's progress; it is told once it is there.
-local finishPath = "player.levels.clearing.lastfinishtext"
-local finishTold = false
-
-function Update(dt)
-    if finishTold then
-        return
-    end
-    local place = GetProperty(finishPath)
-    if place then
-        finishTold = true
-        print("clearing: the race is finished, lastfinishtext " .. place)
-    end
-end

@@ -1,10 +1,6 @@
 -- The application script of the demo game.
 print("hollowpinestorm: application script loaded")
 
--- The clearing's race is an arcade race, its next arch always the one its chain names: the mode is read as a level
--- activates, so it is set before the first one does.
-SetProperty("game.race.mode", "arcade")
-
 -- The clearing's objects, their footprints and feet marked every frame with debug lines under their meshes.
 local outlined = {"cabin", "lantern_east", "lantern_west", "pine", "campfire"}
 local half = 0.75
@@ -21,18 +17,11 @@ local function OnTour()
     return GetProperty("demo.tour") == 1
 end
 
--- The course run's event script (course.events) sets "demo.course" to 1: ten frames into play the game goes through
--- the loading screen to the race course, where the player's car races two AI cars. It never sets "demo.tour", so
--- nothing of the tour happens on the way.
-local function ToTheCourse()
-    return GetProperty("demo.course") == 1
+-- The start screen's race buttons name the race course in "game.ui.selectedlevelname" and send the game there, where
+-- its own camera controller and level script take over.
+local function OnTheCourse()
+    return GetProperty("game.ui.selectedlevelname") == "course"
 end
-local course = "resources/hollowpinestorm/levels/course.xml"
--- Asked at this frame of play only, as the tour is, so no other frame looks the property up.
-local courseFrame = 10
--- Set as the course activates: at the next frame the course's own camera (which the demo shows in place of the one
--- made for a walker) takes the player's car as its focus, following it from high behind.
-local courseCamera = false
 
 -- A short trip: to the hollow after the clearing has been seen, and back, which restores the clearing as it was left.
 -- The way there goes through the loading screen, which loads the hollow behind its panel while the clearing goes on,
@@ -127,21 +116,6 @@ function Update(dt)
         FullScreenImage_End()
         print("hollowpinestorm: splash ended")
     end
-    if frames == courseFrame and tripState == "home" and ToTheCourse() then
-        tripState = "course"
-        SetProperty("game.ui.selectedlevel", course)
-        UIShowScreen("resources/hollowpinestorm/ui/loadingscreen.obx", "loading")
-        print("hollowpinestorm: loading " .. course)
-    end
-    if courseCamera then
-        courseCamera = false
-        local camera = GetProperty("demo.cameras.level")
-        local player = GetPlayerWorldObject(0)
-        if camera and player then
-            SetCameraFocusObject(camera, player)
-            print("hollowpinestorm: the view follows the player's car")
-        end
-    end
     if frames == loadingFrame and tripState == "home" and OnTour() then
         tripState = "loading"
         SetProperty("game.ui.selectedlevel", hollow)
@@ -210,8 +184,7 @@ function OnWorldActivate()
         TellWhereTheyArrived()
     elseif tripState == "dungeon" then
         print("hollowpinestorm: down in the dungeon")
-    elseif tripState == "course" then
-        courseCamera = true
+    elseif OnTheCourse() then
         print("hollowpinestorm: on the race course")
     end
 end
@@ -225,8 +198,8 @@ function OnBeginPlay()
     -- The cursor image follows the first finger over everything else.
     ShowCursor()
     print("hollowpinestorm: cursor shown")
-    -- The welcome is the clearing's, not the race course's.
-    if tripState ~= "course" then
+    -- The welcome is the walk's, not the race course's.
+    if not OnTheCourse() then
         ShowPlayerMessage("Welcome to Hollow Pine Storm")
     end
     SetTimer(1, "OnHeartbeat", true)

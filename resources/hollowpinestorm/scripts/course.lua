@@ -1,0 +1,57 @@
+-- The level script of the race course.
+-- Self is the level name.
+print("course: level script loaded as " .. Self)
+
+-- The race's cameras come from its camera controller: its own camera, which blends the intro into the driver
+-- camera, becomes the view in place of the one made for the player. That one is made as the player's car joins the
+-- level, so the switch waits for the first frame of play.
+local cameraActive = false
+
+local function ActivateRaceCamera()
+    cameraActive = true
+    local controller = GetProperty("demo.cameras.level")
+    if controller then
+        ActivateCamera(controller, 0, 0)
+        print("course: the race camera controller's view is active")
+    end
+end
+
+-- The racer publishes the player's last lap and race under "game.race." (the latter at the finish, after the place
+-- is stored), the level's best lap under the player's progress.
+local lastLap = 0
+local finished = false
+local level = "player.levels." .. Self
+
+local function Seconds(path)
+    return GetProperty(path) or 0
+end
+
+function Update(dt)
+    if not cameraActive then
+        ActivateRaceCamera()
+    end
+    if finished then
+        return
+    end
+    local lap = Seconds("game.race.lastlaptime")
+    if lap > 0 and lap ~= lastLap then
+        lastLap = lap
+        print(string.format("course: a lap of the player's in %.3f s, the best lap %.3f s", lap,
+                            Seconds(level .. ".bestlaptime")))
+    end
+    local race = Seconds("game.race.lastracetime")
+    if race > 0 then
+        finished = true
+        print(string.format("course: the player finishes %s in %.3f s, the best lap %.3f s",
+                            GetProperty(level .. ".lastfinishtext") or "?", race, Seconds(level .. ".bestlaptime")))
+        local places = {}
+        for i = 0, 9 do
+            local name = GetProperty("game.race.standings." .. i .. ".name")
+            if not name then
+                break
+            end
+            places[#places + 1] = (i + 1) .. ". " .. name
+        end
+        print("course: the standings then: " .. table.concat(places, ", "))
+    end
+end
