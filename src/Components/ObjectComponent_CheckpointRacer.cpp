@@ -346,6 +346,9 @@ void CObjectComponent_CheckpointRacer::SetNextCheckpointID(unsigned int id)
     if (IsNetworkServer())
         SendCheckpointMessage(id);
 
+    // The screen still flashed from the last checkpoint: closed below when another takes its place, since its timer
+    // goes with it (a finish's timer never runs out, which would leave it up for good).
+    const CWeakPointer<CUIScreen> flashed = ScreenTimer > 0.0f ? ScreenToShow : CWeakPointer<CUIScreen>();
     ScreenToShow = nullptr;
     UpdateBestCheckpointTime(id);
     if (!PlayerInput)
@@ -406,6 +409,14 @@ void CObjectComponent_CheckpointRacer::SetNextCheckpointID(unsigned int id)
     SetAITarget(race->GetCheckPoint(id), race->GetNextCheckPoint(id));
     if (LocalPlayer)
     {
+        CUIManager* ui = CGameFramework::StaticGetUIManager();
+        if (flashed && flashed.Get() != ScreenToShow.Get() && ui)
+        {
+            ui->CloseScreen(*flashed);
+            // The UI's listeners hear of the closing at once and may end this racer or the race.
+            if (!self || !heldRace)
+                return;
+        }
         ShowScreenToShow(screenTime);
         UpdateLapText();
     }

@@ -330,6 +330,28 @@ TEST_F(RacerHudTest, WithoutAMessageTextTheRaceCompletedScreenClosesAfterItsTime
     EXPECT_FALSE(Shown(completed));
 }
 
+TEST_F(RacerHudTest, AFlashStillUpWhenTheNextCheckpointComesClosesSoTheFinishLeavesOnlyItsOwnScreen)
+{
+    HudScreens("arcade");
+    Oval(1);
+    CObjectComponent_CheckpointRacer* mine = Car("Me", Human);
+    MakeLocal(*mine);
+    Begin();
+    Drive(*mine, 3);
+    CUIScreen* checkpoint = Race->GetRaceScreen(CGameComponent_CheckPointRace::RaceScreen_Checkpoint);
+    ASSERT_TRUE(Shown(checkpoint));
+    // The line comes within the flash's time.
+    Frame(*mine, 0.5f);
+    Drive(*mine, 1);
+    ASSERT_EQ(mine->GetRacerState(), CObjectComponent_CheckpointRacer::RacerState_Finished);
+    EXPECT_FALSE(Shown(checkpoint));
+    CUIScreen* completed = Race->GetRaceScreen(CGameComponent_CheckPointRace::RaceScreen_RaceCompleted);
+    EXPECT_TRUE(Shown(completed));
+    Frame(*mine, 5.0f);
+    EXPECT_FALSE(Shown(checkpoint));
+    EXPECT_TRUE(Shown(completed));
+}
+
 TEST_F(RacerHudTest, MultiplayerRacesNameEveryCarAndMarkTheAIOnes)
 {
     std::unique_ptr<CGraphicsObject_DebugText> drawable;
