@@ -25,7 +25,7 @@ using Bytes = std::vector<uint8_t>;
 const char* const CarTemplate = "objects/ghostcar.obx";
 const char* const GhostMaterial = "~/vehicles/materials/ghostcar.mat";
 
-class GhostLapTest : public RaceTest
+class GhostLapTest : public OvalRaceTest
 {
 protected:
     void SetUp() override
@@ -128,7 +128,6 @@ protected:
         return stat(path.c_str(), &info) == 0;
     }
 
-    std::vector<CObjectComponent_CheckpointRaceCheckpoint*> Gates;
     CWorldObjectBase* Player = nullptr;
     CFile SavedGameFolder;
 };

@@ -12,26 +12,9 @@
 
 namespace
 {
-class CheckpointRacerTest : public RaceTest
+class CheckpointRacerTest : public OvalRaceTest
 {
 protected:
-    // Gates 0 -> 1 -> 2 -> 0.
-    void Oval(int laps, bool autoStart = true)
-    {
-        Settings(0, laps, autoStart);
-        for (unsigned int id = 0; id < 3; ++id)
-            Gates.push_back(Gate(id, (id + 1) % 3, C3DVector(100.0f * id, 0.0f, 0.0f)));
-    }
-    void Begin()
-    {
-        CaptureStdoutOf([&] { Race->OnBeginPlay(); });
-    }
-    // Touches the gates in turn from the one the racer heads for.
-    void Drive(CObjectComponent_CheckpointRacer& car, int gates)
-    {
-        for (int i = 0; i < gates; ++i)
-            Touch(*Gates[car.GetNextCheckpointID()], car);
-    }
     static CObjectComponent_AIBrain* BrainOf(CObjectComponent_CheckpointRacer& car)
     {
         return static_cast<CObjectComponent_AIBrain*>(
@@ -42,7 +25,6 @@ protected:
         return BrainOf(car)->GetProperty<CProperty_Float>(Named("SlowdownRequest"))->GetValue();
     }
 
-    std::vector<CObjectComponent_CheckpointRaceCheckpoint*> Gates;
 };
 
 // A network message as the host sends it.

@@ -18,6 +18,7 @@
 
 #include <initializer_list>
 #include <string>
+#include <vector>
 
 class RaceTest : public PhysicsBodyTest
 {
@@ -133,4 +134,28 @@ protected:
     static CIndexedString Named(const char* name) { return CIndexedString(CString(name), CIndexedString::NoNumber); }
 
     CGameComponent_CheckPointRace* Race = nullptr;
+};
+
+// A race round three gates along X, 0 -> 1 -> 2 -> 0, driven by touching them.
+class OvalRaceTest : public RaceTest
+{
+protected:
+    void Oval(int laps, bool autoStart = true)
+    {
+        Settings(0, laps, autoStart);
+        for (unsigned int id = 0; id < 3; ++id)
+            Gates.push_back(Gate(id, (id + 1) % 3, C3DVector(100.0f * id, 0.0f, 0.0f)));
+    }
+    void Begin()
+    {
+        CaptureStdoutOf([&] { Race->OnBeginPlay(); });
+    }
+    // Touches the gates in turn from the one the racer heads for.
+    void Drive(CObjectComponent_CheckpointRacer& car, int gates)
+    {
+        for (int i = 0; i < gates; ++i)
+            Touch(*Gates[car.GetNextCheckpointID()], car);
+    }
+
+    std::vector<CObjectComponent_CheckpointRaceCheckpoint*> Gates;
 };

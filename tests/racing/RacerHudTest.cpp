@@ -31,7 +31,7 @@ const char* const HudXml = "<object class='CUIScreen'><object class='CUIWidget' 
 const char* const CompletedXml =
     "<object class='CUIScreen'><object class='CUITextWidget' WidgetName='MessageText'/></object>";
 
-class RacerHudTest : public RaceTest
+class RacerHudTest : public OvalRaceTest
 {
 protected:
     void TearDown() override
@@ -64,22 +64,6 @@ protected:
         if (CUITextWidget* message = Widget<CUITextWidget>(CGameComponent_CheckPointRace::RaceScreen_RaceCompleted,
                                                            "MessageText"))
             message->SetText(CString("before"));
-    }
-    // Gates along X; the racer starts at the first.
-    void Oval(int laps, bool autoStart = true)
-    {
-        Settings(0, laps, autoStart);
-        for (unsigned int id = 0; id < 3; ++id)
-            Gates.push_back(Gate(id, (id + 1) % 3, C3DVector(100.0f * id, 0.0f, 0.0f)));
-    }
-    void Begin()
-    {
-        CaptureStdoutOf([&] { Race->OnBeginPlay(); });
-    }
-    void Drive(CObjectComponent_CheckpointRacer& car, int gates)
-    {
-        for (int i = 0; i < gates; ++i)
-            Touch(*Gates[car.GetNextCheckpointID()], car);
     }
     void Frame(CObjectComponent_CheckpointRacer& car, float dt)
     {
@@ -122,7 +106,6 @@ protected:
         Properties().SetProperty(CString("player.levels.oval.bestlaptime"), CProperty_Float(time));
     }
 
-    std::vector<CObjectComponent_CheckpointRaceCheckpoint*> Gates;
 };
 
 // A go-to goal already heading for a steering point.

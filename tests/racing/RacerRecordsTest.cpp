@@ -13,20 +13,9 @@ namespace
 {
 const char* const CarXml = "<c><Primitives><Box><Size x='100' y='60' z='40'/></Box></Primitives></c>";
 
-class RacerRecordsTest : public RaceTest
+class RacerRecordsTest : public OvalRaceTest
 {
 protected:
-    // Gates 0 -> 1 -> 2 -> 0 along X.
-    void Oval(int laps, bool autoStart = true)
-    {
-        Settings(0, laps, autoStart);
-        for (unsigned int id = 0; id < 3; ++id)
-            Gates.push_back(Gate(id, (id + 1) % 3, C3DVector(100.0f * id, 0.0f, 0.0f)));
-    }
-    void Begin()
-    {
-        CaptureStdoutOf([&] { Race->OnBeginPlay(); });
-    }
     // A car with wheeled-vehicle physics: an AI one has a brain, a human one the vehicle input.
     CObjectComponent_CheckpointRacer* Vehicle(const char* name, ECar kind, const C3DVector& position = C3DVector())
     {
@@ -56,12 +45,6 @@ protected:
     {
         return *static_cast<CObjectComponent_WheeledVehicleInput*>(
             racer.GetOwner()->GetObjectComponent(Class_CObjectComponent_WheeledVehicleInput));
-    }
-    // Touches the gates in turn from the one the racer heads for.
-    void Drive(CObjectComponent_CheckpointRacer& car, int gates)
-    {
-        for (int i = 0; i < gates; ++i)
-            Touch(*Gates[car.GetNextCheckpointID()], car);
     }
     // Runs the racer's clock, then touches the gate it heads for.
     void Lap(CObjectComponent_CheckpointRacer& car, std::initializer_list<float> splits)
@@ -166,7 +149,6 @@ protected:
         EXPECT_FLOAT_EQ(Float("player.levels.oval.bestcheckpointtime.2"), 1.5f);
     }
 
-    std::vector<CObjectComponent_CheckpointRaceCheckpoint*> Gates;
 };
 } // namespace
 
