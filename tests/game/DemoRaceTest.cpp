@@ -15,6 +15,7 @@
 #include "framework/game/GameFramework.h"
 #include "framework/graphics/DebugRender.h"
 #include "framework/graphics/GraphicsObject_DebugText.h"
+#include "framework/network/GameComponent_Network.h"
 #include "support/PngPicture.h"
 #include "support/ProbedApplication.h"
 #include "support/StdoutCapture.h"
@@ -26,6 +27,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -46,6 +48,9 @@ struct SRacerSeen
     // Whether, in the frame its finish was first seen, the standings began with every finisher in place order.
     bool FinishersFirst = false;
     float RaceTime = 0.0f;
+    // Its car's network handle, and whether the host replicates that car.
+    int Handle = -1;
+    bool Replicated = false;
 };
 
 // The player's racer frame by frame: its lap time and laps each frame, the lap times at each lap boundary (the lap
@@ -79,8 +84,13 @@ struct SRaceRun
     int NumLaps = 0;
     unsigned int Gates = 0;
     std::vector<int> RaceOrder;
+    // As host: the cars' state messages by network handle, and the checkpoint messages.
+    std::map<unsigned int, unsigned int> StateMessages;
+    unsigned int CheckpointMessages = 0;
 };
 SRaceRun Race;
+// The probe makes the game the network host from its first frame and takes what the host sends each frame.
+bool ProbeAsHost = false;
 
 float FloatProperty(CGameFramework& game, const char* path)
 {
@@ -95,6 +105,22 @@ public:
     void Update(float dt) override
     {
         CGameFramework* game = Owner;
+        CGameComponent_Network* network = CGameFramework::StaticGetNetworkSystem();
+        if (network && ProbeAsHost)
+        {
+            network->SetNetworkMode(CGameComponent_Network::NetworkMode_Host);
+            for (const CGameComponent_Network::COutgoingMessage& message : network->GetOutgoingMessages())
+            {
+                if (message.Data.size() < 12)
+                    continue;
+                const unsigned int handle = message.Data[2] | (message.Data[3] << 8);
+                if (message.Data[0] == CGameComponent_Network::NetworkMessageID_PhysicsState)
+                    ++Race.StateMessages[handle];
+                if (message.Data.size() == 16 && std::memcmp(&message.Data[8], "chck", 4) == 0)
+                    ++Race.CheckpointMessages;
+            }
+            network->ClearOutgoingMessages();
+        }
         const auto* race = CGameFramework::StaticGetGameComponent<CGameComponent_CheckPointRace>(
             Class_CGameComponent_CheckPointRace);
         if (!game || !race || !race->GetRaceSettings())
@@ -145,6 +171,12 @@ public:
                 Race.Racers.push_back(seen);
             }
             SRacerSeen& seen = Race.Racers[found->second];
+            if (const CWorldObjectBase* owner = racer->GetOwner())
+            {
+                seen.Handle = owner->GetNetworkHandle();
+                seen.Replicated = network && seen.Handle >= 0 &&
+                                  network->GetReplicatedObject(static_cast<unsigned int>(seen.Handle)) == owner;
+            }
             if (seen.Next.empty() || seen.Next.back() != racer->GetNextCheckpointID())
                 seen.Next.push_back(racer->GetNextCheckpointID());
             finished += racer->GetFinishingPlace() >= 0 ? 1 : 0;
@@ -392,4 +424,30 @@ TEST(DemoRace, AMultiRaceNamesEveryCarOverItAndMarksTheAICars)
         seen.push_back(tag.first);
     EXPECT_EQ(seen, expected);
     EXPECT_NE(std::find(seen.begin(), seen.end(), "Ada[AI]"), seen.end());
+}
+
+// Multi as host: the host replicates the AI drivers' cars (the players' are the player manager's), sends each car's
+// state every frame (message 10) and every checkpoint a racer passes ("chck"). No peer joins: the probe reads what the
+// host queued for its clients.
+TEST(DemoRace, AMultiRaceAsHostReplicatesTheAICarsAndSendsTheirStateAndTheirCheckpoints)
+{
+    CTempWorkingFolder folder;
+    const std::string events = folder.WriteFile(
+        "host.events", "1 step 0.033\n2 touch down 0 835 208\n3 touch up 0 835 208\n5 touch down 0 512 357\n"
+                       "6 touch up 0 512 357\n10 set game.race.mode multi\n600 exit\n");
+    ProbeAsHost = true;
+    int result = -1;
+    const std::string log = PlayRaceScript(folder, events, result);
+    ProbeAsHost = false;
+    EXPECT_EQ(result, 0);
+    EXPECT_EQ(Race.Mode, ERaceMode_Multi);
+    ASSERT_EQ(Race.Racers.size(), 4u);
+    for (const SRacerSeen& racer : Race.Racers)
+    {
+        if (racer.Player)
+            continue;
+        EXPECT_TRUE(racer.Replicated) << racer.Name;
+        EXPECT_GT(Race.StateMessages[static_cast<unsigned int>(racer.Handle)], 100u) << racer.Name;
+    }
+    EXPECT_GT(Race.CheckpointMessages, 0u);
 }
