@@ -402,6 +402,24 @@ bool WriteDart(const std::string& path)
     return obj.Save(path);
 }
 
+// The race HUD's direction arrow, its head along +x: a shaft and a four-sided head, large enough to read at the
+// distance its mesh view shows it from (past the view's near plane).
+bool WriteHudArrow(const std::string& path)
+{
+    CObjWriter obj("the race HUD's arrow");
+    obj.Group("arrow", "dart");
+    obj.Box({-12.0f, -2.0f, -2.0f}, {4.0f, 2.0f, 2.0f});
+    const CVec3 tip{12.0f, 0.0f, 0.0f};
+    const CVec3 lowLeft{4.0f, -6.0f, -2.0f}, highLeft{4.0f, -6.0f, 2.0f};
+    const CVec3 lowRight{4.0f, 6.0f, -2.0f}, highRight{4.0f, 6.0f, 2.0f};
+    obj.Face({highLeft, tip, highRight});
+    obj.Face({lowLeft, lowRight, tip});
+    obj.Face({highLeft, lowLeft, tip});
+    obj.Face({lowRight, highRight, tip});
+    obj.Face({lowLeft, highLeft, highRight, lowRight});
+    return obj.Save(path);
+}
+
 // A turret on a squat post: a head 1.2 m up with its gun along +x, the muzzle glowing 0.9 m ahead of the post's axis.
 bool WriteTurret(const std::string& path)
 {
@@ -795,7 +813,7 @@ int main(int argc, char** argv)
     if (!WriteFont(folder) || !WriteLanternTexture(folder) || !WriteGrainTexture(folder) || !WriteGroundTexture(folder) ||
         !WriteCabin(meshes + "cabin.obj") || !WritePine(meshes + "pine.obj") || !WriteLantern(meshes + "lantern.obj") ||
         !WriteFireRing(meshes + "firering.obj") || !WriteDrone(meshes + "drone.obj") ||
-        !WriteDart(meshes + "dart.obj") || !WriteGlider(meshes + "glider.obj") ||
+        !WriteDart(meshes + "dart.obj") || !WriteHudArrow(meshes + "hudarrow.obj") || !WriteGlider(meshes + "glider.obj") ||
         !WriteTurret(meshes + "turret.obj") || !WriteBarrel(meshes + "barrel.obj") ||
         !WriteGate(meshes + "gate.obj") || !WriteGatePosts(meshes + "gateposts.obj") ||
         !WriteFlask(meshes + "flask.obj") ||
