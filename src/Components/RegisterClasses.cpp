@@ -3,11 +3,13 @@
 #include "Components/AppClassHolder.h"
 #include "Components/Camera_WheeledVehicle.h"
 #include "Components/GameComponent_CheckPointRace.h"
+#include "Components/GameComponent_RaceManager.h"
 #include "Components/ObjectComponent_CheckpointRaceCheckpoint.h"
 #include "Components/ObjectComponent_CheckpointRacer.h"
 #include "Components/ObjectComponent_WheeledVehicleInput.h"
 #include "Components/ObjectComponent_WheeledVehiclePhysics.h"
 #include "Components/RaceCameraController.h"
+#include "Components/RaceShowroomScreen.h"
 #include "Components/UIWidgetComponent_SignalStartRace.h"
 
 CClassHolder* CAppClassHolder::Storage = nullptr;
@@ -22,6 +24,8 @@ CAppClassHolder ClassHolderCGameComponent_CheckPointRace(Class_CGameComponent_Ch
 CAppClassHolder ClassHolderCObjectComponent_CheckpointRacer(Class_CObjectComponent_CheckpointRacer);
 CAppClassHolder ClassHolderCObjectComponent_CheckpointRaceCheckpoint(Class_CObjectComponent_CheckpointRaceCheckpoint);
 CAppClassHolder ClassHolderCUIWidgetComponent_SignalStartRace(Class_CUIWidgetComponent_SignalStartRace);
+CAppClassHolder ClassHolderCGameComponent_RaceManager(Class_CGameComponent_RaceManager);
+CAppClassHolder ClassHolderCRaceShowroomScreen(Class_CRaceShowroomScreen);
 CAppClassHolder ClassHolderCRaceCameraController(Class_CRaceCameraController);
 } // namespace
 
