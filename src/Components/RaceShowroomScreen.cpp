@@ -341,6 +341,7 @@ void CRaceShowroomScreen::ListBoxItemPressed(CListBoxWidget&, unsigned int id, C
         return;
     SelectedVehicle = static_cast<int>(id - 1);
     UpdateFocusObject();
+    UpdateInfoScreen();
 }
 
 void CRaceShowroomScreen::OnButtonPress(CUIButton& button)
@@ -349,11 +350,13 @@ void CRaceShowroomScreen::OnButtonPress(CUIButton& button)
     if (!manager)
         return;
     const int count = static_cast<int>(manager->GetPlayerVehicles().size());
+    // The buy button follows the car on show: left as it was, it would offer the previous car's state.
     if (&button == LeftButton.Get())
     {
         if (--SelectedVehicle < 0)
             SelectedVehicle = count - 1;
         UpdateFocusObject();
+        UpdateInfoScreen();
         return;
     }
     if (&button == RightButton.Get())
@@ -361,6 +364,7 @@ void CRaceShowroomScreen::OnButtonPress(CUIButton& button)
         if (++SelectedVehicle >= count)
             SelectedVehicle = 0;
         UpdateFocusObject();
+        UpdateInfoScreen();
         return;
     }
     if (&button != static_cast<CUIButton*>(BuyButton.Get()))

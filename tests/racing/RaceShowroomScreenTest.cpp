@@ -315,14 +315,17 @@ TEST_F(RaceShowroomTest, BuyingPaysWithCashAndTradeInAndTheButtonAndCashTextFoll
     EXPECT_EQ(Information->OkBoxes[0], "Vehicle 'Ash' purchased for $400!");
     EXPECT_EQ(buy->GetButtonState(), 1) << "the car bought is the current one";
 
-    // Cash 100 alone is short of 450, but the trade-in of 400 pays: 50 left.
+    // Cash 100 alone is short of 450, but the trade-in of 400 pays: 50 left. Browsing moves the button along.
     Press(Child("RightButton"));
-    CaptureStdoutOf([&] { Screen->UpdateInfoScreen(); });
     EXPECT_EQ(buy->GetButtonState(), 2);
     EXPECT_EQ(CashColour(), CColor(1.0f, 0.2f, 0.0f, 1.0f));
     Press(buy);
     EXPECT_EQ(Int("player.cash"), 50);
     EXPECT_EQ(Int("player.vehicles.current.value"), 450);
+    Press(Child("LeftButton"));
+    EXPECT_EQ(buy->GetButtonState(), 2) << "the Ash is no longer the current car, and 50 alone is below its price";
+    Press(Child("RightButton"));
+    EXPECT_EQ(buy->GetButtonState(), 1);
 
     // 50 + 450 is short of 900: refused after the log line, nothing changes and no box is shown.
     Press(Child("RightButton"));
