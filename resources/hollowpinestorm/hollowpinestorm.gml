@@ -48,6 +48,23 @@
     </LootTag>
   </GameComponent>
   <GameComponent class="CGameComponent_AdManager"/>
+  <!-- The career: "track01" pays 1000, 500, 200 and 100 for the first four places, and a first or second place
+       there unlocks "track02" (the names are the levels' file names); an unlock is announced on its own screen. The
+       showroom sells the red Ember and the cheaper purple Dormouse. -->
+  <GameComponent class="CGameComponent_RaceManager">
+    <Race name="track01">
+      <Prize position="0" cash="1000"/>
+      <Prize position="1" cash="500"/>
+      <Prize position="2" cash="200"/>
+      <Prize position="3" cash="100"/>
+    </Race>
+    <Race name="track02">
+      <UnlockRequirement name="track01" min_finish="1"/>
+    </Race>
+    <RaceUnlockedUIScreen resource="resources/hollowpinestorm/ui/raceunlocked.obx"/>
+    <PlayerVehicle resource="resources/hollowpinestorm/objects/playercar.obx" index="0"/>
+    <PlayerVehicle resource="resources/hollowpinestorm/objects/playercar_purple.obx" index="1"/>
+  </GameComponent>
   <!-- Texts without a font of their own use the system font; the start screen's labels and the HUD's title take
        theirs by style. -->
   <GameComponent class="CUIManager">

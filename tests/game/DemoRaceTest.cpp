@@ -15,6 +15,7 @@
 #include "framework/game/GameFramework.h"
 #include "framework/graphics/DebugRender.h"
 #include "framework/graphics/GraphicsObject_DebugText.h"
+#include "framework/io/File.h"
 #include "framework/network/GameComponent_Network.h"
 #include "support/PngPicture.h"
 #include "support/ProbedApplication.h"
@@ -346,6 +347,21 @@ TEST(DemoRace, TheRaceRunPlaysAnArcadeRaceOfFourCarsToTheFinishAndKeepsItsRecord
         EXPECT_NE(progress.find(key), std::string::npos) << key << "\n" << progress;
     EXPECT_NE(progress.find(ordinals[player.Place]), std::string::npos) << progress;
     EXPECT_EQ(progress.find("game.race"), std::string::npos);
+    // The race manager paid the place's prize on the starting cash of 100, and a place in the first two unlocked
+    // track02; the progress saved holds both.
+    CPropertyTree saved;
+    const CFile progressFile(CString((folder.UserData() + "/game/progress.xml").c_str()));
+    CaptureStdoutOf([&] { saved.ReadFromFile(progressFile, false); });
+    const int prizes[] = {1000, 500, 200, 100};
+    const auto* cash = saved.GetProperty<CProperty_Int>(CString("player.cash"), false);
+    ASSERT_NE(cash, nullptr) << progress;
+    EXPECT_EQ(cash->GetValue(), 100 + prizes[player.Place]);
+    const auto* first = saved.GetProperty<CProperty_Bool>(CString("player.levels.track01.locked"), false);
+    const auto* second = saved.GetProperty<CProperty_Bool>(CString("player.levels.track02.locked"), false);
+    ASSERT_NE(first, nullptr) << progress;
+    ASSERT_NE(second, nullptr) << progress;
+    EXPECT_FALSE(first->GetValue());
+    EXPECT_EQ(second->GetValue(), player.Place > 1);
 
     // Every capture of the script left its picture, from the intro to the result.
     for (const char* name : {"frames/race-00-intro.png", "frames/race-02-start.png", "frames/race-03-racing.png",
