@@ -277,7 +277,14 @@ void CGameComponent_RaceManager::Update(float dt)
         return;
     }
     CUIScreen* screen = RaceUnlockedScreen.Get();
-    if (!screen || screen->GetTransitionState() != EWidgetTransitionState_Shown)
+    if (!screen)
+    {
+        // Closed and gone by someone else's hand: its showing is over, and waiting for it would hold every later
+        // announcement back for good.
+        UnlockedScreenTimer = -1.0f;
+        return;
+    }
+    if (screen->GetTransitionState() != EWidgetTransitionState_Shown)
         return;
     UnlockedScreenTimer -= dt;
     if (UnlockedScreenTimer <= 0.0f && ui)

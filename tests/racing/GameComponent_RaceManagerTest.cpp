@@ -198,6 +198,36 @@ TEST_F(RaceManagerTest, AnnouncesEachUnlockedRaceForThreeShownSecondsInTurn)
     EXPECT_EQ(ui->GetScreen(CString("raceunlockedscreen")), nullptr) << "the last one closed and went";
 }
 
+TEST_F(RaceManagerTest, AnAnnouncementClosedByOthersLetsTheNextOneCome)
+{
+    Folder.WriteFile("ui/unlocked.obx", "<object class='CUIScreen'/>");
+    SetBool("player.levels.b.locked", true);
+    SetBool("player.levels.c.locked", true);
+    SetInt("player.levels.a.bestfinish", 0);
+    Read("<Race name='a'/><Race name='b'><UnlockRequirement name='a'/></Race>"
+         "<Race name='c'><UnlockRequirement name='a'/></Race>"
+         "<RaceUnlockedUIScreen resource='ui/unlocked.obx'/>");
+    CUIManager* ui = CGameFramework::StaticGetUIManager();
+    CaptureStdoutOf([&] {
+        Manager->Update(0.1f);
+        ui->Update(0.1f);
+    });
+    CUIScreen* first = ui->GetScreen(CString("raceunlockedscreen"));
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(Text("game.unlockedlevel"), "b");
+    CaptureStdoutOf([&] {
+        ui->CloseScreen(*first);
+        for (int frame = 0; frame < 5; ++frame)
+        {
+            ui->Update(0.1f);
+            Manager->Update(0.1f);
+        }
+    });
+    EXPECT_EQ(Text("game.unlockedlevel"), "c");
+    EXPECT_NE(ui->GetScreen(CString("raceunlockedscreen")), nullptr);
+    EXPECT_EQ(Queue(), "");
+}
+
 TEST_F(RaceManagerTest, AnnouncementWaitsWithoutAScreenTemplate)
 {
     SetBool("player.levels.b.locked", true);
