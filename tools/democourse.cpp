@@ -6,12 +6,14 @@
 //   hollowpinestorm/textures/courseground.png     the ground's colours: grey road with pale kerbs, meadow beside it,
 //                                                 darker grass up the hills and bare earth where they are steep.
 //   hollowpinestorm/textures/courselightmap.png   the hills shaded by a low sun from the north-west.
-//   hollowpinestorm/levels/course.xml             the race level: ground, race settings (two laps, four racers,
+//   hollowpinestorm/levels/track01.xml            the first race: ground, race settings (two laps, four racers,
 //                                                 the AI drivers Ada, Bo and Cy), six gates (ids 0 to 5, each naming
 //                                                 the next, 5 naming 0) along the loop, four entry points in two rows
 //                                                 before gate 0 and the race camera controller (chase, inside and
 //                                                 intro cameras).
-//   hollowpinestorm/levels/course.gml             the level's game description: the race component with its AI cars
+//   hollowpinestorm/levels/track02.xml            the second race, which the first unlocks: the same loop and gates,
+//                                                 three laps.
+//   hollowpinestorm/levels/course.gml             both races' game description: the race component with its AI cars
 //                                                 and screens, the physics world and its gravity at the cars' scale,
 //                                                 and a player manager that spawns nothing: the race puts the chosen
 //                                                 car and the AI cars on the grid.
@@ -231,12 +233,14 @@ SLoopPoint GridPlace(int index)
     return {row.X - std::sin(rad) * side, row.Y + std::cos(rad) * side, row.Yaw};
 }
 
-std::string CourseLevel()
+// A race on the loop: its name (the level's file name, which the race manager and the progress keys use) and laps.
+std::string CourseLevel(const std::string& name, int laps)
 {
     std::string xml =
         "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n"
-        "<!-- The race course, written by tools/democourse: a flat loop through low hills, at the cars' scale (a car\n"
-        "     is about 140 units long). Cars drive it counter-clockwise seen from above, east along the south\n"
+        "<!-- The race " + name +
+        ", written by tools/democourse: a flat loop through low hills, at the cars' scale (a\n"
+        "     car is about 140 units long). Cars drive it counter-clockwise seen from above, east along the south\n"
         "     straight, through six gates. The race (its component comes with the course's game description) puts\n"
         "     the player's car and three AI cars on the grid; its start screen starts it. -->\n"
         "<world ExpectedGml=\"resources/hollowpinestorm/levels/course.gml\"\n"
@@ -258,12 +262,13 @@ std::string CourseLevel()
         "      <Lightmap Resource=\"resources/hollowpinestorm/textures/courselightmap.png\"/>\n"
         "    </object>\n"
         "  </object>\n"
-        "  <!-- A race of two laps from gate 0 for four racers; in arcade the AI drivers Ada, Bo and Cy fill the grid\n"
-        "       behind the player. The start screen's signal starts it once it has come in. -->\n"
+        "  <!-- A race of " + std::to_string(laps) +
+        " laps from gate 0 for four racers; in arcade the AI drivers Ada, Bo\n"
+        "       and Cy fill the grid behind the player. The start screen's signal starts it once it has come in. -->\n"
         "  <object class=\"CWorldObject\" id=\"1\">\n"
         "    <Position x=\"0\" y=\"0\" z=\"0\"/>\n"
-        "    <object class=\"CObjectComponent_CheckpointRaceSettings\" FirstCheckpointID=\"0\" NumLaps=\"2\" "
-        "TotalRacers=\"4\" MaxRealPlayers=\"4\" AutoStart=\"false\">\n"
+        "    <object class=\"CObjectComponent_CheckpointRaceSettings\" FirstCheckpointID=\"0\" NumLaps=\"" +
+        std::to_string(laps) + "\" TotalRacers=\"4\" MaxRealPlayers=\"4\" AutoStart=\"false\">\n"
         "      <AIRacer name=\"Ada\"/>\n"
         "      <AIRacer name=\"Bo\"/>\n"
         "      <AIRacer name=\"Cy\"/>\n"
@@ -327,7 +332,7 @@ std::string CourseLevel()
 
 const char* const CourseGml =
     "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n"
-    "<!-- The course's own game description (its level's \"ExpectedGml\"), written by tools/democourse: the race\n"
+    "<!-- The races' own game description (their levels' \"ExpectedGml\"), written by tools/democourse: the race\n"
     "     component with the AI cars and drivers it may put on the grid and its screens (the HUD is the race start\n"
     "     screen, or in time trial its own start screen), the game's components set for the cars' scale (a\n"
     "     collision world wide enough for the whole ground under the cars' gravity), and a player manager that\n"
@@ -399,7 +404,8 @@ int main(int argc, char** argv)
             return 1;
         }
     }
-    for (const auto& [file, text] : {std::make_pair(std::string("levels/course.xml"), CourseLevel()),
+    for (const auto& [file, text] : {std::make_pair(std::string("levels/track01.xml"), CourseLevel("track01", 2)),
+                                     std::make_pair(std::string("levels/track02.xml"), CourseLevel("track02", 3)),
                                      std::make_pair(std::string("levels/course.gml"), std::string(CourseGml))})
         if (!WriteText(game + file, text))
         {

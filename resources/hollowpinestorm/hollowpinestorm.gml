@@ -77,6 +77,7 @@
   <LevelList>
     <Level file="resources/hollowpinestorm/levels/clearing.xml"/>
     <Level file="resources/hollowpinestorm/levels/hollow.xml"/>
-    <Level file="resources/hollowpinestorm/levels/course.xml"/>
+    <Level file="resources/hollowpinestorm/levels/track01.xml"/>
+    <Level file="resources/hollowpinestorm/levels/track02.xml"/>
   </LevelList>
 </Game>

@@ -217,9 +217,9 @@ public:
         trace.LastLaps = racer->GetLaps();
         trace.LastLapTime = racer->GetLapTime();
         trace.PublishedLastRace = FloatProperty(*game, "game.race.lastracetime");
-        trace.PublishedBestLap = FloatProperty(*game, "player.levels.course.bestlaptime");
+        trace.PublishedBestLap = FloatProperty(*game, "player.levels.track01.bestlaptime");
         const CProperty_String* text = game->GetGameProperties().GetProperty<CProperty_String>(
-            CString("player.levels.course.lastfinishtext"), true);
+            CString("player.levels.track01.lastfinishtext"), true);
         trace.FinishText = text ? text->GetValue().c_str() : "";
     }
 };
@@ -272,7 +272,7 @@ TEST(DemoRace, TheRaceRunPlaysAnArcadeRaceOfFourCarsToTheFinishAndKeepsItsRecord
     int result = -1;
     const std::string log = PlayRaceScript(folder, "resources/hollowpinestorm/race.events", result);
     EXPECT_EQ(result, 0);
-    ASSERT_NE(log.find("startscreen: arcade on resources/hollowpinestorm/levels/course.xml"), std::string::npos) << log;
+    ASSERT_NE(log.find("startscreen: arcade on resources/hollowpinestorm/levels/track01.xml"), std::string::npos) << log;
     ASSERT_NE(log.find("hollowpinestorm: on the race course"), std::string::npos) << log;
     EXPECT_EQ(Race.Mode, ERaceMode_Arcade);
     EXPECT_EQ(Race.NumLaps, 2);
@@ -364,14 +364,14 @@ TEST(DemoRace, TimeTrialRecordsTheLapsAndAGhostReplaysTheBestOne)
     int result = -1;
     const std::string log = PlayRaceScript(folder, RaceScript(folder, 276, 2200), result);
     EXPECT_EQ(result, 0);
-    ASSERT_NE(log.find("startscreen: timetrial on resources/hollowpinestorm/levels/course.xml"), std::string::npos);
+    ASSERT_NE(log.find("startscreen: timetrial on resources/hollowpinestorm/levels/track01.xml"), std::string::npos);
     EXPECT_EQ(Race.Mode, ERaceMode_TimeTrial);
     ASSERT_EQ(Race.Racers.size(), 1u);
     EXPECT_TRUE(Race.Racers[0].Player);
     ASSERT_GE(Race.Player.LapsBefore.size(), 1u);
     const std::string recordings = folder.UserData() + "/game/laprecordings/";
     EXPECT_TRUE(std::filesystem::exists(recordings + "currentlap.dat"));
-    EXPECT_TRUE(std::filesystem::exists(recordings + "course_local_best.dat"));
+    EXPECT_TRUE(std::filesystem::exists(recordings + "track01_local_best.dat"));
     EXPECT_EQ(Race.Ghosts, 1u);
     EXPECT_GT(Race.GhostTravel, 1000.0f);
 }
@@ -383,7 +383,7 @@ TEST(DemoRace, EliminationRacesOneCarToGatesDrawnAtRandom)
     int result = -1;
     const std::string log = PlayRaceScript(folder, RaceScript(folder, 343, 900), result);
     EXPECT_EQ(result, 0);
-    ASSERT_NE(log.find("startscreen: elimination on resources/hollowpinestorm/levels/course.xml"), std::string::npos);
+    ASSERT_NE(log.find("startscreen: elimination on resources/hollowpinestorm/levels/track01.xml"), std::string::npos);
     EXPECT_EQ(Race.Mode, ERaceMode_Elimination);
     ASSERT_EQ(Race.Racers.size(), 1u);
     const std::vector<unsigned int>& next = Race.Racers[0].Next;

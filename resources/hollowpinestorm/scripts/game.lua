@@ -17,10 +17,11 @@ local function OnTour()
     return GetProperty("demo.tour") == 1
 end
 
--- The start screen's race buttons name the race course in "game.ui.selectedlevelname" and send the game there, where
--- its own camera controller and level script take over.
+-- The start screen's race buttons name a race on the course ("track01", "track02") in "game.ui.selectedlevelname" and
+-- send the game there, where its own camera controller and level script take over.
 local function OnTheCourse()
-    return GetProperty("game.ui.selectedlevelname") == "course"
+    local race = GetProperty("game.ui.selectedlevelname")
+    return race == "track01" or race == "track02"
 end
 
 -- A short trip: to the hollow after the clearing has been seen, and back, which restores the clearing as it was left.
