@@ -9,6 +9,10 @@
 #include "framework/game/GameFramework.h"
 #include "framework/io/File.h"
 #include "framework/io/XmlElement.h"
+#include "framework/physics/GameComponent_PhysicsSystem.h"
+#include "framework/physics/PhysicsRay_Line3D.h"
+#include "framework/physics/PhysicsWorldBase.h"
+#include "framework/physics/RayCastResult.h"
 
 #include <algorithm>
 
@@ -144,7 +148,23 @@ void CObjectComponent_RacerPowerup::DropMine(CWorldObjectBase& holder)
     physics->SetVelocity(C3DVector(0.0f, 0.0f, MineToss));
     physics->SetCollideWithWorld(false);
     DroppedObject = mine.Get();
+    DropHeight = holder.GetPosition().Z;
     EffectTimer = MineArmTime;
+}
+
+void CObjectComponent_RacerPowerup::LandMine(CWorldObjectBase& mine) const
+{
+    // Falling for a second without meeting the world, a mine ends up far below the ground it was dropped on, where no
+    // car could ever reach it: what lies between the drop's height and the mine takes it instead.
+    const C3DVector at = mine.GetPosition();
+    const CPhysicsWorldBase* world = CGameComponent_PhysicsSystem::FindWorld(mine.GetWorld());
+    if (!world || !(at.Z < DropHeight))
+        return;
+    const C3DVector above(at.X, at.Y, DropHeight + MineToss);
+    CPhysicsRay_Line3D ray(above, at);
+    CRayCastResult hit;
+    if (world->RayCast(ray, hit) && hit.HitTime < 1.0f)
+        mine.SetPosition(above + (at - above) * hit.HitTime);
 }
 
 void CObjectComponent_RacerPowerup::ShowUIScreen()
@@ -201,7 +221,10 @@ void CObjectComponent_RacerPowerup::UpdateEquipped(float dt)
         return;
     if (CWorldObjectBase* mine = DroppedObject.Get())
         if (auto* physics = dynamic_cast<CObjectComponent_SimplePhysics*>(mine->GetPhysicsComponent()))
+        {
+            LandMine(*mine);
             physics->SetCollideWithWorld(true);
+        }
     CloseUIScreen();
     if (!self || !inventoryAlive)
         return;

@@ -60,6 +60,8 @@ private:
     // The world object of the inventory that holds the power-up.
     CWorldObjectBase* GetHolder() const;
     void DropMine(CWorldObjectBase& holder);
+    // A mine going live below the height it was dropped from is put on whatever lies between.
+    void LandMine(CWorldObjectBase& mine) const;
     void ShowUIScreen();
     void CloseUIScreen();
 
@@ -70,6 +72,8 @@ private:
     CSmartPointer<CResourceObject_ObjectTemplate> UIScreenTemplate;
     CSmartPointer<CResourceObject_ObjectTemplate> WorldObjectTemplate;
     CWeakPointer<CWorldObjectBase> DroppedObject;
+    // The holder's height at the last drop.
+    float DropHeight = 0.0f;
     // Made once from its template.
     CSmartPointer<CUIScreen> UIScreen;
 };

@@ -213,6 +213,22 @@ TEST_F(RacerPowerupTest, EachMineTapDropsAMineAheadThatGoesLiveAfterASecondAndTh
     EXPECT_EQ(Inventory->GetNumItems(), 2u);
 }
 
+// Falling for its harmless second without meeting the world, a mine would end far below the ground: it goes live on
+// what lies between the height it was dropped from and where it fell to.
+TEST_F(RacerPowerupTest, AMineThatFellThroughTheGroundGoesLiveOnIt)
+{
+    const C3DVector car = Car->GetPosition();
+    Body<CObjectComponent_Physics>(Solid(car + C3DVector(-500, -500, -60), car + C3DVector(500, 500, -40)), C3DVector(),
+                                   "ground");
+    PickUp("Mine");
+    Tap(ERaceGamePowerup_Mine);
+    ASSERT_EQ(Mines().size(), 1u);
+    CWorldObjectBase* mine = Mines()[0];
+    mine->SetPosition(mine->GetPosition() - C3DVector(0.0f, 0.0f, 500.0f));
+    Run(1.1f);
+    ExpectNear(mine->GetPosition(), car + C3DVector(0.0f, 100.0f, -40.0f), 0.1f);
+}
+
 TEST_F(RacerPowerupTest, RemovingAnItemThatIsNoPowerupIsReportedAndTheListStays)
 {
     PickUp("Mine");
