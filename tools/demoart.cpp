@@ -7,7 +7,8 @@
 //   hollowpinestorm/meshes/*.obj                    the cabin, the pine, the lantern, the campfire's stones
 //                                                   the drone, the glider, the turret and the barrel, the
 //                                                   hollow's gate and its posts, the dungeon's healing draught,
-//                                                   the clearing's race arch
+//                                                   the clearing's race arch, the race course's power-up
+//                                                   crate, mine and chopper
 //   hollowpinestorm/textures/sky*.png               the clearing's sky box faces: four sides with hills under a
 //                                                   hazy horizon, the zenith and the ground below
 //   hollowpinestorm/textures/dusk*.png              the same faces in the hollow's dusk colours
@@ -458,6 +459,45 @@ bool WriteFlask(const std::string& path)
     return obj.Save(path);
 }
 
+// The race course's power-up crate at the cars' scale: a box 60 on a side standing on its origin, with a glowing
+// band round its middle so it shows from afar.
+bool WritePowerCrate(const std::string& path)
+{
+    CObjWriter obj("a power-up crate");
+    obj.Group("boards", "logs");
+    obj.Box({-30.0f, -30.0f, 0.0f}, {30.0f, 30.0f, 60.0f});
+    obj.Group("band", "glow");
+    obj.Box({-31.0f, -31.0f, 24.0f}, {31.0f, 31.0f, 36.0f}, false);
+    return obj.Save(path);
+}
+
+// A mine a car drops: a flat iron disc 50 across and 12 high on its origin under a glowing knob.
+bool WriteRaceMine(const std::string& path)
+{
+    CObjWriter obj("a race mine");
+    obj.Group("shell", "iron");
+    obj.Prism(0.0f, 0.0f, 25.0f, 0.0f, 12.0f, 10);
+    obj.Group("knob", "glow");
+    obj.Prism(0.0f, 0.0f, 7.0f, 12.0f, 20.0f, 6);
+    return obj.Save(path);
+}
+
+// The race's chopper at the cars' scale, its nose along +x round its origin: a cabin, a tail boom with a fin, and
+// a wide rotor above.
+bool WriteChopper(const std::string& path)
+{
+    CObjWriter obj("the race's chopper");
+    obj.Group("body", "iron");
+    obj.Box({-40.0f, -28.0f, -30.0f}, {60.0f, 28.0f, 20.0f});
+    obj.Box({-160.0f, -6.0f, -6.0f}, {-40.0f, 6.0f, 8.0f});
+    obj.Box({-165.0f, -3.0f, 8.0f}, {-145.0f, 3.0f, 40.0f});
+    obj.Box({-4.0f, -4.0f, 20.0f}, {4.0f, 4.0f, 32.0f});
+    obj.Group("rotor", "glow");
+    obj.Box({-150.0f, -6.0f, 32.0f}, {150.0f, 6.0f, 35.0f});
+    obj.Box({-6.0f, -150.0f, 32.0f}, {6.0f, 150.0f, 35.0f});
+    return obj.Save(path);
+}
+
 // The race course's car at its scale (a hundred units to a few metres), its origin at the wheels' mounts: a body
 // 140 long and 84 wide whose floor sits on the ground when the wheels stand on it, under a cabin set back from the
 // nose; the paint takes the car's own colour.
@@ -818,7 +858,8 @@ int main(int argc, char** argv)
         !WriteGate(meshes + "gate.obj") || !WriteGatePosts(meshes + "gateposts.obj") ||
         !WriteFlask(meshes + "flask.obj") ||
         !WriteRaceArch(meshes + "racearch.obj") || !WriteCarBody(meshes + "carbody.obj") ||
-        !WriteCarWheel(meshes + "carwheel.obj") ||
+        !WriteCarWheel(meshes + "carwheel.obj") || !WritePowerCrate(meshes + "powercrate.obj") ||
+        !WriteRaceMine(meshes + "racemine.obj") || !WriteChopper(meshes + "chopper.obj") ||
         !WriteSkyAndFlare(folder) || !WriteShadow(folder + "/hollowpinestorm/textures/shadow.png") ||
         !WriteDungeonTiles(folder + "/hollowpinestorm/textures/dungeontiles.png"))
     {

@@ -11,8 +11,11 @@
 //                                                 the next, 5 naming 0) along the loop, four entry points in two rows
 //                                                 before gate 0 and the race camera controller (chase, inside and
 //                                                 intro cameras).
-//   hollowpinestorm/levels/track02.xml            the second race, which the first unlocks: the same loop and gates,
-//                                                 three laps.
+//                                                 Power-up crates lie on the road: a Mine crate on the way to
+//                                                 gate 0 and a Turbo crate past gate 1.
+//   hollowpinestorm/levels/track02.xml            the second race, which the first unlocks: the same loop, gates and
+//                                                 crates, three laps, and a chopper spawner above the grid whose
+//                                                 chopper hovers ahead of the leader.
 //   hollowpinestorm/levels/course.gml             both races' game description: the race component with its AI cars
 //                                                 and screens, the physics world and its gravity at the cars' scale,
 //                                                 and a player manager that spawns nothing: the race puts the chosen
@@ -326,6 +329,42 @@ std::string CourseLevel(const std::string& name, int laps)
            "      <object Index=\"2\" Time=\"5\" Value=\"-420,0,170\"/>\n"
            "    </IntroCam>\n"
            "  </object>\n";
+    // The crates: the Mine crate halfway from the grid to gate 0, on the front row's left (the player's side), the
+    // Turbo crate on the middle line a third of the way from gate 1 to gate 2.
+    const float gateGap = LoopLength() / GateCount;
+    const struct
+    {
+        const char* Template;
+        float S;
+        float Side;
+    } crates[] = {{"minecrate", FirstGate - 0.5f * FrontRow, 0.5f * GridSide},
+                  {"powerupcrate", FirstGate + gateGap * 1.33f, 0.0f}};
+    xml += "  <!-- Power-up crates on the road: the player's car collects one by driving into it. -->\n";
+    id = 30;
+    for (const auto& crate : crates)
+    {
+        const SLoopPoint p = LoopAt(crate.S);
+        const float rad = p.Yaw * Pi / 180.0f;
+        const SLoopPoint at{p.X - std::sin(rad) * crate.Side, p.Y + std::cos(rad) * crate.Side, p.Yaw};
+        const std::string path = std::string(crate.Template) == "powerupcrate"
+                                     ? "resources/hollowpinestorm/environments/common/templates/powerupcrate.obx"
+                                     : std::string("resources/hollowpinestorm/objects/") + crate.Template + ".obx";
+        xml += "  <object class=\"CWorldObject\" id=\"" + std::to_string(id++) + "\" template=\"" + path + "\">\n" +
+               Placement(at, 60.0f, at.Yaw) + "  </object>\n";
+    }
+    if (name == "track02")
+    {
+        const SLoopPoint p = LoopAt(FirstGate - FrontRow);
+        xml += "  <!-- The chopper spawner above the grid: the race takes it away on a slow device; here it makes the\n"
+               "       chopper once, which hovers ahead of the leader and now and then drops a Turbo crate. -->\n"
+               "  <object class=\"CWorldObject\" id=\"40\" property=\"game.currentworld.chopperspawner\">\n" +
+               Placement(p, 400.0f, p.Yaw) +
+               "    <object class=\"CObjectComponent_Spawner\">\n"
+               "      <ObjectTemplate Resource=\"resources/hollowpinestorm/objects/chopper.obx\"/>\n"
+               "      <Spawning mode=\"Always\" active=\"true\" count=\"1\" interval=\"0.5\"/>\n"
+               "    </object>\n"
+               "  </object>\n";
+    }
     xml += "</world>\n";
     return xml;
 }

@@ -1,13 +1,16 @@
 #include "Components/ObjectComponent_CheckpointRacer.h"
 
 #include "Components/GameComponent_CheckPointRace.h"
+#include "Components/ObjectComponent_RacerPowerup.h"
 #include "Components/ObjectComponent_CheckpointRaceSettings.h"
 #include "Components/ObjectComponent_WheeledVehicleInput.h"
 #include "Components/ObjectComponent_WheeledVehiclePhysics.h"
+#include "Platform/Platform_Blackberry/PlatformServices.h"
 #include "framework/AI/goals/AIGoal_GotoPosition.h"
 #include "framework/UI/UIManager.h"
 #include "framework/UI/UIMeshView.h"
 #include "framework/UI/UIScreen.h"
+#include "framework/UI/UITextButton.h"
 #include "framework/UI/UITextWidget.h"
 #include "framework/components/GameComponents/GameComponent_PlayerManager.h"
 #include "framework/components/ObjectComponent_AIBrain.h"
@@ -141,8 +144,10 @@ CObjectComponent_CheckpointRacer::CObjectComponent_CheckpointRacer(const CIndexe
 
 CObjectComponent_CheckpointRacer::~CObjectComponent_CheckpointRacer()
 {
-    // A racer dropped without deactivation must not stay among the player manager's listeners.
+    // A racer dropped without deactivation must not stay among the player manager's, the inventory's or the list's
+    // listeners.
     UnregisterForPlayerEvents();
+    UnregisterFromInventory();
 }
 
 void CObjectComponent_CheckpointRacer::ReadFromXML(const CXmlElement& element)
@@ -663,6 +668,153 @@ float CObjectComponent_CheckpointRacer::WriteFinishMessage()
         message->SetText(CString("You finished ") + CGameComponent_CheckPointRace::GetPlaceName(place));
     // The race-completed screen stays up.
     return -1.0f;
+}
+
+// [SECTION] Power-ups
+
+namespace
+{
+const char* const PowerupSource = "src/Components/ObjectComponent_CheckpointRace";
+
+CObjectComponent_RacerPowerup* AsPowerup(CObjectComponent_InventoryItem* item)
+{
+    return item && item->GetClass().IsA(Class_CObjectComponent_RacerPowerup)
+               ? static_cast<CObjectComponent_RacerPowerup*>(item)
+               : nullptr;
+}
+
+// The charges of every racer power-up of that inventory name in the inventory.
+int CountCharges(const CObjectComponent_Inventory& inventory, const CString& name)
+{
+    int count = 0;
+    for (unsigned int i = 0; i < inventory.GetNumItems(); ++i)
+        if (const CObjectComponent_RacerPowerup* powerup = AsPowerup(inventory.GetItemInventoryComponent(i)))
+            if (powerup->InventoryName == name)
+                count += powerup->GetCharges();
+    return count;
+}
+
+CObjectComponent_RacerPowerup* FirstPowerupOfType(const CObjectComponent_Inventory& inventory, unsigned int type)
+{
+    for (unsigned int i = 0; i < inventory.GetNumItems(); ++i)
+        if (CObjectComponent_RacerPowerup* powerup = AsPowerup(inventory.GetItemInventoryComponent(i)))
+            if (static_cast<unsigned int>(powerup->GetType()) == type)
+                return powerup;
+    return nullptr;
+}
+} // namespace
+
+void CObjectComponent_CheckpointRacer::RegisterWithInventory()
+{
+    const CWorldObjectBase* owner = GetOwner();
+    auto* inventory = owner ? dynamic_cast<CObjectComponent_Inventory*>(
+                                  owner->GetObjectComponent(Class_CObjectComponent_Inventory))
+                            : nullptr;
+    if (!inventory)
+        return;
+    if (CObjectComponent_Inventory* old = Inventory.Get())
+        if (old != inventory)
+            old->UnregisterEventListener(*this);
+    inventory->RegisterEventListener(*this);
+    Inventory = inventory;
+}
+
+void CObjectComponent_CheckpointRacer::UnregisterFromInventory()
+{
+    if (CObjectComponent_Inventory* inventory = Inventory.Get())
+        inventory->UnregisterEventListener(*this);
+    Inventory = nullptr;
+    if (CListBoxWidget* list = PowerupList.Get())
+        list->UnregisterListBoxListener(*this);
+    PowerupList = nullptr;
+}
+
+CListBoxWidget* CObjectComponent_CheckpointRacer::FindPowerupList()
+{
+    if (!LocalPlayer)
+        return nullptr;
+    if (CListBoxWidget* list = PowerupList.Get())
+        return list;
+    const CUIManager* ui = CGameFramework::StaticGetUIManager();
+    const CUIScreen* screen = ui ? ui->GetScreen(CString("touchscreen")) : nullptr;
+    CUIWidget* found = screen ? screen->GetChildByName(CString("PowerupList"), true, false) : nullptr;
+    if (!found || !found->GetClass().IsA(Class_CListBoxWidget))
+        return nullptr;
+    auto* list = static_cast<CListBoxWidget*>(found);
+    list->RegisterListBoxListener(*this);
+    PowerupList = list;
+    return list;
+}
+
+void CObjectComponent_CheckpointRacer::UpdatePowerupEntry(const CObjectComponent_RacerPowerup& item,
+                                                          const CObjectComponent_Inventory& inventory, bool make)
+{
+    CListBoxWidget* list = FindPowerupList();
+    if (!list)
+        return;
+    const unsigned int id = static_cast<unsigned int>(item.GetType());
+    CUIWidget* entry = list->GetItemFromID(id);
+    if (!entry && make)
+    {
+        entry = list->CreateDefaultItem(CString("powerupwidget"), true, static_cast<int>(id));
+        if (entry)
+            if (CUIManager* ui = CGameFramework::StaticGetUIManager())
+                entry->Show(ui->GetUISceneGraph());
+    }
+    if (!entry || !entry->GetClass().IsA(Class_CUITextButton))
+        return;
+    const int count = CountCharges(inventory, item.InventoryName);
+    static_cast<CUITextButton*>(entry)->SetText(count > 1 ? item.InventoryName + CString::Printf(" x%d", count)
+                                                          : item.InventoryName);
+}
+
+void CObjectComponent_CheckpointRacer::OnItemPickup(CObjectComponent_InventoryItem& item,
+                                                    CObjectComponent_Inventory& inventory)
+{
+    if (const CObjectComponent_RacerPowerup* powerup = AsPowerup(&item))
+        UpdatePowerupEntry(*powerup, inventory, true);
+}
+
+void CObjectComponent_CheckpointRacer::OnItemUnEquipped(CObjectComponent_InventoryItem& item,
+                                                        CObjectComponent_Inventory& inventory)
+{
+    if (const CObjectComponent_RacerPowerup* powerup = AsPowerup(&item))
+        UpdatePowerupEntry(*powerup, inventory, false);
+}
+
+void CObjectComponent_CheckpointRacer::OnItemRemoved(CObjectComponent_InventoryItem& item,
+                                                     CObjectComponent_Inventory& inventory)
+{
+    const CObjectComponent_RacerPowerup* powerup = AsPowerup(&item);
+    if (!powerup)
+    {
+        RQWarning(false, "removed_powerup", PowerupSource, __LINE__, "Assert!");
+        return;
+    }
+    CListBoxWidget* list = FindPowerupList();
+    const unsigned int type = static_cast<unsigned int>(powerup->GetType());
+    if (list && !FirstPowerupOfType(inventory, type))
+        list->RemoveItemFromID(type);
+}
+
+void CObjectComponent_CheckpointRacer::ListBoxItemPressed(CListBoxWidget&, unsigned int id, CUIWidget*)
+{
+    const CWorldObjectBase* owner = GetOwner();
+    auto* inventory = owner ? dynamic_cast<CObjectComponent_Inventory*>(
+                                  owner->GetObjectComponent(Class_CObjectComponent_Inventory))
+                            : nullptr;
+    // Slot 0 holds the power-up in use; without the slot there is nowhere to use one.
+    if (!inventory || inventory->GetNumEquipSlots() == 0 || inventory->GetEquippedItem(0))
+        return;
+    CObjectComponent_RacerPowerup* powerup = FirstPowerupOfType(*inventory, id);
+    CWorldObjectBase* object = powerup ? powerup->GetOwner() : nullptr;
+    if (!object)
+        return;
+    // Equipping tells the inventory's listeners, who may take the power-up away.
+    const CWeakPointer<CObjectComponent_RacerPowerup> alive(powerup);
+    if (!inventory->EquipItem(0, *object, true) || !alive)
+        return;
+    alive->ActivatePowerup();
 }
 
 // [SECTION] Vehicle coupling

@@ -2,14 +2,18 @@
 // Makes its owner, normally a car, take part in the checkpoint race: it knows the checkpoint it must reach next,
 // counts laps, finishes with a place, reports each checkpoint to the race component, gives an AI driver its target
 // and its pace, and shows the short race screens to the local player. In a network game the host decides checkpoint
-// progress and tells the clients with a "chck" message, which a client's racer takes as a local touch.
+// progress and tells the clients with a "chck" message, which a client's racer takes as a local touch. The local
+// player's racer lists the power-ups its car carries in the touch screen's "PowerupList" and starts the one tapped.
 // It has no settings of its own in data files.
 
+#include "framework/UI/ListBoxWidget.h"
 #include "framework/components/GameComponents/Player.h"
+#include "framework/components/ObjectComponent_Inventory.h"
 #include "framework/core/ObjectComponentBase.h"
 #include "framework/core/SharedObject.h"
 
 class CGameComponent_CheckPointRace;
+class CObjectComponent_RacerPowerup;
 class CObjectComponent_AIBrain;
 class CObjectComponent_PlayerInput;
 class CObjectComponent_WheeledVehiclePhysics;
@@ -17,7 +21,10 @@ class CUIMeshView;
 class CUIScreen;
 class CUITextWidget;
 
-class CObjectComponent_CheckpointRacer : public CObjectComponentBase, public CPlayerEventListener
+class CObjectComponent_CheckpointRacer : public CObjectComponentBase,
+                                         public CListBoxEventListener,
+                                         public CInventoryEventListener,
+                                         public CPlayerEventListener
 {
 public:
     DECLARE_OBJECT_CLASS()
@@ -51,6 +58,13 @@ public:
     void OnBeginPlay() override;
     // A local player taking the owner as its object later makes this the local player's racer.
     void OnPlayerAddedToWorld(CPlayer& player) override;
+    // Power-ups: the local player's list follows the inventory's power-ups, one entry per type reading the name and,
+    // above one, the charges of that name in the inventory.
+    void OnItemPickup(CObjectComponent_InventoryItem& item, CObjectComponent_Inventory& inventory) override;
+    void OnItemRemoved(CObjectComponent_InventoryItem& item, CObjectComponent_Inventory& inventory) override;
+    void OnItemUnEquipped(CObjectComponent_InventoryItem& item, CObjectComponent_Inventory& inventory) override;
+    // A tapped entry equips the first power-up of its type in slot 0 and starts it, unless one is in use there.
+    void ListBoxItemPressed(CListBoxWidget& list, unsigned int id, CUIWidget* widget) override;
 
     // The race's start signal: clocks from 0, racing. Laps and the next checkpoint id stay.
     void OnStartRace();
@@ -82,6 +96,8 @@ public:
     bool HasPlayerInput() const { return PlayerInput.Get() != nullptr; }
     bool IsLocalPlayer() const { return LocalPlayer; }
     CGameComponent_CheckPointRace* GetRace() const { return Race.Get(); }
+    // The touch screen's power-up list, found and listened to on demand; null for any racer but the local player's.
+    CListBoxWidget* FindPowerupList();
 
 private:
     // The AI pace: slower the further ahead of the best-placed human, never below the difficulty's floor.
@@ -121,9 +137,12 @@ private:
     void UpdatePositionText(unsigned int place);
     // HUD: the finishing message; the time the race-completed screen stays up (negative: for good).
     float WriteFinishMessage();
-    // Power-ups: listening to the owner's inventory.
-    void RegisterWithInventory() {}
-    void UnregisterFromInventory() {}
+    // Power-ups: listening to the owner's inventory; leaving it also leaves the power-up list.
+    void RegisterWithInventory();
+    void UnregisterFromInventory();
+    // Power-ups: the entry text of the item's type; an entry is made only when make is set.
+    void UpdatePowerupEntry(const CObjectComponent_RacerPowerup& item, const CObjectComponent_Inventory& inventory,
+                            bool make);
     // Vehicle coupling: takes the owner's vehicle and releases it at the start.
     void ReleaseVehicle();
     // Vehicle coupling: help for an AI racer far behind, and its steering hold.
@@ -161,6 +180,9 @@ private:
     CWeakPointer<CWorldObjectBase> Ghost;
     // Set once the ghost is built: it is built once per racer, even if it is later removed.
     bool GhostBuilt = false;
+    // Both hold this racer as a plain pointer: it leaves them when it goes.
+    CWeakPointer<CObjectComponent_Inventory> Inventory;
+    CWeakPointer<CListBoxWidget> PowerupList;
 };
 
 DECLARE_OBJECT_CLASS_RECORD(CObjectComponent_CheckpointRacer)

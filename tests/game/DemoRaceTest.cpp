@@ -4,6 +4,13 @@
 // laps to the finish. A probe follows every racer frame by frame; the checks compare the race's own record with it.
 #include "Components/GameComponent_CheckPointRace.h"
 #include "Components/ObjectComponent_CheckpointRacer.h"
+#include "Components/ObjectComponent_ExplosiveMine.h"
+#include "Components/ObjectComponent_HelicopterPhysics.h"
+#include "Components/ObjectComponent_RacerPowerup.h"
+#include "framework/UI/ListBoxWidget.h"
+#include "framework/UI/UIManager.h"
+#include "framework/UI/UITextButton.h"
+#include "framework/components/ObjectComponent_Inventory.h"
 #include "Platform/Platform_Blackberry/PlatformMain.h"
 #include "Platform/host/HostEventScript.h"
 #include "framework/components/GameComponents/GameComponent_PlayerManager.h"
@@ -32,6 +39,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -88,6 +96,16 @@ struct SRaceRun
     // As host: the cars' state messages by network handle, and the checkpoint messages.
     std::map<unsigned int, unsigned int> StateMessages;
     unsigned int CheckpointMessages = 0;
+    // Power-ups: every text the touch screen's list showed, the most power-ups the player's car carried, the mines
+    // seen in the world and those gone again (set off by a car).
+    std::set<std::string> PowerupTexts;
+    unsigned int MostPowerups = 0;
+    std::vector<CWeakPointer<CWorldObjectBase>> Mines;
+    // The chopper: where it was first seen and its highest point and longest way from there.
+    bool ChopperSeen = false;
+    C3DVector ChopperFirst;
+    float ChopperTravel = 0.0f;
+    float ChopperTop = -1e9f;
 };
 SRaceRun Race;
 // The probe makes the game the network host from its first frame and takes what the host sends each frame.
@@ -137,6 +155,21 @@ public:
             size_t ghosts = 0;
             for (const auto& object : world->GetObjects())
             {
+                if (object && object->GetObjectComponent(Class_CObjectComponent_ExplosiveMine) &&
+                    std::none_of(Race.Mines.begin(), Race.Mines.end(),
+                                 [&](const CWeakPointer<CWorldObjectBase>& mine) { return mine.Get() == object.Get(); }))
+                    Race.Mines.emplace_back(object.Get());
+                if (object && object->GetObjectComponent(Class_CObjectComponent_HelicopterPhysics))
+                {
+                    if (!Race.ChopperSeen)
+                    {
+                        Race.ChopperSeen = true;
+                        Race.ChopperFirst = object->GetPosition();
+                    }
+                    Race.ChopperTravel =
+                        std::max(Race.ChopperTravel, (object->GetPosition() - Race.ChopperFirst).GetMagnitude());
+                    Race.ChopperTop = std::max(Race.ChopperTop, object->GetPosition().Z);
+                }
                 if (!object || !object->GetObjectComponent(Class_CObjectComponent_DataPlayback))
                     continue;
                 if (ghosts++ > 0)
@@ -207,6 +240,23 @@ public:
                                       : nullptr;
         if (!racer)
             return;
+        if (const auto* inventory = static_cast<const CObjectComponent_Inventory*>(
+                playerCar->GetObjectComponent(Class_CObjectComponent_Inventory)))
+        {
+            unsigned int powerups = 0;
+            for (unsigned int i = 0; i < inventory->GetNumItems(); ++i)
+                if (CObjectComponent_InventoryItem* item = inventory->GetItemInventoryComponent(i))
+                    powerups += item->GetClass().IsA(Class_CObjectComponent_RacerPowerup) ? 1 : 0;
+            Race.MostPowerups = std::max(Race.MostPowerups, powerups);
+        }
+        const CUIManager* ui = CGameFramework::StaticGetUIManager();
+        const CUIScreen* touch = ui ? ui->GetScreen(CString("touchscreen")) : nullptr;
+        if (const auto* list = touch ? dynamic_cast<const CListBoxWidget*>(
+                                           touch->GetChildByName(CString("PowerupList"), true, false))
+                                     : nullptr)
+            for (unsigned int i = 0; i < list->GetNumItems(); ++i)
+                if (const auto* entry = dynamic_cast<const CUITextButton*>(list->GetItem(i)))
+                    Race.PowerupTexts.insert(entry->GetText().c_str());
         SPlayerTrace& trace = Race.Player;
         ++trace.Frames;
         if (racer->GetLaps() > trace.LastLaps && racer->GetLaps() >= 1)
@@ -233,13 +283,23 @@ std::string ReadText(const std::string& path)
     return text.str();
 }
 
-// Plays an event script on a copy of the demo's resources, the probe following the race; the log comes back.
-std::string PlayRaceScript(const CTempWorkingFolder& folder, const std::string& events, int& result)
+// Plays an event script on a copy of the demo's resources, the probe following the race; the log comes back. The
+// start screen's race buttons may be sent to another race than the first.
+std::string PlayRaceScript(const CTempWorkingFolder& folder, const std::string& events, int& result,
+                           const char* race = "track01")
 {
     namespace fs = std::filesystem;
     fs::copy(fs::path(TEST_DATA_DIR) / ".." / ".." / "resources", fs::path(folder.Path()) / "resources",
              fs::copy_options::recursive);
     fs::remove(fs::path(folder.Path()) / "resources" / "hollowpinestorm" / "hollowpinestorm.wad");
+    if (std::string(race) != "track01")
+    {
+        const std::string start = folder.Path() + "/resources/hollowpinestorm/ui/startscreen.obx";
+        std::string text = ReadText(start);
+        for (size_t at = text.find("track01"); at != std::string::npos; at = text.find("track01", at))
+            text.replace(at, 7, race);
+        std::ofstream(start) << text;
+    }
     // The script's pictures go into frames/, which the README's command makes.
     fs::create_directories(fs::path(folder.Path()) / "frames");
     setenv(CHostEventScript::EnvironmentVariable, events.c_str(), 1);
@@ -363,6 +423,14 @@ TEST(DemoRace, TheRaceRunPlaysAnArcadeRaceOfFourCarsToTheFinishAndKeepsItsRecord
     EXPECT_FALSE(first->GetValue());
     EXPECT_EQ(second->GetValue(), player.Place > 1);
 
+    // The player's car collected the Mine crate on the way to gate 0, its list read "Mine x3", the script's tap
+    // dropped a mine, and a car set it off (mines leave the world only so).
+    EXPECT_GE(Race.MostPowerups, 1u);
+    EXPECT_EQ(Race.PowerupTexts.count("Mine x3"), 1u) << Race.PowerupTexts.size();
+    EXPECT_EQ(Race.PowerupTexts.count("Mine x2"), 1u);
+    ASSERT_GE(Race.Mines.size(), 1u);
+    EXPECT_FALSE(Race.Mines[0]) << "set off";
+
     // Every capture of the script left its picture, from the intro to the result.
     for (const char* name : {"frames/race-00-intro.png", "frames/race-02-start.png", "frames/race-03-racing.png",
                              "frames/race-05-result.png"})
@@ -466,4 +534,19 @@ TEST(DemoRace, AMultiRaceAsHostReplicatesTheAICarsAndSendsTheirStateAndTheirChec
         EXPECT_GT(Race.StateMessages[static_cast<unsigned int>(racer.Handle)], 100u) << racer.Name;
     }
     EXPECT_GT(Race.CheckpointMessages, 0u);
+}
+
+// The second race, track02: the chopper spawner above the grid makes the chopper, which climbs away from it toward
+// the point 600 past the leader's next gate and 200 above it.
+TEST(DemoRace, OnTheSecondRaceTheChopperFliesAheadOfTheLeader)
+{
+    CTempWorkingFolder folder;
+    int result = -1;
+    const std::string log = PlayRaceScript(folder, RaceScript(folder, 208, 450), result, "track02");
+    EXPECT_EQ(result, 0);
+    EXPECT_NE(log.find("course: level script loaded as track02"), std::string::npos);
+    EXPECT_EQ(Race.NumLaps, 3);
+    ASSERT_TRUE(Race.ChopperSeen);
+    EXPECT_GT(Race.ChopperTravel, 300.0f);
+    EXPECT_GT(Race.ChopperTop, 150.0f);
 }

@@ -1,10 +1,16 @@
 // The race's classes are made by name under their parents, and the game's registration log lists the three that data
 // files name.
 
+#include "Components/AIGoalEvaluator_RaceChopperBehaviour.h"
+#include "Components/AIGoal_RaceChopperBehaviour.h"
+#include "Components/AIGotoModifier_Chopper.h"
 #include "Components/GameComponent_CheckPointRace.h"
 #include "Components/ObjectComponent_CheckpointRaceCheckpoint.h"
 #include "Components/ObjectComponent_CheckpointRaceSettings.h"
 #include "Components/ObjectComponent_CheckpointRacer.h"
+#include "Components/ObjectComponent_ExplosiveMine.h"
+#include "Components/ObjectComponent_HelicopterPhysics.h"
+#include "Components/ObjectComponent_RacerPowerup.h"
 #include "Components/ObjectComponent_WheeledVehiclePhysics.h"
 #include "Components/UIWidgetComponent_SignalStartRace.h"
 #include "framework/core/ClassManager.h"
@@ -16,6 +22,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 TEST(RaceClasses, AreMadeByNameUnderTheirParentsAndTheDataFilesThreeAreLogged)
 {
@@ -28,7 +35,13 @@ TEST(RaceClasses, AreMadeByNameUnderTheirParentsAndTheDataFilesThreeAreLogged)
                    {"CObjectComponent_CheckpointRaceCheckpoint", Class_CObjectComponent_Checkpoint},
                    {"CObjectComponent_CheckpointRacer", Class_CObjectComponentBase},
                    {"CObjectComponent_WheeledVehiclePhysics", Class_CObjectComponent_BipedPhysics},
-                   {"CUIWidgetComponent_SignalStartRace", Class_CUIWidgetComponent}};
+                   {"CUIWidgetComponent_SignalStartRace", Class_CUIWidgetComponent},
+                   {"CObjectComponent_HelicopterPhysics", Class_CObjectComponent_SimplePhysics},
+                   {"CAIGotoModifier_Chopper", Class_CAIGotoModifier},
+                   {"CObjectComponent_RacerPowerup", Class_CObjectComponent_InventoryItem},
+                   {"CObjectComponent_ExplosiveMine", Class_CObjectComponentBase},
+                   {"CAIGoal_RaceChopperBehaviour", Class_CAIGoalBase},
+                   {"CAIGoalEvaluator_RaceChopperBehaviour", Class_CAIGoalEvaluatorBase}};
     for (const auto& c : classes)
     {
         const CClass* record = CClass::GetClassManager()->GetClassFromName(c.Name);
@@ -59,4 +72,19 @@ TEST(RaceClasses, AreMadeByNameUnderTheirParentsAndTheDataFilesThreeAreLogged)
     EXPECT_NE(log.find("):CObjectComponent_WheeledVehiclePhysics\n"), std::string::npos);
     EXPECT_EQ(log.rfind("RAraVovu Registered class (", checkpoint), log.rfind("\n", checkpoint) + 1);
     EXPECT_EQ(log.find("CObjectComponent_CheckpointRaceSettings\n"), std::string::npos) << "registered, not listed";
+    // The power-ups and the chopper, in the log's order.
+    std::vector<size_t> order;
+    for (const char* name : {"CObjectComponent_ExplosiveMine", "CAIGoal_RaceChopperBehaviour", "CAIGotoModifier_Chopper",
+                             "CAIGoalEvaluator_RaceChopperBehaviour", "CObjectComponent_RacerPowerup",
+                             "CUIWidgetComponent_SignalStartRace", "CGameComponent_CheckPointRace",
+                             "CObjectComponent_HelicopterPhysics", "CObjectComponent_WheeledVehiclePhysics"})
+        order.push_back(log.find(std::string("):") + name + "\n"));
+    for (size_t i = 0; i < order.size(); ++i)
+    {
+        EXPECT_NE(order[i], std::string::npos) << i;
+        if (i > 0)
+        {
+            EXPECT_LT(order[i - 1], order[i]) << i;
+        }
+    }
 }

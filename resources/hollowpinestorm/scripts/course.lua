@@ -7,6 +7,13 @@ print("course: level script loaded as " .. Self)
 -- level, so the switch waits for the first frame of play.
 local cameraActive = false
 
+-- The touch-screen controls with the power-up list, which the player's racer fills as its car collects crates; shown
+-- with the first frame of play, under the tag the racer looks for.
+local function ShowTouchscreen()
+    UIShowScreen("resources/hollowpinestorm/ui/racetouch.obx", "touchscreen")
+    print("course: the touch screen's power-up list is up")
+end
+
 local function ActivateRaceCamera()
     cameraActive = true
     local controller = GetProperty("demo.cameras.level")
@@ -29,6 +36,7 @@ end
 function Update(dt)
     if not cameraActive then
         ActivateRaceCamera()
+        ShowTouchscreen()
     end
     if finished then
         return

@@ -38,6 +38,7 @@ public:
 
     float GetSpeed() const { return Speed; }
     bool GetCollideWithWorld() const { return CollideWithWorld; }
+    void SetCollideWithWorld(bool collide) { CollideWithWorld = collide; }
     float GetBounciness() const { return Bounciness; }
     float GetSlidiness() const { return Slidiness; }
     float GetAcceleration() const { return Acceleration; }
