@@ -549,16 +549,17 @@ TEST(ThreadNetworkSystem, AServerAndTwoClientsTalkOverLoopbackAndIgnoreAForger)
             CSmartPointer<CNetworkServer> server(new CNetworkServer);
             ASSERT_TRUE(server->OpenSocket(0));
             server->Start();
-            auto makeClient = [&](const char* name)
+            // The second client asks at another loopback address: the server must answer from that one.
+            auto makeClient = [&](const char* name, unsigned int serverIp)
             {
                 CSmartPointer<CNetworkClient> client(new CNetworkClient);
                 client->SetJoinTexts(CString("game"), CString(name), CString("1"));
-                client->SetServer(Loopback, server->GetLocalPort());
+                client->SetServer(serverIp, server->GetLocalPort());
                 EXPECT_TRUE(client->OpenSocket(0));
                 client->Start();
                 return client;
             };
-            CSmartPointer<CNetworkClient> first = makeClient("first");
+            CSmartPointer<CNetworkClient> first = makeClient("first", Loopback);
             CSmartPointer<CNetworkClient> second;
             bool pumpSecond = true;
             auto pump = [&](float dt)
@@ -571,7 +572,7 @@ TEST(ThreadNetworkSystem, AServerAndTwoClientsTalkOverLoopbackAndIgnoreAForger)
             auto pumpUntil = [&](auto condition)
             { return WaitUntil([&] { pump(0.001f); return condition(); }, std::chrono::seconds(10)); };
             ASSERT_TRUE(pumpUntil([&] { return serverEvents.Count("ServerNewUser 1 first") == 1; }));
-            second = makeClient("second");
+            second = makeClient("second", Loopback + 4);
             ASSERT_TRUE(pumpUntil([&] { return firstEvents.Count("NewUser 2 second") == 1; }));
             EXPECT_EQ(serverEvents.Count("ServerNewUser 2 second"), 1u);
             EXPECT_EQ(secondEvents.Count("NewUser 1 first"), 1u);

@@ -85,6 +85,7 @@ void CNetworkServer::OnJoin(const CSendQueueItem& item)
     peer.Port = item.Port;
     peer.Name = ReadName(PayloadOf(item) + NameSize);
     peer.LastDelivered = SequenceOf(item);
+    SetReplyAddress(item.Ip, item.Port, item.LocalIp);
     ++NextUserId;
     std::vector<unsigned int> users;
     for (auto& entry : Peers)

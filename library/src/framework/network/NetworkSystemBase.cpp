@@ -232,6 +232,14 @@ void CNetworkSystemBase::DropQueuedFor(unsigned int ip, unsigned short port)
                                   { return addressedThere(item) && item.Kind == CNetworkProtocolHeader::Kind_Reliable; }),
                    Outgoing.end());
     ConfirmedAddresses.erase(AddressKey(ip, port));
+    ReplyAddresses.erase(AddressKey(ip, port));
+}
+
+void CNetworkSystemBase::SetReplyAddress(unsigned int ip, unsigned short port, unsigned int localIp)
+{
+    CThreadCriticalSection::CScopedLock hold(SendLock);
+    if (localIp)
+        ReplyAddresses[AddressKey(ip, port)] = localIp;
 }
 
 void CNetworkSystemBase::DropHeldFrom(unsigned int ip, unsigned short port)
@@ -248,8 +256,14 @@ bool CNetworkSystemBase::SendDatagram(const CSendQueueItem& item)
 {
     if (Sender)
         return Sender(Socket, item.Buffer.get(), item.Length, item.Ip, item.Port);
+    unsigned int from = item.LocalIp;
+    if (!from)
+    {
+        auto found = ReplyAddresses.find(AddressKey(item.Ip, item.Port));
+        from = found != ReplyAddresses.end() ? found->second : 0;
+    }
     return UDP::sendMessage(Socket, reinterpret_cast<char*>(item.Buffer.get()), static_cast<int>(item.Length), item.Ip,
-                            item.Port, true);
+                            item.Port, true, from);
 }
 
 void CNetworkSystemBase::SendPass(CThread& thread)
@@ -323,11 +337,12 @@ unsigned long CNetworkSystemBase::ListenThreadUpdate(CThread& thread, void* data
             char buffer[ReceiveBufferSize];
             int length = ReceiveBufferSize;
             unsigned int ip = 0;
+            unsigned int localIp = 0;
             unsigned short port = 0;
-            if (!UDP::getMessage(system.Socket, buffer, &length, &ip, &port, true))
+            if (!UDP::getMessage(system.Socket, buffer, &length, &ip, &port, true, &localIp))
                 continue;
             system.TakeDatagram(reinterpret_cast<const unsigned char*>(buffer), static_cast<unsigned int>(length), ip,
-                                port);
+                                port, localIp);
         }
         system.OnDisconnectComplete();
     }
@@ -337,7 +352,7 @@ unsigned long CNetworkSystemBase::ListenThreadUpdate(CThread& thread, void* data
 }
 
 void CNetworkSystemBase::TakeDatagram(const unsigned char* data, unsigned int length, unsigned int ip,
-                                      unsigned short port)
+                                      unsigned short port, unsigned int localIp)
 {
     if (!data || length < CNetworkProtocolHeader::AcknowledgementSize || !AcceptsSender(ip, port))
         return;
@@ -372,6 +387,7 @@ void CNetworkSystemBase::TakeDatagram(const unsigned char* data, unsigned int le
     item.Port = port;
     item.Kind = static_cast<unsigned char>(kind);
     item.Type = data[12];
+    item.LocalIp = localIp;
     item.Length = length - 8;
     item.Buffer.reset(new unsigned char[item.Length]);
     std::memcpy(item.Buffer.get(), data + 8, item.Length);
@@ -385,6 +401,7 @@ void CNetworkSystemBase::TakeDatagram(const unsigned char* data, unsigned int le
     ack.Ip = ip;
     ack.Port = port;
     ack.Kind = CNetworkProtocolHeader::Kind_Acknowledgement;
+    ack.LocalIp = localIp;
     ack.Buffer.reset(new unsigned char[CNetworkProtocolHeader::AcknowledgementSize]);
     NetworkBytes::PutU32(ack.Buffer.get(), CNetworkProtocolHeader::Kind_Acknowledgement);
     NetworkBytes::PutU32(ack.Buffer.get() + 4, counter);

@@ -106,6 +106,8 @@ public:
         std::shared_ptr<unsigned char[]> Buffer;
         unsigned int Length = 0;
         double LastSendTime = 0.0;
+        // The local address a received datagram came to; an acknowledgement is sent from it.
+        unsigned int LocalIp = 0;
     };
 
     struct CNetworkPeer
@@ -149,7 +151,8 @@ public:
                                 unsigned char* data, unsigned int length);
 
     // One received datagram, as the listen thread takes it in (tests and the fuzz target call it too).
-    void TakeDatagram(const unsigned char* data, unsigned int length, unsigned int ip, unsigned short port);
+    void TakeDatagram(const unsigned char* data, unsigned int length, unsigned int ip, unsigned short port,
+                      unsigned int localIp = 0);
 
     // The socket handle, read under the receive lock: 0 once a disconnect has finished.
     int GetSocket() const;
@@ -190,6 +193,8 @@ protected:
     // Drops every waiting datagram (queued or unacknowledged) addressed to the address.
     void DropQueuedFor(unsigned int ip, unsigned short port);
     void DropHeldFrom(unsigned int ip, unsigned short port);
+    // Datagrams to the address go out from the local address it first sent to, which it expects answers from.
+    void SetReplyAddress(unsigned int ip, unsigned short port, unsigned int localIp);
     void SetIdleTime(float seconds);
     float AddIdleTime(float dt);
 
@@ -226,6 +231,7 @@ private:
     std::vector<CSendQueueItem> Outgoing;
     std::vector<CSendQueueItem> Unacknowledged;
     std::set<unsigned long long> ConfirmedAddresses;
+    std::map<unsigned long long, unsigned int> ReplyAddresses;
     float IdleTime = 0.0f;
     // Under the receive lock.
     std::vector<CSendQueueItem> Received;

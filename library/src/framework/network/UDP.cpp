@@ -48,6 +48,9 @@ int openPort(unsigned short port, unsigned int interfaceAddress, bool verbose, u
         close(handle);
         return -1;
     }
+    // Lets a receive learn the local address a datagram came to, and a send choose it.
+    const int on = 1;
+    setsockopt(handle, IPPROTO_IP, IP_PKTINFO, &on, sizeof(on));
     sockaddr_in bound{};
     socklen_t size = sizeof(bound);
     if (getsockname(handle, reinterpret_cast<sockaddr*>(&bound), &size) != 0)
@@ -68,15 +71,30 @@ int openPort(unsigned short port, unsigned int interfaceAddress, bool verbose)
 bool getMessage(int socket, char* buffer, int* length, unsigned int* senderAddress, unsigned short* senderPort,
                 bool verbose)
 {
+    return getMessage(socket, buffer, length, senderAddress, senderPort, verbose, nullptr);
+}
+
+bool getMessage(int socket, char* buffer, int* length, unsigned int* senderAddress, unsigned short* senderPort,
+                bool verbose, unsigned int* localAddress)
+{
     if (!buffer || !length || *length <= 0)
         return false;
+    if (localAddress)
+        *localAddress = 0;
     sockaddr_in from{};
-    socklen_t fromSize = sizeof(from);
     const int capacity = *length;
+    iovec part{buffer, static_cast<size_t>(capacity)};
+    alignas(cmsghdr) char control[CMSG_SPACE(sizeof(in_pktinfo))];
+    msghdr message{};
+    message.msg_name = &from;
+    message.msg_namelen = sizeof(from);
+    message.msg_iov = &part;
+    message.msg_iovlen = 1;
+    message.msg_control = control;
+    message.msg_controllen = sizeof(control);
     ssize_t received;
     do
-        received = recvfrom(socket, buffer, static_cast<size_t>(capacity), 0, reinterpret_cast<sockaddr*>(&from),
-                            &fromSize);
+        received = recvmsg(socket, &message, 0);
     while (received < 0 && errno == EINTR);
     if (received < 0)
     {
@@ -95,6 +113,14 @@ bool getMessage(int socket, char* buffer, int* length, unsigned int* senderAddre
         return false;
     }
     *length = static_cast<int>(received);
+    if (localAddress)
+        for (cmsghdr* header = CMSG_FIRSTHDR(&message); header; header = CMSG_NXTHDR(&message, header))
+            if (header->cmsg_level == IPPROTO_IP && header->cmsg_type == IP_PKTINFO)
+            {
+                in_pktinfo info;
+                std::memcpy(&info, CMSG_DATA(header), sizeof(info));
+                *localAddress = ntohl(info.ipi_spec_dst.s_addr);
+            }
     if (senderAddress)
         *senderAddress = ntohl(from.sin_addr.s_addr);
     if (senderPort)
@@ -109,7 +135,13 @@ bool getMessage(int socket, char* buffer, int* length, unsigned int* senderAddre
     return false;
 }
 
-bool sendMessage(int socket, char* buffer, int length, unsigned int address, unsigned short port, bool)
+bool sendMessage(int socket, char* buffer, int length, unsigned int address, unsigned short port, bool verbose)
+{
+    return sendMessage(socket, buffer, length, address, port, verbose, 0);
+}
+
+bool sendMessage(int socket, char* buffer, int length, unsigned int address, unsigned short port, bool,
+                 unsigned int fromAddress)
 {
     if (!buffer || length < 0)
         return false;
@@ -122,8 +154,26 @@ bool sendMessage(int socket, char* buffer, int length, unsigned int address, uns
         to.sin_family = AF_INET;
         to.sin_port = htons(port);
         to.sin_addr.s_addr = htonl(address);
-        sent = sendto(socket, buffer, static_cast<size_t>(length), 0, reinterpret_cast<const sockaddr*>(&to),
-                      sizeof(to));
+        iovec part{buffer, static_cast<size_t>(length)};
+        alignas(cmsghdr) char control[CMSG_SPACE(sizeof(in_pktinfo))] = {};
+        msghdr message{};
+        message.msg_name = &to;
+        message.msg_namelen = sizeof(to);
+        message.msg_iov = &part;
+        message.msg_iovlen = 1;
+        if (fromAddress != 0)
+        {
+            message.msg_control = control;
+            message.msg_controllen = sizeof(control);
+            cmsghdr* header = CMSG_FIRSTHDR(&message);
+            header->cmsg_level = IPPROTO_IP;
+            header->cmsg_type = IP_PKTINFO;
+            header->cmsg_len = CMSG_LEN(sizeof(in_pktinfo));
+            in_pktinfo info{};
+            info.ipi_spec_dst.s_addr = htonl(fromAddress);
+            std::memcpy(CMSG_DATA(header), &info, sizeof(info));
+        }
+        sent = sendmsg(socket, &message, 0);
     }
     if (sent < 0)
     {

@@ -13,8 +13,15 @@ int openPort(unsigned short port, unsigned int interfaceAddress, bool verbose);
 // leaves no room for the NUL written after it (size + 1 >= buffer size) is refused, as is an empty one.
 bool getMessage(int socket, char* buffer, int* length, unsigned int* senderAddress, unsigned short* senderPort,
                 bool verbose);
+// The same, also giving the local address the datagram was sent to (0 when unknown).
+bool getMessage(int socket, char* buffer, int* length, unsigned int* senderAddress, unsigned short* senderPort,
+                bool verbose, unsigned int* localAddress);
 // Sends one datagram (port 0: to the socket's connected peer); true when every byte went out.
 bool sendMessage(int socket, char* buffer, int length, unsigned int address, unsigned short port, bool verbose);
+// The same from a given local address of the socket's (0: the one routing picks), so that an answer comes from the
+// address its asker sent to.
+bool sendMessage(int socket, char* buffer, int length, unsigned int address, unsigned short port, bool verbose,
+                 unsigned int fromAddress);
 } // namespace UDP
 
 int closesocket(int socket);
