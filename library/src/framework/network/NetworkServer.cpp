@@ -1,0 +1,221 @@
+#include "framework/network/NetworkServer.h"
+
+#include "framework/network/GameComponent_Network.h"
+
+#include <vector>
+
+CNetworkServer::CNetworkServer()
+{
+    LimitUnconfirmedResends = true;
+}
+
+CNetworkServer::~CNetworkServer()
+{
+    if (!IsDisconnecting())
+        Disconnect();
+    StopAndWait();
+}
+
+void CNetworkServer::Start()
+{
+    NextUserId = 1;
+    PingTimer = 0.0f;
+    PingInterval = DefaultPingInterval;
+    StartThreads("ServerSendThread");
+}
+
+CNetworkSystemBase::CNetworkPeer* CNetworkServer::FindPeer(unsigned int ip, unsigned short port)
+{
+    for (auto& entry : Peers)
+        if (entry.second.Ip == ip && entry.second.Port == port)
+            return &entry.second;
+    return nullptr;
+}
+
+bool CNetworkServer::QueueReliableTo(CNetworkPeer& peer, ENetworkSystemMessage type, unsigned char* data,
+                                     unsigned int length)
+{
+    if (!QueueReliableMessage(static_cast<int>(peer.UserId), peer.Ip, peer.Port, type, data, length,
+                              static_cast<int>(peer.NextSequence)))
+        return false;
+    ++peer.NextSequence;
+    return true;
+}
+
+bool CNetworkServer::QueueMessage(unsigned int target, ENetworkSystemMessage type, unsigned char* data,
+                                  unsigned int length)
+{
+    if (target == TargetAllPeers)
+    {
+        bool queued = true;
+        for (auto& entry : Peers)
+            queued = QueueUnreliableMessage(static_cast<int>(entry.first), entry.second.Ip, entry.second.Port, type,
+                                            data, length) &&
+                     queued;
+        return queued;
+    }
+    auto found = Peers.find(target);
+    if (found == Peers.end())
+        return false;
+    return QueueUnreliableMessage(static_cast<int>(target), found->second.Ip, found->second.Port, type, data, length);
+}
+
+bool CNetworkServer::QueueReliable(unsigned int target, ENetworkSystemMessage type, unsigned char* data,
+                                   unsigned int length)
+{
+    if (target == TargetAllPeers)
+    {
+        bool queued = true;
+        for (auto& entry : Peers)
+            queued = QueueReliableTo(entry.second, type, data, length) && queued;
+        return queued;
+    }
+    auto found = Peers.find(target);
+    return found != Peers.end() && QueueReliableTo(found->second, type, data, length);
+}
+
+void CNetworkServer::OnJoin(const CSendQueueItem& item)
+{
+    if (PayloadLengthOf(item) < JoinRecordSize)
+        return;
+    const unsigned int user = NextUserId;
+    CNetworkPeer& peer = Peers[user];
+    peer.UserId = user;
+    peer.Ip = item.Ip;
+    peer.Port = item.Port;
+    peer.Name = ReadName(PayloadOf(item) + NameSize);
+    peer.LastDelivered = SequenceOf(item);
+    SetReplyAddress(item.Ip, item.Port, item.LocalIp);
+    ++NextUserId;
+    std::vector<unsigned int> users;
+    for (auto& entry : Peers)
+        users.push_back(entry.first);
+    for (unsigned int other : users)
+    {
+        unsigned char record[UserRecordSize];
+        WriteUserRecord(record, other, Peers[other].Name);
+        QueueReliableTo(Peers[user], other == user ? NetworkSystemMessage_NewUserMe : NetworkSystemMessage_NewUser,
+                        record, UserRecordSize);
+    }
+}
+
+void CNetworkServer::OnNewUserMeAck(unsigned int user, CNetworkSystemEventListener* listener)
+{
+    auto found = Peers.find(user);
+    if (found == Peers.end() || found->second.Announced)
+        return;
+    found->second.Announced = true;
+    const CString name = found->second.Name;
+    listener->OnServerNewUser(user, name);
+    unsigned char record[UserRecordSize];
+    WriteUserRecord(record, user, name);
+    // By id, as the listener may have removed peers.
+    std::vector<unsigned int> others;
+    for (auto& entry : Peers)
+        if (entry.first != user)
+            others.push_back(entry.first);
+    for (unsigned int other : others)
+    {
+        auto peer = Peers.find(other);
+        if (peer != Peers.end())
+            QueueReliableTo(peer->second, NetworkSystemMessage_NewUser, record, UserRecordSize);
+    }
+}
+
+void CNetworkServer::ProcessReceivedMessages(CNetworkSystemEventListener* listener)
+{
+    // Held only when smart pointers own the system: a listener letting go of it must not delete it mid-walk.
+    CSmartPointer<CNetworkSystemBase> keep(HasOwners() ? this : nullptr);
+    CThreadCriticalSection::CScopedLock hold(ReceiveLock);
+    std::vector<CSendQueueItem> items;
+    TakeReceivedItems(items);
+    if (!listener)
+        return;
+    for (const CSendQueueItem& item : items)
+    {
+        CNetworkPeer* peer = FindPeer(item.Ip, item.Port);
+        const unsigned char type = TypeOf(item);
+        if (!peer)
+        {
+            // A stranger can only ask to join.
+            if (item.Kind == CNetworkProtocolHeader::Kind_Reliable && type == NetworkSystemMessage_Join)
+                OnJoin(item);
+            continue;
+        }
+        if (item.Kind == CNetworkProtocolHeader::Kind_Reliable &&
+            CheckSequence(item, peer->LastDelivered) != Sequence_Deliver)
+            continue;
+        peer->Silence = 0.0f;
+        const unsigned int user = peer->UserId;
+        switch (type)
+        {
+        case NetworkSystemMessage_UserMessage:
+            listener->OnServerUserMessage(user, PayloadOf(item), PayloadLengthOf(item));
+            break;
+        case NetworkSystemMessage_UserDisconnected:
+            listener->OnServerUserDisconnected(user);
+            DisconnectUser(static_cast<int>(user));
+            break;
+        case NetworkSystemMessage_NewUserMeAck:
+            OnNewUserMeAck(user, listener);
+            break;
+        default:
+            // NewUser comes only from servers; a second join from a peer is stale.
+            break;
+        }
+    }
+}
+
+void CNetworkServer::Update(float dt, CNetworkSystemEventListener* listener)
+{
+    CSmartPointer<CNetworkSystemBase> keep(HasOwners() ? this : nullptr);
+    ProcessReceivedMessages(listener);
+    PingTimer += dt;
+    if (PingTimer > PingInterval)
+    {
+        QueueMessage(TargetAllPeers, NetworkSystemMessage_Ping, nullptr, 0);
+        PingTimer = 0.0f;
+    }
+    std::vector<unsigned int> users;
+    for (auto& entry : Peers)
+        users.push_back(entry.first);
+    for (unsigned int user : users)
+    {
+        auto peer = Peers.find(user);
+        if (peer == Peers.end())
+            continue;
+        peer->second.Silence += dt;
+        if (peer->second.Silence > SilenceLimit)
+        {
+            if (listener)
+                listener->OnServerUserDisconnected(user);
+            DisconnectUser(static_cast<int>(user));
+            break;
+        }
+    }
+}
+
+void CNetworkServer::DisconnectUser(int user)
+{
+    if (static_cast<unsigned int>(user) == NoUser)
+        return;
+    auto found = Peers.find(static_cast<unsigned int>(user));
+    if (found == Peers.end())
+        return;
+    const CNetworkPeer leaving = found->second;
+    unsigned char record[UserRecordSize];
+    WriteUserRecord(record, leaving.UserId, leaving.Name);
+    for (auto& entry : Peers)
+        if (entry.first != leaving.UserId)
+            QueueReliableTo(entry.second, NetworkSystemMessage_UserDisconnected, record, UserRecordSize);
+    DropQueuedFor(leaving.Ip, leaving.Port);
+    DropHeldFrom(leaving.Ip, leaving.Port);
+    Peers.erase(leaving.UserId);
+}
+
+void CNetworkServer::Disconnect()
+{
+    for (auto& entry : Peers)
+        QueueReliableTo(entry.second, NetworkSystemMessage_ServerClosing, nullptr, 0);
+    CNetworkSystemBase::Disconnect();
+}

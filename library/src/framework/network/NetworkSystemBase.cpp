@@ -1,0 +1,451 @@
+#include "framework/network/NetworkSystemBase.h"
+
+#include "Platform/Platform_Blackberry/PlatformServices.h"
+#include "framework/core/LogOutput.h"
+#include "framework/network/GameComponent_Network.h"
+#include "framework/network/UDP.h"
+#include "framework/threads/Thread.h"
+
+#include <algorithm>
+#include <cstring>
+#include <sys/socket.h>
+
+// [SECTION] Header and records
+// [SECTION] Life
+// [SECTION] Queueing
+// [SECTION] Send thread
+// [SECTION] Listen thread
+// [SECTION] Received items
+
+// [SECTION] Header and records
+
+unsigned int CNetworkProtocolHeader::MessageCount = 0;
+
+void CNetworkProtocolHeader::Write(unsigned char* to, unsigned int kind, unsigned int counter, unsigned int sequence,
+                                   unsigned char type)
+{
+    NetworkBytes::PutU32(to, kind);
+    NetworkBytes::PutU32(to + 4, counter);
+    NetworkBytes::PutU32(to + 8, sequence);
+    to[12] = type;
+    to[13] = to[14] = to[15] = 0;
+}
+
+void CNetworkSystemBase::WriteName(unsigned char* to, const CString& name)
+{
+    std::memset(to, 0, NameSize);
+    const unsigned int length = std::min<unsigned int>(static_cast<unsigned int>(std::strlen(name.c_str())), NameSize);
+    std::memcpy(to, name.c_str(), length);
+}
+
+void CNetworkSystemBase::WriteUserRecord(unsigned char* to, unsigned int user, const CString& name)
+{
+    NetworkBytes::PutU32(to, user);
+    WriteName(to + 4, name);
+}
+
+CString CNetworkSystemBase::ReadName(const unsigned char* from)
+{
+    unsigned int length = 0;
+    while (length < NameSize && from[length])
+        ++length;
+    return CString(reinterpret_cast<const char*>(from), length);
+}
+
+unsigned int CNetworkSystemBase::SequenceOf(const CSendQueueItem& item)
+{
+    return NetworkBytes::GetU32(item.Buffer.get());
+}
+
+// [SECTION] Life
+
+CNetworkSystemBase::CNetworkSystemBase() = default;
+
+CNetworkSystemBase::~CNetworkSystemBase()
+{
+    StopAndWait();
+    const int socket = Socket.exchange(0);
+    if (socket > 0)
+        closesocket(socket);
+}
+
+bool CNetworkSystemBase::OpenSocket(unsigned short port)
+{
+    unsigned short bound = 0;
+    const int socket = UDP::openPort(port, 0, true, bound);
+    if (socket < 1)
+        return false;
+    CThreadCriticalSection::CScopedLock hold(ReceiveLock);
+    const int old = Socket.exchange(socket);
+    if (old > 0)
+        closesocket(old);
+    LocalPort = bound;
+    return true;
+}
+
+void CNetworkSystemBase::SetJoinTexts(const CString& gameName, const CString& userName, const CString& third)
+{
+    GameName = gameName;
+    UserName = userName;
+    ThirdJoinText = third;
+}
+
+void CNetworkSystemBase::StartThreads(const char* sendThreadName)
+{
+    if (SendThread || ListenThread)
+        return;
+    {
+        CThreadCriticalSection::CScopedLock hold(SendLock);
+        Disconnecting = false;
+        IdleTime = 0.0f;
+    }
+    ListenEnded = false;
+    SendThread = new CThread(CString(sendThreadName), SendThreadUpdate, this, 16000);
+    ListenThread = new CThread(CString("ServerListenThread"), ListenThreadUpdate, this, 16000);
+    SendThread->Resume();
+    ListenThread->Resume();
+}
+
+void CNetworkSystemBase::StopAndWait()
+{
+    if (!IsDisconnecting())
+        CNetworkSystemBase::Disconnect();
+    // The send thread drains its queue, shuts the socket down, waits for the listen thread and closes the socket.
+    for (CThread* thread : {SendThread.Get(), ListenThread.Get()})
+        while (thread && thread->GetThreadHandle() != 0 && !thread->HasExited())
+            CPlatformServices::Sleep(1);
+    SendThread = nullptr;
+    ListenThread = nullptr;
+}
+
+void CNetworkSystemBase::Disconnect()
+{
+    {
+        CThreadCriticalSection::CScopedLock hold(SendLock);
+        Disconnecting = true;
+    }
+    if (ListenThread)
+        ListenThread->Exit();
+}
+
+bool CNetworkSystemBase::IsDisconnecting() const
+{
+    CThreadCriticalSection::CScopedLock hold(SendLock);
+    return Disconnecting;
+}
+
+int CNetworkSystemBase::GetSocket() const
+{
+    CThreadCriticalSection::CScopedLock hold(ReceiveLock);
+    return Socket;
+}
+
+size_t CNetworkSystemBase::GetUnacknowledgedCount() const
+{
+    CThreadCriticalSection::CScopedLock hold(SendLock);
+    return Unacknowledged.size();
+}
+
+size_t CNetworkSystemBase::GetHeldCount() const
+{
+    CThreadCriticalSection::CScopedLock hold(ReceiveLock);
+    return Held.size();
+}
+
+void CNetworkSystemBase::SetIdleTime(float seconds)
+{
+    CThreadCriticalSection::CScopedLock hold(SendLock);
+    IdleTime = seconds;
+}
+
+float CNetworkSystemBase::AddIdleTime(float dt)
+{
+    CThreadCriticalSection::CScopedLock hold(SendLock);
+    return IdleTime += dt;
+}
+
+// [SECTION] Queueing
+
+namespace
+{
+std::shared_ptr<unsigned char[]> NewDatagram(unsigned int kind, unsigned int sequence, unsigned char type,
+                                             const unsigned char* data, unsigned int length)
+{
+    std::shared_ptr<unsigned char[]> buffer(new unsigned char[length + CNetworkProtocolHeader::Size]);
+    CNetworkProtocolHeader::Write(buffer.get(), kind, CNetworkProtocolHeader::MessageCount++, sequence, type);
+    if (data && length)
+        std::memcpy(buffer.get() + CNetworkProtocolHeader::Size, data, length);
+    return buffer;
+}
+} // namespace
+
+bool CNetworkSystemBase::QueueReliableMessage(int user, unsigned int ip, unsigned short port,
+                                              ENetworkSystemMessage type, unsigned char* data, unsigned int length,
+                                              int sequence)
+{
+    CThreadCriticalSection::CScopedLock hold(SendLock);
+    if (Disconnecting)
+        return false;
+    IdleTime = 0.0f;
+    CSendQueueItem item;
+    item.User = user;
+    item.Ip = ip;
+    item.Port = port;
+    item.Kind = CNetworkProtocolHeader::Kind_Reliable;
+    item.Type = static_cast<unsigned char>(type);
+    item.Buffer = NewDatagram(item.Kind, static_cast<unsigned int>(sequence), item.Type, data, length);
+    item.Length = length + CNetworkProtocolHeader::Size;
+    Outgoing.push_back(item);
+    item.LastSendTime = TimeGetMs();
+    Unacknowledged.push_back(std::move(item));
+    return true;
+}
+
+bool CNetworkSystemBase::QueueUnreliableMessage(int user, unsigned int ip, unsigned short port,
+                                                ENetworkSystemMessage type, unsigned char* data, unsigned int length)
+{
+    CThreadCriticalSection::CScopedLock hold(SendLock);
+    if (Disconnecting)
+        return false;
+    IdleTime = 0.0f;
+    CSendQueueItem item;
+    item.User = user;
+    item.Ip = ip;
+    item.Port = port;
+    item.Kind = CNetworkProtocolHeader::Kind_Unreliable;
+    item.Type = static_cast<unsigned char>(type);
+    item.Buffer = NewDatagram(item.Kind, CNetworkProtocolHeader::UnreliableSequence, item.Type, data, length);
+    item.Length = length + CNetworkProtocolHeader::Size;
+    Outgoing.push_back(std::move(item));
+    return true;
+}
+
+void CNetworkSystemBase::DropQueuedFor(unsigned int ip, unsigned short port)
+{
+    CThreadCriticalSection::CScopedLock hold(SendLock);
+    auto addressedThere = [ip, port](const CSendQueueItem& item) { return item.Ip == ip && item.Port == port; };
+    Unacknowledged.erase(std::remove_if(Unacknowledged.begin(), Unacknowledged.end(), addressedThere),
+                         Unacknowledged.end());
+    // Reliable datagrams not yet sent go too; acknowledgements and unreliable ones still go out once.
+    Outgoing.erase(std::remove_if(Outgoing.begin(), Outgoing.end(),
+                                  [&](const CSendQueueItem& item)
+                                  { return addressedThere(item) && item.Kind == CNetworkProtocolHeader::Kind_Reliable; }),
+                   Outgoing.end());
+    ConfirmedAddresses.erase(AddressKey(ip, port));
+    ReplyAddresses.erase(AddressKey(ip, port));
+}
+
+void CNetworkSystemBase::SetReplyAddress(unsigned int ip, unsigned short port, unsigned int localIp)
+{
+    CThreadCriticalSection::CScopedLock hold(SendLock);
+    if (localIp)
+        ReplyAddresses[AddressKey(ip, port)] = localIp;
+}
+
+void CNetworkSystemBase::DropHeldFrom(unsigned int ip, unsigned short port)
+{
+    CThreadCriticalSection::CScopedLock hold(ReceiveLock);
+    Held.erase(std::remove_if(Held.begin(), Held.end(),
+                              [ip, port](const CSendQueueItem& item) { return item.Ip == ip && item.Port == port; }),
+               Held.end());
+}
+
+// [SECTION] Send thread
+
+bool CNetworkSystemBase::SendDatagram(const CSendQueueItem& item)
+{
+    if (Sender)
+        return Sender(Socket, item.Buffer.get(), item.Length, item.Ip, item.Port);
+    unsigned int from = item.LocalIp;
+    if (!from)
+    {
+        auto found = ReplyAddresses.find(AddressKey(item.Ip, item.Port));
+        from = found != ReplyAddresses.end() ? found->second : 0;
+    }
+    return UDP::sendMessage(Socket, reinterpret_cast<char*>(item.Buffer.get()), static_cast<int>(item.Length), item.Ip,
+                            item.Port, true, from);
+}
+
+void CNetworkSystemBase::SendPass(CThread& thread)
+{
+    CThreadCriticalSection::CScopedLock hold(SendLock);
+    if (Disconnecting && Outgoing.empty())
+        thread.Exit();
+    for (const CSendQueueItem& item : Outgoing)
+        SendDatagram(item);
+    Outgoing.clear();
+    // Once disconnecting, what was queued goes out once and nothing is resent.
+    if (Disconnecting)
+        return;
+    const double now = TimeGetMs();
+    for (CSendQueueItem& item : Unacknowledged)
+    {
+        const bool spaced = LimitUnconfirmedResends && !ConfirmedAddresses.count(AddressKey(item.Ip, item.Port));
+        const double interval = spaced ? UnconfirmedResendIntervalMs : ResendInterval;
+        if (now - item.LastSendTime > interval)
+        {
+            SendDatagram(item);
+            item.LastSendTime = now;
+        }
+    }
+}
+
+void CNetworkSystemBase::CloseAfterListenEnded()
+{
+    if (Socket <= 0)
+        return;
+    // Closing would not wake a receive blocked on another thread, and the number could be reused at once: shut the
+    // socket down (which wakes it; on an unconnected socket it reports ENOTCONN yet still does), then close it once
+    // the listen thread has gone.
+    SocketShutDown = true;
+    shutdown(Socket, SHUT_RDWR);
+    // A listen thread told to stop before its first pass never runs its function: its end counts too.
+    while (!ListenEnded && !(ListenThread && ListenThread->HasExited()))
+        CPlatformServices::Sleep(1);
+    CThreadCriticalSection::CScopedLock hold(ReceiveLock);
+    const int socket = Socket.exchange(0);
+    if (socket > 0)
+        closesocket(socket);
+}
+
+unsigned long CNetworkSystemBase::SendThreadUpdate(CThread& thread, void* data)
+{
+    auto& system = *static_cast<CNetworkSystemBase*>(data);
+    if (system.Socket > 0)
+    {
+        while (!thread.IsExitRequested())
+        {
+            system.SendPass(thread);
+            CPlatformServices::Sleep(1);
+        }
+        if (system.IsDisconnecting())
+            system.CloseAfterListenEnded();
+    }
+    thread.Exit();
+    return 0;
+}
+
+// [SECTION] Listen thread
+
+unsigned long CNetworkSystemBase::ListenThreadUpdate(CThread& thread, void* data)
+{
+    auto& system = *static_cast<CNetworkSystemBase*>(data);
+    if (system.Socket > 0)
+    {
+        while (!thread.IsExitRequested() && !system.SocketShutDown)
+        {
+            char buffer[ReceiveBufferSize];
+            int length = ReceiveBufferSize;
+            unsigned int ip = 0;
+            unsigned int localIp = 0;
+            unsigned short port = 0;
+            if (!UDP::getMessage(system.Socket, buffer, &length, &ip, &port, true, &localIp))
+                continue;
+            system.TakeDatagram(reinterpret_cast<const unsigned char*>(buffer), static_cast<unsigned int>(length), ip,
+                                port, localIp);
+        }
+        system.OnDisconnectComplete();
+    }
+    system.ListenEnded = true;
+    thread.Exit();
+    return 0;
+}
+
+void CNetworkSystemBase::TakeDatagram(const unsigned char* data, unsigned int length, unsigned int ip,
+                                      unsigned short port, unsigned int localIp)
+{
+    if (!data || length < CNetworkProtocolHeader::AcknowledgementSize || !AcceptsSender(ip, port))
+        return;
+    const unsigned int kind = NetworkBytes::GetU32(data);
+    const unsigned int counter = NetworkBytes::GetU32(data + 4);
+    if (kind == CNetworkProtocolHeader::Kind_Acknowledgement)
+    {
+        CThreadCriticalSection::CScopedLock receive(ReceiveLock);
+        CThreadCriticalSection::CScopedLock send(SendLock);
+        // Only the datagrams sent to the acknowledging address: counters are sequential, anyone could guess them.
+        for (auto it = Unacknowledged.begin(); it != Unacknowledged.end();)
+        {
+            if (it->Ip == ip && it->Port == port && NetworkBytes::GetU32(it->Buffer.get() + 4) == counter)
+            {
+                if (it->Type == NetworkSystemMessage_NewUserMe)
+                    ConfirmedAddresses.insert(AddressKey(ip, port));
+                it = Unacknowledged.erase(it);
+            }
+            else
+                ++it;
+        }
+        return;
+    }
+    if ((kind != CNetworkProtocolHeader::Kind_Unreliable && kind != CNetworkProtocolHeader::Kind_Reliable) ||
+        length < CNetworkProtocolHeader::Size)
+        return;
+    CThreadCriticalSection::CScopedLock receive(ReceiveLock);
+    if (Received.size() >= MaxReceived)
+        return;
+    CSendQueueItem item;
+    item.Ip = ip;
+    item.Port = port;
+    item.Kind = static_cast<unsigned char>(kind);
+    item.Type = data[12];
+    item.LocalIp = localIp;
+    item.Length = length - 8;
+    item.Buffer.reset(new unsigned char[item.Length]);
+    std::memcpy(item.Buffer.get(), data + 8, item.Length);
+    Received.push_back(std::move(item));
+    if (kind != CNetworkProtocolHeader::Kind_Reliable)
+        return;
+    CThreadCriticalSection::CScopedLock send(SendLock);
+    if (Disconnecting)
+        return;
+    CSendQueueItem ack;
+    ack.Ip = ip;
+    ack.Port = port;
+    ack.Kind = CNetworkProtocolHeader::Kind_Acknowledgement;
+    ack.LocalIp = localIp;
+    ack.Buffer.reset(new unsigned char[CNetworkProtocolHeader::AcknowledgementSize]);
+    NetworkBytes::PutU32(ack.Buffer.get(), CNetworkProtocolHeader::Kind_Acknowledgement);
+    NetworkBytes::PutU32(ack.Buffer.get() + 4, counter);
+    ack.Length = CNetworkProtocolHeader::AcknowledgementSize;
+    Outgoing.push_back(std::move(ack));
+}
+
+// [SECTION] Received items
+
+void CNetworkSystemBase::TakeReceivedItems(std::vector<CSendQueueItem>& items)
+{
+    CThreadCriticalSection::CScopedLock hold(ReceiveLock);
+    items.clear();
+    items.swap(Held);
+    items.insert(items.end(), std::make_move_iterator(Received.begin()), std::make_move_iterator(Received.end()));
+    Received.clear();
+}
+
+CNetworkSystemBase::ESequenceCheck CNetworkSystemBase::CheckSequence(const CSendQueueItem& item,
+                                                                     unsigned int& lastDelivered)
+{
+    const unsigned long long sequence = SequenceOf(item);
+    const unsigned long long next = static_cast<unsigned long long>(lastDelivered) + 1;
+    if (sequence < next)
+        return Sequence_Drop;
+    if (sequence == next)
+    {
+        // The unreliable marker is never a reliable sequence: L stops below it.
+        if (sequence >= CNetworkProtocolHeader::UnreliableSequence)
+            return Sequence_Drop;
+        lastDelivered = static_cast<unsigned int>(sequence);
+        return Sequence_Deliver;
+    }
+    if (sequence - lastDelivered > MaxSequenceAhead)
+        return Sequence_Drop;
+    for (const CSendQueueItem& held : Held)
+        if (held.Ip == item.Ip && held.Port == item.Port && SequenceOf(held) == sequence)
+            return Sequence_Drop;
+    Held.push_back(item);
+    return Sequence_Hold;
+}
+
+void CNetworkSystemBase::ProcessReceivedMessages(CNetworkSystemEventListener*)
+{
+    std::vector<CSendQueueItem> items;
+    TakeReceivedItems(items);
+}

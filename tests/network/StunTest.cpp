@@ -1,0 +1,339 @@
+// The STUN client: the requests' bytes, the random port range and the generator kept apart from rand(), host-name
+// parsing, the parser's bounds, and the NAT test against a scripted responder. The responder runs in a child process
+// on loopback; the cases whose mapped address is not this host's own (a NAT) and the unresolvable server run inside a
+// network namespace of their own, where nothing can leave the machine.
+
+#include "framework/network/Stun.h"
+#include "framework/network/UDP.h"
+#include "support/StdoutCapture.h"
+
+#include <gtest/gtest.h>
+
+#include <arpa/inet.h>
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
+#include <net/if.h>
+#include <sched.h>
+#include <set>
+#include <string>
+#include <sys/ioctl.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+namespace
+{
+const unsigned int Loopback = 0x7F000001;
+const unsigned int ChangedLoopback = 0x7F000002;
+// TEST-NET-1: never this host's own, so a mapped address there means a NAT.
+const unsigned int Elsewhere = 0xC0000201;
+
+typedef std::vector<unsigned char> Bytes;
+
+// Which tests the scripted server answers, and what it reports.
+struct CScript
+{
+    std::set<int> Answered;
+    // 0: the requester's own address.
+    unsigned int MappedIp = 0;
+    // Test 10 reports a mapped port one higher (a mapping that depends on the destination).
+    bool DependentMapping = false;
+};
+
+void Serve(int socket, const CScript& script)
+{
+    for (;;)
+    {
+        char buffer[2048];
+        sockaddr_in from{};
+        socklen_t size = sizeof(from);
+        const ssize_t received = recvfrom(socket, buffer, sizeof(buffer), 0, reinterpret_cast<sockaddr*>(&from), &size);
+        if (received <= 0)
+            return;
+        StunMessage request;
+        if (!stunParseMessage(buffer, static_cast<unsigned int>(received), request, false))
+            continue;
+        const int test = request.id[0];
+        if (!script.Answered.count(test))
+            continue;
+        StunMessage response;
+        response.msgType = StunMessage_BindingResponse;
+        std::memcpy(response.id, request.id, 16);
+        response.hasMappedAddress = true;
+        response.mappedAddress.addr = script.MappedIp ? script.MappedIp : ntohl(from.sin_addr.s_addr);
+        response.mappedAddress.port = ntohs(from.sin_port) + (test == 10 && script.DependentMapping ? 1 : 0);
+        response.hasChangedAddress = true;
+        response.changedAddress.addr = ChangedLoopback;
+        response.changedAddress.port = 1;
+        char out[2048];
+        const unsigned int length = stunEncodeMessage(response, out, sizeof(out), StunAtrString(), false);
+        sendto(socket, out, length, 0, reinterpret_cast<const sockaddr*>(&from), size);
+    }
+}
+
+// Runs the NAT test against a responder process on a port of loopback; the responder is ended afterwards.
+int NatTypeAgainst(const CScript& script)
+{
+    unsigned short port = 0;
+    const int socket = UDP::openPort(0, 0, false, port);
+    if (socket < 0)
+        return -1;
+    // Bounded: the responder ends itself after 20 s even if it is never told to.
+    timeval limit{20, 0};
+    setsockopt(socket, SOL_SOCKET, SO_RCVTIMEO, &limit, sizeof(limit));
+    const pid_t responder = fork();
+    if (responder == 0)
+    {
+        Serve(socket, script);
+        _exit(0);
+    }
+    closesocket(socket);
+    StunAddress4 server;
+    server.addr = Loopback;
+    server.port = port;
+    const int type = stunNatType(server, false, nullptr, nullptr, 0, nullptr);
+    kill(responder, SIGKILL);
+    waitpid(responder, nullptr, 0);
+    return type;
+}
+
+// Runs the body in a child process inside a new network namespace with only loopback up; its exit code comes back.
+// -1 when the namespace cannot be made here.
+template <typename Body>
+int InNetworkNamespace(Body body)
+{
+    const pid_t child = fork();
+    if (child == 0)
+    {
+        // The namespace has no route out: the hairpin sends to a foreign mapped address fail, which is logged.
+        freopen("/dev/null", "w", stdout);
+        if (unshare(CLONE_NEWUSER | CLONE_NEWNET) != 0)
+            _exit(200);
+        const int control = socket(AF_INET, SOCK_DGRAM, 0);
+        ifreq request{};
+        std::strcpy(request.ifr_name, "lo");
+        if (control < 0 || ioctl(control, SIOCGIFFLAGS, &request) != 0)
+            _exit(201);
+        request.ifr_flags |= IFF_UP;
+        if (ioctl(control, SIOCSIFFLAGS, &request) != 0)
+            _exit(201);
+        close(control);
+        _exit(body());
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    if (!WIFEXITED(status) || WEXITSTATUS(status) >= 200)
+        return -1;
+    return WEXITSTATUS(status);
+}
+
+unsigned int Read32(const unsigned char* at)
+{
+    return (static_cast<unsigned int>(at[0]) << 24) | (at[1] << 16) | (at[2] << 8) | at[3];
+}
+
+// A response header of the given length in front of the attribute bytes.
+Bytes Response(const Bytes& attributes, int claimedLength = -1)
+{
+    Bytes data = {0x01, 0x01, 0, 0};
+    const unsigned int length = claimedLength < 0 ? static_cast<unsigned int>(attributes.size()) : claimedLength;
+    data[2] = static_cast<unsigned char>(length >> 8);
+    data[3] = static_cast<unsigned char>(length);
+    for (int i = 0; i < 16; ++i)
+        data.push_back(static_cast<unsigned char>(i + 1));
+    data.insert(data.end(), attributes.begin(), attributes.end());
+    return data;
+}
+
+Bytes Attribute(unsigned int type, const Bytes& body)
+{
+    Bytes data = {static_cast<unsigned char>(type >> 8), static_cast<unsigned char>(type),
+                  static_cast<unsigned char>(body.size() >> 8), static_cast<unsigned char>(body.size())};
+    data.insert(data.end(), body.begin(), body.end());
+    return data;
+}
+
+bool Parse(Bytes data, StunMessage& message)
+{
+    bool parsed = false;
+    CaptureStdoutOf([&] { parsed = stunParseMessage(reinterpret_cast<char*>(data.data()), static_cast<unsigned int>(data.size()), message, false); });
+    return parsed;
+}
+} // namespace
+
+TEST(Stun, EachRequestIs28BytesWithItsTestNumberAndChangeFlags)
+{
+    const struct
+    {
+        int Test;
+        unsigned int Flags;
+    } cases[] = {{1, 0}, {2, 4}, {3, 2}, {4, 4}, {5, 0}, {10, 0}, {11, 0}};
+    unsigned short port = 0;
+    const int receiver = UDP::openPort(0, 0, false, port);
+    const int sender = UDP::openPort(0, 0, false);
+    ASSERT_GT(receiver, 0);
+    StunAddress4 destination;
+    destination.addr = Loopback;
+    destination.port = port;
+    for (const auto& test : cases)
+    {
+        stunSendTest(sender, destination, StunAtrString(), StunAtrString(), test.Test, false);
+        unsigned char buffer[2048];
+        int length = sizeof(buffer);
+        ASSERT_TRUE(UDP::getMessage(receiver, reinterpret_cast<char*>(buffer), &length, nullptr, nullptr, false));
+        ASSERT_EQ(length, 28);
+        EXPECT_EQ(Read32(buffer), 0x00010008u);
+        EXPECT_EQ(buffer[4], test.Test);
+        EXPECT_EQ(Read32(buffer + 20), 0x00030004u);
+        EXPECT_EQ(Read32(buffer + 24), test.Flags) << test.Test;
+    }
+    closesocket(sender);
+    closesocket(receiver);
+}
+
+TEST(Stun, RandomPortsStayInRangeAndTheGeneratorLeavesRandAlone)
+{
+    srand(77);
+    const int expected = rand();
+    srand(77);
+    for (int i = 0; i < 20000; ++i)
+    {
+        const int port = stunRandomPort();
+        ASSERT_GE(port, 16384);
+        ASSERT_LE(port, 32767);
+    }
+    EXPECT_EQ(rand(), expected);
+}
+
+TEST(Stun, HostNamesTakeAPortInRangeOrTheDefault)
+{
+    const struct
+    {
+        const char* Text;
+        bool Parsed;
+        unsigned short Port;
+    } cases[] = {{"127.0.0.1:80", false, 65535}, {"127.0.0.1:abc", true, 3478}, {"127.0.0.1", true, 3478},
+                 {"127.0.0.1:5000", true, 5000}, {"127.0.0.1:65535", false, 65535}, {"127.0.0.1:1024", true, 1024}};
+    for (const auto& test : cases)
+    {
+        StunAddress4 address;
+        EXPECT_EQ(stunParseServerName(test.Text, address), test.Parsed) << test.Text;
+        EXPECT_EQ(address.port, test.Port) << test.Text;
+        if (test.Parsed)
+        {
+            EXPECT_EQ(address.addr, Loopback);
+        }
+    }
+}
+
+TEST(Stun, TheParserRejectsWhatDoesNotFitAndReadsPaddedXorAddresses)
+{
+    const Bytes address = {0, 1, 0x12, 0x34, 10, 0, 0, 1};
+    const Bytes rejected[] = {
+        Bytes(19, 0),                                                        // shorter than the header
+        Response(Attribute(0x0001, address), 20),                            // header length disagrees
+        Response({0x00, 0x01, 0x00, 0x09, 0, 1, 0, 1, 1, 2, 3, 4}),          // attribute runs past the end
+        Response({0x00, 0x01}),                                              // half an attribute header
+        Response(Attribute(0x0033, {0, 0, 0, 0})),                           // unknown and mandatory
+        Response(Attribute(0x0003, {0, 0, 0, 0, 0, 0, 0, 0})),               // CHANGE-REQUEST of 8 bytes
+        Response(Attribute(0x0008, Bytes(16, 0))),                           // MESSAGE-INTEGRITY of 16
+        Response(Attribute(0x0001, {0, 2, 0, 1, 1, 2, 3, 4})),               // not IPv4
+        Response(Attribute(0x0001, {0, 1, 0, 1, 1, 2, 3})),                  // short address
+        Response(Attribute(0x0006, Bytes(260, 'u'))),                        // a text over 256 bytes
+        Response(Attribute(0x000A, Bytes(18, 0))),                           // nine unknown attributes
+        Response(Attribute(0x0009, {0, 0})),                                 // ERROR-CODE without its class
+    };
+    for (const Bytes& data : rejected)
+    {
+        StunMessage message;
+        EXPECT_FALSE(Parse(data, message)) << data.size();
+    }
+
+    // A current server: XOR-MAPPED-ADDRESS as 0x0020, a padded SERVER-NAME, an optional unknown attribute.
+    Bytes attributes = Attribute(0x8022, {'a', 'b', 'c'});
+    attributes.push_back(0);
+    const Bytes xored = {0, 1, 0x12 ^ 0x21, 0x34 ^ 0x12, 10 ^ 0x21, 0 ^ 0x12, 0 ^ 0xA4, 1 ^ 0x42};
+    for (const Bytes& more : {Attribute(0x0020, xored), Attribute(0x8099, {1, 2, 3, 4})})
+        attributes.insert(attributes.end(), more.begin(), more.end());
+    StunMessage message;
+    ASSERT_TRUE(Parse(Response(attributes), message));
+    EXPECT_EQ(message.msgType, StunMessage_BindingResponse);
+    ASSERT_TRUE(message.hasXorMappedAddress);
+    EXPECT_EQ(message.xorMappedAddress.port, 0x1234);
+    EXPECT_EQ(message.xorMappedAddress.addr, 0x0A000001u);
+    EXPECT_EQ(std::string(message.serverName.value, message.serverName.sizeValue), "abc");
+    EXPECT_FALSE(message.hasMappedAddress);
+
+    // What the encoder writes, the parser reads back.
+    StunMessage request;
+    StunAtrString user;
+    std::strcpy(user.value, "user");
+    user.sizeValue = 4;
+    stunBuildReqSimple(&request, user, true, true, 3);
+    char buffer[256];
+    StunAtrString password;
+    password.sizeValue = 1;
+    const unsigned int length = stunEncodeMessage(request, buffer, sizeof(buffer), password, false);
+    ASSERT_EQ(length, 20u + 8u + 8u + 24u);
+    StunMessage back;
+    ASSERT_TRUE(Parse(Bytes(buffer, buffer + length), back));
+    EXPECT_EQ(back.id[0], 3);
+    EXPECT_EQ(back.changeRequest, 6u);
+    EXPECT_EQ(std::string(back.username.value, back.username.sizeValue), "user");
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(back.messageIntegrity), 20), "hmac-not-implemented");
+    EXPECT_EQ(stunEncodeMessage(request, buffer, 30, password, false), 0u);
+}
+
+TEST(Stun, TheNatTestOnLoopbackFindsNoNat)
+{
+    const struct
+    {
+        CScript Script;
+        int Type;
+    } cases[] = {
+        {{{1}}, StunNatType_Firewall},
+        {{{1, 2, 3, 10}}, StunNatType_Open},
+        {{{}}, StunNatType_Blocked},
+    };
+    for (const auto& test : cases)
+    {
+        int type = 0;
+        CaptureStdoutOf([&] { type = NatTypeAgainst(test.Script); });
+        EXPECT_EQ(type, test.Type) << test.Script.Answered.size();
+    }
+}
+
+TEST(Stun, TheNatTestBehindAScriptedNatAndAgainstAnUnresolvableServer)
+{
+    const struct
+    {
+        CScript Script;
+        int Type;
+    } cases[] = {
+        {{{1, 10}, Elsewhere}, StunNatType_PortDependentFilter},
+        {{{1, 2, 10}, Elsewhere}, StunNatType_IndependentFilter},
+        {{{1, 3, 10}, Elsewhere}, StunNatType_AddressDependentFilter},
+        {{{1, 2, 3, 10}, Elsewhere, true}, StunNatType_DependentMapping},
+    };
+    for (const auto& test : cases)
+    {
+        const int type = InNetworkNamespace([&] { return NatTypeAgainst(test.Script); });
+        if (type < 0)
+            GTEST_SKIP() << "no network namespace can be made here";
+        EXPECT_EQ(type, test.Type);
+    }
+    const int unresolved = InNetworkNamespace(
+        []
+        {
+            StunAddress4 server;
+            if (stunParseServerName("stun.invalid", server) || server.port != 65535)
+                return 100;
+            const auto start = std::chrono::steady_clock::now();
+            const int type = stunNatType(server, false, nullptr, nullptr, 0, nullptr);
+            const auto took = std::chrono::steady_clock::now() - start;
+            return took > std::chrono::milliseconds(700) && took < std::chrono::seconds(5) ? type : 101;
+        });
+    EXPECT_EQ(unresolved, StunNatType_Blocked);
+}
