@@ -88,6 +88,14 @@ const CParticleEmitterDefinition* DefinitionOf(const CParticleEmitterData* emitt
     return definition;
 }
 
+// The definition of emitter i when the instance and the drawable's copies have it (a missing one is reported).
+const CParticleEmitterDefinition* DefinitionToBuild(const CParticleSystemData* instance, size_t copies, unsigned int i)
+{
+    if (!instance || i >= instance->GetNumEmitters() || i >= copies)
+        return nullptr;
+    return DefinitionOf(instance->GetEmitter(i));
+}
+
 unsigned int RenderPropertiesOf(const CParticleEmitterDefinition& definition)
 {
     unsigned int properties = 0;
@@ -232,10 +240,7 @@ unsigned int CGraphicsObject_ParticleSystem::BuildSpriteRenderData(CVertexBuffer
                                                                    unsigned int i, const CMatrix4& particleToView,
                                                                    const CClientView* view)
 {
-    const CParticleSystemData* instance = ParticleSystem.Get();
-    if (!instance || i >= instance->GetNumEmitters() || i >= EmitterRenderData.size())
-        return 0;
-    const CParticleEmitterDefinition* definition = DefinitionOf(instance->GetEmitter(i));
+    const CParticleEmitterDefinition* definition = DefinitionToBuild(ParticleSystem.Get(), EmitterRenderData.size(), i);
     if (!definition)
         return 0;
     std::vector<CVariantParticleRenderData>& records = EmitterRenderData[i];
@@ -321,10 +326,7 @@ unsigned int CGraphicsObject_ParticleSystem::BuildSpriteRenderData(CVertexBuffer
 unsigned int CGraphicsObject_ParticleSystem::BuildRibbonRenderData(CVertexBuffer& vertices, unsigned int i,
                                                                    const CMatrix4& particleToView)
 {
-    const CParticleSystemData* instance = ParticleSystem.Get();
-    if (!instance || i >= instance->GetNumEmitters() || i >= EmitterRenderData.size())
-        return 0;
-    const CParticleEmitterDefinition* definition = DefinitionOf(instance->GetEmitter(i));
+    const CParticleEmitterDefinition* definition = DefinitionToBuild(ParticleSystem.Get(), EmitterRenderData.size(), i);
     if (!definition)
         return 0;
     const std::vector<CVariantParticleRenderData>& records = EmitterRenderData[i];
