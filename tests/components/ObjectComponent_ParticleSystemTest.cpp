@@ -226,6 +226,10 @@ TEST_F(ParticleSystemTest, TheUtilityMakesAnObjectThatGoesOnceTheEffectHasFinish
                             "<object class='CParticleEmitterDefinition' Lifetime='0.1' EmissionRate='0'/></object>");
     ASSERT_NE(system, nullptr);
     CWorldObjectBase* object = CParticleUtil::CreateParticleSystemWorldObject(*system);
+    // Named from the world object base's record, never saved, and in no world until the caller adds it.
+    EXPECT_EQ(std::string(object->GetName().GetBaseString().c_str()), "CWorldObjectBase");
+    EXPECT_TRUE(object->IsTransient());
+    EXPECT_EQ(object->GetWorld(), nullptr);
     TheWorld->AddObject(*object, true);
     auto* component = static_cast<CObjectComponent_ParticleSystem*>(
         object->GetObjectComponent(Class_CObjectComponent_ParticleSystem));
