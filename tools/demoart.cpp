@@ -13,6 +13,7 @@
 //                                                   hazy horizon, the zenith and the ground below
 //   hollowpinestorm/textures/dusk*.png              the same faces in the hollow's dusk colours
 //   hollowpinestorm/textures/flare.png              a lens flare's ghost: a soft disc inside a faint ring
+//   hollowpinestorm/textures/flame.png              the particles' soft warm disc in alpha
 //   hollowpinestorm/textures/shadow.png             the glider's shadow on the ground: a dark blue disc in alpha, soft
 //                                                   at its rim and clear at the square's edges
 //   hollowpinestorm/textures/dungeontiles.png       the dungeon's tile sheet, 4 x 2 tiles of 32 pixels, in the order
@@ -695,6 +696,15 @@ bool WriteShadow(const std::string& path)
     });
 }
 
+// The particles' picture: a soft warm disc in alpha, brightest at its middle, for flames and embers.
+bool WriteFlame(const std::string& path)
+{
+    return WriteRadialPng(path, 64, [](std::vector<uint8_t>& rgba, unsigned int index, float r) {
+        const float fall = r < 0.45f ? 1.0f - r / 0.45f : 0.0f;
+        Put(rgba, index, {1.0f, 0.55f + 0.4f * fall, 0.2f + 0.3f * fall * fall}, fall * fall);
+    });
+}
+
 // The six faces of a sky box: <prefix>south.png ... <prefix>top.png and <prefix>bottom.png.
 bool WriteSky(const std::string& textures, const std::string& prefix, const CSkyColors& sky)
 {
@@ -861,6 +871,7 @@ int main(int argc, char** argv)
         !WriteCarWheel(meshes + "carwheel.obj") || !WritePowerCrate(meshes + "powercrate.obj") ||
         !WriteRaceMine(meshes + "racemine.obj") || !WriteChopper(meshes + "chopper.obj") ||
         !WriteSkyAndFlare(folder) || !WriteShadow(folder + "/hollowpinestorm/textures/shadow.png") ||
+        !WriteFlame(folder + "/hollowpinestorm/textures/flame.png") ||
         !WriteDungeonTiles(folder + "/hollowpinestorm/textures/dungeontiles.png"))
     {
         std::fprintf(stderr, "demoart: could not write below %s\n", folder.c_str());

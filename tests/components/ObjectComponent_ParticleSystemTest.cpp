@@ -15,8 +15,8 @@ const float Half = std::sqrt(0.5f);
 const CQuaternion AboutZ(0.0f, 0.0f, Half, Half); // 90 degrees
 
 const char* const TwoEmitters = "<object class='CResourceObject_ParticleSystem'>"
-                                "<object class='CParticleEmitterDefinition' Lifetime='0.5'/>"
-                                "<object class='CParticleEmitterDefinition'/>"
+                                "<object class='CParticleEmitterDefinition' Lifetime='0.5' EmissionRate='0'/>"
+                                "<object class='CParticleEmitterDefinition' EmissionRate='0'/>"
                                 "</object>";
 
 class ParticleSystemTest : public ComponentWorldTest
@@ -120,7 +120,7 @@ TEST_F(ParticleSystemTest, AnEmitterWhoseLifetimeRanOutFinishesWithoutAStop)
 {
     CResourceObject_ParticleSystem* system =
         Load("fx/brief.ptx", "<object class='CResourceObject_ParticleSystem'>"
-                             "<object class='CParticleEmitterDefinition' Lifetime='0.5'/></object>");
+                             "<object class='CParticleEmitterDefinition' Lifetime='0.5' EmissionRate='0'/></object>");
     ASSERT_NE(system, nullptr);
     CWorldObject* owner = NewObject("Flash");
     CObjectComponent_ParticleSystem* component = Attach(*owner, NewSystem());
@@ -223,9 +223,13 @@ TEST_F(ParticleSystemTest, TheUtilityMakesAnObjectThatGoesOnceTheEffectHasFinish
 {
     CResourceObject_ParticleSystem* system =
         Load("fx/puff.ptx", "<object class='CResourceObject_ParticleSystem'>"
-                            "<object class='CParticleEmitterDefinition' Lifetime='0.1'/></object>");
+                            "<object class='CParticleEmitterDefinition' Lifetime='0.1' EmissionRate='0'/></object>");
     ASSERT_NE(system, nullptr);
     CWorldObjectBase* object = CParticleUtil::CreateParticleSystemWorldObject(*system);
+    // Named from the world object base's record, never saved, and in no world until the caller adds it.
+    EXPECT_EQ(std::string(object->GetName().GetBaseString().c_str()), "CWorldObjectBase");
+    EXPECT_TRUE(object->IsTransient());
+    EXPECT_EQ(object->GetWorld(), nullptr);
     TheWorld->AddObject(*object, true);
     auto* component = static_cast<CObjectComponent_ParticleSystem*>(
         object->GetObjectComponent(Class_CObjectComponent_ParticleSystem));

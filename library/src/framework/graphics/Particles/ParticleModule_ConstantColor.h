@@ -1,5 +1,5 @@
 #pragma once
-// Registered and creatable by name already; what the class does comes with its subsystem.
+// A setup module on the particles' color; settings and behaviour come later.
 
 #include "framework/graphics/Particles/ParticleModuleBase.h"
 
@@ -8,7 +8,12 @@ class CParticleModule_ConstantColor : public CParticleModuleBase
 public:
     DECLARE_OBJECT_CLASS()
 
-    explicit CParticleModule_ConstantColor(const CIndexedString& name) : CParticleModuleBase(name) {}
+    explicit CParticleModule_ConstantColor(const CIndexedString& name) : CParticleModuleBase(name)
+    {
+        PropertyName = CString("Color");
+    }
+
+    CString GetFriendlyName() const override { return CString("Constant Color"); }
 };
 
 DECLARE_OBJECT_CLASS_RECORD(CParticleModule_ConstantColor)

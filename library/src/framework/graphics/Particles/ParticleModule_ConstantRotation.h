@@ -1,5 +1,5 @@
 #pragma once
-// Registered and creatable by name already; what the class does comes with its subsystem.
+// A setup module on the particles' rotation; settings and behaviour come later.
 
 #include "framework/graphics/Particles/ParticleModuleBase.h"
 
@@ -8,7 +8,12 @@ class CParticleModule_ConstantRotation : public CParticleModuleBase
 public:
     DECLARE_OBJECT_CLASS()
 
-    explicit CParticleModule_ConstantRotation(const CIndexedString& name) : CParticleModuleBase(name) {}
+    explicit CParticleModule_ConstantRotation(const CIndexedString& name) : CParticleModuleBase(name)
+    {
+        PropertyName = CString("Rotation");
+    }
+
+    CString GetFriendlyName() const override { return CString("Constant Rotation"); }
 };
 
 DECLARE_OBJECT_CLASS_RECORD(CParticleModule_ConstantRotation)

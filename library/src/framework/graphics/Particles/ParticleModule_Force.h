@@ -1,5 +1,5 @@
 #pragma once
-// Registered and creatable by name already; what the class does comes with its subsystem.
+// A tick module on the particles' velocity; settings and behaviour come later.
 
 #include "framework/graphics/Particles/ParticleModuleBase.h"
 
@@ -8,7 +8,13 @@ class CParticleModule_Force : public CParticleModuleBase
 public:
     DECLARE_OBJECT_CLASS()
 
-    explicit CParticleModule_Force(const CIndexedString& name) : CParticleModuleBase(name) {}
+    explicit CParticleModule_Force(const CIndexedString& name) : CParticleModuleBase(name)
+    {
+        TickModule = 1;
+        PropertyName = CString("Velocity");
+    }
+
+    CString GetFriendlyName() const override { return CString("Force"); }
 };
 
 DECLARE_OBJECT_CLASS_RECORD(CParticleModule_Force)

@@ -1,5 +1,5 @@
 #pragma once
-// Registered and creatable by name already; what the class does comes with its subsystem.
+// A setup module on the particles' age; settings and behaviour come later.
 
 #include "framework/graphics/Particles/ParticleModuleBase.h"
 
@@ -8,7 +8,12 @@ class CParticleModule_InitialAge : public CParticleModuleBase
 public:
     DECLARE_OBJECT_CLASS()
 
-    explicit CParticleModule_InitialAge(const CIndexedString& name) : CParticleModuleBase(name) {}
+    explicit CParticleModule_InitialAge(const CIndexedString& name) : CParticleModuleBase(name)
+    {
+        PropertyName = CString("Age");
+    }
+
+    CString GetFriendlyName() const override { return CString("Initial Age"); }
 };
 
 DECLARE_OBJECT_CLASS_RECORD(CParticleModule_InitialAge)

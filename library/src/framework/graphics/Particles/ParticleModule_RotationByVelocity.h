@@ -1,5 +1,5 @@
 #pragma once
-// Registered and creatable by name already; what the class does comes with its subsystem.
+// A tick module on the particles' rotation; settings and behaviour come later.
 
 #include "framework/graphics/Particles/ParticleModuleBase.h"
 
@@ -8,7 +8,13 @@ class CParticleModule_RotationByVelocity : public CParticleModuleBase
 public:
     DECLARE_OBJECT_CLASS()
 
-    explicit CParticleModule_RotationByVelocity(const CIndexedString& name) : CParticleModuleBase(name) {}
+    explicit CParticleModule_RotationByVelocity(const CIndexedString& name) : CParticleModuleBase(name)
+    {
+        TickModule = 1;
+        PropertyName = CString("Rotation");
+    }
+
+    CString GetFriendlyName() const override { return CString("Rotation By Velocity"); }
 };
 
 DECLARE_OBJECT_CLASS_RECORD(CParticleModule_RotationByVelocity)

@@ -11,12 +11,20 @@ CParticleSystemData::CParticleSystemData(const CResourceObject_ParticleSystem& r
     {
         const CParticleEmitterDefinition* definition = resource.GetEmitter(i);
         RQAssert(definition != nullptr, "definition", __FILE__, __LINE__, "definition");
-        if (!definition)
+        if (!definition || !definition->Enabled)
             continue;
         auto* emitter = new CParticleEmitterData;
         emitter->SetDefinition(definition);
         Emitters.emplace_back(emitter);
     }
+}
+
+CParticleSystemData::CParticleSystemData(const CParticleSystemData& other)
+    : CSharedObject(other), Bounds(other.Bounds), WorldOrigin(other.WorldOrigin), WorldRotation(other.WorldRotation)
+{
+    for (const CSmartPointer<CParticleEmitterData>& emitter : other.Emitters)
+        if (emitter)
+            Emitters.emplace_back(new CParticleEmitterData(*emitter));
 }
 
 unsigned int CParticleSystemData::Update(float dt)
@@ -32,7 +40,8 @@ unsigned int CParticleSystemData::Update(float dt)
         if (!emitter)
             continue;
         spawned += emitter->Update(dt);
-        if (emitter->GetDefinition() && emitter->Bounds.Valid)
+        const CParticleEmitterDefinition* definition = emitter->GetDefinition();
+        if (definition && !definition->DisableBoundingBox && emitter->Bounds.Valid)
         {
             Bounds += emitter->Bounds.Min;
             Bounds += emitter->Bounds.Max;

@@ -1,6 +1,6 @@
 #pragma once
-// A running instance of a particle-system resource: one emitter per emitter definition, placed together in the
-// world. Shared: its owner holds it by smart pointer, the drawable by weak pointer.
+// A running instance of a particle-system resource: one emitter per enabled emitter definition, placed together in
+// the world. Shared: its owner holds it by smart pointer, the drawable by weak pointer.
 
 #include "framework/core/SharedObject.h"
 #include "framework/graphics/Particles/ParticleEmitterData.h"
@@ -15,8 +15,11 @@ class CResourceObject_ParticleSystem;
 class CParticleSystemData : public CSharedObject
 {
 public:
-    // Empty definition entries are skipped.
+    // Empty entries (reported) and disabled definitions get no emitter.
     explicit CParticleSystemData(const CResourceObject_ParticleSystem& resource);
+    // Deep-copies every emitter.
+    CParticleSystemData(const CParticleSystemData& other);
+    CParticleSystemData& operator=(const CParticleSystemData&) = delete;
 
     // Advances every emitter and gathers their bounds; returns the particles spawned.
     unsigned int Update(float dt);

@@ -5,7 +5,7 @@
 
 CWorldObjectBase* CParticleUtil::CreateParticleSystemWorldObject(CResourceObject_ParticleSystem& system)
 {
-    auto* object = new CWorldObject(Class_CWorldObject.GetUniqueObjectName());
+    auto* object = new CWorldObject(Class_CWorldObjectBase.GetUniqueObjectName());
     // Made at run time: saved worlds leave it out.
     object->SetTransient(true);
     auto* component = new CObjectComponent_ParticleSystem(Class_CObjectComponent_ParticleSystem.GetUniqueObjectName());

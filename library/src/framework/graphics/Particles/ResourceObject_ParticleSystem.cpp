@@ -1,5 +1,6 @@
 #include "framework/graphics/Particles/ResourceObject_ParticleSystem.h"
 
+#include "Platform/Platform_Blackberry/PlatformServices.h"
 #include "framework/core/Class.h"
 #include "framework/core/ClassManager.h"
 #include "framework/graphics/Particles/ParticleEmitterDefinition.h"
@@ -18,14 +19,72 @@ CParticleEmitterDefinition* CResourceObject_ParticleSystem::GetEmitter(int index
     return Emitters[static_cast<size_t>(index)].Get();
 }
 
+namespace
+{
+// Owners let go first, so that none of them deletes the definition a second time; weak holders see it vanish.
+void DestroyDefinition(CParticleEmitterDefinition* definition)
+{
+    if (!definition)
+        return;
+    definition->ReleaseOwners();
+    delete definition;
+}
+
+bool CheckIndex(int index)
+{
+    RQWarning(index >= 0, "index >= 0", __FILE__, __LINE__, "Negative particle emitter index %d ignored", index);
+    return index >= 0;
+}
+} // namespace
+
+CResourceObject_ParticleSystem::~CResourceObject_ParticleSystem()
+{
+    DeleteAllEmitters();
+}
+
 void CResourceObject_ParticleSystem::AddEmitter(CParticleEmitterDefinition* emitter)
 {
+    RQWarning(emitter != nullptr, "new_emitter", __FILE__, __LINE__, "new_emitter");
     Emitters.emplace_back(emitter);
+}
+
+void CResourceObject_ParticleSystem::InsertEmitter(int index, CParticleEmitterDefinition* emitter)
+{
+    if (!CheckIndex(index))
+        return;
+    if (index > GetNumEmitters())
+        Emitters.resize(static_cast<size_t>(index));
+    Emitters.emplace(Emitters.begin() + index, emitter);
+}
+
+void CResourceObject_ParticleSystem::RemoveEmitter(int index)
+{
+    if (index >= 0 && index < GetNumEmitters())
+        Emitters.erase(Emitters.begin() + index);
+}
+
+void CResourceObject_ParticleSystem::DeleteEmitter(int index)
+{
+    if (index < 0 || index >= GetNumEmitters())
+        return;
+    CParticleEmitterDefinition* definition = Emitters[static_cast<size_t>(index)].Get();
+    Emitters.erase(Emitters.begin() + index);
+    DestroyDefinition(definition);
+}
+
+void CResourceObject_ParticleSystem::DeleteAllEmitters()
+{
+    std::vector<CSmartPointer<CParticleEmitterDefinition>> emitters;
+    emitters.swap(Emitters);
+    for (CSmartPointer<CParticleEmitterDefinition>& entry : emitters)
+        DestroyDefinition(entry.Get());
+    emitters.clear();
+    std::vector<CSmartPointer<CParticleEmitterDefinition>>().swap(Emitters);
 }
 
 void CResourceObject_ParticleSystem::SetEmitter(int index, CParticleEmitterDefinition* emitter)
 {
-    if (index < 0)
+    if (!CheckIndex(index))
         return;
     if (index >= GetNumEmitters())
         Emitters.resize(static_cast<size_t>(index) + 1);

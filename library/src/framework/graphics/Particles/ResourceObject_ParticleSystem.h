@@ -14,6 +14,11 @@ public:
     DECLARE_OBJECT_CLASS()
 
     explicit CResourceObject_ParticleSystem(const CString& resourceName) : CResourceObject(resourceName) {}
+    // Destroys every definition outright.
+    ~CResourceObject_ParticleSystem() override;
+    // Nothing copies resources: each owns its definitions.
+    CResourceObject_ParticleSystem(const CResourceObject_ParticleSystem&) = delete;
+    CResourceObject_ParticleSystem& operator=(const CResourceObject_ParticleSystem&) = delete;
 
     // Definitions are reused by position when their class matches, else made by class name; children of other
     // classes are skipped.
@@ -27,8 +32,15 @@ public:
     int GetNumEmitters() const { return static_cast<int>(Emitters.size()); }
     // Appends; null appends an empty entry.
     void AddEmitter(CParticleEmitterDefinition* emitter);
-    // Grows the list with empty entries to reach the index.
+    // Grows the list with empty entries to reach the index; a negative index is reported and ignored.
     void SetEmitter(int index, CParticleEmitterDefinition* emitter);
+    // Past the end the list first grows with empty entries to the index; a negative index is reported and ignored.
+    void InsertEmitter(int index, CParticleEmitterDefinition* emitter);
+    // Lets go of the entry (the definition lives on while something else owns it); out of range: nothing.
+    void RemoveEmitter(int index);
+    // Destroys the definition outright, whoever else holds it, and removes the entry; out of range: nothing.
+    void DeleteEmitter(int index);
+    void DeleteAllEmitters();
 
 private:
     std::vector<CSmartPointer<CParticleEmitterDefinition>> Emitters;
