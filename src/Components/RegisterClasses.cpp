@@ -3,8 +3,11 @@
 #include "Components/AppClassHolder.h"
 #include "Components/Camera_WheeledVehicle.h"
 #include "Components/GameComponent_CheckPointRace.h"
+#include "Components/GameComponent_GauntletGame.h"
 #include "Components/ObjectComponent_CheckpointRaceCheckpoint.h"
 #include "Components/ObjectComponent_CheckpointRacer.h"
+#include "Components/ObjectComponent_GauntletGamePowerup.h"
+#include "Components/ObjectComponent_GauntletLevelGenerator.h"
 #include "Components/ObjectComponent_WheeledVehicleInput.h"
 #include "Components/ObjectComponent_WheeledVehiclePhysics.h"
 #include "Components/RaceCameraController.h"
@@ -23,6 +26,10 @@ CAppClassHolder ClassHolderCObjectComponent_CheckpointRacer(Class_CObjectCompone
 CAppClassHolder ClassHolderCObjectComponent_CheckpointRaceCheckpoint(Class_CObjectComponent_CheckpointRaceCheckpoint);
 CAppClassHolder ClassHolderCUIWidgetComponent_SignalStartRace(Class_CUIWidgetComponent_SignalStartRace);
 CAppClassHolder ClassHolderCRaceCameraController(Class_CRaceCameraController);
+// The gauntlet's, after the race's.
+CAppClassHolder ClassHolderCGameComponent_GauntletGame(Class_CGameComponent_GauntletGame);
+CAppClassHolder ClassHolderCObjectComponent_GauntletGamePowerup(Class_CObjectComponent_GauntletGamePowerup);
+CAppClassHolder ClassHolderCObjectComponent_GauntletLevelGenerator(Class_CObjectComponent_GauntletLevelGenerator);
 } // namespace
 
 void AppRegisterClasses()
