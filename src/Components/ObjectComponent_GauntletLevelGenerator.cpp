@@ -27,7 +27,6 @@
 #include "framework/worldobjects/WorldObject_Group.h"
 
 #include <cstdlib>
-#include <cstring>
 #include <map>
 #include <memory>
 #include <utility>
@@ -53,24 +52,6 @@ CSmartPointer<CResourceObject_ObjectTemplate> LoadTemplate(const CString& path)
     return dynamic_cast<CResourceObject_ObjectTemplate*>(
         CResourceObject::ResourceManager.GetResource(CFile(path), Class_CResourceObject_ObjectTemplate, false));
 }
-
-bool EqualsIgnoringAsciiCase(const CString& text, const char* word)
-{
-    const size_t length = std::strlen(word);
-    if (text.length() != length)
-        return false;
-    for (size_t i = 0; i < length; ++i)
-    {
-        char a = text.c_str()[i], b = word[i];
-        if (a >= 'A' && a <= 'Z')
-            a = static_cast<char>(a - 'A' + 'a');
-        if (b >= 'A' && b <= 'Z')
-            b = static_cast<char>(b - 'A' + 'a');
-        if (a != b)
-            return false;
-    }
-    return true;
-}
 } // namespace
 
 // [SECTION] Populator rules
@@ -91,7 +72,7 @@ CPopulatorData::CPopulatorObject* CPopulatorData::GetNamedObject(const CString& 
 {
     for (CPopulatorObject& object : Objects)
     {
-        if (object.Name.length() == name.length() && std::memcmp(object.Name.c_str(), name.c_str(), name.length()) == 0)
+        if (object.Name == name)
             return &object;
     }
     return nullptr;
@@ -478,7 +459,8 @@ public:
         for (CPopulatorData::CPopulatorObject& object : rules.Objects)
         {
             const int chosen = ChooseRoom(rules, object);
-            if (EqualsIgnoringAsciiCase(object.Name, "start"))
+            static const CString Start("Start");
+            if (object.Name.length() == Start.length() && object.Name.compare(Start, true) == 0)
                 startRoom = chosen;
             object.PlacedRoom = chosen;
             if (object.Resource)
