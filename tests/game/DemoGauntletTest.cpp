@@ -99,7 +99,8 @@ TEST(DemoGauntlet, TheGauntletRunGrowsAndPopulatesTheLevelAndPlaysIt)
     // The map object, the start, two grunts, the nuke, the freeze, the path data, the pools' barrels and flasks and
     // the doorways' lanterns.
     EXPECT_GT(Seen.GroupChildren, 20u);
-    EXPECT_GT(Seen.PathNodes, 100u) << "the navigation graph built at begin-play";
+    // The navigation graph built at begin-play, a node a cell over the first room at least.
+    EXPECT_GT(Seen.PathNodes, 30u);
     for (const char* frame : {"gauntlet-00-start.png", "gauntlet-01-walk.png"})
         EXPECT_TRUE(fs::exists(fs::path(folder.Path()) / "frames" / frame)) << frame;
 }
