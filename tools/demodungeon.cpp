@@ -7,9 +7,16 @@
 //   hollowpinestorm/levels/dungeon/crypt.tlmp      6 x 6, one door, up
 //   hollowpinestorm/levels/dungeon/alcove.tlmp     5 x 5, one door, left
 //   hollowpinestorm/levels/dungeon/map.tlmp        48 x 32 and empty: the map the level generates into
+// and the gauntlet's rooms (the game's generator grows and populates them when the gauntlet level loads):
+//   hollowpinestorm/levels/gauntlet/arena.tlmp     9 x 7, a door in the middle of every side
+//   hollowpinestorm/levels/gauntlet/vault.tlmp     7 x 6, doors to the left and below
+//   hollowpinestorm/levels/gauntlet/hall_h.tlmp    8 x 4, doors left and right
+//   hollowpinestorm/levels/gauntlet/hall_v.tlmp    4 x 8, doors up and down
+//   hollowpinestorm/levels/gauntlet/den.tlmp       6 x 6, one door, up
+//   hollowpinestorm/levels/gauntlet/map.tlmp       40 x 28 and empty
 // Every map names the tile sheet resources/hollowpinestorm/tiles/dungeon.tlsh in its slot 1 (slot 0 stays empty: the
 // generator pastes only cells of other slots). Rooms are walled all round; their door cells hold the threshold tile,
-// and hollowpinestorm/levels/dungeon.tlgen lists the same doors. The floor's slabs vary in a fixed pattern.
+// and hollowpinestorm/levels/dungeon.tlgen and gauntlet.tlgen list the same doors. The floor's slabs vary in a fixed pattern.
 //
 //   demodungeon <resources folder>
 
@@ -83,6 +90,30 @@ bool WriteRoom(const std::string& folder, const CRoomPlan& plan, CResourceObject
     const std::string path = folder + plan.Name + ".tlmp";
     return map->WriteToFile(CFile(CString(path.c_str())));
 }
+
+// The rooms into the folder, then the empty map of that size.
+bool WriteLevel(const std::string& folder, const std::vector<CRoomPlan>& rooms, unsigned int width,
+                unsigned int height, CResourceObject_2DTileSheet& sheet)
+{
+    std::error_code error;
+    std::filesystem::create_directories(folder, error);
+    for (const CRoomPlan& room : rooms)
+        if (!WriteRoom(folder, room, sheet))
+        {
+            std::fprintf(stderr, "demodungeon: could not write %s%s.tlmp\n", folder.c_str(), room.Name);
+            return false;
+        }
+    CSmartPointer<CResourceObject_2DTileMap> target = new CResourceObject_2DTileMap(CString("map"));
+    target->SetTileSheet(1, &sheet);
+    target->SetSize(width, height);
+    const std::string path = folder + "map.tlmp";
+    if (!target->WriteToFile(CFile(CString(path.c_str()))))
+    {
+        std::fprintf(stderr, "demodungeon: could not write %s\n", path.c_str());
+        return false;
+    }
+    return true;
+}
 } // namespace
 
 int main(int argc, char** argv)
@@ -92,15 +123,13 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "usage: demodungeon <resources folder>\n");
         return 2;
     }
-    const std::string folder = std::string(argv[1]) + "/hollowpinestorm/levels/dungeon/";
-    std::error_code error;
-    std::filesystem::create_directories(folder, error);
+    const std::string levels = std::string(argv[1]) + "/hollowpinestorm/levels/";
 
     // Only the sheet's path goes into the maps, as the engine looks it up from the working folder.
     CSmartPointer<CResourceObject_2DTileSheet> sheet = new CResourceObject_2DTileSheet(CString("dungeon"));
     sheet->SetFileSource(CFile(CString("resources/hollowpinestorm/tiles/dungeon.tlsh")));
 
-    const CRoomPlan rooms[] = {
+    const std::vector<CRoomPlan> dungeon = {
         {"hall", 10, 8, {{0, 3, 1, 2}, {9, 3, 1, 2}, {4, 0, 2, 1}, {4, 7, 2, 1}}},
         {"chamber", 7, 6, {{0, 2, 1, 2}, {2, 5, 2, 1}}},
         {"passage_h", 8, 4, {{0, 1, 1, 2}, {7, 1, 1, 2}}},
@@ -108,21 +137,15 @@ int main(int argc, char** argv)
         {"crypt", 6, 6, {{2, 0, 2, 1}}},
         {"alcove", 5, 5, {{0, 2, 1, 2}}},
     };
-    for (const CRoomPlan& room : rooms)
-        if (!WriteRoom(folder, room, *sheet))
-        {
-            std::fprintf(stderr, "demodungeon: could not write %s%s.tlmp\n", folder.c_str(), room.Name);
-            return 1;
-        }
-
-    CSmartPointer<CResourceObject_2DTileMap> target = new CResourceObject_2DTileMap(CString("map"));
-    target->SetTileSheet(1, sheet.Get());
-    target->SetSize(48, 32);
-    const std::string path = folder + "map.tlmp";
-    if (!target->WriteToFile(CFile(CString(path.c_str()))))
-    {
-        std::fprintf(stderr, "demodungeon: could not write %s\n", path.c_str());
-        return 1;
-    }
-    return 0;
+    const std::vector<CRoomPlan> gauntlet = {
+        {"arena", 9, 7, {{0, 3, 1, 1}, {8, 3, 1, 1}, {4, 0, 1, 1}, {4, 6, 1, 1}}},
+        {"vault", 7, 6, {{0, 2, 1, 2}, {3, 5, 1, 1}}},
+        {"hall_h", 8, 4, {{0, 1, 1, 2}, {7, 1, 1, 2}}},
+        {"hall_v", 4, 8, {{1, 0, 2, 1}, {1, 7, 2, 1}}},
+        {"den", 6, 6, {{2, 0, 2, 1}}},
+    };
+    return WriteLevel(levels + "dungeon/", dungeon, 48, 32, *sheet) &&
+                   WriteLevel(levels + "gauntlet/", gauntlet, 40, 28, *sheet)
+               ? 0
+               : 1;
 }

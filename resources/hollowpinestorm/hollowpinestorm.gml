@@ -84,6 +84,10 @@
   <!-- Serves the level's path data to path planners, lends shared planners to goals and keeps each world's
        avoidance grid. -->
   <GameComponent class="CGameComponent_PathingSystem"/>
+  <!-- The gauntlet's game component, there before any level is read, so that the power-ups a generated gauntlet level
+       makes find it: it publishes the player's health, loads the power-ups' screens and gives scripts the gauntlet's
+       functions. -->
+  <GameComponent class="CGameComponent_GauntletGame"/>
   <!-- Starts the renderer and builds a program from the built-in shaders on its first frame. -->
   <GameComponent class="CGameComponent_RenderDemo"/>
   <Renderer>

@@ -12,6 +12,9 @@
 #include "Components/ObjectComponent_ExplosiveMine.h"
 #include "Components/ObjectComponent_HelicopterPhysics.h"
 #include "Components/ObjectComponent_RacerPowerup.h"
+#include "Components/GameComponent_GauntletGame.h"
+#include "Components/ObjectComponent_GauntletGamePowerup.h"
+#include "Components/ObjectComponent_GauntletLevelGenerator.h"
 #include "Components/ObjectComponent_WheeledVehicleInput.h"
 #include "Components/ObjectComponent_WheeledVehiclePhysics.h"
 #include "Components/RaceCameraController.h"
@@ -39,6 +42,10 @@ CAppClassHolder ClassHolderCAIGotoModifier_Chopper(Class_CAIGotoModifier_Chopper
 CAppClassHolder ClassHolderCRaceCameraController(Class_CRaceCameraController);
 CAppClassHolder ClassHolderCAIGoal_RaceChopperBehaviour(Class_CAIGoal_RaceChopperBehaviour);
 CAppClassHolder ClassHolderCObjectComponent_ExplosiveMine(Class_CObjectComponent_ExplosiveMine);
+// The gauntlet's, after the race's.
+CAppClassHolder ClassHolderCGameComponent_GauntletGame(Class_CGameComponent_GauntletGame);
+CAppClassHolder ClassHolderCObjectComponent_GauntletGamePowerup(Class_CObjectComponent_GauntletGamePowerup);
+CAppClassHolder ClassHolderCObjectComponent_GauntletLevelGenerator(Class_CObjectComponent_GauntletLevelGenerator);
 } // namespace
 
 void AppRegisterClasses()

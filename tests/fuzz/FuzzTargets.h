@@ -36,6 +36,7 @@ int FuzzRecordingFile(uint8_t const* data, size_t size);
 int FuzzServerLists(uint8_t const* data, size_t size);
 int FuzzLanDiscovery(uint8_t const* data, size_t size);
 int FuzzNetworkDatagram(uint8_t const* data, size_t size);
+int FuzzGauntletFiles(uint8_t const* data, size_t size);
 
 struct SFuzzTarget
 {
@@ -69,6 +70,7 @@ SFuzzTarget const FuzzTargets[] = {
     {"recording_file", FuzzRecordingFile, true},
     {"lan_discovery", FuzzLanDiscovery, false},
     {"network_datagram", FuzzNetworkDatagram, false},
+    {"gauntlet_files", FuzzGauntletFiles, true},
 };
 
 // Writes the bytes to a file below the working folder (folders made as needed); false when it cannot.

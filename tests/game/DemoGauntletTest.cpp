@@ -1,0 +1,106 @@
+// The gauntlet run headless from a copy of the demo's resources with its own event script (gauntlet.events):
+// "Gauntlet" on the start screen loads the gauntlet level, which its level generator grows from the game's room
+// templates and populates by its rules as it loads. A probe watches the level from inside its frames.
+#include "Components/GameComponent_GauntletGame.h"
+#include "Platform/Platform_Blackberry/PlatformMain.h"
+#include "Platform/host/HostEventScript.h"
+#include "framework/AI/pathfinding/ResourceObject_PathData.h"
+#include "framework/AI/pathfinding/WorldObject_PathData.h"
+#include "framework/core/Property.h"
+#include "framework/core/PropertyTree.h"
+#include "framework/core/World.h"
+#include "framework/game/GameFramework.h"
+#include "framework/worldobjects/WorldObject_Group.h"
+#include "support/ProbedApplication.h"
+#include "support/StdoutCapture.h"
+#include "support/TempWorkingFolder.h"
+#include "support/TestPaths.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+namespace
+{
+// What the probe saw of the gauntlet.
+struct SGauntletSeen
+{
+    bool GameComponent = false;
+    unsigned int PathNodes = 0;
+    unsigned int GroupChildren = 0;
+    int Health = -1;
+};
+SGauntletSeen Seen;
+
+class CGauntletProbe : public CGameComponent
+{
+public:
+    CGauntletProbe() : CGameComponent(CIndexedString(CString("GauntletProbe"), CIndexedString::NoNumber)) {}
+    void Update(float) override
+    {
+        CGameFramework* game = CGameFramework::Game.Get();
+        if (!game)
+            return;
+        CGameComponent* found = nullptr;
+        Seen.GameComponent = Seen.GameComponent || game->GetGameComponent(&found, Class_CGameComponent_GauntletGame);
+        CPropertyTree& properties = game->GetGameProperties();
+        if (const CProperty* pathBuilder = properties.GetProperty(CString("game.world.pathbuilder"), PropertyType_Object))
+            if (auto* pathData =
+                    dynamic_cast<CWorldObject_PathData*>(static_cast<const CProperty_ObjectReference*>(pathBuilder)->GetObject()))
+            {
+                if (const CResourceObject_PathData* data = pathData->GetPathData())
+                    Seen.PathNodes = std::max(Seen.PathNodes, data->GetNumNodes());
+            }
+        if (const CProperty* health = properties.GetProperty(CString("game.player0.health"), PropertyType_Int))
+            Seen.Health = static_cast<const CProperty_Int*>(health)->GetValue();
+        CWorld* world = game->GetCurrentWorld();
+        if (!world)
+            return;
+        for (const CSmartPointer<CWorldObjectBase>& object : world->GetObjects())
+            if (auto* group = dynamic_cast<CWorldObject_Group*>(object.Get()))
+                Seen.GroupChildren = std::max(Seen.GroupChildren, group->GetNumChildren());
+    }
+};
+} // namespace
+
+TEST(DemoGauntlet, TheGauntletRunGrowsAndPopulatesTheLevelAndPlaysIt)
+{
+    namespace fs = std::filesystem;
+    CTempWorkingFolder folder;
+    fs::copy(fs::path(TEST_DATA_DIR) / ".." / ".." / "resources", fs::path(folder.Path()) / "resources",
+             fs::copy_options::recursive);
+    fs::remove(fs::path(folder.Path()) / "resources" / "hollowpinestorm" / "hollowpinestorm.wad");
+    fs::create_directories(fs::path(folder.Path()) / "frames");
+    setenv(CHostEventScript::EnvironmentVariable, "resources/hollowpinestorm/gauntlet.events", 1);
+    Seen = SGauntletSeen();
+    int result = -1;
+    const char* argv[] = {"hollowpine"};
+    const std::string log =
+        CaptureStdoutOf([&] { result = RunPlatformEntry(MakeProbedApplication<CGauntletProbe>, 1, argv); });
+    unsetenv(CHostEventScript::EnvironmentVariable);
+
+    EXPECT_EQ(result, 0);
+    ASSERT_NE(log.find("startscreen: gauntlet on resources/hollowpinestorm/levels/gauntlet.xml"), std::string::npos)
+        << log;
+    EXPECT_NE(log.find("gauntlet: generating with cells of 100 x 100"), std::string::npos) << log;
+    // Rooms one after another from the first, each with its doors.
+    EXPECT_NE(log.find("gauntlet: room 0 at ("), std::string::npos) << log;
+    EXPECT_NE(log.find("gauntlet: room 5 at ("), std::string::npos) << log;
+    EXPECT_EQ(log.find("Still Failed to place object"), std::string::npos) << log;
+    EXPECT_NE(log.find("gauntlet: the view follows"), std::string::npos) << log;
+    EXPECT_NE(log.find("gauntlet: the player's health is 100"), std::string::npos) << log;
+    EXPECT_EQ(log.find("LUAERROR"), std::string::npos) << log;
+
+    EXPECT_TRUE(Seen.GameComponent);
+    EXPECT_EQ(Seen.Health, 100);
+    // The map object, the start, two grunts, the nuke, the freeze, the path data, the pools' barrels and flasks and
+    // the doorways' lanterns.
+    EXPECT_GT(Seen.GroupChildren, 20u);
+    // The navigation graph built at begin-play, a node a cell over the first room at least.
+    EXPECT_GT(Seen.PathNodes, 30u);
+    for (const char* frame : {"gauntlet-00-start.png", "gauntlet-01-walk.png"})
+        EXPECT_TRUE(fs::exists(fs::path(folder.Path()) / "frames" / frame)) << frame;
+}
