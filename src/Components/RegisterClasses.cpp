@@ -1,10 +1,15 @@
 // The game's registration unit: its class holders and the walk that reports them.
 
 #include "Components/AppClassHolder.h"
+#include "Components/AISteeringModifier_Gauntlet8Way.h"
+#include "Components/AISteeringModifier_Sideways2Way.h"
 #include "Components/Camera_WheeledVehicle.h"
 #include "Components/GameComponent_CheckPointRace.h"
 #include "Components/ObjectComponent_CheckpointRaceCheckpoint.h"
 #include "Components/ObjectComponent_CheckpointRacer.h"
+#include "Components/ObjectComponent_Gauntlet8WayBarrelChooser.h"
+#include "Components/ObjectComponent_GauntletCharacterPhysics.h"
+#include "Components/ObjectComponent_GauntletPushablePhysics.h"
 #include "Components/ObjectComponent_WheeledVehicleInput.h"
 #include "Components/ObjectComponent_WheeledVehiclePhysics.h"
 #include "Components/RaceCameraController.h"
@@ -23,6 +28,11 @@ CAppClassHolder ClassHolderCObjectComponent_CheckpointRacer(Class_CObjectCompone
 CAppClassHolder ClassHolderCObjectComponent_CheckpointRaceCheckpoint(Class_CObjectComponent_CheckpointRaceCheckpoint);
 CAppClassHolder ClassHolderCUIWidgetComponent_SignalStartRace(Class_CUIWidgetComponent_SignalStartRace);
 CAppClassHolder ClassHolderCRaceCameraController(Class_CRaceCameraController);
+CAppClassHolder ClassHolderCAISteeringModifier_Gauntlet8Way(Class_CAISteeringModifier_Gauntlet8Way);
+CAppClassHolder ClassHolderCObjectComponent_GauntletPushablePhysics(Class_CObjectComponent_GauntletPushablePhysics);
+CAppClassHolder ClassHolderCObjectComponent_GauntletCharacterPhysics(Class_CObjectComponent_GauntletCharacterPhysics);
+CAppClassHolder ClassHolderCObjectComponent_Gauntlet8WayBarrelChooser(Class_CObjectComponent_Gauntlet8WayBarrelChooser);
+CAppClassHolder ClassHolderCAISteeringModifier_Sideways2Way(Class_CAISteeringModifier_Sideways2Way);
 } // namespace
 
 void AppRegisterClasses()
