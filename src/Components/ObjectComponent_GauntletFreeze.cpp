@@ -134,7 +134,8 @@ void CObjectComponent_GauntletFreeze::Update(float dt)
     {
         RemainingTime -= dt;
         SpawnTimer -= dt;
-        if (RemainingTime < 0.0f)
+        // At or below zero: a freeze whose frames add up to exactly its length would otherwise never end.
+        if (RemainingTime <= 0.0f)
         {
             CWeakPointer<CObjectComponentBase> self(this);
             if (ShatterParticles)
