@@ -14,8 +14,10 @@ struct CGridHeadings
     {
         for (int dy = -1; dy <= 1; ++dy)
             for (int dx = -1; dx <= 1; ++dx)
-                Heading[dy + 1][dx + 1] =
-                    dx == 0 && dy == 0 ? 0.0f : C3DVector(static_cast<float>(dx), static_cast<float>(dy), 0.0f).GetAngleZ();
+            {
+                const C3DVector direction(static_cast<float>(dx), static_cast<float>(dy), 0.0f);
+                Heading[dy + 1][dx + 1] = dx == 0 && dy == 0 ? 0.0f : direction.GetAngleZ();
+            }
     }
     float Heading[3][3];
 };

@@ -25,7 +25,8 @@ bool CGauntletPathingUtils::GetFallbackDestination(const CResourceObject_PathDat
     float nearestSquared = 0.0f;
     for (size_t i = 0; i < edges.size(); ++i)
     {
-        const C2DLine line(C2DVector(edges[i]->Start.X, edges[i]->Start.Y), C2DVector(edges[i]->End.X, edges[i]->End.Y));
+        const CResourceObject_PathData::CBoundaryEdge& edge = *edges[i];
+        const C2DLine line(C2DVector(edge.Start.X, edge.Start.Y), C2DVector(edge.End.X, edge.End.Y));
         const C2DVector point = line.NearestPoint(from);
         const float squared = (point - from).GetMagnitudeSquared();
         if (i == 0 || squared < nearestSquared)

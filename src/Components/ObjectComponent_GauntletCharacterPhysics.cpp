@@ -104,8 +104,9 @@ void CObjectComponent_GauntletCharacterPhysics::OnBeginInteraction(CObjectCompon
     const CIndexedString& name = interaction->GetName();
     if (name == PushInteractionName())
     {
-        const auto found = std::find_if(PushedObjects.begin(), PushedObjects.end(),
-                                        [&](const CWeakPointer<CWorldObjectBase>& entry) { return entry.Get() == prop; });
+        const auto found =
+            std::find_if(PushedObjects.begin(), PushedObjects.end(),
+                         [&](const CWeakPointer<CWorldObjectBase>& entry) { return entry.Get() == prop; });
         if (found == PushedObjects.end())
         {
             PushedObjects.emplace_back(prop);

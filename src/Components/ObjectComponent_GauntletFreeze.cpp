@@ -55,8 +55,8 @@ CObjectComponent_GauntletFreeze::CObjectComponent_GauntletFreeze(const CIndexedS
       ShatterSound(Request<CResourceObject_AudioSamplePlayer>("~/audio/shatter.sfx",
                                                               Class_CResourceObject_AudioSamplePlayer))
 {
-    SetMaterial(0, Request<CResourceObject_Material>("~/powerups/materials/iceblock.mat", Class_CResourceObject_Material),
-                0);
+    SetMaterial(
+        0, Request<CResourceObject_Material>("~/powerups/materials/iceblock.mat", Class_CResourceObject_Material), 0);
     // The base hands its own bias to every drawable it is given.
     SetTranslucentSortBias(-100.0f);
     // A handful of chunks at most: they spawn only in the first 0.3 s.

@@ -149,6 +149,8 @@ TEST_F(GauntletSteeringTest, TheLuaFallbackDestinationReturnsTwoNumbersOrNone)
     Pathing->SetPathData(builder.Done());
     EXPECT_EQ(count(), 2);
     EXPECT_TRUE(script.CallBoolFunction("Thirty", CManagedPropertyArray()));
-    CaptureStdoutOf([&] { EXPECT_TRUE(script.LoadString("Count = select('#', GauntletGetFallbackPathingDestination(nil, 7, -40, 0))")); });
+    CaptureStdoutOf([&] {
+        EXPECT_TRUE(script.LoadString("Count = select('#', GauntletGetFallbackPathingDestination(nil, 7, -40, 0))"));
+    });
     EXPECT_EQ(script.CallIntFunction("GetCount", CManagedPropertyArray()), 0);
 }

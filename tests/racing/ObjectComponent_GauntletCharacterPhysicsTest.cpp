@@ -61,6 +61,18 @@ protected:
         ASSERT_NE(interaction, nullptr);
         interaction->BeginInteraction(character.GetOwner());
     }
+    // A crate east and a barrel north of the character, both grabbed.
+    void GrabCrateAndBarrel(CObjectComponent_GauntletCharacterPhysics& hero,
+                            CObjectComponent_GauntletPushablePhysics*& crate,
+                            CObjectComponent_GauntletPushablePhysics*& barrel)
+    {
+        crate = Prop("crate", C3DVector(60, 0, 1000));
+        barrel = Prop("barrel", C3DVector(0, 60, 1000));
+        CaptureStdoutOf([&] {
+            Interact(*crate, hero);
+            Interact(*barrel, hero);
+        });
+    }
     static std::vector<C3DVector> Forces(const CObjectComponent_SimplePhysics& body)
     {
         return body.GetInstantaneousForces();
@@ -169,12 +181,9 @@ TEST_F(GauntletPushTest, PushInteractionsGrabAndLetGoAndAThrowFlingsAlongTheFaci
 TEST_F(GauntletPushTest, DraggedPropsTakeTheCharactersVelocityUntilTheyFallTooFarBehind)
 {
     auto* hero = Hero();
-    auto* crate = Prop("crate", C3DVector(60, 0, 1000));
-    auto* barrel = Prop("barrel", C3DVector(0, 60, 1000));
-    CaptureStdoutOf([&] {
-        Interact(*crate, *hero);
-        Interact(*barrel, *hero);
-    });
+    CObjectComponent_GauntletPushablePhysics* crate = nullptr;
+    CObjectComponent_GauntletPushablePhysics* barrel = nullptr;
+    GrabCrateAndBarrel(*hero, crate, barrel);
     ASSERT_EQ(hero->GetPushedObjects().size(), 2u);
 
     hero->SetVelocity(C3DVector(100, 0, 0));
@@ -204,12 +213,9 @@ TEST_F(GauntletPushTest, DraggedPropsTakeTheCharactersVelocityUntilTheyFallTooFa
 TEST_F(GauntletPushTest, APropThatIsNoLongerInteractableOrGoneIsHandledSafely)
 {
     auto* hero = Hero();
-    auto* crate = Prop("crate", C3DVector(60, 0, 1000));
-    auto* barrel = Prop("barrel", C3DVector(0, 60, 1000));
-    CaptureStdoutOf([&] {
-        Interact(*crate, *hero);
-        Interact(*barrel, *hero);
-    });
+    CObjectComponent_GauntletPushablePhysics* crate = nullptr;
+    CObjectComponent_GauntletPushablePhysics* barrel = nullptr;
+    GrabCrateAndBarrel(*hero, crate, barrel);
     static_cast<CObjectComponent_PlayerInteraction*>(
         crate->GetOwner()->GetObjectComponent(Class_CObjectComponent_PlayerInteraction))
         ->SetInteractable(false);

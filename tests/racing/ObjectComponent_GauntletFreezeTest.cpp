@@ -17,6 +17,7 @@
 #include "framework/graphics/Particles/ResourceObject_ParticleSystem.h"
 #include "framework/graphics/ResourceObject_Material.h"
 #include "framework/io/File.h"
+#include "support/NoteLog.h"
 
 #include <gtest/gtest.h>
 
@@ -30,18 +31,6 @@ CIndexedString Named(const char* name)
 {
     return CIndexedString(CString(name), CIndexedString::NoNumber);
 }
-
-class CNoteLog : public CAudioSamplerPlaybackNode
-{
-public:
-    explicit CNoteLog(std::vector<std::string>& log) : Log(log) {}
-    void Process(CAudioSamplePlaybackData&, int note, int velocity,
-                 const CManagedPropertyMap<CIndexedString>&) override
-    {
-        Log.push_back("note " + std::to_string(note) + " " + std::to_string(velocity));
-    }
-    std::vector<std::string>& Log;
-};
 
 class GauntletFreezeTest : public PhysicsBodyTest
 {
@@ -253,7 +242,8 @@ TEST_F(GauntletFreezeTest, TheActorsDeathShattersTheIce)
 TEST_F(GauntletFreezeTest, IsMadeByNameAndNamedAsAGraphicShape)
 {
     std::unique_ptr<CObjectBase> made;
-    CaptureStdoutOf([&] { made.reset(CClass::GetClassManager()->CreateClassFromName("CObjectComponent_GauntletFreeze")); });
+    CaptureStdoutOf(
+        [&] { made.reset(CClass::GetClassManager()->CreateClassFromName("CObjectComponent_GauntletFreeze")); });
     ASSERT_NE(made, nullptr);
     EXPECT_EQ(&made->GetClass(), &Class_CObjectComponent_GauntletFreeze);
     EXPECT_EQ(made->GetClass().GetParent(), &Class_CObjectComponent_GraphicShape);
