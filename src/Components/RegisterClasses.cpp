@@ -5,10 +5,13 @@
 #include "Components/AISteeringModifier_Sideways2Way.h"
 #include "Components/Camera_WheeledVehicle.h"
 #include "Components/GameComponent_CheckPointRace.h"
+#include "Components/GameComponent_GauntletGame.h"
 #include "Components/ObjectComponent_CheckpointRaceCheckpoint.h"
 #include "Components/ObjectComponent_CheckpointRacer.h"
 #include "Components/ObjectComponent_Gauntlet8WayBarrelChooser.h"
 #include "Components/ObjectComponent_GauntletCharacterPhysics.h"
+#include "Components/ObjectComponent_GauntletGamePowerup.h"
+#include "Components/ObjectComponent_GauntletLevelGenerator.h"
 #include "Components/ObjectComponent_GauntletPushablePhysics.h"
 #include "Components/ObjectComponent_WheeledVehicleInput.h"
 #include "Components/ObjectComponent_WheeledVehiclePhysics.h"
@@ -28,10 +31,14 @@ CAppClassHolder ClassHolderCObjectComponent_CheckpointRacer(Class_CObjectCompone
 CAppClassHolder ClassHolderCObjectComponent_CheckpointRaceCheckpoint(Class_CObjectComponent_CheckpointRaceCheckpoint);
 CAppClassHolder ClassHolderCUIWidgetComponent_SignalStartRace(Class_CUIWidgetComponent_SignalStartRace);
 CAppClassHolder ClassHolderCRaceCameraController(Class_CRaceCameraController);
+// The gauntlet's, after the race's.
+CAppClassHolder ClassHolderCGameComponent_GauntletGame(Class_CGameComponent_GauntletGame);
+CAppClassHolder ClassHolderCObjectComponent_GauntletGamePowerup(Class_CObjectComponent_GauntletGamePowerup);
 CAppClassHolder ClassHolderCAISteeringModifier_Gauntlet8Way(Class_CAISteeringModifier_Gauntlet8Way);
 CAppClassHolder ClassHolderCObjectComponent_GauntletPushablePhysics(Class_CObjectComponent_GauntletPushablePhysics);
 CAppClassHolder ClassHolderCObjectComponent_GauntletCharacterPhysics(Class_CObjectComponent_GauntletCharacterPhysics);
 CAppClassHolder ClassHolderCObjectComponent_Gauntlet8WayBarrelChooser(Class_CObjectComponent_Gauntlet8WayBarrelChooser);
+CAppClassHolder ClassHolderCObjectComponent_GauntletLevelGenerator(Class_CObjectComponent_GauntletLevelGenerator);
 CAppClassHolder ClassHolderCAISteeringModifier_Sideways2Way(Class_CAISteeringModifier_Sideways2Way);
 } // namespace
 

@@ -35,6 +35,7 @@ int FuzzTextLayout(uint8_t const* data, size_t size);
 int FuzzRecordingFile(uint8_t const* data, size_t size);
 int FuzzServerLists(uint8_t const* data, size_t size);
 int FuzzLanDiscovery(uint8_t const* data, size_t size);
+int FuzzGauntletFiles(uint8_t const* data, size_t size);
 
 struct SFuzzTarget
 {
@@ -67,6 +68,7 @@ SFuzzTarget const FuzzTargets[] = {
     {"text_layout", FuzzTextLayout, false},
     {"recording_file", FuzzRecordingFile, true},
     {"lan_discovery", FuzzLanDiscovery, false},
+    {"gauntlet_files", FuzzGauntletFiles, true},
 };
 
 // Writes the bytes to a file below the working folder (folders made as needed); false when it cannot.
