@@ -1,6 +1,7 @@
 // The game's registration unit: its class holders and the walk that reports them.
 
 #include "Components/AppClassHolder.h"
+#include "Components/AIGoalEvaluator_GauntletFear.h"
 #include "Components/AISteeringModifier_Gauntlet8Way.h"
 #include "Components/AISteeringModifier_Sideways2Way.h"
 #include "Components/Camera_WheeledVehicle.h"
@@ -38,6 +39,7 @@ CAppClassHolder ClassHolderCAISteeringModifier_Gauntlet8Way(Class_CAISteeringMod
 CAppClassHolder ClassHolderCObjectComponent_GauntletPushablePhysics(Class_CObjectComponent_GauntletPushablePhysics);
 CAppClassHolder ClassHolderCObjectComponent_GauntletCharacterPhysics(Class_CObjectComponent_GauntletCharacterPhysics);
 CAppClassHolder ClassHolderCObjectComponent_Gauntlet8WayBarrelChooser(Class_CObjectComponent_Gauntlet8WayBarrelChooser);
+CAppClassHolder ClassHolderCAIGoalEvaluator_GauntletFear(Class_CAIGoalEvaluator_GauntletFear);
 CAppClassHolder ClassHolderCObjectComponent_GauntletLevelGenerator(Class_CObjectComponent_GauntletLevelGenerator);
 CAppClassHolder ClassHolderCAISteeringModifier_Sideways2Way(Class_CAISteeringModifier_Sideways2Way);
 } // namespace
