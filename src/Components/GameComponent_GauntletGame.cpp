@@ -1,6 +1,8 @@
 #include "Components/GameComponent_GauntletGame.h"
 
+#include "Components/GauntletPathingUtils.h"
 #include "Components/ObjectComponent_GauntletLevelGenerator.h"
+#include "Components/ObjectComponent_GauntletPushablePhysics.h"
 #include "framework/UI/UIScreen.h"
 #include "framework/camera/StandardCamera.h"
 #include "framework/components/GameComponents/GameComponent_PlayerManager.h"
@@ -24,9 +26,13 @@ IMPLEMENT_OBJECT_CLASS(CGameComponent_GauntletGame, &Class_CGameComponent)
 namespace
 {
 const ScriptFuncInfo GauntletFunctions[] = {
-    {CObjectComponent_GauntletLevelGenerator::ScriptGenerateWorld, "GauntletGenerateWorld"}, {nullptr, nullptr}};
+    {CObjectComponent_GauntletLevelGenerator::ScriptGenerateWorld, "GauntletGenerateWorld"},
+    {CGauntletPathingUtils::ScriptGetFallbackPathingDestination, "GauntletGetFallbackPathingDestination"},
+    {nullptr, nullptr}};
 const ScriptFuncInfo GauntletObjectMethods[] = {
-    {CObjectComponent_GauntletGamePowerup::ScriptTriggerPowerup, "TriggerPowerup"}, {nullptr, nullptr}};
+    {CObjectComponent_GauntletPushablePhysics::ScriptSetPushable, "SetPushable"},
+    {CObjectComponent_GauntletGamePowerup::ScriptTriggerPowerup, "TriggerPowerup"},
+    {nullptr, nullptr}};
 } // namespace
 
 CGameComponent_GauntletGame::CGameComponent_GauntletGame(const CIndexedString& name) : CGameComponent(name) {}

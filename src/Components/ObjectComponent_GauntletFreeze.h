@@ -6,6 +6,7 @@
 #include "framework/components/ObjectComponent_GraphicShape.h"
 #include "framework/components/ObjectComponent_Health.h"
 #include "framework/core/SharedObject.h"
+#include "framework/graphics/GraphicsObject_PrimitiveListBase.h"
 
 #include <vector>
 
@@ -50,14 +51,14 @@ public:
     CGraphicsObject_PrimitiveList* GetIceDrawable() const { return IceDrawable.Get(); }
 
 private:
-    void Shatter();
-
     CSmartPointer<CGraphicsObject_PrimitiveList> IceDrawable;
     CSmartPointer<CResourceObject_ParticleSystem> ShatterParticles;
     CSmartPointer<CResourceObject_AudioSamplePlayer> ShatterSound;
     float RemainingTime = 0.0f;
     float SpawnTimer = 0.0f;
     std::vector<CIceChunk> IceChunks;
+    // Rebuilt every frame in place.
+    std::vector<CPointSpritePrimitive> Sprites;
 };
 
 DECLARE_OBJECT_CLASS_RECORD(CObjectComponent_GauntletFreeze)

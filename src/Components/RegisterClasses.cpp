@@ -1,20 +1,26 @@
 // The game's registration unit: its class holders and the walk that reports them.
 
+#include "Components/AIGoalEvaluator_GauntletFear.h"
 #include "Components/AIGoalEvaluator_RaceChopperBehaviour.h"
 #include "Components/AIGoal_RaceChopperBehaviour.h"
 #include "Components/AIGotoModifier_Chopper.h"
+#include "Components/AISteeringModifier_Gauntlet8Way.h"
+#include "Components/AISteeringModifier_Sideways2Way.h"
 #include "Components/AppClassHolder.h"
 #include "Components/Camera_WheeledVehicle.h"
 #include "Components/GameComponent_CheckPointRace.h"
+#include "Components/GameComponent_GauntletGame.h"
 #include "Components/GameComponent_RaceManager.h"
 #include "Components/ObjectComponent_CheckpointRaceCheckpoint.h"
 #include "Components/ObjectComponent_CheckpointRacer.h"
 #include "Components/ObjectComponent_ExplosiveMine.h"
-#include "Components/ObjectComponent_HelicopterPhysics.h"
-#include "Components/ObjectComponent_RacerPowerup.h"
-#include "Components/GameComponent_GauntletGame.h"
+#include "Components/ObjectComponent_Gauntlet8WayBarrelChooser.h"
+#include "Components/ObjectComponent_GauntletCharacterPhysics.h"
 #include "Components/ObjectComponent_GauntletGamePowerup.h"
 #include "Components/ObjectComponent_GauntletLevelGenerator.h"
+#include "Components/ObjectComponent_GauntletPushablePhysics.h"
+#include "Components/ObjectComponent_HelicopterPhysics.h"
+#include "Components/ObjectComponent_RacerPowerup.h"
 #include "Components/ObjectComponent_WheeledVehicleInput.h"
 #include "Components/ObjectComponent_WheeledVehiclePhysics.h"
 #include "Components/RaceCameraController.h"
@@ -45,7 +51,13 @@ CAppClassHolder ClassHolderCObjectComponent_ExplosiveMine(Class_CObjectComponent
 // The gauntlet's, after the race's.
 CAppClassHolder ClassHolderCGameComponent_GauntletGame(Class_CGameComponent_GauntletGame);
 CAppClassHolder ClassHolderCObjectComponent_GauntletGamePowerup(Class_CObjectComponent_GauntletGamePowerup);
+CAppClassHolder ClassHolderCAISteeringModifier_Gauntlet8Way(Class_CAISteeringModifier_Gauntlet8Way);
+CAppClassHolder ClassHolderCObjectComponent_GauntletPushablePhysics(Class_CObjectComponent_GauntletPushablePhysics);
+CAppClassHolder ClassHolderCObjectComponent_GauntletCharacterPhysics(Class_CObjectComponent_GauntletCharacterPhysics);
+CAppClassHolder ClassHolderCObjectComponent_Gauntlet8WayBarrelChooser(Class_CObjectComponent_Gauntlet8WayBarrelChooser);
+CAppClassHolder ClassHolderCAIGoalEvaluator_GauntletFear(Class_CAIGoalEvaluator_GauntletFear);
 CAppClassHolder ClassHolderCObjectComponent_GauntletLevelGenerator(Class_CObjectComponent_GauntletLevelGenerator);
+CAppClassHolder ClassHolderCAISteeringModifier_Sideways2Way(Class_CAISteeringModifier_Sideways2Way);
 } // namespace
 
 void AppRegisterClasses()

@@ -15,6 +15,7 @@
 #include "framework/graphics/Animation/Interface_SimpleAnimationPlayer.h"
 #include "framework/math/EulerRotation.h"
 #include "framework/math/MathDefines.h"
+#include "support/NoteLog.h"
 
 #include <gtest/gtest.h>
 
@@ -29,19 +30,6 @@ CIndexedString Named(const char* text)
 {
     return CIndexedString(CString(text), CIndexedString::NoNumber);
 }
-
-// Writes down the notes it is asked for and chooses no sample.
-class CNoteLog : public CAudioSamplerPlaybackNode
-{
-public:
-    explicit CNoteLog(std::vector<std::string>& log) : Log(log) {}
-    void Process(CAudioSamplePlaybackData&, int note, int velocity,
-                 const CManagedPropertyMap<CIndexedString>&) override
-    {
-        Log.push_back("note " + std::to_string(note) + " " + std::to_string(velocity));
-    }
-    std::vector<std::string>& Log;
-};
 
 // Plays every sequence and keeps "playing" until told to stop.
 class CPlayer : public CObjectComponentBase, public CInterface_SimpleAnimationPlayer

@@ -129,10 +129,14 @@ TEST_F(GauntletGameTest, ScriptsGetTheGauntletFunctionsAndMethods)
     CScript script;
     CaptureStdoutOf([&] { script.Open(&registerer, nullptr, *text, CString("GauntletFunctions")); });
     EXPECT_TRUE(script.DoesFunctionExist(CString("GauntletGenerateWorld")));
+    EXPECT_TRUE(script.DoesFunctionExist(CString("GauntletGetFallbackPathingDestination")));
     // The tile-map methods go to script objects.
     CWorldObject* object = NewObject("thing");
     CManagedPropertyArray args;
     args.AddObject(object);
-    CaptureStdoutOf([&] { script.LoadString("function Has(o) return o.CreateTileMapComponent ~= nil and o.TriggerPowerup ~= nil end"); });
+    CaptureStdoutOf([&] {
+        script.LoadString("function Has(o) return o.CreateTileMapComponent ~= nil and o.TriggerPowerup ~= nil "
+                          "and o.SetPushable ~= nil end");
+    });
     EXPECT_TRUE(script.CallBoolFunction("Has", args));
 }
