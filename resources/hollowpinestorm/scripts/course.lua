@@ -7,6 +7,13 @@ print("course: level script loaded as " .. Self)
 -- level, so the switch waits for the first frame of play.
 local cameraActive = false
 
+-- The race's own music under the level music's tag, so leaving the course stops it as any level's. Asked for when
+-- play begins, on the main thread: the clearing's, fading out by then, goes first.
+function OnBeginPlay()
+    PlayMusic("resources/hollowpinestorm/music/race.mp3", "LevelMusic", 0)
+    print("course: the race music is asked for")
+end
+
 local function ActivateRaceCamera()
     cameraActive = true
     local controller = GetProperty("demo.cameras.level")
