@@ -105,7 +105,12 @@ TEST_F(UIAudioActionTest, PlayMusicStartsOnEveryShowWhateverItsEventWithMacrosEx
         });
     EXPECT_EQ(Audio->GetMusicRequests().size(), 1u);
     play->Resource = "music/race.ogg";
-    CaptureStdoutOf([&] { button->Show(nullptr); });
+    CaptureStdoutOf(
+        [&]
+        {
+            button->Close();
+            button->Show(nullptr);
+        });
     EXPECT_EQ(Audio->GetMusicRequests().size(), 2u);
 
     // A file that is not there asks for nothing.

@@ -244,6 +244,19 @@ bool SameFile(const CFile& a, const CFile& b)
     return a.GetFullPathName().compare(b.GetFullPathName(), true) == 0;
 }
 
+CGameComponent_AudioSystem::CMusicRequest MusicRequest(const CIndexedString& tag, unsigned priority,
+                                                       CResourceObject_StreamingAudioData* music, const CFile& file,
+                                                       bool looping)
+{
+    CGameComponent_AudioSystem::CMusicRequest request;
+    request.Tag = tag;
+    request.Priority = priority;
+    request.Resource = music;
+    request.File = file;
+    request.Looping = looping;
+    return request;
+}
+
 CString MusicFileName(const CGameComponent_AudioSystem::CMusicRequest& request)
 {
     const CFile& file = request.Resource ? request.Resource->GetFileSource() : request.File;
@@ -282,12 +295,7 @@ void CGameComponent_AudioSystem::PlayMusic(CResourceObject_StreamingAudioData* m
     }
     RQAssert(MusicSources[0] && MusicSources[1], "MusicSources[0] && MusicSources[1]", SourceFile, __LINE__,
              "Assert!");
-    CMusicRequest request;
-    request.Tag = tag;
-    request.Priority = priority;
-    request.Resource = music;
-    request.Looping = true;
-    InsertMusicRequest(request);
+    InsertMusicRequest(MusicRequest(tag, priority, music, CFile::NonExistant, true));
     CAudioObject_SoundSource_StreamingBuffer* current = MusicSources[CurrentMusicSource].Get();
     if (platformMayPlay && client->SupportsHardwareStreaming())
         PlatformStreamed = true;
@@ -329,12 +337,7 @@ void CGameComponent_AudioSystem::PlayMusic(const CFile& file, const CIndexedStri
         CAudioObject_SoundSource_OSFileStreaming* source = OSFileMusicSources[CurrentOSFileSource].Get();
         if (SameFile(source->GetFileSource(), file))
             return;
-        CMusicRequest request;
-        request.Tag = tag;
-        request.Priority = priority;
-        request.File = file;
-        request.Looping = looping;
-        InsertMusicRequest(request);
+        InsertMusicRequest(MusicRequest(tag, priority, nullptr, file, looping));
         if (SameFile(MusicRequests.front().File, source->GetFileSource()))
         {
             PlatformStreamed = true;
