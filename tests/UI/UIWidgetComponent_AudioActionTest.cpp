@@ -83,9 +83,10 @@ TEST_F(UIAudioActionTest, PlayMusicStartsOnEveryShowWhateverItsEventWithMacrosEx
     EXPECT_EQ(request.Tag, CIndexedString("UIMusic", CIndexedString::NoNumber));
     EXPECT_EQ(request.File, CFile(CString("music/menu.ogg")));
     EXPECT_EQ(request.Priority, 1u);
-    EXPECT_TRUE(request.Loop);
-    // The platform's music player may stream it.
-    EXPECT_TRUE(request.HardwareStreaming);
+    EXPECT_TRUE(request.Looping);
+    // The platform's music player may play it: a file request, held by the player.
+    EXPECT_TRUE(request.IsFileRequest());
+    EXPECT_EQ(Audio->GetOSFileMusicSource()->GetFileSource(), CFile(CString("music/menu.ogg")));
 
     // A press is no show.
     CaptureStdoutOf(
@@ -95,6 +96,15 @@ TEST_F(UIAudioActionTest, PlayMusicStartsOnEveryShowWhateverItsEventWithMacrosEx
             button->OnMouseUp(PointerAt(1, 1));
         });
     EXPECT_EQ(Audio->GetMusicRequests().size(), 1u);
+    // Shown again, it asks again; the music it asked for still plays, so the queue keeps one request.
+    CaptureStdoutOf(
+        [&]
+        {
+            button->Close();
+            button->Show(nullptr);
+        });
+    EXPECT_EQ(Audio->GetMusicRequests().size(), 1u);
+    play->Resource = "music/race.ogg";
     CaptureStdoutOf(
         [&]
         {
@@ -108,13 +118,13 @@ TEST_F(UIAudioActionTest, PlayMusicStartsOnEveryShowWhateverItsEventWithMacrosEx
     play->DoAction();
     EXPECT_EQ(Audio->GetMusicRequests().size(), 2u);
 
-    // The flag is the caller's: a request that keeps the music off the platform's player says so.
+    // A caller that keeps the music off the platform's player queues streamed data (none can be made of this file).
     CaptureStdoutOf([&] {
         Audio->PlayMusic(CFile(CString("music/race.ogg")), CIndexedString("Own", CIndexedString::NoNumber), 0, true,
                          false);
     });
     ASSERT_EQ(Audio->GetMusicRequests().size(), 3u);
-    EXPECT_FALSE(Audio->GetMusicRequests().back().HardwareStreaming);
+    EXPECT_FALSE(Audio->GetMusicRequests().back().IsFileRequest());
 }
 
 TEST_F(UIAudioActionTest, StopMusicFadesItsTagOverTwoSecondsOnlyWhenItIsHeard)
@@ -128,19 +138,20 @@ TEST_F(UIAudioActionTest, StopMusicFadesItsTagOverTwoSecondsOnlyWhenItIsHeard)
     Audio->PlayMusic(CFile(CString("music/race.ogg")), CIndexedString("Race", CIndexedString::NoNumber), 5, true, true);
     play->DoAction();
     stop->DoAction();
-    EXPECT_FALSE(Audio->IsMusicFadingOut());
-    EXPECT_EQ(Audio->GetMusicRequests().size(), 2u);
+    ASSERT_EQ(Audio->GetMusicRequests().size(), 2u);
+    EXPECT_FALSE(Audio->GetMusicRequests().front().Stopping);
     Audio->StopMusic(CIndexedString("Race", CIndexedString::NoNumber), 0.0f);
+    CaptureStdoutOf([&] { Audio->Update(0.1f); });
     EXPECT_EQ(FirstTag(), "UIMusic");
+    CaptureStdoutOf([&] { Audio->Update(2.0f); });
 
     stop->DoAction();
-    EXPECT_TRUE(Audio->IsMusicFadingOut());
+    EXPECT_TRUE(Audio->GetMusicRequests().front().Stopping);
     Audio->Update(1.0f);
-    EXPECT_FLOAT_EQ(Audio->GetMusicFadeVolume(), 0.5f);
+    EXPECT_FLOAT_EQ(Audio->GetOSFileMusicSource()->GetVolume(), 0.5f);
     EXPECT_EQ(FirstTag(), "UIMusic");
     Audio->Update(1.0f);
     EXPECT_EQ(FirstTag(), "(none)");
-    EXPECT_FLOAT_EQ(Audio->GetMusicFadeVolume(), 1.0f);
 }
 
 // A menu pauses the game: the fade of the music it stops still runs on with the frames, so the next request is heard.
@@ -160,9 +171,9 @@ TEST_F(UIAudioActionTest, MusicFadesOnWhileTheGameIsPaused)
             CGameFramework::Game->Update(0.1f);
     });
     CGameFramework::Game->ReleasePause(&pauser);
-    EXPECT_FALSE(Audio->IsMusicFadingOut());
-    EXPECT_EQ(Audio->GetMusicRequests().size(), 1u);
-    EXPECT_FLOAT_EQ(Audio->GetMusicFadeVolume(), 1.0f);
+    // The second show's request added nothing: the one stopped has faded out and left.
+    EXPECT_TRUE(Audio->GetMusicRequests().empty());
+    EXPECT_EQ(Audio->GetOSFileMusicSource()->GetFileSource(), CFile::NonExistant);
 }
 
 TEST_F(UIAudioActionTest, TheMusicListPlaysTheFirstOfTheHighestPriority)
@@ -180,17 +191,18 @@ TEST_F(UIAudioActionTest, TheMusicListPlaysTheFirstOfTheHighestPriority)
     // A stop of a tag not first leaves it be.
     Audio->StopMusic(a, 1.0f);
     Audio->StopMusic(c, 1.0f);
-    EXPECT_FALSE(Audio->IsMusicFadingOut());
+    EXPECT_FALSE(Audio->GetMusicRequests().front().Stopping);
     EXPECT_EQ(Audio->GetMusicRequests().size(), 3u);
     // A request that takes over during a fade ends the fading one.
     Audio->StopMusic(b, 2.0f);
-    Audio->PlayMusic(race, CIndexedString("D", CIndexedString::NoNumber), 9, true, true);
-    EXPECT_FALSE(Audio->IsMusicFadingOut());
+    Audio->PlayMusic(menu, CIndexedString("D", CIndexedString::NoNumber), 9, true, true);
     ASSERT_EQ(Audio->GetMusicRequests().size(), 3u);
     EXPECT_EQ(FirstTag(), "D");
-    // Null streaming music asks for nothing.
+    EXPECT_FALSE(Audio->GetMusicRequests().front().Stopping);
+    // Missing streamed music still queues a request, whose start plays nothing.
     Audio->PlayMusic(static_cast<CResourceObject_StreamingAudioData*>(nullptr), a, 10, true);
-    EXPECT_EQ(Audio->GetMusicRequests().size(), 3u);
+    ASSERT_EQ(Audio->GetMusicRequests().size(), 4u);
+    EXPECT_EQ(Audio->GetMusicRequests().front().Resource.Get(), nullptr);
 }
 
 TEST_F(UIAudioActionTest, PlaySoundAsksItsSamplePlayerForTheKeyAndPlaysWithoutAPlace)

@@ -58,29 +58,35 @@ TEST_F(MusicPlayerTest, TheHigherPriorityPlaysInEitherOrderAndEqualOnesKeepTheFi
         auto* low = Player("<Music Resource='music/low.ogg' Tag='Low'/>");
         auto* high = Player("<Music Resource='music/high.ogg' Tag='High' Priority='5'/>");
         ASSERT_NE(low->GetAudioResource(), nullptr);
-        (lowFirst ? low : high)->Activate(true);
-        (lowFirst ? high : low)->Activate(true);
+        CaptureStdoutOf([&] {
+            (lowFirst ? low : high)->Activate(true);
+            (lowFirst ? high : low)->Activate(true);
+            Audio->Update(2.0f);
+        });
         EXPECT_EQ(Heard(), "High") << lowFirst;
         // Deactivating the one heard fades it out; then the other plays.
         high->Activate(false);
-        EXPECT_TRUE(Audio->IsMusicFadingOut());
-        Audio->Update(1.0f);
-        EXPECT_FLOAT_EQ(Audio->GetMusicFadeVolume(), 0.5f);
-        Audio->Update(1.0f);
+        EXPECT_TRUE(Audio->GetMusicRequests().front().Stopping);
+        CaptureStdoutOf([&] { Audio->Update(1.0f); });
+        EXPECT_FLOAT_EQ(Audio->GetOSFileMusicSource()->GetVolume(), 0.5f);
+        CaptureStdoutOf([&] { Audio->Update(1.0f); });
         EXPECT_EQ(Heard(), "Low") << lowFirst;
         low->Activate(false);
-        Audio->Update(2.0f);
+        CaptureStdoutOf([&] { Audio->Update(2.0f); });
         EXPECT_EQ(Heard(), "(none)");
     }
 
     auto* first = Player("<Music Resource='music/low.ogg' Tag='First'/>");
     auto* second = Player("<Music Resource='music/high.ogg' Tag='Second'/>");
-    first->Activate(true);
-    second->Activate(true);
+    CaptureStdoutOf([&] {
+        first->Activate(true);
+        second->Activate(true);
+    });
     EXPECT_EQ(Heard(), "First");
     // A stop of a tag not heard changes nothing.
     second->Activate(false);
-    EXPECT_FALSE(Audio->IsMusicFadingOut());
+    ASSERT_EQ(Audio->GetMusicRequests().size(), 2u);
+    EXPECT_FALSE(Audio->GetMusicRequests().front().Stopping);
 }
 
 TEST_F(MusicPlayerTest, WithoutMusicNothingIsRequested)
@@ -139,8 +145,8 @@ TEST_F(MusicPlayerTest, DebugLineAndXml)
     EXPECT_EQ(copy->Priority, 7);
 }
 
-// A "Resource" not loaded before is read: an MP3 file becomes streaming music that names the file, which the music
-// request hands to the platform's music player; nothing of the file is read until then.
+// A "Resource" not loaded before is read: an MP3 file becomes streaming music that names the file, which is queued as
+// that file for the platform's music player; nothing of the file is read until then.
 TEST_F(MusicPlayerTest, AnMp3FileNotReadBeforeBecomesTheStreamingMusicRequested)
 {
     Folder.WriteFile("music/level.mp3", "decoded only when played");
@@ -152,8 +158,9 @@ TEST_F(MusicPlayerTest, AnMp3FileNotReadBeforeBecomesTheStreamingMusicRequested)
     EXPECT_EQ(Player("<Music Resource='music/level.mp3'/>")->GetAudioResource(), music);
     CaptureStdoutOf([&] { player->Activate(true); });
     ASSERT_EQ(Audio->GetMusicRequests().size(), 1u);
-    EXPECT_EQ(Audio->GetMusicRequests().front().Music.Get(), music);
+    EXPECT_TRUE(Audio->GetMusicRequests().front().IsFileRequest());
     EXPECT_EQ(Audio->GetMusicRequests().front().File, music->GetFileSource());
+    EXPECT_EQ(Audio->GetOSFileMusicSource()->GetFileSource(), music->GetFileSource());
     CaptureStdoutOf([&] {
         player->Activate(false);
         Audio->Update(2.0f);

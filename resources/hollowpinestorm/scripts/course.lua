@@ -14,6 +14,13 @@ local function ShowTouchscreen()
     print("course: the touch screen's power-up list is up")
 end
 
+-- The race's own music under the level music's tag, so leaving the course stops it as any level's. Asked for when
+-- play begins, on the main thread: the clearing's, fading out by then, goes first.
+function OnBeginPlay()
+    PlayMusic("resources/hollowpinestorm/music/race.mp3", "LevelMusic", 0)
+    print("course: the race music is asked for")
+end
+
 local function ActivateRaceCamera()
     cameraActive = true
     local controller = GetProperty("demo.cameras.level")

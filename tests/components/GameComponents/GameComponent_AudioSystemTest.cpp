@@ -1,8 +1,13 @@
 // The audio system game component: its channel tree and pools, the volume settings it owns, one-shot sounds on the
-// rotating effect pool, stopping them by tag, sources of other components in its channels, and the listener that
-// follows the view of its viewport.
+// rotating effect pool, stopping them by tag, sources of other components in its channels, the listener that
+// follows the view of its viewport, the music queue with its fades, and the script functions.
 
 #include "audio/AudioSamples.h"
+#include "audio/WaveFileBytes.h"
+#include "components/GameComponents/LuaOfComponents.h"
+#include "Platform/host/HostMusicPlayer.h"
+#include "framework/audio/AudioSamplerPlaybackNode.h"
+#include "framework/audio/ResourceObject_AudioSamplePlayer.h"
 #include "framework/audio/AudioSourceHandle.h"
 #include "framework/audio/GameComponent_AudioSystem.h"
 #include "framework/components/GameComponents/GameComponent_ViewManager.h"
@@ -15,6 +20,7 @@
 #include "framework/io/XmlElement.h"
 #include "support/StdoutCapture.h"
 #include "support/TempWorkingFolder.h"
+#include "support/TestPaths.h"
 
 #include <gtest/gtest.h>
 
@@ -66,10 +72,55 @@ protected:
         return std::unique_ptr<CXmlElement>(document.getDocumentElement(false));
     }
 
+    // A file of the working folder, so that music requests find it.
+    CFile Tune(const char* path) const
+    {
+        Folder.WriteFile(path, "music");
+        return CFile(CString(path));
+    }
+    std::string Tags() const
+    {
+        std::string tags;
+        for (const auto& request : Audio->GetMusicRequests())
+            tags += std::string(tags.empty() ? "" : " ") + request.Tag.GetString().c_str() + (request.Stopping ? "*" : "");
+        return tags;
+    }
+    CAudioObject_SoundSource_OSFileStreaming* Player() const { return Audio->GetOSFileMusicSource(); }
+    std::string Held() const { return Player()->GetFileSource().GetRelativePathName(false).c_str(); }
+    // Frames of the given seconds; returns the log.
+    std::string Run(float seconds, int frames = 1)
+    {
+        return CaptureStdoutOf([&] {
+            for (int i = 0; i < frames; ++i)
+                Audio->Update(seconds);
+        });
+    }
+
     CTempWorkingFolder Folder;
     CGameFramework* Game = nullptr;
     CGameComponent_AudioSystem* Audio = nullptr;
     CSmartPointer<CResourceObject_AudioData> Sample;
+};
+
+// The music player mixes on the sound thread.
+class ThreadAudioSystemMusic : public AudioSystemTest
+{
+};
+
+// Picks the test's sample and notes what it was asked.
+class CRecordingNode : public CAudioSamplerPlaybackNode
+{
+public:
+    void Process(CAudioSamplePlaybackData& data, int note, int velocity,
+                 const CManagedPropertyMap<CIndexedString>&) override
+    {
+        Note = note;
+        Velocity = velocity;
+        data.AudioData = Sample;
+    }
+    CSmartPointer<CResourceObject_AudioDataBase> Sample;
+    int Note = -1;
+    int Velocity = -1;
 };
 } // namespace
 
@@ -350,4 +401,286 @@ TEST_F(AudioSystemTest, TheListenerViewportNameIsReadAndWritten)
     Audio->Update(0.0f);
     EXPECT_EQ(Audio->GetListener().GetPosition(), C3DVector(1, 2, 3));
     Game->ViewManager->RemoveViewport(*viewport);
+}
+
+// [SECTION] Music
+
+TEST_F(AudioSystemTest, AHigherPieceFadesInAndAfterItsStopTheLevelMusicFadesInAgain)
+{
+    const CFile level = Tune("music/level.mp3"), boss = Tune("music/boss.mp3");
+    std::string log = CaptureStdoutOf([&] { Audio->PlayMusic(level, Name("LevelMusic"), 0, true, true); });
+    EXPECT_NE(log.find("AudioSystem: music 'LevelMusic' asked for at priority 0: music/level.mp3"), std::string::npos);
+    EXPECT_NE(log.find("AudioSystem: music 'LevelMusic' plays music/level.mp3"), std::string::npos);
+    EXPECT_TRUE(Audio->IsPlatformStreamed());
+    Run(2.0f);
+    EXPECT_FLOAT_EQ(Player()->GetVolume(), 1.0f);
+
+    log = CaptureStdoutOf([&] { Audio->PlayMusic(boss, Name("Boss"), 5, true, true); });
+    EXPECT_NE(log.find("AudioSystem: music 'Boss' plays music/boss.mp3"), std::string::npos);
+    EXPECT_EQ(Tags(), "Boss LevelMusic");
+    EXPECT_EQ(Held(), "music/boss.mp3");
+    EXPECT_FLOAT_EQ(Player()->GetVolume(), 0.0f);
+    Run(1.0f);
+    EXPECT_FLOAT_EQ(Player()->GetVolume(), 0.5f);
+    Run(1.0f);
+    EXPECT_FLOAT_EQ(Player()->GetVolume(), 1.0f);
+
+    // Out over 1 s; silent, it leaves the queue and the level music fades in again over 2 s in the same update.
+    Audio->StopMusic(Name("Boss"), 1.0f);
+    EXPECT_EQ(Tags(), "Boss* LevelMusic");
+    Run(0.5f);
+    EXPECT_FLOAT_EQ(Player()->GetVolume(), 0.5f);
+    EXPECT_EQ(Held(), "music/boss.mp3");
+    log = Run(0.5f);
+    EXPECT_NE(log.find("AudioSystem: music 'LevelMusic' plays music/level.mp3"), std::string::npos);
+    EXPECT_EQ(Tags(), "LevelMusic");
+    EXPECT_EQ(Held(), "music/level.mp3");
+    EXPECT_FLOAT_EQ(Player()->GetVolume(), 0.0f);
+    Run(1.0f);
+    EXPECT_FLOAT_EQ(Player()->GetVolume(), 0.5f);
+
+    // The platform gives no meter data: the levels stay.
+    float left = 0.25f, right = 0.75f;
+    Audio->GetMusicMeterData(left, right);
+    EXPECT_EQ(left, 0.25f);
+    EXPECT_EQ(right, 0.75f);
+}
+
+// Streamed data the platform may not play takes turns on the two music sources: the new piece fades in on one while
+// the old one fades out on the other.
+TEST_F(AudioSystemTest, StreamedPiecesCrossFadeOnTheTwoMusicSources)
+{
+    CSmartPointer<CResourceObject_StreamingAudioData> level(NewStreamingSample("level")),
+        boss(NewStreamingSample("boss"));
+    CaptureStdoutOf([&] {
+        Audio->PlayMusic(level.Get(), Name("LevelMusic"), 0, false);
+        Audio->Update(2.0f);
+        Audio->PlayMusic(boss.Get(), Name("Boss"), 5, false);
+    });
+    CAudioObject_SoundSource_StreamingBuffer* now = Audio->GetCurrentMusicSource();
+    CAudioObject_SoundSource_StreamingBuffer* before = Audio->GetMusicSource(0) == now ? Audio->GetMusicSource(1)
+                                                                                         : Audio->GetMusicSource(0);
+    EXPECT_EQ(now->GetAudioResource(), boss.Get());
+    EXPECT_EQ(before->GetAudioResource(), level.Get());
+    EXPECT_FALSE(Audio->IsPlatformStreamed());
+    Run(1.0f);
+    EXPECT_FLOAT_EQ(now->GetVolume(), 0.5f);
+    EXPECT_FLOAT_EQ(before->GetVolume(), 0.5f);
+    Run(1.0f);
+    EXPECT_FLOAT_EQ(now->GetVolume(), 1.0f);
+    EXPECT_FLOAT_EQ(before->GetVolume(), 0.0f);
+
+    Audio->StopMusic(Name("Boss"), 1.0f);
+    const std::string log = Run(1.0f);
+    EXPECT_NE(log.find("AudioSystem: music 'LevelMusic' plays"), std::string::npos);
+    EXPECT_EQ(Tags(), "LevelMusic");
+    EXPECT_EQ(Audio->GetCurrentMusicSource(), before);
+    EXPECT_EQ(before->GetAudioResource(), level.Get());
+    Run(1.0f);
+    EXPECT_FLOAT_EQ(before->GetVolume(), 0.5f);
+    float left = 1.0f, right = 1.0f;
+    Audio->GetMusicMeterData(left, right);
+    EXPECT_EQ(left, 0.0f);
+    EXPECT_EQ(right, 0.0f);
+}
+
+TEST_F(AudioSystemTest, OnlyTheHeadStopsAndEqualPrioritiesKeepTheFirstAhead)
+{
+    const CFile a = Tune("music/a.mp3"), b = Tune("music/b.mp3");
+    CaptureStdoutOf([&] {
+        Audio->PlayMusic(a, Name("A"), 3, true, true);
+        Audio->PlayMusic(b, Name("B"), 3, true, true);
+    });
+    EXPECT_EQ(Tags(), "A B");
+    EXPECT_EQ(Held(), "music/a.mp3");
+    // Queued further back, or not at all: nothing stops.
+    Audio->StopMusic(Name("B"), 0.0f);
+    Audio->StopMusic(Name("Nobody"), 0.0f);
+    Run(0.1f);
+    EXPECT_EQ(Tags(), "A B");
+    // A time of 0 silences the head at the next update, which also moves the queue on.
+    Audio->StopMusic(Name("A"), 0.0f);
+    EXPECT_EQ(Tags(), "A* B");
+    Run(0.1f);
+    EXPECT_EQ(Tags(), "B");
+    EXPECT_EQ(Held(), "music/b.mp3");
+    // The last one stopped: nothing plays after its fade and nothing starts.
+    Audio->StopMusic(Name("B"), 1.0f);
+    Run(0.5f, 3);
+    EXPECT_EQ(Tags(), "");
+    EXPECT_EQ(Player()->GetFileSource(), CFile::NonExistant);
+}
+
+TEST_F(AudioSystemTest, TheFileThePlayerHoldsQueuesNothingAndAMissingFileDoesNothing)
+{
+    const CFile menu = Tune("music/menu.mp3");
+    CaptureStdoutOf([&] { Audio->PlayMusic(menu, Name("UIMusic"), 1, true, true); });
+    // Asked again, also while it fades out, as a menu shown anew does: still one request.
+    const std::string log = CaptureStdoutOf([&] {
+        Audio->PlayMusic(menu, Name("UIMusic"), 1, true, true);
+        Audio->StopMusic(Name("UIMusic"), 2.0f);
+        Audio->PlayMusic(CFile(CString("MUSIC/Menu.MP3")), Name("UIMusic"), 1, true, true);
+        Audio->PlayMusic(CFile(CString("music/missing.mp3")), Name("Other"), 9, true, true);
+    });
+    EXPECT_EQ(log.find("asked for"), std::string::npos);
+    EXPECT_EQ(Tags(), "UIMusic*");
+    Run(1.0f, 2);
+    EXPECT_EQ(Tags(), "");
+}
+
+// A request that takes the head from one fading out ends that one: it was asked to stop and must not come back when
+// the new one stops.
+TEST_F(AudioSystemTest, ARequestTakingTheHeadFromOneFadingOutEndsIt)
+{
+    const CFile a = Tune("music/a.mp3"), b = Tune("music/b.mp3");
+    CSmartPointer<CResourceObject_StreamingAudioData> c(NewStreamingSample("c")), d(NewStreamingSample("d"));
+    CaptureStdoutOf([&] {
+        Audio->PlayMusic(a, Name("A"), 0, true, true);
+        Audio->StopMusic(Name("A"), 2.0f);
+        Audio->PlayMusic(b, Name("B"), 5, true, true);
+        Audio->PlayMusic(c.Get(), Name("C"), 6, false);
+        Audio->StopMusic(Name("C"), 2.0f);
+        Audio->PlayMusic(d.Get(), Name("D"), 7, false);
+    });
+    EXPECT_EQ(Tags(), "D B");
+}
+
+// The next head starts on a source of its own kind, whatever kind the one before was: a file handed to the streamed
+// sources, or streamed data to the music player, would play nothing.
+TEST_F(AudioSystemTest, TheNextHeadStartsOnASourceOfItsOwnKind)
+{
+    const CFile file = Tune("music/a.mp3");
+    CSmartPointer<CResourceObject_StreamingAudioData> streamed(NewStreamingSample("streamed"));
+    CaptureStdoutOf([&] {
+        Audio->PlayMusic(file, Name("File"), 5, true, true);
+        Audio->PlayMusic(streamed.Get(), Name("Streamed"), 0, false);
+    });
+    EXPECT_EQ(Audio->GetCurrentMusicSource()->GetAudioResource(), nullptr);
+    Audio->StopMusic(Name("File"), 0.0f);
+    Run(0.1f);
+    EXPECT_EQ(Tags(), "Streamed");
+    EXPECT_EQ(Audio->GetCurrentMusicSource()->GetAudioResource(), streamed.Get());
+    EXPECT_TRUE(Audio->GetCurrentMusicSource()->IsFading());
+
+    CaptureStdoutOf([&] { Audio->PlayMusic(file, Name("File"), 0, false, true); });
+    Audio->StopMusic(Name("Streamed"), 0.0f);
+    Run(0.1f);
+    EXPECT_EQ(Tags(), "File");
+    EXPECT_EQ(Held(), "music/a.mp3");
+    EXPECT_FALSE(Player()->IsLooping());
+}
+
+// Without the platform's player a file is streamed: one without extension is looked for with the platform's streaming
+// extension; data that names a file the player can play is played as that file when the platform may.
+TEST_F(AudioSystemTest, WithoutThePlatformAFileIsStreamedAndAFileWithoutExtensionGetsTheStreamingOne)
+{
+    SWaveFile wave;
+    wave.Samples = PatternBytes(4096);
+    Folder.WriteFile("music/tune.swav", wave.Bytes());
+    Folder.WriteFile("music/tune", "not the music");
+    CaptureStdoutOf([&] { Audio->PlayMusic(CFile(CString("music/tune")), Name("Tune"), 0, true, false); });
+    ASSERT_EQ(Audio->GetMusicRequests().size(), 1u);
+    CResourceObject_StreamingAudioData* music = Audio->GetMusicRequests().front().Resource.Get();
+    ASSERT_NE(music, nullptr);
+    EXPECT_EQ(music->GetFileSource().GetRelativePathName(false), CString("music/tune.swav"));
+    EXPECT_EQ(Audio->GetCurrentMusicSource()->GetAudioResource(), music);
+    EXPECT_EQ(Player()->GetFileSource(), CFile::NonExistant);
+    Audio->StopMusic(Name("Tune"), 0.0f);
+    Run(0.1f);
+
+    CSmartPointer<CResourceObject_StreamingAudioData> named(NewStreamingSample("named"));
+    named->SetFileSource(Tune("music/named.mp3"));
+    CaptureStdoutOf([&] { Audio->PlayMusic(named.Get(), Name("Named"), 0, true); });
+    ASSERT_EQ(Audio->GetMusicRequests().size(), 1u);
+    EXPECT_TRUE(Audio->GetMusicRequests().front().IsFileRequest());
+    EXPECT_EQ(Held(), "music/named.mp3");
+}
+
+TEST_F(ThreadAudioSystemMusic, TheHeadReallyPlaysOnTheMusicPlayerAndItsFadeReachesIt)
+{
+    const std::vector<uint8_t> theme =
+        CTempWorkingFolder::ReadFile(TEST_DATA_DIR + "/../../resources/hollowpinestorm/music/theme.mp3");
+    Folder.WriteFile("music/theme.mp3", theme);
+    Folder.WriteFile("home/.local/share/hollowpine/music/theme.mp3", theme);
+    CHostMusicPlayer& player = CHostMusicPlayer::Get();
+    CaptureStdoutOf([&] { Audio->PlayMusic(CFile(CString("music/theme.mp3")), Name("LevelMusic"), 0, true, true); });
+    EXPECT_TRUE(player.IsPlaying());
+    EXPECT_EQ(player.GetInputPath(), CString((Folder.UserData() + "/music/theme.mp3").c_str()));
+    // It starts silent and fades in: half way the level is 100 + 20 log10(0.5).
+    EXPECT_EQ(player.GetOutputParameter("volume"), CString("0"));
+    Run(1.0f);
+    EXPECT_EQ(player.GetOutputParameter("volume"), CString("93"));
+    Audio->StopMusic(Name("LevelMusic"), 0.0f);
+    Run(0.1f);
+    EXPECT_FALSE(player.IsPlaying());
+}
+
+// [SECTION] Script functions
+
+TEST_F(AudioSystemTest, ScriptPlayMusicLoopsTheFileThroughThePlayerByDefaultAndStopMusicFadesIt)
+{
+    Tune("music/level.mp3");
+    Tune("music/once.mp3");
+    CLuaOfComponents lua({Audio}, "function Level() PlayMusic('music/level.mp3', 'LevelMusic', 0) end\n"
+                                  "function Once() PlayMusic('music/once.mp3', 'Once', 2, false) end\n"
+                                  "function Stop() StopMusic('Once', 1) end\n"
+                                  "function Never() return IsMusicPlaying('music/never.mp3') end\n");
+    ASSERT_TRUE(lua.Opened);
+    lua.Call("Level");
+    ASSERT_EQ(Tags(), "LevelMusic");
+    const auto& level = Audio->GetMusicRequests().front();
+    EXPECT_EQ(level.Priority, 0u);
+    EXPECT_TRUE(level.IsFileRequest());
+    EXPECT_TRUE(level.Looping);
+    EXPECT_TRUE(Player()->IsLooping());
+    EXPECT_EQ(Held(), "music/level.mp3");
+
+    lua.Call("Once");
+    EXPECT_EQ(Tags(), "Once LevelMusic");
+    EXPECT_FALSE(Player()->IsLooping());
+    lua.Call("Stop");
+    EXPECT_EQ(Tags(), "Once* LevelMusic");
+    Run(0.5f);
+    EXPECT_FLOAT_EQ(Player()->GetVolume(), 0.0f);
+    EXPECT_TRUE(lua.CallBool("Never"));
+}
+
+TEST_F(AudioSystemTest, ScriptPlaySoundPlaysOnceUntaggedAtFullVolumeThroughTheSamplePlayerAndStopSoundStopsIt)
+{
+    CSmartPointer<CRecordingNode> node(new CRecordingNode());
+    node->Sample = Sample.Get();
+    const CFile file(CString(Folder.WriteFile("sounds/ding.sfx", "made in code").c_str()));
+    CSmartPointer<CResourceObject_AudioSamplePlayer> ding(
+        new CResourceObject_AudioSamplePlayer(CResourceObject::GetResourceNameForFile(file)));
+    ding->SetFileSource(file);
+    ding->SetRootNode(node.Get());
+    CResourceObject::ResourceManager.RegisterResource(*ding);
+    Folder.WriteFile("sounds/noise.xyz", "no sound");
+
+    CLuaOfComponents lua({Audio}, "function Ding() PlaySound('sounds/ding.sfx') end\n"
+                                  "function Tagged() PlaySound('sounds/ding.sfx', 5, 'bell') end\n"
+                                  "function Noise() PlaySound('sounds/noise.xyz') end\n"
+                                  "function Stop() StopSound('') end\n");
+    ASSERT_TRUE(lua.Opened);
+    lua.Call("Ding");
+    EXPECT_EQ(node->Note, 0);
+    EXPECT_EQ(node->Velocity, 128);
+    CAudioObject_SoundSource_StaticBuffer* first = Audio->GetSFXPoolSource(0);
+    EXPECT_EQ(first->GetAudioResource(), Sample.Get());
+    EXPECT_TRUE(first->IsPlaying());
+    EXPECT_FALSE(first->IsLooping());
+    EXPECT_FLOAT_EQ(first->GetVolume(), 1.0f);
+    EXPECT_FLOAT_EQ(first->GetPitchScale(), 1.0f);
+    EXPECT_EQ(first->GetName().GetString(), CString(""));
+
+    lua.Call("Tagged");
+    EXPECT_EQ(node->Note, 5);
+    EXPECT_EQ(Audio->GetSFXPoolSource(1)->GetName().GetString(), CString("bell"));
+    // Neither a sample player nor sound data: nothing plays.
+    lua.Call("Noise");
+    EXPECT_EQ(Audio->GetRotationIndex(), 2u);
+
+    lua.Call("Stop");
+    EXPECT_FALSE(first->IsPlaying());
+    EXPECT_TRUE(Audio->GetSFXPoolSource(1)->IsPlaying());
 }

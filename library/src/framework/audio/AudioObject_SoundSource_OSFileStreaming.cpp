@@ -17,8 +17,12 @@ bool IsNoFile(const CFile& file)
 void CAudioObject_SoundSource_OSFileStreaming::Play()
 {
     CLock lock(AudioLock);
-    if (!IsNoFile(File))
-        CClientAudioSystem::Get()->PlayFileWithHardwareStreaming(File, Looping);
+    if (IsNoFile(File))
+        return;
+    CClientAudioSystem* client = CClientAudioSystem::Get();
+    client->PlayFileWithHardwareStreaming(File, Looping);
+    // A new player starts at full volume: a piece meant to fade in would be heard whole until the next update.
+    client->SetHardwareStreamingVolume(GetAbsoluteVolume());
 }
 
 void CAudioObject_SoundSource_OSFileStreaming::Stop()

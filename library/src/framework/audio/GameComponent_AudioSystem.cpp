@@ -1,13 +1,18 @@
 #include "framework/audio/GameComponent_AudioSystem.h"
 
 #include "Platform/Platform_Blackberry/ClientAudioSystem.h"
+#include "Platform/Platform_Blackberry/PlatformServices.h"
+#include "framework/audio/AudioSamplerPlaybackNode.h"
 #include "framework/audio/ResourceObject_AudioData.h"
+#include "framework/audio/ResourceObject_AudioSamplePlayer.h"
 #include "framework/audio/ResourceObject_StreamingAudioData.h"
 #include "framework/components/GameComponents/GameComponent_ViewManager.h"
 #include "framework/components/GameComponents/Viewport.h"
 #include "framework/core/LogOutput.h"
 #include "framework/core/Property.h"
 #include "framework/core/PropertyTree.h"
+#include "framework/core/ResourceManager.h"
+#include "framework/core/Script.h"
 #include "framework/game/GameFramework.h"
 #include "framework/io/XmlElement.h"
 #include "framework/threads/Thread.h"
@@ -49,7 +54,7 @@ void WriteVolume(CProperty* property, float volume)
 } // namespace
 
 CGameComponent_AudioSystem::CGameComponent_AudioSystem(const CIndexedString&)
-    : CGameComponent(PlainName("AudioSystem")), PlayingFile(CFile::NonExistant)
+    : CGameComponent(PlainName("AudioSystem"))
 {
     if (CGameFramework* game = CGameFramework::Game.Get())
     {
@@ -102,7 +107,7 @@ CGameComponent_AudioSystem::~CGameComponent_AudioSystem()
         delete WorkerThread;
         WorkerThread = nullptr;
     }
-    if (PlayingFile != CFile::NonExistant)
+    if (OSFileMusicSources[0] && OSFileMusicSources[0]->GetFileSource() != CFile::NonExistant)
         CClientAudioSystem::Get()->StopHardwareStreaming();
     ListenerViewport = nullptr;
     MusicRequests.clear();
@@ -229,101 +234,308 @@ CAudioObject_SoundSource_OSFileStreaming* CGameComponent_AudioSystem::GetOSFileM
 
 // [SECTION] Music
 
-void CGameComponent_AudioSystem::PlayMusic(const CFile& file, const CIndexedString& tag, unsigned priority, bool loop,
-                                           bool hardwareStreaming)
+namespace
 {
-    if (!file.Exists())
-        return;
-    CMusicRequest request;
+const float MusicFadeInTime = 2.0f;
+const char* const SourceFile = "GameComponent_AudioSystem.cpp";
+
+bool SameFile(const CFile& a, const CFile& b)
+{
+    return a.GetFullPathName().compare(b.GetFullPathName(), true) == 0;
+}
+
+CGameComponent_AudioSystem::CMusicRequest MusicRequest(const CIndexedString& tag, unsigned priority,
+                                                       CResourceObject_StreamingAudioData* music, const CFile& file,
+                                                       bool looping)
+{
+    CGameComponent_AudioSystem::CMusicRequest request;
     request.Tag = tag;
+    request.Priority = priority;
+    request.Resource = music;
     request.File = file;
-    request.Priority = priority;
-    request.Loop = loop;
-    request.HardwareStreaming = hardwareStreaming;
-    QueueMusic(request);
+    request.Looping = looping;
+    return request;
 }
 
-void CGameComponent_AudioSystem::PlayMusic(CResourceObject_StreamingAudioData* music, const CIndexedString& tag,
-                                           unsigned priority, bool hardwareStreaming)
+CString MusicFileName(const CGameComponent_AudioSystem::CMusicRequest& request)
 {
-    if (!music)
-        return;
-    CMusicRequest request;
-    request.Tag = tag;
-    request.File = music->GetFileSource();
-    request.Music = music;
-    request.Priority = priority;
-    request.HardwareStreaming = hardwareStreaming;
-    QueueMusic(request);
+    const CFile& file = request.Resource ? request.Resource->GetFileSource() : request.File;
+    return file.GetRelativePathName(false);
 }
+} // namespace
 
-void CGameComponent_AudioSystem::QueueMusic(const CMusicRequest& request)
+void CGameComponent_AudioSystem::InsertMusicRequest(const CMusicRequest& request)
 {
     CLogOutput::Printf("AudioSystem: music '%s' asked for at priority %u: %s\n", request.Tag.GetString().c_str(),
-                       request.Priority, request.File.GetRelativePathName(false).c_str());
+                       request.Priority, MusicFileName(request).c_str());
     auto at = std::find_if(MusicRequests.begin(), MusicRequests.end(),
                            [&](const CMusicRequest& queued) { return queued.Priority < request.Priority; });
     MusicRequests.insert(at, request);
-    PlayFirstRequest();
+    DropStoppedBehindHead();
 }
 
-void CGameComponent_AudioSystem::StopPlayer()
+void CGameComponent_AudioSystem::DropStoppedBehindHead()
 {
-    if (PlayingFile != CFile::NonExistant)
-        CClientAudioSystem::Get()->StopHardwareStreaming();
-    PlayingFile = CFile::NonExistant;
-    MusicFadeRate = 0.0f;
-    SetMusicFade(1.0f);
+    if (MusicRequests.size() > 1)
+        MusicRequests.erase(std::remove_if(MusicRequests.begin() + 1, MusicRequests.end(),
+                                           [](const CMusicRequest& request) { return request.Stopping; }),
+                            MusicRequests.end());
 }
 
-void CGameComponent_AudioSystem::PlayFirstRequest()
+void CGameComponent_AudioSystem::PlayMusic(CResourceObject_StreamingAudioData* music, const CIndexedString& tag,
+                                           unsigned priority, bool platformMayPlay)
 {
-    // The first request keeps the player until its fade-out ends.
-    if (!MusicRequests.empty() && MusicRequests.front().Stopping)
+    CClientAudioSystem* client = CClientAudioSystem::Get();
+    // The platform's streaming of music is its music player, which plays files: data that names one is played as
+    // that file.
+    if (platformMayPlay && client->SupportsHardwareStreaming() && music && music->GetFileSource() != CFile::NonExistant)
+    {
+        PlayMusic(music->GetFileSource(), tag, priority, true, true);
         return;
-    // A request that took over ends any fade-out behind it.
-    const bool endedFade = std::any_of(MusicRequests.begin(), MusicRequests.end(),
-                                       [](const CMusicRequest& request) { return request.Stopping; });
-    EndStoppedRequests();
-    const CFile wanted = MusicRequests.empty() ? CFile::NonExistant : MusicRequests.front().File;
-    if (wanted == PlayingFile && !endedFade)
-        return;
-    StopPlayer();
-    if (MusicRequests.empty())
-        return;
-    PlayingFile = wanted;
-    CLogOutput::Printf("AudioSystem: music '%s' plays %s\n", MusicRequests.front().Tag.GetString().c_str(),
-                       PlayingFile.GetRelativePathName(false).c_str());
-    CClientAudioSystem::Get()->PlayFileWithHardwareStreaming(PlayingFile, MusicRequests.front().Loop);
+    }
+    RQAssert(MusicSources[0] && MusicSources[1], "MusicSources[0] && MusicSources[1]", SourceFile, __LINE__,
+             "Assert!");
+    InsertMusicRequest(MusicRequest(tag, priority, music, CFile::NonExistant, true));
+    CAudioObject_SoundSource_StreamingBuffer* current = MusicSources[CurrentMusicSource].Get();
+    if (platformMayPlay && client->SupportsHardwareStreaming())
+        PlatformStreamed = true;
+    else if (current && MusicRequests.front().Resource.Get() != current->GetAudioResource())
+    {
+        PlatformStreamed = false;
+        StartStreamedMusic(music, tag);
+    }
+    if (CAudioObject_SoundSource_StreamingBuffer* playing = MusicSources[CurrentMusicSource].Get())
+        playing->FadeIn(MusicFadeInTime);
 }
 
-void CGameComponent_AudioSystem::EndStoppedRequests()
+void CGameComponent_AudioSystem::StartStreamedMusic(CResourceObject_StreamingAudioData* music,
+                                                    const CIndexedString& tag)
 {
-    MusicRequests.erase(std::remove_if(MusicRequests.begin(), MusicRequests.end(),
-                                       [](const CMusicRequest& request) { return request.Stopping; }),
-                        MusicRequests.end());
+    if (CAudioObject_SoundSource_StreamingBuffer* old = MusicSources[CurrentMusicSource].Get())
+        old->FadeOut(MusicFadeInTime);
+    CurrentMusicSource = (CurrentMusicSource + 1) % NumMusicSources;
+    CAudioObject_SoundSource_StreamingBuffer* next = MusicSources[CurrentMusicSource].Get();
+    if (!next)
+        return;
+    CLogOutput::Printf("AudioSystem: music '%s' plays %s\n", tag.GetString().c_str(),
+                       music ? music->GetFileSource().GetRelativePathName(false).c_str() : "nothing");
+    next->SetAudioResource(music);
+    next->SetVolume(0.0f, 0.0f);
+    next->Play();
+}
+
+void CGameComponent_AudioSystem::PlayMusic(const CFile& file, const CIndexedString& tag, unsigned priority,
+                                           bool looping, bool platformMayPlay)
+{
+    if (!file.Exists())
+        return;
+    RQAssert(MusicSources[0] && MusicSources[1], "MusicSources[0] && MusicSources[1]", SourceFile, __LINE__,
+             "Assert!");
+    CClientAudioSystem* client = CClientAudioSystem::Get();
+    if (platformMayPlay && client->SupportsHardwareStreaming())
+    {
+        CAudioObject_SoundSource_OSFileStreaming* source = OSFileMusicSources[CurrentOSFileSource].Get();
+        if (SameFile(source->GetFileSource(), file))
+            return;
+        InsertMusicRequest(MusicRequest(tag, priority, nullptr, file, looping));
+        if (SameFile(MusicRequests.front().File, source->GetFileSource()))
+        {
+            PlatformStreamed = true;
+            return;
+        }
+        PlatformStreamed = false;
+        CLogOutput::Printf("AudioSystem: music '%s' plays %s\n", tag.GetString().c_str(),
+                           file.GetRelativePathName(false).c_str());
+        StartFileMusic(file, looping);
+        PlatformStreamed = true;
+        return;
+    }
+    PlatformStreamed = false;
+    CFile streamed = file;
+    streamed.EnsureExtension(client->GetStreamingFileExtension(), false);
+    auto* music = static_cast<CResourceObject_StreamingAudioData*>(CResourceObject::ResourceManager.GetResource(
+        streamed, Class_CResourceObject_StreamingAudioData, true));
+    PlayMusic(music, tag, priority, platformMayPlay);
+}
+
+void CGameComponent_AudioSystem::StartFileMusic(const CFile& file, bool looping)
+{
+    OSFileMusicSources[CurrentOSFileSource]->Stop();
+    CurrentOSFileSource = 0;
+    CAudioObject_SoundSource_OSFileStreaming* source = OSFileMusicSources[0].Get();
+    source->SetFileSource(file);
+    source->SetVolume(0.0f, 0.0f);
+    source->SetLooping(looping);
+    source->Play();
+    source->FadeIn(MusicFadeInTime);
 }
 
 void CGameComponent_AudioSystem::StopMusic(const CIndexedString& tag, float seconds)
 {
-    if (MusicRequests.empty() || !(MusicRequests.front().Tag == tag))
+    RQAssert(MusicSources[0].Get() && MusicSources[1].Get(), "MusicSources[0].Get() && MusicSources[1].Get()",
+             SourceFile, __LINE__, "Assert!");
+    auto found = std::find_if(MusicRequests.begin(), MusicRequests.end(),
+                              [&](const CMusicRequest& request) { return request.Tag == tag; });
+    if (found != MusicRequests.begin() || found == MusicRequests.end())
         return;
-    MusicRequests.front().Stopping = true;
-    if (!(seconds > 0.0f) || !std::isfinite(seconds))
-    {
-        MusicFadeVolume = 0.0f;
-        UpdateMusic(0.0f);
-        return;
-    }
-    MusicFadeRate = -MusicFadeVolume / seconds;
+    if (found->IsFileRequest())
+        OSFileMusicSources[CurrentOSFileSource]->FadeOut(seconds);
+    else if (CAudioObject_SoundSource_StreamingBuffer* current = MusicSources[CurrentMusicSource].Get())
+        current->FadeOut(seconds);
+    found->Stopping = true;
 }
 
-// The fade reaches the player through the music channel's OS-file source, so the music setting scales it too.
-void CGameComponent_AudioSystem::SetMusicFade(float volume)
+void CGameComponent_AudioSystem::UpdateMusicQueue()
 {
-    MusicFadeVolume = volume;
-    if (OSFileMusicSources[0])
-        OSFileMusicSources[0]->SetVolume(volume, 0.0f);
+    if (MusicRequests.empty() || !MusicRequests.front().Stopping)
+        return;
+    const bool wasFile = MusicRequests.front().IsFileRequest();
+    if (wasFile)
+    {
+        CAudioObject_SoundSource_OSFileStreaming* source = OSFileMusicSources[CurrentOSFileSource].Get();
+        if (source->GetVolume() != 0.0f)
+            return;
+        MusicRequests.erase(MusicRequests.begin());
+        source->Stop();
+        CurrentOSFileSource = 0;
+    }
+    else
+    {
+        CAudioObject_SoundSource_StreamingBuffer* source = MusicSources[CurrentMusicSource].Get();
+        if (source && source->GetVolume() != 0.0f)
+            return;
+        MusicRequests.erase(MusicRequests.begin());
+        if (source)
+            source->Stop();
+        CurrentMusicSource = (CurrentMusicSource + 1) % NumMusicSources;
+    }
+    if (MusicRequests.empty())
+        return;
+    // The next head starts on a source of its own kind: a file given to the streamed sources, or streamed data to
+    // the music player, would play nothing.
+    const CMusicRequest& next = MusicRequests.front();
+    if (next.IsFileRequest())
+    {
+        CLogOutput::Printf("AudioSystem: music '%s' plays %s\n", next.Tag.GetString().c_str(),
+                           next.File.GetRelativePathName(false).c_str());
+        CAudioObject_SoundSource_OSFileStreaming* source = OSFileMusicSources[0].Get();
+        source->SetFileSource(next.File);
+        source->SetVolume(0.0f, 0.0f);
+        source->FadeIn(MusicFadeInTime);
+        source->SetLooping(next.Looping);
+        source->Play();
+        return;
+    }
+    CAudioObject_SoundSource_StreamingBuffer* source = MusicSources[CurrentMusicSource].Get();
+    if (!source)
+        return;
+    CLogOutput::Printf("AudioSystem: music '%s' plays %s\n", next.Tag.GetString().c_str(), MusicFileName(next).c_str());
+    source->SetAudioResource(next.Resource.Get());
+    source->SetVolume(0.0f, 0.0f);
+    source->FadeIn(MusicFadeInTime);
+    source->Play();
+}
+
+void CGameComponent_AudioSystem::GetMusicMeterData(float& left, float& right) const
+{
+    if (PlatformStreamed)
+    {
+        CClientAudioSystem::Get()->GetHardwareStreamingMeterData(left, right);
+        return;
+    }
+    left = 0.0f;
+    right = 0.0f;
+}
+
+// [SECTION] Script functions
+
+namespace
+{
+CGameComponent_AudioSystem* ScriptAudioSystem()
+{
+    return CGameFramework::StaticGetGameComponent<CGameComponent_AudioSystem>(Class_CGameComponent_AudioSystem);
+}
+
+CIndexedString ScriptTag(const CString& text)
+{
+    return CIndexedString(text, CIndexedString::NoNumber);
+}
+
+// PlayMusic(file, tag, priority [, looping = true]): the platform's music player may play it.
+int luaPlayMusic(CScript* script)
+{
+    const CString file = script->GetStringArgument(0, false, CString::EmptyString);
+    const CString tag = script->GetStringArgument(1, false, CString::EmptyString);
+    const int priority = script->GetIntArgument(2, false, 0);
+    const bool looping = script->GetBoolArgument(3, true, true);
+    if (CGameComponent_AudioSystem* audio = ScriptAudioSystem())
+        audio->PlayMusic(CFile(file), ScriptTag(tag), static_cast<unsigned>(priority), looping, true);
+    return 0;
+}
+
+// StopMusic(tag, seconds)
+int luaStopMusic(CScript* script)
+{
+    const CString tag = script->GetStringArgument(0, false, CString::EmptyString);
+    const float seconds = script->GetFloatArgument(1, false, 0.0f);
+    if (CGameComponent_AudioSystem* audio = ScriptAudioSystem())
+        audio->StopMusic(ScriptTag(tag), seconds);
+    return 0;
+}
+
+// IsMusicPlaying(file): the platform's answer.
+int luaIsMusicPlaying(CScript* script)
+{
+    const CString file = script->GetStringArgument(0, false, CString::EmptyString);
+    return script->Push(CClientAudioSystem::Get()->IsFilePlaying(CFile(file)));
+}
+
+// PlaySound(file [, note = 0 [, tag = ""]]): once, unplaced, through the file's sample player (velocity 128), or
+// else its decoded sound at pitch and volume 1.
+int luaPlaySound(CScript* script)
+{
+    const CString file = script->GetStringArgument(0, false, CString::EmptyString);
+    const int note = script->GetIntArgument(1, true, 0);
+    const CString tag = script->GetStringArgument(2, true, CString::EmptyString);
+    CGameComponent_AudioSystem* audio = ScriptAudioSystem();
+    if (!audio)
+        return 0;
+    CResourceObject* found =
+        CResourceObject::ResourceManager.GetResource(CFile(file), Class_CResourceObject_AudioSamplePlayer, true);
+    if (auto* player = dynamic_cast<CResourceObject_AudioSamplePlayer*>(found))
+    {
+        CAudioSamplePlaybackData choice;
+        static const CManagedPropertyMap<CIndexedString> NoProperties;
+        if (CAudioSamplerPlaybackNode* root = player->GetRootNode())
+            root->Process(choice, note, 128, NoProperties);
+        audio->PlaySound(choice.AudioData.Get(), true, choice.PitchScale, choice.Volume, tag);
+        return 0;
+    }
+    found = CResourceObject::ResourceManager.GetResource(CFile(file), Class_CResourceObject_AudioData, true);
+    if (auto* data = dynamic_cast<CResourceObject_AudioData*>(found))
+        audio->PlaySound(data, true, 1.0f, 1.0f, tag);
+    return 0;
+}
+
+// StopSound(tag)
+int luaStopSound(CScript* script)
+{
+    const CString tag = script->GetStringArgument(0, false, CString::EmptyString);
+    if (CGameComponent_AudioSystem* audio = ScriptAudioSystem())
+        audio->StopNamedSound(tag);
+    return 0;
+}
+
+const ScriptFuncInfo AudioLuaFuncs[] = {
+    {luaPlayMusic, "PlayMusic"},   {luaStopMusic, "StopMusic"}, {luaIsMusicPlaying, "IsMusicPlaying"},
+    {luaPlaySound, "PlaySound"},   {luaStopSound, "StopSound"}, {nullptr, nullptr},
+};
+} // namespace
+
+void CGameComponent_AudioSystem::RegisterScriptFunctions(void*, CScript* script) const
+{
+    if (script)
+        script->Register(AudioLuaFuncs);
 }
 
 // [SECTION] Channels and sources
@@ -464,7 +676,7 @@ void CGameComponent_AudioSystem::Update(float dt)
         channel->Update(dt, Listener);
     }
     UpdateListener();
-    UpdateMusic(dt);
+    UpdateMusicQueue();
 }
 
 unsigned long CGameComponent_AudioSystem::ThreadUpdate(CThread&, void*)
@@ -472,16 +684,4 @@ unsigned long CGameComponent_AudioSystem::ThreadUpdate(CThread&, void*)
     CClientAudioSystem::Get()->ProcessStreamingAudio();
     std::this_thread::sleep_for(std::chrono::milliseconds(30));
     return 0;
-}
-
-void CGameComponent_AudioSystem::UpdateMusic(float dt)
-{
-    if (MusicRequests.empty() || !MusicRequests.front().Stopping)
-        return;
-    SetMusicFade(std::max(0.0f, MusicFadeVolume + MusicFadeRate * dt));
-    if (MusicFadeVolume > 0.0f)
-        return;
-    StopPlayer();
-    EndStoppedRequests();
-    PlayFirstRequest();
 }

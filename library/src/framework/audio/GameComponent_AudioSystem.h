@@ -3,7 +3,10 @@
 // sources, the music sources, the listener and the two volume settings. Every frame, also while paused, it gives the
 // channels their volumes and updates them with the listener, which then follows the view of its viewport.
 //
-// Music requests queue by priority; the first one is heard, through the platform's music player.
+// Music requests queue by priority and the first one is heard: a file through the platform's music player (the
+// OS-file source), streamed data through the two music sources, which take turns so that a new piece fades in while
+// the old one fades out. Every change of piece fades in over 2 seconds; a stopped piece leaves the queue once silent.
+// Scripts reach music and sounds through the functions RegisterScriptFunctions gives them.
 
 #include "Platform/Platform_Blackberry/ThreadCriticalSection.h"
 #include "framework/audio/AudioListener.h"
@@ -20,6 +23,7 @@
 #include <vector>
 
 class CProperty;
+class CScript;
 class CThread;
 class CResourceObject_AudioDataBase;
 class CResourceObject_StreamingAudioData;
@@ -39,18 +43,21 @@ public:
     static const unsigned int PoolSize = 8;
     static const unsigned int NumMusicSources = 2;
 
-    // One queued piece of music: a file, or a streaming resource (which always loops).
+    // One queued piece of music: a file for the platform's music player, or streamed data (the resource, which may
+    // be null: its start then plays nothing).
     struct CMusicRequest
     {
         CIndexedString Tag;
-        CFile File;
-        CSmartPointer<CResourceObject_StreamingAudioData> Music;
         unsigned int Priority = 0;
-        bool Loop = true;
-        // Whether the caller let the platform's music player stream it (every request plays there on this platform).
-        bool HardwareStreaming = false;
-        // Fading out; it leaves the list when the fade ends.
+        CSmartPointer<CResourceObject_StreamingAudioData> Resource;
+        // NonExistant for streamed data.
+        CFile File = CFile::NonExistant;
+        // Fading out at the head; it leaves the queue once its source is silent.
         bool Stopping = false;
+        // Whether the music player repeats the file; streamed data always loops.
+        bool Looping = true;
+
+        bool IsFileRequest() const { return !Resource && File != CFile::NonExistant; }
     };
 
     // "listener_viewport".
@@ -110,18 +117,27 @@ public:
     float GetMasterVolume() const { return MasterVolume; }
 
     // [SECTION] Music
-    // Queues the request after every one of equal or higher priority; nothing for a file that does not exist.
-    void PlayMusic(const CFile& file, const CIndexedString& tag, unsigned priority, bool loop, bool hardwareStreaming);
-    // The same for a streaming resource; nothing for null.
+    // Queues the file when it exists and the OS-file source does not already hold it. When the platform may play it
+    // (and can) the music player starts it unless the head's file already plays; otherwise a file without extension
+    // gets the platform's streaming one and its streamed data is queued instead.
+    void PlayMusic(const CFile& file, const CIndexedString& tag, unsigned priority, bool looping, bool platformMayPlay);
+    // Queues the streamed data; a piece other than the current music source's cross-fades in on the other one. On this
+    // platform the music player plays what the data names when it may.
     void PlayMusic(CResourceObject_StreamingAudioData* music, const CIndexedString& tag, unsigned priority,
-                   bool hardwareStreaming);
-    // Fades the first request out over the seconds when it carries the tag; it then leaves the list and the next
-    // one plays. Other requests of the tag stay.
+                   bool platformMayPlay);
+    // Fades the head out over the seconds when it carries the tag; it leaves the queue once silent and the next
+    // request fades in. A tag queued further back, or not at all, stops nothing.
     void StopMusic(const CIndexedString& tag, float seconds);
+    // Before the first queued request of lower priority: equal priorities keep their order of arrival.
+    void InsertMusicRequest(const CMusicRequest& request);
+    // Leaves both levels as they were while the platform plays the music (it gives none here), else 0.
+    void GetMusicMeterData(float& left, float& right) const;
     const std::vector<CMusicRequest>& GetMusicRequests() const { return MusicRequests; }
-    // The fade of the music heard now: 1, or less while it fades out.
-    float GetMusicFadeVolume() const { return MusicFadeVolume; }
-    bool IsMusicFadingOut() const { return MusicFadeRate < 0.0f; }
+    bool IsPlatformStreamed() const { return PlatformStreamed; }
+    CAudioObject_SoundSource_StreamingBuffer* GetCurrentMusicSource() const { return MusicSources[CurrentMusicSource].Get(); }
+
+    // The script functions "PlayMusic", "StopMusic", "IsMusicPlaying", "PlaySound" and "StopSound".
+    void RegisterScriptFunctions(void* instance, CScript* script) const override;
 
     // Channel volumes from the settings, the channels' fades and 3D effects, then the listener and the music; also
     // while the game is paused: menus pause it, and their sounds and fades must still go on.
@@ -138,14 +154,12 @@ private:
     CAudioObject_SoundSource_StaticBuffer* TakePoolSource(CResourceObject_AudioDataBase* data, float pitchScale,
                                                           float volume);
     void UpdateListener();
-    // The fade-out of the first request, ending it when it is silent.
-    void UpdateMusic(float dt);
-    void QueueMusic(const CMusicRequest& request);
-    // Hands the first request to the music player when it is not the one heard.
-    void PlayFirstRequest();
-    void EndStoppedRequests();
-    void StopPlayer();
-    void SetMusicFade(float volume);
+    // The last step of the frame: a stopped head that is silent leaves the queue and the next one starts.
+    void UpdateMusicQueue();
+    // A request that takes the head from one fading out ends that one: its stop was asked for.
+    void DropStoppedBehindHead();
+    void StartFileMusic(const CFile& file, bool looping);
+    void StartStreamedMusic(CResourceObject_StreamingAudioData* music, const CIndexedString& tag);
 
     CProperty* SFXVolumeProperty = nullptr;
     CProperty* MusicVolumeProperty = nullptr;
@@ -173,10 +187,8 @@ private:
     CString ListenerViewportName = "player0";
 
     std::vector<CMusicRequest> MusicRequests;
-    // The file the music player was given, NonExistant when none.
-    CFile PlayingFile;
-    float MusicFadeVolume = 1.0f;
-    float MusicFadeRate = 0.0f;
+    // Set while the music is left to the platform's music player.
+    bool PlatformStreamed = false;
 };
 
 DECLARE_OBJECT_CLASS_RECORD(CGameComponent_AudioSystem)
