@@ -67,6 +67,10 @@
   <!-- Serves the level's path data to path planners, lends shared planners to goals and keeps each world's
        avoidance grid. -->
   <GameComponent class="CGameComponent_PathingSystem"/>
+  <!-- The sequencer renders the piano graph, which the music room's keyboard plays into. -->
+  <GameComponent class="CGameComponent_AudioSequencer">
+    <DefaultGraph resource="resources/hollowpinestorm/objects/pianograph.obx"/>
+  </GameComponent>
   <!-- Starts the renderer and builds a program from the built-in shaders on its first frame. -->
   <GameComponent class="CGameComponent_RenderDemo"/>
   <Renderer>
