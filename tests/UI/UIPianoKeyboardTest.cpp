@@ -94,7 +94,7 @@ protected:
 
     static CUIPianoKey* WhiteKey(const CUIPianoKeyboard& keyboard, unsigned int i)
     {
-        return dynamic_cast<CUIPianoKey*>(keyboard.GetChild(1 + i));
+        return dynamic_cast<CUIPianoKey*>(keyboard.GetChild(i));
     }
     static CUIPianoKey* BlackKey(const CUIPianoKeyboard& keyboard, unsigned int k)
     {
@@ -131,7 +131,7 @@ TEST_F(PianoControls, ShowingBuildsFiftyTwoWhiteAndThirtySixBlackKeysOnce)
     keyboard->OnShow();
     ASSERT_EQ(keyboard->GetNumChildren(), 53u);
     ASSERT_TRUE(keyboard->blackKeyContainer);
-    EXPECT_EQ(keyboard->GetChild(0), keyboard->blackKeyContainer.Get());
+    EXPECT_EQ(keyboard->GetChild(52), keyboard->blackKeyContainer.Get()) << "the black keys lie on the white ones";
     ASSERT_EQ(keyboard->blackKeyContainer->GetNumChildren(), 36u);
 
     const int whiteNotes[] = {0, 2, 4, 5, 7, 9, 11, 12, 14};
@@ -154,6 +154,11 @@ TEST_F(PianoControls, ShowingBuildsFiftyTwoWhiteAndThirtySixBlackKeysOnce)
     EXPECT_NEAR(black.Size.Y, 112.0f, 1e-4);
     EXPECT_NEAR(BlackKey(*keyboard, 1)->GetBounds().Min.X, 53.8f, 1e-4);
     EXPECT_NEAR(BlackKey(*keyboard, 2)->GetBounds().Min.X, 119.8f, 1e-4);
+
+    // A touch on a black key finds it, not the white key under it; beside it the white key answers.
+    keyboard->SetBounds(0.0f, 0.0f, 1716.0f, 160.0f);
+    EXPECT_EQ(keyboard->GetWidgetAtPosition(C2DVector(30.0f, 50.0f), true), BlackKey(*keyboard, 0));
+    EXPECT_EQ(keyboard->GetWidgetAtPosition(C2DVector(30.0f, 150.0f), true), WhiteKey(*keyboard, 0));
 
     // Shown again, it keeps the keys it has.
     CUIWidget* container = keyboard->blackKeyContainer.Get();

@@ -79,7 +79,6 @@ void CUIPianoKeyboard::BuildKeys()
     auto* container = new CUIWidget(CString("unnamed"));
     container->SetBounds(0.0f, 0.0f, GetExtent().X, GetExtent().Y);
     blackKeyContainer = container;
-    AddChild(container, -1);
 
     int note = 0;
     for (unsigned int i = 0; i < NumWhiteKeys; ++i)
@@ -108,6 +107,9 @@ void CUIPianoKeyboard::BuildKeys()
         note += BlackKeySteps[k % 5];
         slot += BlackKeySlots[k % 5];
     }
+    // Later children draw over and take touches before earlier ones: the black keys lie on the white ones, so their
+    // container comes last, or they would be hidden and never touched.
+    AddChild(container, -1);
 }
 
 void CUIPianoKeyboard::SendNote(CUIButton& key, bool on)

@@ -1,5 +1,6 @@
 #pragma once
-// An on-screen piano of 52 white and 36 black keys, built when first shown (and kept when shown again): pressing a key
+// An on-screen piano of 52 white and 36 black keys, built when first shown (and kept when shown again): the white keys
+// are the keyboard's first children, then a container holding the black keys on top of them. Pressing a key
 // sends a note-on on channel 1 at full velocity to a MIDI input filter of the audio sequencer, releasing it the
 // note-off. The filter is looked up by "input_node" when the keyboard is read, so a graph built later is not seen
 // until the keyboard is read again. The keys are never written.
