@@ -16,10 +16,13 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <atomic>
 #include <memory>
 #include <string>
+#include <thread>
 
-// Fills every frame with the number of blocks it has rendered so far, divided by 8: left positive, right negative.
+// Fills every frame with the number of blocks it has rendered so far, modulo 8, divided by 8: left positive, right
+// negative.
 class CSequencerTestLevel : public CAudioSequencerFilter
 {
 public:
@@ -32,8 +35,8 @@ public:
         Rate = settings.sampleRate;
         for (unsigned int i = 0; i < audio.GetNumFrames(); ++i)
         {
-            audio.GetSampleData(0)[i] += Blocks / 8.0f;
-            audio.GetSampleData(1)[i] -= Blocks / 8.0f;
+            audio.GetSampleData(0)[i] += (Blocks % 8) / 8.0f;
+            audio.GetSampleData(1)[i] -= (Blocks % 8) / 8.0f;
         }
     }
     int Blocks = 0;
@@ -240,4 +243,38 @@ TEST_F(AudioSequencer, ControlsLookUpAMidiInputOfTheFirstSequencerOnly)
     EXPECT_TRUE(CGameComponent_AudioSequencer::LookUpMidiInput(CString("keyboard"), found));
     EXPECT_EQ(found, nullptr) << "a sequencer without a graph has nothing to find";
     EXPECT_FALSE(CGameComponent_AudioSequencer::LookUpMidiInput(CString(), found)) << "no name";
+}
+
+namespace
+{
+class ThreadAudioSequencer : public AudioSequencer
+{
+};
+} // namespace
+
+TEST_F(ThreadAudioSequencer, ARefillOnTheAudioThreadHandsOverWholeBlocksOnly)
+{
+    std::unique_ptr<CGameComponent_AudioSequencer> sequencer =
+        Sequencer("<DefaultGraph resource='graphs/level.obx'/>");
+    std::atomic<int> torn{0};
+    std::thread audio([&] {
+        CAudioBufferHandle* buffer = CClientAudioSystem::CreateAudioBuffer();
+        for (int refill = 0; refill < 300; ++refill)
+        {
+            CGameComponent_AudioSequencer::StreamingAudioCallback(*buffer, sequencer.get());
+            // Every frame of a block holds the same level: a block converted while rendered would not.
+            for (unsigned int frame = 1; frame < CGameComponent_AudioSequencer::BlockFrames; ++frame)
+                if (buffer->Data[2 * frame] != buffer->Data[0] || buffer->Data[2 * frame + 1] != -buffer->Data[0])
+                {
+                    ++torn;
+                    break;
+                }
+        }
+        CClientAudioSystem::DeleteAudioBuffer(*buffer);
+    });
+    for (int update = 0; update < 300; ++update)
+        sequencer->Update(0.01f);
+    audio.join();
+    EXPECT_EQ(torn.load(), 0);
+    EXPECT_GT(sequencer->GetBlocksRendered(), 0u);
 }
