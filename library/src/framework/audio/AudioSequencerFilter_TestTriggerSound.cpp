@@ -99,7 +99,22 @@ void CAudioSequencerFilter_TestTriggerSound::MixVoice(CVoice& voice, CAudioDataB
         float* out = audio.GetSampleData(c);
         const unsigned int source = c < sampleChannels ? c : sampleChannels - 1;
         unsigned int p = voice.position;
-        for (unsigned int f = voice.startOffset; f < frames; ++f, ++p)
+        unsigned int f = voice.startOffset;
+        // While the read position lies inside the data, straight from it: the hot path of a block.
+        if (bytes && voice.pitch > 0.0f)
+        {
+            const short* samples = reinterpret_cast<const short*>(bytes);
+            const float end = static_cast<float>(sampleFrames);
+            for (; f < frames; ++f, ++p)
+            {
+                const float at = static_cast<float>(p) * voice.pitch;
+                if (!(at < end))
+                    break;
+                out[f] += samples[source + static_cast<size_t>(static_cast<unsigned int>(at)) * sampleChannels] / 32768.0f *
+                          gain;
+            }
+        }
+        for (; f < frames; ++f, ++p)
         {
             const unsigned int read = ToFrame(static_cast<float>(p) * voice.pitch);
             float value;
