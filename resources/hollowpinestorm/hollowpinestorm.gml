@@ -88,6 +88,10 @@
        makes find it: it publishes the player's health, loads the power-ups' screens and gives scripts the gauntlet's
        functions. -->
   <GameComponent class="CGameComponent_GauntletGame"/>
+  <!-- The sequencer renders the piano graph, which the music room's keyboard plays into. -->
+  <GameComponent class="CGameComponent_AudioSequencer">
+    <DefaultGraph resource="resources/hollowpinestorm/objects/pianograph.obx"/>
+  </GameComponent>
   <!-- Starts the renderer and builds a program from the built-in shaders on its first frame. -->
   <GameComponent class="CGameComponent_RenderDemo"/>
   <Renderer>

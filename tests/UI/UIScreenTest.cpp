@@ -208,7 +208,7 @@ TEST(UIScreen, TheDemoStartScreenReadsWritesAndReadsBackTheSame)
     for (const CUIScreen* s : {screen.get(), back.get()})
     {
         EXPECT_EQ(s->GetWidgetName(), "startscreen");
-        ASSERT_EQ(s->GetNumChildren(), 10u);
+        ASSERT_EQ(s->GetNumChildren(), 11u);
         EXPECT_EQ(s->GetConfiguredShortcuts().at(EGameInputControl_Key_Space), "start");
         const CUIWidget* background = s->GetChildByName("background", false, false);
         ASSERT_NE(background, nullptr);
@@ -227,8 +227,10 @@ TEST(UIScreen, TheDemoStartScreenReadsWritesAndReadsBackTheSame)
         EXPECT_EQ(start->GetPosition().Y, 232.0f);
         EXPECT_TRUE(s->PausesGame);
         EXPECT_TRUE(s->BlocksInput);
-        // The buttons, the races', the showroom's and the gauntlet's among them, are real buttons, with a pressed colour.
-        for (const char* name : {"start", "options", "arcade", "timetrial", "elimination", "multi", "showroom", "gauntlet"})
+        // The buttons, the races', the showroom's, the gauntlet's and the music room's among them, are real buttons,
+        // with a pressed colour.
+        for (const char* name :
+             {"start", "options", "arcade", "timetrial", "elimination", "multi", "showroom", "gauntlet", "musicroom"})
         {
             const auto* button = dynamic_cast<const CUIButton*>(s->GetChildByName(name, false, true));
             ASSERT_NE(button, nullptr) << name;
@@ -237,7 +239,7 @@ TEST(UIScreen, TheDemoStartScreenReadsWritesAndReadsBackTheSame)
         // The player's figure turns in a mesh view between the backdrop and the buttons.
         EXPECT_NE(dynamic_cast<const CUIMeshView*>(s->GetChildByName("figure", false, true)), nullptr);
     }
-    for (unsigned int i = 0; i < 10; ++i)
+    for (unsigned int i = 0; i < 11; ++i)
     {
         const CUIWidget* a = screen->GetChild(i);
         const CUIWidget* b = back->GetChild(i);

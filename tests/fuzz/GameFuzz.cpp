@@ -4,6 +4,8 @@
 #include "fuzz/FuzzTargets.h"
 
 #include "framework/UI/UIScreen.h"
+#include "framework/audio/AudioSequenceFilter_MidiInput.h"
+#include "framework/audio/AudioSequencerFilter.h"
 #include "framework/core/ResourceObject_ObjectTemplate.h"
 #include "framework/core/World.h"
 #include "framework/core/WorldObjectBase.h"
@@ -93,6 +95,25 @@ int FuzzObjectTemplate(uint8_t const* data, size_t size)
                 C2DAnimationPose pose;
                 tree->BuildPose(pose);
             }
+        }
+        // A sequencer filter graph renders two blocks, with a note for a MIDI input of a name the file may use.
+        else if (auto* filter = dynamic_cast<CAudioSequencerFilter*>(instance.get()))
+        {
+            CMidiMessage note;
+            note.NoteOn(1, 60, 100);
+            if (auto* input = dynamic_cast<CAudioSequenceFilter_MidiInput*>(filter->GetChildByName(CString("keyboard"))))
+                input->AddEvent(note);
+            CMidiDataBuffer midi;
+            CAudioDataBuffer audio(256, 2);
+            const CSequencerPlaybackSettings settings(44100);
+            for (int block = 0; block < 2; ++block)
+            {
+                midi.Clear();
+                audio.ZeroData();
+                filter->Process(midi, audio, settings);
+            }
+            CXmlElement written(CString("object"));
+            filter->WriteToXML(written, true);
         }
         // A screen or widget goes once through its life: placed, shown, updated, closed and written.
         else if (CUIWidget* widget = dynamic_cast<CUIWidget*>(instance.get()))

@@ -28,6 +28,7 @@
 #include "framework/UI/UIMultiplayerLobbyScreen.h"
 #include "framework/UI/UIMultiplayerServerScreen.h"
 #include "framework/UI/UIPaintCanvas.h"
+#include "framework/UI/UIPianoKey.h"
 #include "framework/UI/UIPianoKeyboard.h"
 #include "framework/UI/UIPlayerList.h"
 #include "framework/UI/UIScreen.h"
@@ -165,6 +166,7 @@ CClass* const Classes[] = {
     &Class_CUIMeshView,
     &Class_CUIPaintCanvas,
     &Class_CUIPianoKeyboard,
+    &Class_CUIPianoKey,
     &Class_CUIPlayerList,
     &Class_CUILoadingScreen,
     &Class_CUIMultiplayerServerScreen,
