@@ -4,11 +4,8 @@
 #include "Components/ChasePlaneCamera.h"
 #include "Components/ObjectComponent_AircraftInput.h"
 
-#include "components/PhysicsBodySupport.h"
+#include "racing/ControlSupport.h"
 #include "framework/components/ObjectComponent_AircraftPhysics.h"
-#include "framework/input/GameInput.h"
-#include "framework/input/InputControl_Float.h"
-#include "framework/input/InputControl_Key.h"
 #include "framework/input/InputEvent.h"
 #include "framework/io/XmlElement.h"
 #include "framework/math/EulerRotation.h"
@@ -31,41 +28,15 @@ public:
     std::vector<std::vector<float>> Calls;
 };
 
-class ChasePlaneTest : public PhysicsBodyTest
+class ChasePlaneTest : public ControlWorldTest
 {
 protected:
-    void SetUp() override
-    {
-        PhysicsBodyTest::SetUp();
-        ResetControls();
-    }
-    void TearDown() override
-    {
-        ResetControls();
-        PhysicsBodyTest::TearDown();
-    }
-    static void ResetControls()
-    {
-        CControlMap& controls = CGameInput::InputManager.GetControlMap();
-        for (int i = 0; i < CControlMap::ControlCount; ++i)
-            if (CInputControlBase* control = controls.GetControl(static_cast<EGameInputControl>(i)))
-                control->Reset();
-    }
-    static void Set(EGameInputControl control, float value)
-    {
-        dynamic_cast<CInputControl_Float&>(*CGameInput::InputManager.GetControlMap().GetControl(control)).Value = value;
-    }
-    static void Connect(bool connected)
-    {
-        dynamic_cast<CInputControl_Key&>(
-            *CGameInput::InputManager.GetControlMap().GetControl(EGameInputControl_Controller_Connected))
-            .UpdateKeyState(connected);
-    }
+    static void Connect(bool connected) { SetKey(EGameInputControl_Controller_Connected, connected); }
     static void Gravity(float x, float y, float z)
     {
-        Set(EGameInputControl_Controller_Gravity_XAxis, x);
-        Set(EGameInputControl_Controller_Gravity_YAxis, y);
-        Set(EGameInputControl_Controller_Gravity_ZAxis, z);
+        SetFloat(EGameInputControl_Controller_Gravity_XAxis, x);
+        SetFloat(EGameInputControl_Controller_Gravity_YAxis, y);
+        SetFloat(EGameInputControl_Controller_Gravity_ZAxis, z);
     }
 };
 } // namespace
@@ -150,7 +121,7 @@ TEST_F(ChasePlaneTest, TiltBecomesControlsAveragedOverThreeFramesOnlyWhileConnec
     aircraft->Calls.clear();
     Connect(true);
     Gravity(-1, 0, -1);
-    Set(EGameInputControl_Controller_Analog_XAxis, 3.0f);
+    SetFloat(EGameInputControl_Controller_Analog_XAxis, 3.0f);
     for (int i = 0; i < 4; ++i)
         input->Update(0.1f);
     ASSERT_EQ(aircraft->Calls.size(), 4u);

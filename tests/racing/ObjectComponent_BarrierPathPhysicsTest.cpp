@@ -2,11 +2,8 @@
 
 #include "Components/ObjectComponent_BarrierPathPhysics.h"
 
-#include "components/PhysicsBodySupport.h"
+#include "racing/ControlSupport.h"
 #include "framework/components/GameComponents/GameComponent_Cursor.h"
-#include "framework/input/GameInput.h"
-#include "framework/input/InputControl_Float.h"
-#include "framework/input/InputControl_Key.h"
 #include "framework/io/XmlElement.h"
 #include "framework/math/EulerRotation.h"
 #include "framework/physics/ResourceObject_CollisionMesh2D.h"
@@ -18,13 +15,12 @@
 
 namespace
 {
-class BarrierPathTest : public PhysicsBodyTest
+class BarrierPathTest : public ControlWorldTest
 {
 protected:
     void SetUp() override
     {
-        PhysicsBodyTest::SetUp();
-        ResetControls();
+        ControlWorldTest::SetUp();
         CGameComponent* found = nullptr;
         if (!Game->GetGameComponent(&found, Class_CGameComponent_Cursor))
             CaptureStdoutOf([&] {
@@ -34,38 +30,17 @@ protected:
         Game->GetGameComponent(&found, Class_CGameComponent_Cursor);
         Cursor = static_cast<CGameComponent_Cursor*>(found);
     }
-    void TearDown() override
-    {
-        ResetControls();
-        CGameInput::InputManager.SetUIOnly(false);
-        PhysicsBodyTest::TearDown();
-    }
-    static void ResetControls()
-    {
-        CControlMap& controls = CGameInput::InputManager.GetControlMap();
-        for (int i = 0; i < CControlMap::ControlCount; ++i)
-            if (CInputControlBase* control = controls.GetControl(static_cast<EGameInputControl>(i)))
-                control->Reset();
-    }
-    static void Key(EGameInputControl control, bool down)
-    {
-        auto* key = dynamic_cast<CInputControl_Key*>(CGameInput::InputManager.GetControlMap().GetControl(control));
-        ASSERT_NE(key, nullptr);
-        key->UpdateKeyState(down);
-    }
     // The cursor at play-field point (x, y), y up; stale so the barrier reads it again.
     void PointAt(float x, float y)
     {
-        CControlMap& controls = CGameInput::InputManager.GetControlMap();
-        dynamic_cast<CInputControl_Float&>(*controls.GetControl(EGameInputControl_Cursor1_XAxis)).Value = x / 320.0f;
-        dynamic_cast<CInputControl_Float&>(*controls.GetControl(EGameInputControl_Cursor1_YAxis)).Value =
-            (480.0f - y) / 480.0f;
+        SetFloat(EGameInputControl_Cursor1_XAxis, x / 320.0f);
+        SetFloat(EGameInputControl_Cursor1_YAxis, (480.0f - y) / 480.0f);
         Cursor->InvalidateCursorPos();
     }
     // One frame of the control: down this frame (pressed the first time, then held) or up.
     void Frame(EGameInputControl control, bool down)
     {
-        Key(control, down);
+        SetKey(control, down);
         Barrier->Update(0.016f);
     }
     // A barrier of the size on a path through the points, activated (it moves to the path's start).
