@@ -8,7 +8,10 @@
 
 #include <gtest/gtest.h>
 
+#include <condition_variable>
+#include <mutex>
 #include <string>
+#include <thread>
 
 namespace
 {
@@ -82,6 +85,127 @@ TEST(SkeletalMeshPoseTest, LerpBlendsMatricesOnlyBetweenPosesOfOneSize)
     EXPECT_EQ(a.GetBoneData(0)->AbsoluteMatrix.GetTranslation(), C3DVector(1, 0, 0));
     EXPECT_EQ(a.GetBoneData(0)->LocalMatrix.GetTranslation(), C3DVector(1, 0, 0));
     EXPECT_EQ(a.GetBoneData(0)->Translation, C3DVector::ZeroVector);
+}
+
+// Every value of every bone, matrices included, and the names.
+void ExpectSamePose(const CSkeletalMesh_Pose& a, const CSkeletalMesh_Pose& b)
+{
+    ASSERT_EQ(a.GetNumBones(), b.GetNumBones());
+    for (int i = 0; i < a.GetNumBones(); ++i)
+    {
+        const CSkeletalMesh_Bone& x = *a.GetBoneData(i);
+        const CSkeletalMesh_Bone& y = *b.GetBoneData(i);
+        EXPECT_EQ(x.ParentBoneIndex, y.ParentBoneIndex);
+        EXPECT_EQ(x.Translation, y.Translation);
+        EXPECT_EQ(x.Rotation, y.Rotation);
+        EXPECT_EQ(x.Scale, y.Scale);
+        for (int r = 0; r < 4; ++r)
+            for (int c = 0; c < 4; ++c)
+            {
+                EXPECT_EQ(x.LocalMatrix.M[r][c], y.LocalMatrix.M[r][c]);
+                EXPECT_EQ(x.AbsoluteMatrix.M[r][c], y.AbsoluteMatrix.M[r][c]);
+            }
+        EXPECT_EQ(a.GetBoneName(i), b.GetBoneName(i));
+    }
+}
+
+CSkeletalMesh_Pose NamedChain(int bones)
+{
+    CSkeletalMesh_Pose pose(bones);
+    for (int i = 0; i < bones; ++i)
+    {
+        pose.SetBoneData(i, Bone(i - 1, C3DVector(static_cast<float>(i), 0, 0)));
+        pose.SetBoneName(i, CIndexedString(CString::Printf("bone%d", i), CIndexedString::NoNumber));
+    }
+    pose.CalculateMatrices();
+    return pose;
+}
+
+TEST(SkeletalMeshPoseTest, ANewBoneIsARootAtTheOriginUnturnedAtScaleOne)
+{
+    const CSkeletalMesh_Pose pose(2);
+    const CSkeletalMesh_Bone& bone = *pose.GetBoneData(1);
+    EXPECT_EQ(bone.ParentBoneIndex, -1);
+    EXPECT_EQ(bone.Translation, C3DVector(0, 0, 0));
+    EXPECT_EQ(bone.Rotation, CQuaternion(0, 0, 0, 1));
+    EXPECT_EQ(bone.Scale, C3DVector(1, 1, 1));
+    EXPECT_EQ(pose.GetBoneName(1), CIndexedString::EmptyString);
+}
+
+TEST(SkeletalMeshPoseTest, AssignmentTakesTheSourcesBonesAndNamesExactlyAndToItselfChangesNothing)
+{
+    CSkeletalMesh_Pose pose = NamedChain(3);
+    const CSkeletalMesh_Pose before(pose);
+    CSkeletalMesh_Pose& same = pose;
+    pose = same;
+    ExpectSamePose(pose, before);
+
+    CSkeletalMesh_Pose large = NamedChain(10);
+    large = pose;
+    ExpectSamePose(large, pose);
+    EXPECT_EQ(large.GetNumBones(), 3);
+
+    const CSkeletalMesh_Pose empty(0);
+    large = empty;
+    EXPECT_EQ(large.GetNumBones(), 0);
+    const std::string log = CaptureStdoutOf([&] { EXPECT_EQ(large.GetBoneName(0), CIndexedString::EmptyString); });
+    EXPECT_EQ(CountReports(log), 1u);
+}
+
+TEST(SkeletalMeshPoseTest, CopiesCarryTheSourcesMatricesStaleOrNot)
+{
+    CSkeletalMesh_Pose pose = NamedChain(2);
+    // Moved after the matrices were made: they are stale now, and stay so in the copies.
+    pose.GetBoneData(1)->Translation = C3DVector(0, 9, 0);
+    const CSkeletalMesh_Pose copy(pose);
+    CSkeletalMesh_Pose assigned(5);
+    assigned = pose;
+    for (const CSkeletalMesh_Pose* p : {&copy, static_cast<const CSkeletalMesh_Pose*>(&assigned)})
+    {
+        EXPECT_EQ(p->GetBoneData(1)->Translation, C3DVector(0, 9, 0));
+        EXPECT_EQ(p->GetBoneData(1)->AbsoluteMatrix.GetTranslation(), C3DVector(1, 0, 0));
+    }
+    assigned.CalculateMatrices();
+    EXPECT_EQ(assigned.GetBoneData(1)->AbsoluteMatrix.GetTranslation(), C3DVector(0, 9, 0));
+}
+
+// While another thread holds the source's lock, copying and assigning from it go ahead, and the results' locks are
+// free: each pose has a lock of its own.
+TEST(ThreadSkeletalMeshPose, CopiesAndAssignmentsHaveLocksOfTheirOwn)
+{
+    CSkeletalMesh_Pose source = NamedChain(2);
+    std::mutex mutex;
+    std::condition_variable changed;
+    bool held = false, done = false;
+    std::thread holder([&] {
+        source.GetCriticalSection().Enter();
+        std::unique_lock<std::mutex> lock(mutex);
+        held = true;
+        changed.notify_all();
+        changed.wait_for(lock, std::chrono::seconds(30), [&] { return done; });
+        lock.unlock();
+        source.GetCriticalSection().Exit();
+    });
+    {
+        std::unique_lock<std::mutex> lock(mutex);
+        ASSERT_TRUE(changed.wait_for(lock, std::chrono::seconds(30), [&] { return held; }));
+    }
+    EXPECT_FALSE(source.GetCriticalSection().TryEnter());
+    CSkeletalMesh_Pose copy(source);
+    CSkeletalMesh_Pose assigned(1);
+    assigned = source;
+    for (CSkeletalMesh_Pose* p : {&copy, &assigned})
+    {
+        ASSERT_TRUE(p->GetCriticalSection().TryEnter());
+        p->GetCriticalSection().Exit();
+    }
+    EXPECT_EQ(assigned.GetNumBones(), 2);
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        done = true;
+    }
+    changed.notify_all();
+    holder.join();
 }
 
 TEST(SkeletalMeshBaseTest, TheDefaultPoseHoldsInverseBindMatricesAndIdentityForSingularOnes)

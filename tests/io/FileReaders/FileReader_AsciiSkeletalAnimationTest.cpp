@@ -43,7 +43,7 @@ CIndexedString Name(const char* text)
 }
 } // namespace
 
-TEST(AsciiSkeletalAnimationReader, KeysGoInTimeOrderAnEqualTimeBeforeTheEarlierKey)
+TEST(AsciiSkeletalAnimationReader, KeysFollowTheAddRuleAnEqualTimeBeforeTheEarlierKey)
 {
     CTempWorkingFolder folder;
     auto set = ReadAnimation(folder, "skeleton 1\nbone 0 \"root\"\nsequence \"walk\"\ntrack 0 4\n" + Key(0.5f, 1) +
@@ -54,9 +54,10 @@ TEST(AsciiSkeletalAnimationReader, KeysGoInTimeOrderAnEqualTimeBeforeTheEarlierK
     ASSERT_NE(walk, nullptr);
     ASSERT_EQ(walk->GetNumTracks(), 1);
     const CBoneTimeLine& track = walk->GetAnimationTrack(0);
-    EXPECT_EQ(Times(track), (std::vector<float>{0.25f, 0.5f, 0.5f, 1.0f}));
-    EXPECT_FLOAT_EQ(track.KeyFrames[1].Value.Translation.X, 4.0f);
-    EXPECT_FLOAT_EQ(track.KeyFrames[2].Value.Translation.X, 1.0f);
+    // The first key stays first; the second, earlier, went after it, before the later ones.
+    EXPECT_EQ(Times(track), (std::vector<float>{0.5f, 0.25f, 0.5f, 1.0f}));
+    EXPECT_FLOAT_EQ(track.KeyFrames[0].Value.Translation.X, 1.0f);
+    EXPECT_FLOAT_EQ(track.KeyFrames[2].Value.Translation.X, 4.0f);
     EXPECT_FLOAT_EQ(track.EndTime, 1.0f);
     EXPECT_FLOAT_EQ(walk->GetTotalLength(), 1.0f);
     EXPECT_EQ(walk->GetTrackName(0), Name("root"));
@@ -117,7 +118,9 @@ TEST(AsciiSkeletalAnimationReader, ASequenceOfALargeSkeletonTakesMemoryOnlyForIt
 
 // Keys are sorted as a block: reverse order, equal times within and across blocks of the same track, and a time that
 // is not a number.
-TEST(AsciiSkeletalAnimationReader, KeysInAnyOrderEndInTimeOrderTheLaterReadOfEqualTimesFirst)
+// Keys land as the time line's add rule puts them one by one: the first key stays first, of equal times the later
+// read goes first, and a note read at 0 goes after the "begin" already there.
+TEST(AsciiSkeletalAnimationReader, KeysTakeTheAddRulesPlacesTheFirstKeyStayingFirst)
 {
     CTempWorkingFolder folder;
     std::string text = "skeleton 1\nbone 0 \"root\"\nsequence \"s\"\ntrack 0 6\n";
@@ -128,17 +131,16 @@ TEST(AsciiSkeletalAnimationReader, KeysInAnyOrderEndInTimeOrderTheLaterReadOfEqu
     ASSERT_TRUE(set.Get());
     const CAnimationSequence* s = set->FindSequence(Name("s"));
     const CBoneTimeLine& track = s->GetAnimationTrack(0);
-    EXPECT_EQ(Times(track), (std::vector<float>{0, 1, 2, 2, 2, 3, 4}));
+    EXPECT_EQ(Times(track), (std::vector<float>{3, 0, 1, 2, 2, 2, 4}));
     std::vector<float> order;
     for (const auto& key : track.KeyFrames)
         order.push_back(key.Value.Translation.X);
-    EXPECT_EQ(order, (std::vector<float>{5, 4, 6, 3, 2, 1, 7}));
+    EXPECT_EQ(order, (std::vector<float>{1, 5, 4, 6, 3, 2, 7}));
     EXPECT_FLOAT_EQ(track.EndTime, 4.0f);
     std::vector<std::string> notes;
     for (const auto& note : s->GetNotes().KeyFrames)
         notes.push_back(note.Value.GetString().c_str());
-    // The note read at 0 goes before the "begin" already there.
-    EXPECT_EQ(notes, (std::vector<std::string>{"a", "begin", "b", "c"}));
+    EXPECT_EQ(notes, (std::vector<std::string>{"begin", "a", "b", "c"}));
 }
 
 TEST(AsciiSkeletalAnimationReader, TransformLinesComeInAnyOrderAndAMissingOneEndsTheTrack)

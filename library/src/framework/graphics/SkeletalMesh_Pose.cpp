@@ -27,11 +27,16 @@ CSkeletalMesh_Pose::CSkeletalMesh_Pose(const CSkeletalMesh_Pose& other) : Bones(
 
 CSkeletalMesh_Pose& CSkeletalMesh_Pose::operator=(const CSkeletalMesh_Pose& other)
 {
+    CThreadCriticalSection::CScopedLock hold(PoseLock);
     if (this == &other)
         return *this;
-    CThreadCriticalSection::CScopedLock hold(PoseLock);
+    // Storage large enough is reused; an empty source leaves none behind.
     Bones = other.Bones;
+    if (Bones.empty())
+        std::vector<CSkeletalMesh_Bone>().swap(Bones);
     BoneNames = other.BoneNames;
+    if (BoneNames.empty())
+        std::vector<CIndexedString>().swap(BoneNames);
     return *this;
 }
 

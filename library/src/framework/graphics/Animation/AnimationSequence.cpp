@@ -2,11 +2,7 @@
 
 #include "Platform/Platform_Blackberry/PlatformServices.h"
 
-namespace
-{
-// Handed out for track numbers that name no track.
-CBoneTimeLine EmptyTrack;
-} // namespace
+CBoneTimeLine CAnimationSequence::EmptyTrack;
 
 CAnimationSequence::CAnimationSequence() : CAnimationSequence(Class_CObjectBase.GetUniqueObjectName()) {}
 
@@ -15,6 +11,13 @@ CAnimationSequence::CAnimationSequence(const CIndexedString& name) : CAnimationS
     CNonInterpolatedAnimationKeyFrame<CIndexedString> begin;
     begin.Value = CIndexedString(CString("begin"), CIndexedString::NoNumber);
     Notes.KeyFrames.push_back(begin);
+}
+
+CAnimationSequence::CAnimationSequence(const CString& sequenceName, int numTracks)
+    : CAnimationSequenceBase(Class_CObjectBase.GetUniqueObjectName())
+{
+    SequenceName = CIndexedString(sequenceName, CIndexedString::NoNumber);
+    SetNumTracks(numTracks);
 }
 
 void CAnimationSequence::SetNumTracks(int count)
@@ -30,6 +33,8 @@ CBoneTimeLine& CAnimationSequence::GetAnimationTrack(int track_num)
         RQWarning(false, "(track_num<(int)AnimationTracks.size())&&(track_num>=0)",
                   "library/src/framework/graphics/Animation/AnimationSequence", __LINE__, "Assert!");
         RQDebugBreak();
+        // Whatever a caller wrongly put in it last time must not reach the next one.
+        EmptyTrack = CBoneTimeLine();
         return EmptyTrack;
     }
     return MadeTracks[track_num];
@@ -54,6 +59,42 @@ const CIndexedString& CAnimationSequence::GetTrackName(int track_num) const
 {
     const auto made = MadeTracks.find(track_num);
     return made == MadeTracks.end() ? CIndexedString::EmptyString : made->second.TrackName;
+}
+
+void CAnimationSequence::AddKeyFrame(int track_num, const CAnimationKeyFrame<C3DTransRotScale>& key)
+{
+    if (!IsTrack(track_num))
+        return;
+    MadeTracks[track_num].AddKeyFrame(key);
+    NotifyAnimDataChanged();
+}
+
+void CAnimationSequence::AddKeyFrame(int track_num, float time, const C3DVector& translation, const C3DVector& scale,
+                                     const CQuaternion& rotation)
+{
+    CAnimationKeyFrame<C3DTransRotScale> key;
+    key.Time = time;
+    key.Value.Translation = translation;
+    key.Value.Scale = scale;
+    key.Value.Rotation = rotation;
+    AddKeyFrame(track_num, key);
+}
+
+void CAnimationSequence::GetKeyFrame(int track_num, float time, CAnimationKeyFrame<C3DTransRotScale>& out) const
+{
+    if (!IsTrack(track_num))
+        return;
+    const auto made = MadeTracks.find(track_num);
+    if (made != MadeTracks.end())
+        made->second.Sample(time, out);
+}
+
+void CAnimationSequence::AddNote(float time, const CIndexedString& name)
+{
+    CNonInterpolatedAnimationKeyFrame<CIndexedString> note;
+    note.Time = time;
+    note.Value = name;
+    Notes.AddKeyFrame(note);
 }
 
 float CAnimationSequence::CalcTotalLength() const

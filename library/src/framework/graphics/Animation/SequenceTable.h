@@ -7,6 +7,7 @@
 
 #include <iterator>
 #include <map>
+#include <vector>
 
 template <class Sequence>
 class TSequenceTable
@@ -23,6 +24,16 @@ public:
         Sequences[name] = &sequence;
         Variations[baseName][name] = &sequence;
         return true;
+    }
+    // Takes the sequence's name out of the table, its base name's entry with it; a base name left without
+    // sequences stays, empty. The sequence may go with its last entry.
+    void Remove(const Sequence& sequence, const CIndexedString& baseName)
+    {
+        const CIndexedString name = sequence.GetSequenceName();
+        Sequences.erase(name);
+        auto variations = Variations.find(baseName);
+        if (variations != Variations.end())
+            variations->second.erase(name);
     }
     // Null when no sequence has exactly that name.
     Sequence* Find(const CIndexedString& name) const
@@ -46,6 +57,25 @@ public:
         auto found = Variations.find(baseName);
         return found == Variations.end() ? nullptr : &found->second;
     }
+
+    // Entry n mod count of the base name's sequences, in the order of their names; null when it has none.
+    Sequence* FindVariation(const CIndexedString& baseName, unsigned int n) const
+    {
+        const CSequenceMap* variations = FindVariations(baseName);
+        if (!variations || variations->empty())
+            return nullptr;
+        auto at = variations->begin();
+        std::advance(at, n % variations->size());
+        return at->second.Get();
+    }
+    // Every name, in order, in place of what names held.
+    void GetNames(std::vector<CIndexedString>& names) const
+    {
+        names.clear();
+        for (const auto& entry : Sequences)
+            names.push_back(entry.first);
+    }
+    const CSequenceMap& GetSequences() const { return Sequences; }
 
 private:
     CSequenceMap Sequences;

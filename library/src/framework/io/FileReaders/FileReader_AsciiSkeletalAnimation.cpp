@@ -11,29 +11,15 @@
 
 namespace
 {
-// Adds a block of keys, in the order read, so that the line ends as if each had been put before the first key not
-// earlier than it: in time order, and of keys at equal times the later read first, before those already there. Sorted
-// as a block, keys read in reverse time order cost n log n rather than a shift of the whole line per key. A key
-// whose time is not a number has no place in the order and is left out.
+// Adds a block of keys in the order read, placed as the time line's add rule places them one by one, at the cost of a
+// sort rather than a shift of the whole line per key. A key whose time is not a number has no place in the order and
+// is left out.
 template <class Key>
 void AddInTimeOrder(CAnimationTimeLine<Key>& line, std::vector<Key>& block)
 {
     block.erase(std::remove_if(block.begin(), block.end(), [](const Key& key) { return std::isnan(key.Time); }),
                 block.end());
-    if (block.empty())
-        return;
-    std::reverse(block.begin(), block.end());
-    auto earlier = [](const Key& a, const Key& b) { return a.Time < b.Time; };
-    std::stable_sort(block.begin(), block.end(), earlier);
-    std::vector<Key>& keys = line.KeyFrames;
-    const float blockEnd = block.back().Time;
-    if (keys.empty() || blockEnd > line.EndTime)
-        line.EndTime = blockEnd;
-    std::vector<Key> merged;
-    merged.reserve(keys.size() + block.size());
-    // Equal times: the block's keys come first.
-    std::merge(block.begin(), block.end(), keys.begin(), keys.end(), std::back_inserter(merged), earlier);
-    keys.swap(merged);
+    line.AddKeyFrames(block.data(), block.size());
 }
 
 unsigned int CountOf(int value)
