@@ -261,6 +261,7 @@ TEST(MultiCastClientLoop, DropsBadDatagramsLogsAtMostOneTextASecondAndEndsOnlyOn
         << log;
     EXPECT_EQ(CountOccurrences(log, "WARNING: CMultiCastClient: dropped"), 1u) << log;
     EXPECT_EQ(log.find(std::string(40, 'x')), std::string::npos) << log;
-    EXPECT_NE(log.find("Reading datagram message error\n"), std::string::npos) << log;
+    // The first drop's line and the socket error's.
+    EXPECT_EQ(CountOccurrences(log, "Reading datagram message error\n"), 2u) << log;
     EXPECT_LT(log.size(), 1000u);
 }
