@@ -152,7 +152,7 @@ TEST_F(UIOnlineActionsTest, DisconnectFollowsTheNetworkRole)
     network->MatchMakerAddress = CString(stub.Url("").c_str());
     network->StartServer(CString("h"));
     CaptureStdoutOf([&] { network->RegisterServer(CString("k")); });
-    CaptureStdoutOf([&] { Run<CUIWidgetComponent_DisconnectMultiplayer>("CUIWidgetComponent_DisconnectMultiplayer", ""); });
+    Run<CUIWidgetComponent_DisconnectMultiplayer>("CUIWidgetComponent_DisconnectMultiplayer", "");
     EXPECT_EQ(network->GetRole(), CGameComponent_Network::NetworkRole_None);
     EXPECT_EQ(unregistered(), 1u);
 
