@@ -195,8 +195,10 @@ TEST(ThreadMatchMaker, TheVisibleAddressIsTheStunTestsMappedOneFromTheGamePort)
     for (const auto& c : cases)
     {
         const std::string expected = c.Expected ? c.Expected : "0.0.0.0 5678 hidden";
-        SCOPED_TRACE(expected);
+        const std::string name = std::to_string(&c - cases);
+        SCOPED_TRACE(name + ": " + expected);
         const int result = NetworkNamespace::Run(
+            name.c_str(),
             [&]
             {
                 CStunResponder responder(c.Script);
@@ -219,6 +221,7 @@ TEST_F(ThreadNetworkMatchMaker, AnInternetHostFindsItsAddressThroughTheSettingAn
     Game->GameName = CString("race");
     // Each failed step has its own exit code.
     const int result = NetworkNamespace::Run(
+        "host",
         [&]
         {
             CStunResponder responder(CStunScript{{1, 2, 10}, Elsewhere});

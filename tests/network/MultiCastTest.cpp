@@ -180,6 +180,7 @@ TEST(ThreadMultiCast, ADatagramOf1021BytesIsDelivered)
 TEST(ThreadMultiCast, AnAnnouncementReachesAClientOverLoopbackInANetworkNamespace)
 {
     const int result = NetworkNamespace::Run(
+        "loopback",
         []
         {
             if (CIPRequest::GetLocalIPAddress() != CString("127.0.0.1"))

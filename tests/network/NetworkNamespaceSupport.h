@@ -5,7 +5,12 @@
 #include "framework/network/Stun.h"
 #include "framework/network/UDP.h"
 
+#include <gtest/gtest.h>
+
 #include <arpa/inet.h>
+#include <cstdlib>
+#include <fcntl.h>
+#include <string>
 #include <csignal>
 #include <cstdio>
 #include <cstring>
@@ -55,28 +60,66 @@ inline bool SetUpLoopback(bool multicast)
     return done;
 }
 
-// Runs the body in a child process inside a new network namespace; its exit code (below 200) comes back, or -1 when
-// the namespace cannot be made here. The child's standard output goes to /dev/null.
-template <typename Body>
-int Run(Body body, bool multicast = false)
+// Whether this process is the copy of the test program that Run started inside a namespace: the case it runs then.
+inline const char* ChildCase()
 {
+    return std::getenv("ENGINE_TEST_NETNS_CASE");
+}
+
+// Runs `unshare -rn` on this test program for the current test alone, with the case in the environment; the copy's
+// exit code, or -1 when it could not be run. A copy of the program, not a fork: the thread checker refuses threads in
+// a child forked from a threaded process, and a new user namespace cannot be made from one either.
+inline int RunCopyInNamespace(const char* caseName)
+{
+    const testing::TestInfo* test = testing::UnitTest::GetInstance()->current_test_info();
+    char program[4096] = {};
+    if (!test || readlink("/proc/self/exe", program, sizeof(program) - 1) <= 0)
+        return -1;
+    const std::string filter = std::string("--gtest_filter=") + test->test_suite_name() + "." + test->name();
     std::fflush(stdout);
     const pid_t child = fork();
     if (child == 0)
     {
-        if (!std::freopen("/dev/null", "w", stdout))
-            _exit(202);
-        if (unshare(CLONE_NEWUSER | CLONE_NEWNET) != 0)
-            _exit(200);
-        if (!SetUpLoopback(multicast))
-            _exit(201);
-        _exit(body());
+        // Only async-signal-safe calls until exec.
+        const int quiet = open("/dev/null", O_WRONLY);
+        if (quiet >= 0)
+            dup2(quiet, STDOUT_FILENO);
+        setenv("ENGINE_TEST_NETNS_CASE", caseName, 1);
+        execl("/usr/bin/unshare", "unshare", "-rn", program, filter.c_str(), static_cast<char*>(nullptr));
+        _exit(250);
     }
+    if (child < 0)
+        return -1;
     int status = 0;
     waitpid(child, &status, 0);
-    if (!WIFEXITED(status) || WEXITSTATUS(status) >= 200)
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// Runs the body inside a new network namespace (loopback up; with `multicast` also the multicast flag and a route for
+// 224.0.0.0/4 on it), in a copy of this test program; the body's result (0 to 99) comes back, or -1 when no namespace
+// can be made here, or 99 when the copy ended without giving one. `caseName` tells the calls of one test apart. The
+// copy's standard output is dropped.
+template <typename Body>
+int Run(const char* caseName, Body body, bool multicast = false)
+{
+    if (const char* inside = ChildCase())
+    {
+        // In the copy: only the named case runs, and its result ends the copy.
+        if (std::strcmp(inside, caseName) != 0)
+            return 0;
+        std::fflush(stdout);
+        // Offset, so that a copy that ended some other way (a failed assertion before the case) is not taken for one.
+        _exit(SetUpLoopback(multicast) ? 100 + body() : 201);
+    }
+    static int namespaces = -1;
+    if (namespaces < 0)
+        namespaces = std::system("unshare -rn true >/dev/null 2>&1") == 0 ? 1 : 0;
+    if (!namespaces)
         return -1;
-    return WEXITSTATUS(status);
+    const int result = RunCopyInNamespace(caseName);
+    if (result >= 200)
+        return -1;
+    return result >= 100 ? result - 100 : 99;
 }
 
 // Which tests a scripted STUN server answers, and what it reports.

@@ -228,21 +228,23 @@ TEST(Stun, TheNatTestBehindAScriptedNatAndAgainstAnUnresolvableServer)
     };
     for (const auto& test : cases)
     {
-        const int type = NetworkNamespace::Run([&] { return NatTypeAgainst(test.Script); });
+        const int type =
+            NetworkNamespace::Run(std::to_string(test.Type).c_str(), [&] { return NatTypeAgainst(test.Script); });
         if (type < 0)
             GTEST_SKIP() << "no network namespace can be made here";
         EXPECT_EQ(type, test.Type);
     }
     const int unresolved = NetworkNamespace::Run(
+        "unresolved",
         []
         {
             StunAddress4 server;
             if (stunParseServerName("stun.invalid", server) || server.port != 65535)
-                return 100;
+                return 90;
             const auto start = std::chrono::steady_clock::now();
             const int type = stunNatType(server, false, nullptr, nullptr, 0, nullptr);
             const auto took = std::chrono::steady_clock::now() - start;
-            return took > std::chrono::milliseconds(700) && took < std::chrono::seconds(5) ? type : 101;
+            return took > std::chrono::milliseconds(700) && took < std::chrono::seconds(5) ? type : 91;
         });
     EXPECT_EQ(unresolved, StunNatType_Blocked);
 }
