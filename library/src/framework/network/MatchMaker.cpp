@@ -120,16 +120,11 @@ void CMatchMaker::UpdateRegistered()
 {
     if (!Serving || !Serving())
         return;
-    CString address, id;
-    {
-        CThreadCriticalSection::CScopedLock hold(Lock);
-        address = Address;
-        id = ServerId;
-    }
+    const CString id = GetServerId();
     if (id.empty())
         return;
     GetIPAddress();
-    Send(address, CString("/keepserveralive?id=") + PercentEncode(id), KeepAliveTimeoutMs, nullptr);
+    Send(Read(Address), CString("/keepserveralive?id=") + PercentEncode(id), KeepAliveTimeoutMs, nullptr);
 }
 
 unsigned long CMatchMaker::KeepAliveThreadUpdate(CThread& thread, void* data)
@@ -159,13 +154,7 @@ void CMatchMaker::Unregister()
     if (!Registered)
         return;
     Registered = false;
-    CString address, id;
-    {
-        CThreadCriticalSection::CScopedLock hold(Lock);
-        address = Address;
-        id = ServerId;
-    }
-    Send(address, CString("/unregisterserver?id=") + PercentEncode(id), UnregisterTimeoutMs, nullptr);
+    Send(Read(Address), CString("/unregisterserver?id=") + PercentEncode(GetServerId()), UnregisterTimeoutMs, nullptr);
 }
 
 bool CMatchMaker::FindVisibleAddress(const CString& stunServer, unsigned short gamePort)
@@ -200,20 +189,23 @@ CString CMatchMaker::GetIPAddress()
     return IPAddress;
 }
 
-CString CMatchMaker::GetServerId() const
+CString CMatchMaker::Read(const CString& field) const
 {
     CThreadCriticalSection::CScopedLock hold(Lock);
-    return ServerId;
+    return field;
+}
+
+CString CMatchMaker::GetServerId() const
+{
+    return Read(ServerId);
 }
 
 CString CMatchMaker::GetVisibleIP() const
 {
-    CThreadCriticalSection::CScopedLock hold(Lock);
-    return VisibleIP;
+    return Read(VisibleIP);
 }
 
 CString CMatchMaker::GetVisiblePort() const
 {
-    CThreadCriticalSection::CScopedLock hold(Lock);
-    return VisiblePort;
+    return Read(VisiblePort);
 }

@@ -70,6 +70,8 @@ public:
 private:
     static unsigned long KeepAliveThreadUpdate(CThread& thread, void* matchMaker);
     void StopKeepAlive();
+    // A copy of a field taken under the lock.
+    CString Read(const CString& field) const;
     // The start of a reply body and the body's whole size.
     struct CReply
     {
