@@ -226,8 +226,8 @@ TEST_F(ThreadNetworkMatchMaker, AnInternetHostFindsItsAddressThroughTheSettingAn
         {
             CStunResponder responder(CStunScript{{1, 2, 10}, Elsewhere});
             CLocalHttpServer stub([](int socket, const std::string&, int) { CLocalHttpServer::Send(socket, Ok("7")); });
-            Game->GetGameProperties().SetProperty(CString("settings.network.stunserver"),
-                                                  CProperty_String(CString::Printf("127.0.0.1:%u", responder.GetPort())));
+            const CString stunServer = CString::Printf("127.0.0.1:%u", responder.GetPort());
+            Game->GetGameProperties().SetProperty(CString("settings.network.stunserver"), CProperty_String(stunServer));
             network->MatchMakerAddress = CString(stub.Url("").c_str());
             network->NetworkType = 2;
             network->StartServer(CString("host"));
