@@ -162,7 +162,7 @@ TEST_F(ThreadMultiplayerScreens, HostPublishesTheRaceAnnouncesItAndStartsOnlyWit
     EXPECT_EQ(std::string(host->GetAnnouncer().GetMessage().c_str()),
               "game:" + Game + "\nip:" + CIPRequest::GetLocalIPAddress().c_str() +
                   "\nport:5678\nname:TestServer\nlevel:hollow\nversion:1");
-    EXPECT_TRUE(Network->GetRegisterCalls().empty());
+    EXPECT_FALSE(Network->GetMatchMaker().IsKeepAliveRunning());
 
     auto* start = dynamic_cast<CScreenTransitionButton*>(host->GetChildByName(CString("StartButton"), true, false));
     ASSERT_NE(start, nullptr);
@@ -189,20 +189,32 @@ TEST_F(ThreadMultiplayerScreens, InternetHostRegistersWarnsOnceWhenInvisibleAndU
 {
     auto* info = new CRecordingInfo;
     CGameFramework::Game->AddGameComponent(*info, CGameComponent::eScopeGame);
+    CLocalHttpServer stub([](int socket, const std::string&, int)
+                          { CLocalHttpServer::Send(socket, "HTTP/1.1 200 OK\r\nContent-Length: 7\r\n\r\nsrv42\r\n"); });
+    Network->MatchMakerAddress = CString(stub.Url("").c_str());
     Network->NetworkType = 2;
     Properties().SetProperty(CString("settings.multiplayer.servername"), CProperty_String(CString("Mine")));
     auto* host = Show<CUIMultiplayerServerScreen>("multi_host.obx", Class_CUIMultiplayerServerScreen, "host");
     ASSERT_NE(host, nullptr);
     Frames(3);
     EXPECT_FALSE(host->GetAnnouncer().IsBroadcasting());
-    EXPECT_EQ(Network->GetRegisterCalls(), std::vector<CString>{CString("hollow")});
+    ASSERT_FALSE(stub.GetRequests().empty());
+    // No STUN server is set: the visible address is unknown.
+    EXPECT_EQ(stub.GetRequests()[0].rfind("GET " + stub.Url("/registerserver?game=") + Game +
+                                              "&name=Mine_hollow&ip=0.0.0.0&port=5678&extvisible=0 HTTP",
+                                          0),
+              0u)
+        << stub.GetRequests()[0];
     EXPECT_EQ(Network->GetServerName(), CString("Mine"));
     ASSERT_EQ(info->Boxes.size(), 1u);
     EXPECT_EQ(info->Boxes[0],
               "This network does not allow incoming connections. This server will not be visible on the internet");
     CaptureStdoutOf([&] { UI->CloseScreen(*host); });
-    EXPECT_EQ(Network->GetUnregisterCount(), 1u);
+    EXPECT_EQ(stub.GetRequests().back().rfind("GET " + stub.Url("/unregisterserver?id=srv42 HTTP"), 0), 0u)
+        << stub.GetRequests().back();
+    EXPECT_FALSE(Network->GetMatchMaker().IsKeepAliveRunning());
     Network->NetworkType = 1;
+    Network->MatchMakerAddress = CString();
 }
 
 TEST_F(ThreadMultiplayerScreens, LobbyShowsTheHostsLoadingScreenWithItsLevelOnce)

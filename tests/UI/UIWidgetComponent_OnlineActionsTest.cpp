@@ -22,6 +22,8 @@
 #include "framework/io/File.h"
 #include "framework/network/GameComponent_Network.h"
 #include "UI/WidgetComponentTestSupport.h"
+#include "support/LocalHttpServer.h"
+#include "support/StdoutCapture.h"
 
 #include <string>
 #include <vector>
@@ -137,23 +139,35 @@ TEST_F(UIOnlineActionsTest, DownloadsGoToTheUserGameFolderAndURLsOpenUnchanged)
 
 TEST_F(UIOnlineActionsTest, DisconnectFollowsTheNetworkRole)
 {
+    CLocalHttpServer stub([](int socket, const std::string&, int)
+                          { CLocalHttpServer::Send(socket, "HTTP/1.1 200 OK\r\nContent-Length: 2\r\n\r\nid"); });
+    auto unregistered = [&]
+    {
+        size_t count = 0;
+        for (const std::string& request : stub.GetRequests())
+            count += request.rfind("GET " + stub.Url("/unregisterserver?id=id "), 0) == 0;
+        return count;
+    };
     CGameComponent_Network* network = CGameFramework::StaticGetNetworkSystem();
+    network->MatchMakerAddress = CString(stub.Url("").c_str());
     network->StartServer(CString("h"));
-    network->RegisterServer(CString("k"));
+    CaptureStdoutOf([&] { network->RegisterServer(CString("k")); });
     Run<CUIWidgetComponent_DisconnectMultiplayer>("CUIWidgetComponent_DisconnectMultiplayer", "");
     EXPECT_EQ(network->GetRole(), CGameComponent_Network::NetworkRole_None);
-    EXPECT_EQ(network->GetUnregisterCount(), 1u);
+    EXPECT_EQ(unregistered(), 1u);
 
     network->StartClient(CString("10.0.0.1"), 5678);
     Run<CUIWidgetComponent_DisconnectMultiplayer>("CUIWidgetComponent_DisconnectMultiplayer", "");
     EXPECT_EQ(network->GetRole(), CGameComponent_Network::NetworkRole_None);
 
     network->StartClientServer(CString("both"));
-    network->RegisterServer(CString("k"));
+    CaptureStdoutOf([&] { network->RegisterServer(CString("k")); });
     Run<CUIWidgetComponent_DisconnectMultiplayer>("CUIWidgetComponent_DisconnectMultiplayer", "");
     EXPECT_EQ(network->GetRole(), CGameComponent_Network::NetworkRole_ClientServer);
-    EXPECT_EQ(network->GetUnregisterCount(), 1u);
+    EXPECT_EQ(unregistered(), 1u);
+    CaptureStdoutOf([&] { network->UnregisterServer(); });
     network->StopServer();
+    network->MatchMakerAddress = CString();
 }
 
 TEST_F(UIOnlineActionsTest, ShowOnSuccessShowsOncePerFrameOfReportsAndOnlyWhileShown)

@@ -5,7 +5,9 @@
 // receiver and clock stand-ins, without a socket.
 
 #include "framework/network/MultiCastClient.h"
+#include "framework/io/IPRequest.h"
 #include "framework/network/MultiCastServer.h"
+#include "network/NetworkNamespaceSupport.h"
 #include "support/StdoutCapture.h"
 #include "support/WaitUntil.h"
 
@@ -173,6 +175,33 @@ TEST(ThreadMultiCast, ADatagramOf1021BytesIsDelivered)
         });
 }
 
+// Where two games run on one machine without a network (the demo's two-process run): the local address is loopback,
+// and an announcement sent on it reaches a client that joined there.
+TEST(ThreadMultiCast, AnAnnouncementReachesAClientOverLoopbackInANetworkNamespace)
+{
+    const int result = NetworkNamespace::Run(
+        "loopback",
+        []
+        {
+            if (CIPRequest::GetLocalIPAddress() != CString("127.0.0.1"))
+                return 1;
+            CRecorder heard;
+            CMultiCastClient client{CString(Group)};
+            CMultiCastServer server{CString(Group)};
+            client.RegisterListener(&heard);
+            client.Listen();
+            server.Broadcast(CString("game:alone"));
+            const bool arrived = WaitUntil([&] { return heard.Count("game:alone") > 0; }, std::chrono::seconds(10));
+            server.Stop();
+            client.Stop();
+            return arrived ? 0 : 2;
+        },
+        true);
+    if (result < 0)
+        GTEST_SKIP() << "no network namespace with multicast on loopback can be made here";
+    EXPECT_EQ(result, 0);
+}
+
 TEST(ThreadMultiCast, StoppingWhatNeverStartedDoesNothing)
 {
     CMultiCastClient client{CString(Group)};
@@ -261,6 +290,7 @@ TEST(MultiCastClientLoop, DropsBadDatagramsLogsAtMostOneTextASecondAndEndsOnlyOn
         << log;
     EXPECT_EQ(CountOccurrences(log, "WARNING: CMultiCastClient: dropped"), 1u) << log;
     EXPECT_EQ(log.find(std::string(40, 'x')), std::string::npos) << log;
-    EXPECT_NE(log.find("Reading datagram message error\n"), std::string::npos) << log;
+    // The first drop's line and the socket error's.
+    EXPECT_EQ(CountOccurrences(log, "Reading datagram message error\n"), 2u) << log;
     EXPECT_LT(log.size(), 1000u);
 }

@@ -5,128 +5,37 @@
 
 #include "framework/network/Stun.h"
 #include "framework/network/UDP.h"
+#include "network/NetworkNamespaceSupport.h"
 #include "support/StdoutCapture.h"
 
 #include <gtest/gtest.h>
 
 #include <arpa/inet.h>
-#include <csignal>
 #include <cstdlib>
 #include <cstring>
-#include <net/if.h>
-#include <sched.h>
-#include <set>
 #include <string>
-#include <sys/ioctl.h>
 #include <sys/socket.h>
-#include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
 
 namespace
 {
-const unsigned int Loopback = 0x7F000001;
-const unsigned int ChangedLoopback = 0x7F000002;
-// TEST-NET-1: never this host's own, so a mapped address there means a NAT.
-const unsigned int Elsewhere = 0xC0000201;
+using NetworkNamespace::Elsewhere;
+using NetworkNamespace::Loopback;
+typedef NetworkNamespace::CStunScript CScript;
 
 typedef std::vector<unsigned char> Bytes;
-
-// Which tests the scripted server answers, and what it reports.
-struct CScript
-{
-    std::set<int> Answered;
-    // 0: the requester's own address.
-    unsigned int MappedIp = 0;
-    // Test 10 reports a mapped port one higher (a mapping that depends on the destination).
-    bool DependentMapping = false;
-};
-
-void Serve(int socket, const CScript& script)
-{
-    for (;;)
-    {
-        char buffer[2048];
-        sockaddr_in from{};
-        socklen_t size = sizeof(from);
-        const ssize_t received = recvfrom(socket, buffer, sizeof(buffer), 0, reinterpret_cast<sockaddr*>(&from), &size);
-        if (received <= 0)
-            return;
-        StunMessage request;
-        if (!stunParseMessage(buffer, static_cast<unsigned int>(received), request, false))
-            continue;
-        const int test = request.id[0];
-        if (!script.Answered.count(test))
-            continue;
-        StunMessage response;
-        response.msgType = StunMessage_BindingResponse;
-        std::memcpy(response.id, request.id, 16);
-        response.hasMappedAddress = true;
-        response.mappedAddress.addr = script.MappedIp ? script.MappedIp : ntohl(from.sin_addr.s_addr);
-        response.mappedAddress.port = ntohs(from.sin_port) + (test == 10 && script.DependentMapping ? 1 : 0);
-        response.hasChangedAddress = true;
-        response.changedAddress.addr = ChangedLoopback;
-        response.changedAddress.port = 1;
-        char out[2048];
-        const unsigned int length = stunEncodeMessage(response, out, sizeof(out), StunAtrString(), false);
-        sendto(socket, out, length, 0, reinterpret_cast<const sockaddr*>(&from), size);
-    }
-}
 
 // Runs the NAT test against a responder process on a port of loopback; the responder is ended afterwards.
 int NatTypeAgainst(const CScript& script)
 {
-    unsigned short port = 0;
-    const int socket = UDP::openPort(0, 0, false, port);
-    if (socket < 0)
+    NetworkNamespace::CStunResponder responder(script);
+    if (responder.GetPort() == 0)
         return -1;
-    // Bounded: the responder ends itself after 20 s even if it is never told to.
-    timeval limit{20, 0};
-    setsockopt(socket, SOL_SOCKET, SO_RCVTIMEO, &limit, sizeof(limit));
-    const pid_t responder = fork();
-    if (responder == 0)
-    {
-        Serve(socket, script);
-        _exit(0);
-    }
-    closesocket(socket);
     StunAddress4 server;
     server.addr = Loopback;
-    server.port = port;
-    const int type = stunNatType(server, false, nullptr, nullptr, 0, nullptr);
-    kill(responder, SIGKILL);
-    waitpid(responder, nullptr, 0);
-    return type;
-}
-
-// Runs the body in a child process inside a new network namespace with only loopback up; its exit code comes back.
-// -1 when the namespace cannot be made here.
-template <typename Body>
-int InNetworkNamespace(Body body)
-{
-    const pid_t child = fork();
-    if (child == 0)
-    {
-        // The namespace has no route out: the hairpin sends to a foreign mapped address fail, which is logged.
-        freopen("/dev/null", "w", stdout);
-        if (unshare(CLONE_NEWUSER | CLONE_NEWNET) != 0)
-            _exit(200);
-        const int control = socket(AF_INET, SOCK_DGRAM, 0);
-        ifreq request{};
-        std::strcpy(request.ifr_name, "lo");
-        if (control < 0 || ioctl(control, SIOCGIFFLAGS, &request) != 0)
-            _exit(201);
-        request.ifr_flags |= IFF_UP;
-        if (ioctl(control, SIOCSIFFLAGS, &request) != 0)
-            _exit(201);
-        close(control);
-        _exit(body());
-    }
-    int status = 0;
-    waitpid(child, &status, 0);
-    if (!WIFEXITED(status) || WEXITSTATUS(status) >= 200)
-        return -1;
-    return WEXITSTATUS(status);
+    server.port = responder.GetPort();
+    return stunNatType(server, false, nullptr, nullptr, 0, nullptr);
 }
 
 unsigned int Read32(const unsigned char* at)
@@ -319,21 +228,23 @@ TEST(Stun, TheNatTestBehindAScriptedNatAndAgainstAnUnresolvableServer)
     };
     for (const auto& test : cases)
     {
-        const int type = InNetworkNamespace([&] { return NatTypeAgainst(test.Script); });
+        const int type =
+            NetworkNamespace::Run(std::to_string(test.Type).c_str(), [&] { return NatTypeAgainst(test.Script); });
         if (type < 0)
             GTEST_SKIP() << "no network namespace can be made here";
         EXPECT_EQ(type, test.Type);
     }
-    const int unresolved = InNetworkNamespace(
+    const int unresolved = NetworkNamespace::Run(
+        "unresolved",
         []
         {
             StunAddress4 server;
             if (stunParseServerName("stun.invalid", server) || server.port != 65535)
-                return 100;
+                return 90;
             const auto start = std::chrono::steady_clock::now();
             const int type = stunNatType(server, false, nullptr, nullptr, 0, nullptr);
             const auto took = std::chrono::steady_clock::now() - start;
-            return took > std::chrono::milliseconds(700) && took < std::chrono::seconds(5) ? type : 101;
+            return took > std::chrono::milliseconds(700) && took < std::chrono::seconds(5) ? type : 91;
         });
     EXPECT_EQ(unresolved, StunNatType_Blocked);
 }

@@ -14,6 +14,7 @@
 #include "framework/io/ByteStream.h"
 #include "framework/io/IPRequest.h"
 #include "framework/network/GameComponent_Network.h"
+#include "framework/network/MatchMaker.h"
 #include "framework/network/NetworkText.h"
 #include "framework/threads/Thread.h"
 
@@ -193,7 +194,8 @@ void CUIMultiplayerBrowseServersScreen::Poll(CThread& thread)
     const CString address = network ? network->MatchMakerAddress : CString();
     CByteStream received(CByteStream::BS_Mode_ReadWrite, nullptr, 0);
     {
-        CIPRequest request(address + "/getservers?game=" + game, EIPRequestType_Get);
+        // Encoded as the host's registration is: a space in the game's name would break the request line.
+        CIPRequest request(address + "/getservers?game=" + CMatchMaker::PercentEncode(game), EIPRequestType_Get);
         if (request.SendAndWait(received, 5000, nullptr, nullptr) && !thread.IsExitRequested())
         {
             // The client ends the body with four zero bytes of its own.

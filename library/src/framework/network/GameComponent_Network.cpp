@@ -25,7 +25,14 @@ CGameComponent_Network::CNetworkMessageHeader::CNetworkMessageHeader(ENetworkMes
     NetworkBytes::PutU32(Bytes + 4, MessageCounter++);
 }
 
-CGameComponent_Network::CGameComponent_Network(const CIndexedString& name) : CGameComponent(name)
+CGameComponent_Network::CGameComponent_Network(const CIndexedString& name)
+    : CGameComponent(name),
+      MatchMaker(
+          [this]
+          {
+              const int role = GetRole();
+              return role == NetworkRole_Host || role == NetworkRole_ClientServer;
+          })
 {
 }
 
@@ -207,6 +214,8 @@ void CGameComponent_Network::StartSession(const CString& serverName, ENetworkRol
 {
     CThreadCriticalSection::CScopedLock hold(NetworkLock);
     ClearVariables();
+    if (NetworkType != 1)
+        ExternallyVisible = GetVisibleIPAndPort();
     ServerName = serverName;
     Role = role;
     NetworkMode = NetworkMode_Host;
@@ -248,18 +257,31 @@ void CGameComponent_Network::StartClientServer(const CString& serverName)
 
 void CGameComponent_Network::RegisterServer(const CString& text)
 {
-    CThreadCriticalSection::CScopedLock hold(NetworkLock);
-    RegisterCalls.push_back(text);
-    Registered = true;
+    MatchMaker.Register(MatchMakerAddress, CGameFramework::Game ? CGameFramework::Game->GameName : CString(),
+                        GetServerName(), text, ExternallyVisible);
+}
+
+void CGameComponent_Network::UpdateRegisteredServer()
+{
+    MatchMaker.UpdateRegistered();
 }
 
 void CGameComponent_Network::UnregisterServer()
 {
-    CThreadCriticalSection::CScopedLock hold(NetworkLock);
-    if (!Registered)
-        return;
-    Registered = false;
-    ++UnregisterCount;
+    MatchMaker.Unregister();
+}
+
+CString CGameComponent_Network::GetIPAddress()
+{
+    return MatchMaker.GetIPAddress();
+}
+
+bool CGameComponent_Network::GetVisibleIPAndPort()
+{
+    CProperty* server = CGameFramework::Game ? CGameFramework::Game->GetGameProperties().GetProperty(
+                                                   CString("settings.network.stunserver"), PropertyType_Null)
+                                             : nullptr;
+    return MatchMaker.FindVisibleAddress(server ? server->ToString() : CString(), static_cast<unsigned short>(Port));
 }
 
 void CGameComponent_Network::ClearVariables()

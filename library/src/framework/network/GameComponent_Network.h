@@ -12,6 +12,7 @@
 #include "framework/game/GameComponent.h"
 #include "framework/math/Vector.h"
 #include "framework/math/Quaternion.h"
+#include "framework/network/MatchMaker.h"
 
 #include <cstring>
 #include <map>
@@ -165,12 +166,16 @@ public:
     const CString& GetServerName() const { return ServerName; }
     const CString& GetHostAddress() const { return HostAddress; }
 
-    // Match-maker registration, recorded.
+    // The hosted game's listing on the match-maker at MatchMakerAddress, with its keep-alive thread (CMatchMaker).
+    // Never called with NetworkLock held: they wait for the keep-alive thread, which reads the role under it.
     void RegisterServer(const CString& text);
+    void UpdateRegisteredServer();
     void UnregisterServer();
-    bool IsRegistered() const { return Registered; }
-    const std::vector<CString>& GetRegisterCalls() const { return RegisterCalls; }
-    unsigned int GetUnregisterCount() const { return UnregisterCount; }
+    CString GetIPAddress();
+    // The STUN test against the setting "settings.network.stunserver" (empty: no answer); true when the host can be
+    // reached from outside.
+    bool GetVisibleIPAndPort();
+    CMatchMaker& GetMatchMaker() { return MatchMaker; }
 
     int GetNetworkType() const { return NetworkType; }
     unsigned int GetPort() const { return Port; }
@@ -219,9 +224,8 @@ private:
     int Role = NetworkRole_None;
     CString ServerName;
     CString HostAddress;
-    bool Registered = false;
-    std::vector<CString> RegisterCalls;
-    unsigned int UnregisterCount = 0;
+    // After the lock and the role, which its keep-alive thread reads until it is joined.
+    CMatchMaker MatchMaker;
     CVariableTable ServerVariables;
     std::map<unsigned int, CVariableTable> ClientVariables;
 

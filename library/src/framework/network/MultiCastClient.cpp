@@ -157,6 +157,7 @@ bool CMultiCastClient::ReceiveOne()
         const unsigned int dropped = ++Dropped;
         if (MayLog(DropPace))
         {
+            CLogOutput::OutputString("Reading datagram message error\n");
             CLogOutput::Printf("WARNING: CMultiCastClient: dropped a datagram of %ld bytes (an announcement has 1 to "
                                "%u); %u dropped so far\n",
                                received, TooLarge - 1, dropped);
