@@ -235,6 +235,11 @@ TEST_F(JumpRunTest, TheCameraPullsBackAndLowersItsAimAsItsFocusRisesEasingFivePe
         ExpectNear(camera->Offset, before + (c.Target - before) * 0.05f, 1e-2f);
         ExpectNear(camera->GetPosition(), c.Position + c.FocusOffset + camera->Offset, 1e-1f);
     }
+    // A focus with a body of its own: the ray starts inside it, and the ground below is what counts.
+    camera->SetFocusObject(Runner);
+    Runner->SetPosition(C3DVector(-200, 0, 400));
+    CaptureStdoutOf([&] { camera->Update(0.1f); });
+    ExpectNear(camera->TargetOffset, C3DVector(1200, 0, 0), 1e-2f);
     // Without a focus the target stays and "Offset" keeps easing toward it.
     camera->SetFocusObject(nullptr);
     camera->TargetOffset = C3DVector(0, 0, 0);
