@@ -1,6 +1,7 @@
 #include "Components/ObjectComponent_MissionBoard.h"
 
 #include "framework/UI/UIManager.h"
+#include "framework/UI/UIPanelScreenParts.h"
 #include "framework/UI/UITextButton.h"
 #include "framework/UI/UITextWidget.h"
 #include "framework/components/GameComponents/GameComponent_MissionManager.h"
@@ -103,20 +104,11 @@ CUIMissionBoardScreen::CUIMissionBoardScreen(const CString& name) : CUIScreen(na
     list->SetBoundsInset(32.0f * px, W / 2.0f, 32.0f * py, 20.0f * py);
     MissionList = list;
 
-    auto* accept = new CUITextButton(CString("AcceptButton"), CString("Accept"));
-    panel->AddChild(accept, -1);
-    accept->SetBounds(C2DVector(W / 2.0f, H - 68.0f * py), C2DVector(100.0f * px, 48.0f * py));
-    accept->RegisterButtonListener(*this);
-    accept->SetMaterial(ButtonMaterial.Get());
-    AcceptButton = accept;
-
-    auto* exit = new CUITextButton(CString("ExitButton"), CString("Exit"));
-    panel->AddChild(exit, -1);
-    exit->SetBounds(C2DVector(accept->GetBounds().Max.X, accept->GetBounds().Min.Y),
-                    C2DVector(100.0f * px, 48.0f * py));
-    exit->RegisterButtonListener(*this);
-    exit->SetMaterial(ButtonMaterial.Get());
-    ExitButton = exit;
+    const CUIAcceptExitButtons buttons = AddAcceptExitButtons(*panel, C2DVector(W / 2.0f, H - 68.0f * py),
+                                                              C2DVector(100.0f * px, 48.0f * py), ButtonMaterial.Get(),
+                                                              *this);
+    AcceptButton = buttons.Accept;
+    ExitButton = buttons.Exit;
 
     RefreshMissionList();
     RefreshMissionSummary();
@@ -124,36 +116,19 @@ CUIMissionBoardScreen::CUIMissionBoardScreen(const CString& name) : CUIScreen(na
 
 CUIMissionBoardScreen::~CUIMissionBoardScreen()
 {
-    ReleaseBoardPause();
-    // Widgets taken out of the tree may outlive the screen: they must not call it.
-    if (CListBoxWidget* list = MissionList.Get())
-        list->UnregisterListBoxListener(*this);
-    for (CUITextButton* button : {AcceptButton.Get(), ExitButton.Get()})
-        if (button)
-            button->UnregisterButtonListener(*this);
+    BoardPause.Release();
+    UnhookScreenWidgets(MissionList.Get(), *this, {AcceptButton.Get(), ExitButton.Get()}, *this);
 }
 
 void CUIMissionBoardScreen::RequestBoardPause()
 {
-    if (HoldsBoardPause || !CGameFramework::Game)
-        return;
-    CGameFramework::Game->RequestPause(this);
-    HoldsBoardPause = true;
-}
-
-void CUIMissionBoardScreen::ReleaseBoardPause()
-{
-    if (!HoldsBoardPause)
-        return;
-    HoldsBoardPause = false;
-    if (CGameFramework::Game)
-        CGameFramework::Game->ReleasePause(this);
+    BoardPause.Request();
 }
 
 void CUIMissionBoardScreen::OnClose()
 {
     CUIScreen::OnClose();
-    ReleaseBoardPause();
+    BoardPause.Release();
 }
 
 void CUIMissionBoardScreen::RefreshMissionList()
@@ -210,7 +185,7 @@ void CUIMissionBoardScreen::OnButtonPress(CUIButton& button)
 {
     if (&button == ExitButton.Get())
     {
-        ReleaseBoardPause();
+        BoardPause.Release();
         if (CUIManager* ui = CGameFramework::StaticGetUIManager())
             ui->CloseScreen(*this);
         return;

@@ -4,6 +4,7 @@
 // while the screen is open.
 
 #include "framework/UI/ListBoxWidget.h"
+#include "framework/UI/UIPanelScreenParts.h"
 #include "framework/UI/UIScreen.h"
 #include "framework/UI/UIWidgetComponent.h"
 #include "framework/components/ObjectComponent_PlayerInteraction.h"
@@ -57,8 +58,6 @@ public:
     CUITextButton* GetExitButton() const { return ExitButton.Get(); }
 
 private:
-    void ReleaseBoardPause();
-
     CWeakPointer<CListBoxWidget> MissionList;
     CWeakPointer<CUIWidget> Panel;
     CWeakPointer<CUITextWidget> SummaryText;
@@ -66,7 +65,7 @@ private:
     CWeakPointer<CUITextButton> AcceptButton;
     CWeakPointer<CUITextButton> ExitButton;
     CSmartPointer<CResourceObject_Material> ButtonMaterial;
-    bool HoldsBoardPause = false;
+    CUIScreenPauseRequest BoardPause{this};
 };
 
 DECLARE_OBJECT_CLASS_RECORD(CObjectComponent_MissionBoard)
