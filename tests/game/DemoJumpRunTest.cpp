@@ -3,19 +3,13 @@
 // drops into the second, comes back at the checkpoint it passed and jumps the gap the second time. A probe watches the
 // level's camera from inside the frames.
 #include "Components/Camera_JumpRunGame.h"
-#include "Platform/Platform_Blackberry/PlatformMain.h"
-#include "Platform/host/HostEventScript.h"
 #include "framework/core/World.h"
 #include "framework/game/GameFramework.h"
-#include "support/ProbedApplication.h"
-#include "support/StdoutCapture.h"
-#include "support/TempWorkingFolder.h"
-#include "support/TestPaths.h"
+#include "support/ProbedDemoRun.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstdlib>
 #include <filesystem>
 #include <string>
 
@@ -53,17 +47,9 @@ TEST(DemoJumpRun, TheRunnerJumpsAGapFallsIntoTheNextComesBackAtItsCheckpointAndJ
 {
     namespace fs = std::filesystem;
     CTempWorkingFolder folder;
-    fs::copy(fs::path(TEST_DATA_DIR) / ".." / ".." / "resources", fs::path(folder.Path()) / "resources",
-             fs::copy_options::recursive);
-    fs::remove(fs::path(folder.Path()) / "resources" / "hollowpinestorm" / "hollowpinestorm.wad");
-    fs::create_directories(fs::path(folder.Path()) / "frames");
-    setenv(CHostEventScript::EnvironmentVariable, "resources/hollowpinestorm/jumprun.events", 1);
     Seen = SJumpRunSeen();
-    int result = -1;
-    const char* argv[] = {"hollowpine"};
-    const std::string log =
-        CaptureStdoutOf([&] { result = RunPlatformEntry(MakeProbedApplication<CJumpRunProbe>, 1, argv); });
-    unsetenv(CHostEventScript::EnvironmentVariable);
+    std::string log;
+    const int result = RunProbedDemo<CJumpRunProbe>(folder, "resources/hollowpinestorm/jumprun.events", log);
 
     EXPECT_EQ(result, 0);
     ASSERT_NE(log.find("hollowpinestorm: loading resources/hollowpinestorm/levels/jumprun.xml"), std::string::npos)
