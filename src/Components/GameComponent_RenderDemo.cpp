@@ -1,6 +1,5 @@
 #include "Components/GameComponent_RenderDemo.h"
 
-#include "Components/AppClassHolder.h"
 #include "Components/DemoValley.h"
 #include "framework/AI/AIDebugFlags.h"
 #include "framework/AI/pathfinding/PathBuilder_2DTileMap.h"
@@ -77,8 +76,6 @@ IMPLEMENT_OBJECT_CLASS(CGameComponent_RenderDemo, &Class_CGameComponent)
 
 namespace
 {
-CAppClassHolder RenderDemoHolder(Class_CGameComponent_RenderDemo);
-
 // The dungeon is built to the tile maps' scale, a hundred times the clearing's: the player's figure grows to stay in
 // sight from above, and the view from above shows ten cells from top to bottom from well over the walls.
 const float DungeonFigureScale = 40.0f;

@@ -14,7 +14,7 @@
 #include "framework/core/World.h"
 #include "framework/game/GameFramework.h"
 #include "framework/worldobjects/WorldObject_Group.h"
-#include "support/ProbedApplication.h"
+#include "support/ProbedDemoRun.h"
 #include "support/StdoutCapture.h"
 #include "support/TempWorkingFolder.h"
 #include "support/TestPaths.h"
@@ -93,17 +93,9 @@ TEST(DemoGauntlet, TheGauntletRunGrowsAndPopulatesTheLevelAndPlaysIt)
 {
     namespace fs = std::filesystem;
     CTempWorkingFolder folder;
-    fs::copy(fs::path(TEST_DATA_DIR) / ".." / ".." / "resources", fs::path(folder.Path()) / "resources",
-             fs::copy_options::recursive);
-    fs::remove(fs::path(folder.Path()) / "resources" / "hollowpinestorm" / "hollowpinestorm.wad");
-    fs::create_directories(fs::path(folder.Path()) / "frames");
-    setenv(CHostEventScript::EnvironmentVariable, "resources/hollowpinestorm/gauntlet.events", 1);
     Seen = SGauntletSeen();
-    int result = -1;
-    const char* argv[] = {"hollowpine"};
-    const std::string log =
-        CaptureStdoutOf([&] { result = RunPlatformEntry(MakeProbedApplication<CGauntletProbe>, 1, argv); });
-    unsetenv(CHostEventScript::EnvironmentVariable);
+    std::string log;
+    const int result = RunProbedDemo<CGauntletProbe>(folder, "resources/hollowpinestorm/gauntlet.events", log);
 
     EXPECT_EQ(result, 0);
     ASSERT_NE(log.find("startscreen: gauntlet on resources/hollowpinestorm/levels/gauntlet.xml"), std::string::npos)

@@ -16,7 +16,7 @@
 #include "framework/game/GameFramework.h"
 #include "framework/io/File.h"
 #include "support/PngPicture.h"
-#include "support/ProbedApplication.h"
+#include "support/ProbedDemoRun.h"
 #include "support/StdoutCapture.h"
 #include "support/TempWorkingFolder.h"
 #include "support/TestPaths.h"
@@ -94,17 +94,9 @@ TEST(DemoShowroom, TheShowroomRunShowsTheCarsAndBuysThePurpleOne)
 {
     namespace fs = std::filesystem;
     CTempWorkingFolder folder;
-    fs::copy(fs::path(TEST_DATA_DIR) / ".." / ".." / "resources", fs::path(folder.Path()) / "resources",
-             fs::copy_options::recursive);
-    fs::remove(fs::path(folder.Path()) / "resources" / "hollowpinestorm" / "hollowpinestorm.wad");
-    fs::create_directories(fs::path(folder.Path()) / "frames");
-    setenv(CHostEventScript::EnvironmentVariable, "resources/hollowpinestorm/showroom.events", 1);
     Seen = SShowroomSeen();
-    const char* argv[] = {"hollowpine"};
-    int result = -1;
-    const std::string log =
-        CaptureStdoutOf([&] { result = RunPlatformEntry(MakeProbedApplication<CShowroomProbe>, 1, argv); });
-    unsetenv(CHostEventScript::EnvironmentVariable);
+    std::string log;
+    const int result = RunProbedDemo<CShowroomProbe>(folder, "resources/hollowpinestorm/showroom.events", log);
     EXPECT_EQ(result, 0);
 
     // The Ember first, the current car ("Yours"); the Dormouse for sale, then bought.

@@ -1,18 +1,7 @@
-// The race's classes are made by name under their parents, and the game's registration log lists the three that data
-// files name.
+// The game's classes are made by name under their parents, and the game's registration report lists its 25 held
+// classes between the framework's lines and the platform's.
 
-#include "Components/AIGoalEvaluator_RaceChopperBehaviour.h"
-#include "Components/AIGoal_RaceChopperBehaviour.h"
-#include "Components/AIGotoModifier_Chopper.h"
-#include "Components/GameComponent_CheckPointRace.h"
-#include "Components/ObjectComponent_CheckpointRaceCheckpoint.h"
-#include "Components/ObjectComponent_CheckpointRaceSettings.h"
-#include "Components/ObjectComponent_CheckpointRacer.h"
-#include "Components/ObjectComponent_ExplosiveMine.h"
-#include "Components/ObjectComponent_HelicopterPhysics.h"
-#include "Components/ObjectComponent_RacerPowerup.h"
-#include "Components/ObjectComponent_WheeledVehiclePhysics.h"
-#include "Components/UIWidgetComponent_SignalStartRace.h"
+#include "framework/AI/goals/AIGoalEvaluatorBase.h"
 #include "framework/core/ClassManager.h"
 #include "framework/game/GameFramework.h"
 #include "support/StdoutCapture.h"
@@ -20,71 +9,153 @@
 
 #include <gtest/gtest.h>
 
-#include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
-TEST(RaceClasses, AreMadeByNameUnderTheirParentsAndTheDataFilesThreeAreLogged)
+namespace
 {
-    const struct
-    {
-        const char* Name;
-        const CClass& Parent;
-    } classes[] = {{"CGameComponent_CheckPointRace", Class_CGameComponent},
-                   {"CObjectComponent_CheckpointRaceSettings", Class_CObjectComponentBase},
-                   {"CObjectComponent_CheckpointRaceCheckpoint", Class_CObjectComponent_Checkpoint},
-                   {"CObjectComponent_CheckpointRacer", Class_CObjectComponentBase},
-                   {"CObjectComponent_WheeledVehiclePhysics", Class_CObjectComponent_BipedPhysics},
-                   {"CUIWidgetComponent_SignalStartRace", Class_CUIWidgetComponent},
-                   {"CObjectComponent_HelicopterPhysics", Class_CObjectComponent_SimplePhysics},
-                   {"CAIGotoModifier_Chopper", Class_CAIGotoModifier},
-                   {"CObjectComponent_RacerPowerup", Class_CObjectComponent_InventoryItem},
-                   {"CObjectComponent_ExplosiveMine", Class_CObjectComponentBase},
-                   {"CAIGoal_RaceChopperBehaviour", Class_CAIGoalBase},
-                   {"CAIGoalEvaluator_RaceChopperBehaviour", Class_CAIGoalEvaluatorBase}};
-    for (const auto& c : classes)
-    {
-        const CClass* record = CClass::GetClassManager()->GetClassFromName(c.Name);
-        ASSERT_NE(record, nullptr) << c.Name;
-        EXPECT_EQ(record->GetParent(), &c.Parent) << c.Name;
-        // Made without a framework: a physics body reports that it has no physics system to make its element.
-        std::unique_ptr<CObjectBase> made;
-        CaptureStdoutOf([&] { made.reset(CClass::GetClassManager()->CreateClassFromName(c.Name)); });
-        ASSERT_NE(made, nullptr) << c.Name;
-        EXPECT_EQ(&made->GetClass(), record) << c.Name;
-    }
+struct CGameClass
+{
+    const char* Name;
+    const char* Parent;
+};
 
+const CGameClass GameClasses[] = {
+    {"CObjectComponent_FloatingTerrainBase", "CObjectComponent_SkeletalMesh"},
+    {"CObjectComponent_BarrierPathPhysics", "CObjectComponent_Physics"},
+    {"CObjectComponent_MissionBoard", "CObjectComponent_PlayerInteraction"},
+    {"CObjectComponent_JumpRunGameInput", "CObjectComponent_PlayerInput"},
+    {"CObjectComponent_TriggerTest", "CObjectComponentBase"},
+    {"CObjectComponent_ReceiveOrders", "CObjectComponentBase"},
+    {"CObjectComponent_CameraControlInput", "CObjectComponentBase"},
+    {"CObjectComponent_AircraftInput", "CObjectComponent_PlayerInput"},
+    {"CCamera_JumpRunGame", "CCamera_ThirdPersonFixed"},
+    {"CChasePlaneCamera", "CStandardCamera"},
+    {"CObjectComponent_WheeledVehicleInput", "CObjectComponent_PlayerInput"},
+    {"CObjectComponent_WheeledVehiclePhysics", "CObjectComponent_BipedPhysics"},
+    {"CObjectComponent_HelicopterPhysics", "CObjectComponent_SimplePhysics"},
+    {"CCamera_WheeledVehicle", "CCamera_FirstPerson"},
+    {"CAIGoal_VehicleBackup", "CAIGoalBase"},
+    {"CAIGotoModifier_Chopper", "CAIGotoModifier"},
+    {"CAIGoalEvaluator_VehicleBackup", "CAIGoalEvaluatorBase"},
+    {"CUIMissionBoardScreen", "CUIScreen"},
+    {"CGameComponent_CheckPointRace", "CGameComponent"},
+    {"CGameComponent_RaceManager", "CGameComponent"},
+    {"CObjectComponent_CheckpointRaceCheckpoint", "CObjectComponent_Checkpoint"},
+    {"CObjectComponent_CheckpointRacer", "CObjectComponentBase"},
+    {"CObjectComponent_CheckpointRaceSettings", "CObjectComponentBase"},
+    {"CUIWidgetComponent_SignalStartRace", "CUIWidgetComponent"},
+    {"CObjectComponent_RacerPowerup", "CObjectComponent_InventoryItem"},
+    {"CAIGoal_RaceChopperBehaviour", "CAIGoalBase"},
+    {"CAIGoalEvaluator_RaceChopperBehaviour", "CAIGoalEvaluatorBase"},
+    {"CRaceShowroomScreen", "CUIScreen"},
+    {"CRaceCameraController", "CWorldObjectBase"},
+    {"CObjectComponent_ExplosiveMine", "CObjectComponentBase"},
+    {"CGameComponent_GauntletGame", "CGameComponent"},
+    {"CObjectComponent_GauntletGamePowerup", "CObjectComponent_InventoryItem"},
+    {"CAIGoalEvaluator_GauntletFear", "CAIGoalEvaluatorBase"},
+    {"CAISteeringModifier_Gauntlet8Way", "CAISteeringModifier"},
+    {"CAISteeringModifier_Sideways2Way", "CAISteeringModifier"},
+    {"CObjectComponent_GauntletPushablePhysics", "CObjectComponent_SimplePhysics"},
+    {"CObjectComponent_GauntletCharacterPhysics", "CObjectComponent_GauntletPushablePhysics"},
+    {"CObjectComponent_Gauntlet8WayBarrelChooser", "CObjectComponentBase"},
+    {"CObjectComponent_GauntletFreeze", "CObjectComponent_GraphicShape"},
+    {"CObjectComponent_GauntletLevelGenerator", "CObjectComponentBase"},
+};
+
+// The report's order: the registration unit's holders, head first.
+const char* const Reported[] = {"CAISteeringModifier_Sideways2Way",
+                                "CObjectComponent_GauntletLevelGenerator",
+                                "CAIGoalEvaluator_GauntletFear",
+                                "CObjectComponent_Gauntlet8WayBarrelChooser",
+                                "CObjectComponent_GauntletCharacterPhysics",
+                                "CObjectComponent_GauntletPushablePhysics",
+                                "CAISteeringModifier_Gauntlet8Way",
+                                "CObjectComponent_GauntletGamePowerup",
+                                "CGameComponent_GauntletGame",
+                                "CObjectComponent_ExplosiveMine",
+                                "CAIGoal_RaceChopperBehaviour",
+                                "CRaceCameraController",
+                                "CRaceShowroomScreen",
+                                "CAIGotoModifier_Chopper",
+                                "CAIGoalEvaluator_RaceChopperBehaviour",
+                                "CObjectComponent_RacerPowerup",
+                                "CGameComponent_RaceManager",
+                                "CUIWidgetComponent_SignalStartRace",
+                                "CObjectComponent_CheckpointRaceCheckpoint",
+                                "CObjectComponent_CheckpointRacer",
+                                "CGameComponent_CheckPointRace",
+                                "CCamera_WheeledVehicle",
+                                "CObjectComponent_HelicopterPhysics",
+                                "CObjectComponent_WheeledVehiclePhysics",
+                                "CObjectComponent_WheeledVehicleInput"};
+
+bool StartsWith(const std::string& line, const char* prefix)
+{
+    return line.rfind(prefix, 0) == 0;
+}
+} // namespace
+
+TEST(GameClasses, EveryOneIsMadeByNameUnderItsParentAndOnlyTheEvaluatorsAreEvaluators)
+{
+    CTempWorkingFolder folder;
+    CGameFramework* game = nullptr;
+    CaptureStdoutOf([&] { game = NewTestFramework(); });
+    for (const CGameClass& c : GameClasses)
+    {
+        SCOPED_TRACE(c.Name);
+        const CClass* record = CClass::GetClassManager()->GetClassFromName(c.Name);
+        ASSERT_NE(record, nullptr);
+        ASSERT_NE(record->GetParent(), nullptr);
+        EXPECT_EQ(record->GetParent()->GetName(), CString(c.Parent));
+        CSmartPointer<CObjectBase> made;
+        CaptureStdoutOf([&] { made = CClass::GetClassManager()->CreateClassFromName(c.Name); });
+        ASSERT_NE(made.Get(), nullptr);
+        EXPECT_EQ(&made->GetClass(), record);
+        const std::string name = c.Name;
+        EXPECT_EQ(record->IsA(Class_CAIGoalEvaluatorBase), name.rfind("CAIGoalEvaluator_", 0) == 0);
+        CaptureStdoutOf([&] { made = nullptr; });
+    }
+    CaptureStdoutOf([&] { delete game; });
+}
+
+TEST(GameClasses, TheReportListsTheTwentyFiveHeldClassesAfterTheFrameworksLinesAndBeforeThePlatforms)
+{
     CTempWorkingFolder folder;
     CGameFramework* game = nullptr;
     const std::string log = CaptureStdoutOf([&] { game = NewTestFramework(); });
     CaptureStdoutOf([&] { delete game; });
-    const size_t checkpoint = log.find("):CObjectComponent_CheckpointRaceCheckpoint\n");
-    const size_t racer = log.find("):CObjectComponent_CheckpointRacer\n");
-    const size_t race = log.find("):CGameComponent_CheckPointRace\n");
-    ASSERT_NE(checkpoint, std::string::npos) << log;
-    const size_t signal = log.find("):CUIWidgetComponent_SignalStartRace\n");
-    ASSERT_NE(signal, std::string::npos) << log;
-    EXPECT_LT(signal, checkpoint);
-    EXPECT_LT(checkpoint, racer);
-    EXPECT_LT(racer, race);
-    EXPECT_NE(race, std::string::npos);
-    EXPECT_LT(race, log.find("):CObjectComponent_WheeledVehiclePhysics\n"));
-    EXPECT_NE(log.find("):CObjectComponent_WheeledVehiclePhysics\n"), std::string::npos);
-    EXPECT_EQ(log.rfind("RAraVovu Registered class (", checkpoint), log.rfind("\n", checkpoint) + 1);
-    EXPECT_EQ(log.find("CObjectComponent_CheckpointRaceSettings\n"), std::string::npos) << "registered, not listed";
-    // The power-ups and the chopper, in the log's order.
-    std::vector<size_t> order;
-    for (const char* name : {"CObjectComponent_ExplosiveMine", "CAIGoal_RaceChopperBehaviour", "CAIGotoModifier_Chopper",
-                             "CAIGoalEvaluator_RaceChopperBehaviour", "CObjectComponent_RacerPowerup",
-                             "CUIWidgetComponent_SignalStartRace", "CGameComponent_CheckPointRace",
-                             "CObjectComponent_HelicopterPhysics", "CObjectComponent_WheeledVehiclePhysics"})
-        order.push_back(log.find(std::string("):") + name + "\n"));
-    for (size_t i = 0; i < order.size(); ++i)
+
+    std::vector<std::string> lines;
+    std::istringstream in(log);
+    for (std::string line; std::getline(in, line);)
+        lines.push_back(line);
+    std::vector<std::string> reported;
+    size_t first = lines.size(), last = 0, lastFramework = 0, firstPlatform = lines.size();
+    for (size_t i = 0; i < lines.size(); ++i)
     {
-        EXPECT_NE(order[i], std::string::npos) << i;
-        if (i > 0)
+        if (StartsWith(lines[i], "RAraVovu "))
         {
-            EXPECT_LT(order[i - 1], order[i]) << i;
+            reported.push_back(lines[i]);
+            first = std::min(first, i);
+            last = i;
         }
+        else if (StartsWith(lines[i], "CGameFramework Registered class ("))
+            lastFramework = i;
+        else if (StartsWith(lines[i], "CPlatform Registered class (") && firstPlatform == lines.size())
+            firstPlatform = i;
+    }
+    ASSERT_EQ(reported.size(), 25u) << log;
+    for (size_t i = 0; i < reported.size(); ++i)
+        EXPECT_EQ(reported[i], "RAraVovu Registered class (" + std::to_string(i) + "):" + Reported[i]);
+    EXPECT_EQ(last - first, 24u) << "one block";
+    EXPECT_GT(first, lastFramework);
+    EXPECT_LT(last, firstPlatform);
+    // Registered, not reported: the demo's component among them.
+    for (const char* quiet : {"CObjectComponent_GauntletFreeze", "CUIMissionBoardScreen", "CGameComponent_RenderDemo"})
+    {
+        EXPECT_NE(CClass::GetClassManager()->GetClassFromName(quiet), nullptr) << quiet;
+        EXPECT_EQ(log.find(std::string("):") + quiet + "\n"), std::string::npos) << quiet;
     }
 }

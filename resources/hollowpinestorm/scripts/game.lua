@@ -38,6 +38,10 @@ local walkFrame = nil
 -- the loading screen.
 local dungeon = "resources/hollowpinestorm/levels/dungeon.xml"
 local dungeonFrame = 645
+-- The jump-run run's event script sets "demo.jumprun" to 1: a moment after "Start" the game goes on to the jump-run
+-- level instead, through the loading screen.
+local jumpRun = "resources/hollowpinestorm/levels/jumprun.xml"
+local jumpRunFrame = 12
 -- The push toward the door, added to the player's velocity every frame of the walk: more than its deceleration (20
 -- units a second, each second) takes off in the longest frame, 0.1 s, so it gets there at any frame rate.
 local push = 2.5
@@ -116,6 +120,12 @@ function Update(dt)
     if frames == 1 and splashShown then
         FullScreenImage_End()
         print("hollowpinestorm: splash ended")
+    end
+    if frames == jumpRunFrame and tripState == "home" and GetProperty("demo.jumprun") == 1 then
+        tripState = "jumprun"
+        SetProperty("game.ui.selectedlevel", jumpRun)
+        UIShowScreen("resources/hollowpinestorm/ui/loadingscreen.obx", "loading")
+        print("hollowpinestorm: loading " .. jumpRun)
     end
     if frames == loadingFrame and tripState == "home" and OnTour() then
         tripState = "loading"

@@ -1,6 +1,7 @@
 #include "framework/UI/UIInventoryStoreScreen.h"
 
 #include "framework/UI/UIManager.h"
+#include "framework/UI/UIPanelScreenParts.h"
 #include "framework/UI/UITextButton.h"
 #include "framework/UI/UITextWidget.h"
 #include "framework/components/GameComponents/GameComponent_InventoryStoreManager.h"
@@ -76,19 +77,10 @@ CUIInventoryStoreScreen::CUIInventoryStoreScreen(const CString& name, CObjectCom
     cash->SetColor(dim);
     CashText = cash;
 
-    auto* accept = new CUITextButton(CString("AcceptButton"), CString("Accept"));
-    panel->AddChild(accept, -1);
-    accept->SetBounds(C2DVector(W / 2.0f, H - (B + G)), C2DVector(100.0f * sx, B));
-    accept->SetMaterial(ButtonMaterial.Get());
-    accept->RegisterButtonListener(*this);
-    AcceptButton = accept;
-
-    auto* exit = new CUITextButton(CString("ExitButton"), CString("Exit"));
-    panel->AddChild(exit, -1);
-    exit->SetBounds(C2DVector(accept->GetBounds().Max.X, accept->GetBounds().Min.Y), C2DVector(100.0f * sx, B));
-    exit->SetMaterial(ButtonMaterial.Get());
-    exit->RegisterButtonListener(*this);
-    ExitButton = exit;
+    const CUIAcceptExitButtons buttons = AddAcceptExitButtons(*panel, C2DVector(W / 2.0f, H - (B + G)),
+                                                              C2DVector(100.0f * sx, B), ButtonMaterial.Get(), *this);
+    AcceptButton = buttons.Accept;
+    ExitButton = buttons.Exit;
 
     RefreshItemList();
     RefreshItemSummary();
@@ -97,29 +89,17 @@ CUIInventoryStoreScreen::CUIInventoryStoreScreen(const CString& name, CObjectCom
 CUIInventoryStoreScreen::~CUIInventoryStoreScreen()
 {
     ReleaseStorePause();
-    // Widgets taken out of the tree may outlive the screen: they must not call it.
-    if (CListBoxWidget* list = ItemList.Get())
-        list->UnregisterListBoxListener(*this);
-    for (CUITextButton* button : {AcceptButton.Get(), ExitButton.Get()})
-        if (button)
-            button->UnregisterButtonListener(*this);
+    UnhookScreenWidgets(ItemList.Get(), *this, {AcceptButton.Get(), ExitButton.Get()}, *this);
 }
 
 void CUIInventoryStoreScreen::RequestStorePause()
 {
-    if (HoldsStorePause || !CGameFramework::Game)
-        return;
-    CGameFramework::Game->RequestPause(this);
-    HoldsStorePause = true;
+    StorePause.Request();
 }
 
 void CUIInventoryStoreScreen::ReleaseStorePause()
 {
-    if (!HoldsStorePause)
-        return;
-    HoldsStorePause = false;
-    if (CGameFramework::Game)
-        CGameFramework::Game->ReleasePause(this);
+    StorePause.Release();
 }
 
 void CUIInventoryStoreScreen::OnClose()

@@ -4,6 +4,7 @@
 // with its world while the screen is open, and a press then buys nothing.
 
 #include "framework/UI/ListBoxWidget.h"
+#include "framework/UI/UIPanelScreenParts.h"
 #include "framework/UI/UIScreen.h"
 #include "framework/UI/UIWidgetComponent.h"
 #include "framework/core/SharedObject.h"
@@ -55,7 +56,7 @@ private:
     CWeakPointer<CUITextButton> AcceptButton;
     CWeakPointer<CUITextButton> ExitButton;
     CSmartPointer<CResourceObject_Material> ButtonMaterial;
-    bool HoldsStorePause = false;
+    CUIScreenPauseRequest StorePause{this};
 };
 
 DECLARE_OBJECT_CLASS_RECORD(CUIInventoryStoreScreen)

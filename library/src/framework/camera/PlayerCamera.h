@@ -32,6 +32,8 @@ public:
 
 protected:
     virtual void OnFocusChanged() {}
+    // For cameras that move their own offset every frame: no focus-changed call.
+    void WriteFocusOffset(const C3DVector& offset) { FocusOffset = offset; }
 
 private:
     CSerializableSmartPointer<CWorldObjectBase> FocusObject;
