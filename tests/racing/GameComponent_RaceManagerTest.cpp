@@ -288,7 +288,7 @@ TEST_F(RaceManagerTest, RecordsTheReportedLeaderboardPositionOneBased)
         CGameFramework::StaticGetGameComponent<CGameComponent_OnlinePlatform>(Class_CGameComponent_OnlinePlatform);
     ASSERT_NE(online, nullptr);
     EXPECT_TRUE(online->IsEventListener(*Manager));
-    online->QueueHighScoreSubmitted(CString("track01"), 4);
+    online->OnHighScoreSubmitted(CString("track01"), 4);
     CaptureStdoutOf([&] { online->Update(0.1f); });
     EXPECT_EQ(Int("player.levels.track01.leaderboardpos"), 5);
 }
