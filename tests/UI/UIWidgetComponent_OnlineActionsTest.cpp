@@ -139,7 +139,7 @@ TEST_F(UIOnlineActionsTest, DownloadsGoToTheUserGameFolderAndURLsOpenUnchanged)
     Run<CUIWidgetComponent_DownloadFile>("CUIWidgetComponent_DownloadFile",
                                          "url='" + url + "' output_path='tracks/a.xml'");
     const std::string target =
-        std::string(CFile::GetUserGameDirectory().GetFullPathName().c_str()) + "tracks/a.xml";
+        std::string(CFile::GetUserGameDirectory().GetFullPathName().c_str()) + "/tracks/a.xml";
     EXPECT_NE(Output.find("Queue download[0] url:" + url + " -> file: " + target + "\n"), std::string::npos)
         << Output;
     Run<CUIWidgetComponent_DownloadFile>("CUIWidgetComponent_DownloadFile", "url='" + Stub.Url() + "/' output_path=''");

@@ -324,17 +324,19 @@ void CGameComponent_OnlinePlatform::CreateUser(const CString& user, const CStrin
         platform->CreateUser(user, password, email, this);
 }
 
+// Forwarded without the lock, like log-ins: a platform that releases a finished request waits for that request's
+// callback, which may be recording its result under the lock.
 void CGameComponent_OnlinePlatform::SubmitLeaderboardScore(const CString& leaderboard, int score)
 {
-    CLock lock(Lock, SourceFile, __LINE__);
-    for (const CSmartPointer<COnlinePlatform>& platform : Platforms)
+    const std::vector<CSmartPointer<COnlinePlatform>> platforms = Platforms;
+    for (const CSmartPointer<COnlinePlatform>& platform : platforms)
         platform->SubmitLeaderboardScore(leaderboard, score, this);
 }
 
 void CGameComponent_OnlinePlatform::UploadData(const CString& record, const unsigned char* data, unsigned int size)
 {
-    CLock lock(Lock, SourceFile, __LINE__);
-    for (const CSmartPointer<COnlinePlatform>& platform : Platforms)
+    const std::vector<CSmartPointer<COnlinePlatform>> platforms = Platforms;
+    for (const CSmartPointer<COnlinePlatform>& platform : platforms)
         platform->UploadData(record, data, size, nullptr);
 }
 

@@ -305,19 +305,27 @@ void COnlinePlatform_HVK::StartRequest(ERequest request, const CSubmitScoreData&
 
 void COnlinePlatform_HVK::KeepTask(std::unique_ptr<CHTTPTaskBase> task, std::atomic<bool>* finished)
 {
-    CLock hold(Lock);
-    // A finished task's worker ends right after its callback and takes no lock of ours on the way.
-    for (CTaskSlot& slot : Tasks)
-        if (slot.Task && *slot.Finished)
-            slot.Task.reset();
-    for (CTaskSlot& slot : Tasks)
-        if (!slot.Task)
-        {
-            slot.Task = std::move(task);
-            slot.Finished = finished;
-            return;
-        }
-    Tasks.push_back(CTaskSlot{std::move(task), finished});
+    std::vector<std::unique_ptr<CHTTPTaskBase>> done;
+    {
+        CLock hold(Lock);
+        for (CTaskSlot& slot : Tasks)
+            if (slot.Task && *slot.Finished)
+                done.push_back(std::move(slot.Task));
+        bool placed = false;
+        for (CTaskSlot& slot : Tasks)
+            if (!slot.Task)
+            {
+                slot.Task = std::move(task);
+                slot.Finished = finished;
+                placed = true;
+                break;
+            }
+        if (!placed)
+            Tasks.push_back(CTaskSlot{std::move(task), finished});
+    }
+    // Released outside the lock: a task's release waits for its callback's lock, which is held while a callback
+    // records a session under ours.
+    done.clear();
 }
 
 bool COnlinePlatform_HVK::HandleReply(ERequest request, bool received, const CString& reply,
