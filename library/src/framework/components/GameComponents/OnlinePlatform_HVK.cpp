@@ -174,12 +174,7 @@ void COnlinePlatform_HVK::LoginUser(const CString& user, const CString& password
             listener->OnUserLoginFail(user, CString());
         return;
     }
-    CSubmitScoreData record;
-    record.UserName = user;
-    record.Password = password;
-    record.Platform = this;
-    record.Listener = listener;
-    StartRequest(Request_Login, record);
+    StartRequest(Request_Login, MakeRecord(user, password, CString(), 0, listener));
 }
 
 void COnlinePlatform_HVK::CreateUser(const CString& user, const CString& password, const CString& email,
@@ -198,25 +193,13 @@ void COnlinePlatform_HVK::CreateUser(const CString& user, const CString& passwor
             listener->OnUserLoginFail(user, CString("Invalid username or password"));
         return;
     }
-    CSubmitScoreData record;
-    record.UserName = user;
-    record.Password = password;
-    record.Detail = email;
-    record.Platform = this;
-    record.Listener = listener;
-    StartRequest(Request_CreateUser, record);
+    StartRequest(Request_CreateUser, MakeRecord(user, password, email, 0, listener));
 }
 
 void COnlinePlatform_HVK::SubmitLeaderboardScore(const CString& leaderboard, int score,
                                                  COnlinePlatformEventListener* listener)
 {
-    CSubmitScoreData record;
-    record.UserName = UserName;
-    record.Detail = leaderboard;
-    record.Score = score;
-    record.Platform = this;
-    record.Listener = listener;
-    StartRequest(Request_SubmitScore, record);
+    StartRequest(Request_SubmitScore, MakeRecord(UserName, CString(), leaderboard, score, listener));
 }
 
 bool COnlinePlatform_HVK::UploadData(const CString& record, const unsigned char* data, unsigned int size,
@@ -247,6 +230,20 @@ void COnlinePlatform_HVK::ShowDashboard(bool, const CString&, void (*)())
             CFile("~/ui/leaderboardloader.obx"), Class_CResourceObject_ObjectTemplate, false));
     if (CUIScreen* screen = CUIManager::NewScreenFromTemplate(found.Get(), Class_CUIScreen))
         ui->ShowScreen(*screen, CString("leaderboard"), -1, false);
+}
+
+COnlinePlatform_HVK::CSubmitScoreData COnlinePlatform_HVK::MakeRecord(const CString& user, const CString& password,
+                                                                      const CString& detail, int score,
+                                                                      COnlinePlatformEventListener* listener)
+{
+    CSubmitScoreData record;
+    record.UserName = user;
+    record.Password = password;
+    record.Detail = detail;
+    record.Score = score;
+    record.Platform = this;
+    record.Listener = listener;
+    return record;
 }
 
 CString COnlinePlatform_HVK::GetSession() const

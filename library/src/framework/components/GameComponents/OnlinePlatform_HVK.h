@@ -95,6 +95,8 @@ public:
 private:
     class CRequestTask;
 
+    CSubmitScoreData MakeRecord(const CString& user, const CString& password, const CString& detail, int score,
+                                COnlinePlatformEventListener* listener);
     void StartRequest(ERequest request, const CSubmitScoreData& record);
     // Keeps a started task; tasks that have finished are released first (their slot is reused).
     void KeepTask(std::unique_ptr<CHTTPTaskBase> task, std::atomic<bool>* finished);
