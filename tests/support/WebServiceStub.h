@@ -30,7 +30,11 @@ public:
         std::string RawBody;
     };
 
-    CWebServiceStub() : Server([this](int socket, const std::string& request, int) { Answer(socket, request); }) {}
+    // Port 0: any free port.
+    explicit CWebServiceStub(int port = 0)
+        : Server([this](int socket, const std::string& request, int) { Answer(socket, request); }, port)
+    {
+    }
 
     std::string Url() const { return Server.Url(""); }
 
