@@ -48,6 +48,15 @@
     </LootTag>
   </GameComponent>
   <GameComponent class="CGameComponent_AdManager"/>
+  <!-- Online services: the game's web service (the setting "settings.online.webservice", by default the stub that
+       scripts/run-game starts on 127.0.0.1:8088), and the downloads of the online screen's "Bonus" button. -->
+  <GameComponent class="CGameComponent_OnlinePlatform">
+    <Platform class="COnlinePlatform_HVK" name="hollowpine">
+      <AppData name="hollowpinestorm"/>
+      <Leaderboard name="clearing"><Board id="1"/></Leaderboard>
+    </Platform>
+  </GameComponent>
+  <GameComponent class="CGameComponent_DownloadManager"/>
   <!-- The career: "track01" pays 1000, 500, 200 and 100 for the first four places, and a first or second place
        there unlocks "track02" (the names are the levels' file names); an unlock is announced on its own screen. The
        showroom sells the red Ember and the cheaper purple Dormouse. -->

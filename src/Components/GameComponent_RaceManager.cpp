@@ -241,7 +241,7 @@ void CGameComponent_RaceManager::OnRacerFinished(CObjectComponent_CheckpointRace
     received->Set(received->GetValue() + delta);
 }
 
-void CGameComponent_RaceManager::OnHighScoreSubmitted(const CString& board, int position)
+void CGameComponent_RaceManager::OnHighScoreSubmitted(const CString& board, unsigned int position)
 {
     SetInt(LevelKey(board, ".leaderboardpos"), position + 1);
 }

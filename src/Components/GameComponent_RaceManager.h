@@ -74,7 +74,7 @@ public:
     // Announces the unlocked races one at a time.
     void Update(float dt) override;
 
-    void OnHighScoreSubmitted(const CString& board, int position) override;
+    void OnHighScoreSubmitted(const CString& board, unsigned int position) override;
     void OnRaceStart(CGameComponent_CheckPointRace*) override {}
     void OnRaceEnd(CGameComponent_CheckPointRace*) override {}
     // Pays the prize of the place for the race being run when the racer is the local player's.

@@ -234,7 +234,7 @@ TEST_F(UIEventActionTest, LoginAndKeyboardEventsArriveOnlyBetweenShowAndClose)
             {
                 UI->BeginTextInput();
                 UI->EndTextInput();
-                Online()->QueueUserLoginSuccess(CString("u"), CString(), CString());
+                Online()->OnUserLoginSuccess(CString("u"), CString(), CString());
                 Online()->Update(0.0f);
             });
     };
@@ -274,7 +274,7 @@ TEST_F(UIEventActionTest, ADestroyedActionLeavesItsButtonTheManagerAndTheOnlineS
         [&]
         {
             UI->BeginTextInput();
-            Online()->QueueUserLoginSuccess(CString("u"), CString(), CString());
+            Online()->OnUserLoginSuccess(CString("u"), CString(), CString());
             Online()->Update(0.0f);
         });
 }

@@ -24,6 +24,7 @@
 #include "UI/WidgetComponentTestSupport.h"
 #include "support/LocalHttpServer.h"
 #include "support/StdoutCapture.h"
+#include "support/WebServiceStub.h"
 
 #include <string>
 #include <vector>
@@ -39,6 +40,8 @@ protected:
         Online = CGameFramework::StaticGetGameComponent<CGameComponent_OnlinePlatform>(
             Class_CGameComponent_OnlinePlatform);
         Properties().SetProperty(CString("settings.user"), CProperty_String(CString("ranger")));
+        Platform = Stub.ServeGame(*Online);
+        ASSERT_NE(Platform, nullptr);
     }
     static CPropertyTree& Properties() { return CGameFramework::Game->GetGameProperties(); }
 
@@ -53,7 +56,11 @@ protected:
             CString(className))));
         EXPECT_NE(action, nullptr) << className;
         if (action)
-            CaptureStdoutOf([&] { action->DoAction(); });
+            Output = CaptureStdoutOf([&] {
+                action->DoAction();
+                // One request at a time, so the stub hears them in order.
+                EXPECT_TRUE(CWebServiceStub::WaitForIdle(*Platform));
+            });
         return action;
     }
     template <class T>
@@ -62,15 +69,28 @@ protected:
         CUIWidget* widget = nullptr;
         return Run<T>(className, attributes, widget);
     }
+    // What the web service heard, as "login <name> <password>", "create <name> <password> <email>" and
+    // "score <leaderboard> <score>".
     std::vector<std::string> Requests() const
     {
         std::vector<std::string> out;
-        for (const CString& request : Online->GetRequests())
-            out.push_back(request.c_str());
+        for (const CWebServiceStub::CRequest& request : Stub.Requests())
+        {
+            std::map<std::string, std::string> fields = CWebServiceStub::Fields(request.Body);
+            if (request.Path == "/userlogin")
+                out.push_back("login " + fields["name"] + " " + fields["password"]);
+            else if (request.Path == "/createuser")
+                out.push_back("create " + fields["name"] + " " + fields["password"] + " " + fields["email"]);
+            else if (request.Path == "/submitscore")
+                out.push_back("score " + fields["leaderboard"] + " " + fields["score"]);
+        }
         return out;
     }
 
+    CWebServiceStub Stub;
     CGameComponent_OnlinePlatform* Online = nullptr;
+    COnlinePlatform_HVK* Platform = nullptr;
+    std::string Output;
     std::vector<CSmartPointer<CUIWidget>> Widgets;
 };
 } // namespace
@@ -94,36 +114,43 @@ TEST_F(UIOnlineActionsTest, ScoresSubmitFloatsInThousandthsIntsAsTheyAreAndStrin
 
 TEST_F(UIOnlineActionsTest, AccountActionsExpandTheirTextsWhenTheyRun)
 {
+    Folder.WriteFile("resources/ui/pleasewaitscreen.obx", "<object class='CUIScreen' WidgetName='wait'/>");
     Run<CUIWidgetComponent_OnlinePlatformLogin>("CUIWidgetComponent_OnlinePlatformLogin",
                                                 "user_name='@(settings.user)' password='pw' wait='true'");
-    // Only the unexpanded text must be non-empty.
+    // Only the unexpanded text must be non-empty: an empty name then fails without a request.
     Run<CUIWidgetComponent_OnlinePlatformLogin>("CUIWidgetComponent_OnlinePlatformLogin",
                                                 "user_name='@(settings.nobody)' password='pw'");
     Run<CUIWidgetComponent_OnlinePlatformLogin>("CUIWidgetComponent_OnlinePlatformLogin", "user_name='' password='pw'");
     Run<CUIWidgetComponent_OnlinePlatformCreateUser>("CUIWidgetComponent_OnlinePlatformCreateUser",
                                                      "user_name='@(settings.user)' password='pw' email='a@b.c'");
+    EXPECT_EQ(Requests(), (std::vector<std::string>{"login ranger pw", "create ranger pw a@b.c"}));
+
+    // The dashboard of a platform named so: it pauses the game until its screen closes.
+    EXPECT_FALSE(CGameFramework::Game->IsPaused());
     Run<CUIWidgetComponent_OnlinePlatformShowDashboard>("CUIWidgetComponent_OnlinePlatformShowDashboard",
                                                         "leaderboard='valley' platform_name='web'");
-    const std::vector<std::string> requests = Requests();
-    ASSERT_EQ(requests.size(), 4u);
-    EXPECT_EQ(requests[0], "login ranger pw 1");
-    EXPECT_EQ(requests[1].rfind("login ", 0), 0u);
-    EXPECT_EQ(requests[2].rfind("create ranger pw ", 0), 0u);
-    EXPECT_EQ(requests[2].back(), '1');
-    EXPECT_EQ(requests[3], "dashboard web valley");
+    EXPECT_TRUE(CGameFramework::Game->IsPaused());
 }
 
 TEST_F(UIOnlineActionsTest, DownloadsGoToTheUserGameFolderAndURLsOpenUnchanged)
 {
     auto* downloads = new CGameComponent_DownloadManager(CIndexedString(CString("dl"), CIndexedString::NoNumber));
     CGameFramework::Game->AddGameComponent(*downloads, CGameComponent::eScopeGame);
+    Stub.Reply("/tracks/a.xml", "<track/>");
+    const std::string url = Stub.Url() + "/tracks/a.xml";
     Run<CUIWidgetComponent_DownloadFile>("CUIWidgetComponent_DownloadFile",
-                                         "url='http://example.invalid/@(x)' output_path='tracks/a.xml'");
-    Run<CUIWidgetComponent_DownloadFile>("CUIWidgetComponent_DownloadFile", "url='http://example.invalid/' output_path=''");
-    const auto queued = downloads->GetQueuedDownloads();
-    ASSERT_EQ(queued.size(), 1u);
-    EXPECT_EQ(queued[0].first, CString("http://example.invalid/@(x)"));
-    EXPECT_EQ(queued[0].second, CFile::GetUserGameDirectory().GetFullPathName() + "tracks/a.xml");
+                                         "url='" + url + "' output_path='tracks/a.xml'");
+    const std::string target =
+        std::string(CFile::GetUserGameDirectory().GetFullPathName().c_str()) + "/tracks/a.xml";
+    EXPECT_NE(Output.find("Queue download[0] url:" + url + " -> file: " + target + "\n"), std::string::npos)
+        << Output;
+    Run<CUIWidgetComponent_DownloadFile>("CUIWidgetComponent_DownloadFile", "url='" + Stub.Url() + "/' output_path=''");
+    EXPECT_EQ(Output.find("Queue download"), std::string::npos) << Output;
+    EXPECT_TRUE(WaitUntil([&] {
+        CaptureStdoutOf([&] { downloads->Update(0.0f); });
+        return downloads->GetItemStates().empty();
+    }));
+    EXPECT_EQ(CTempWorkingFolder::ReadFile(target), (std::vector<uint8_t>{'<', 't', 'r', 'a', 'c', 'k', '/', '>'}));
 
     const size_t before = CPlatformServices::GetLaunchedURLs().size();
     Run<CUIWidgetComponent_OpenURL>("CUIWidgetComponent_OpenURL", "url='http://example.invalid/@(settings.user)'");
@@ -182,7 +209,10 @@ TEST_F(UIOnlineActionsTest, ShowOnSuccessShowsOncePerFrameOfReportsAndOnlyWhileS
     EXPECT_TRUE(Online->IsEventListener(*component));
     CaptureStdoutOf([&] { panel->Close(); });
     EXPECT_FALSE(Online->IsEventListener(*component));
-    Online->QueueHighScoreSubmitted(CString("valley"), 1);
+    Stub.Reply("/submitscore", "success\nposition:1");
+    Properties().SetProperty(CString("race.points"), CProperty_Int(5));
+    Run<CUIWidgetComponent_OnlinePlatformSubmitScore>("CUIWidgetComponent_OnlinePlatformSubmitScore",
+                                                      "property='race.points' leaderboard='valley'");
     CaptureStdoutOf([&] { Online->Update(0.0f); component->Update(0.0f); });
     EXPECT_GE(panel->GetOwnTransitionState(), EWidgetTransitionState_TransitioningOut) << "a closed widget hears nothing";
 

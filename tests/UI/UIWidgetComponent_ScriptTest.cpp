@@ -192,7 +192,7 @@ TEST_F(UIWidgetScriptTest, AfterCloseTouchesAndKeyboardStopButButtonPressesGoOn)
         {
             UI->NotifyListenersMouseDown(button, PointerAt(3, 4));
             UI->BeginTextInput();
-            online->QueueUserLoginSuccess(CString("user"), CString("a"), CString("b"));
+            online->OnUserLoginSuccess(CString("user"), CString("a"), CString("b"));
             online->Update(0.0f);
         });
     EXPECT_EQ(Calls(output), "OnTouchDown 0 3 4 0.00625 0.0125|OnUIVirtualKeyboardShown|OnUserLoginSuccess 0");
@@ -285,7 +285,7 @@ TEST_F(UIWidgetScriptTest, ADestroyedComponentIsHeardFromNoMore)
         [&]
         {
             UI->BeginTextInput();
-            online->QueueUserLoginSuccess(CString("user"), CString(), CString());
+            online->OnUserLoginSuccess(CString("user"), CString(), CString());
             online->Update(0.0f);
         });
     EXPECT_EQ(Calls(output), "");

@@ -11,6 +11,7 @@
 #include "framework/core/PropertyTree.h"
 #include "framework/io/CryptoEncoder.h"
 #include "UI/WidgetComponentTestSupport.h"
+#include "support/WebServiceStub.h"
 
 #include <fstream>
 #include <iterator>
@@ -32,6 +33,33 @@ protected:
                                 "/></object>");
         return static_cast<T*>(widget->GetComponent(record));
     }
+
+    // The records the web service has been sent so far (id and bytes), once the uploads under way have ended.
+    std::vector<std::pair<std::string, std::vector<unsigned char>>> Uploads()
+    {
+        EXPECT_TRUE(CWebServiceStub::WaitForIdle(*Platform));
+        std::vector<std::pair<std::string, std::vector<unsigned char>>> uploads;
+        for (const CWebServiceStub::CRequest& request : Stub.Requests())
+        {
+            const size_t id = request.Path.find("&id=");
+            if (request.Path.rfind("/uploaduserdatarecord?user=ann&id=", 0) == 0)
+                uploads.emplace_back(request.Path.substr(id + 4),
+                                     std::vector<unsigned char>(request.RawBody.begin(), request.RawBody.end()));
+        }
+        return uploads;
+    }
+    // A logged-in player of an HVK platform that talks to the stub: what is saved is backed up there.
+    void UseWebService()
+    {
+        auto* online =
+            CGameFramework::StaticGetGameComponent<CGameComponent_OnlinePlatform>(Class_CGameComponent_OnlinePlatform);
+        Platform = Stub.ServeGame(*online);
+        ASSERT_NE(Platform, nullptr);
+        Stub.Reply("/uploaduserdatarecord", "success");
+        CaptureStdoutOf([&] { Platform->LoginUser(CString("ann"), CString("pw"), nullptr); });
+    }
+    CWebServiceStub Stub;
+    COnlinePlatform_HVK* Platform = nullptr;
 
     std::string Text(const char* path)
     {
@@ -123,21 +151,20 @@ TEST_F(UISettingsTest, SavingWritesTheFilteredBranchAndUploadsTheSameBytes)
 {
     Properties().SetProperty(CString("settings.demo.music"), CProperty_Bool(true));
     Properties().SetProperty(CString("player.cash"), CProperty_Int(40));
-    CGameComponent_OnlinePlatform* online =
-        CGameFramework::StaticGetGameComponent<CGameComponent_OnlinePlatform>(Class_CGameComponent_OnlinePlatform);
+    UseWebService();
     for (bool encrypt : {false, true})
     {
         auto* save = Action<CUIWidgetComponent_SaveSettings>(
             Class_CUIWidgetComponent_SaveSettings,
             std::string("filter='settings' filename='Options.XML' encrypt='") + (encrypt ? "true" : "false") + "'");
         EXPECT_EQ(save->File.GetFullPathName(), (CFile::GetUserGameDirectory() + CString("options.xml")).GetFullPathName());
-        save->DoAction();
+        CaptureStdoutOf([&] { save->DoAction(); });
         const std::vector<unsigned char> bytes = FileBytes(save->File);
         ASSERT_FALSE(bytes.empty());
-        const std::vector<CGameComponent_OnlinePlatform::CUpload> uploads = online->GetUploads();
+        const auto uploads = Uploads();
         ASSERT_FALSE(uploads.empty());
-        EXPECT_EQ(uploads.back().Name, "velotrix.settings");
-        EXPECT_EQ(uploads.back().Bytes, bytes) << encrypt;
+        EXPECT_EQ(uploads.back().first, "velotrix.settings");
+        EXPECT_EQ(uploads.back().second, bytes) << encrypt;
 
         // Read back into an empty tree: the settings branch only.
         CPropertyTree copy;
@@ -149,17 +176,16 @@ TEST_F(UISettingsTest, SavingWritesTheFilteredBranchAndUploadsTheSameBytes)
         plain.ReadFromFile(save->File, false);
         EXPECT_EQ(plain.GetProperty(CString("settings.demo.music"), PropertyType_Bool) != nullptr, !encrypt);
     }
-    EXPECT_EQ(online->GetUploads().size(), 2u);
+    EXPECT_EQ(Uploads().size(), 2u);
 }
 
 TEST_F(UISettingsTest, AnEmptyFilterSavesTheWholeTreeAndNoFileNameSavesNothing)
 {
     Properties().SetProperty(CString("player.cash"), CProperty_Int(40));
-    CGameComponent_OnlinePlatform* online =
-        CGameFramework::StaticGetGameComponent<CGameComponent_OnlinePlatform>(Class_CGameComponent_OnlinePlatform);
+    UseWebService();
     auto* none = Action<CUIWidgetComponent_SaveSettings>(Class_CUIWidgetComponent_SaveSettings, "filter='settings'");
     none->DoAction();
-    EXPECT_TRUE(online->GetUploads().empty());
+    EXPECT_TRUE(Uploads().empty());
 
     auto* all = Action<CUIWidgetComponent_SaveSettings>(Class_CUIWidgetComponent_SaveSettings,
                                                         "filename='all.xml' backup_online='false'");
@@ -167,13 +193,13 @@ TEST_F(UISettingsTest, AnEmptyFilterSavesTheWholeTreeAndNoFileNameSavesNothing)
     CPropertyTree copy;
     copy.ReadFromFile(all->File, false);
     EXPECT_NE(copy.GetProperty(CString("player.cash"), PropertyType_Int), nullptr);
-    EXPECT_TRUE(online->GetUploads().empty());
+    EXPECT_TRUE(Uploads().empty());
 
     auto* unfiltered = Action<CUIWidgetComponent_SaveSettings>(Class_CUIWidgetComponent_SaveSettings,
                                                                "filename='all.xml'");
-    unfiltered->DoAction();
-    ASSERT_EQ(online->GetUploads().size(), 1u);
-    EXPECT_EQ(online->GetUploads()[0].Name, "velotrix.");
+    CaptureStdoutOf([&] { unfiltered->DoAction(); });
+    ASSERT_EQ(Uploads().size(), 1u);
+    EXPECT_EQ(Uploads()[0].first, "velotrix.");
 
     // Written back, the file is its name alone and reads back into the user folder.
     CXmlElement written(CString("component"));

@@ -1,9 +1,11 @@
 // An HTTP reply: status line, header fields, sized and chunked bodies, redirects. The reply is written into one end of
 // a connected socket pair and the request reads it from the other, so nothing leaves the machine; a redirect is sent
-// to a port that cannot be named, so its request fails before any connection.
+// to a port that cannot be named, so its request fails before any connection. The body a request gathered is then
+// read as the game's web service would answer it: every request kind's reply rules and the reply and address parsers.
 
 #include "fuzz/FuzzTargets.h"
 
+#include "framework/components/GameComponents/OnlinePlatform_HVK.h"
 #include "framework/io/IPRequest.h"
 
 #include <sys/socket.h>
@@ -38,6 +40,28 @@ void Collect(unsigned char*, unsigned int, void* user)
 {
     ++*static_cast<int*>(user);
 }
+
+// Hears every result and keeps nothing.
+class CIgnoredResults : public COnlinePlatformEventListener
+{
+};
+
+void ReadAsWebServiceReply(CString const& reply)
+{
+    CIgnoredResults listener;
+    COnlinePlatform_HVK::CSubmitScoreData record;
+    record.UserName = CString("fuzz");
+    record.Detail = CString("board");
+    record.Listener = &listener;
+    CString session;
+    for (COnlinePlatform_HVK::ERequest request :
+         {COnlinePlatform_HVK::Request_Login, COnlinePlatform_HVK::Request_CreateUser,
+          COnlinePlatform_HVK::Request_SubmitScore})
+        COnlinePlatform_HVK::HandleReply(request, true, reply, record, session);
+    std::map<CString, CString> values;
+    GetValueMap(reply, values);
+    IsValidEmailAddress(reply);
+}
 } // namespace
 
 int FuzzHttpReply(uint8_t const* data, size_t size)
@@ -66,6 +90,11 @@ int FuzzHttpReply(uint8_t const* data, size_t size)
             CByteStream out(CByteStream::BS_Mode_ReadWrite, nullptr, 0);
             int pieces = 0;
             request.SendAndWait(out, 1000, callback ? Collect : nullptr, &pieces);
+            if (!callback && out.GetWriteData())
+            {
+                char const* text = reinterpret_cast<char const*>(out.GetWriteData());
+                ReadAsWebServiceReply(CString(text, static_cast<unsigned int>(strnlen(text, out.GetSize()))));
+            }
         }
         close(ends[1]);
     }

@@ -7,6 +7,7 @@
 #include "Components/GameComponent_RaceManager.h"
 #include "framework/UI/UIManager.h"
 #include "framework/components/GameComponents/GameComponent_OnlinePlatform.h"
+#include "support/WebServiceStub.h"
 
 #include <gtest/gtest.h>
 
@@ -288,7 +289,15 @@ TEST_F(RaceManagerTest, RecordsTheReportedLeaderboardPositionOneBased)
         CGameFramework::StaticGetGameComponent<CGameComponent_OnlinePlatform>(Class_CGameComponent_OnlinePlatform);
     ASSERT_NE(online, nullptr);
     EXPECT_TRUE(online->IsEventListener(*Manager));
-    online->QueueHighScoreSubmitted(CString("track01"), 4);
-    CaptureStdoutOf([&] { online->Update(0.1f); });
+    // The web service ranks the score fourth.
+    CWebServiceStub stub;
+    COnlinePlatform_HVK* platform = stub.ServeGame(*online);
+    ASSERT_NE(platform, nullptr);
+    stub.Reply("/submitscore", "success\nposition:4");
+    CaptureStdoutOf([&] {
+        online->SubmitLeaderboardScore(CString("track01"), 61250);
+        EXPECT_TRUE(CWebServiceStub::WaitForIdle(*platform));
+        online->Update(0.1f);
+    });
     EXPECT_EQ(Int("player.levels.track01.leaderboardpos"), 5);
 }

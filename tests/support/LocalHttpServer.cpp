@@ -12,14 +12,18 @@
 #include <stdexcept>
 #include <strings.h>
 
-CLocalHttpServer::CLocalHttpServer(Handler handler) : OnRequest(std::move(handler))
+CLocalHttpServer::CLocalHttpServer(Handler handler, int port) : OnRequest(std::move(handler))
 {
     Listener = socket(AF_INET, SOCK_STREAM, 0);
     sockaddr_in address{};
     address.sin_family = AF_INET;
     address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    address.sin_port = 0;
+    address.sin_port = htons(static_cast<uint16_t>(port));
     socklen_t length = sizeof address;
+    // A fixed port is bound again at once by the next test, whatever connections of the last one linger.
+    int reuse = 1;
+    if (Listener >= 0 && port != 0)
+        setsockopt(Listener, SOL_SOCKET, SO_REUSEADDR, &reuse, sizeof reuse);
     if (Listener < 0 || bind(Listener, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
         listen(Listener, 8) != 0 || getsockname(Listener, reinterpret_cast<sockaddr*>(&address), &length) != 0 ||
         pipe(StopPipe) != 0)

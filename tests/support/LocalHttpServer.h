@@ -15,7 +15,8 @@ public:
     // connection when the handler returns.
     typedef std::function<void(int socket, std::string const& request, int index)> Handler;
 
-    explicit CLocalHttpServer(Handler handler);
+    // Port 0 takes any free port; a port that cannot be had throws.
+    explicit CLocalHttpServer(Handler handler, int port = 0);
     ~CLocalHttpServer();
 
     int GetPort() const { return Port; }

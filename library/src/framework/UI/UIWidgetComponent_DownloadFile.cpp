@@ -28,5 +28,6 @@ void CUIWidgetComponent_DownloadFile::DoAction()
         Class_CGameComponent_DownloadManager);
     if (!downloads || Url.empty() || OutputPath.empty())
         return;
-    downloads->QueueDownload(Url, CFile::GetUserGameDirectory().GetFullPathName() + OutputPath);
+    // Joined as a path: the folder's name has no trailing separator.
+    downloads->QueueDownload(Url, (CFile::GetUserGameDirectory() + OutputPath).GetFullPathName());
 }

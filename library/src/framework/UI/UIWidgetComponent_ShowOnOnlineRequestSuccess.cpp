@@ -32,7 +32,7 @@ void CUIWidgetComponent_ShowOnOnlineRequestSuccess::OnClose()
         online->UnregisterEventListener(*this);
 }
 
-void CUIWidgetComponent_ShowOnOnlineRequestSuccess::OnHighScoreSubmitted(const CString&, int)
+void CUIWidgetComponent_ShowOnOnlineRequestSuccess::OnHighScoreSubmitted(const CString&, unsigned int)
 {
     CThreadCriticalSection::CScopedLock hold(Lock);
     ScoreSubmitted = true;

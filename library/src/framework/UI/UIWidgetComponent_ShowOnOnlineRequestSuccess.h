@@ -17,7 +17,7 @@ public:
     void Update(float dt) override;
     void OnShow() override;
     void OnClose() override;
-    void OnHighScoreSubmitted(const CString& leaderboard, int position) override;
+    void OnHighScoreSubmitted(const CString& leaderboard, unsigned int position) override;
 
 private:
     CThreadCriticalSection Lock;
