@@ -34,48 +34,11 @@ namespace
 {
 typedef std::vector<unsigned char> Bytes;
 typedef CGameComponent_Network Net;
+using namespace LoopbackMessages;
 
 CIndexedString VarName(const char* name)
 {
     return CIndexedString(CString(name), CIndexedString::NoNumber);
-}
-
-Bytes Header(unsigned char id, unsigned int handle, unsigned int counter, size_t size)
-{
-    Bytes data(size, 0);
-    data[0] = id;
-    data[2] = static_cast<unsigned char>(handle & 0xFF);
-    data[3] = static_cast<unsigned char>(handle >> 8);
-    NetworkBytes::PutU32(&data[4], counter);
-    return data;
-}
-
-void PutText(Bytes& data, size_t at, const std::string& text)
-{
-    std::memcpy(&data[at], text.data(), std::min<size_t>(text.size(), data.size() - at));
-}
-
-std::string TextAt(const Bytes& data, size_t at)
-{
-    return std::string(reinterpret_cast<const char*>(&data[at]), strnlen(reinterpret_cast<const char*>(&data[at]), 128));
-}
-
-Bytes StringVariable(unsigned int user, const std::string& name, const std::string& value)
-{
-    Bytes data = Header(Net::NetworkMessage_StringVariable, 0xFFFF, 1, Net::StringVariableSize);
-    NetworkBytes::PutU32(&data[8], user);
-    PutText(data, 12, name);
-    PutText(data, 140, value);
-    return data;
-}
-
-Bytes BoolVariable(unsigned int user, const std::string& name, bool value)
-{
-    Bytes data = Header(Net::NetworkMessage_BoolVariable, 0xFFFF, 1, Net::BoolVariableSize);
-    data[8] = value ? 1 : 0;
-    NetworkBytes::PutU32(&data[12], user);
-    PutText(data, 16, name);
-    return data;
 }
 
 Bytes CreateObject(unsigned int handle, const std::string& path)

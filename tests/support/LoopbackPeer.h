@@ -7,13 +7,62 @@
 #include "framework/network/NetworkClient.h"
 #include "framework/network/NetworkServer.h"
 
+#include <algorithm>
 #include <chrono>
+#include <cstring>
 #include <condition_variable>
 #include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
+
+// Game messages as a peer writes them: the header {id, 0, handle, counter} and the fields after it.
+namespace LoopbackMessages
+{
+typedef std::vector<unsigned char> Bytes;
+
+inline Bytes Header(unsigned char id, unsigned int handle, unsigned int counter, size_t size)
+{
+    Bytes data(size, 0);
+    data[0] = id;
+    data[2] = static_cast<unsigned char>(handle & 0xFF);
+    data[3] = static_cast<unsigned char>(handle >> 8);
+    NetworkBytes::PutU32(&data[4], counter);
+    return data;
+}
+
+inline void PutText(Bytes& data, size_t at, const std::string& text)
+{
+    std::memcpy(&data[at], text.data(), std::min<size_t>(text.size(), data.size() - at));
+}
+
+inline std::string TextAt(const Bytes& data, size_t at)
+{
+    return std::string(reinterpret_cast<const char*>(&data[at]), strnlen(reinterpret_cast<const char*>(&data[at]), 128));
+}
+
+// User id 0 names a server variable (from a host) or the sender's own (from a player).
+inline Bytes StringVariable(unsigned int user, const std::string& name, const std::string& value)
+{
+    Bytes data = Header(CGameComponent_Network::NetworkMessage_StringVariable, 0xFFFF, 1,
+                        CGameComponent_Network::StringVariableSize);
+    NetworkBytes::PutU32(&data[8], user);
+    PutText(data, 12, name);
+    PutText(data, 140, value);
+    return data;
+}
+
+inline Bytes BoolVariable(unsigned int user, const std::string& name, bool value)
+{
+    Bytes data =
+        Header(CGameComponent_Network::NetworkMessage_BoolVariable, 0xFFFF, 1, CGameComponent_Network::BoolVariableSize);
+    data[8] = value ? 1 : 0;
+    NetworkBytes::PutU32(&data[12], user);
+    PutText(data, 16, name);
+    return data;
+}
+} // namespace LoopbackMessages
 
 class CLoopbackPeer : public CNetworkSystemEventListener
 {
