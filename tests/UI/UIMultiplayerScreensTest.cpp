@@ -290,6 +290,33 @@ TEST_F(ThreadMultiplayerScreens, PlayerListShowsEachPlayersDeviceAndKeepsRemoteN
     Network->SetNetworkMode(CGameComponent_Network::NetworkMode_None);
 }
 
+TEST_F(ThreadMultiplayerScreens, AHostsShowScreenMessageShowsItsScreenAndClosesTheOneCurrentBefore)
+{
+    Folder.WriteFile("resources/hollowpinestorm/ui/plain.obx", "<object class='CUIScreen'/>");
+    Folder.WriteFile("resources/hollowpinestorm/ui/next.obx", "<object class='CUIScreen'/>");
+    auto* first = Show<CUIScreen>("plain.obx", Class_CUIScreen, "first");
+    ASSERT_NE(first, nullptr);
+    const CWeakPointer<CUIScreen> before(first);
+    Network->SetNetworkMode(CGameComponent_Network::NetworkMode_Client);
+    auto show = [&](const std::string& path)
+    {
+        LoopbackMessages::Bytes message =
+            LoopbackMessages::Header(CGameComponent_Network::NetworkMessage_ShowScreen, 0xFFFF, 1, 8 + path.size());
+        LoopbackMessages::PutText(message, 8, path);
+        CaptureStdoutOf([&] { Network->ClientHandleUserMessage(message.data(), static_cast<unsigned>(message.size())); });
+    };
+    // Only relative paths under resources/ load.
+    show("/resources/hollowpinestorm/ui/next.obx");
+    show("resources/../resources/hollowpinestorm/ui/next.obx");
+    EXPECT_EQ(UI->GetScreens().size(), 1u);
+    show("resources/hollowpinestorm/ui/next.obx");
+    Frames(4);
+    ASSERT_EQ(UI->GetScreens().size(), 1u);
+    EXPECT_NE(UI->GetScreens()[0].Screen.Get(), before.Get());
+    EXPECT_EQ(UI->GetCurrentScreen(), UI->GetScreens()[0].Screen.Get());
+    Network->SetNetworkMode(CGameComponent_Network::NetworkMode_None);
+}
+
 TEST_F(ThreadMultiplayerScreens, BrowserHearsAHostOnThisMachineAndForgetsItAfterThreeSecondsOfSilence)
 {
     auto* host = Show<CUIMultiplayerServerScreen>("multi_host.obx", Class_CUIMultiplayerServerScreen, "host");
