@@ -12,7 +12,6 @@
 #include "framework/core/WorldObject.h"
 #include "framework/network/GameComponent_Network.h"
 #include "framework/network/UDP.h"
-#include "support/LogLines.h"
 #include "support/LoopbackPeer.h"
 #include "support/StdoutCapture.h"
 #include "support/WaitUntil.h"
@@ -123,7 +122,7 @@ protected:
         return WaitUntil(
             [&]
             {
-                CaptureStdoutOf([&] { Network->Update(0.005f); });
+                Out += CaptureStdoutOf([&] { Network->Update(0.005f); });
                 return condition();
             },
             std::chrono::seconds(10));
@@ -144,7 +143,8 @@ protected:
 
     CGameComponent_Network* Network = nullptr;
     CRecordingInfo* Info = nullptr;
-    CLogLines Log;
+    // What the frames printed.
+    std::string Out;
 };
 } // namespace
 
@@ -201,15 +201,32 @@ TEST_F(ThreadNetworkGame, AHostMapsItsOwnClientToPlayerZeroAndAJoiningUserToANew
     Players()->SetPlayerWorldObject(1, body);
     const int handle = body->GetNetworkHandle();
     ASSERT_GE(handle, 0);
+    // Its player's object reaches the clients: built from its template, then named as that player's.
+    EXPECT_TRUE(WaitUntil(
+        [&]
+        {
+            const std::vector<Bytes> messages = guest->Messages();
+            bool created = false;
+            for (const Bytes& message : messages)
+            {
+                const bool ours = (NetworkBytes::GetU32(&message[0]) >> 16) == static_cast<unsigned int>(handle);
+                created = created || (ours && message[0] == Net::NetworkMessage_CreateObject && message.size() == 136);
+                if (created && ours && message[0] == Net::NetworkMessage_SetPlayerObject && message.size() == 12)
+                    return NetworkBytes::GetU32(&message[8]) == guestUser;
+            }
+            return false;
+        },
+        std::chrono::seconds(10)));
     guest.reset();
     ASSERT_TRUE(Frames([&] { return Players()->GetNumPlayers() == 1; }));
     EXPECT_EQ(Players()->GetPlayer(0)->IsLocal(), true);
     EXPECT_EQ(Network->GetReplicatedObject(static_cast<unsigned int>(handle)), nullptr);
     EXPECT_EQ(Network->GetPlayerIndexOfUser(hostUser), 0);
 
-    Network->OnServerUserDisconnected(77);
-    EXPECT_TRUE(Log.Contains("OnServerUserDisconnected : Trying to disconnect user (77) who is not regisetered - "
-                             "probable coding error\n"));
+    EXPECT_NE(CaptureStdoutOf([&] { Network->OnServerUserDisconnected(77); })
+                  .find("OnServerUserDisconnected : Trying to disconnect user (77) who is not regisetered - "
+                             "probable coding error\n"),
+              std::string::npos);
     CaptureStdoutOf([&] { Network->StopServer(); });
     EXPECT_EQ(Network->GetNetworkMode(), Net::NetworkMode_None);
     EXPECT_EQ(Network->GetServer(), nullptr);
@@ -242,7 +259,7 @@ TEST_F(ThreadNetworkGame, AClientJoinsTakesServerVariablesBuildsReplicatedObject
     EXPECT_EQ(Network->GetReplicatedObject(3), nullptr);
     EXPECT_EQ(Network->GetReplicatedObject(4), nullptr);
     EXPECT_EQ(Network->GetReplicatedObject(2), nullptr);
-    EXPECT_TRUE(Log.Contains("refused the object template path \"resources/../crate.obx\""));
+    EXPECT_NE(Out.find("refused the object template path \"resources/../crate.obx\""), std::string::npos);
     CWorldObjectBase* crate = Network->GetReplicatedObject(5);
     EXPECT_EQ(crate->GetWorld(), TheWorld);
     EXPECT_EQ(crate->GetNetworkHandle(), 5);
@@ -294,7 +311,12 @@ TEST_F(ThreadNetworkGame, AServerThatDoesNotAnswerEndsTheJoinAfterTheTimeOut)
     closesocket(silent);
 }
 
-TEST_F(ThreadNetworkGame, TheHostListensOnPort5678InANamespaceOfItsOwn)
+// Not a thread test: the thread checker cannot follow a fork of a process that runs threads.
+class NetworkGameInNamespace : public ThreadNetworkGame
+{
+};
+
+TEST_F(NetworkGameInNamespace, TheHostListensOnPort5678InANamespaceOfItsOwn)
 {
     Network->Port = Net::DefaultGamePort;
     const int result = InNetworkNamespace(

@@ -189,9 +189,10 @@ unsigned int CGameComponent_Network::GetLocalGamePort() const
     return Server ? Server->GetLocalPort() : Port;
 }
 
+// Starting and stopping run on the main thread and take no component lock: the systems' events, which take it, come
+// under the systems' receive locks, and holding it around them would order the two locks both ways.
 void CGameComponent_Network::StartServer(const CString& serverName)
 {
-    CThreadCriticalSection::CScopedLock hold(NetworkLock);
     CPlatformNetworking::Init();
     ListenToPlayers();
     DeleteSystems();
@@ -220,7 +221,6 @@ void CGameComponent_Network::StartServer(const CString& serverName)
 
 bool CGameComponent_Network::StartClient(const CString& address, unsigned int port)
 {
-    CThreadCriticalSection::CScopedLock hold(NetworkLock);
     CLogOutput::Printf("StartClient: connect to %s:%d\n", address.c_str(), static_cast<int>(port));
     CPlatformNetworking::Init();
     ListenToPlayers();
@@ -303,7 +303,6 @@ void CGameComponent_Network::WaitForDisconnect()
 
 void CGameComponent_Network::StopServer()
 {
-    CThreadCriticalSection::CScopedLock hold(NetworkLock);
     if (Client)
         Client->Disconnect();
     if (Server)
@@ -317,7 +316,6 @@ void CGameComponent_Network::StopServer()
 
 void CGameComponent_Network::StopClient()
 {
-    CThreadCriticalSection::CScopedLock hold(NetworkLock);
     if (Client)
         Client->Disconnect();
     WaitForDisconnect();
