@@ -381,3 +381,41 @@ TEST_F(ThreadNetworkGame, MessagesHaveTheirSizesAndReplicationReusesTheFirstFree
     // With only the local player every client counts as synced.
     EXPECT_TRUE(Network->GetNetworkClientVariableSynced(VarName("levelloaded"), true));
 }
+
+TEST_F(ThreadNetworkGame, ShortMessagesAndUsersWithoutAPlayerAreIgnoredAndALeavingUserTakesItsPlayer)
+{
+    Network->SetNetworkMode(Net::NetworkMode_Client);
+    Network->OnNewUserMe(1);
+    Network->OnNewUser(5, CString("@peer"));
+    ASSERT_EQ(Network->GetPlayerIndexOfUser(5), 1);
+    EXPECT_EQ(Players()->GetPlayer(1)->GetDisplayName(), CString("peer"));
+    auto receive = [&](const Bytes& message, size_t size)
+    { CaptureStdoutOf([&] { Network->ClientHandleUserMessage(message.data(), static_cast<unsigned>(size)); }); };
+
+    const Bytes go = BoolVariable(0, "go", true);
+    receive(go, go.size() - 1);
+    EXPECT_FALSE(Network->GetNetworkServerBoolVariable(VarName("go")));
+    receive(go, go.size());
+    EXPECT_TRUE(Network->GetNetworkServerBoolVariable(VarName("go")));
+    receive(StringVariable(42, "deviceinfo", "x"), Net::StringVariableSize);
+    receive(StringVariable(5, "a.b", "x"), Net::StringVariableSize);
+    EXPECT_EQ(Property("players.1.network.a.b"), "<none>");
+    receive(StringVariable(5, "deviceinfo", "phone"), Net::StringVariableSize);
+    EXPECT_EQ(Property("players.1.network.deviceinfo"), "phone");
+
+    Network->OnUserDisconnected(5);
+    EXPECT_EQ(Players()->GetNumPlayers(), 1u);
+    EXPECT_EQ(Network->GetPlayerIndexOfUser(1), 0);
+    EXPECT_NE(CaptureStdoutOf([&] { Network->OnUserDisconnected(5); })
+                  .find("OnUserDisconnected : Trying to disconnect user (5) who is not regisetered - probable coding "
+                        "error\n"),
+              std::string::npos);
+
+    // On a host, a sender without a player changes nothing.
+    Network->RemoveRemotePlayers();
+    Network->SetNetworkMode(Net::NetworkMode_Host);
+    const Bytes flag = BoolVariable(0, "levelloaded", true);
+    Network->ServerHandleUserMessage(flag.data(), static_cast<unsigned>(flag.size()), 42);
+    EXPECT_FALSE(Network->GetNetworkClientBoolVariable(0, VarName("levelloaded")));
+    EXPECT_TRUE(Network->GetOutgoingMessages().empty());
+}
