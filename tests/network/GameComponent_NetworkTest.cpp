@@ -13,17 +13,12 @@
 #include "framework/network/GameComponent_Network.h"
 #include "framework/network/UDP.h"
 #include "support/LoopbackPeer.h"
+#include "support/NetworkNamespace.h"
 #include "support/StdoutCapture.h"
 #include "support/WaitUntil.h"
 
 #include <gtest/gtest.h>
 
-#include <net/if.h>
-#include <sched.h>
-#include <sys/ioctl.h>
-#include <sys/socket.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <cstring>
 #include <string>
@@ -63,35 +58,6 @@ public:
     void ShowPlayerOkBox(const CString& text) override { Boxes.push_back(text.c_str()); }
     std::vector<std::string> Boxes;
 };
-
-// Runs the body in a child process inside a new network namespace with only loopback up; its exit code comes back.
-// -1 when the namespace cannot be made here.
-template <typename Body> int InNetworkNamespace(Body body)
-{
-    const pid_t child = fork();
-    if (child == 0)
-    {
-        if (!freopen("/dev/null", "w", stdout))
-            _exit(202);
-        if (unshare(CLONE_NEWUSER | CLONE_NEWNET) != 0)
-            _exit(200);
-        const int control = socket(AF_INET, SOCK_DGRAM, 0);
-        ifreq request{};
-        std::strcpy(request.ifr_name, "lo");
-        if (control < 0 || ioctl(control, SIOCGIFFLAGS, &request) != 0)
-            _exit(201);
-        request.ifr_flags |= IFF_UP;
-        if (ioctl(control, SIOCSIFFLAGS, &request) != 0)
-            _exit(201);
-        close(control);
-        _exit(body());
-    }
-    int status = 0;
-    waitpid(child, &status, 0);
-    if (!WIFEXITED(status) || WEXITSTATUS(status) >= 200)
-        return -1;
-    return WEXITSTATUS(status);
-}
 
 class ThreadNetworkGame : public ComponentWorldTest
 {

@@ -5,6 +5,7 @@
 
 #include "framework/network/Stun.h"
 #include "framework/network/UDP.h"
+#include "support/NetworkNamespace.h"
 #include "support/StdoutCapture.h"
 
 #include <gtest/gtest.h>
@@ -97,36 +98,6 @@ int NatTypeAgainst(const CScript& script)
     kill(responder, SIGKILL);
     waitpid(responder, nullptr, 0);
     return type;
-}
-
-// Runs the body in a child process inside a new network namespace with only loopback up; its exit code comes back.
-// -1 when the namespace cannot be made here.
-template <typename Body>
-int InNetworkNamespace(Body body)
-{
-    const pid_t child = fork();
-    if (child == 0)
-    {
-        // The namespace has no route out: the hairpin sends to a foreign mapped address fail, which is logged.
-        freopen("/dev/null", "w", stdout);
-        if (unshare(CLONE_NEWUSER | CLONE_NEWNET) != 0)
-            _exit(200);
-        const int control = socket(AF_INET, SOCK_DGRAM, 0);
-        ifreq request{};
-        std::strcpy(request.ifr_name, "lo");
-        if (control < 0 || ioctl(control, SIOCGIFFLAGS, &request) != 0)
-            _exit(201);
-        request.ifr_flags |= IFF_UP;
-        if (ioctl(control, SIOCSIFFLAGS, &request) != 0)
-            _exit(201);
-        close(control);
-        _exit(body());
-    }
-    int status = 0;
-    waitpid(child, &status, 0);
-    if (!WIFEXITED(status) || WEXITSTATUS(status) >= 200)
-        return -1;
-    return WEXITSTATUS(status);
 }
 
 unsigned int Read32(const unsigned char* at)

@@ -417,44 +417,38 @@ void CGameComponent_Network::QueueMessage(const unsigned char* data, unsigned si
     Outgoing.push_back(std::move(message));
 }
 
+void CGameComponent_Network::Send(unsigned char* data, unsigned size, unsigned target, bool fromHost, bool reliable)
+{
+    if (!data || size == 0 || (fromHost && target == TargetHost))
+        return;
+    if (fromHost && Server)
+        reliable ? Server->QueueReliable(target, NetworkSystemMessage_UserMessage, data, size)
+                 : Server->QueueMessage(target, NetworkSystemMessage_UserMessage, data, size);
+    else if (!fromHost && Client)
+        reliable ? Client->QueueReliable(target, NetworkSystemMessage_UserMessage, data, size)
+                 : Client->QueueMessage(target, NetworkSystemMessage_UserMessage, data, size);
+    else if (NetworkMode == (fromHost ? NetworkMode_Host : NetworkMode_Client))
+        QueueMessage(data, size, target, fromHost, reliable);
+}
+
 void CGameComponent_Network::ServerSendMessage(unsigned char* data, unsigned size, unsigned target)
 {
-    if (!data || size == 0 || target == TargetHost)
-        return;
-    if (Server)
-        Server->QueueMessage(target, NetworkSystemMessage_UserMessage, data, size);
-    else if (NetworkMode == NetworkMode_Host)
-        QueueMessage(data, size, target, true, false);
+    Send(data, size, target, true, false);
 }
 
 void CGameComponent_Network::ServerReliableSendMessage(unsigned char* data, unsigned size, unsigned target)
 {
-    if (!data || size == 0 || target == TargetHost)
-        return;
-    if (Server)
-        Server->QueueReliable(target, NetworkSystemMessage_UserMessage, data, size);
-    else if (NetworkMode == NetworkMode_Host)
-        QueueMessage(data, size, target, true, true);
+    Send(data, size, target, true, true);
 }
 
 void CGameComponent_Network::ClientSendMessage(unsigned char* data, unsigned size, unsigned target)
 {
-    if (!data || size == 0)
-        return;
-    if (Client)
-        Client->QueueMessage(target, NetworkSystemMessage_UserMessage, data, size);
-    else if (NetworkMode == NetworkMode_Client)
-        QueueMessage(data, size, target, false, false);
+    Send(data, size, target, false, false);
 }
 
 void CGameComponent_Network::ClientReliableSendMessage(unsigned char* data, unsigned size, unsigned target)
 {
-    if (!data || size == 0)
-        return;
-    if (Client)
-        Client->QueueReliable(target, NetworkSystemMessage_UserMessage, data, size);
-    else if (NetworkMode == NetworkMode_Client)
-        QueueMessage(data, size, target, false, true);
+    Send(data, size, target, false, true);
 }
 
 // [SECTION] Replication

@@ -315,6 +315,8 @@ private:
     static void ShowOkBox(const CString& text);
     void ListenToPlayers();
 
+    // To the server's or the client's system; captured when the mode is set without one.
+    void Send(unsigned char* data, unsigned size, unsigned target, bool fromHost, bool reliable);
     void QueueMessage(const unsigned char* data, unsigned size, unsigned target, bool fromHost, bool reliable);
     void HandlePhysicsMessage(const unsigned char* data, unsigned size, bool asClient);
     // The size of a message this component applies to an object (10 to 13); 0 for others.
