@@ -11,6 +11,7 @@
 #include "framework/core/ResourceManager.h"
 #include "framework/core/World.h"
 #include "framework/network/GameComponent_Network.h"
+#include "support/LoopbackPeer.h"
 #include "framework/threads/Thread.h"
 #include "UI/WidgetComponentTestSupport.h"
 #include "support/LogLines.h"
@@ -60,9 +61,15 @@ protected:
     }
 
     // One UI frame; returns what it printed.
+    // The network component's part of a frame, then the UI's.
     std::string Frame(float dt)
     {
-        return CaptureStdoutOf([&] { UI->Update(dt); });
+        return CaptureStdoutOf(
+            [&]
+            {
+                CGameFramework::StaticGetNetworkSystem()->Update(dt);
+                UI->Update(dt);
+            });
     }
 
     // Frames until the loader has handed over (it runs once resumed).
@@ -308,7 +315,11 @@ TEST_F(ThreadUILoadingScreen, ALoaderNeverResumedEndsWithoutLoading)
 TEST_F(ThreadUILoadingScreen, AClientReportsItsLevelAndWaitsForTheHost)
 {
     CGameComponent_Network* network = CGameFramework::StaticGetNetworkSystem();
-    network->StartClient(CString("127.0.0.1"), 5678);
+    auto host = CLoopbackPeer::Host();
+    ASSERT_TRUE(host);
+    bool joined = false;
+    CaptureStdoutOf([&] { joined = network->StartClient(CString("127.0.0.1"), host->Port()); });
+    ASSERT_TRUE(joined);
     CUILoadingScreen* screen = Make("fade='false'");
     Frame(0.01f);
     Frame(0.01f);
@@ -322,10 +333,26 @@ TEST_F(ThreadUILoadingScreen, AClientReportsItsLevelAndWaitsForTheHost)
     for (int i = 0; i < 5; ++i)
         Frame(0.01f);
     EXPECT_EQ(screen->GetLoadState(), CUILoadingScreen::LoadState_Synchronising);
-    network->RemoteSetServerVariable(ServerLevelLoaded, true);
-    Frame(0.01f);
-    EXPECT_EQ(screen->GetLoadState(), CUILoadingScreen::LoadState_FadingOut);
-    network->StopClient();
+    // The client's flag reached the host.
+    EXPECT_TRUE(WaitUntil(
+        [&]
+        {
+            for (const LoopbackMessages::Bytes& message : host->Messages())
+                if (message[0] == CGameComponent_Network::NetworkMessage_BoolVariable && message[8] == 1 &&
+                    LoopbackMessages::TextAt(message, 16) == "levelloaded")
+                    return true;
+            return false;
+        },
+        std::chrono::seconds(10)));
+    host->Send(LoopbackMessages::BoolVariable(0, "serverlevelloaded", true), true);
+    EXPECT_TRUE(WaitUntil(
+        [&]
+        {
+            Frame(0.01f);
+            return screen->GetLoadState() == CUILoadingScreen::LoadState_FadingOut;
+        },
+        std::chrono::seconds(10)));
+    CaptureStdoutOf([&] { network->StopClient(); });
 }
 
 TEST_F(ThreadUILoadingScreen, AHostWaitsForEveryRemotePlayerThenTellsThem)
@@ -334,9 +361,21 @@ TEST_F(ThreadUILoadingScreen, AHostWaitsForEveryRemotePlayerThenTellsThem)
     {
         SCOPED_TRACE(remote);
         CGameComponent_Network* network = CGameFramework::StaticGetNetworkSystem();
-        network->StartServer(CString("host"));
-        CPlayer* other = remote ? CGameFramework::StaticGetPlayerManager()->CreateNewPlayer(CString("other"), false)
-                                : nullptr;
+        network->Port = 0;
+        CaptureStdoutOf([&] { network->StartServer(CString("host")); });
+        std::unique_ptr<CLoopbackPeer> peer;
+        if (remote)
+        {
+            peer = CLoopbackPeer::Player(static_cast<unsigned short>(network->GetLocalGamePort()), "other");
+            ASSERT_TRUE(peer);
+            ASSERT_TRUE(WaitUntil(
+                [&]
+                {
+                    Frame(0.0f);
+                    return CGameFramework::StaticGetPlayerManager()->GetNumPlayers() == 2;
+                },
+                std::chrono::seconds(10)));
+        }
         CUILoadingScreen* screen = Make("fade='false'");
         ASSERT_TRUE(RunUntilLoaded());
         for (int i = 0; i < 4; ++i)
@@ -345,16 +384,20 @@ TEST_F(ThreadUILoadingScreen, AHostWaitsForEveryRemotePlayerThenTellsThem)
         {
             EXPECT_EQ(screen->GetLoadState(), CUILoadingScreen::LoadState_Synchronising);
             EXPECT_FALSE(network->GetNetworkServerBoolVariable(ServerLevelLoaded));
-            const unsigned int index =
-                static_cast<unsigned int>(CGameFramework::StaticGetPlayerManager()->GetPlayerIndex(other));
-            network->RemoteSetClientVariable(index, LevelLoaded, true);
-            Frame(0.01f);
+            peer->Send(LoopbackMessages::BoolVariable(0, "levelloaded", true), true);
+            EXPECT_TRUE(WaitUntil(
+                [&]
+                {
+                    Frame(0.01f);
+                    return network->GetNetworkServerBoolVariable(ServerLevelLoaded);
+                },
+                std::chrono::seconds(10)));
         }
         EXPECT_TRUE(network->GetNetworkServerBoolVariable(ServerLevelLoaded));
         EXPECT_NE(screen->GetLoadState(), CUILoadingScreen::LoadState_Synchronising);
         CaptureStdoutOf([&] { UI->CloseScreen(*screen); });
         for (int i = 0; i < 3; ++i)
             Frame(0.0f);
-        network->StopServer();
+        CaptureStdoutOf([&] { network->StopServer(); });
     }
 }

@@ -18,6 +18,7 @@
 #include "framework/core/ResourceObject_ObjectTemplate.h"
 #include "framework/io/IPRequest.h"
 #include "framework/network/GameComponent_Network.h"
+#include "support/LoopbackPeer.h"
 #include "framework/threads/Thread.h"
 #include "UI/WidgetComponentTestSupport.h"
 #include "support/LocalHttpServer.h"
@@ -75,6 +76,8 @@ protected:
         Properties().SetProperty(CString("game.ui.selectedlevel"), CProperty_String(CString("levels/next.xml")));
         Properties().SetProperty(CString("game.ui.selectedlevelname"), CProperty_String(CString("hollow")));
         Network = CGameFramework::StaticGetNetworkSystem();
+        // Any free game port: the fixed one is only taken inside a network namespace of a test's own.
+        Network->Port = 0;
     }
     void TearDown() override
     {
@@ -116,7 +119,10 @@ protected:
             [&]
             {
                 for (int i = 0; i < count; ++i)
+                {
+                    Network->Update(dt);
                     UI->Update(dt);
+                }
             });
     }
     static std::string TextOf(CUIWidget* item, const char* child)
@@ -128,9 +134,12 @@ protected:
     {
         return dynamic_cast<CListBoxWidget*>(screen.GetChildByName(CString(name), true, false));
     }
-    std::string Announcement(const char* name, const char* version = "1", const char* level = "hollow") const
+    std::string Announcement(const char* name, const char* version = "1", const char* level = "hollow",
+                             const char* address = "10.0.0.7:5678") const
     {
-        std::string text = "game:" + Game + "\nip:10.0.0.7\nport:5678\nname:" + name + "\nlevel:" + level;
+        const std::string at(address);
+        const std::string ip = at.substr(0, at.find(':')), port = at.substr(at.find(':') + 1);
+        std::string text = "game:" + Game + "\nip:" + ip + "\nport:" + port + "\nname:" + name + "\nlevel:" + level;
         if (version)
             text += std::string("\nversion:") + version;
         return text;
@@ -146,7 +155,7 @@ TEST_F(ThreadMultiplayerScreens, HostPublishesTheRaceAnnouncesItAndStartsOnlyWit
     auto* host = Show<CUIMultiplayerServerScreen>("multi_host.obx", Class_CUIMultiplayerServerScreen, "host");
     ASSERT_NE(host, nullptr);
     Frames(1);
-    EXPECT_EQ(Network->GetRole(), CGameComponent_Network::NetworkRole_Host);
+    EXPECT_EQ(Network->GetNetworkMode(), CGameComponent_Network::NetworkMode_Host);
     EXPECT_EQ(Network->GetServerName(), CString("TestServer"));
     CProperty* stored = Properties().GetProperty(CString("settings.multiplayer.servername"), PropertyType_String);
     ASSERT_NE(stored, nullptr);
@@ -161,7 +170,12 @@ TEST_F(ThreadMultiplayerScreens, HostPublishesTheRaceAnnouncesItAndStartsOnlyWit
     EXPECT_TRUE(host->GetAnnouncer().IsBroadcasting());
     EXPECT_EQ(std::string(host->GetAnnouncer().GetMessage().c_str()),
               "game:" + Game + "\nip:" + CIPRequest::GetLocalIPAddress().c_str() +
-                  "\nport:5678\nname:TestServer\nlevel:hollow\nversion:1");
+                  "
+port:" + std::to_string(Network->GetLocalGamePort()) +
+                  "
+name:TestServer
+level:hollow
+version:1");
     EXPECT_FALSE(Network->GetMatchMaker().IsKeepAliveRunning());
 
     auto* start = dynamic_cast<CScreenTransitionButton*>(host->GetChildByName(CString("StartButton"), true, false));
@@ -180,7 +194,7 @@ TEST_F(ThreadMultiplayerScreens, HostPublishesTheRaceAnnouncesItAndStartsOnlyWit
     auto* exit = dynamic_cast<CScreenTransitionButton*>(host->GetChildByName(CString("ExitButton"), true, false));
     ASSERT_NE(exit, nullptr);
     CaptureStdoutOf([&] { host->OnButtonPress(*exit); });
-    EXPECT_EQ(Network->GetRole(), CGameComponent_Network::NetworkRole_None);
+    EXPECT_EQ(Network->GetNetworkMode(), CGameComponent_Network::NetworkMode_None);
     CaptureStdoutOf([&] { UI->CloseScreen(*host); });
     EXPECT_FALSE(host->GetAnnouncer().IsBroadcasting());
 }
@@ -219,17 +233,34 @@ TEST_F(ThreadMultiplayerScreens, InternetHostRegistersWarnsOnceWhenInvisibleAndU
 
 TEST_F(ThreadMultiplayerScreens, LobbyShowsTheHostsLoadingScreenWithItsLevelOnce)
 {
-    Network->StartClient(CString("127.0.0.1"), 5678);
+    auto host = CLoopbackPeer::Host();
+    ASSERT_TRUE(host);
+    bool joined = false;
+    CaptureStdoutOf([&] { joined = Network->StartClient(CString("127.0.0.1"), host->Port()); });
+    ASSERT_TRUE(joined);
     auto* lobby = Show<CUIMultiplayerLobbyScreen>("multi_client.obx", Class_CUIMultiplayerLobbyScreen, "lobby");
     ASSERT_NE(lobby, nullptr);
-    Network->RemoteSetServerVariable(Variable("MultiplayerLoadScreen"),
-                                     CString("resources/hollowpinestorm/ui/loadingscreen.obx"));
-    Network->RemoteSetServerVariable(Variable("MultiplayerGo"), true);
+    host->Send(LoopbackMessages::StringVariable(0, "MultiplayerLoadScreen",
+                                                "resources/hollowpinestorm/ui/loadingscreen.obx"),
+               true);
+    host->Send(LoopbackMessages::BoolVariable(0, "MultiplayerGo", true), true);
+    ASSERT_TRUE(WaitUntil(
+        [&]
+        {
+            Frames(1);
+            return Network->GetNetworkServerBoolVariable(Variable("MultiplayerGo"));
+        },
+        std::chrono::seconds(10)));
     Frames(2);
     EXPECT_FALSE(lobby->HasStarted()) << "no level yet";
-    Network->RemoteSetServerVariable(Variable("MultiplayerLevelName"), CString("levels/other.xml"));
-    Frames(1);
-    EXPECT_TRUE(lobby->HasStarted());
+    host->Send(LoopbackMessages::StringVariable(0, "MultiplayerLevelName", "levels/other.xml"), true);
+    ASSERT_TRUE(WaitUntil(
+        [&]
+        {
+            Frames(1);
+            return lobby->HasStarted();
+        },
+        std::chrono::seconds(10)));
     CProperty* level = Properties().GetProperty(CString("game.ui.selectedlevel"), PropertyType_String);
     ASSERT_NE(level, nullptr);
     EXPECT_EQ(level->ToString(), CString("levels/other.xml"));
@@ -260,11 +291,46 @@ TEST_F(ThreadMultiplayerScreens, PlayerListShowsEachPlayersDeviceAndKeepsRemoteN
     ASSERT_EQ(list->GetNumItems(), 2u);
     EXPECT_EQ(TextOf(list->GetItem(0), nullptr), "Me [cddddddff] @(players.0.network.deviceinfo)");
     EXPECT_EQ(TextOf(list->GetItem(1), nullptr), "(settings.secret) cff0000ffx [cddddddff] @(players.1.network.deviceinfo)");
-    // Received device texts are kept inert too.
-    Network->RemoteSetClientVariable(1, Variable("deviceinfo"), CString("@(settings.secret)[c]"));
-    CProperty* device = Properties().GetProperty(CString("players.1.network.deviceinfo"), PropertyType_String);
+    // Received names and device texts are kept inert too.
+    Network->SetNetworkMode(CGameComponent_Network::NetworkMode_Client);
+    Network->OnNewUser(9, CString("@(settings.secret)x"));
+    ASSERT_EQ(Network->GetPlayerIndexOfUser(9), 2);
+    EXPECT_EQ(CGameFramework::StaticGetPlayerManager()->GetPlayer(2)->GetDisplayName(), CString("(settings.secret)x"));
+    const LoopbackMessages::Bytes message =
+        LoopbackMessages::StringVariable(9, "deviceinfo", "@(settings.secret)[c]");
+    Network->ClientHandleUserMessage(message.data(), static_cast<unsigned int>(message.size()));
+    CProperty* device = Properties().GetProperty(CString("players.2.network.deviceinfo"), PropertyType_String);
     ASSERT_NE(device, nullptr);
     EXPECT_EQ(device->ToString(), CString("(settings.secret)c"));
+    Network->RemoveRemotePlayers();
+    Network->SetNetworkMode(CGameComponent_Network::NetworkMode_None);
+}
+
+TEST_F(ThreadMultiplayerScreens, AHostsShowScreenMessageShowsItsScreenAndClosesTheOneCurrentBefore)
+{
+    Folder.WriteFile("resources/hollowpinestorm/ui/plain.obx", "<object class='CUIScreen'/>");
+    Folder.WriteFile("resources/hollowpinestorm/ui/next.obx", "<object class='CUIScreen'/>");
+    auto* first = Show<CUIScreen>("plain.obx", Class_CUIScreen, "first");
+    ASSERT_NE(first, nullptr);
+    const CWeakPointer<CUIScreen> before(first);
+    Network->SetNetworkMode(CGameComponent_Network::NetworkMode_Client);
+    auto show = [&](const std::string& path)
+    {
+        LoopbackMessages::Bytes message =
+            LoopbackMessages::Header(CGameComponent_Network::NetworkMessage_ShowScreen, 0xFFFF, 1, 8 + path.size());
+        LoopbackMessages::PutText(message, 8, path);
+        CaptureStdoutOf([&] { Network->ClientHandleUserMessage(message.data(), static_cast<unsigned>(message.size())); });
+    };
+    // Only relative paths under resources/ load.
+    show("/resources/hollowpinestorm/ui/next.obx");
+    show("resources/../resources/hollowpinestorm/ui/next.obx");
+    EXPECT_EQ(UI->GetScreens().size(), 1u);
+    show("resources/hollowpinestorm/ui/next.obx");
+    Frames(4);
+    ASSERT_EQ(UI->GetScreens().size(), 1u);
+    EXPECT_NE(UI->GetScreens()[0].Screen.Get(), before.Get());
+    EXPECT_EQ(UI->GetCurrentScreen(), UI->GetScreens()[0].Screen.Get());
+    Network->SetNetworkMode(CGameComponent_Network::NetworkMode_None);
 }
 
 TEST_F(ThreadMultiplayerScreens, BrowserHearsAHostOnThisMachineAndForgetsItAfterThreeSecondsOfSilence)
@@ -275,7 +341,8 @@ TEST_F(ThreadMultiplayerScreens, BrowserHearsAHostOnThisMachineAndForgetsItAfter
     ASSERT_NE(browser, nullptr);
     CListBoxWidget* list = ListOf(*browser, "ServerList");
     ASSERT_NE(list, nullptr);
-    const std::string expected = std::string("TestServer@ ") + CIPRequest::GetLocalIPAddress().c_str() + ":5678";
+    const std::string expected = std::string("TestServer@ ") + CIPRequest::GetLocalIPAddress().c_str() + ":" +
+                                 std::to_string(Network->GetLocalGamePort());
     EXPECT_TRUE(WaitUntil(
         [&]
         {
@@ -320,7 +387,7 @@ TEST_F(ThreadMultiplayerScreens, BrowserListsTheLastAnnouncementOfItsGameAndRefu
         EXPECT_EQ(TextOf(list->GetItem(0), "LevelName"), "NOT COMPATIBLE - PLEASE UPDATE APP");
         EXPECT_FALSE(list->GetItem(0)->WantsInput());
         CaptureStdoutOf([&] { list->PressItem(0); });
-        EXPECT_EQ(Network->GetRole(), CGameComponent_Network::NetworkRole_None);
+        EXPECT_EQ(Network->GetNetworkMode(), CGameComponent_Network::NetworkMode_None);
     }
     // A key that is not one property-path word names no level: nothing of the tree is reached through it.
     hear(Announcement("sly", "1", "x.y@(settings)"));
@@ -329,12 +396,15 @@ TEST_F(ThreadMultiplayerScreens, BrowserListsTheLastAnnouncementOfItsGameAndRefu
     hear(Announcement("locked", "1", "locked1"));
     CaptureStdoutOf([&] { list->PressItem(0); });
     EXPECT_EQ(info->Boxes, std::vector<std::string>{"You haven't unlocked this level"});
-    EXPECT_EQ(Network->GetRole(), CGameComponent_Network::NetworkRole_None);
+    EXPECT_EQ(Network->GetNetworkMode(), CGameComponent_Network::NetworkMode_None);
 
-    hear(Announcement("open", "1", "hollow"));
+    auto host = CLoopbackPeer::Host();
+    ASSERT_TRUE(host);
+    const std::string address = "127.0.0.1:" + std::to_string(host->Port());
+    hear(Announcement("open", "1", "hollow", address.c_str()));
     CaptureStdoutOf([&] { list->PressItem(0); });
-    EXPECT_EQ(Network->GetRole(), CGameComponent_Network::NetworkRole_Client);
-    EXPECT_EQ(Network->GetHostAddress(), CString("10.0.0.7"));
+    EXPECT_EQ(Network->GetNetworkMode(), CGameComponent_Network::NetworkMode_Client);
+    EXPECT_EQ(Network->GetHostAddress(), CString("127.0.0.1"));
     CProperty* device = Properties().GetProperty(CString("players.0.network.deviceinfo"), PropertyType_String);
     ASSERT_NE(device, nullptr);
     EXPECT_EQ(device->ToString(), CString("RIM Playbook - blackberry"));

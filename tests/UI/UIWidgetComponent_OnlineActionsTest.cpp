@@ -21,6 +21,7 @@
 #include "framework/core/PropertyTree.h"
 #include "framework/io/File.h"
 #include "framework/network/GameComponent_Network.h"
+#include "support/LoopbackPeer.h"
 #include "UI/WidgetComponentTestSupport.h"
 #include "support/LocalHttpServer.h"
 #include "support/StdoutCapture.h"
@@ -177,23 +178,28 @@ TEST_F(UIOnlineActionsTest, DisconnectFollowsTheNetworkRole)
     };
     CGameComponent_Network* network = CGameFramework::StaticGetNetworkSystem();
     network->MatchMakerAddress = CString(stub.Url("").c_str());
-    network->StartServer(CString("h"));
+    network->Port = 0;
+    CaptureStdoutOf([&] { network->StartServer(CString("h")); });
     CaptureStdoutOf([&] { network->RegisterServer(CString("k")); });
     Run<CUIWidgetComponent_DisconnectMultiplayer>("CUIWidgetComponent_DisconnectMultiplayer", "");
-    EXPECT_EQ(network->GetRole(), CGameComponent_Network::NetworkRole_None);
+    EXPECT_EQ(network->GetNetworkMode(), CGameComponent_Network::NetworkMode_None);
     EXPECT_EQ(unregistered(), 1u);
 
-    network->StartClient(CString("10.0.0.1"), 5678);
+    auto host = CLoopbackPeer::Host();
+    ASSERT_TRUE(host);
+    CaptureStdoutOf([&] { network->StartClient(CString("127.0.0.1"), host->Port()); });
+    EXPECT_EQ(network->GetNetworkMode(), CGameComponent_Network::NetworkMode_Client);
     Run<CUIWidgetComponent_DisconnectMultiplayer>("CUIWidgetComponent_DisconnectMultiplayer", "");
-    EXPECT_EQ(network->GetRole(), CGameComponent_Network::NetworkRole_None);
+    EXPECT_EQ(network->GetNetworkMode(), CGameComponent_Network::NetworkMode_None);
 
-    network->StartClientServer(CString("both"));
+    network->Port = 0; // joining took the host's port as the game port
+    CaptureStdoutOf([&] { network->StartClientServer(CString("both")); });
     CaptureStdoutOf([&] { network->RegisterServer(CString("k")); });
     Run<CUIWidgetComponent_DisconnectMultiplayer>("CUIWidgetComponent_DisconnectMultiplayer", "");
-    EXPECT_EQ(network->GetRole(), CGameComponent_Network::NetworkRole_ClientServer);
+    EXPECT_EQ(network->GetNetworkMode(), CGameComponent_Network::NetworkMode_ClientServer);
     EXPECT_EQ(unregistered(), 1u);
     CaptureStdoutOf([&] { network->UnregisterServer(); });
-    network->StopServer();
+    CaptureStdoutOf([&] { network->StopServer(); });
     network->MatchMakerAddress = CString();
 }
 

@@ -1,5 +1,6 @@
 // A received game message, as the network component gets it from a peer: dispatched on a host and on a client to a
-// table of replicated objects with and without physics bodies.
+// table of replicated objects with and without physics bodies, with users 1 (this client) and 2 (a remote player)
+// mapped, so that variables, player objects and created objects are reached too.
 
 #include "fuzz/FuzzTargets.h"
 
@@ -27,6 +28,11 @@ int FuzzNetworkMessage(uint8_t const* data, size_t size)
     world->AddObject(*bare, true);
     network->AddReplicatedObject(*body);
     network->AddReplicatedObject(*bare);
+    if (network->GetPlayerIndexOfUser(2) < 0)
+    {
+        network->OnNewUserMe(1);
+        network->OnNewUser(2, CString("peer"));
+    }
     // The bytes sit in a buffer of exactly their size: a read past the end is a finding.
     std::unique_ptr<unsigned char[]> copy(new unsigned char[size ? size : 1]);
     for (size_t i = 0; i < size; ++i)
@@ -35,7 +41,8 @@ int FuzzNetworkMessage(uint8_t const* data, size_t size)
     network->SetNetworkMode(CGameComponent_Network::NetworkMode_Client);
     network->ClientHandleUserMessage(copy.get(), length);
     network->SetNetworkMode(CGameComponent_Network::NetworkMode_Host);
-    network->ServerHandleUserMessage(copy.get(), length);
+    network->ServerHandleUserMessage(copy.get(), length, 2);
+    network->ClearOutgoingMessages();
     network->SetNetworkMode(CGameComponent_Network::NetworkMode_None);
     world->DeleteAllObjects();
     return 0;

@@ -186,9 +186,9 @@ void CUILoadingScreen::Update(float dt)
     static const CIndexedString LevelLoaded(CString("levelloaded"), CIndexedString::NoNumber);
     static const CIndexedString ServerLevelLoaded(CString("serverlevelloaded"), CIndexedString::NoNumber);
     CGameComponent_Network* network = CGameFramework::StaticGetNetworkSystem();
-    const int role = network ? network->GetRole() : CGameComponent_Network::NetworkRole_None;
-    const bool client = role == CGameComponent_Network::NetworkRole_Client;
-    const bool host = role == CGameComponent_Network::NetworkRole_Host;
+    const int role = network ? network->GetNetworkMode() : CGameComponent_Network::NetworkMode_None;
+    const bool client = role == CGameComponent_Network::NetworkMode_Client;
+    const bool host = role == CGameComponent_Network::NetworkMode_Host;
 
     switch (State.load())
     {

@@ -292,7 +292,9 @@ void CUIMultiplayerBrowseServersScreen::ListBoxItemPressed(CListBoxWidget& list,
     CGameComponent_Network* network = CGameFramework::StaticGetNetworkSystem();
     if (!network)
         return;
-    network->StartClient(server.Address, server.Port);
+    // A server that does not answer leaves the player on the list (the component has told them).
+    if (!network->StartClient(server.Address, server.Port))
+        return;
     network->SetNetworkClientVariable(CIndexedString(CString("deviceinfo"), CIndexedString::NoNumber),
                                       CUIMultiplayerServerScreen::DeviceInfo());
     CUIManager* ui = CGameFramework::StaticGetUIManager();

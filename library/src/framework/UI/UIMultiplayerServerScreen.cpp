@@ -87,6 +87,9 @@ void CUIMultiplayerServerScreen::OnShow()
     if (!network)
         return;
     network->StartServer(name);
+    // A game port that cannot be opened ends hosting: nothing to register or announce.
+    if (network->GetNetworkMode() != CGameComponent_Network::NetworkMode_Host)
+        return;
     if (!LanMode)
         network->RegisterServer(key);
     network->SetNetworkVariable(Variable("MultiplayerGo"), false);
@@ -96,7 +99,7 @@ void CUIMultiplayerServerScreen::OnShow()
     network->SetNetworkClientVariable(Variable("deviceinfo"), DeviceInfo());
     if (LanMode)
         Announcer.Broadcast(BuildAnnouncement(CGameFramework::Game ? CGameFramework::Game->GameName : CString(),
-                                              CIPRequest::GetLocalIPAddress(), network->GetPort(), name, key,
+                                              CIPRequest::GetLocalIPAddress(), network->GetLocalGamePort(), name, key,
                                               network->GetProtocolVersion()));
 }
 

@@ -11,12 +11,12 @@ void CUIWidgetComponent_DisconnectMultiplayer::DoAction()
     CGameComponent_Network* network = CGameFramework::StaticGetNetworkSystem();
     if (!network)
         return;
-    const int role = network->GetRole();
-    if (role == CGameComponent_Network::NetworkRole_Host)
+    const int role = network->GetNetworkMode();
+    if (role == CGameComponent_Network::NetworkMode_Host)
     {
         network->UnregisterServer();
         network->StopServer();
     }
-    else if (role == CGameComponent_Network::NetworkRole_Client)
+    else if (role == CGameComponent_Network::NetworkMode_Client)
         network->StopClient();
 }
