@@ -170,12 +170,8 @@ TEST_F(ThreadMultiplayerScreens, HostPublishesTheRaceAnnouncesItAndStartsOnlyWit
     EXPECT_TRUE(host->GetAnnouncer().IsBroadcasting());
     EXPECT_EQ(std::string(host->GetAnnouncer().GetMessage().c_str()),
               "game:" + Game + "\nip:" + CIPRequest::GetLocalIPAddress().c_str() +
-                  "
-port:" + std::to_string(Network->GetLocalGamePort()) +
-                  "
-name:TestServer
-level:hollow
-version:1");
+                  "\nport:" + std::to_string(Network->GetLocalGamePort()) +
+                  "\nname:TestServer\nlevel:hollow\nversion:1");
     EXPECT_FALSE(Network->GetMatchMaker().IsKeepAliveRunning());
 
     auto* start = dynamic_cast<CScreenTransitionButton*>(host->GetChildByName(CString("StartButton"), true, false));
@@ -213,9 +209,10 @@ TEST_F(ThreadMultiplayerScreens, InternetHostRegistersWarnsOnceWhenInvisibleAndU
     Frames(3);
     EXPECT_FALSE(host->GetAnnouncer().IsBroadcasting());
     ASSERT_FALSE(stub.GetRequests().empty());
-    // No STUN server is set: the visible address is unknown.
+    // No STUN server is set: the visible address is unknown, the port the game port setting (here 0: any).
     EXPECT_EQ(stub.GetRequests()[0].rfind("GET " + stub.Url("/registerserver?game=") + Game +
-                                              "&name=Mine_hollow&ip=0.0.0.0&port=5678&extvisible=0 HTTP",
+                                              "&name=Mine_hollow&ip=0.0.0.0&port=" + std::to_string(Network->Port) +
+                                              "&extvisible=0 HTTP",
                                           0),
               0u)
         << stub.GetRequests()[0];

@@ -331,7 +331,8 @@ void CGameComponent_Network::StopClient()
     // A host's loopback client goes with its server.
     if (!Server)
         DeleteSystems();
-    NetworkMode = Server ? NetworkMode : NetworkMode_None;
+    if (!Server)
+        NetworkMode = NetworkMode_None;
     ClearNetworkVariables();
     RemoveRemotePlayers();
 }
