@@ -39,9 +39,9 @@ inline int ReadDepth = 0;
 constexpr int MaxReadDepth = 64;
 } // namespace AnimationTreeDetail
 
-// A new node of the element's "class" with the element read into it; null, after a log line, when the class is
-// unknown or no Node, or when nodes nest deeper than a tree can sensibly hold.
-template <class Node> Node* CreateAnimationNodeFromXML(const CXmlElement& element)
+// A new node of the element's "class", not read yet; null, after a log line, when the class is unknown or no Node, or
+// when nodes nest deeper than a tree can sensibly hold.
+template <class Node> Node* CreateAnimationNodeOfClass(const CXmlElement& element)
 {
     const CString& className = element.getStringAttribute("class", CString::EmptyString);
     if (AnimationTreeDetail::ReadDepth >= AnimationTreeDetail::MaxReadDepth)
@@ -55,11 +55,24 @@ template <class Node> Node* CreateAnimationNodeFromXML(const CXmlElement& elemen
     {
         delete made;
         CLogOutput::OutputString(CString("ERROR: '") + className + "' is no animation node class\n");
-        return nullptr;
     }
+    return node;
+}
+
+// Reads the element into the node, one level deeper.
+template <class Node> void ReadAnimationNodeFromXML(Node& node, const CXmlElement& element)
+{
     ++AnimationTreeDetail::ReadDepth;
-    node->ReadFromXML(element);
+    node.ReadFromXML(element);
     --AnimationTreeDetail::ReadDepth;
+}
+
+// A new node of the element's "class" with the element read into it; null as CreateAnimationNodeOfClass.
+template <class Node> Node* CreateAnimationNodeFromXML(const CXmlElement& element)
+{
+    Node* node = CreateAnimationNodeOfClass<Node>(element);
+    if (node)
+        ReadAnimationNodeFromXML(*node, element);
     return node;
 }
 
@@ -333,35 +346,13 @@ protected:
     std::vector<CSmartPointer<Node>> Nodes;
 
 private:
-    static constexpr size_t FewListeners = 8;
-
     Tree* Self() { return static_cast<Tree*>(this); }
 
     // Tells each listener still listed; a listener may unregister itself or others, or end the tree.
     template <class Tell> void NotifyListeners(const Tell& tell)
     {
-        // The walk goes over a copy, on the stack for the few listeners a tree has, so an event takes no heap block.
         const CWeakPointer<Tree> self(Self());
-        const size_t count = AnimationEventListeners.size();
-        CAnimationSequenceEventListener* few[FewListeners];
-        std::vector<CAnimationSequenceEventListener*> many;
-        CAnimationSequenceEventListener** listeners = few;
-        if (count > FewListeners)
-        {
-            many = AnimationEventListeners;
-            listeners = many.data();
-        }
-        else
-            std::copy(AnimationEventListeners.begin(), AnimationEventListeners.end(), few);
-        for (size_t i = 0; i < count; ++i)
-        {
-            CAnimationSequenceEventListener* listener = listeners[i];
-            if (!self.Get())
-                return;
-            if (std::find(AnimationEventListeners.begin(), AnimationEventListeners.end(), listener) !=
-                AnimationEventListeners.end())
-                tell(*listener);
-        }
+        TellAnimationListeners(AnimationEventListeners, [&self] { return self.Get() != nullptr; }, tell);
     }
 
     // Once per started sequence: the record is dropped before anyone hears of it.
