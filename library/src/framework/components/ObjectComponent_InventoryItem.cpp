@@ -121,7 +121,7 @@ void CObjectComponent_InventoryItem::OnUnEquip(CObjectComponent_Inventory& inven
     if (!OwnerAnimSet)
         return;
     if (CObjectComponent_SkeletalMesh* mesh = CarrierMesh(inventory))
-        mesh->GetAnimationBlendTree().RemoveAnimationSet(*OwnerAnimSet);
+        mesh->GetAnimationBlendTree().RemoveAnimationSet(OwnerAnimSet.Get());
 }
 
 void CObjectComponent_InventoryItem::SetPickedUp(CObjectComponent_Inventory* inventory)

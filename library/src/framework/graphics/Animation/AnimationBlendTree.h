@@ -79,6 +79,11 @@ public:
     }
     // The topmost entry of the set goes; a set not held changes nothing.
     void RemoveAnimationSet(CResourceObject_AnimationSet& set);
+    void RemoveAnimationSet(CResourceObject_AnimationSet* set)
+    {
+        if (set)
+            RemoveAnimationSet(*set);
+    }
     // Through the resource manager; a file that does not load adds nothing.
     void AddAnimationSet(const CFile& file) override;
     void RemoveAnimationSet(const CFile& file) override;
