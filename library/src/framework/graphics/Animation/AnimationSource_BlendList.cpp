@@ -6,6 +6,7 @@
 #include "framework/graphics/Animation/AnimationTreePlayer.h"
 #include "framework/io/XmlElement.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace
@@ -101,10 +102,21 @@ void CAnimationSource_BlendList::BuildPose(CSkeletalMesh_Pose& pose, const CSkel
             continue;
         input->BuildPose(WorkPose, defaultPose, previousPose, rootMotion);
         const float f = (1.0f / total) * InputWeights[i];
-        for (int b = 0; b < bones && b < WorkPose.GetNumBones(); ++b)
+        const int count = std::min(bones, WorkPose.GetNumBones());
+        if (count < 1)
         {
-            const CSkeletalMesh_Bone* source = WorkPose.GetBoneData(b);
-            CSkeletalMesh_Bone* target = pose.GetBoneData(b);
+            first = false;
+            continue;
+        }
+        // The bones lie in one array per pose: found once, then blended under one hold of the pose's lock rather
+        // than a lock per bone. The work pose is this node's own.
+        const CSkeletalMesh_Bone* sources = WorkPose.GetBoneData(0);
+        CSkeletalMesh_Bone* targets = pose.GetBoneData(0);
+        const CThreadCriticalSection::CScopedLock hold(pose.GetCriticalSection());
+        for (int b = 0; b < count; ++b)
+        {
+            const CSkeletalMesh_Bone* source = &sources[b];
+            CSkeletalMesh_Bone* target = &targets[b];
             if (first)
             {
                 target->Translation = source->Translation * f;

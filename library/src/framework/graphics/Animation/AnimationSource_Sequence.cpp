@@ -305,6 +305,14 @@ void CAnimationSource_Sequence::BuildPose(CSkeletalMesh_Pose& pose, const CSkele
     if (!sequence || sequence->GetNumTracks() < 1)
         return;
     const int bones = std::min(std::min(pose.GetNumBones(), sequence->GetNumTracks()), defaultPose.GetNumBones());
+    if (bones < 1)
+        return;
+    // The bones lie in one array per pose: found once, then written under one hold of each pose's lock rather than
+    // a lock per bone, which was most of a frame's cost beside the sampling.
+    CSkeletalMesh_Bone* out = pose.GetBoneData(0);
+    const CSkeletalMesh_Bone* parents = defaultPose.GetBoneData(0);
+    const CThreadCriticalSection::CScopedLock holdPose(pose.GetCriticalSection());
+    const CThreadCriticalSection::CScopedLock holdDefault(defaultPose.GetCriticalSection());
     for (int i = 0; i < bones; ++i)
     {
         C3DTransRotScale sampled;
@@ -318,7 +326,7 @@ void CAnimationSource_Sequence::BuildPose(CSkeletalMesh_Pose& pose, const CSkele
             bone.Translation = sampled.Translation;
             bone.Rotation = sampled.Rotation;
         }
-        bone.ParentBoneIndex = defaultPose.GetBoneData(i)->ParentBoneIndex;
-        pose.SetBoneData(i, bone);
+        bone.ParentBoneIndex = parents[i].ParentBoneIndex;
+        out[i] = bone;
     }
 }
