@@ -86,22 +86,18 @@ void CAnimationBlendTree::SetDefaultSequenceNode(CAnimationSource_Sequence* node
     DefaultSequenceNode = node;
 }
 
-void CAnimationBlendTree::WireToWorldObject(CWorldObjectBase* object)
+std::vector<CSmartPointer<CAnimationSource_Base>> CAnimationBlendTree::CopyNodes() const
 {
-    // A copy: nothing here should change the node set, but nothing relies on that.
     std::vector<CSmartPointer<CAnimationSource_Base>> nodes;
     nodes.reserve(Nodes.size());
     for (const auto& node : Nodes)
         nodes.push_back(node.second);
-    for (const CSmartPointer<CAnimationSource_Base>& node : nodes)
-        if (auto* reader = dynamic_cast<CAnimationSource_WorldObjectReader*>(node.Get()))
-            reader->SetWorldObject(object);
-    static const CIndexedString SequenceNodeName(CString("CustomSequenceNode"), CIndexedString::NoNumber);
-    static const CIndexedString BlendNodeName(CString("CustomSequenceBlendNode"), CIndexedString::NoNumber);
-    if (auto* sequence = dynamic_cast<CAnimationSource_Sequence*>(GetAnimationNode(SequenceNodeName)))
-        SetDefaultSequenceNode(sequence);
-    if (auto* blender = dynamic_cast<CAnimationSource_BlendList*>(GetAnimationNode(BlendNodeName)))
-        SetDefaultSequenceBlenderNode(blender);
+    return nodes;
+}
+
+void CAnimationBlendTree::WireToWorldObject(CWorldObjectBase* object)
+{
+    WireAnimationTreeToWorldObject<CAnimationSource_Sequence, CAnimationSource_BlendList>(*this, CopyNodes(), object);
 }
 
 void CAnimationBlendTree::SetDefaultPose(const CSkeletalMesh_Pose* pose)
@@ -181,11 +177,7 @@ CAnimationSequence* CAnimationBlendTree::FindSequence(const CIndexedString& name
 void CAnimationBlendTree::NotifySetStackChanged()
 {
     // A copy: a node looking its sequence up must not disturb the walk.
-    std::vector<CSmartPointer<CAnimationSource_Base>> nodes;
-    nodes.reserve(Nodes.size());
-    for (const auto& node : Nodes)
-        nodes.push_back(node.second);
-    for (const CSmartPointer<CAnimationSource_Base>& node : nodes)
+    for (const CSmartPointer<CAnimationSource_Base>& node : CopyNodes())
         if (auto* listener = dynamic_cast<CAnimationSetStackListener*>(node.Get()))
             listener->OnAnimationSetStackChanged();
 }

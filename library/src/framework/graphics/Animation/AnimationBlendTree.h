@@ -135,6 +135,8 @@ public:
 private:
     template <class Tell> void TellListeners(const Tell& tell);
     void NotifySetStackChanged();
+    // The nodes held, each once: a walk over them survives changes to the set.
+    std::vector<CSmartPointer<CAnimationSource_Base>> CopyNodes() const;
 
     CSmartPointer<CAnimationSource_Base> RootNode;
     const CSkeletalMesh_Pose* DefaultPose = nullptr;

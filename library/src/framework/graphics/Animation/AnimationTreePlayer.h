@@ -140,6 +140,23 @@ public:
     int ActiveInput = 0;
 };
 
+// Points the nodes that read a world object at the object, and makes "CustomSequenceNode" and
+// "CustomSequenceBlendNode" the tree's default nodes when they are of the right kinds. nodes is a copy of the tree's:
+// setting an object should not change the node set, but nothing here relies on that.
+template <class SequenceNode, class BlendNode, class Tree, class NodePointer>
+void WireAnimationTreeToWorldObject(Tree& tree, const std::vector<NodePointer> nodes, CWorldObjectBase* object)
+{
+    for (const NodePointer& node : nodes)
+        if (auto* reader = dynamic_cast<CAnimationSource_WorldObjectReader*>(node.Get()))
+            reader->SetWorldObject(object);
+    static const CIndexedString SequenceNodeName(CString("CustomSequenceNode"), CIndexedString::NoNumber);
+    static const CIndexedString BlendNodeName(CString("CustomSequenceBlendNode"), CIndexedString::NoNumber);
+    if (auto* sequence = dynamic_cast<SequenceNode*>(tree.GetAnimationNode(SequenceNodeName)))
+        tree.SetDefaultSequenceNode(sequence);
+    if (auto* blender = dynamic_cast<BlendNode*>(tree.GetAnimationNode(BlendNodeName)))
+        tree.SetDefaultSequenceBlenderNode(blender);
+}
+
 // [SECTION] TAnimationTreePlayer
 
 template <class Tree, class Node, class SequenceNode, class BlendNode, class Set, class Sequence>
@@ -197,17 +214,7 @@ public:
     // "CustomSequenceBlendNode" as the default nodes when they are of the right kinds.
     void WireToWorldObject(CWorldObjectBase* object)
     {
-        // A copy: setting an object may not change the node set, but nothing here relies on that.
-        const std::vector<CSmartPointer<Node>> nodes = Nodes;
-        for (const CSmartPointer<Node>& node : nodes)
-            if (auto* reader = dynamic_cast<CAnimationSource_WorldObjectReader*>(node.Get()))
-                reader->SetWorldObject(object);
-        static const CIndexedString SequenceNodeName(CString("CustomSequenceNode"), CIndexedString::NoNumber);
-        static const CIndexedString BlendNodeName(CString("CustomSequenceBlendNode"), CIndexedString::NoNumber);
-        if (auto* sequence = dynamic_cast<SequenceNode*>(GetAnimationNode(SequenceNodeName)))
-            SetDefaultSequenceNode(sequence);
-        if (auto* blender = dynamic_cast<BlendNode*>(GetAnimationNode(BlendNodeName)))
-            SetDefaultSequenceBlenderNode(blender);
+        WireAnimationTreeToWorldObject<SequenceNode, BlendNode>(*this, Nodes, object);
     }
 
     // Pushed once; the nodes' sequences are bound again.
