@@ -244,19 +244,13 @@ bool CAnimationBlendTree::PlayAnimSequence(const CString& name, bool loop, float
 bool CAnimationBlendTree::PlayAnimSequenceVariation(const CString& baseName, bool loop, float blendTime,
                                                     float customEventTime)
 {
-    const CIndexedString base(baseName, CIndexedString::NoNumber);
-    for (size_t i = AnimationSets.size(); i-- > 0;)
-    {
-        const auto* variations = AnimationSets[i]->FindVariations(base);
-        if (!variations || variations->empty())
-            continue;
-        auto pick = variations->begin();
-        std::advance(pick, std::rand() % static_cast<int>(variations->size()));
-        // Held: the begin event may drop the set.
-        const CSmartPointer<CAnimationSequence> sequence = pick->second;
-        return PlayAnimSequence(*sequence, loop, blendTime, customEventTime);
-    }
-    return false;
+    CAnimationSequence* sequence =
+        PickSequenceVariation<CAnimationSequence>(AnimationSets, CIndexedString(baseName, CIndexedString::NoNumber));
+    if (!sequence)
+        return false;
+    // Held: the begin event may drop the set.
+    const CSmartPointer<CAnimationSequence> held(sequence);
+    return PlayAnimSequence(*sequence, loop, blendTime, customEventTime);
 }
 
 void CAnimationBlendTree::StopCurrentAnimSequence()

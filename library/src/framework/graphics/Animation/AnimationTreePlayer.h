@@ -157,6 +157,22 @@ void WireAnimationTreeToWorldObject(Tree& tree, const std::vector<NodePointer> n
         tree.SetDefaultSequenceBlenderNode(blender);
 }
 
+// A sequence filed under the base name in the topmost set that has one, chosen at random; null when none has.
+template <class Sequence, class SetPointer>
+Sequence* PickSequenceVariation(const std::vector<SetPointer>& sets, const CIndexedString& baseName)
+{
+    for (size_t i = sets.size(); i-- > 0;)
+    {
+        const auto* variations = sets[i]->FindVariations(baseName);
+        if (!variations || variations->empty())
+            continue;
+        auto pick = variations->begin();
+        std::advance(pick, std::rand() % static_cast<int>(variations->size()));
+        return pick->second.Get();
+    }
+    return nullptr;
+}
+
 // [SECTION] TAnimationTreePlayer
 
 template <class Tree, class Node, class SequenceNode, class BlendNode, class Set, class Sequence>
@@ -253,15 +269,12 @@ public:
     // The same with a sequence filed under the name as base name, chosen at random; the exact name when none is.
     bool PlayAnimSequenceVariation(const CString& name, bool loop, float blendTime, float offset) override
     {
-        const CIndexedString base(name, CIndexedString::NoNumber);
-        for (size_t i = AnimationSets.size(); i-- > 0;)
+        if (Sequence* sequence =
+                PickSequenceVariation<Sequence>(AnimationSets, CIndexedString(name, CIndexedString::NoNumber)))
         {
-            const auto* variations = AnimationSets[i]->FindVariations(base);
-            if (!variations || variations->empty())
-                continue;
-            auto pick = variations->begin();
-            std::advance(pick, std::rand() % static_cast<int>(variations->size()));
-            return PlaySequence(*pick->second, loop, blendTime, offset);
+            // Held: the begin event may drop the set.
+            const CSmartPointer<Sequence> held(sequence);
+            return PlaySequence(*sequence, loop, blendTime, offset);
         }
         return PlayAnimSequence(name, loop, blendTime, offset);
     }
