@@ -5,6 +5,9 @@
 #include "framework/AI/goals/AIGoal_GotoPosition.h"
 #include "framework/components/GameComponents/GameComponent_PathingSystem.h"
 #include "framework/components/ObjectComponent_AIBrain.h"
+#include "framework/AI/WorldObjectAction_TakeHit.h"
+#include "framework/components/ObjectComponent_ActionManager.h"
+#include "framework/graphics/Animation/AnimationSource_BlendBySpeed.h"
 #include "framework/components/ObjectComponent_AnimatedBillboard.h"
 #include "framework/components/ObjectComponent_Billboard.h"
 #include "framework/components/ObjectComponent_ParticleSystem.h"
@@ -262,7 +265,7 @@ TEST(DemoScripts, OneShotEffectsEndSoAHundredUsesOfEachLeaveTheClearingsObjectCo
     EndGame(game);
 }
 
-TEST(DemoScripts, ThePlayersFigureWalksInPlaceAndRollsWhenAsked)
+TEST(DemoScripts, ThePlayersFigureIdlesWalksWithItsSpeedRollsAndFlinchesWhenAsked)
 {
     CTempWorkingFolder folder;
     CSourceRootScope root;
@@ -290,21 +293,53 @@ TEST(DemoScripts, ThePlayersFigureWalksInPlaceAndRollsWhenAsked)
     ASSERT_NE(figure->GetAnimationBlendTree().GetRootNode(), nullptr) << log;
     EXPECT_NE(figure->GetAnimationBlendTree().GetDefaultSequenceNode(), nullptr);
 
-    // The arms swing from frame to frame.
+    // Standing, the figure sways idly: the arms move from frame to frame, sideways about x, not swinging about y.
+    auto* speed = dynamic_cast<CAnimationSource_BlendBySpeed*>(
+        figure->GetAnimationBlendTree().GetAnimationNode(CIndexedString(CString("FigureSpeed"), CIndexedString::NoNumber)));
+    ASSERT_NE(speed, nullptr);
     CQuaternion arm[3];
     for (CQuaternion& rotation : arm)
     {
-        figure->UpdateAnimation(0.3f);
+        figure->UpdateAnimation(0.4f);
         rotation = figure->GetPose()->GetBoneData(2)->Rotation;
     }
     EXPECT_NE(arm[0], arm[1]);
     EXPECT_NE(arm[1], arm[2]);
+    EXPECT_EQ(speed->GetActiveInput(), 0);
+    EXPECT_NEAR(arm[2].Y, 0.0f, 1e-4f);
+    // Moving, the speed selector turns to the walk and cross-fades into it.
+    object->GetPhysicsComponent()->SetCurrentVelocity(C3DVector(3.0f, 0.0f, 0.0f));
+    figure->UpdateAnimation(0.1f);
+    EXPECT_EQ(speed->GetActiveInput(), 1);
+    for (int i = 0; i < 6; ++i)
+        figure->UpdateAnimation(0.1f);
+    EXPECT_FLOAT_EQ(speed->GetInputWeight(1), 1.0f);
+    EXPECT_GT(std::fabs(figure->GetPose()->GetBoneData(2)->Rotation.Y), 0.01f);
+    object->GetPhysicsComponent()->SetCurrentVelocity(C3DVector(0.0f, 0.0f, 0.0f));
     // The roll takes over the hips, then the walk comes back.
     EXPECT_TRUE(figure->PlayAnimSequenceVariation(CString("forwardroll"), false, 0.2f, -1.0f));
     figure->UpdateAnimation(0.5f);
     EXPECT_GT(std::fabs(figure->GetPose()->GetBoneData(0)->Rotation.Y), 0.5f);
     figure->UpdateAnimation(0.6f);
     EXPECT_FALSE(figure->IsAnimSequencePlaying());
+    // A hit's flinch through the action manager: "takehit" blends in over 0.1 s and the action ends on its end event.
+    auto* actions = dynamic_cast<CObjectComponent_ActionManager*>(object->GetObjectComponent(Class_CObjectComponent_ActionManager));
+    ASSERT_NE(actions, nullptr);
+    auto* hit = new CWorldObjectAction_TakeHit(*object, C3DVector(), nullptr);
+    const CWeakPointer<CWorldObjectAction> held(hit);
+    log += CaptureStdoutOf([&] { actions->QueueAction(*hit, true); });
+    EXPECT_TRUE(figure->IsAnimSequencePlaying());
+    auto* blender = dynamic_cast<CAnimationSource_SingleActiveBlendList*>(figure->GetAnimationBlendTree().GetDefaultSequenceBlenderNode());
+    ASSERT_NE(blender, nullptr);
+    EXPECT_EQ(blender->GetActiveInput(), 1);
+    EXPECT_FLOAT_EQ(blender->GetBlendTime(), 0.1f);
+    figure->UpdateAnimation(0.2f);
+    ASSERT_NE(held.Get(), nullptr);
+    EXPECT_FALSE(hit->GetFinishedFlag());
+    figure->UpdateAnimation(0.25f);
+    EXPECT_FALSE(figure->IsAnimSequencePlaying());
+    EXPECT_TRUE(held.Get() == nullptr || hit->GetFinishedFlag());
+    EXPECT_EQ(blender->GetActiveInput(), 0);
     EXPECT_EQ(log.find("WARNING"), std::string::npos) << log;
     EXPECT_EQ(log.find("ERROR"), std::string::npos) << log;
     CaptureStdoutOf([&] {

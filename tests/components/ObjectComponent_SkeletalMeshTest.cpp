@@ -134,7 +134,7 @@ const char* const Moves = "skeleton 2\nbone 0 root\nbone 1 arm\nsequence wave\nt
                           "track 1 2\nt 0\ntrans 1 0 0\nrot 0 0 0 1\nscale 1 1 1\n"
                           "t 1\ntrans 1 0 0\nrot 0 0 0.7071068 0.7071068\nscale 1 1 1\n";
 const char* const Tree = "<object class='CAnimationBlendTree'>"
-                         "<object class='CAnimationSource_Sequence' name='Loop' Sequence='wave'/></object>";
+                         "<object class='CAnimationSource_Sequence' name='Loop'><SequenceName Name='wave'/></object></object>";
 
 class SkeletalMeshDataTest : public SkeletalMeshTest
 {

@@ -380,8 +380,8 @@ TEST(DemoFrames, ACapturedFrameShowsTheClearingsMeshesAndFootprints)
     ExpectTheClearingsMeshesAndFootprints(frame);
 }
 
-// The player's jointed figure walks in place: standing at the entry point, it shows other poses a few frames apart.
-TEST(ThreadDemoFrames, ThePlayersFigureWalksInPlace)
+// The player's jointed figure sways idly while it stands at the entry point: it shows other poses a few frames apart.
+TEST(ThreadDemoFrames, ThePlayersFigureIdlesWhileItStands)
 {
     CTempWorkingFolder folder;
     std::string log;

@@ -1,102 +1,46 @@
-// The skeletal blend tree and its nodes: reading a tree from XML, binding sequences from its sets, building poses
-// with and without root motion, one-shot sequences through the default nodes, and its listeners.
+// The skeletal blend tree: its node set, reading and writing, building poses, the animation-set stack, one-shot
+// sequences through the default nodes with their events, and playback properties.
 
+#include "graphics/Animation/AnimationTestSupport.h"
+
+#include "framework/core/ClassManager.h"
+#include "framework/core/Property.h"
 #include "framework/graphics/Animation/AnimationBlendTree.h"
-#include "framework/graphics/Animation/AnimationSequenceEventListener.h"
+#include "framework/graphics/Animation/AnimationSetStackListener.h"
+#include "framework/graphics/Animation/AnimationSource_BlendBySpeed.h"
+#include "framework/graphics/Animation/AnimationSource_BlendByBipedPhysicsMode.h"
+#include "framework/graphics/Animation/AnimationSource_BlendByZVelocity.h"
+#include "framework/graphics/Animation/AnimationSource_SingleActiveBlendList.h"
 #include "framework/graphics/Animation/AnimationSource_SingleBoneControl.h"
 #include "framework/graphics/Animation/ResourceObject_AnimationSet.h"
-#include "framework/core/Property.h"
-#include "framework/io/CryptoEncoder.h"
-#include "framework/io/XmlDocument.h"
-#include "framework/io/XmlElement.h"
 #include "support/AllocationCounter.h"
 #include "support/StdoutCapture.h"
 
 #include <gtest/gtest.h>
 
-#include <cmath>
-#include <functional>
-#include <memory>
-#include <string>
+using namespace AnimationTest;
 
 namespace
 {
-CIndexedString Name(const char* text)
-{
-    return CIndexedString(CString(text), CIndexedString::NoNumber);
-}
-
-std::unique_ptr<CXmlElement> Parse(const std::string& text)
-{
-    CXmlDocument document(CString(text.c_str()), CCryptoEncoder());
-    return std::unique_ptr<CXmlElement>(document.getDocumentElement(false));
-}
-
-// A sequence moving bone 0 from x 0 to x 10 while it grows to twice its size, and turning bone 1 (one unit out along
-// x) a quarter about z, over the given length.
-CAnimationSequence* MakeSequence(const char* name, float length)
-{
-    auto* sequence = new CAnimationSequence();
-    sequence->SetSequenceName(Name(name));
-    sequence->SetNumTracks(2);
-    CAnimationKeyFrame<C3DTransRotScale> key;
-    CBoneTimeLine& root = sequence->GetAnimationTrack(0);
-    key.Value.Rotation = CQuaternion(0.0f, 0.0f, 0.38268343f, 0.92387953f);
-    root.KeyFrames.push_back(key);
-    key.Time = length;
-    key.Value.Translation = C3DVector(10.0f, 0.0f, 0.0f);
-    key.Value.Scale = C3DVector(2.0f, 2.0f, 2.0f);
-    root.KeyFrames.push_back(key);
-    root.EndTime = length;
-    CBoneTimeLine& arm = sequence->GetAnimationTrack(1);
-    key = CAnimationKeyFrame<C3DTransRotScale>();
-    key.Value.Translation = C3DVector(1.0f, 0.0f, 0.0f);
-    arm.KeyFrames.push_back(key);
-    key.Time = length;
-    key.Value.Rotation = CQuaternion(0.0f, 0.0f, 0.70710677f, 0.70710677f);
-    arm.KeyFrames.push_back(key);
-    arm.EndTime = length;
-    sequence->NotifyAnimDataChanged();
-    return sequence;
-}
-
-// Root bone and an arm one unit along x.
-CSkeletalMesh_Pose TwoBones()
-{
-    CSkeletalMesh_Pose pose(2);
-    pose.SetBoneName(0, Name("root"));
-    pose.SetBoneName(1, Name("arm"));
-    CSkeletalMesh_Bone arm = *pose.GetBoneData(1);
-    arm.ParentBoneIndex = 0;
-    arm.Translation = C3DVector(1.0f, 0.0f, 0.0f);
-    pose.SetBoneData(1, arm);
-    pose.CalculateMatrices();
-    return pose;
-}
-
 // An idle loop under the blender's input 0, the one-shot node under input 1, all under a head control.
 const char* const TreeXml =
     "<object class='CAnimationBlendTree' name='Tree'>"
-    " <object class='CAnimationSource_SingleBoneControl' name='HeadLookAtNode' Bone='arm' UseRotation='false'>"
-    "  <object class='CAnimationSource_BlendList' name='CustomSequenceBlendNode'>"
-    "   <object class='CAnimationSource_Sequence' name='Idle' Sequence='idle' Loop='true' Rate='1'/>"
-    "   <object class='CAnimationSource_Sequence' name='CustomSequenceNode'/>"
+    " <object class='CAnimationSource_SingleBoneControl' name='HeadLookAtNode' Bone='bone1' UseRotation='false'>"
+    "  <object class='CAnimationSource_SingleActiveBlendList' name='CustomSequenceBlendNode'>"
+    "   <Input Index='0' weight='1'><object class='CAnimationSource_Sequence' name='Idle'>"
+    "    <SequenceName Name='idle'/></object></Input>"
+    "   <Input Index='1' weight='0'><object class='CAnimationSource_Sequence' name='CustomSequenceNode'/></Input>"
     "  </object>"
     " </object>"
     "</object>";
 
-class Recorder : public CAnimationSequenceEventListener
+// Counts the set-stack notices a tree gives its nodes.
+class CNoticeNode : public CAnimationSource_Base, public CAnimationSetStackListener
 {
 public:
-    void OnAnimationSequenceCustomEvent(CAnimationSequenceBase* sequence, float time) override
-    {
-        Events.push_back(std::string(sequence->GetSequenceName().GetString().c_str()) + "@" +
-                         std::to_string(static_cast<int>(time * 100.0f + 0.5f)));
-        if (OnEvent)
-            OnEvent();
-    }
-    std::vector<std::string> Events;
-    std::function<void()> OnEvent;
+    CNoticeNode() : CAnimationSource_Base(AnimationTest::Name("Notices")) {}
+    void OnAnimationSetStackChanged() override { ++Notices; }
+    int Notices = 0;
 };
 
 class AnimationBlendTreeTest : public testing::Test
@@ -106,19 +50,22 @@ protected:
     {
         Set = new CResourceObject_AnimationSet(CString("moves"));
         Set->AddSequence(*MakeSequence("idle", 2.0f));
-        Set->AddSequence(*MakeSequence("roll", 1.0f));
+        Set->AddSequence(*MakeSequence("roll", 2.0f));
         Tree.ReadFromXML(*Parse(TreeXml));
         Tree.SetDefaultPose(&Skeleton);
         Tree.AddAnimationSet(*Set);
-        Tree.SetDefaultSequenceNode(
-            dynamic_cast<CAnimationSource_Sequence*>(Tree.GetAnimationNode(Name("CustomSequenceNode"))));
-        Tree.SetDefaultSequenceBlenderNode(
-            dynamic_cast<CAnimationSource_BlendList*>(Tree.GetAnimationNode(Name("CustomSequenceBlendNode"))));
+        Tree.WireToWorldObject(nullptr);
+        Blender = dynamic_cast<CAnimationSource_SingleActiveBlendList*>(Tree.GetDefaultSequenceBlenderNode());
+    }
+    CAnimationSource_Sequence* Node(const char* name)
+    {
+        return dynamic_cast<CAnimationSource_Sequence*>(Tree.GetAnimationNode(Name(name)));
     }
 
-    CSkeletalMesh_Pose Skeleton = TwoBones();
+    CSkeletalMesh_Pose Skeleton = Chain(2);
     CSmartPointer<CResourceObject_AnimationSet> Set;
     CAnimationBlendTree Tree{Name("TestTree")};
+    CAnimationSource_SingleActiveBlendList* Blender = nullptr;
 };
 } // namespace
 
@@ -127,24 +74,34 @@ TEST_F(AnimationBlendTreeTest, ReadsItsNodesUnderTheRootAndWritesThemBack)
     ASSERT_NE(Tree.GetRootNode(), nullptr);
     EXPECT_EQ(Tree.GetRootNode()->GetName(), Name("HeadLookAtNode"));
     EXPECT_EQ(Tree.GetNumAnimationsNodes(), 4u);
-    auto* idle = dynamic_cast<CAnimationSource_Sequence*>(Tree.GetAnimationNode(Name("Idle")));
-    ASSERT_NE(idle, nullptr);
-    EXPECT_EQ(idle->GetSequence(), Set->FindSequence(Name("idle")));
+    ASSERT_NE(Node("Idle"), nullptr);
+    EXPECT_EQ(Node("Idle")->GetAnimationSequence(), Set->FindSequence(Name("idle")));
+    EXPECT_TRUE(Node("Idle")->IsPlaying());
+    EXPECT_EQ(Tree.GetDefaultSequenceNode(), Node("CustomSequenceNode"));
+    EXPECT_NE(Blender, nullptr);
     EXPECT_EQ(Tree.GetAnimationNode(Name("Nowhere")), nullptr);
 
     CXmlElement written(CString("object"));
     Tree.WriteToXML(written, true);
     CAnimationBlendTree copy(Name("Copy"));
+    copy.AddAnimationSet(*Set);
     copy.ReadFromXML(written);
     EXPECT_EQ(copy.GetNumAnimationsNodes(), 4u);
     auto* control = dynamic_cast<CAnimationSource_SingleBoneControl*>(copy.GetAnimationNode(Name("HeadLookAtNode")));
     ASSERT_NE(control, nullptr);
-    EXPECT_EQ(control->GetBoneName(), Name("arm"));
+    EXPECT_EQ(control->GetBoneName(), Name("bone1"));
+    auto* idle = dynamic_cast<CAnimationSource_Sequence*>(copy.GetAnimationNode(Name("Idle")));
+    ASSERT_NE(idle, nullptr);
+    EXPECT_EQ(idle->GetAnimationSequence(), Set->FindSequence(Name("idle")));
 
+    // Clearing keeps the sets and the default pose.
     Tree.ClearTree();
     EXPECT_EQ(Tree.GetRootNode(), nullptr);
     EXPECT_EQ(Tree.GetNumAnimationsNodes(), 0u);
     EXPECT_EQ(Tree.GetDefaultSequenceNode(), nullptr);
+    EXPECT_EQ(Tree.GetDefaultSequenceBlenderNode(), nullptr);
+    EXPECT_EQ(Tree.GetNumAnimationSets(), 1u);
+    EXPECT_EQ(Tree.GetDefaultPose(), &Skeleton);
 }
 
 TEST_F(AnimationBlendTreeTest, UnknownOrTooDeeplyNestedNodesAreLoggedAndLeftOut)
@@ -155,175 +112,234 @@ TEST_F(AnimationBlendTreeTest, UnknownOrTooDeeplyNestedNodesAreLoggedAndLeftOut)
     });
     EXPECT_EQ(tree.GetRootNode(), nullptr);
     EXPECT_NE(log.find("ERROR: 'CWorldObject' is no animation node class\n"), std::string::npos) << log;
+    EXPECT_EQ(CClass::GetClassManager()->CreateClassFromName(CString("CAnimationSequenceBase")), nullptr);
 
     std::string deep;
     for (int i = 0; i < 200; ++i)
-        deep += "<object class='CAnimationSource_BlendList'>";
+        deep += "<object class='CAnimationSource_BlendList'><Input>";
     for (int i = 0; i < 200; ++i)
-        deep += "</object>";
+        deep += "</Input></object>";
     log = CaptureStdoutOf([&] { tree.ReadFromXML(*Parse("<object class='CAnimationBlendTree'>" + deep + "</object>")); });
     EXPECT_NE(log.find("ERROR: animation nodes nest too deep"), std::string::npos) << log;
     EXPECT_EQ(tree.GetNumAnimationsNodes(), 64u);
 }
 
-TEST_F(AnimationBlendTreeTest, TheRootBoneMovesOnlyWithRootMotionWhileTheRestAnimates)
+TEST_F(AnimationBlendTreeTest, TheRootReplacesTheNodeSetAndTheTreeWithoutOneChangesNothing)
 {
-    CSkeletalMesh_Pose pose(2);
-    Tree.Update(1.0f);
-    Tree.BuildPose(pose, false);
+    CAnimationSource_Base* root = Tree.GetRootNode();
+    Tree.SetRootNode(root);
+    EXPECT_EQ(Tree.GetNumAnimationsNodes(), 4u);
+    CSmartPointer<CAnimationSource_Base> fresh = new CAnimationSource_Base(Name("Fresh"));
+    Tree.SetRootNode(fresh.Get());
+    // The old root left the set; the nodes below it stay until the tree is cleared.
+    EXPECT_EQ(Tree.GetAnimationNode(Name("HeadLookAtNode")), nullptr);
+    EXPECT_EQ(Tree.GetAnimationNode(Name("Fresh")), fresh.Get());
+    EXPECT_EQ(fresh->GetOwner(), &Tree);
+
+    CAnimationBlendTree empty(Name("Empty"));
+    empty.SetDefaultPose(&Skeleton);
+    CSkeletalMesh_Pose pose(3);
+    empty.Update(1.0f);
+    empty.BuildPose(pose, true);
+    EXPECT_EQ(pose.GetNumBones(), 3);
+    Tree.SetDefaultPose(nullptr);
+    Tree.BuildPose(pose, true);
+    EXPECT_EQ(pose.GetNumBones(), 3);
+}
+
+// A one-track sequence at the root of a five-bone skeleton: five bones and names come out, the root with its
+// animated scale only, the others as the default pose has them, every matrix computed.
+TEST_F(AnimationBlendTreeTest, ASequenceAtTheRootPosesTheDefaultSkeleton)
+{
+    const CSkeletalMesh_Pose five = Chain(5);
+    CAnimationBlendTree tree(Name("Five"));
+    tree.AddAnimationSet(*Set);
+    CSmartPointer<CResourceObject_AnimationSet> one = new CResourceObject_AnimationSet(CString("one"));
+    one->AddSequence(*MakeSequence("one", 2.0f, 1));
+    tree.AddAnimationSet(*one);
+    tree.SetDefaultPose(&five);
+    tree.ReadFromXML(*Parse("<object><object class='CAnimationSource_Sequence'><SequenceName Name='one'/></object>"
+                            "</object>"));
+    tree.Update(1.0f);
+    CSkeletalMesh_Pose pose(1);
+    tree.BuildPose(pose, false);
+    ASSERT_EQ(pose.GetNumBones(), 5);
+    EXPECT_EQ(pose.GetBoneName(4), Name("bone4"));
     EXPECT_EQ(pose.GetBoneData(0)->Translation, C3DVector(0.0f, 0.0f, 0.0f));
     EXPECT_TRUE(pose.GetBoneData(0)->Rotation.IsIdentity());
     EXPECT_FLOAT_EQ(pose.GetBoneData(0)->Scale.X, 1.5f);
-    // Halfway through the arm's quarter turn; the control leaves the rotation alone (UseRotation false).
-    EXPECT_NEAR(pose.GetBoneData(1)->Rotation.Z, 0.38268343f, 1e-4f);
-    EXPECT_EQ(pose.GetBoneName(1), Name("arm"));
-    // Matrices computed: the arm's mesh-space position follows its parent.
-    EXPECT_NEAR(pose.GetBoneData(1)->AbsoluteMatrix.GetTranslation().X, 1.5f, 1e-4f);
-
-    Tree.BuildPose(pose, true);
-    EXPECT_NEAR(pose.GetBoneData(0)->Translation.X, 5.0f, 1e-4f);
-    EXPECT_FALSE(pose.GetBoneData(0)->Rotation.IsIdentity());
+    for (int i = 1; i < 5; ++i)
+        EXPECT_EQ(pose.GetBoneData(i)->Translation, C3DVector(1.0f, 0.0f, 0.0f)) << i;
+    EXPECT_NEAR(pose.GetBoneData(4)->AbsoluteMatrix.GetTranslation().X, 6.0f, 1e-4f);
 }
 
-TEST_F(AnimationBlendTreeTest, LoopingWrapsAnyStepAndNonNumbersChangeNothing)
+// Played with blend time 0.25 and no custom time: the custom event comes 0.25 s before the end and starts the fade
+// back to input 0 over the time left; the end follows once the time passes 2.0 s.
+TEST_F(AnimationBlendTreeTest, AOneShotFadesInOverItsBlendTimeAndBackOutAtItsCustomEvent)
 {
-    auto* idle = dynamic_cast<CAnimationSource_Sequence*>(Tree.GetAnimationNode(Name("Idle")));
-    ASSERT_NE(idle, nullptr);
-    Tree.Update(2.5f);
-    EXPECT_NEAR(idle->GetTime(), 0.5f, 1e-5f);
-    Tree.Update(1e30f);
-    EXPECT_GE(idle->GetTime(), 0.0f);
-    EXPECT_LT(idle->GetTime(), 2.0f);
-    const float time = idle->GetTime();
-    Tree.Update(std::nanf(""));
-    Tree.Update(-1.0f);
-    EXPECT_EQ(idle->GetTime(), time);
-}
-
-TEST_F(AnimationBlendTreeTest, AOneShotPlaysOnTheDefaultNodesTellsListenersAndFallsBackToInputZero)
-{
-    Recorder recorder;
-    Tree.RegisterAnimationEventListener(recorder);
-    Tree.RegisterAnimationEventListener(recorder);
-    auto* blender = Tree.GetDefaultSequenceBlenderNode();
-    ASSERT_NE(blender, nullptr);
-
-    EXPECT_FALSE(Tree.PlayAnimSequence(CString("jump"), false, 0.2f, 0.0f));
-    EXPECT_FALSE(Tree.IsAnimSequencePlaying());
-    // Offset -1: the custom event comes the blend time before the end.
-    ASSERT_TRUE(Tree.PlayAnimSequenceVariation(CString("roll"), false, 0.25f, -1.0f));
+    ASSERT_NE(Blender, nullptr);
+    CEventLog log;
+    Tree.RegisterAnimationEventListener(log);
+    Tree.RegisterAnimationEventListener(log);
+    ASSERT_TRUE(Tree.PlayAnimSequence(CString("roll"), false, 0.25f, -1.0f));
+    EXPECT_EQ(log.Heard, (std::vector<std::string>{"begin roll"}));
+    CAnimationSource_Sequence* node = Tree.GetDefaultSequenceNode();
+    EXPECT_FLOAT_EQ(node->GetCustomAnimEventTime(), 1.75f);
+    EXPECT_FALSE(node->IsLooping());
     EXPECT_TRUE(Tree.IsAnimSequencePlaying());
-    EXPECT_EQ(blender->GetActiveInput(), 1);
-    Tree.Update(0.5f);
-    EXPECT_FLOAT_EQ(Tree.GetCurrentAnimSequencePlaybackPercentage(), 0.5f);
-    EXPECT_TRUE(recorder.Events.empty());
-    Tree.Update(0.3f);
-    ASSERT_EQ(recorder.Events.size(), 1u);
-    EXPECT_EQ(recorder.Events[0], "roll@75");
-    Tree.Update(0.3f);
+    EXPECT_EQ(Blender->GetActiveInput(), 1);
+    EXPECT_FLOAT_EQ(Blender->GetBlendTime(), 0.25f);
+    Tree.Update(0.125f);
+    EXPECT_FLOAT_EQ(Blender->GetInputWeight(1), 0.5f);
+    Tree.Update(1.5f);
+    EXPECT_FLOAT_EQ(Tree.GetCurrentAnimSequencePlaybackPercentage(), 0.8125f);
+    EXPECT_EQ(log.Heard.size(), 1u);
+    Tree.Update(0.2f);
+    EXPECT_EQ(log.Heard, (std::vector<std::string>{"begin roll", "custom roll 0.91"}));
+    EXPECT_EQ(Blender->GetActiveInput(), 0);
+    EXPECT_NEAR(Blender->GetBlendTime(), 0.175f, 1e-5f);
+    Tree.Update(0.2f);
+    EXPECT_EQ(log.Heard.back(), "end roll");
     EXPECT_FALSE(Tree.IsAnimSequencePlaying());
-    EXPECT_EQ(blender->GetActiveInput(), 0);
-    EXPECT_EQ(recorder.Events.size(), 1u);
 
-    // Stopping mid-way also goes back to input 0; an unregistered listener hears nothing more.
-    Tree.PlayAnimSequence(CString("roll"), false, 0.0f, 0.5f);
+    // A custom time of 0.5 puts the event 0.5 s before the end; stopping tells the end at once.
+    ASSERT_TRUE(Tree.PlayAnimSequence(CString("roll"), false, 0.25f, 0.5f));
+    EXPECT_FLOAT_EQ(node->GetCustomAnimEventTime(), 1.5f);
     Tree.StopCurrentAnimSequence();
-    EXPECT_EQ(blender->GetActiveInput(), 0);
-    Tree.UnRegisterAnimationEventListener(recorder);
-    Tree.PlayAnimSequence(CString("roll"), false, 0.0f, 0.5f);
-    Tree.Update(1.0f);
-    EXPECT_EQ(recorder.Events.size(), 1u);
+    EXPECT_EQ(log.Heard.back(), "end roll");
+    EXPECT_EQ(Blender->GetActiveInput(), 0);
+    Tree.UnRegisterAnimationEventListener(log);
 }
 
-TEST_F(AnimationBlendTreeTest, AListenerMayUnregisterOthersOrClearTheTreeWhileBeingTold)
+TEST_F(AnimationBlendTreeTest, APlainBlenderSwitchesByWeightAndOneOfASingleInputIsLeftAlone)
 {
-    Recorder first, second;
-    first.OnEvent = [&] {
-        Tree.UnRegisterAnimationEventListener(second);
+    CSmartPointer<CAnimationSource_BlendList> plain = new CAnimationSource_BlendList(Name("Plain"));
+    Tree.SetDefaultSequenceBlenderNode(plain.Get());
+    ASSERT_TRUE(Tree.PlayAnimSequence(CString("roll"), false, 0.25f, -1.0f));
+    EXPECT_FLOAT_EQ(plain->GetInputWeight(1), 1.0f);
+    Tree.Update(1.8f);
+    EXPECT_FLOAT_EQ(plain->GetInputWeight(1), 0.0f);
+
+
+    // A blender of one slot: the sequence plays and the blender stays as it was.
+    struct COneSlot : CAnimationSource_SingleActiveBlendList
+    {
+        COneSlot() : CAnimationSource_SingleActiveBlendList(AnimationTest::Name("One"))
+        {
+            Inputs.pop_back();
+            InputWeights.pop_back();
+        }
+    };
+    CSmartPointer<COneSlot> one = new COneSlot();
+    Tree.SetDefaultSequenceBlenderNode(one.Get());
+    ASSERT_TRUE(Tree.PlayAnimSequence(CString("roll"), false, 0.25f, -1.0f));
+    EXPECT_TRUE(Tree.IsAnimSequencePlaying());
+    EXPECT_EQ(one->GetActiveInput(), 0);
+    EXPECT_FLOAT_EQ(one->GetBlendTime(), 0.5f);
+}
+
+TEST_F(AnimationBlendTreeTest, AnUnknownNameFailsAndWithoutADefaultNodeNothingPlays)
+{
+    EXPECT_FALSE(Tree.PlayAnimSequence(CString("jump"), false, 0.2f, 0.0f));
+    EXPECT_FALSE(Tree.PlayAnimSequenceVariation(CString("jump"), false, 0.2f, 0.0f));
+    EXPECT_FALSE(Tree.IsAnimSequencePlaying());
+    EXPECT_EQ(Blender->GetActiveInput(), 0);
+    CEventLog log;
+    Tree.RegisterAnimationEventListener(log);
+    Tree.SetDefaultSequenceNode(nullptr);
+    EXPECT_TRUE(Tree.PlayAnimSequence(CString("roll"), false, 0.2f, 0.0f));
+    EXPECT_FALSE(Tree.IsAnimSequencePlaying());
+    EXPECT_EQ(Tree.GetCurrentAnimSequencePlaybackPercentage(), 0.0f);
+    EXPECT_TRUE(log.Heard.empty());
+    EXPECT_EQ(Blender->GetActiveInput(), 0);
+    Tree.StopCurrentAnimSequence();
+    Tree.UnRegisterAnimationEventListener(log);
+}
+
+// Pushed once however often it is added, with one notice to the nodes; the top set wins for every node at once, and
+// removing it brings the one below back.
+TEST_F(AnimationBlendTreeTest, SetsAreStackedOnceAndTheTopOneWins)
+{
+    auto* notices = new CNoticeNode();
+    Blender->SetInputNode(2, notices, true);
+    Tree.AddAnimationSet(*Set);
+    EXPECT_EQ(Tree.GetNumAnimationSets(), 1u);
+    EXPECT_EQ(notices->Notices, 0);
+    CSmartPointer<CResourceObject_AnimationSet> later = new CResourceObject_AnimationSet(CString("later"));
+    CAnimationSequence* idle = MakeSequence("idle", 4.0f);
+    later->AddSequence(*idle);
+    Tree.AddAnimationSet(*later);
+    Tree.AddAnimationSet(*later);
+    EXPECT_EQ(Tree.GetNumAnimationSets(), 2u);
+    EXPECT_EQ(notices->Notices, 1);
+    EXPECT_EQ(Node("Idle")->GetAnimationSequence(), idle);
+    Tree.RemoveAnimationSet(*later);
+    Tree.RemoveAnimationSet(*later);
+    EXPECT_EQ(notices->Notices, 2);
+    EXPECT_EQ(Node("Idle")->GetAnimationSequence(), Set->FindSequence(Name("idle")));
+    // A set no longer held leaves its name behind, unbound.
+    Tree.RemoveAnimationSet(*Set);
+    EXPECT_EQ(Node("Idle")->GetAnimationSequence(), nullptr);
+    EXPECT_EQ(Node("Idle")->GetSequenceName(), Name("idle"));
+}
+
+// A property of the stored type takes the value in place; another type replaces it.
+TEST_F(AnimationBlendTreeTest, PlaybackPropertiesKeepTheirTypeOrAreReplaced)
+{
+    Tree.SetPlaybackProperty(CString("speed"), CProperty_Int(3));
+    const CProperty* first = Tree.GetPlaybackProperty(CString("speed"));
+    ASSERT_NE(first, nullptr);
+    Tree.SetPlaybackProperty(CString("speed"), CProperty_Int(5));
+    EXPECT_EQ(Tree.GetPlaybackProperty(CString("speed")), first);
+    EXPECT_EQ(first->ToString(), CProperty_Int(5).ToString());
+    Tree.SetPlaybackProperty(CString("speed"), CProperty_Float(1.5f));
+    const CProperty* replaced = Tree.GetPlaybackProperty(CString("speed"));
+    ASSERT_NE(replaced, nullptr);
+    EXPECT_EQ(replaced->GetType(), CProperty_Float(0.0f).GetType());
+    EXPECT_EQ(replaced->ToString(), CProperty_Float(1.5f).ToString());
+    EXPECT_EQ(Tree.GetPlaybackProperty(CString("other")), nullptr);
+}
+
+// Every listener listed when an event starts and still listed at its turn hears it: one leaving does not rob the
+// next; one clearing the tree or ending it stops the walk safely.
+TEST_F(AnimationBlendTreeTest, ListenersMayLeaveClearOrEndTheTreeWhileBeingTold)
+{
+    CEventLog first, second, third;
+    first.OnEvent = [&] { Tree.UnRegisterAnimationEventListener(first); };
+    for (CEventLog* listener : {&first, &second, &third})
+        Tree.RegisterAnimationEventListener(*listener);
+    ASSERT_TRUE(Tree.PlayAnimSequence(CString("roll"), false, 0.0f, 0.5f));
+    EXPECT_EQ(first.Heard.size(), 1u);
+    EXPECT_EQ(second.Heard, (std::vector<std::string>{"begin roll"}));
+    EXPECT_EQ(third.Heard, (std::vector<std::string>{"begin roll"}));
+
+    second.OnEvent = [&] {
+        Tree.UnRegisterAnimationEventListener(third);
         Tree.ClearTree();
     };
-    Tree.RegisterAnimationEventListener(first);
-    Tree.RegisterAnimationEventListener(second);
-    ASSERT_TRUE(Tree.PlayAnimSequence(CString("roll"), false, 0.0f, 0.5f));
-    Tree.Update(0.6f);
-    EXPECT_EQ(first.Events.size(), 1u);
-    EXPECT_TRUE(second.Events.empty());
+    Tree.Update(1.6f);
+    EXPECT_EQ(second.Heard.back(), "custom roll 0.80");
+    EXPECT_EQ(third.Heard.size(), 1u);
     EXPECT_EQ(Tree.GetRootNode(), nullptr);
     Tree.Update(0.6f);
-}
+    Tree.UnRegisterAnimationEventListener(second);
 
-// Begin and end are told once per played sequence: at the play, and when it runs out or is stopped; a loop ends only
-// when stopped, a name the sets lack tells nothing, and playing over a sequence starts the new one without ending it.
-TEST_F(AnimationBlendTreeTest, ListenersHearTheBeginAndTheEndOfEachPlayedSequence)
-{
-    struct CEnds : CAnimationSequenceEventListener
-    {
-        void OnAnimationSequenceBegin(CAnimationSequenceBase* sequence) override { Tell("begin ", sequence); }
-        void OnAnimationSequenceEnd(CAnimationSequenceBase* sequence) override { Tell("end ", sequence); }
-        void Tell(const char* what, CAnimationSequenceBase* sequence)
-        {
-            Heard.push_back(what + std::string(sequence->GetSequenceName().GetString().c_str()));
-        }
-        std::vector<std::string> Heard;
-    } ends;
-    Tree.RegisterAnimationEventListener(ends);
-    EXPECT_FALSE(Tree.PlayAnimSequenceVariation(CString("jump"), false, 0.0f, -1.0f));
-    ASSERT_TRUE(Tree.PlayAnimSequenceVariation(CString("roll"), false, 0.0f, -1.0f));
-    Tree.Update(0.6f);
-    Tree.Update(0.6f);
-    Tree.Update(0.6f);
-    ASSERT_TRUE(Tree.PlayAnimSequence(CString("idle"), true, 0.0f, -1.0f));
-    Tree.Update(5.0f);
-    ASSERT_TRUE(Tree.PlayAnimSequence(CString("roll"), false, 0.0f, -1.0f));
-    Tree.StopCurrentAnimSequence();
-    Tree.StopCurrentAnimSequence();
-    Tree.Update(0.1f);
-    EXPECT_EQ(ends.Heard, (std::vector<std::string>{"begin roll", "end roll", "begin idle", "begin roll", "end roll"}));
-
-    // Without a sequence node to play on, a sequence begins and ends at once.
-    ends.Heard.clear();
-    Tree.SetDefaultSequenceNode(nullptr);
-    ASSERT_TRUE(Tree.PlayAnimSequence(CString("roll"), false, 0.0f, -1.0f));
-    EXPECT_EQ(ends.Heard, (std::vector<std::string>{"begin roll", "end roll"}));
-    Tree.UnRegisterAnimationEventListener(ends);
-}
-
-// A listener told of an end may unregister others or end the tree itself; the walk stops telling at once.
-TEST_F(AnimationBlendTreeTest, AListenerMayEndTheTreeWhileHearingAnEnd)
-{
-    struct CEnder : CAnimationSequenceEventListener
-    {
-        void OnAnimationSequenceEnd(CAnimationSequenceBase*) override
-        {
-            ++Ends;
-            if (OnEnd)
-                OnEnd();
-        }
-        int Ends = 0;
-        std::function<void()> OnEnd;
-    } first, second, third;
-    CSmartPointer<CAnimationBlendTree> tree(new CAnimationBlendTree(Name("Held")));
-    tree->ReadFromXML(*Parse(TreeXml));
-    tree->AddAnimationSet(*Set);
-    tree->WireToWorldObject(nullptr);
-    first.OnEnd = [&] { tree->UnRegisterAnimationEventListener(second); };
-    second.OnEnd = [&] { tree = nullptr; };
-    for (CEnder* listener : {&first, &second, &third})
-        tree->RegisterAnimationEventListener(*listener);
-    ASSERT_TRUE(tree->PlayAnimSequence(CString("roll"), false, 0.0f, -1.0f));
-    tree->StopCurrentAnimSequence();
-    EXPECT_EQ(second.Ends, 0);
-    EXPECT_EQ(third.Ends, 1);
-    // The one that ends the tree comes before the third, who is not told any more.
-    first.OnEnd = nullptr;
-    tree->UnRegisterAnimationEventListener(third);
-    tree->RegisterAnimationEventListener(second);
-    tree->RegisterAnimationEventListener(third);
-    ASSERT_TRUE(tree->PlayAnimSequence(CString("roll"), false, 0.0f, -1.0f));
-    tree->Update(1.5f);
-    EXPECT_EQ(tree.Get(), nullptr);
-    EXPECT_EQ(second.Ends, 1);
-    EXPECT_EQ(third.Ends, 1);
+    // A listener that ends the tree in the end event: the ones after it hear nothing more.
+    CSmartPointer<CAnimationBlendTree> held = new CAnimationBlendTree(Name("Held"));
+    held->AddAnimationSet(*Set);
+    held->ReadFromXML(*Parse(TreeXml));
+    held->WireToWorldObject(nullptr);
+    CEventLog ender, after;
+    ender.OnEvent = [&] {
+        if (ender.Heard.back().rfind("end", 0) == 0)
+            held = nullptr;
+    };
+    held->RegisterAnimationEventListener(ender);
+    held->RegisterAnimationEventListener(after);
+    ASSERT_TRUE(held->PlayAnimSequence(CString("roll"), false, 0.0f, -1.0f));
+    held->Update(2.5f);
+    EXPECT_EQ(held.Get(), nullptr);
+    EXPECT_EQ(after.Heard, (std::vector<std::string>{"begin roll", "custom roll 1.25"}));
 }
 
 // A custom event reaches every listener once: the few a tree usually has without a heap block, many more as well.
@@ -340,7 +356,7 @@ TEST_F(AnimationBlendTreeTest, ACustomEventReachesEveryListenerAndAFewTakeNoHeap
         for (CCounter& counter : counters)
             Tree.RegisterAnimationEventListener(counter);
         ASSERT_TRUE(Tree.PlayAnimSequence(CString("roll"), false, 0.0f, 0.5f));
-        Tree.Update(0.4f);
+        Tree.Update(1.4f);
         const size_t before = AllocationCounter::Count();
         Tree.Update(0.2f);
         const size_t taken = AllocationCounter::Count() - before;
@@ -365,7 +381,7 @@ TEST_F(AnimationBlendTreeTest, ASingleBoneControlReplacesOnlyTheFlaggedValuesOfI
     control->SetTranslation(C3DVector(0.0f, 7.0f, 0.0f));
     CSkeletalMesh_Pose pose(2);
     Tree.BuildPose(pose, true);
-    EXPECT_FLOAT_EQ(pose.GetBoneData(1)->Translation.X, 1.0f);
+    EXPECT_FLOAT_EQ(pose.GetBoneData(1)->Translation.X, 0.0f);
     EXPECT_FALSE(pose.GetBoneData(1)->Rotation == turn);
     control->SetUseRotation(true);
     control->SetUseTranslation(true);
@@ -374,59 +390,20 @@ TEST_F(AnimationBlendTreeTest, ASingleBoneControlReplacesOnlyTheFlaggedValuesOfI
     EXPECT_FLOAT_EQ(pose.GetBoneData(1)->Translation.Y, 7.0f);
 }
 
-TEST_F(AnimationBlendTreeTest, WithoutRootOrDefaultPoseTheOutputStays)
+// The selectors are single-active lists, which the one-shot's switch relies on.
+TEST_F(AnimationBlendTreeTest, TheSelectorsAreSingleActiveBlendLists)
 {
-    CAnimationBlendTree empty(Name("Empty"));
-    CSkeletalMesh_Pose pose(3);
-    empty.Update(1.0f);
-    empty.BuildPose(pose, true);
-    EXPECT_EQ(pose.GetNumBones(), 3);
-    Tree.SetDefaultPose(nullptr);
-    Tree.BuildPose(pose, true);
-    EXPECT_EQ(pose.GetNumBones(), 3);
-}
-
-TEST_F(AnimationBlendTreeTest, SetsAreStackedOnceAndPlaybackPropertiesKept)
-{
-    Tree.AddAnimationSet(*Set);
-    EXPECT_EQ(Tree.GetNumAnimationSets(), 1u);
-    CSmartPointer<CResourceObject_AnimationSet> later = new CResourceObject_AnimationSet(CString("later"));
-    CAnimationSequence* idle = MakeSequence("idle", 4.0f);
-    later->AddSequence(*idle);
-    Tree.AddAnimationSet(*later);
-    // The latest set wins, also for nodes bound already.
-    EXPECT_EQ(Tree.FindSequence(Name("idle")), idle);
-    EXPECT_EQ(dynamic_cast<CAnimationSource_Sequence*>(Tree.GetAnimationNode(Name("Idle")))->GetSequence(), idle);
-
-    Tree.SetPlaybackProperty(CString("speed"), CProperty_Float(2.5f));
-    ASSERT_NE(Tree.GetPlaybackProperty(CString("speed")), nullptr);
-    EXPECT_EQ(Tree.GetPlaybackProperty(CString("speed"))->ToString(), CProperty_Float(2.5f).ToString());
-    EXPECT_EQ(Tree.GetPlaybackProperty(CString("other")), nullptr);
-}
-
-TEST_F(AnimationBlendTreeTest, NamedTracksDriveTheBonesOfTheirNamesInAnySkeletonOrder)
-{
-    // Tracks swapped against the skeleton: track 0 names the arm, track 1 the root.
-    CSmartPointer<CResourceObject_AnimationSet> swapped = new CResourceObject_AnimationSet(CString("swapped"));
-    CAnimationSequence* idle = MakeSequence("idle", 2.0f);
-    idle->SetTrackName(0, Name("arm"));
-    idle->SetTrackName(1, Name("root"));
-    swapped->AddSequence(*idle);
-    Tree.AddAnimationSet(*swapped);
-    CSkeletalMesh_Pose pose(2);
-    Tree.Update(1.0f);
-    Tree.BuildPose(pose, true);
-    EXPECT_NEAR(pose.GetBoneData(1)->Translation.X, 5.0f, 1e-4f);
-    EXPECT_FLOAT_EQ(pose.GetBoneData(0)->Translation.X, 1.0f);
-
-    // A skeleton without those names: the arm track's bone 0 is named otherwise, so it drives nothing; the root
-    // track's bone 1 is unnamed and takes it by number.
-    CSkeletalMesh_Pose other(2);
-    other.SetBoneName(0, Name("pelvis"));
-    other.CalculateMatrices();
-    Tree.SetDefaultPose(&other);
-    Tree.BuildPose(pose, true);
-    EXPECT_FLOAT_EQ(pose.GetBoneData(0)->Translation.X, 0.0f);
-    EXPECT_FLOAT_EQ(pose.GetBoneData(1)->Translation.X, 1.0f);
-    EXPECT_NEAR(pose.GetBoneData(1)->Rotation.Z, 0.38268343f, 1e-4f);
+    for (const char* name : {"CAnimationSource_BlendBySpeed", "CAnimationSource_BlendByZVelocity",
+                             "CAnimationSource_BlendByBipedPhysicsMode", "CAnimationSource_SingleActiveBlendList"})
+    {
+        CSmartPointer<CObjectBase> made = CClass::GetClassManager()->CreateClassFromName(CString(name));
+        ASSERT_NE(made.Get(), nullptr) << name;
+        EXPECT_TRUE(made->GetClass().IsA(Class_CAnimationSource_SingleActiveBlendList)) << name;
+        auto* list = dynamic_cast<CAnimationSource_SingleActiveBlendList*>(made.Get());
+        ASSERT_NE(list, nullptr) << name;
+        EXPECT_EQ(list->GetNumInputs(), 2u);
+        EXPECT_EQ(list->GetActiveInput(), 0);
+        EXPECT_FLOAT_EQ(list->GetBlendTime(), 0.5f);
+    }
+    EXPECT_FALSE(Class_CAnimationSource_BlendList.IsA(Class_CAnimationSource_SingleActiveBlendList));
 }

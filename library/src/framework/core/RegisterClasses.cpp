@@ -665,11 +665,11 @@ IMPLEMENT_OBJECT_CLASS_RECORD(CAnimationSource_WeaponAim, &Class_CAnimationSourc
                               return new CAnimationSource_WeaponAim(Class_CAnimationSource_WeaponAim.GetUniqueObjectName());)
 IMPLEMENT_OBJECT_CLASS_RECORD(CAnimationSource_SingleActiveBlendList, &Class_CAnimationSource_BlendList,
                               return new CAnimationSource_SingleActiveBlendList(Class_CAnimationSource_SingleActiveBlendList.GetUniqueObjectName());)
-IMPLEMENT_OBJECT_CLASS_RECORD(CAnimationSource_BlendBySpeed, &Class_CAnimationSource_BlendList,
+IMPLEMENT_OBJECT_CLASS_RECORD(CAnimationSource_BlendBySpeed, &Class_CAnimationSource_SingleActiveBlendList,
                               return new CAnimationSource_BlendBySpeed(Class_CAnimationSource_BlendBySpeed.GetUniqueObjectName());)
-IMPLEMENT_OBJECT_CLASS_RECORD(CAnimationSource_BlendByBipedPhysicsMode, &Class_CAnimationSource_BlendList,
+IMPLEMENT_OBJECT_CLASS_RECORD(CAnimationSource_BlendByBipedPhysicsMode, &Class_CAnimationSource_SingleActiveBlendList,
                               return new CAnimationSource_BlendByBipedPhysicsMode(Class_CAnimationSource_BlendByBipedPhysicsMode.GetUniqueObjectName());)
-IMPLEMENT_OBJECT_CLASS_RECORD(CAnimationSource_BlendByZVelocity, &Class_CAnimationSource_BlendList,
+IMPLEMENT_OBJECT_CLASS_RECORD(CAnimationSource_BlendByZVelocity, &Class_CAnimationSource_SingleActiveBlendList,
                               return new CAnimationSource_BlendByZVelocity(Class_CAnimationSource_BlendByZVelocity.GetUniqueObjectName());)
 IMPLEMENT_OBJECT_CLASS_RECORD(CAnimationSource_BlendSubSkeleton, &Class_CAnimationSource_BlendList,
                               return new CAnimationSource_BlendSubSkeleton(Class_CAnimationSource_BlendSubSkeleton.GetUniqueObjectName());)

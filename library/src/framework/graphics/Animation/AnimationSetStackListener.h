@@ -1,6 +1,5 @@
 #pragma once
-// Told by a skeletal tree that its stack of animation sets changed, so that sequences found by name are looked up
-// again.
+// Told by a skeletal blend tree that its stack of animation sets changed, so that a node looks its sequence up again.
 
 class CAnimationSetStackListener
 {

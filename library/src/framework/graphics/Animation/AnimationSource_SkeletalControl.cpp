@@ -9,7 +9,7 @@ void CAnimationSource_SkeletalControl::ReadFromXML(const CXmlElement& element)
         if (!child->isTextElement() && child->hasTagName("object"))
         {
             if (CAnimationSource_Base* input = CreateNodeFromXML(*child))
-                Input = input;
+                SetInput(input);
             break;
         }
 }
@@ -35,8 +35,18 @@ void CAnimationSource_SkeletalControl::BuildPose(CSkeletalMesh_Pose& pose, const
     ApplyControl(pose);
 }
 
-void CAnimationSource_SkeletalControl::GetInputNodes(std::vector<CAnimationSource_Base*>& inputs) const
+void CAnimationSource_SkeletalControl::SetOwner(CAnimationBlendTree* tree)
 {
-    if (Input)
-        inputs.push_back(Input.Get());
+    CAnimationSource_Base::SetOwner(tree);
+    if (const CSmartPointer<CAnimationSource_Base> input = Input)
+        input->SetOwner(tree);
+}
+
+void CAnimationSource_SkeletalControl::SetInputNode(unsigned int index, CAnimationSource_Base* node, bool)
+{
+    if (index != 0)
+        return;
+    Input = node;
+    if (node)
+        node->SetOwner(GetOwner());
 }

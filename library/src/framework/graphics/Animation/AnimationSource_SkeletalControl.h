@@ -16,9 +16,17 @@ public:
     // The input's pose, then ApplyControl.
     void BuildPose(CSkeletalMesh_Pose& pose, const CSkeletalMesh_Pose& defaultPose,
                    const CSkeletalMesh_Pose& previousPose, bool rootMotion) override;
-    void GetInputNodes(std::vector<CAnimationSource_Base*>& inputs) const override;
+    // The control's own owner, then its input's.
+    void SetOwner(CAnimationBlendTree* tree) override;
+    // One input, slot 0.
+    void SetInputNode(unsigned int index, CAnimationSource_Base* node, bool grow) override;
+    unsigned int GetNumInputs() const override { return 1; }
+    CAnimationSource_Base* GetConnectedInputNode(unsigned int index) const override
+    {
+        return index == 0 ? Input.Get() : nullptr;
+    }
 
-    void SetInput(CAnimationSource_Base* input) { Input = input; }
+    void SetInput(CAnimationSource_Base* input) { SetInputNode(0, input, false); }
     CAnimationSource_Base* GetInput() const { return Input.Get(); }
 
 protected:

@@ -3,8 +3,7 @@
 // whoever owns the tree (a skeletal-mesh component sets its owner) and may go away at any time.
 
 #include "framework/core/SharedObject.h"
-
-class CWorldObjectBase;
+#include "framework/core/WorldObjectBase.h"
 
 class CAnimationSource_WorldObjectReader
 {

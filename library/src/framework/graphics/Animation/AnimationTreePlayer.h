@@ -39,9 +39,9 @@ inline int ReadDepth = 0;
 constexpr int MaxReadDepth = 64;
 } // namespace AnimationTreeDetail
 
-// A new node of the element's "class" with the element read into it; null, after a log line, when the class is
-// unknown or no Node, or when nodes nest deeper than a tree can sensibly hold.
-template <class Node> Node* CreateAnimationNodeFromXML(const CXmlElement& element)
+// A new node of the element's "class", not read yet; null, after a log line, when the class is unknown or no Node, or
+// when nodes nest deeper than a tree can sensibly hold.
+template <class Node> Node* CreateAnimationNodeOfClass(const CXmlElement& element)
 {
     const CString& className = element.getStringAttribute("class", CString::EmptyString);
     if (AnimationTreeDetail::ReadDepth >= AnimationTreeDetail::MaxReadDepth)
@@ -55,11 +55,24 @@ template <class Node> Node* CreateAnimationNodeFromXML(const CXmlElement& elemen
     {
         delete made;
         CLogOutput::OutputString(CString("ERROR: '") + className + "' is no animation node class\n");
-        return nullptr;
     }
+    return node;
+}
+
+// Reads the element into the node, one level deeper.
+template <class Node> void ReadAnimationNodeFromXML(Node& node, const CXmlElement& element)
+{
     ++AnimationTreeDetail::ReadDepth;
-    node->ReadFromXML(element);
+    node.ReadFromXML(element);
     --AnimationTreeDetail::ReadDepth;
+}
+
+// A new node of the element's "class" with the element read into it; null as CreateAnimationNodeOfClass.
+template <class Node> Node* CreateAnimationNodeFromXML(const CXmlElement& element)
+{
+    Node* node = CreateAnimationNodeOfClass<Node>(element);
+    if (node)
+        ReadAnimationNodeFromXML(*node, element);
     return node;
 }
 
@@ -127,6 +140,39 @@ public:
     int ActiveInput = 0;
 };
 
+// Points the nodes that read a world object at the object, and makes "CustomSequenceNode" and
+// "CustomSequenceBlendNode" the tree's default nodes when they are of the right kinds. nodes is a copy of the tree's:
+// setting an object should not change the node set, but nothing here relies on that.
+template <class SequenceNode, class BlendNode, class Tree, class NodePointer>
+void WireAnimationTreeToWorldObject(Tree& tree, const std::vector<NodePointer> nodes, CWorldObjectBase* object)
+{
+    for (const NodePointer& node : nodes)
+        if (auto* reader = dynamic_cast<CAnimationSource_WorldObjectReader*>(node.Get()))
+            reader->SetWorldObject(object);
+    static const CIndexedString SequenceNodeName(CString("CustomSequenceNode"), CIndexedString::NoNumber);
+    static const CIndexedString BlendNodeName(CString("CustomSequenceBlendNode"), CIndexedString::NoNumber);
+    if (auto* sequence = dynamic_cast<SequenceNode*>(tree.GetAnimationNode(SequenceNodeName)))
+        tree.SetDefaultSequenceNode(sequence);
+    if (auto* blender = dynamic_cast<BlendNode*>(tree.GetAnimationNode(BlendNodeName)))
+        tree.SetDefaultSequenceBlenderNode(blender);
+}
+
+// A sequence filed under the base name in the topmost set that has one, chosen at random; null when none has.
+template <class Sequence, class SetPointer>
+Sequence* PickSequenceVariation(const std::vector<SetPointer>& sets, const CIndexedString& baseName)
+{
+    for (size_t i = sets.size(); i-- > 0;)
+    {
+        const auto* variations = sets[i]->FindVariations(baseName);
+        if (!variations || variations->empty())
+            continue;
+        auto pick = variations->begin();
+        std::advance(pick, std::rand() % static_cast<int>(variations->size()));
+        return pick->second.Get();
+    }
+    return nullptr;
+}
+
 // [SECTION] TAnimationTreePlayer
 
 template <class Tree, class Node, class SequenceNode, class BlendNode, class Set, class Sequence>
@@ -184,17 +230,7 @@ public:
     // "CustomSequenceBlendNode" as the default nodes when they are of the right kinds.
     void WireToWorldObject(CWorldObjectBase* object)
     {
-        // A copy: setting an object may not change the node set, but nothing here relies on that.
-        const std::vector<CSmartPointer<Node>> nodes = Nodes;
-        for (const CSmartPointer<Node>& node : nodes)
-            if (auto* reader = dynamic_cast<CAnimationSource_WorldObjectReader*>(node.Get()))
-                reader->SetWorldObject(object);
-        static const CIndexedString SequenceNodeName(CString("CustomSequenceNode"), CIndexedString::NoNumber);
-        static const CIndexedString BlendNodeName(CString("CustomSequenceBlendNode"), CIndexedString::NoNumber);
-        if (auto* sequence = dynamic_cast<SequenceNode*>(GetAnimationNode(SequenceNodeName)))
-            SetDefaultSequenceNode(sequence);
-        if (auto* blender = dynamic_cast<BlendNode*>(GetAnimationNode(BlendNodeName)))
-            SetDefaultSequenceBlenderNode(blender);
+        WireAnimationTreeToWorldObject<SequenceNode, BlendNode>(*this, Nodes, object);
     }
 
     // Pushed once; the nodes' sequences are bound again.
@@ -233,15 +269,12 @@ public:
     // The same with a sequence filed under the name as base name, chosen at random; the exact name when none is.
     bool PlayAnimSequenceVariation(const CString& name, bool loop, float blendTime, float offset) override
     {
-        const CIndexedString base(name, CIndexedString::NoNumber);
-        for (size_t i = AnimationSets.size(); i-- > 0;)
+        if (Sequence* sequence =
+                PickSequenceVariation<Sequence>(AnimationSets, CIndexedString(name, CIndexedString::NoNumber)))
         {
-            const auto* variations = AnimationSets[i]->FindVariations(base);
-            if (!variations || variations->empty())
-                continue;
-            auto pick = variations->begin();
-            std::advance(pick, std::rand() % static_cast<int>(variations->size()));
-            return PlaySequence(*pick->second, loop, blendTime, offset);
+            // Held: the begin event may drop the set.
+            const CSmartPointer<Sequence> held(sequence);
+            return PlaySequence(*sequence, loop, blendTime, offset);
         }
         return PlayAnimSequence(name, loop, blendTime, offset);
     }
@@ -333,35 +366,13 @@ protected:
     std::vector<CSmartPointer<Node>> Nodes;
 
 private:
-    static constexpr size_t FewListeners = 8;
-
     Tree* Self() { return static_cast<Tree*>(this); }
 
     // Tells each listener still listed; a listener may unregister itself or others, or end the tree.
     template <class Tell> void NotifyListeners(const Tell& tell)
     {
-        // The walk goes over a copy, on the stack for the few listeners a tree has, so an event takes no heap block.
         const CWeakPointer<Tree> self(Self());
-        const size_t count = AnimationEventListeners.size();
-        CAnimationSequenceEventListener* few[FewListeners];
-        std::vector<CAnimationSequenceEventListener*> many;
-        CAnimationSequenceEventListener** listeners = few;
-        if (count > FewListeners)
-        {
-            many = AnimationEventListeners;
-            listeners = many.data();
-        }
-        else
-            std::copy(AnimationEventListeners.begin(), AnimationEventListeners.end(), few);
-        for (size_t i = 0; i < count; ++i)
-        {
-            CAnimationSequenceEventListener* listener = listeners[i];
-            if (!self.Get())
-                return;
-            if (std::find(AnimationEventListeners.begin(), AnimationEventListeners.end(), listener) !=
-                AnimationEventListeners.end())
-                tell(*listener);
-        }
+        TellAnimationListeners(AnimationEventListeners, [&self] { return self.Get() != nullptr; }, tell);
     }
 
     // Once per started sequence: the record is dropped before anyone hears of it.
