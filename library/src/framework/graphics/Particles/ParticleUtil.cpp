@@ -3,6 +3,8 @@
 #include "framework/components/ObjectComponent_ParticleSystem.h"
 #include "framework/core/WorldObject.h"
 
+#include <cstdlib>
+
 CWorldObjectBase* CParticleUtil::CreateParticleSystemWorldObject(CResourceObject_ParticleSystem& system)
 {
     auto* object = new CWorldObject(Class_CWorldObjectBase.GetUniqueObjectName());
@@ -13,4 +15,9 @@ CWorldObjectBase* CParticleUtil::CreateParticleSystemWorldObject(CResourceObject
     component->SetDestroyWhenFinished(true);
     object->AddObjectComponent(*component, true);
     return object;
+}
+
+float CParticleUtil::RandomUnit()
+{
+    return static_cast<float>(std::rand() % 32767) / 32767.0f;
 }

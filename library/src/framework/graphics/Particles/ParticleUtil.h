@@ -10,4 +10,10 @@ public:
     // A new world object carrying a particle-system component for the system, which deletes the object once the effect
     // has finished; in no world yet, owned by the caller.
     static CWorldObjectBase* CreateParticleSystemWorldObject(CResourceObject_ParticleSystem& system);
+
+    // One C library rand() per draw, so that a seeded run repeats its effects: (rand() mod 32767) / 32767, in
+    // [0, 32766 / 32767].
+    static float RandomUnit();
+    // A draw spread over the range around zero: (u - 0.5) * range.
+    static float RandomOffset(float range) { return (RandomUnit() - 0.5f) * range; }
 };
