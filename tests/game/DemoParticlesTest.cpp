@@ -1,0 +1,89 @@
+// The demo's particle content: the dust the player kicks up stays where it was made as the player walks on, and the
+// one-shot puff of hits, crate drops and impacts finishes within a second, so the object that plays it goes.
+
+#include "framework/graphics/Particles/ParticleEmitterDefinition.h"
+#include "framework/graphics/Particles/ParticleSystemData.h"
+#include "framework/graphics/Particles/ResourceObject_ParticleSystem.h"
+#include "framework/io/CryptoEncoder.h"
+#include "framework/io/XmlDocument.h"
+#include "framework/io/XmlElement.h"
+#include "support/StdoutCapture.h"
+#include "support/TestPaths.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <fstream>
+#include <memory>
+#include <regex>
+#include <sstream>
+#include <string>
+
+namespace
+{
+// The demo's effect read from its file; its material is left out (no GL here), which changes no particle.
+std::unique_ptr<CResourceObject_ParticleSystem> ReadDemoEffect(const std::string& name)
+{
+    std::ifstream file(std::string(TEST_DATA_DIR) + "/../../resources/hollowpinestorm/particles/" + name);
+    std::stringstream text;
+    text << file.rdbuf();
+    const std::string withoutMaterial = std::regex_replace(text.str(), std::regex("<Material [^>]*/>"), "");
+    EXPECT_NE(withoutMaterial.find("CParticleEmitterDefinition"), std::string::npos) << name;
+    auto system = std::make_unique<CResourceObject_ParticleSystem>(CString(name.c_str()));
+    CXmlDocument document(CString(withoutMaterial.c_str()), CCryptoEncoder());
+    std::unique_ptr<CXmlElement> root(document.getDocumentElement(false));
+    EXPECT_NE(root, nullptr) << name;
+    if (root)
+        CaptureStdoutOf([&] { system->ReadFromXML(*root); });
+    return system;
+}
+} // namespace
+
+TEST(DemoParticles, TheDustStaysBehindAlongThePlayersWalk)
+{
+    std::unique_ptr<CResourceObject_ParticleSystem> dust = ReadDemoEffect("dust.ptx");
+    CSmartPointer<CParticleSystemData> system = new CParticleSystemData(*dust);
+    ASSERT_EQ(system->GetNumEmitters(), 1u);
+    // The player walks along x at its top speed (5 per second) for a second, in frames of a thirtieth.
+    for (int frame = 0; frame < 30; ++frame)
+    {
+        system->SetWorldOrigin(C3DVector(5.0f * frame / 30.0f, 0.0f, 0.05f));
+        system->Update(1.0f / 30.0f);
+    }
+    const CParticleEmitterData& emitter = *system->GetEmitter(0);
+    ASSERT_GE(emitter.GetNumParticles(), 8u);
+    float first = 100.0f, last = -100.0f;
+    for (const CVariantParticleRenderData& puff : emitter.GetRenderData())
+    {
+        first = std::min(first, puff.Position.X);
+        last = std::max(last, puff.Position.X);
+        // Puffs a few tenths of a metre across, near the ground, tinted and see-through.
+        EXPECT_GT(puff.Size.X, 0.2f);
+        EXPECT_LT(puff.Size.X, 0.8f);
+        EXPECT_LT(puff.Position.Z, 1.0f);
+        EXPECT_LT(puff.Color.a, 1.0f);
+    }
+    // Spread over most of the walk, not carried along with the player.
+    EXPECT_LT(first, 1.0f);
+    EXPECT_GT(last, 3.5f);
+}
+
+TEST(DemoParticles, TheOneShotPuffFinishesWithinASecond)
+{
+    std::unique_ptr<CResourceObject_ParticleSystem> puff = ReadDemoEffect("puff.ptx");
+    CSmartPointer<CParticleSystemData> system = new CParticleSystemData(*puff);
+    ASSERT_GE(system->GetNumEmitters(), 1u);
+    for (int i = 0; i < puff->GetNumEmitters(); ++i)
+        if (const CParticleEmitterDefinition* definition = puff->GetEmitter(i))
+            EXPECT_GT(definition->Lifetime, 0.0f);
+    unsigned int most = 0;
+    int frames = 0;
+    for (; frames < 60 && (frames == 0 || !system->IsFinished()); ++frames)
+    {
+        system->Update(1.0f / 30.0f);
+        most = std::max(most, system->GetNumParticles());
+    }
+    EXPECT_GE(most, 4u);
+    EXPECT_TRUE(system->IsFinished());
+    EXPECT_LE(frames, 30);
+}
