@@ -1,18 +1,24 @@
-// The demo's particle content: the dust the player kicks up stays where it was made as the player walks on, and the
+// The demo's particle content, and the README run's walk frame showing the dust: the dust the player kicks up stays where it was made as the player walks on, and the
 // one-shot puff of hits, crate drops and impacts finishes within a second, so the object that plays it goes.
 
+#include "Platform/Platform_Blackberry/PlatformMain.h"
+#include "Platform/host/HostEventScript.h"
 #include "framework/graphics/Particles/ParticleEmitterDefinition.h"
 #include "framework/graphics/Particles/ParticleSystemData.h"
 #include "framework/graphics/Particles/ResourceObject_ParticleSystem.h"
 #include "framework/io/CryptoEncoder.h"
 #include "framework/io/XmlDocument.h"
 #include "framework/io/XmlElement.h"
+#include "support/PngPicture.h"
 #include "support/StdoutCapture.h"
+#include "support/TempWorkingFolder.h"
 #include "support/TestPaths.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <memory>
 #include <regex>
@@ -86,4 +92,71 @@ TEST(DemoParticles, TheOneShotPuffFinishesWithinASecond)
     EXPECT_GE(most, 4u);
     EXPECT_TRUE(system->IsFinished());
     EXPECT_LE(frames, 30);
+}
+
+// The README run to its walk frame, twice: as shipped, and with the dust see-through (its draws unchanged, so every
+// other random placement stays). What differs is the dust: drawn, and spread along the walk.
+TEST(ThreadDemoParticles, TheReadmeWalkFrameShowsTheDustSpreadAlongTheWalk)
+{
+    CTempWorkingFolder folder;
+    namespace fs = std::filesystem;
+    fs::copy(fs::path(TEST_DATA_DIR) / ".." / ".." / "resources", fs::path(folder.Path()) / "resources",
+             fs::copy_options::recursive);
+    fs::remove(fs::path(folder.Path()) / "resources" / "hollowpinestorm" / "hollowpinestorm.wad");
+    folder.WriteFile("frames/.keep", "");
+    std::string events;
+    {
+        std::ifstream file(std::string(TEST_DATA_DIR) + "/../../resources/hollowpinestorm/demo.events");
+        for (std::string line; std::getline(file, line);)
+            if (std::atoi(line.c_str()) > 0 && std::atoi(line.c_str()) <= 55)
+                events += line + "\n";
+    }
+    events += "56 exit\n";
+    folder.WriteFile("run.events", events);
+    auto run = [&](const char* picture) {
+        setenv(CHostEventScript::EnvironmentVariable, "run.events", 1);
+        const char* argv[] = {"hollowpine"};
+        int result = -1;
+        const std::string log = CaptureStdoutOf([&] { result = bb_main(1, argv); });
+        unsetenv(CHostEventScript::EnvironmentVariable);
+        EXPECT_EQ(result, 0) << log;
+        fs::rename(fs::path(folder.Path()) / "frames" / "05-walk.png", fs::path(folder.Path()) / picture);
+    };
+    run("dust.png");
+    const fs::path dustFile = fs::path(folder.Path()) / "resources/hollowpinestorm/particles/dust.ptx";
+    std::string text;
+    {
+        std::ifstream file(dustFile);
+        std::stringstream all;
+        all << file.rdbuf();
+        text = std::regex_replace(all.str(), std::regex(" a=\"[0-9.]+\""), " a=\"0\"");
+    }
+    std::ofstream(dustFile) << text;
+    run("clear.png");
+
+    const CPngPicture dust = ReadPngPicture(folder.Path() + "/dust.png", PNG_FORMAT_RGB);
+    const CPngPicture clear = ReadPngPicture(folder.Path() + "/clear.png", PNG_FORMAT_RGB);
+    ASSERT_EQ(dust.Width, clear.Width);
+    ASSERT_EQ(dust.Pixels.size(), clear.Pixels.size());
+    unsigned int changed = 0, left = dust.Width, right = 0, top = dust.Height, bottom = 0;
+    for (unsigned int y = 0; y < dust.Height; ++y)
+        for (unsigned int x = 0; x < dust.Width; ++x)
+        {
+            const size_t at = (static_cast<size_t>(y) * dust.Width + x) * 3;
+            int difference = 0;
+            for (int c = 0; c < 3; ++c)
+                difference += std::abs(int(dust.Pixels[at + c]) - int(clear.Pixels[at + c]));
+            if (difference < 24)
+                continue;
+            ++changed;
+            left = std::min(left, x);
+            right = std::max(right, x);
+            top = std::min(top, y);
+            bottom = std::max(bottom, y);
+        }
+    RecordProperty("dust_pixels", static_cast<int>(changed));
+    RecordProperty("dust_extent", static_cast<int>(right - left + bottom - top));
+    EXPECT_GT(changed, 300u);
+    // Many puffs along the path the player walked, not one cloud at its feet.
+    EXPECT_GT(right - left + bottom - top, 120u) << left << "," << top << " - " << right << "," << bottom;
 }
