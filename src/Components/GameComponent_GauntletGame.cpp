@@ -57,7 +57,9 @@ void CGameComponent_GauntletGame::Update(float dt)
     const float value = health ? health->GetHealth() : 0.0f;
     // Truncated; below zero (or not a number) reads as 0.
     const int shown = value > 0.0f ? static_cast<int>(std::min(value, 2147483520.0f)) : 0;
-    game->GetGameProperties().SetProperty(CString("game.player0.health"), CProperty_Int(shown));
+    // The path is split once: this runs every frame, and a warm frame takes no heap block.
+    static const std::vector<CString> healthPath = CPropertyTree::SplitPath(CString("game.player0.health"));
+    game->GetGameProperties().SetProperty(healthPath, CProperty_Int(shown));
 }
 
 void CGameComponent_GauntletGame::PreWorldActivate(CWorld& world)

@@ -2,12 +2,15 @@
 // "Gauntlet" on the start screen loads the gauntlet level, which its level generator grows from the game's room
 // templates and populates by its rules as it loads. A probe watches the level from inside its frames.
 #include "Components/GameComponent_GauntletGame.h"
+#include "Components/ObjectComponent_GauntletCharacterPhysics.h"
+#include "Components/ObjectComponent_GauntletPushablePhysics.h"
 #include "Platform/Platform_Blackberry/PlatformMain.h"
 #include "Platform/host/HostEventScript.h"
 #include "framework/AI/pathfinding/ResourceObject_PathData.h"
 #include "framework/AI/pathfinding/WorldObject_PathData.h"
 #include "framework/core/Property.h"
 #include "framework/core/PropertyTree.h"
+#include "framework/components/ObjectComponent_AIBrain.h"
 #include "framework/core/World.h"
 #include "framework/game/GameFramework.h"
 #include "framework/worldobjects/WorldObject_Group.h"
@@ -19,8 +22,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <map>
 #include <string>
 
 namespace
@@ -32,6 +37,11 @@ struct SGauntletSeen
     unsigned int PathNodes = 0;
     unsigned int GroupChildren = 0;
     int Health = -1;
+    // Whether the player moves with the gauntlet character's mover.
+    bool CharacterMover = false;
+    // The farthest any barrel (a pushable prop, not a character) went from where the level first showed it.
+    float FarthestShove = 0.0f;
+    std::map<const CWorldObjectBase*, C3DVector> PropsFirstSeen;
 };
 SGauntletSeen Seen;
 
@@ -60,8 +70,21 @@ public:
         if (!world)
             return;
         for (const CSmartPointer<CWorldObjectBase>& object : world->GetObjects())
+        {
             if (auto* group = dynamic_cast<CWorldObject_Group*>(object.Get()))
                 Seen.GroupChildren = std::max(Seen.GroupChildren, group->GetNumChildren());
+            const CObjectComponent_Physics* physics = object ? object->GetPhysicsComponent() : nullptr;
+            // Only the hero moves with the character mover.
+            if (physics && physics->GetClass().IsA(Class_CObjectComponent_GauntletCharacterPhysics))
+                Seen.CharacterMover = true;
+            if (!physics || !physics->GetClass().IsA(Class_CObjectComponent_GauntletPushablePhysics) ||
+                physics->GetClass().IsA(Class_CObjectComponent_GauntletCharacterPhysics) ||
+                object->GetObjectComponent(Class_CObjectComponent_AIBrain))
+                continue;
+            const C3DVector& first = Seen.PropsFirstSeen.emplace(object.Get(), object->GetPosition()).first->second;
+            const C3DVector moved = object->GetPosition() - first;
+            Seen.FarthestShove = std::max(Seen.FarthestShove, std::sqrt(moved.X * moved.X + moved.Y * moved.Y));
+        }
     }
 };
 } // namespace
@@ -92,15 +115,31 @@ TEST(DemoGauntlet, TheGauntletRunGrowsAndPopulatesTheLevelAndPlaysIt)
     EXPECT_EQ(log.find("Still Failed to place object"), std::string::npos) << log;
     EXPECT_NE(log.find("gauntlet: the view follows"), std::string::npos) << log;
     EXPECT_NE(log.find("gauntlet: the player's health is 100"), std::string::npos) << log;
+    // The scripted walk: over the gold flask, along the wall shoving the barrel, down onto the nuke, whose blast
+    // costs the player some health.
+    const size_t gold = log.find("gauntlet: the player holds 350 gold");
+    EXPECT_NE(log.find("gauntlet: the player holds 300 gold"), std::string::npos) << log;
+    EXPECT_NE(gold, std::string::npos) << log;
+    const size_t shove = log.find("gauntlet: CWorldObject shoves the barrel");
+    EXPECT_NE(shove, std::string::npos) << log;
+    const size_t nuke = log.find("gauntlet: CWorldObject triggers CWorldObject");
+    ASSERT_NE(nuke, std::string::npos) << log;
+    EXPECT_LT(gold, shove) << log;
+    EXPECT_LT(shove, nuke) << log;
+    EXPECT_NE(log.find("explosions/exp_nuke1.obx", nuke), std::string::npos) << log;
+    EXPECT_NE(log.find("gauntlet: the player's health is 95", nuke), std::string::npos) << log;
     EXPECT_EQ(log.find("LUAERROR"), std::string::npos) << log;
 
     EXPECT_TRUE(Seen.GameComponent);
-    EXPECT_EQ(Seen.Health, 100);
+    EXPECT_EQ(Seen.Health, 95);
     // The map object, the start, two grunts, the nuke, the freeze, the path data, the pools' barrels and flasks and
     // the doorways' lanterns.
     EXPECT_GT(Seen.GroupChildren, 20u);
     // The navigation graph built at begin-play, a node a cell over the first room at least.
     EXPECT_GT(Seen.PathNodes, 30u);
-    for (const char* frame : {"gauntlet-00-start.png", "gauntlet-01-walk.png"})
+    EXPECT_TRUE(Seen.CharacterMover);
+    EXPECT_GT(Seen.FarthestShove, 40.0f);
+    for (const char* frame :
+         {"gauntlet-00-start.png", "gauntlet-01-gold.png", "gauntlet-02-push.png", "gauntlet-03-nuke.png"})
         EXPECT_TRUE(fs::exists(fs::path(folder.Path()) / "frames" / frame)) << frame;
 }

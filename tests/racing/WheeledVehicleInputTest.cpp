@@ -1,7 +1,7 @@
 // The player's input on a car: its three settings, the throttle and the smoothed steering it gives the car from keys,
 // stick, thumbstick and tilt, the auto-gas, and the commands of pressed keys (pause, kick, autopilot, debug switches).
 
-#include "components/PhysicsBodySupport.h"
+#include "racing/ControlSupport.h"
 
 #include "Components/ObjectComponent_WheeledVehicleInput.h"
 #include "Components/ObjectComponent_WheeledVehiclePhysics.h"
@@ -39,28 +39,19 @@ CString TestMaker()
     return Maker;
 }
 
-class WheeledVehicleInputTest : public PhysicsBodyTest
+class WheeledVehicleInputTest : public ControlWorldTest
 {
 protected:
     void SetUp() override
     {
-        PhysicsBodyTest::SetUp();
-        ResetControls();
+        ControlWorldTest::SetUp();
         Maker = CString("RIM");
         OldMaker = CObjectComponent_WheeledVehicleInput::SetManufacturerSource(TestMaker);
     }
     void TearDown() override
     {
         CObjectComponent_WheeledVehicleInput::SetManufacturerSource(OldMaker);
-        ResetControls();
-        PhysicsBodyTest::TearDown();
-    }
-    static void ResetControls()
-    {
-        CControlMap& controls = CGameInput::InputManager.GetControlMap();
-        for (int i = 0; i < CControlMap::ControlCount; ++i)
-            if (CInputControlBase* control = controls.GetControl(static_cast<EGameInputControl>(i)))
-                control->Reset();
+        ControlWorldTest::TearDown();
     }
     static CInputControl_Key& Key(EGameInputControl control)
     {
