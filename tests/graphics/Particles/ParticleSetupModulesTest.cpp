@@ -197,7 +197,9 @@ TEST_F(ParticleSetupModulesTest, ShapesPlaceParticlesWithinThemselves)
             const C3DVector offset = record.Position - position.Position;
             EXPECT_LE(offset.GetMagnitude(), c.radius + 1e-5f) << c.type;
             if (c.type == CParticleModule_InitialPosition::TYPE_Cylinder)
+            {
                 EXPECT_EQ(offset.Z, 0.0f);
+            }
         }
     }
 }
