@@ -17,23 +17,37 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <memory>
-#include <regex>
 #include <sstream>
 #include <string>
 
 namespace
 {
+// The text with every piece that starts with the opening and runs to the next closing replaced.
+std::string ReplaceEach(std::string text, const std::string& opening, const std::string& closing,
+                        const std::string& replacement)
+{
+    for (size_t at = text.find(opening); at != std::string::npos; at = text.find(opening, at + replacement.size()))
+    {
+        const size_t end = text.find(closing, at + opening.size());
+        if (end == std::string::npos)
+            break;
+        text.replace(at, end + closing.size() - at, replacement);
+    }
+    return text;
+}
+
 // The demo's effect read from its file; its material is left out (no GL here), which changes no particle.
 std::unique_ptr<CResourceObject_ParticleSystem> ReadDemoEffect(const std::string& name)
 {
     std::ifstream file(std::string(TEST_DATA_DIR) + "/../../resources/hollowpinestorm/particles/" + name);
     std::stringstream text;
     text << file.rdbuf();
-    const std::string withoutMaterial = std::regex_replace(text.str(), std::regex("<Material [^>]*/>"), "");
+    const std::string withoutMaterial = ReplaceEach(text.str(), "<Material ", "/>", "");
     EXPECT_NE(withoutMaterial.find("CParticleEmitterDefinition"), std::string::npos) << name;
     auto system = std::make_unique<CResourceObject_ParticleSystem>(CString(name.c_str()));
     CXmlDocument document(CString(withoutMaterial.c_str()), CCryptoEncoder());
@@ -50,7 +64,13 @@ TEST(DemoParticles, TheDustStaysBehindAlongThePlayersWalk)
     std::unique_ptr<CResourceObject_ParticleSystem> dust = ReadDemoEffect("dust.ptx");
     CSmartPointer<CParticleSystemData> system = new CParticleSystemData(*dust);
     ASSERT_EQ(system->GetNumEmitters(), 1u);
-    // The player walks along x at its top speed (5 per second) for a second, in frames of a thirtieth.
+    // The dust waits out its startup delay where the player appeared.
+    ASSERT_GT(dust->GetEmitter(0)->StartupDelay, 0.0f);
+    const int waited = static_cast<int>(std::ceil(dust->GetEmitter(0)->StartupDelay * 30.0f));
+    for (int frame = 0; frame < waited; ++frame)
+        system->Update(1.0f / 30.0f);
+    EXPECT_EQ(system->GetNumParticles(), 0u);
+    // Then the player walks along x at its top speed (5 per second) for a second, in frames of a thirtieth.
     for (int frame = 0; frame < 30; ++frame)
     {
         system->SetWorldOrigin(C3DVector(5.0f * frame / 30.0f, 0.0f, 0.05f));
@@ -80,8 +100,12 @@ TEST(DemoParticles, TheOneShotPuffFinishesWithinASecond)
     CSmartPointer<CParticleSystemData> system = new CParticleSystemData(*puff);
     ASSERT_GE(system->GetNumEmitters(), 1u);
     for (int i = 0; i < puff->GetNumEmitters(); ++i)
+    {
         if (const CParticleEmitterDefinition* definition = puff->GetEmitter(i))
+        {
             EXPECT_GT(definition->Lifetime, 0.0f);
+        }
+    }
     unsigned int most = 0;
     int frames = 0;
     for (; frames < 60 && (frames == 0 || !system->IsFinished()); ++frames)
@@ -129,7 +153,7 @@ TEST(ThreadDemoParticles, TheReadmeWalkFrameShowsTheDustSpreadAlongTheWalk)
         std::ifstream file(dustFile);
         std::stringstream all;
         all << file.rdbuf();
-        text = std::regex_replace(all.str(), std::regex(" a=\"[0-9.]+\""), " a=\"0\"");
+        text = ReplaceEach(all.str(), " a=\"", "\"", " a=\"0\"");
     }
     std::ofstream(dustFile) << text;
     run("clear.png");

@@ -155,6 +155,11 @@ void CGraphicsObject_ParticleSystem::SetResource(CParticleSystemData& instance)
         EmitterProperties.push_back(RenderPropertiesOf(*definition));
         EmitterRenderData.push_back(emitter->GetRenderData());
         EmitterMaterials.emplace_back(definition->GetMaterial());
+        // Grown now, as the effect is made, rather than in a later frame.
+        const size_t room = emitter->GetRenderData().capacity();
+        EmitterRenderData.back().reserve(room);
+        if (room > ReservedParticles)
+            ReserveDrawing(static_cast<unsigned int>(room));
     }
     Reattach();
 }
