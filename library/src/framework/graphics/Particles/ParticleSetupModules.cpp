@@ -24,19 +24,6 @@ namespace
 {
 constexpr float Pi = 3.1415927f;
 
-int TypeIndex(const std::vector<CString>& names, const CString& text)
-{
-    for (size_t i = 0; i < names.size(); ++i)
-        if (names[i] == text)
-            return static_cast<int>(i);
-    return 0;
-}
-
-const CString& TypeName(const std::vector<CString>& names, int index)
-{
-    return index >= 0 && static_cast<size_t>(index) < names.size() ? names[static_cast<size_t>(index)] : names[0];
-}
-
 CXmlElement* AddChild(CXmlElement& element, const char* tag)
 {
     auto* child = new CXmlElement(CString(tag));
@@ -244,7 +231,7 @@ void CParticleModule_ConstantColor::InitializeParticle(CParticleEmitterData& emi
 void CParticleModule_InitialVelocity::WriteToXML(CXmlElement& element, bool full) const
 {
     CParticleModuleBase::WriteToXML(element, full);
-    element.setAttribute(CString("Type"), TypeName(TypeNames, Type));
+    element.setAttribute(CString("Type"), CParticleUtil::NameAt(TypeNames, Type));
     element.setAttribute(CString("Speed"), Speed);
     element.setAttribute(CString("SpeedRange"), SpeedRange);
     if (Type == TYPE_Uniform)
@@ -258,7 +245,7 @@ void CParticleModule_InitialVelocity::WriteToXML(CXmlElement& element, bool full
 void CParticleModule_InitialVelocity::ReadFromXML(const CXmlElement& element)
 {
     CParticleModuleBase::ReadFromXML(element);
-    Type = TypeIndex(TypeNames, element.getStringAttribute("Type", TypeName(TypeNames, Type)));
+    Type = CParticleUtil::FindNameIndex(TypeNames, element.getStringAttribute("Type", CParticleUtil::NameAt(TypeNames, Type)));
     Speed = element.getFloatAttribute("Speed", Speed);
     SpeedRange = element.getFloatAttribute("SpeedRange", SpeedRange);
     // The older form holds direction and speed in one vector.
@@ -339,7 +326,7 @@ void CParticleModule_InitialPosition::WriteToXML(CXmlElement& element, bool full
     CParticleModuleBase::WriteToXML(element, full);
     const bool known = Type >= TYPE_Box && Type <= TYPE_Torus;
     RQAssert(known, "false", __FILE__, __LINE__, "Invalid/Unknown type in ParticleModule_InitialPosition: %i", Type);
-    element.setAttribute(CString("Type"), TypeName(TypeNames, Type));
+    element.setAttribute(CString("Type"), CParticleUtil::NameAt(TypeNames, Type));
     if (Type == TYPE_Sphere || Type == TYPE_Cylinder || Type == TYPE_Torus)
         element.setAttribute(CString("Radius"), Radius);
     if (Type == TYPE_Cylinder)
@@ -355,7 +342,7 @@ void CParticleModule_InitialPosition::WriteToXML(CXmlElement& element, bool full
 void CParticleModule_InitialPosition::ReadFromXML(const CXmlElement& element)
 {
     CParticleModuleBase::ReadFromXML(element);
-    Type = TypeIndex(TypeNames, element.getStringAttribute("Type", TypeName(TypeNames, Type)));
+    Type = CParticleUtil::FindNameIndex(TypeNames, element.getStringAttribute("Type", CParticleUtil::NameAt(TypeNames, Type)));
     Radius = element.getFloatAttribute("Radius", Radius);
     Height = element.getFloatAttribute("Height", Height);
     TorusRadius = element.getFloatAttribute("TorusRadius", TorusRadius);

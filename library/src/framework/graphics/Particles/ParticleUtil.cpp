@@ -21,3 +21,16 @@ float CParticleUtil::RandomUnit()
 {
     return static_cast<float>(std::rand() % 32767) / 32767.0f;
 }
+
+int CParticleUtil::FindNameIndex(const std::vector<CString>& names, const CString& text)
+{
+    for (size_t i = 0; i < names.size(); ++i)
+        if (names[i] == text)
+            return static_cast<int>(i);
+    return 0;
+}
+
+const CString& CParticleUtil::NameAt(const std::vector<CString>& names, int index)
+{
+    return index >= 0 && static_cast<size_t>(index) < names.size() ? names[static_cast<size_t>(index)] : names[0];
+}
