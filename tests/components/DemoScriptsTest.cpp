@@ -203,17 +203,25 @@ TEST(DemoScripts, OneShotEffectsEndSoAHundredUsesOfEachLeaveTheClearingsObjectCo
     std::string log;
     CWorld* world = LoadActiveClearing(*game, log);
     ASSERT_NE(world, nullptr) << log;
-    // All objects, and those playing an effect: the level's own play on (a dart may go meanwhile).
+    // The demo's one-shot uses: the crate spawner's puff, the player's hit and the forest floor's impact.
+    std::vector<std::pair<const char*, CResourceObject_ParticleSystem*>> uses;
+    // All objects, and those playing one of those effects: the level's own play on (a dart, which draws a trail of
+    // its own, may come or go meanwhile).
     const auto countObjects = [&](bool effectsOnly) {
         return std::count_if(world->GetObjects().begin(), world->GetObjects().end(),
                              [&](const CSmartPointer<CWorldObjectBase>& object) {
-                                 return object.Get() && (!effectsOnly || object->GetObjectComponent(
-                                                                             Class_CObjectComponent_ParticleSystem));
+                                 if (!object.Get())
+                                     return false;
+                                 if (!effectsOnly)
+                                     return true;
+                                 const auto* effect = dynamic_cast<const CObjectComponent_ParticleSystem*>(
+                                     object->GetObjectComponent(Class_CObjectComponent_ParticleSystem));
+                                 return effect && std::any_of(uses.begin(), uses.end(), [&](const auto& use) {
+                                            return use.second == effect->GetResource();
+                                        });
                              });
     };
 
-    // The demo's one-shot uses: the crate spawner's puff, the player's hit and the forest floor's impact.
-    std::vector<std::pair<const char*, CResourceObject_ParticleSystem*>> uses;
     for (const auto& object : world->GetObjects())
         if (auto* spawner = object ? dynamic_cast<CObjectComponent_Spawner*>(
                                          object->GetObjectComponent(Class_CObjectComponent_Spawner))

@@ -4,12 +4,16 @@
 #include "framework/graphics/Particles/ParticleEmitterData.h"
 
 #include "ParticleTestSupport.h"
+#include "framework/graphics/Particles/ParticleModule_InitialAge.h"
 #include "framework/graphics/Particles/ParticleSystemData.h"
 #include "framework/graphics/Particles/ResourceObject_ParticleSystem.h"
+#include "support/AllocationCounter.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 
@@ -94,6 +98,41 @@ TEST_F(ParticleEmitterDataTest, TheLimitCountsTheDyingAndRemovalMovesTheLastPart
     }
     EXPECT_EQ(emitter.Update(0.03f), 3u);
     EXPECT_EQ(emitter.GetNumParticles(), 10u);
+}
+
+// Particles dying and spawning every update move the count up and down; sprites and ribbons alike then reuse the room
+// made up front, a reset included.
+TEST_F(ParticleEmitterDataTest, AWarmEmitterTakesNoHeapBlockWhileItsCountGoesUpAndDown)
+{
+    for (const auto type : {CParticleEmitterDefinition::EMITTER_Sprite, CParticleEmitterDefinition::EMITTER_Ribbon})
+    {
+        CParticleEmitterDefinition definition(CIndexedString(CString("Emitter"), 0));
+        definition.EmitterType = type;
+        definition.EmissionRate = 40.0f;
+        definition.MaxParticles = 24;
+        auto* age = static_cast<CParticleModule_InitialAge*>(definition.AddModule(Class_CParticleModule_InitialAge));
+        ASSERT_NE(age, nullptr);
+        age->Lifetime = 0.35f;
+        age->LifetimeRange = 0.5f;
+        std::srand(7);
+        CSmartPointer<CParticleEmitterData> emitter = new CParticleEmitterData;
+        emitter->SetDefinition(&definition);
+        unsigned int least = 100, most = 0;
+        const size_t before = AllocationCounter::Count();
+        for (int frame = 0; frame < 300; ++frame)
+        {
+            // Now and then a pause lets the count fall.
+            emitter->IsPaused = frame % 40 >= 30;
+            emitter->Update(1.0f / 30.0f);
+            if (frame == 150)
+                emitter->Reset();
+            least = std::min(least, emitter->GetNumParticles());
+            most = std::max(most, emitter->GetNumParticles());
+        }
+        EXPECT_EQ(AllocationCounter::Count() - before, 0u) << type;
+        EXPECT_LT(least, 5u) << type;
+        EXPECT_GT(most, 10u) << type;
+    }
 }
 
 TEST_F(ParticleEmitterDataTest, BurstsComeOncePerIntervalAndCarryTheExcess)

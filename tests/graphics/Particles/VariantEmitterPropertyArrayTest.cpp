@@ -123,6 +123,38 @@ TEST(VariantEmitterPropertyArray, GrowthIsExactAndShrinkingFollowsTwoThirdsOfThe
     }
 }
 
+TEST(VariantEmitterPropertyArray, KeptRoomOutlastsShrinkingAndEmptyingUntilCleared)
+{
+    CVariantEmitterPropertyArray array(CVariantEmitterType_Velocity::StaticTypeClass, 0);
+    ASSERT_TRUE(array.KeepCapacity(12));
+    EXPECT_EQ(array.size(), 0u);
+    EXPECT_EQ(array.capacity(), 12u);
+    const unsigned char* block = array.data();
+    array.resize(12);
+    array.resize(2);
+    array.reserve(1);
+    array.resize(0);
+    EXPECT_EQ(array.capacity(), 12u);
+    EXPECT_EQ(array.data(), block);
+    // Past the kept room growth is exact again, and shrinking stops at the kept room.
+    array.resize(30);
+    EXPECT_EQ(array.capacity(), 30u);
+    array.resize(3);
+    EXPECT_EQ(array.capacity(), 12u);
+    // A smaller keep never lowers the room kept.
+    ASSERT_TRUE(array.KeepCapacity(4));
+    array.resize(0);
+    EXPECT_EQ(array.capacity(), 12u);
+    array.clear();
+    EXPECT_EQ(array.data(), nullptr);
+    EXPECT_EQ(array.GetKeptCapacity(), 0u);
+
+    CVariantEmitterPropertyArray huge(SizeOverLife::StaticTypeClass, 300000000u);
+    EXPECT_FALSE(huge.KeepCapacity(4));
+    EXPECT_EQ(huge.GetKeptCapacity(), 0u);
+    EXPECT_EQ(huge.data(), nullptr);
+}
+
 TEST(VariantEmitterPropertyArray, CopiesTakeTheKeyframeRoomAlongWhileConstructCopiesOnlyTheElement)
 {
     CVariantEmitterPropertyArray array(SizeOverLife::StaticTypeClass, 2);

@@ -155,6 +155,11 @@ void CGraphicsObject_ParticleSystem::SetResource(CParticleSystemData& instance)
         EmitterProperties.push_back(RenderPropertiesOf(*definition));
         EmitterRenderData.push_back(emitter->GetRenderData());
         EmitterMaterials.emplace_back(definition->GetMaterial());
+        // Grown now, as the effect is made, rather than in a later frame.
+        const size_t room = emitter->GetRenderData().capacity();
+        EmitterRenderData.back().reserve(room);
+        if (room > ReservedParticles)
+            ReserveDrawing(static_cast<unsigned int>(room));
     }
     Reattach();
 }
@@ -177,9 +182,31 @@ void CGraphicsObject_ParticleSystem::UpdateEmitterData()
             continue;
         }
         EmitterProperties.push_back(RenderPropertiesOf(*definition));
-        // Assignment keeps the copy's storage: a steady emitter costs no allocation.
-        EmitterRenderData[i] = emitter->GetRenderData();
+        // Room for as many records as the emitter made room for, once: assignment then keeps the copy's storage, and
+        // the drawing scratch holds as many, so a warm emitter costs no allocation.
+        const std::vector<CVariantParticleRenderData>& records = emitter->GetRenderData();
+        if (records.capacity() > EmitterRenderData[i].capacity())
+            EmitterRenderData[i].reserve(records.capacity());
+        if (records.capacity() > ReservedParticles)
+            ReserveDrawing(static_cast<unsigned int>(records.capacity()));
+        EmitterRenderData[i] = records;
     }
+}
+
+void CGraphicsObject_ParticleSystem::ReserveDrawing(unsigned int particles)
+{
+    ReservedParticles = particles;
+    SortScratch.reserve(particles);
+    SortedScratch.reserve(particles);
+    RibbonScratch.reserve(particles);
+    // Grown once here rather than a little at a time while drawing; the next build sets the sizes it needs.
+    const unsigned int sprites = std::min(particles, MaxSpritesPerDraw);
+    Vertices.Lock();
+    Vertices.Reallocate(std::max(4 * sprites, 2 * particles));
+    Vertices.Unlock();
+    Indices.Lock();
+    Indices.Reallocate(6 * sprites);
+    Indices.Unlock();
 }
 
 void CGraphicsObject_ParticleSystem::GenerateSceneAtoms(std::vector<CSmartPointer<CSceneAtom>>& atoms)
@@ -233,7 +260,8 @@ void CGraphicsObject_ParticleSystem::DepthSortRenderData(std::vector<CVariantPar
     SortedScratch.clear();
     for (const CSortParticle& entry : SortScratch)
         SortedScratch.push_back(records[entry.Index]);
-    records.swap(SortedScratch);
+    // Copied back rather than swapped, so that each list keeps the room it was given.
+    std::copy(SortedScratch.begin(), SortedScratch.end(), records.begin());
 }
 
 unsigned int CGraphicsObject_ParticleSystem::BuildSpriteRenderData(CVertexBuffer& vertices, CIndexBuffer& indices,

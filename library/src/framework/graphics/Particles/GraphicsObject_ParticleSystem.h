@@ -84,6 +84,9 @@ private:
         bool HasEdge;
     };
 
+    // Grows the drawing scratch and buffers to hold that many particles of one emitter.
+    void ReserveDrawing(unsigned int particles);
+
     CWeakPointer<CParticleSystemData> ParticleSystem;
     std::vector<unsigned int> EmitterProperties;
     std::vector<std::vector<CVariantParticleRenderData>> EmitterRenderData;
@@ -94,6 +97,7 @@ private:
     std::vector<CSortParticle> SortScratch;
     std::vector<CVariantParticleRenderData> SortedScratch;
     std::vector<CRibbonPoint> RibbonScratch;
+    unsigned int ReservedParticles = 0;
     bool ReportedSpriteLimit = false;
 };
 

@@ -35,6 +35,7 @@ CParticleEmitterData::CParticleEmitterData(const CParticleEmitterData& other)
     for (unsigned int k = 0; k < CVariantEmitterType::TYPE_Count; ++k)
         if (other.PropertyArrays[k])
             PropertyArrays[k].reset(new CVariantEmitterPropertyArray(*other.PropertyArrays[k]));
+    ReserveParticles();
 }
 
 void CParticleEmitterData::SetDefinition(const CParticleEmitterDefinition* definition)
@@ -58,6 +59,30 @@ void CParticleEmitterData::SetupPropertyArrays()
             if (module)
                 module->SetEmitterData(*this);
         }
+    ReserveParticles();
+}
+
+unsigned int CParticleEmitterData::ParticleLimit() const
+{
+    const CParticleEmitterDefinition* definition = Definition.Get();
+    if (!definition)
+        return 0;
+    return std::min(static_cast<unsigned int>(std::max(definition->MaxParticles, 0)), MaxLiveParticles);
+}
+
+void CParticleEmitterData::ReserveParticles()
+{
+    unsigned int reserved = std::min(ParticleLimit(), MaxReservedParticles);
+    for (const std::unique_ptr<CVariantEmitterPropertyArray>& array : PropertyArrays)
+        if (array)
+            reserved = std::min(reserved, MaxReservedArrayBytes / std::max(array->GetTypeSize(), 1u));
+    // Refused room is left out: the arrays then grow as particles come, and spawning reports what the heap refuses.
+    for (const std::unique_ptr<CVariantEmitterPropertyArray>& array : PropertyArrays)
+        if (array)
+            array->KeepCapacity(reserved);
+    RenderData.reserve(reserved);
+    DeadList.reserve(reserved);
+    NewIndices.reserve(reserved);
 }
 
 void CParticleEmitterData::AllocatePropertyArray(const CVariantEmitterType& type, unsigned int numKeyframes)
@@ -102,6 +127,9 @@ bool CParticleEmitterData::ResizeParticles(unsigned int count)
         if (!array)
             continue;
         old[k] = array->size();
+        // Past the room made up front the room grows by half and is kept, so a large emitter settles too.
+        if (count > array->capacity() && array->GetKeptCapacity() > 0)
+            array->KeepCapacity(std::max(count, std::min(ParticleLimit(), array->capacity() + array->capacity() / 2)));
         if (!array->resize(count))
         {
             // Back to where the others were: the particle count stays one count.
@@ -175,8 +203,7 @@ unsigned int CParticleEmitterData::Update(float dt)
     unsigned int spawned = 0;
     if (!IsPaused && mayEmit)
     {
-        const unsigned int limit =
-            std::min(static_cast<unsigned int>(std::max(definition->MaxParticles, 0)), MaxLiveParticles);
+        const unsigned int limit = ParticleLimit();
         if (n < limit)
             spawned = definition->BurstInterval > 0.0f ? SpawnNewParticlesBurst(dt, DeadList)
                                                        : SpawnNewParticlesContinuous(dt, DeadList);
@@ -265,8 +292,7 @@ unsigned int CParticleEmitterData::SpawnNewParticlesContinuous(float dt, std::ve
     const float rate = definition->EmissionRate;
     EmissionAccumulator += dt;
     const unsigned int live = GetNumParticles();
-    const unsigned int limit =
-        std::min(static_cast<unsigned int>(std::max(definition->MaxParticles, 0)), MaxLiveParticles);
+    const unsigned int limit = ParticleLimit();
     const unsigned int room = live < limit ? limit - live : 0;
     // Limited before the conversion: at the particle limit the accumulator keeps growing.
     const float wanted = rate * EmissionAccumulator;
@@ -290,8 +316,7 @@ unsigned int CParticleEmitterData::SpawnNewParticlesBurst(float dt, std::vector<
         return 0;
     BurstTimer -= definition->BurstInterval;
     const unsigned int live = GetNumParticles();
-    const unsigned int limit =
-        std::min(static_cast<unsigned int>(std::max(definition->MaxParticles, 0)), MaxLiveParticles);
+    const unsigned int limit = ParticleLimit();
     const unsigned int room = live < limit ? limit - live : 0;
     const float rate = definition->EmissionRate;
     const unsigned int perBurst =

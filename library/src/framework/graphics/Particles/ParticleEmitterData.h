@@ -37,6 +37,10 @@ public:
     static constexpr unsigned int MaxLiveParticles = 1u << 18;
     // Warm-up stops after this many steps (ten minutes of 0.033 s).
     static constexpr unsigned int MaxWarmupSteps = 18000;
+    // Room made up front for the particle limit, at most this many particles and this many bytes per array: past it
+    // the room grows with the count and is kept.
+    static constexpr unsigned int MaxReservedParticles = 4096;
+    static constexpr unsigned int MaxReservedArrayBytes = 1u << 20;
 
     CParticleEmitterData() = default;
     // Shares the definition, deep-copies the particles.
@@ -82,6 +86,11 @@ public:
 
 private:
     bool MayEmit() const;
+    // The definition's particle limit, capped.
+    unsigned int ParticleLimit() const;
+    // Makes room for the particle limit in RenderData, every array and the scratch lists, and keeps it: particles that
+    // come and go then reuse it, so a warm emitter takes no heap block.
+    void ReserveParticles();
     unsigned int SpawnNewParticlesContinuous(float dt, std::vector<unsigned int>& freeSlots);
     unsigned int SpawnNewParticlesBurst(float dt, std::vector<unsigned int>& freeSlots);
     // Makes count particles (reusing free slots first) and runs the modules on them; 0 when an array cannot grow.

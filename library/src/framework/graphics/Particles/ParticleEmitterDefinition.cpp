@@ -5,6 +5,7 @@
 #include "framework/core/ClassManager.h"
 #include "framework/core/ResourceObject.h"
 #include "framework/graphics/Particles/ParticleModuleBase.h"
+#include "framework/graphics/Particles/ParticleUtil.h"
 #include "framework/graphics/Particles/ParticleModule_ConstantRotation.h"
 #include "framework/graphics/Particles/ParticleModule_InitialAge.h"
 #include "framework/graphics/Particles/ParticleModule_InitialPosition.h"
@@ -28,21 +29,6 @@ const std::vector<CString> CParticleEmitterDefinition::TilingMethodNames = {CStr
 
 namespace
 {
-// The index of the name, compared exactly; 0 when no name matches.
-int FindStagePropertyIndex(const std::vector<CString>& names, const CString& text)
-{
-    for (size_t i = 0; i < names.size(); ++i)
-        if (names[i] == text)
-            return static_cast<int>(i);
-    return 0;
-}
-
-// A stored index read back as its name; an index outside the table names entry 0.
-const CString& NameAt(const std::vector<CString>& names, int index)
-{
-    return index >= 0 && static_cast<size_t>(index) < names.size() ? names[static_cast<size_t>(index)] : names[0];
-}
-
 bool IsModuleClass(const CClass& moduleClass)
 {
     return moduleClass.IsA(Class_CParticleModuleBase);
@@ -205,8 +191,8 @@ void CParticleEmitterDefinition::PostSerialize()
 
 void CParticleEmitterDefinition::ReadEmitterFromXML(const CXmlElement& element)
 {
-    EmitterType = FindStagePropertyIndex(
-        EmitterTypeNames, element.getStringAttribute("EmitterType", NameAt(EmitterTypeNames, EmitterType)));
+    EmitterType = CParticleUtil::FindNameIndex(
+        EmitterTypeNames, element.getStringAttribute("EmitterType", CParticleUtil::NameAt(EmitterTypeNames, EmitterType)));
     MaxParticles = element.getIntAttribute("MaxParticles", MaxParticles);
     StartupDelay = element.getFloatAttribute("StartupDelay", StartupDelay);
     WarmupTime = element.getFloatAttribute("WarmupTime", WarmupTime);
@@ -235,8 +221,8 @@ void CParticleEmitterDefinition::ReadEmitterFromXML(const CXmlElement& element)
         }
         else if (child->hasTagName("RibbonUVTiling"))
         {
-            TilingMethod = FindStagePropertyIndex(
-                TilingMethodNames, child->getStringAttribute("TilingMethod", NameAt(TilingMethodNames, TilingMethod)));
+            TilingMethod = CParticleUtil::FindNameIndex(
+                TilingMethodNames, child->getStringAttribute("TilingMethod", CParticleUtil::NameAt(TilingMethodNames, TilingMethod)));
             VTilingFactor = child->getFloatAttribute("VTilingFactor", 1.0f);
         }
         else if (child->hasTagName("BillboardFacing"))
@@ -249,7 +235,7 @@ void CParticleEmitterDefinition::ReadEmitterFromXML(const CXmlElement& element)
 
 void CParticleEmitterDefinition::WriteEmitterToXML(CXmlElement& element, bool) const
 {
-    element.setAttribute(CString("EmitterType"), NameAt(EmitterTypeNames, EmitterType));
+    element.setAttribute(CString("EmitterType"), CParticleUtil::NameAt(EmitterTypeNames, EmitterType));
     element.setAttribute(CString("MaxParticles"), MaxParticles);
     element.setAttribute(CString("StartupDelay"), StartupDelay);
     element.setAttribute(CString("WarmupTime"), WarmupTime);
@@ -265,7 +251,7 @@ void CParticleEmitterDefinition::WriteEmitterToXML(CXmlElement& element, bool) c
     {
         auto* tiling = new CXmlElement(CString("RibbonUVTiling"));
         element.addChildElement(tiling);
-        tiling->setAttribute(CString("TilingMethod"), NameAt(TilingMethodNames, TilingMethod));
+        tiling->setAttribute(CString("TilingMethod"), CParticleUtil::NameAt(TilingMethodNames, TilingMethod));
         tiling->setAttribute(CString("VTilingFactor"), VTilingFactor);
     }
     if (EmitterType == EMITTER_Sprite || EmitterType == EMITTER_Ribbon)

@@ -2,6 +2,7 @@
 
 #include "Platform/Platform_Blackberry/PlatformServices.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <limits>
@@ -88,13 +89,33 @@ void CVariantEmitterPropertyArray::clear()
     PropertyData = nullptr;
     Count = 0;
     Capacity = 0;
+    KeptCapacity = 0;
+}
+
+bool CVariantEmitterPropertyArray::KeepCapacity(unsigned int count)
+{
+    if (count > Capacity && !SetCapacity(count))
+        return false;
+    KeptCapacity = std::max(KeptCapacity, count);
+    return true;
+}
+
+void CVariantEmitterPropertyArray::ShrinkToward(unsigned int count)
+{
+    const unsigned int target = std::max(count, KeptCapacity);
+    // A refused shrink keeps the larger block, which still holds every element.
+    if (count < 2 * Capacity / 3 && target < Capacity)
+        SetCapacity(target);
 }
 
 bool CVariantEmitterPropertyArray::SetCapacity(unsigned int capacity)
 {
     if (capacity == 0)
     {
-        clear();
+        std::free(PropertyData);
+        PropertyData = nullptr;
+        Count = 0;
+        Capacity = 0;
         return true;
     }
     const size_t bytes = static_cast<size_t>(capacity) * TypeSize;
@@ -110,7 +131,7 @@ bool CVariantEmitterPropertyArray::SetCapacity(unsigned int capacity)
 
 bool CVariantEmitterPropertyArray::resize(unsigned int count)
 {
-    if (count == 0)
+    if (count == 0 && KeptCapacity == 0)
     {
         clear();
         return true;
@@ -126,9 +147,7 @@ bool CVariantEmitterPropertyArray::resize(unsigned int count)
     }
     if (count < Count)
     {
-        // A refused shrink keeps the larger block, which still holds every element.
-        if (count < 2 * Capacity / 3)
-            SetCapacity(count);
+        ShrinkToward(count);
         Count = count;
     }
     return true;
@@ -136,7 +155,7 @@ bool CVariantEmitterPropertyArray::resize(unsigned int count)
 
 bool CVariantEmitterPropertyArray::reserve(unsigned int count)
 {
-    if (count == 0)
+    if (count == 0 && KeptCapacity == 0)
     {
         clear();
         return true;
@@ -145,8 +164,7 @@ bool CVariantEmitterPropertyArray::reserve(unsigned int count)
         return SetCapacity(count);
     if (count < Count)
         Count = count;
-    if (count < 2 * Capacity / 3)
-        SetCapacity(count);
+    ShrinkToward(count);
     return true;
 }
 

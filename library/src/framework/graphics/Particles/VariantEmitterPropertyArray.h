@@ -1,7 +1,8 @@
 #pragma once
 // The per-particle values of one property kind, in one raw block: element i (with the keyframe room behind it) starts
 // at i times the stride. Growth is exact, never geometric, and the block shrinks to the asked size once that falls
-// below two thirds of the room. A block the heap refuses leaves the array as it was and the call returns false.
+// below two thirds of the room (never below the room kept with KeepCapacity). A block the heap refuses leaves the array
+// as it was and the call returns false.
 
 #include "framework/graphics/Particles/VariantEmitterType.h"
 
@@ -48,8 +49,14 @@ public:
     CVariantEmitterProperty* at(unsigned int position);
     const CVariantEmitterProperty* at(unsigned int position) const;
 
+    // Frees the block, the kept room included.
     void clear();
     bool reserve(unsigned int count);
+    // Grows the room to at least count and keeps that much from then on: shrinking and emptying stop there, so that a
+    // running emitter whose count goes up and down takes no block once warm. False (the room kept as it was) when the
+    // heap refuses.
+    bool KeepCapacity(unsigned int count);
+    unsigned int GetKeptCapacity() const { return KeptCapacity; }
     // New elements are built from the kind's default; their keyframe room is left as it is.
     bool resize(unsigned int count);
     bool push_back(const CVariantEmitterProperty& value);
@@ -71,10 +78,13 @@ public:
 private:
     // Reallocates to exactly that many elements; false (and nothing changed) when the heap refuses.
     bool SetCapacity(unsigned int capacity);
+    // Shrinks the block toward count when that is below two thirds of the room, never below the kept room.
+    void ShrinkToward(unsigned int count);
 
     const CVariantEmitterType* Type;
     unsigned int TypeSize;
     unsigned char* PropertyData = nullptr;
     unsigned int Count = 0;
     unsigned int Capacity = 0;
+    unsigned int KeptCapacity = 0;
 };
