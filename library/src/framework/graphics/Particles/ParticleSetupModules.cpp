@@ -24,33 +24,11 @@ namespace
 {
 constexpr float Pi = 3.1415927f;
 
-int TypeIndex(const std::vector<CString>& names, const CString& text)
-{
-    for (size_t i = 0; i < names.size(); ++i)
-        if (names[i] == text)
-            return static_cast<int>(i);
-    return 0;
-}
-
-const CString& TypeName(const std::vector<CString>& names, int index)
-{
-    return index >= 0 && static_cast<size_t>(index) < names.size() ? names[static_cast<size_t>(index)] : names[0];
-}
-
 CXmlElement* AddChild(CXmlElement& element, const char* tag)
 {
     auto* child = new CXmlElement(CString(tag));
     element.addChildElement(child);
     return child;
-}
-
-// Children of a module element in document order, text skipped.
-template <typename F>
-void ForEachChild(const CXmlElement& element, F&& f)
-{
-    for (const CXmlElement* child = element.getFirstChild(); child; child = child->getNextElement())
-        if (!child->isTextElement())
-            f(*child);
 }
 
 // A record field may only be written for an index the emitter holds.
@@ -93,7 +71,7 @@ void CParticleModule_InitialAge::WriteToXML(CXmlElement& element, bool full) con
 void CParticleModule_InitialAge::ReadFromXML(const CXmlElement& element)
 {
     CParticleModuleBase::ReadFromXML(element);
-    ForEachChild(element, [this](const CXmlElement& child) {
+    CParticleUtil::ForEachChild(element, [this](const CXmlElement& child) {
         if (child.hasTagName("Lifetime"))
             Lifetime = child.getFloatAttribute("time", 0.0f);
         else if (child.hasTagName("LifetimeRange"))
@@ -133,7 +111,7 @@ void CParticleModule_ConstantRotation::WriteToXML(CXmlElement& element, bool ful
 void CParticleModule_ConstantRotation::ReadFromXML(const CXmlElement& element)
 {
     CParticleModuleBase::ReadFromXML(element);
-    ForEachChild(element, [this](const CXmlElement& child) {
+    CParticleUtil::ForEachChild(element, [this](const CXmlElement& child) {
         if (child.hasTagName("Rotation"))
             Rotation = child.getFloatAttribute("radians", 0.0f);
         else if (child.hasTagName("RotationRange"))
@@ -174,7 +152,7 @@ void CParticleModule_ConstantSize::WriteToXML(CXmlElement& element, bool full) c
 void CParticleModule_ConstantSize::ReadFromXML(const CXmlElement& element)
 {
     CParticleModuleBase::ReadFromXML(element);
-    ForEachChild(element, [this](const CXmlElement& child) {
+    CParticleUtil::ForEachChild(element, [this](const CXmlElement& child) {
         C2DVector* target = child.hasTagName("Size") ? &Size : child.hasTagName("SizeRange") ? &SizeRange : nullptr;
         if (target)
             *target = C2DVector(child.getFloatAttribute("x", 0.0f), child.getFloatAttribute("y", 0.0f));
@@ -211,7 +189,7 @@ void CParticleModule_ConstantColor::WriteToXML(CXmlElement& element, bool full) 
 void CParticleModule_ConstantColor::ReadFromXML(const CXmlElement& element)
 {
     CParticleModuleBase::ReadFromXML(element);
-    ForEachChild(element, [this](const CXmlElement& child) {
+    CParticleUtil::ForEachChild(element, [this](const CXmlElement& child) {
         if (child.hasTagName("Color"))
             CXmlUtil::ReadXMLColor(Color, child);
         else if (child.hasTagName("ColorRange"))
@@ -244,7 +222,7 @@ void CParticleModule_ConstantColor::InitializeParticle(CParticleEmitterData& emi
 void CParticleModule_InitialVelocity::WriteToXML(CXmlElement& element, bool full) const
 {
     CParticleModuleBase::WriteToXML(element, full);
-    element.setAttribute(CString("Type"), TypeName(TypeNames, Type));
+    element.setAttribute(CString("Type"), CParticleUtil::StagePropertyName(TypeNames, Type));
     element.setAttribute(CString("Speed"), Speed);
     element.setAttribute(CString("SpeedRange"), SpeedRange);
     if (Type == TYPE_Uniform)
@@ -258,7 +236,8 @@ void CParticleModule_InitialVelocity::WriteToXML(CXmlElement& element, bool full
 void CParticleModule_InitialVelocity::ReadFromXML(const CXmlElement& element)
 {
     CParticleModuleBase::ReadFromXML(element);
-    Type = TypeIndex(TypeNames, element.getStringAttribute("Type", TypeName(TypeNames, Type)));
+    Type = CParticleUtil::FindStagePropertyIndex(
+        TypeNames, element.getStringAttribute("Type", CParticleUtil::StagePropertyName(TypeNames, Type)));
     Speed = element.getFloatAttribute("Speed", Speed);
     SpeedRange = element.getFloatAttribute("SpeedRange", SpeedRange);
     // The older form holds direction and speed in one vector.
@@ -268,7 +247,7 @@ void CParticleModule_InitialVelocity::ReadFromXML(const CXmlElement& element)
         speed = value.GetMagnitude();
         direction = speed != 0.0f ? value / speed : value;
     };
-    ForEachChild(element, [&](const CXmlElement& child) {
+    CParticleUtil::ForEachChild(element, [&](const CXmlElement& child) {
         if (child.hasTagName("Direction"))
             CXmlUtil::ReadXML3DVector(Direction, child);
         else if (child.hasTagName("Point"))
@@ -339,7 +318,7 @@ void CParticleModule_InitialPosition::WriteToXML(CXmlElement& element, bool full
     CParticleModuleBase::WriteToXML(element, full);
     const bool known = Type >= TYPE_Box && Type <= TYPE_Torus;
     RQAssert(known, "false", __FILE__, __LINE__, "Invalid/Unknown type in ParticleModule_InitialPosition: %i", Type);
-    element.setAttribute(CString("Type"), TypeName(TypeNames, Type));
+    element.setAttribute(CString("Type"), CParticleUtil::StagePropertyName(TypeNames, Type));
     if (Type == TYPE_Sphere || Type == TYPE_Cylinder || Type == TYPE_Torus)
         element.setAttribute(CString("Radius"), Radius);
     if (Type == TYPE_Cylinder)
@@ -355,7 +334,8 @@ void CParticleModule_InitialPosition::WriteToXML(CXmlElement& element, bool full
 void CParticleModule_InitialPosition::ReadFromXML(const CXmlElement& element)
 {
     CParticleModuleBase::ReadFromXML(element);
-    Type = TypeIndex(TypeNames, element.getStringAttribute("Type", TypeName(TypeNames, Type)));
+    Type = CParticleUtil::FindStagePropertyIndex(
+        TypeNames, element.getStringAttribute("Type", CParticleUtil::StagePropertyName(TypeNames, Type)));
     Radius = element.getFloatAttribute("Radius", Radius);
     Height = element.getFloatAttribute("Height", Height);
     TorusRadius = element.getFloatAttribute("TorusRadius", TorusRadius);
@@ -364,7 +344,7 @@ void CParticleModule_InitialPosition::ReadFromXML(const CXmlElement& element)
         value = C3DVector(child.getFloatAttribute("x", value.X), child.getFloatAttribute("y", value.Y),
                           child.getFloatAttribute("z", value.Z));
     };
-    ForEachChild(element, [&](const CXmlElement& child) {
+    CParticleUtil::ForEachChild(element, [&](const CXmlElement& child) {
         if (child.hasTagName("InitialPosition"))
             read(child, Position);
         else if (child.hasTagName("BoxExtents") || child.hasTagName("InitialPositionRange"))

@@ -21,3 +21,18 @@ float CParticleUtil::RandomUnit()
 {
     return static_cast<float>(std::rand() % 32767) / 32767.0f;
 }
+
+int CParticleUtil::FindStagePropertyIndex(const std::vector<CString>& names, const CString& text)
+{
+    for (size_t i = 0; i < names.size(); ++i)
+        if (names[i] == text)
+            return static_cast<int>(i);
+    return 0;
+}
+
+const CString& CParticleUtil::StagePropertyName(const std::vector<CString>& names, int index)
+{
+    if (names.empty())
+        return CString::EmptyString;
+    return index >= 0 && static_cast<size_t>(index) < names.size() ? names[static_cast<size_t>(index)] : names[0];
+}

@@ -1,6 +1,11 @@
 #pragma once
 // Helpers around particle systems.
 
+#include "framework/core/BaseString.h"
+#include "framework/io/XmlElement.h"
+
+#include <vector>
+
 class CResourceObject_ParticleSystem;
 class CWorldObjectBase;
 
@@ -16,4 +21,18 @@ public:
     static float RandomUnit();
     // A draw spread over the range around zero: (u - 0.5) * range.
     static float RandomOffset(float range) { return (RandomUnit() - 0.5f) * range; }
+
+    // The position of the text in a module's name table, compared exactly; 0 when no name matches.
+    static int FindStagePropertyIndex(const std::vector<CString>& names, const CString& text);
+    // A stored index as its name; an index outside the table names entry 0.
+    static const CString& StagePropertyName(const std::vector<CString>& names, int index);
+
+    // The element children of a module element in document order, text skipped.
+    template <typename F>
+    static void ForEachChild(const CXmlElement& element, F&& f)
+    {
+        for (const CXmlElement* child = element.getFirstChild(); child; child = child->getNextElement())
+            if (!child->isTextElement())
+                f(*child);
+    }
 };
