@@ -13,6 +13,7 @@
 #include "framework/graphics/Particles/ParticleModule_RotationRateOverLife.h"
 #include "framework/graphics/Particles/ParticleModule_SizeOverLife.h"
 #include "framework/graphics/ResourceObject_Material.h"
+#include "support/AllocationCounter.h"
 
 #include <gtest/gtest.h>
 
@@ -649,4 +650,34 @@ TEST_F(ParticleTickModulesTest, ARibbonsNewestPointIsBouncedAndFlipbookedButNotM
         else
             EXPECT_LT(Velocity(i).Z, -90.0f) << what;
     }
+}
+
+TEST_F(ParticleTickModulesTest, AnUpdateOfEveryTickModuleTakesNoHeapBlock)
+{
+    Add<CParticleModule_SizeOverLife>(Class_CParticleModule_SizeOverLife).Keyframes.Keyframes =
+        Keys<C2DVector>({{0.0f, C2DVector(1, 1)}, {0.5f, C2DVector(5, 5)}, {1.0f, C2DVector(2, 2)}});
+    Add<CParticleModule_ColorOverLife>(Class_CParticleModule_ColorOverLife);
+    Add<CParticleModule_RotationOverLife>(Class_CParticleModule_RotationOverLife);
+    Add<CParticleModule_RotationRateOverLife>(Class_CParticleModule_RotationRateOverLife);
+    Add<CParticleModule_Orbit>(Class_CParticleModule_Orbit).Keyframes.Keyframes =
+        Keys<CEulerRotation>({{0.0f, CEulerRotation(1, 0, 0)}});
+    Add<CParticleModule_Force>(Class_CParticleModule_Force).Type = CParticleModule_Force::TYPE_Point;
+    Add<CParticleModule_Bounce>(Class_CParticleModule_Bounce);
+    auto& flipbook = Add<CParticleModule_Flipbook>(Class_CParticleModule_Flipbook);
+    CSmartPointer<CResourceObject_FlipbookTexture> book = new CResourceObject_FlipbookTexture(CString("b"));
+    CSmartPointer<CResourceObject_FlipbookTextureInstance> instance(
+        new CResourceObject_FlipbookTextureInstance(book.Get(), CString("b.instance")));
+    flipbook.FlipbookInstance = instance.Get();
+    CParticleEmitterData& emitter = Spawn(50);
+    for (unsigned int i = 0; i < 50; ++i)
+    {
+        Record(i).Position = C3DVector(static_cast<float>(i), -1.0f, 0.0f);
+        Age(i).NormalizedAge = static_cast<float>(i) / 50.0f;
+    }
+
+    const size_t before = AllocationCounter::Count();
+    for (int frame = 0; frame < 3; ++frame)
+        for (CParticleModuleBase* module : Definition().GetTickModuleList())
+            module->UpdateAllParticles(emitter, 1.0f / 60.0f);
+    EXPECT_EQ(AllocationCounter::Count(), before);
 }
