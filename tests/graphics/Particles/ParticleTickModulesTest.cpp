@@ -491,6 +491,16 @@ TEST_F(ParticleTickModulesTest, PointForceFallsOffToMaxDistanceAndStaysFinite)
     for (unsigned int i = 1; i < 4; ++i)
         ExpectVector(Velocity(i), C3DVector());
 
+    // A world-space particle is measured in the emitter's frame and pulled along the turned direction.
+    Definition().IsWorldSpace = true;
+    emitter.WorldOrigin = C3DVector(0, 0, 100);
+    emitter.WorldRotation = CQuaternion(0, 0, std::sqrt(0.5f), std::sqrt(0.5f));
+    Record(0).Position = C3DVector(-10, 250, 100);
+    Velocity(0) = C3DVector();
+    force.UpdateAllParticles(emitter, 0.5f);
+    ExpectVector(Velocity(0), C3DVector(0, -0.75f * 100.0f * 0.5f, 0), 1e-3f);
+    Definition().IsWorldSpace = false;
+
     // A negative power near MaxDistance gives no number: no force rather than an infinite one.
     force.FalloffPower = -10.0f;
     Record(0).Position = C3DVector(999.99f, 10, 0);
