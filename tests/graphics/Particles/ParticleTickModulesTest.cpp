@@ -90,6 +90,13 @@ protected:
             Emitter->GetPropertyArray(CVariantEmitterType::TYPE_Velocity)->at(i));
     }
     CVariantParticleRenderData& Record(unsigned int i) { return Emitter->GetRenderData()[i]; }
+    // A Flipbook module bound to an instance of a flip-book with no frames: every particle shows the whole texture.
+    void AddFrameLessFlipbook()
+    {
+        Book = new CResourceObject_FlipbookTexture(CString("b"));
+        BookInstance = new CResourceObject_FlipbookTextureInstance(Book.Get(), CString("b.instance"));
+        Add<CParticleModule_Flipbook>(Class_CParticleModule_Flipbook).FlipbookInstance = BookInstance.Get();
+    }
     // Particle i's own keyframe j, as the curve modules keep it behind the element.
     template <typename Kind>
     auto ParticleKey(CVariantEmitterType::EEmitterVariantType type, unsigned int i, unsigned int j)
@@ -102,6 +109,8 @@ protected:
 
     std::unique_ptr<CParticleEmitterDefinition> Owned;
     CSmartPointer<CParticleEmitterData> Emitter;
+    CSmartPointer<CResourceObject_FlipbookTexture> Book;
+    CSmartPointer<CResourceObject_FlipbookTextureInstance> BookInstance;
 };
 
 // A one-pass material with the texture in its first stage.
@@ -627,11 +636,7 @@ TEST_F(ParticleTickModulesTest, ARibbonsNewestPointIsBouncedAndFlipbookedButNotM
     orbit.Keyframes.Keyframes = Keys<CEulerRotation>({{0.0f, CEulerRotation(Pi / 2.0f, 0, 0)}});
     Add<CParticleModule_Force>(Class_CParticleModule_Force);
     Add<CParticleModule_Bounce>(Class_CParticleModule_Bounce);
-    auto& flipbook = Add<CParticleModule_Flipbook>(Class_CParticleModule_Flipbook);
-    CSmartPointer<CResourceObject_FlipbookTexture> book = new CResourceObject_FlipbookTexture(CString("b"));
-    CSmartPointer<CResourceObject_FlipbookTextureInstance> instance(
-        new CResourceObject_FlipbookTextureInstance(book.Get(), CString("b.instance")));
-    flipbook.FlipbookInstance = instance.Get();
+    AddFrameLessFlipbook();
 
     CParticleEmitterData& emitter = Spawn(3);
     for (unsigned int i = 0; i < 3; ++i)
@@ -673,11 +678,7 @@ TEST_F(ParticleTickModulesTest, AnUpdateOfEveryTickModuleTakesNoHeapBlock)
         Keys<CEulerRotation>({{0.0f, CEulerRotation(1, 0, 0)}});
     Add<CParticleModule_Force>(Class_CParticleModule_Force).Type = CParticleModule_Force::TYPE_Point;
     Add<CParticleModule_Bounce>(Class_CParticleModule_Bounce);
-    auto& flipbook = Add<CParticleModule_Flipbook>(Class_CParticleModule_Flipbook);
-    CSmartPointer<CResourceObject_FlipbookTexture> book = new CResourceObject_FlipbookTexture(CString("b"));
-    CSmartPointer<CResourceObject_FlipbookTextureInstance> instance(
-        new CResourceObject_FlipbookTextureInstance(book.Get(), CString("b.instance")));
-    flipbook.FlipbookInstance = instance.Get();
+    AddFrameLessFlipbook();
     CParticleEmitterData& emitter = Spawn(50);
     for (unsigned int i = 0; i < 50; ++i)
     {
