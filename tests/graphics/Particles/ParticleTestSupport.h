@@ -45,7 +45,8 @@ public:
 private:
     uint32_t Step()
     {
-        const uint32_t value = static_cast<uint32_t>(State[(Next - 31) % 34]) + static_cast<uint32_t>(State[(Next - 3) % 34]);
+        const uint32_t value =
+            static_cast<uint32_t>(State[(Next - 31) % 34]) + static_cast<uint32_t>(State[(Next - 3) % 34]);
         State[Next % 34] = static_cast<int32_t>(value);
         ++Next;
         return value;
