@@ -221,7 +221,9 @@ TEST(ParticleEmitterDefinition, DeprecatedModulesAreConvertedFromTheBackDroppedA
                            "<object class='CParticleModule_PositionOverTime'/>"
                            "<object class='CParticleModule_ColorOverLifeSimple'/></object>");
     EXPECT_EQ(Converted, (std::vector<std::string>{"B", "A"}));
-    EXPECT_EQ(ClassesOf(definition->GetTickModuleList()), (std::vector<std::string>{"CParticleModule_Force"}));
+    // The two old modules of the engine leave a ColorOverLife, an InitialPosition and a Force behind.
+    EXPECT_EQ(ClassesOf(definition->GetTickModuleList()),
+              (std::vector<std::string>{"CParticleModule_ColorOverLife", "CParticleModule_Force"}));
 
     CXmlElement written(CString("object"));
     definition->WriteToXML(written, false);
@@ -229,7 +231,8 @@ TEST(ParticleEmitterDefinition, DeprecatedModulesAreConvertedFromTheBackDroppedA
     for (const CXmlElement* child = written.getFirstChild(); child; child = child->getNextElement())
         if (child->hasTagName("object"))
             classes.push_back(Attribute(*child, "class"));
-    EXPECT_EQ(classes, (std::vector<std::string>{"CParticleModule_Force"}));
+    EXPECT_EQ(classes, (std::vector<std::string>{"CParticleModule_InitialPosition", "CParticleModule_ColorOverLife",
+                                                 "CParticleModule_Force"}));
 }
 
 TEST(ParticleEmitterDefinition, EveryModuleClassNamesItsListPropertyAndFriendlyName)

@@ -18,43 +18,6 @@
 
 namespace
 {
-// The C library's additive generator behind rand(), as glibc seeds and runs it.
-class CRandReplica
-{
-public:
-    explicit CRandReplica(unsigned int seed)
-    {
-        State[0] = static_cast<int32_t>(seed == 0 ? 1 : seed);
-        for (int i = 1; i < 31; ++i)
-        {
-            const int64_t hi = State[i - 1] / 127773, lo = State[i - 1] % 127773;
-            int64_t word = 16807 * lo - 2836 * hi;
-            if (word < 0)
-                word += 2147483647;
-            State[i] = static_cast<int32_t>(word);
-        }
-        for (int i = 31; i < 34; ++i)
-            State[i] = State[i - 31];
-        Next = 34;
-        for (int i = 0; i < 310; ++i)
-            Step();
-    }
-    int Rand() { return static_cast<int>(Step() >> 1); }
-    float Unit() { return static_cast<float>(Rand() % 32767) / 32767.0f; }
-    float Offset(float range) { return (Unit() - 0.5f) * range; }
-
-private:
-    uint32_t Step()
-    {
-        const uint32_t value = static_cast<uint32_t>(State[(Next - 31) % 34]) + static_cast<uint32_t>(State[(Next - 3) % 34]);
-        State[Next % 34] = static_cast<int32_t>(value);
-        ++Next;
-        return value;
-    }
-    int32_t State[34];
-    int Next;
-};
-
 class ParticleSetupModulesTest : public testing::Test
 {
 protected:
@@ -92,21 +55,6 @@ protected:
     CSmartPointer<CParticleEmitterData> Emitter;
 };
 
-template <typename Module>
-std::unique_ptr<Module> Read(const std::string& xml)
-{
-    auto module = std::make_unique<Module>(CIndexedString(CString("m"), 0));
-    std::unique_ptr<CXmlElement> element = ParseXml(xml);
-    module->ReadFromXML(*element);
-    return module;
-}
-
-void ExpectVector(const C3DVector& actual, const C3DVector& expected, float tolerance = 1e-5f)
-{
-    EXPECT_NEAR(actual.X, expected.X, tolerance);
-    EXPECT_NEAR(actual.Y, expected.Y, tolerance);
-    EXPECT_NEAR(actual.Z, expected.Z, tolerance);
-}
 } // namespace
 
 #if defined(__GLIBC__)
@@ -255,31 +203,31 @@ TEST_F(ParticleSetupModulesTest, ZeroDirectionGivesNoVelocityAndPointPushesAway)
 
 TEST_F(ParticleSetupModulesTest, ReadingFillsMissingValuesAsEachModuleSays)
 {
-    auto age = Read<CParticleModule_InitialAge>("<object><Lifetime/><LifetimeRange time=\"2\"/></object>");
+    auto age = ReadModule<CParticleModule_InitialAge>("<object><Lifetime/><LifetimeRange time=\"2\"/></object>");
     EXPECT_EQ(age->Lifetime, 0.0f);
     EXPECT_EQ(age->LifetimeRange, 2.0f);
 
-    auto velocity = Read<CParticleModule_InitialVelocity>(
+    auto velocity = ReadModule<CParticleModule_InitialVelocity>(
         "<object Speed=\"9\"><InitialVelocity x=\"3\" y=\"0\" z=\"4\"/><DirectionScale x=\"2\"/></object>");
     ExpectVector(velocity->Direction, C3DVector(0.6f, 0.0f, 0.8f));
     EXPECT_FLOAT_EQ(velocity->Speed, 5.0f);
     ExpectVector(velocity->DirectionScale, C3DVector(2.0f, 0.0f, 0.0f));
-    auto still = Read<CParticleModule_InitialVelocity>("<object Type=\"Point\"><InitialVelocity/></object>");
+    auto still = ReadModule<CParticleModule_InitialVelocity>("<object Type=\"Point\"><InitialVelocity/></object>");
     EXPECT_EQ(still->Type, CParticleModule_InitialVelocity::TYPE_Point);
     EXPECT_EQ(still->Speed, 0.0f);
     ExpectVector(still->Direction, C3DVector());
 
-    auto color = Read<CParticleModule_ConstantColor>("<object><ColorRange r=\"0.5\" g=\"0\" b=\"0\"/></object>");
+    auto color = ReadModule<CParticleModule_ConstantColor>("<object><ColorRange r=\"0.5\" g=\"0\" b=\"0\"/></object>");
     EXPECT_EQ(color->ColorRange.r, 0.5f);
     EXPECT_EQ(color->ColorRange.a, 1.0f);
 
-    auto position = Read<CParticleModule_InitialPosition>(
+    auto position = ReadModule<CParticleModule_InitialPosition>(
         "<object Type=\"Cone\"><InitialPosition x=\"2\"/><InitialPositionRange x=\"4\"/></object>");
     EXPECT_EQ(position->Type, CParticleModule_InitialPosition::TYPE_Box);
     ExpectVector(position->Position, C3DVector(2.0f, 0.0f, 0.0f));
     ExpectVector(position->BoxExtents, C3DVector(4.0f, 50.0f, 50.0f));
 
-    auto defaults = Read<CParticleModule_ConstantSize>("<object/>");
+    auto defaults = ReadModule<CParticleModule_ConstantSize>("<object/>");
     EXPECT_EQ(defaults->Size.X, 100.0f);
     EXPECT_EQ(defaults->SizeRange.Y, 0.0f);
 }

@@ -1,5 +1,6 @@
 #pragma once
-// Shared by the particle tests: XML from text, and a setup module whose starting values a test chooses.
+// Shared by the particle tests: XML from text, a replica of the C library rand(), and a setup module whose starting
+// values a test chooses.
 
 #include "framework/graphics/Particles/ParticleEmitterData.h"
 #include "framework/graphics/Particles/ParticleEmitterDefinition.h"
@@ -9,14 +10,72 @@
 #include "framework/io/XmlElement.h"
 #include "support/StdoutCapture.h"
 
+#include <gtest/gtest.h>
+
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
+
+// The C library's additive generator behind rand(), as glibc seeds and runs it.
+class CRandReplica
+{
+public:
+    explicit CRandReplica(unsigned int seed)
+    {
+        State[0] = static_cast<int32_t>(seed == 0 ? 1 : seed);
+        for (int i = 1; i < 31; ++i)
+        {
+            const int64_t hi = State[i - 1] / 127773, lo = State[i - 1] % 127773;
+            int64_t word = 16807 * lo - 2836 * hi;
+            if (word < 0)
+                word += 2147483647;
+            State[i] = static_cast<int32_t>(word);
+        }
+        for (int i = 31; i < 34; ++i)
+            State[i] = State[i - 31];
+        Next = 34;
+        for (int i = 0; i < 310; ++i)
+            Step();
+    }
+    int Rand() { return static_cast<int>(Step() >> 1); }
+    float Unit() { return static_cast<float>(Rand() % 32767) / 32767.0f; }
+    float Offset(float range) { return (Unit() - 0.5f) * range; }
+
+private:
+    uint32_t Step()
+    {
+        const uint32_t value =
+            static_cast<uint32_t>(State[(Next - 31) % 34]) + static_cast<uint32_t>(State[(Next - 3) % 34]);
+        State[Next % 34] = static_cast<int32_t>(value);
+        ++Next;
+        return value;
+    }
+    int32_t State[34];
+    int Next;
+};
 
 inline std::unique_ptr<CXmlElement> ParseXml(const std::string& text)
 {
     CXmlDocument document(CString(text.c_str()), CCryptoEncoder());
     return std::unique_ptr<CXmlElement>(document.getDocumentElement(false));
+}
+
+// A module of that class read from the element in the text.
+template <typename Module>
+std::unique_ptr<Module> ReadModule(const std::string& xml)
+{
+    auto module = std::make_unique<Module>(CIndexedString(CString("m"), 0));
+    std::unique_ptr<CXmlElement> element = ParseXml(xml);
+    module->ReadFromXML(*element);
+    return module;
+}
+
+inline void ExpectVector(const C3DVector& actual, const C3DVector& expected, float tolerance = 1e-5f)
+{
+    EXPECT_NEAR(actual.X, expected.X, tolerance);
+    EXPECT_NEAR(actual.Y, expected.Y, tolerance);
+    EXPECT_NEAR(actual.Z, expected.Z, tolerance);
 }
 
 // Gives every new particle the lifetime, velocity and size of its static settings, and counts the emitter's calls.

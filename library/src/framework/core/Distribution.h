@@ -135,6 +135,35 @@ inline CColor Zero<CColor>()
 constexpr int MaxKeyframeIndex = 65535;
 } // namespace DistributionDetail
 
+// The curve rule over any run of keyframes, also those a particle carries inline: the default with none, the first
+// value up to the first time, the last after the last, else a blend of the two keyframes around x (a span of at least
+// 1e-8, so equal times do not divide by zero). The blend builds the in-between value, the end values are returned as
+// they are.
+template <typename T, typename Blend>
+T SampleKeyframes(CKeyframe<T> const* keys, size_t count, T const& defaultValue, float x, Blend&& blend)
+{
+    if (count == 0)
+        return defaultValue;
+    if (x <= keys[0].Time)
+        return keys[0].Value;
+    size_t k = 1;
+    while (k < count && !(x <= keys[k].Time))
+        ++k;
+    if (k == count)
+        return keys[count - 1].Value;
+    CKeyframe<T> const& a = keys[k - 1];
+    CKeyframe<T> const& b = keys[k];
+    float span = b.Time - a.Time;
+    if (span <= 1e-8f)
+        span = 1e-8f;
+    float t = (x - a.Time) / span;
+    if (t < 0.0f)
+        t = 0.0f;
+    if (t > 1.0f)
+        t = 1.0f;
+    return blend(a.Value, b.Value, t);
+}
+
 // ---------------------------------------------------------------------------------------------------------------------
 // [SECTION] CDistribution
 // ---------------------------------------------------------------------------------------------------------------------
@@ -148,26 +177,8 @@ public:
     // Walks the keyframes from the start (they are expected in ascending time); allocates nothing.
     T GetValue(float x) const
     {
-        if (Keyframes.empty())
-            return DefaultValue;
-        if (x <= Keyframes[0].Time)
-            return Keyframes[0].Value;
-        size_t k = 1;
-        while (k < Keyframes.size() && !(x <= Keyframes[k].Time))
-            ++k;
-        if (k == Keyframes.size())
-            return Keyframes.back().Value;
-        CKeyframe<T> const& a = Keyframes[k - 1];
-        CKeyframe<T> const& b = Keyframes[k];
-        float span = b.Time - a.Time;
-        if (span <= 1e-8f)
-            span = 1e-8f;
-        float t = (x - a.Time) / span;
-        if (t < 0.0f)
-            t = 0.0f;
-        if (t > 1.0f)
-            t = 1.0f;
-        return DistributionDetail::Lerp(a.Value, b.Value, t);
+        return SampleKeyframes(Keyframes.data(), Keyframes.size(), DefaultValue, x,
+                               [](T const& a, T const& b, float t) { return DistributionDetail::Lerp(a, b, t); });
     }
 
     // Appends an "Array" of the keyframes to the element; the default value is not written.

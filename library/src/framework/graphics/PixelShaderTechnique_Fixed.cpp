@@ -63,8 +63,8 @@ using Stage = CPixelShaderStage_FixedFunction;
 
 int Lookup(const std::vector<CString>& names, const CXmlElement& element, const char* attribute, int current)
 {
-    return CShaderTechnique::FindStagePropertyIndex(
-        names, element.getStringAttribute(attribute, CShaderTechnique::StagePropertyName(names, current)));
+    return CShaderTechnique::FindNameIndex(
+        names, element.getStringAttribute(attribute, CShaderTechnique::NameAt(names, current)));
 }
 
 void ReadChannel(Stage::CChannel& channel, const CXmlElement& element)
@@ -83,20 +83,20 @@ void WriteChannel(const Stage::CChannel& channel, CXmlElement& element)
 {
     const bool second = channel.Combine != 0;
     const bool third = channel.Combine == 4;
-    element.setAttribute("Source1", CShaderTechnique::StagePropertyName(Stage::StageArgNames, channel.Source[0]));
+    element.setAttribute("Source1", CShaderTechnique::NameAt(Stage::StageArgNames, channel.Source[0]));
     if (second)
-        element.setAttribute("Source2", CShaderTechnique::StagePropertyName(Stage::StageArgNames, channel.Source[1]));
+        element.setAttribute("Source2", CShaderTechnique::NameAt(Stage::StageArgNames, channel.Source[1]));
     if (third)
-        element.setAttribute("Source3", CShaderTechnique::StagePropertyName(Stage::StageArgNames, channel.Source[2]));
+        element.setAttribute("Source3", CShaderTechnique::NameAt(Stage::StageArgNames, channel.Source[2]));
     element.setAttribute("Operation1",
-                         CShaderTechnique::StagePropertyName(Stage::StageColorOpNames, channel.Operation[0]));
+                         CShaderTechnique::NameAt(Stage::StageColorOpNames, channel.Operation[0]));
     if (second)
         element.setAttribute("Operation2",
-                             CShaderTechnique::StagePropertyName(Stage::StageColorOpNames, channel.Operation[1]));
+                             CShaderTechnique::NameAt(Stage::StageColorOpNames, channel.Operation[1]));
     if (third)
         element.setAttribute("Operation3",
-                             CShaderTechnique::StagePropertyName(Stage::StageColorOpNames, channel.Operation[2]));
-    element.setAttribute("Combine", CShaderTechnique::StagePropertyName(Stage::StageColorCombineNames, channel.Combine));
+                             CShaderTechnique::NameAt(Stage::StageColorOpNames, channel.Operation[2]));
+    element.setAttribute("Combine", CShaderTechnique::NameAt(Stage::StageColorCombineNames, channel.Combine));
 }
 } // namespace
 
@@ -231,7 +231,7 @@ void CPixelShaderTechnique_Fixed::WriteToXML(CXmlElement& element, bool full) co
     CShaderTechnique::WriteToXML(element, full);
     CXmlElement* alphaTest = new CXmlElement(CString("AlphaTest"));
     alphaTest->setAttribute("Enabled", AlphaTestEnabled ? "1" : "0");
-    alphaTest->setAttribute("Func", StagePropertyName(TechniqueAlphaTestNames, AlphaTestFunction));
+    alphaTest->setAttribute("Func", NameAt(TechniqueAlphaTestNames, AlphaTestFunction));
     element.addChildElement(alphaTest);
     CXmlElement* channels = new CXmlElement(CString("ColorChannels"));
     static const char* const Names[4] = {"Red", "Green", "Blue", "Alpha"};

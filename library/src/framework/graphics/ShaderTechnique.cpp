@@ -36,7 +36,7 @@ CShaderTechnique::CShaderTechnique(const CShaderTechnique& other)
 {
 }
 
-int CShaderTechnique::FindStagePropertyIndex(const std::vector<CString>& names, const CString& text)
+int CShaderTechnique::FindNameIndex(const std::vector<CString>& names, const CString& text)
 {
     for (size_t i = 0; i < names.size(); ++i)
         if (names[i] == text)
@@ -44,7 +44,7 @@ int CShaderTechnique::FindStagePropertyIndex(const std::vector<CString>& names, 
     return 0;
 }
 
-const CString& CShaderTechnique::StagePropertyName(const std::vector<CString>& names, int index)
+const CString& CShaderTechnique::NameAt(const std::vector<CString>& names, int index)
 {
     return index >= 0 && static_cast<size_t>(index) < names.size() ? names[index] : names.front();
 }
@@ -61,15 +61,15 @@ void CShaderTechnique::ReadFromXML(const CXmlElement& element)
         if (!child->hasTagName("AlphaBlend"))
             continue;
         AlphaBlendEnabled = child->getBoolAttribute("Enabled", false);
-        BlendOp = FindStagePropertyIndex(
+        BlendOp = FindNameIndex(
             TechniqueBlendOpNames,
-            child->getStringAttribute("Equation", StagePropertyName(TechniqueBlendOpNames, BlendOp)));
-        SrcBlendFactor = FindStagePropertyIndex(
+            child->getStringAttribute("Equation", NameAt(TechniqueBlendOpNames, BlendOp)));
+        SrcBlendFactor = FindNameIndex(
             TechniqueBlendFactorNames,
-            child->getStringAttribute("SrcFactor", StagePropertyName(TechniqueBlendFactorNames, SrcBlendFactor)));
-        DestBlendFactor = FindStagePropertyIndex(
+            child->getStringAttribute("SrcFactor", NameAt(TechniqueBlendFactorNames, SrcBlendFactor)));
+        DestBlendFactor = FindNameIndex(
             TechniqueBlendFactorNames,
-            child->getStringAttribute("DestFactor", StagePropertyName(TechniqueBlendFactorNames, DestBlendFactor)));
+            child->getStringAttribute("DestFactor", NameAt(TechniqueBlendFactorNames, DestBlendFactor)));
     }
 }
 
@@ -79,8 +79,8 @@ void CShaderTechnique::WriteToXML(CXmlElement& element, bool full) const
     element.setAttribute("Platform", Platform.GetString());
     CXmlElement* blend = new CXmlElement(CString("AlphaBlend"));
     blend->setAttribute("Enabled", AlphaBlendEnabled ? "1" : "0");
-    blend->setAttribute("Equation", StagePropertyName(TechniqueBlendOpNames, BlendOp));
-    blend->setAttribute("SrcFactor", StagePropertyName(TechniqueBlendFactorNames, SrcBlendFactor));
-    blend->setAttribute("DestFactor", StagePropertyName(TechniqueBlendFactorNames, DestBlendFactor));
+    blend->setAttribute("Equation", NameAt(TechniqueBlendOpNames, BlendOp));
+    blend->setAttribute("SrcFactor", NameAt(TechniqueBlendFactorNames, SrcBlendFactor));
+    blend->setAttribute("DestFactor", NameAt(TechniqueBlendFactorNames, DestBlendFactor));
     element.addChildElement(blend);
 }

@@ -30,9 +30,9 @@ public:
     const CIndexedString& GetPlatform() const { return Platform; }
 
     // The index of the first name equal to the text (case counts); 0 when none is.
-    static int FindStagePropertyIndex(const std::vector<CString>& names, const CString& text);
+    static int FindNameIndex(const std::vector<CString>& names, const CString& text);
     // The name at the index; the first name for an index outside the table.
-    static const CString& StagePropertyName(const std::vector<CString>& names, int index);
+    static const CString& NameAt(const std::vector<CString>& names, int index);
 
     static const std::vector<CString> TechniqueBlendFactorNames;
     static const std::vector<CString> TechniqueBlendFactorTooltips;

@@ -1,7 +1,8 @@
 #pragma once
-// A tick module that only converts old files on the particles' color; settings and behaviour come later.
+// An old start-to-end colour module: read from old files, turned into a ColorOverLife module and dropped.
 
 #include "framework/graphics/Particles/ParticleModuleBase.h"
+#include "framework/math/Color.h"
 
 class CParticleModule_ColorOverLifeSimple : public CParticleModuleBase
 {
@@ -16,6 +17,16 @@ public:
     }
 
     CString GetFriendlyName() const override { return CString("Color Over Life - Simple"); }
+
+    void WriteToXML(CXmlElement& element, bool full) const override;
+    void ReadFromXML(const CXmlElement& element) override;
+    // The definition's ColorOverLife (made when missing) runs from the start to the end colour over the whole life.
+    void HandleDeprecation(CParticleEmitterDefinition* definition) override;
+
+    CColor StartColor = CColor(1.0f, 1.0f, 1.0f, 1.0f);
+    CColor StartColorRange = CColor(0.0f, 0.0f, 0.0f, 0.0f);
+    CColor EndColor = CColor(1.0f, 1.0f, 1.0f, 1.0f);
+    CColor EndColorRange = CColor(0.0f, 0.0f, 0.0f, 0.0f);
 };
 
 DECLARE_OBJECT_CLASS_RECORD(CParticleModule_ColorOverLifeSimple)

@@ -1,7 +1,9 @@
 #pragma once
-// A tick module that only converts old files on the particles' position; settings and behaviour come later.
+// An old start position and constant force module: read from old files, turned into a Box InitialPosition and a
+// Uniform Force and dropped.
 
 #include "framework/graphics/Particles/ParticleModuleBase.h"
+#include "framework/math/Vector.h"
 
 class CParticleModule_PositionOverTime : public CParticleModuleBase
 {
@@ -16,6 +18,15 @@ public:
     }
 
     CString GetFriendlyName() const override { return CString("Position Over Time"); }
+
+    void WriteToXML(CXmlElement& element, bool full) const override;
+    void ReadFromXML(const CXmlElement& element) override;
+    void HandleDeprecation(CParticleEmitterDefinition* definition) override;
+
+    C3DVector StartPosition;
+    C3DVector StartPositionRange;
+    // An acceleration: its length becomes the force's strength.
+    C3DVector Force;
 };
 
 DECLARE_OBJECT_CLASS_RECORD(CParticleModule_PositionOverTime)

@@ -1,5 +1,6 @@
 #pragma once
-// A tick module on the particles' rotation; settings and behaviour come later.
+// A tick module whose presence turns the emitter's sprites along their velocity on screen; the drawable does the
+// turning, the module only makes sure the velocities are kept.
 
 #include "framework/graphics/Particles/ParticleModuleBase.h"
 
@@ -15,6 +16,8 @@ public:
     }
 
     CString GetFriendlyName() const override { return CString("Rotation By Velocity"); }
+
+    void SetEmitterData(CParticleEmitterData& emitter) override;
 };
 
 DECLARE_OBJECT_CLASS_RECORD(CParticleModule_RotationByVelocity)

@@ -1,6 +1,8 @@
 #pragma once
-// A tick module on the particles' rotation; settings and behaviour come later.
+// A tick module turning each particle at a rate (radians per second) that follows its own copy of a curve over the
+// particle's life. It never sets the rotation at birth: it only adds to what is there.
 
+#include "framework/core/Distribution.h"
 #include "framework/graphics/Particles/ParticleModuleBase.h"
 
 class CParticleModule_RotationRateOverLife : public CParticleModuleBase
@@ -8,13 +10,18 @@ class CParticleModule_RotationRateOverLife : public CParticleModuleBase
 public:
     DECLARE_OBJECT_CLASS()
 
-    explicit CParticleModule_RotationRateOverLife(const CIndexedString& name) : CParticleModuleBase(name)
-    {
-        TickModule = 1;
-        PropertyName = CString("Rotation");
-    }
+    explicit CParticleModule_RotationRateOverLife(const CIndexedString& name);
 
     CString GetFriendlyName() const override { return CString("Rotation Rate Over Life"); }
+
+    void WriteToXML(CXmlElement& element, bool full) const override;
+    void ReadFromXML(const CXmlElement& element) override;
+    void SetEmitterData(CParticleEmitterData& emitter) override;
+    void InitializeParticle(CParticleEmitterData& emitter, const std::vector<unsigned int>& indices) override;
+    void UpdateAllParticles(CParticleEmitterData& emitter, float dt) override;
+
+    CDistribution<float> Keyframes;
+    CDistribution<float> KeyframeRanges;
 };
 
 DECLARE_OBJECT_CLASS_RECORD(CParticleModule_RotationRateOverLife)

@@ -1,20 +1,29 @@
 #pragma once
-// A tick module on the particles' size; settings and behaviour come later.
+// A tick module driving each particle's size along its own copy of a curve over the particle's life.
 
+#include "framework/core/Distribution.h"
 #include "framework/graphics/Particles/ParticleModuleBase.h"
+#include "framework/math/Vector.h"
 
 class CParticleModule_SizeOverLife : public CParticleModuleBase
 {
 public:
     DECLARE_OBJECT_CLASS()
 
-    explicit CParticleModule_SizeOverLife(const CIndexedString& name) : CParticleModuleBase(name)
-    {
-        TickModule = 1;
-        PropertyName = CString("Size");
-    }
+    explicit CParticleModule_SizeOverLife(const CIndexedString& name);
 
     CString GetFriendlyName() const override { return CString("Size Over Life"); }
+
+    void WriteToXML(CXmlElement& element, bool full) const override;
+    // Also the older threshold and sample keys, used when no "Keyframes" child gives the curve.
+    void ReadFromXML(const CXmlElement& element) override;
+    void SetEmitterData(CParticleEmitterData& emitter) override;
+    void InitializeParticle(CParticleEmitterData& emitter, const std::vector<unsigned int>& indices) override;
+    void UpdateAllParticles(CParticleEmitterData& emitter, float dt) override;
+
+    CDistribution<C2DVector> Keyframes;
+    // The spread drawn around each keyframe at birth.
+    CDistribution<C2DVector> KeyframeRanges;
 };
 
 DECLARE_OBJECT_CLASS_RECORD(CParticleModule_SizeOverLife)

@@ -31,15 +31,6 @@ CXmlElement* AddChild(CXmlElement& element, const char* tag)
     return child;
 }
 
-// Children of a module element in document order, text skipped.
-template <typename F>
-void ForEachChild(const CXmlElement& element, F&& f)
-{
-    for (const CXmlElement* child = element.getFirstChild(); child; child = child->getNextElement())
-        if (!child->isTextElement())
-            f(*child);
-}
-
 // A record field may only be written for an index the emitter holds.
 CVariantParticleRenderData* RecordAt(CParticleEmitterData& emitter, unsigned int index)
 {
@@ -80,7 +71,7 @@ void CParticleModule_InitialAge::WriteToXML(CXmlElement& element, bool full) con
 void CParticleModule_InitialAge::ReadFromXML(const CXmlElement& element)
 {
     CParticleModuleBase::ReadFromXML(element);
-    ForEachChild(element, [this](const CXmlElement& child) {
+    CParticleUtil::ForEachChild(element, [this](const CXmlElement& child) {
         if (child.hasTagName("Lifetime"))
             Lifetime = child.getFloatAttribute("time", 0.0f);
         else if (child.hasTagName("LifetimeRange"))
@@ -120,7 +111,7 @@ void CParticleModule_ConstantRotation::WriteToXML(CXmlElement& element, bool ful
 void CParticleModule_ConstantRotation::ReadFromXML(const CXmlElement& element)
 {
     CParticleModuleBase::ReadFromXML(element);
-    ForEachChild(element, [this](const CXmlElement& child) {
+    CParticleUtil::ForEachChild(element, [this](const CXmlElement& child) {
         if (child.hasTagName("Rotation"))
             Rotation = child.getFloatAttribute("radians", 0.0f);
         else if (child.hasTagName("RotationRange"))
@@ -161,7 +152,7 @@ void CParticleModule_ConstantSize::WriteToXML(CXmlElement& element, bool full) c
 void CParticleModule_ConstantSize::ReadFromXML(const CXmlElement& element)
 {
     CParticleModuleBase::ReadFromXML(element);
-    ForEachChild(element, [this](const CXmlElement& child) {
+    CParticleUtil::ForEachChild(element, [this](const CXmlElement& child) {
         C2DVector* target = child.hasTagName("Size") ? &Size : child.hasTagName("SizeRange") ? &SizeRange : nullptr;
         if (target)
             *target = C2DVector(child.getFloatAttribute("x", 0.0f), child.getFloatAttribute("y", 0.0f));
@@ -198,7 +189,7 @@ void CParticleModule_ConstantColor::WriteToXML(CXmlElement& element, bool full) 
 void CParticleModule_ConstantColor::ReadFromXML(const CXmlElement& element)
 {
     CParticleModuleBase::ReadFromXML(element);
-    ForEachChild(element, [this](const CXmlElement& child) {
+    CParticleUtil::ForEachChild(element, [this](const CXmlElement& child) {
         if (child.hasTagName("Color"))
             CXmlUtil::ReadXMLColor(Color, child);
         else if (child.hasTagName("ColorRange"))
@@ -255,7 +246,7 @@ void CParticleModule_InitialVelocity::ReadFromXML(const CXmlElement& element)
         speed = value.GetMagnitude();
         direction = speed != 0.0f ? value / speed : value;
     };
-    ForEachChild(element, [&](const CXmlElement& child) {
+    CParticleUtil::ForEachChild(element, [&](const CXmlElement& child) {
         if (child.hasTagName("Direction"))
             CXmlUtil::ReadXML3DVector(Direction, child);
         else if (child.hasTagName("Point"))
@@ -351,7 +342,7 @@ void CParticleModule_InitialPosition::ReadFromXML(const CXmlElement& element)
         value = C3DVector(child.getFloatAttribute("x", value.X), child.getFloatAttribute("y", value.Y),
                           child.getFloatAttribute("z", value.Z));
     };
-    ForEachChild(element, [&](const CXmlElement& child) {
+    CParticleUtil::ForEachChild(element, [&](const CXmlElement& child) {
         if (child.hasTagName("InitialPosition"))
             read(child, Position);
         else if (child.hasTagName("BoxExtents") || child.hasTagName("InitialPositionRange"))

@@ -32,5 +32,7 @@ int CParticleUtil::FindNameIndex(const std::vector<CString>& names, const CStrin
 
 const CString& CParticleUtil::NameAt(const std::vector<CString>& names, int index)
 {
+    if (names.empty())
+        return CString::EmptyString;
     return index >= 0 && static_cast<size_t>(index) < names.size() ? names[static_cast<size_t>(index)] : names[0];
 }

@@ -2,6 +2,7 @@
 // Helpers around particle systems.
 
 #include "framework/core/BaseString.h"
+#include "framework/io/XmlElement.h"
 
 #include <vector>
 
@@ -20,8 +21,17 @@ public:
     static float RandomUnit();
     // The index of the name in the table, compared exactly; 0 when no name matches.
     static int FindNameIndex(const std::vector<CString>& names, const CString& text);
-    // A stored index read back as its name; an index outside the table names entry 0.
+    // A stored index read back as its name; an index outside the table names entry 0 (an empty table: the empty name).
     static const CString& NameAt(const std::vector<CString>& names, int index);
     // A draw spread over the range around zero: (u - 0.5) * range.
     static float RandomOffset(float range) { return (RandomUnit() - 0.5f) * range; }
+
+    // The element children of a module element in document order, text skipped.
+    template <typename F>
+    static void ForEachChild(const CXmlElement& element, F&& f)
+    {
+        for (const CXmlElement* child = element.getFirstChild(); child; child = child->getNextElement())
+            if (!child->isTextElement())
+                f(*child);
+    }
 };

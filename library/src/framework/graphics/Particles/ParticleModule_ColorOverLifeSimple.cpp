@@ -1,3 +1,0 @@
-#include "framework/graphics/Particles/ParticleModule_ColorOverLifeSimple.h"
-
-IMPLEMENT_OBJECT_CLASS(CParticleModule_ColorOverLifeSimple, &Class_CParticleModuleBase)

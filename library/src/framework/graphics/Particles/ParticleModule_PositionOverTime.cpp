@@ -1,3 +1,0 @@
-#include "framework/graphics/Particles/ParticleModule_PositionOverTime.h"
-
-IMPLEMENT_OBJECT_CLASS(CParticleModule_PositionOverTime, &Class_CParticleModuleBase)

@@ -1,3 +1,0 @@
-#include "framework/graphics/Particles/ParticleModule_RotationByVelocity.h"
-
-IMPLEMENT_OBJECT_CLASS(CParticleModule_RotationByVelocity, &Class_CParticleModuleBase)

@@ -1,3 +1,0 @@
-#include "framework/graphics/Particles/ParticleModule_RotationOverLife.h"
-
-IMPLEMENT_OBJECT_CLASS(CParticleModule_RotationOverLife, &Class_CParticleModuleBase)

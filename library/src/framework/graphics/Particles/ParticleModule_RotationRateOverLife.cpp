@@ -1,3 +1,0 @@
-#include "framework/graphics/Particles/ParticleModule_RotationRateOverLife.h"
-
-IMPLEMENT_OBJECT_CLASS(CParticleModule_RotationRateOverLife, &Class_CParticleModuleBase)
