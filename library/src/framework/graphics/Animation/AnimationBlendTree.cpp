@@ -11,8 +11,6 @@
 #include "framework/io/XmlElement.h"
 
 #include <algorithm>
-#include <cstdlib>
-#include <iterator>
 
 // The class record is built by the central registration unit.
 
@@ -102,6 +100,9 @@ void CAnimationBlendTree::WireToWorldObject(CWorldObjectBase* object)
 
 void CAnimationBlendTree::SetDefaultPose(const CSkeletalMesh_Pose* pose)
 {
+    if (pose && pose != DefaultPose)
+        for (unsigned int i = 0; i < AnimationSetStack.GetNumAnimationSets(); ++i)
+            AnimationSetStack.GetAnimationSet(i)->SetupForSkeleton(*pose);
     DefaultPose = pose;
 }
 
@@ -132,24 +133,22 @@ void CAnimationBlendTree::WriteToXML(CXmlElement& element, bool full) const
 
 void CAnimationBlendTree::AddAnimationSet(CResourceObject_AnimationSet& set)
 {
-    for (const CSmartPointer<CResourceObject_AnimationSet>& held : AnimationSets)
-        if (held.Get() == &set)
-            return;
-    AnimationSets.emplace_back(&set);
+    if (AnimationSetStack.ContainsAnimationSet(set))
+        return;
+    AnimationSetStack.AddAnimationSet(set);
+    if (DefaultPose)
+        set.SetupForSkeleton(*DefaultPose);
     NotifySetStackChanged();
 }
 
 void CAnimationBlendTree::RemoveAnimationSet(CResourceObject_AnimationSet& set)
 {
-    for (size_t i = AnimationSets.size(); i-- > 0;)
-        if (AnimationSets[i].Get() == &set)
-        {
-            // Held while the nodes let go of its sequences.
-            const CSmartPointer<CResourceObject_AnimationSet> held = AnimationSets[i];
-            AnimationSets.erase(AnimationSets.begin() + static_cast<std::ptrdiff_t>(i));
-            NotifySetStackChanged();
-            return;
-        }
+    if (!AnimationSetStack.ContainsAnimationSet(set))
+        return;
+    // Held while the nodes let go of its sequences.
+    const CSmartPointer<CResourceObject_AnimationSet> held(&set);
+    AnimationSetStack.RemoveAnimationSet(set);
+    NotifySetStackChanged();
 }
 
 void CAnimationBlendTree::AddAnimationSet(const CFile& file)
@@ -164,14 +163,6 @@ void CAnimationBlendTree::RemoveAnimationSet(const CFile& file)
     if (auto* set = dynamic_cast<CResourceObject_AnimationSet*>(
             CResourceObject::ResourceManager.GetResource(file, Class_CResourceObject_AnimationSet, false)))
         RemoveAnimationSet(*set);
-}
-
-CAnimationSequence* CAnimationBlendTree::FindSequence(const CIndexedString& name) const
-{
-    for (size_t i = AnimationSets.size(); i-- > 0;)
-        if (CAnimationSequence* sequence = AnimationSets[i]->FindSequence(name))
-            return sequence;
-    return nullptr;
 }
 
 void CAnimationBlendTree::NotifySetStackChanged()
@@ -244,8 +235,7 @@ bool CAnimationBlendTree::PlayAnimSequence(const CString& name, bool loop, float
 bool CAnimationBlendTree::PlayAnimSequenceVariation(const CString& baseName, bool loop, float blendTime,
                                                     float customEventTime)
 {
-    CAnimationSequence* sequence =
-        PickSequenceVariation<CAnimationSequence>(AnimationSets, CIndexedString(baseName, CIndexedString::NoNumber));
+    CAnimationSequence* sequence = AnimationSetStack.FindSequenceVariation(baseName);
     if (!sequence)
         return false;
     // Held: the begin event may drop the set.

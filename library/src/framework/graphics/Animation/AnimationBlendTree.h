@@ -13,6 +13,7 @@
 #include "framework/core/ObjectBase.h"
 #include "framework/core/SharedObject.h"
 #include "framework/graphics/Animation/AnimationSequenceEventListener.h"
+#include "framework/graphics/Animation/AnimationSetStack.h"
 #include "framework/graphics/Animation/AnimationSource_BlendList.h"
 #include "framework/graphics/Animation/AnimationSource_Sequence.h"
 #include "framework/graphics/Animation/Interface_SimpleAnimationPlayer.h"
@@ -59,7 +60,8 @@ public:
     // Points the nodes that read a world object at the object, and takes "CustomSequenceNode" and
     // "CustomSequenceBlendNode" as the default nodes when they are of the right kinds.
     void WireToWorldObject(CWorldObjectBase* object);
-    // Owned by the mesh resource, which outlives its use here. Not null and new: every set is set up for it.
+    // Owned by the mesh resource, which outlives its use here. Not null and new: every set, bottom first, is set up
+    // for it.
     void SetDefaultPose(const CSkeletalMesh_Pose* pose);
     const CSkeletalMesh_Pose* GetDefaultPose() const { return DefaultPose; }
 
@@ -70,7 +72,7 @@ public:
 
     // [SECTION] Animation sets
 
-    // Pushed on top once; the nodes look their sequences up again.
+    // Pushed on top once and set up for the default pose; the nodes look their sequences up again.
     void AddAnimationSet(CResourceObject_AnimationSet& set);
     void AddAnimationSet(CResourceObject_AnimationSet* set)
     {
@@ -87,14 +89,15 @@ public:
     // Through the resource manager; a file that does not load adds nothing.
     void AddAnimationSet(const CFile& file) override;
     void RemoveAnimationSet(const CFile& file) override;
-    unsigned int GetNumAnimationSets() const { return static_cast<unsigned int>(AnimationSets.size()); }
+    unsigned int GetNumAnimationSets() const { return AnimationSetStack.GetNumAnimationSets(); }
     // Bottom first; null from the count on.
     CResourceObject_AnimationSet* GetAnimationSet(unsigned int index) const
     {
-        return index < AnimationSets.size() ? AnimationSets[index].Get() : nullptr;
+        return AnimationSetStack.GetAnimationSet(index);
     }
     // The topmost set's sequence of exactly that name, or null.
-    CAnimationSequence* FindSequence(const CIndexedString& name) const;
+    CAnimationSequence* FindSequence(const CIndexedString& name) const { return AnimationSetStack.FindSequence(name); }
+    const CAnimationSetStack& GetAnimationSetStack() const { return AnimationSetStack; }
 
     // [SECTION] Frame
 
@@ -142,8 +145,8 @@ private:
     const CSkeletalMesh_Pose* DefaultPose = nullptr;
     CWeakPointer<CAnimationSource_BlendList> DefaultSequenceBlenderNode;
     CWeakPointer<CAnimationSource_Sequence> DefaultSequenceNode;
-    // Bottom first.
-    std::vector<CSmartPointer<CResourceObject_AnimationSet>> AnimationSets;
+    // Each set once.
+    CAnimationSetStack AnimationSetStack;
     // By address: every node given this tree as owner, kept alive here.
     std::map<const CAnimationSource_Base*, CSmartPointer<CAnimationSource_Base>> Nodes;
     std::map<CString, std::unique_ptr<CProperty>> PlaybackProperties;

@@ -8,81 +8,10 @@
 #include <algorithm>
 #include <cmath>
 
-// [SECTION] Key lookup
 // [SECTION] XML
 // [SECTION] Playing
 // [SECTION] Events
 // [SECTION] Update and pose
-
-// [SECTION] Key lookup
-
-namespace
-{
-// The last key earlier than t, or the first when none is; t must not lie beyond the last key.
-template <class Key> size_t FindKey(const std::vector<Key>& keys, float t)
-{
-    size_t lo = 0;
-    size_t hi = keys.size() - 1;
-    while (lo != hi && hi - lo != 1)
-    {
-        const size_t mid = lo + (hi - lo) / 2;
-        if (t > keys[mid].Time)
-            lo = mid;
-        else
-            hi = mid;
-    }
-    return lo;
-}
-
-// The keys with start <= time < end (all from start on when end lies beyond the last key), never the first key:
-// [first, last) as indices, empty when none.
-template <class Key> void FindKeysInRange(const std::vector<Key>& keys, float start, float end, size_t& first, size_t& last)
-{
-    first = last = 0;
-    if (keys.empty())
-        return;
-    const size_t back = keys.size() - 1;
-    const size_t from = start > keys[back].Time ? back : FindKey(keys, start);
-    const size_t to = end > keys[back].Time ? back : FindKey(keys, end);
-    if (from == back || to < from + 1)
-        return;
-    first = from + 1;
-    last = to + 1;
-}
-
-C3DVector LerpVector(const C3DVector& a, const C3DVector& b, float f)
-{
-    return C3DVector(a.X + (b.X - a.X) * f, a.Y + (b.Y - a.Y) * f, a.Z + (b.Z - a.Z) * f);
-}
-
-// The track at time t: the last key whole beyond it, else the found key blended with the next one. Before the first
-// key of a longer track the fraction is negative: translation and scale hold the first key, the rotation
-// extrapolates.
-void SampleTrack(const CBoneTimeLine& track, float t, C3DTransRotScale& out)
-{
-    const auto& keys = track.KeyFrames;
-    const size_t back = keys.size() - 1;
-    if (t > keys[back].Time)
-    {
-        out = keys[back].Value;
-        return;
-    }
-    const size_t k = FindKey(keys, t);
-    if (k == back)
-    {
-        out = keys[k].Value;
-        return;
-    }
-    const C3DTransRotScale& a = keys[k].Value;
-    const C3DTransRotScale& b = keys[k + 1].Value;
-    const float span = keys[k + 1].Time - keys[k].Time;
-    const float f = span != 0.0f ? (t - keys[k].Time) / span : 0.0f;
-    const float limited = std::min(1.0f, std::max(0.0f, f));
-    out.Translation = LerpVector(a.Translation, b.Translation, limited);
-    out.Scale = LerpVector(a.Scale, b.Scale, limited);
-    out.Rotation = CQuaternion::Slerp(a.Rotation, b.Rotation, f);
-}
-} // namespace
 
 // [SECTION] XML
 
@@ -283,9 +212,8 @@ void CAnimationSource_Sequence::Update(float dt)
     if (Listeners.empty())
         return;
     size_t first = 0;
-    size_t last = 0;
-    FindKeysInRange(sequence->GetNotes().KeyFrames, previous, CurrentTime, first, last);
-    for (size_t i = first; i < last; ++i)
+    const size_t count = sequence->GetNotes().FindKeyFramesInRange(previous, CurrentTime, first);
+    for (size_t i = first; i < first + count; ++i)
     {
         // Looked up again for every note: a listener may drop the set that holds the sequence, or change its notes.
         const CAnimationSequence* current = AnimationSequence.Get();
@@ -315,16 +243,15 @@ void CAnimationSource_Sequence::BuildPose(CSkeletalMesh_Pose& pose, const CSkele
     const CThreadCriticalSection::CScopedLock holdDefault(defaultPose.GetCriticalSection());
     for (int i = 0; i < bones; ++i)
     {
-        C3DTransRotScale sampled;
-        const CBoneTimeLine& track = sequence->GetAnimationTrack(i);
-        if (!track.KeyFrames.empty())
-            SampleTrack(track, CurrentTime, sampled);
+        // A track without keys leaves the key as made: no offset, unit scale, no turn.
+        CAnimationKeyFrame<C3DTransRotScale> sampled;
+        sequence->GetKeyFrame(i, CurrentTime, sampled);
         CSkeletalMesh_Bone bone;
-        bone.Scale = sampled.Scale;
+        bone.Scale = sampled.Value.Scale;
         if (rootMotion || i > 0)
         {
-            bone.Translation = sampled.Translation;
-            bone.Rotation = sampled.Rotation;
+            bone.Translation = sampled.Value.Translation;
+            bone.Rotation = sampled.Value.Rotation;
         }
         bone.ParentBoneIndex = parents[i].ParentBoneIndex;
         out[i] = bone;
