@@ -284,7 +284,8 @@ unsigned int CGraphicsObject_ParticleSystem::BuildSpriteRenderData(CVertexBuffer
     const C3DVector& facing = definition->BillboardFacing;
     if (!NearlyZero(facing))
     {
-        static C3DVector world_up = view ? view->GetWorldBasisUp() : C3DVector(0.0f, 0.0f, 1.0f);
+        // Asked per build: a later view or world may have another up axis.
+        const C3DVector world_up = view ? view->GetWorldBasisUp() : C3DVector(0.0f, 0.0f, 1.0f);
         // The definition keeps the facing as read; turning and crossing need its direction only.
         const C3DVector F = facing.GetUnitOrZero();
         U = (std::fabs(world_up | F) >= 0.9f ? F ^ B : F ^ world_up).GetUnitOrZero();
