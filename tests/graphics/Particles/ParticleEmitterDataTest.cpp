@@ -114,6 +114,18 @@ TEST_F(ParticleEmitterDataTest, AWarmEmitterTakesNoHeapBlockWhileItsCountGoesUpA
         ASSERT_NE(age, nullptr);
         age->Lifetime = 0.35f;
         age->LifetimeRange = 0.5f;
+        // Scope timers name themselves on a call site's first pass, once per program: a first emitter pays for that,
+        // so the test measures the same alone as after others.
+        {
+            CSmartPointer<CParticleEmitterData> first = new CParticleEmitterData;
+            first->SetDefinition(&definition);
+            for (int frame = 0; frame < 40; ++frame)
+            {
+                first->IsPaused = frame >= 30;
+                first->Update(1.0f / 30.0f);
+            }
+            first->Reset();
+        }
         std::srand(7);
         CSmartPointer<CParticleEmitterData> emitter = new CParticleEmitterData;
         emitter->SetDefinition(&definition);
