@@ -22,15 +22,18 @@ using namespace AnimationTest;
 
 namespace
 {
-// An idle loop under the blender's input 0, the one-shot node under input 1, all under a head control.
+// An idle loop under the blender's input 0, the one-shot node under input 1, a head control working on the blender's
+// pose after it.
 const char* const TreeXml =
     "<object class='CAnimationBlendTree' name='Tree'>"
-    " <object class='CAnimationSource_SingleBoneControl' name='HeadLookAtNode' Bone='bone1' UseRotation='false'>"
-    "  <object class='CAnimationSource_SingleActiveBlendList' name='CustomSequenceBlendNode'>"
+    " <object class='CAnimationSource_BlendList' name='Root' SimpleCombine='true'>"
+    "  <Input Index='0'><object class='CAnimationSource_SingleActiveBlendList' name='CustomSequenceBlendNode'>"
     "   <Input Index='0' weight='1'><object class='CAnimationSource_Sequence' name='Idle'>"
     "    <SequenceName Name='idle'/></object></Input>"
     "   <Input Index='1' weight='0'><object class='CAnimationSource_Sequence' name='CustomSequenceNode'/></Input>"
-    "  </object>"
+    "  </object></Input>"
+    "  <Input Index='1'><object class='CAnimationSource_SingleBoneControl' name='HeadLookAtNode'>"
+    "   <Bone Name='bone1'/><TransformsToUse/></object></Input>"
     " </object>"
     "</object>";
 
@@ -72,8 +75,8 @@ protected:
 TEST_F(AnimationBlendTreeTest, ReadsItsNodesUnderTheRootAndWritesThemBack)
 {
     ASSERT_NE(Tree.GetRootNode(), nullptr);
-    EXPECT_EQ(Tree.GetRootNode()->GetName(), Name("HeadLookAtNode"));
-    EXPECT_EQ(Tree.GetNumAnimationsNodes(), 4u);
+    EXPECT_EQ(Tree.GetRootNode()->GetName(), Name("Root"));
+    EXPECT_EQ(Tree.GetNumAnimationsNodes(), 5u);
     ASSERT_NE(Node("Idle"), nullptr);
     EXPECT_EQ(Node("Idle")->GetAnimationSequence(), Set->FindSequence(Name("idle")));
     EXPECT_TRUE(Node("Idle")->IsPlaying());
@@ -86,7 +89,7 @@ TEST_F(AnimationBlendTreeTest, ReadsItsNodesUnderTheRootAndWritesThemBack)
     CAnimationBlendTree copy(Name("Copy"));
     copy.AddAnimationSet(*Set);
     copy.ReadFromXML(written);
-    EXPECT_EQ(copy.GetNumAnimationsNodes(), 4u);
+    EXPECT_EQ(copy.GetNumAnimationsNodes(), 5u);
     auto* control = dynamic_cast<CAnimationSource_SingleBoneControl*>(copy.GetAnimationNode(Name("HeadLookAtNode")));
     ASSERT_NE(control, nullptr);
     EXPECT_EQ(control->GetBoneName(), Name("bone1"));
@@ -128,11 +131,11 @@ TEST_F(AnimationBlendTreeTest, TheRootReplacesTheNodeSetAndTheTreeWithoutOneChan
 {
     CAnimationSource_Base* root = Tree.GetRootNode();
     Tree.SetRootNode(root);
-    EXPECT_EQ(Tree.GetNumAnimationsNodes(), 4u);
+    EXPECT_EQ(Tree.GetNumAnimationsNodes(), 5u);
     CSmartPointer<CAnimationSource_Base> fresh = new CAnimationSource_Base(Name("Fresh"));
     Tree.SetRootNode(fresh.Get());
     // The old root left the set; the nodes below it stay until the tree is cleared.
-    EXPECT_EQ(Tree.GetAnimationNode(Name("HeadLookAtNode")), nullptr);
+    EXPECT_EQ(Tree.GetAnimationNode(Name("Root")), nullptr);
     EXPECT_EQ(Tree.GetAnimationNode(Name("Fresh")), fresh.Get());
     EXPECT_EQ(fresh->GetOwner(), &Tree);
 
@@ -374,7 +377,7 @@ TEST_F(AnimationBlendTreeTest, ACustomEventReachesEveryListenerAndAFewTakeNoHeap
 
 TEST_F(AnimationBlendTreeTest, ASingleBoneControlReplacesOnlyTheFlaggedValuesOfItsBone)
 {
-    auto* control = dynamic_cast<CAnimationSource_SingleBoneControl*>(Tree.GetRootNode());
+    auto* control = dynamic_cast<CAnimationSource_SingleBoneControl*>(Tree.GetAnimationNode(Name("HeadLookAtNode")));
     ASSERT_NE(control, nullptr);
     const CQuaternion turn(0.0f, 0.70710677f, 0.0f, 0.70710677f);
     control->SetRotation(turn);

@@ -1,7 +1,7 @@
 #pragma once
-// Sets the local translation, rotation and scale of one named bone over its input's pose, each only while its flag
-// is on: "Bone", "Translation", "Rotation" (x, y, z, w), "Scale", "UseTranslation", "UseRotation" (on by default),
-// "UseScale".
+// Replaces the local translation, rotation and scale of one named bone, each only while its flag is on (by default
+// only the rotation). Read from the elements "TransformsToUse" ("UseTranslation", "UseRotation", "UseScale"),
+// "PivotPosition", "Translation", "Scale" and "Rotation" (degrees), all five written back in that order.
 
 #include "framework/graphics/Animation/AnimationSource_SkeletalControl.h"
 #include "framework/math/Quaternion.h"
@@ -16,26 +16,32 @@ public:
 
     void ReadFromXML(const CXmlElement& element) override;
     void WriteToXML(CXmlElement& element, bool full) const override;
+    // Writes the flagged values into the bone; a bone the pose lacks leaves the pose unchanged.
+    void BuildPose(CSkeletalMesh_Pose& pose, const CSkeletalMesh_Pose& defaultPose,
+                   const CSkeletalMesh_Pose& previousPose, bool rootMotion) override;
+    void Update(float dt) override { (void)dt; }
 
-    void SetBoneName(const CIndexedString& bone) { BoneName = bone; }
-    const CIndexedString& GetBoneName() const { return BoneName; }
     void SetTranslation(const C3DVector& translation) { Translation = translation; }
+    const C3DVector& GetTranslation() const { return Translation; }
     void SetRotation(const CQuaternion& rotation) { Rotation = rotation; }
     const CQuaternion& GetRotation() const { return Rotation; }
     void SetScale(const C3DVector& scale) { Scale = scale; }
+    const C3DVector& GetScale() const { return Scale; }
+    void SetPivotPosition(const C3DVector& pivot) { PivotPosition = pivot; }
+    const C3DVector& GetPivotPosition() const { return PivotPosition; }
     void SetUseTranslation(bool use) { UseTranslation = use; }
+    bool GetUseTranslation() const { return UseTranslation; }
     void SetUseRotation(bool use) { UseRotation = use; }
+    bool GetUseRotation() const { return UseRotation; }
     void SetUseScale(bool use) { UseScale = use; }
+    bool GetUseScale() const { return UseScale; }
 
 protected:
-    // A bone name the pose lacks changes nothing.
-    void ApplyControl(CSkeletalMesh_Pose& pose) override;
-
-private:
-    CIndexedString BoneName;
     C3DVector Translation;
     CQuaternion Rotation;
     C3DVector Scale = C3DVector(1.0f, 1.0f, 1.0f);
+    // Kept with the node; the bone step does not use it.
+    C3DVector PivotPosition;
     bool UseTranslation = false;
     bool UseRotation = true;
     bool UseScale = false;

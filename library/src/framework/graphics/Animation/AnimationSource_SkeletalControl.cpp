@@ -1,52 +1,36 @@
 #include "framework/graphics/Animation/AnimationSource_SkeletalControl.h"
 
+#include "framework/graphics/SkeletalMesh_Pose.h"
 #include "framework/io/XmlElement.h"
 
 void CAnimationSource_SkeletalControl::ReadFromXML(const CXmlElement& element)
 {
     CAnimationSource_Base::ReadFromXML(element);
     for (const CXmlElement* child = element.getFirstChild(); child; child = child->getNextElement())
-        if (!child->isTextElement() && child->hasTagName("object"))
-        {
-            if (CAnimationSource_Base* input = CreateNodeFromXML(*child))
-                SetInput(input);
-            break;
-        }
+    {
+        if (child->isTextElement() || !child->hasTagName("Bone"))
+            continue;
+        const CString& name = child->getStringAttribute("Name", CString::EmptyString);
+        BoneName = name.empty() ? CIndexedString::EmptyString : CIndexedString(name, CIndexedString::NoNumber);
+    }
 }
 
 void CAnimationSource_SkeletalControl::WriteToXML(CXmlElement& element, bool full) const
 {
     CAnimationSource_Base::WriteToXML(element, full);
-    if (Input)
-        WriteNodeToXML(element, *Input, full);
+    auto* bone = new CXmlElement(CString("Bone"));
+    element.addChildElement(bone);
+    bone->setAttribute(CString("Name"), BoneName == CIndexedString::EmptyString ? CString() : BoneName.GetString());
 }
 
-void CAnimationSource_SkeletalControl::Update(float dt)
+bool CAnimationSource_SkeletalControl::ResolveBoneIndex(const CSkeletalMesh_Pose& pose)
 {
-    if (const CSmartPointer<CAnimationSource_Base> input = Input)
-        input->Update(dt);
-}
-
-void CAnimationSource_SkeletalControl::BuildPose(CSkeletalMesh_Pose& pose, const CSkeletalMesh_Pose& defaultPose,
-                                                 const CSkeletalMesh_Pose& previousPose, bool rootMotion)
-{
-    if (Input)
-        Input->BuildPose(pose, defaultPose, previousPose, rootMotion);
-    ApplyControl(pose);
-}
-
-void CAnimationSource_SkeletalControl::SetOwner(CAnimationBlendTree* tree)
-{
-    CAnimationSource_Base::SetOwner(tree);
-    if (const CSmartPointer<CAnimationSource_Base> input = Input)
-        input->SetOwner(tree);
-}
-
-void CAnimationSource_SkeletalControl::SetInputNode(unsigned int index, CAnimationSource_Base* node, bool)
-{
-    if (index != 0)
-        return;
-    Input = node;
-    if (node)
-        node->SetOwner(GetOwner());
+    if (BoneIndex < 0)
+        for (int i = 0; i < pose.GetNumBones(); ++i)
+            if (pose.GetBoneName(i) == BoneName)
+            {
+                BoneIndex = i;
+                break;
+            }
+    return BoneIndex >= 0 && BoneIndex < pose.GetNumBones();
 }

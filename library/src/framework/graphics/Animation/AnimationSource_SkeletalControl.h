@@ -1,5 +1,7 @@
 #pragma once
-// A node that builds its input's pose (its one "object" child) and then changes some bones of it.
+// A node that changes one named bone of the pose it is handed. It has no inputs: it sits after a pose source in a
+// blend list with SimpleCombine set, so it works on what the earlier inputs left. The bone is named by a "Bone" child
+// ("Name"); its index is looked up in the first pose that has the name and then kept, so a node serves one skeleton.
 
 #include "framework/graphics/Animation/AnimationSource_Base.h"
 
@@ -12,28 +14,19 @@ public:
 
     void ReadFromXML(const CXmlElement& element) override;
     void WriteToXML(CXmlElement& element, bool full) const override;
-    void Update(float dt) override;
-    // The input's pose, then ApplyControl.
-    void BuildPose(CSkeletalMesh_Pose& pose, const CSkeletalMesh_Pose& defaultPose,
-                   const CSkeletalMesh_Pose& previousPose, bool rootMotion) override;
-    // The control's own owner, then its input's.
-    void SetOwner(CAnimationBlendTree* tree) override;
-    // One input, slot 0.
-    void SetInputNode(unsigned int index, CAnimationSource_Base* node, bool grow) override;
-    unsigned int GetNumInputs() const override { return 1; }
-    CAnimationSource_Base* GetConnectedInputNode(unsigned int index) const override
-    {
-        return index == 0 ? Input.Get() : nullptr;
-    }
 
-    void SetInput(CAnimationSource_Base* input) { SetInputNode(0, input, false); }
-    CAnimationSource_Base* GetInput() const { return Input.Get(); }
+    const CIndexedString& GetBoneName() const { return BoneName; }
+    // Leaves a bone index already found as it is.
+    void SetBoneName(const CIndexedString& name) { BoneName = name; }
+    // -1 until the bone was found in a pose.
+    int GetBoneIndex() const { return BoneIndex; }
 
 protected:
-    virtual void ApplyControl(CSkeletalMesh_Pose& pose) { (void)pose; }
+    // Looks the bone up in pose while it is not yet found; true when BoneIndex names a bone of pose.
+    bool ResolveBoneIndex(const CSkeletalMesh_Pose& pose);
 
-private:
-    CSmartPointer<CAnimationSource_Base> Input;
+    CIndexedString BoneName;
+    int BoneIndex = -1;
 };
 
 DECLARE_OBJECT_CLASS_RECORD(CAnimationSource_SkeletalControl)
