@@ -673,7 +673,7 @@ IMPLEMENT_OBJECT_CLASS_RECORD(CAnimationSource_BlendByZVelocity, &Class_CAnimati
                               return new CAnimationSource_BlendByZVelocity(Class_CAnimationSource_BlendByZVelocity.GetUniqueObjectName());)
 IMPLEMENT_OBJECT_CLASS_RECORD(CAnimationSource_BlendSubSkeleton, &Class_CAnimationSource_BlendList,
                               return new CAnimationSource_BlendSubSkeleton(Class_CAnimationSource_BlendSubSkeleton.GetUniqueObjectName());)
-IMPLEMENT_OBJECT_CLASS_RECORD(CAnimationSource_BlendByFiring, &Class_CAnimationSource_BlendList,
+IMPLEMENT_OBJECT_CLASS_RECORD(CAnimationSource_BlendByFiring, &Class_CAnimationSource_BlendSubSkeleton,
                               return new CAnimationSource_BlendByFiring(Class_CAnimationSource_BlendByFiring.GetUniqueObjectName());)
 IMPLEMENT_OBJECT_CLASS_RECORD(CResourceObject_2DAnimationSet, &Class_CResourceObject,
                               CResourceObject_2DAnimationSet* made = new CResourceObject_2DAnimationSet(CString::EmptyString);
