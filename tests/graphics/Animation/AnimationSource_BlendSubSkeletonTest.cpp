@@ -7,6 +7,7 @@
 #include "framework/core/WorldObject.h"
 #include "framework/graphics/Animation/AnimationSource_BlendByFiring.h"
 #include "framework/graphics/Animation/AnimationSource_BlendSubSkeleton.h"
+#include "support/AllocationCounter.h"
 #include "support/StdoutCapture.h"
 
 #include <gtest/gtest.h>
@@ -303,4 +304,26 @@ TEST_F(FiringBlend, AWeaponOfAnotherObjectOrAGoneOneIsLookedUpAgain)
     CaptureStdoutOf([&] { b->RemoveObjectComponent(*second, true); });
     EXPECT_FLOAT_EQ(UpdateAndBuild(*blend), 1.0f);
     EXPECT_EQ(blend->GetWeapon(), nullptr);
+}
+
+TEST_F(FiringBlend, AWarmFrameTakesNoHeapBlock)
+{
+    CSmartPointer<CAnimationSource_BlendByFiring> blend = Firing();
+    CObjectComponent_ProjectileWeapon* weapon = nullptr;
+    CSmartPointer<CWorldObject> gunner = Gunner(&weapon);
+    weapon->EnableContinuousFire(true);
+    blend->SetWorldObject(gunner.Get());
+    CSkeletalMesh_Pose pose = Branches();
+    const CSkeletalMesh_Pose unused(0);
+    for (int frame = 0; frame < 3; ++frame)
+    {
+        const size_t before = AllocationCounter::Count();
+        blend->Update(0.1f);
+        blend->BuildPose(pose, unused, unused, false);
+        if (frame > 0)
+        {
+            EXPECT_EQ(AllocationCounter::Count() - before, 0u) << frame;
+        }
+    }
+    EXPECT_EQ(pose.GetBoneData(2)->Translation.X, 2.0f);
 }
