@@ -5,6 +5,7 @@
 
 #include "framework/components/ObjectComponent_ProjectileWeapon.h"
 #include "framework/core/WorldObject.h"
+#include "framework/graphics/Animation/AnimationBlendTree.h"
 #include "framework/graphics/Animation/AnimationSource_BlendByFiring.h"
 #include "framework/graphics/Animation/AnimationSource_BlendSubSkeleton.h"
 #include "support/AllocationCounter.h"
@@ -326,4 +327,28 @@ TEST_F(FiringBlend, AWarmFrameTakesNoHeapBlock)
         }
     }
     EXPECT_EQ(pose.GetBoneData(2)->Translation.X, 2.0f);
+}
+
+// The way a skeletal mesh wires it: read in a tree, which hands the blend its owner.
+TEST_F(FiringBlend, ATreeReadFromXmlGivesTheBlendItsOwner)
+{
+    CAnimationBlendTree tree(Name("Tree"));
+    tree.ReadFromXML(*Parse("<object class='CAnimationBlendTree'>"
+                            " <object class='CAnimationSource_BlendByFiring' name='Fire'>"
+                            "  <Input Index='0'><object class='CAnimationSource_Base' name='Run'/></Input>"
+                            "  <Input Index='1'><object class='CAnimationSource_Base' name='Shoot'/></Input>"
+                            "  <Bone name='bone1'/>"
+                            " </object>"
+                            "</object>"));
+    auto* blend = dynamic_cast<CAnimationSource_BlendByFiring*>(tree.GetRootNode());
+    ASSERT_NE(blend, nullptr);
+    CObjectComponent_ProjectileWeapon* weapon = nullptr;
+    CSmartPointer<CWorldObject> gunner = Gunner(&weapon);
+    weapon->EnableContinuousFire(true);
+    tree.Update(0.1f);
+    EXPECT_EQ(blend->GetInputWeight(1), 0.0f);
+    tree.WireToWorldObject(gunner.Get());
+    tree.Update(0.1f);
+    EXPECT_EQ(blend->GetInputWeight(1), 1.0f);
+    EXPECT_EQ(blend->GetWeapon(), weapon);
 }
