@@ -61,16 +61,6 @@ bool StepToward(const C3DVector& effector, const C3DVector& goal, int divisor, C
 }
 } // namespace
 
-void CAnimationSource_IKControl::ReadFromXML(const CXmlElement& element)
-{
-    CAnimationSource_SkeletalControl::ReadFromXML(element);
-}
-
-void CAnimationSource_IKControl::WriteToXML(CXmlElement& element, bool full) const
-{
-    CAnimationSource_SkeletalControl::WriteToXML(element, full);
-}
-
 void CAnimationSource_IKControl::Update(float dt)
 {
     // Shared by every IK node on purpose: the target is a test pattern, not per-node state.

@@ -15,8 +15,6 @@ public:
 
     explicit CAnimationSource_IKControl(const CIndexedString& name) : CAnimationSource_SkeletalControl(name) {}
 
-    void ReadFromXML(const CXmlElement& element) override;
-    void WriteToXML(CXmlElement& element, bool full) const override;
     // Advances the shared time and moves the target along its circle.
     void Update(float dt) override;
     // Draws the target, turns the chain toward it and recomputes every matrix; a bone the pose lacks leaves the pose

@@ -22,16 +22,6 @@ float HorizontalSpeed(const C3DVector& velocity)
 }
 } // namespace
 
-void CAnimationSource_RollMovement::ReadFromXML(const CXmlElement& element)
-{
-    CAnimationSource_SkeletalControl::ReadFromXML(element);
-}
-
-void CAnimationSource_RollMovement::WriteToXML(CXmlElement& element, bool full) const
-{
-    CAnimationSource_SkeletalControl::WriteToXML(element, full);
-}
-
 void CAnimationSource_RollMovement::Update(float dt)
 {
     const CObjectComponent_Physics* physics = PhysicsOf(GetWorldObject());

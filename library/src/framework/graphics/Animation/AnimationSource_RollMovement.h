@@ -14,8 +14,6 @@ public:
 
     explicit CAnimationSource_RollMovement(const CIndexedString& name) : CAnimationSource_SkeletalControl(name) {}
 
-    void ReadFromXML(const CXmlElement& element) override;
-    void WriteToXML(CXmlElement& element, bool full) const override;
     // Grows the angle while the owner's physics moves it faster than 1 unit per second.
     void Update(float dt) override;
     // The bone from previousPose, rolled while the owner moves, into pose; then every matrix of pose. A bone that
