@@ -64,9 +64,9 @@ bool StepToward(const C3DVector& effector, const C3DVector& goal, int divisor, C
 void CAnimationSource_IKControl::Update(float dt)
 {
     // Shared by every IK node on purpose: the target is a test pattern, not per-node state.
-    static float total_time = 0.0f;
-    total_time += dt;
-    TargetPosition = C3DVector(200.0f * std::sin(total_time), 200.0f * std::cos(total_time), 0.0f);
+    static float TotalTime = 0.0f;
+    TotalTime += dt;
+    TargetPosition = C3DVector(200.0f * std::sin(TotalTime), 200.0f * std::cos(TotalTime), 0.0f);
 }
 
 void CAnimationSource_IKControl::BuildPose(CSkeletalMesh_Pose& pose, const CSkeletalMesh_Pose&,
