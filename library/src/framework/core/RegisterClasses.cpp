@@ -661,7 +661,7 @@ IMPLEMENT_OBJECT_CLASS_RECORD(CAnimationSource_SingleBoneControl, &Class_CAnimat
                               return new CAnimationSource_SingleBoneControl(Class_CAnimationSource_SingleBoneControl.GetUniqueObjectName());)
 IMPLEMENT_OBJECT_CLASS_RECORD(CAnimationSource_RollMovement, &Class_CAnimationSource_SkeletalControl,
                               return new CAnimationSource_RollMovement(Class_CAnimationSource_RollMovement.GetUniqueObjectName());)
-IMPLEMENT_OBJECT_CLASS_RECORD(CAnimationSource_WeaponAim, &Class_CAnimationSource_SkeletalControl,
+IMPLEMENT_OBJECT_CLASS_RECORD(CAnimationSource_WeaponAim, &Class_CAnimationSource_SingleBoneControl,
                               return new CAnimationSource_WeaponAim(Class_CAnimationSource_WeaponAim.GetUniqueObjectName());)
 IMPLEMENT_OBJECT_CLASS_RECORD(CAnimationSource_SingleActiveBlendList, &Class_CAnimationSource_BlendList,
                               return new CAnimationSource_SingleActiveBlendList(Class_CAnimationSource_SingleActiveBlendList.GetUniqueObjectName());)
