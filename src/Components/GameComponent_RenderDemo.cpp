@@ -11,6 +11,8 @@
 #include "framework/components/ObjectComponent_2DTileMap.h"
 #include "framework/components/ObjectComponent_2DTileMapPhysics.h"
 #include "framework/components/ObjectComponent_SkeletalMesh.h"
+#include "framework/graphics/Animation/AnimationSequenceBase.h"
+#include "framework/graphics/Animation/AnimationSource_BlendBySpeed.h"
 #include "framework/io/FileReaders/FileReader.h"
 #include "framework/math/EulerRotation.h"
 #include "framework/math/MathDefines.h"
@@ -143,6 +145,8 @@ CGameComponent_RenderDemo::~CGameComponent_RenderDemo()
         close->UnregisterButtonListener(*this);
     if (CObjectComponent_Health* barrel = Barrel.Get())
         barrel->UnregisterHealthListener(this);
+    if (CObjectComponent_SkeletalMesh* figure = Figure.Get())
+        figure->UnRegisterAnimationEventListener(*this);
     // The switches are the program's: a game made after this one (tests make many in one process) starts without them,
     // or the brains of its metre-sized levels would write their evaluators over the whole view.
     if (SwitchedDebugDrawingOn)
@@ -335,6 +339,7 @@ void CGameComponent_RenderDemo::PostWorldUpdate(float dt)
     // After the world's update, in which the gun fired.
     WatchTurret();
     WatchHits();
+    WatchFigure();
     ShowBlast();
 }
 
@@ -995,6 +1000,7 @@ void CGameComponent_RenderDemo::WatchHits()
     {
         CLogOutput::Printf("demo: a dart hits the player, who plays %s, health %.1f of %.0f\n",
                            reaction->GetAnimation().c_str(), now, health->GetMaxHealth());
+        HitTime = Time;
         // As the thorns' script does it: off whole numbers, which would store an int the gauge does not follow.
         if (CGameFramework* game = CGameFramework::Game.Get())
             game->GetGameProperties().SetProperty(CString("demo.hud.health"),
@@ -1003,6 +1009,44 @@ void CGameComponent_RenderDemo::WatchHits()
     PlayerHealth = health;
     LastHealth = now;
     LastReaction = reaction;
+}
+
+void CGameComponent_RenderDemo::WatchFigure()
+{
+    static const CIndexedString speedName(CString("FigureSpeed"), CIndexedString::NoNumber);
+    CWorldObjectBase* player = PlayerObject();
+    auto* figure = player ? dynamic_cast<CObjectComponent_SkeletalMesh*>(
+                                player->GetObjectComponent(Class_CObjectComponent_SkeletalMesh))
+                          : nullptr;
+    if (figure != Figure.Get())
+    {
+        if (CObjectComponent_SkeletalMesh* old = Figure.Get())
+            old->UnRegisterAnimationEventListener(*this);
+        if (figure)
+            figure->RegisterAnimationEventListener(*this);
+        Figure = figure;
+        FigureSpeedInput = -1;
+    }
+    auto* selector = figure ? dynamic_cast<CAnimationSource_BlendBySpeed*>(
+                                  figure->GetAnimationBlendTree().GetAnimationNode(speedName))
+                            : nullptr;
+    if (!selector || selector->GetActiveInput() == FigureSpeedInput)
+        return;
+    FigureSpeedInput = selector->GetActiveInput();
+    const CAnimationSource_Base* input =
+        FigureSpeedInput >= 0 ? selector->GetConnectedInputNode(static_cast<unsigned int>(FigureSpeedInput)) : nullptr;
+    const CObjectComponent_Physics* physics = player->GetPhysicsComponent();
+    const C3DVector velocity = physics ? physics->GetCurrentVelocity() : C3DVector::ZeroVector;
+    CLogOutput::Printf("demo: the figure's speed selector picks %s at speed %.2f\n",
+                       input ? input->GetName().GetString().c_str() : "nothing",
+                       std::sqrt(velocity.X * velocity.X + velocity.Y * velocity.Y));
+}
+
+void CGameComponent_RenderDemo::OnAnimationSequenceEnd(CAnimationSequenceBase* sequence)
+{
+    if (sequence && sequence->GetSequenceName().GetString() == "takehit")
+        CLogOutput::Printf("demo: the player's takehit ends %.2f s after the hit, its length %.2f s\n", Time - HitTime,
+                           sequence->GetTotalLength());
 }
 
 void CGameComponent_RenderDemo::WatchBarrel()

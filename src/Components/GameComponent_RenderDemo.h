@@ -31,6 +31,7 @@
 #include "framework/UI/UIWidgetComponent.h"
 #include "framework/game/GameComponent.h"
 #include "framework/graphics/ResourceObject_Heightmap.h"
+#include "framework/graphics/Animation/AnimationSequenceEventListener.h"
 
 #include <memory>
 #include <vector>
@@ -42,6 +43,7 @@ class CObjectComponent_DataRecorder;
 class CObjectComponent_Camera;
 class CObjectComponent_Explosion;
 class CObjectComponent_ProjectileWeapon;
+class CObjectComponent_SkeletalMesh;
 class CWorldObjectAction;
 class CObjectComponent_GraphicPlane;
 class CWorldObject;
@@ -58,7 +60,8 @@ class CUIScreen;
 class CGameComponent_RenderDemo : public CGameComponent,
                                   public CUIEventListener,
                                   public CUIButtonListener,
-                                  public CObjectHealthListener
+                                  public CObjectHealthListener,
+                                  public CAnimationSequenceEventListener
 {
 public:
     DECLARE_OBJECT_CLASS()
@@ -198,6 +201,14 @@ private:
     CWeakPointer<CObjectComponent_Health> PlayerHealth;
     float LastHealth = 0.0f;
     CWeakPointer<CWorldObjectAction> LastReaction;
+    float HitTime = 0.0f;
+    // Player 0's figure, listened to for the ends of its sequences: its speed selector ("FigureSpeed") logged as its
+    // choice changes, with the speed that made it, and a hit's flinch logged as it ends, with the time since the hit
+    // and its length (run to its end, the two agree).
+    void WatchFigure();
+    void OnAnimationSequenceEnd(CAnimationSequenceBase* sequence) override;
+    CWeakPointer<CObjectComponent_SkeletalMesh> Figure;
+    int FigureSpeedInput = -1;
     // The barrel ("demo.objects.barrel"), listened to until it dies; then the explosion its death left where it stood,
     // whose growing reach is outlined while it lasts.
     void WatchBarrel();

@@ -66,12 +66,23 @@ CObjectBase* Published(CGameFramework& game, const char* path)
     return found ? static_cast<CProperty_ObjectReference*>(found)->GetObject() : nullptr;
 }
 
-// The README run's own events; its pictures land in frames/ of the working folder.
+// The README run's own events up to its last picture in the dungeon (frame 1255), then its end; its pictures land in
+// frames/ of the working folder. The online steps after it talk to a web service, which these tests do not start.
 std::string ReadmeEvents()
 {
     const std::vector<uint8_t> bytes =
         CTempWorkingFolder::ReadFile(std::string(TEST_DATA_DIR) + "/../../resources/hollowpinestorm/demo.events");
-    return std::string(bytes.begin(), bytes.end());
+    std::string events, line;
+    for (const uint8_t byte : bytes)
+    {
+        line += static_cast<char>(byte);
+        if (byte != '\n')
+            continue;
+        if (std::atoi(line.c_str()) <= 1255)
+            events += line;
+        line.clear();
+    }
+    return events + "1260 exit\n";
 }
 
 // Runs the demo from a copy of its resources in the folder on the events, with the probe among its components and the

@@ -424,6 +424,47 @@ TEST(ThreadDemoFrames, ThePlayersFigureIdlesWhileItStands)
     EXPECT_GT(mostChanged, 100u);
 }
 
+// The player's figure runs a blend tree whose speed selector picks the idle while the player stands and the walk
+// while W walks it, and back once it stops; a dart's hit plays the take-hit flinch on it as a one-shot, which runs to
+// its end: the end event comes the sequence's length after the hit. Read from the demo's log.
+TEST(ThreadDemoFrames, ThePlayersFigureWalksByItsSpeedAndItsFlinchEndsOnItsEndEvent)
+{
+    CTempWorkingFolder folder;
+    std::string log;
+    // The turret's second dart reaches the player within six seconds of play (180 frames): eleven are plenty.
+    ASSERT_TRUE(RunDemo(folder, WithDemoStarted("20 key w down\n40 key w up\n330 exit\n").c_str(), log)) << log;
+
+    const std::string picks = "demo: the figure's speed selector picks ";
+    std::vector<std::pair<std::string, double>> choices;
+    for (size_t at = log.find(picks); at != std::string::npos; at = log.find(picks, at + 1))
+    {
+        char input[32] = {};
+        double speed = -1;
+        ASSERT_EQ(std::sscanf(log.c_str() + at + picks.size(), "%31s at speed %lf", input, &speed), 2);
+        choices.emplace_back(input, speed);
+    }
+    // Standing at first, walking, standing again; the walk chosen at the walking speed, the idle below its threshold
+    // (half a unit a second).
+    ASSERT_GE(choices.size(), 3u) << log;
+    EXPECT_EQ(choices.front().first, "Idle");
+    const auto walk = std::find_if(choices.begin(), choices.end(), [](const auto& c) { return c.first == "Walk"; });
+    ASSERT_NE(walk, choices.end()) << log;
+    EXPECT_GE(walk->second, 0.5);
+    EXPECT_EQ(choices.back().first, "Idle");
+    EXPECT_LT(choices.back().second, 0.5);
+
+    const size_t hit = log.find("demo: a dart hits the player, who plays takehit");
+    ASSERT_NE(hit, std::string::npos) << log;
+    const std::string ends = "demo: the player's takehit ends ";
+    const size_t end = log.find(ends, hit);
+    ASSERT_NE(end, std::string::npos) << log.substr(hit);
+    double after = -1, length = -1;
+    ASSERT_EQ(std::sscanf(log.c_str() + end + ends.size(), "%lf s after the hit, its length %lf s", &after, &length), 2);
+    EXPECT_GT(length, 0.2);
+    // Within a few frames of its length: not cut short by a stop.
+    EXPECT_NEAR(after, length, 0.1) << log.substr(hit, end - hit + 80);
+}
+
 // The script launches a dart of ours sideways; it flies along its nose (+x) at the speed it was given and stops at the
 // fence's east wall. Every frame counts a thirtieth of a second: three units a second from x = 8, so it is still on
 // its way after a few frames, and long at the wall by the last one, however fast the machine draws.

@@ -42,6 +42,9 @@ local dungeonFrame = 645
 -- level instead, through the loading screen.
 local jumpRun = "resources/hollowpinestorm/levels/jumprun.xml"
 local jumpRunFrame = 12
+-- The README's event script sets "demo.online" to 1 once its tour is over: the online screen opens over the play,
+-- as the start screen's "Online" opens it, to sign in, download the bonus level and play it.
+local onlineShown = false
 -- The push toward the door, added to the player's velocity every frame of the walk: more than its deceleration (20
 -- units a second, each second) takes off in the longest frame, 0.1 s, so it gets there at any frame rate.
 local push = 2.5
@@ -138,6 +141,11 @@ function Update(dt)
         SetProperty("game.ui.selectedlevel", dungeon)
         UIShowScreen("resources/hollowpinestorm/ui/loadingscreen.obx", "loading")
         print("hollowpinestorm: loading " .. dungeon)
+    end
+    if not onlineShown and GetProperty("demo.online") == 1 then
+        onlineShown = true
+        UIShowScreen("resources/hollowpinestorm/ui/onlinescreen.obx", "online")
+        print("hollowpinestorm: the online screen opens")
     end
     if tripState == "hollow" and walkFrame and frames >= walkFrame then
         local player = GetPlayerWorldObject(0)
