@@ -33,7 +33,7 @@ struct SFrame
 {
     size_t Blocks;
     bool Logged;
-    // The warden's brain took up a new goal or leg, or planned its way, since the last frame.
+    // A brain of the world took up a new goal or leg, or planned its way, since the last frame.
     bool GoalChanged;
 };
 struct SProbeRun
@@ -90,9 +90,7 @@ public:
         }
         const CWorldObjectBase* wardenObject = Warden();
         const C3DVector warden = wardenObject ? wardenObject->GetPosition() : C3DVector();
-        const SGoalState goal = GoalOf(wardenObject);
-        const bool goalChanged = goal.Goal != LastGoal.Goal || goal.Leg != LastGoal.Leg || LastGoal.Planning;
-        LastGoal = goal;
+        const bool goalChanged = AnyGoalChanged();
         if (Probed.StartedAt > 0 && Frame > Probed.StartedAt && Probed.Frames.size() < Probed.Measured)
             Probed.WardenWalked += (warden - LastWarden).GetMagnitude();
         LastWarden = warden;
@@ -151,9 +149,37 @@ public:
         return state;
     }
 
+    // Whether any brain of the world (the warden's, or the guards' of a scaled clearing, whose rounds may turn within
+    // the measured frames) took up a new goal or leg, or planned, since the last frame. The states are kept by the
+    // object's place in the world's list; the list is sized before measuring starts and grows only with the world.
+    bool AnyGoalChanged()
+    {
+        CWorld* world = Owner ? Owner->GetCurrentWorld() : nullptr;
+        if (!world)
+            return false;
+        const auto& objects = world->GetObjects();
+        // Room for the objects spawned later (darts, effects), so growing takes no block in a measured frame.
+        if (LastGoals.capacity() < objects.size())
+            LastGoals.reserve(objects.size() * 2 + 256);
+        if (LastGoals.size() < objects.size())
+            LastGoals.resize(objects.size());
+        bool changed = false;
+        for (size_t i = 0; i < objects.size(); ++i)
+        {
+            const CWorldObjectBase* object = objects[i].Get();
+            if (!object || !object->GetObjectComponent(Class_CObjectComponent_AIBrain))
+                continue;
+            const SGoalState goal = GoalOf(object);
+            SGoalState& last = LastGoals[i];
+            changed = changed || goal.Goal != last.Goal || goal.Leg != last.Leg || last.Planning;
+            last = goal;
+        }
+        return changed;
+    }
+
     int Frame = 0;
     C3DVector LastWarden;
-    SGoalState LastGoal;
+    std::vector<SGoalState> LastGoals;
     std::atomic<bool> InHollow{false};
     std::atomic<bool> Back{false};
     std::atomic<bool> InDungeon{false};
@@ -200,9 +226,9 @@ protected:
     }
 
     // A frame in which a script printed made that line's text (in Lua and in the log), which is the script's doing,
-    // and one in which the warden's brain took up a new goal or leg, or planned its way again (a go-to goal does when
-    // its way is blocked, which in some builds' arithmetic happens every few frames at a doorway), makes it and plans:
-    // every other frame takes nothing. Most frames print nothing.
+    // and one in which a brain (the warden's, a guard's) took up a new goal or leg, or planned its way again (a go-to
+    // goal does when its way is blocked, which in some builds' arithmetic happens every few frames at a doorway), makes
+    // it and plans: every other frame takes nothing. Most frames print nothing.
     static void ExpectQuietFramesTakeNothing()
     {
         std::string counts;
@@ -215,7 +241,7 @@ protected:
                 taken += frame.Blocks;
         }
         EXPECT_GE(quiet, Probed.Measured / 2) << counts;
-        EXPECT_EQ(taken, 0u) << "blocks per frame (L: a script printed, G: a goal changed): " << counts
+        EXPECT_EQ(taken, 0u) << "blocks per frame (L: a script printed, G: a brain's goal changed): " << counts
                              << "\nfirst callers (of the first quiet frame that took blocks):\n"
                              << Probed.Callers;
     }
