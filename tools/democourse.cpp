@@ -16,6 +16,9 @@
 //   hollowpinestorm/levels/track02.xml            the second race, which the first unlocks: the same loop, gates and
 //                                                 crates, three laps, and a chopper spawner above the grid whose
 //                                                 chopper hovers ahead of the leader.
+//   hollowpinestorm/levels/island_heightmap.hmp   9 x 9 samples 100 units apart: a grassy mound, the top of the
+//                                                 floating island that hangs beside the course's east end.
+//   hollowpinestorm/textures/islandground.png     its grass, and islandlightmap.png its shading.
 //   hollowpinestorm/levels/course.gml             both races' game description: the race component with its AI cars
 //                                                 and screens, the physics world and its gravity at the cars' scale,
 //                                                 and a player manager that spawns nothing: the race puts the chosen
@@ -154,6 +157,45 @@ bool WriteTexture(const std::string& path, bool lightmap)
             }
             texture.SetPixel(u, v, CColor(std::min(r * speckle, 1.0f), std::min(g * speckle, 1.0f),
                                           std::min(b * speckle, 1.0f), 1.0f));
+        }
+    return texture.WriteToFile(CFile(CString(path.c_str())));
+}
+
+// [SECTION] The floating island
+
+// Beyond the east bend, clear of the road (which ends 450 out from the middle line at x 2000) and high enough that its
+// rocky underside, 550 to 1050 deep in the middle, stays above the hills there.
+const unsigned int IslandSamples = 9;
+const float IslandCenterX = 2950.0f, IslandCenterY = -1200.0f, IslandTop = 1000.0f, IslandMound = 60.0f;
+const float IslandHalf = 0.5f * (IslandSamples - 1) * CellSize;
+
+float IslandHeight(unsigned int i, unsigned int j)
+{
+    const float span = static_cast<float>(IslandSamples - 1);
+    return IslandMound * std::sin(Pi * static_cast<float>(i) / span) * std::sin(Pi * static_cast<float>(j) / span);
+}
+
+const unsigned int IslandTextureSide = 64;
+
+// Grass with a speckle; the lightmap a light from the north-west over the mound, never dark.
+bool WriteIslandTexture(const std::string& path, bool lightmap)
+{
+    CResourceObject_Texture texture(CString(lightmap ? "islandlightmap" : "islandground"), IslandTextureSide,
+                                    IslandTextureSide, PF_RGB888);
+    for (unsigned int v = 0; v < IslandTextureSide; ++v)
+        for (unsigned int u = 0; u < IslandTextureSide; ++u)
+        {
+            if (lightmap)
+            {
+                const float x = static_cast<float>(u) / IslandTextureSide - 0.5f;
+                const float y = static_cast<float>(v) / IslandTextureSide - 0.5f;
+                const float shade = Mix(0.95f, 0.7f, 0.8f * (x - y) + 0.5f);
+                texture.SetPixel(u, v, CColor(shade, shade, shade * 0.96f, 1.0f));
+                continue;
+            }
+            const float speckle = 1.0f + 0.12f * Speckle(u + 1000u, v);
+            texture.SetPixel(u, v, CColor(std::min(0.36f * speckle, 1.0f), std::min(0.6f * speckle, 1.0f),
+                                          std::min(0.24f * speckle, 1.0f), 1.0f));
         }
     return texture.WriteToFile(CFile(CString(path.c_str())));
 }
@@ -352,6 +394,29 @@ std::string CourseLevel(const std::string& name, int laps)
         xml += "  <object class=\"CWorldObject\" id=\"" + std::to_string(id++) + "\" template=\"" + path + "\">\n" +
                Placement(at, 60.0f, at.Yaw) + "  </object>\n";
     }
+    xml += "  <!-- The floating island beside the east end: a grassy mound on its collider, drawn as terrain, over a\n"
+           "       rocky underside built from the same heightmap. The race fences it like the ground, up where it floats.\n"
+           "       -->\n"
+           "  <object class=\"CWorldObject\" id=\"35\" property=\"demo.objects.island\">\n"
+           "    <Position x=\"" + Number(IslandCenterX - IslandHalf) + "\" y=\"" + Number(IslandCenterY - IslandHalf) +
+           "\" z=\"" + Number(IslandTop) + "\"/>\n"
+           "    <object class=\"CObjectComponent_HeightmapPhysics\">\n"
+           "      <Primitives>\n"
+           "        <Heightmap Resource=\"resources/hollowpinestorm/levels/island_heightmap.hmp\"/>\n"
+           "      </Primitives>\n"
+           "    </object>\n"
+           "    <object class=\"CObjectComponent_Terrain\">\n"
+           "      <NamedTextures>\n"
+           "        <Texture name=\"terrain\" resource=\"resources/hollowpinestorm/textures/islandground.png\"/>\n"
+           "      </NamedTextures>\n"
+           "      <Heightmap Resource=\"resources/hollowpinestorm/levels/island_heightmap.hmp\"/>\n"
+           "      <Lightmap Resource=\"resources/hollowpinestorm/textures/islandlightmap.png\"/>\n"
+           "    </object>\n"
+           "    <object class=\"CObjectComponent_FloatingTerrainBase\">\n"
+           "      <object class=\"CResourceObject_Material\" Index=\"0\" "
+           "resource=\"resources/hollowpinestorm/materials/stone.mat\"/>\n"
+           "    </object>\n"
+           "  </object>\n";
     if (name == "track02")
     {
         const SLoopPoint p = LoopAt(FirstGate - FrontRow);
@@ -431,17 +496,34 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "democourse: could not write %s\n", path.c_str());
         return 1;
     }
+    CResourceObject_Heightmap island{CString("island_heightmap")};
+    island.Resize(IslandSamples, IslandSamples);
+    island.SetHorizontalScale(CellSize);
+    island.SetVerticalScale(VerticalScale);
+    for (unsigned int j = 0; j < IslandSamples; ++j)
+        for (unsigned int i = 0; i < IslandSamples; ++i)
+            island.SetHeight(i, j, IslandHeight(i, j) / VerticalScale);
+    const std::string islandPath = game + "levels/island_heightmap.hmp";
+    if (!CFileReader_Heightmap::WriteFile(CFile(CString(islandPath.c_str())), island))
+    {
+        std::fprintf(stderr, "democourse: could not write %s\n", islandPath.c_str());
+        return 1;
+    }
     // The textures folder holds only generated files, so a fresh checkout has none until a generator makes it.
     std::error_code error;
     std::filesystem::create_directories(game + "textures", error);
     for (const bool lightmap : {false, true})
     {
         const std::string texture = game + "textures/" + (lightmap ? "courselightmap.png" : "courseground.png");
-        if (!WriteTexture(texture, lightmap))
-        {
-            std::fprintf(stderr, "democourse: could not write %s\n", texture.c_str());
-            return 1;
-        }
+        const std::string islandTexture =
+            game + "textures/" + (lightmap ? "islandlightmap.png" : "islandground.png");
+        for (const auto& [file, written] : {std::make_pair(texture, WriteTexture(texture, lightmap)),
+                                            std::make_pair(islandTexture, WriteIslandTexture(islandTexture, lightmap))})
+            if (!written)
+            {
+                std::fprintf(stderr, "democourse: could not write %s\n", file.c_str());
+                return 1;
+            }
     }
     for (const auto& [file, text] : {std::make_pair(std::string("levels/track01.xml"), CourseLevel("track01", 2)),
                                      std::make_pair(std::string("levels/track02.xml"), CourseLevel("track02", 3)),

@@ -73,6 +73,9 @@ void CObjectComponent_MissionBoard::BeginInteraction(CWorldObjectBase* interacto
 CUIMissionBoardScreen::CUIMissionBoardScreen(const CString& name) : CUIScreen(name)
 {
     ButtonMaterial = CUIWidget::CreateSimpleMaterial(CFile(CString("~/UI/graphics/button.png")));
+    // A screen made in code starts as large as the window in pixels, but it is drawn in its target units: laid out in
+    // pixels, its lower half would fall off the window.
+    CUIWidget::SetExtent(GetTargetResolution());
     const C2DVector scale = GetUIUnitsPerRenderPixel();
     // Before the first resize the screen knows no pixel size: one unit per pixel then.
     const float px = scale.X > 0.0f ? scale.X : 1.0f;

@@ -5,6 +5,7 @@
 #include "Components/GameComponent_CheckPointRace.h"
 #include "Components/ObjectComponent_CheckpointRacer.h"
 #include "Components/ObjectComponent_ExplosiveMine.h"
+#include "Components/ObjectComponent_FloatingTerrainBase.h"
 #include "Components/ObjectComponent_HelicopterPhysics.h"
 #include "Components/ObjectComponent_RacerPowerup.h"
 #include "framework/UI/ListBoxWidget.h"
@@ -22,6 +23,7 @@
 #include "framework/game/GameFramework.h"
 #include "framework/graphics/DebugRender.h"
 #include "framework/graphics/GraphicsObject_DebugText.h"
+#include "framework/graphics/ResourceObject_SegmentedMesh.h"
 #include "framework/io/File.h"
 #include "framework/network/GameComponent_Network.h"
 #include "support/PngPicture.h"
@@ -106,6 +108,10 @@ struct SRaceRun
     C3DVector ChopperFirst;
     float ChopperTravel = 0.0f;
     float ChopperTop = -1e9f;
+    // The floating island: the name of its underside's mesh and its lowest point, and its bounds.
+    std::string IslandMesh;
+    float IslandUnderside = 1e9f;
+    C3DBox IslandBounds;
 };
 SRaceRun Race;
 // The probe makes the game the network host from its first frame and takes what the host sends each frame.
@@ -159,6 +165,15 @@ public:
                     std::none_of(Race.Mines.begin(), Race.Mines.end(),
                                  [&](const CWeakPointer<CWorldObjectBase>& mine) { return mine.Get() == object.Get(); }))
                     Race.Mines.emplace_back(object.Get());
+                if (auto* base = object ? static_cast<CObjectComponent_FloatingTerrainBase*>(
+                                              object->GetObjectComponent(Class_CObjectComponent_FloatingTerrainBase))
+                                        : nullptr;
+                    base && Race.IslandMesh.empty() && base->GetMeshResource(0))
+                {
+                    Race.IslandMesh = base->GetMeshResource(0)->GetResourceName().c_str();
+                    Race.IslandBounds = object->GetBounds();
+                    Race.IslandUnderside = object->GetBounds().Min.Z;
+                }
                 if (object && object->GetObjectComponent(Class_CObjectComponent_HelicopterPhysics))
                 {
                     if (!Race.ChopperSeen)
@@ -431,8 +446,27 @@ TEST(DemoRace, TheRaceRunPlaysAnArcadeRaceOfFourCarsToTheFinishAndKeepsItsRecord
     ASSERT_GE(Race.Mines.size(), 1u);
     EXPECT_FALSE(Race.Mines[0]) << "set off";
 
+    // The floating island beside the course's east end: its rocky underside was built from its own heightmap, and it
+    // floats clear of the road (which ends 2450 east of the middle) and above the hills.
+    EXPECT_NE(Race.IslandMesh.find("floatingterrain_from_"), std::string::npos) << Race.IslandMesh;
+    EXPECT_NE(Race.IslandMesh.find("island_heightmap"), std::string::npos) << Race.IslandMesh;
+    EXPECT_GT(Race.IslandBounds.Min.X, 2450.0f);
+    EXPECT_GT(Race.IslandUnderside, 0.0f);
+    // Seen from the south straight its underside (drawn unlit, so black) stands against the sky at the top right.
+    const CPngPicture island = ReadPngPicture(folder.Path() + "/frames/race-02b-island.png", PNG_FORMAT_RGB);
+    ASSERT_GT(island.Width, 0u);
+    size_t rock = 0;
+    for (unsigned int y = 0; y < island.Height / 6; ++y)
+        for (unsigned int x = island.Width * 5 / 6; x < island.Width; ++x)
+        {
+            const unsigned char* rgb = &island.Pixels[(static_cast<size_t>(y) * island.Width + x) * 3];
+            rock += std::max({rgb[0], rgb[1], rgb[2]}) < 12 ? 1 : 0;
+        }
+    EXPECT_GT(rock, 1500u);
+
     // Every capture of the script left its picture, from the intro to the result.
-    for (const char* name : {"frames/race-00-intro.png", "frames/race-02-start.png", "frames/race-03-racing.png",
+    for (const char* name : {"frames/race-00-intro.png", "frames/race-02-start.png", "frames/race-02b-island.png",
+                             "frames/race-03-racing.png",
                              "frames/race-05-result.png"})
     {
         SCOPED_TRACE(name);

@@ -208,3 +208,28 @@ TEST(UIMissionBoardScreen, WithoutAMissionManagerTheFactorysScreenOpensEmptyAndA
     CUIMissionBoardScreen::ActivateSelectedMissionCallback(true, nullptr);
     CaptureStdoutOf([&] { made = nullptr; CResourceObject::ResourceManager.DeleteResources(); });
 }
+
+// The screen is drawn in its target units: its layout, down to Accept and Exit at the bottom, lies inside them.
+TEST(UIMissionBoardScreen, TheLayoutLiesInsideTheScreensTargetArea)
+{
+    CTempWorkingFolder folder;
+    CSmartPointer<CUIMissionBoardScreen> screen;
+    CaptureStdoutOf([&] { screen = new CUIMissionBoardScreen(CString("TestScreen")); });
+    const C2DVector target = screen->GetTargetResolution();
+    EXPECT_EQ(screen->GetExtent().X, target.X);
+    EXPECT_EQ(screen->GetExtent().Y, target.Y);
+    for (const CUIWidget* widget : {static_cast<const CUIWidget*>(screen->GetAcceptButton()),
+                                    static_cast<const CUIWidget*>(screen->GetExitButton()),
+                                    static_cast<const CUIWidget*>(screen->GetMissionList())})
+    {
+        ASSERT_NE(widget, nullptr);
+        C2DVector at = widget->GetPosition();
+        for (const CUIWidget* up = widget->GetParent(); up && up != screen.Get(); up = up->GetParent())
+            at = at + up->GetPosition();
+        EXPECT_GT(widget->GetExtent().X, 0.0f) << widget->GetWidgetName().c_str();
+        EXPECT_GE(at.X, 0.0f) << widget->GetWidgetName().c_str();
+        EXPECT_LE(at.X + widget->GetExtent().X, target.X) << widget->GetWidgetName().c_str();
+        EXPECT_LE(at.Y + widget->GetExtent().Y, target.Y) << widget->GetWidgetName().c_str();
+    }
+    CaptureStdoutOf([&] { screen = nullptr; CResourceObject::ResourceManager.DeleteResources(); });
+}

@@ -13,6 +13,7 @@ end
 function OnBeginPlay()
     print("clearing: play begins in " .. (GetWorldFileName() or "no current world"))
     SetTimer(2, "OnWindRises", true)
+    PostBoardMissions()
 end
 
 function OnObjectRemovedFromWorld(object)
@@ -21,4 +22,14 @@ end
 
 function OnObjectAddedToWorld(object)
     print("clearing: an object joined the world")
+end
+
+-- The mission board's two missions, posted once (a mission taken or done is not posted again on a later visit). The
+-- lookout, which the game script starts itself, is not among them.
+function PostBoardMissions()
+    for _, name in ipairs({"cabin", "campfire"}) do
+        if RegisterMission and not IsMissionActive(name) and not IsMissionComplete(name) then
+            RegisterMission(name, "resources/hollowpinestorm/scripts/boardmission.lua")
+        end
+    end
 end
