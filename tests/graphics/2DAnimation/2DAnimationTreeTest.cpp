@@ -128,6 +128,10 @@ TEST_F(SpriteTreeTest, ReadsItsNodesAndShowsTheFrameOfTheBoundSequenceAtItsTime)
     ASSERT_NE(idle, nullptr);
     EXPECT_EQ(idle->GetSequenceName(), Name("idle"));
     EXPECT_TRUE(idle->IsPlaying());
+    // A node written without a name is read back paused: a copied tree plays no one-shot.
+    auto* custom = dynamic_cast<C2DAnimationSource_Sequence*>(copy->GetAnimationNode(Name("CustomSequenceNode")));
+    ASSERT_NE(custom, nullptr);
+    EXPECT_FALSE(custom->IsPlaying());
 }
 
 TEST(SpriteTree, ASequenceNodeNamingASequenceLoopsItAtItsSpeedOnceASetHasItAndTheLastNodeObjectIsTheRoot)

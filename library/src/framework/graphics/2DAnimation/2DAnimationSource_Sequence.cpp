@@ -27,7 +27,10 @@ void C2DAnimationSource_Sequence::ReadFromXML(const CXmlElement& element)
             const CString& name = child->getStringAttribute("Name", CString::EmptyString);
             SequenceName = name.empty() ? CIndexedString::EmptyString : CIndexedString(name, CIndexedString::NoNumber);
             UpdateAnimationSequenceResource();
-            Play();
+            // An empty name names nothing to play: a node written without one (the default sequence node of a
+            // template) stays paused when the template is copied.
+            if (!name.empty())
+                Play();
         }
         else if (child->hasTagName("Playback"))
         {
