@@ -116,55 +116,32 @@ void C2DAnimationSource_Sequence::UpdateAnimationSequenceResource()
 
 void C2DAnimationSource_Sequence::RegisterAnimationEventListener(CAnimationSequenceEventListener* listener)
 {
-    if (listener && std::find(Listeners.begin(), Listeners.end(), listener) == Listeners.end())
-        Listeners.push_back(listener);
+    AddAnimationListener(Listeners, listener);
 }
 
 void C2DAnimationSource_Sequence::UnRegisterAnimationEventListener(CAnimationSequenceEventListener* listener)
 {
-    const auto found = std::find(Listeners.begin(), Listeners.end(), listener);
-    if (found != Listeners.end())
-        Listeners.erase(found);
-}
-
-template <class Tell> void C2DAnimationSource_Sequence::TellListeners(const Tell& tell)
-{
-    if (Listeners.empty())
-        return;
-    // A listener may end the tree and this node with it, or unregister itself: every listener still registered when
-    // its turn comes hears the event.
-    const CWeakPointer<C2DAnimationSource_Sequence> self(this);
-    TellAnimationListeners(Listeners, [&self] { return self.Get() != nullptr; }, tell);
+    RemoveAnimationListener(Listeners, listener);
 }
 
 void C2DAnimationSource_Sequence::SendAnimBeginEvent()
 {
-    CAnimationSequenceBase* sequence = AnimationSequence.Get();
-    TellListeners([sequence](CAnimationSequenceEventListener& listener) { listener.OnAnimationSequenceBegin(sequence); });
+    SendAnimationBegin(*this, Listeners, AnimationSequence.Get());
 }
 
 void C2DAnimationSource_Sequence::SendAnimEndEvent()
 {
-    CAnimationSequenceBase* sequence = AnimationSequence.Get();
-    TellListeners([sequence](CAnimationSequenceEventListener& listener) { listener.OnAnimationSequenceEnd(sequence); });
+    SendAnimationEnd(*this, Listeners, AnimationSequence.Get());
 }
 
 void C2DAnimationSource_Sequence::SendAnimCustomEvent()
 {
-    CAnimationSequenceBase* sequence = AnimationSequence.Get();
-    const float fraction = GetCurrentPercentage();
-    TellListeners([sequence, fraction](CAnimationSequenceEventListener& listener) {
-        listener.OnAnimationSequenceCustomEvent(sequence, fraction);
-    });
+    SendAnimationCustom(*this, Listeners, AnimationSequence.Get(), GetCurrentPercentage());
 }
 
 void C2DAnimationSource_Sequence::SendAnimNoteEvent(const CIndexedString& note)
 {
-    CAnimationSequenceBase* sequence = AnimationSequence.Get();
-    const float fraction = GetCurrentPercentage();
-    TellListeners([sequence, &note, fraction](CAnimationSequenceEventListener& listener) {
-        listener.OnAnimationSequenceNoteEvent(sequence, note, fraction);
-    });
+    SendAnimationNote(*this, Listeners, AnimationSequence.Get(), note, GetCurrentPercentage());
 }
 
 // [SECTION] Update and pose

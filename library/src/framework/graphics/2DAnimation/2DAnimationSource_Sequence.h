@@ -75,8 +75,6 @@ protected:
     float CurrentTime = 0.0f;
 
 private:
-    template <class Tell> void TellListeners(const Tell& tell);
-
     float Speed = 1.0f;
     float CustomEventTime = -1.0f;
     bool Paused = true;

@@ -36,7 +36,7 @@ void C2DAnimationTree::WriteToXML(CXmlElement& element, bool full) const
 
 void C2DAnimationTree::OnAnimationSequenceBegin(CAnimationSequenceBase* sequence)
 {
-    TellListeners([sequence](CAnimationSequenceEventListener& listener) { listener.OnAnimationSequenceBegin(sequence); });
+    SendAnimationBegin(*this, AnimationEventListeners, sequence);
 }
 
 void C2DAnimationTree::OnAnimationSequenceEnd(CAnimationSequenceBase* sequence)
@@ -44,20 +44,16 @@ void C2DAnimationTree::OnAnimationSequenceEnd(CAnimationSequenceBase* sequence)
     C2DAnimationSource_BlendList* blender = DefaultSequenceBlenderNode.Get();
     if (blender && blender->GetNumInputs() > 1)
         blender->SetActiveInput(0);
-    TellListeners([sequence](CAnimationSequenceEventListener& listener) { listener.OnAnimationSequenceEnd(sequence); });
+    SendAnimationEnd(*this, AnimationEventListeners, sequence);
 }
 
 void C2DAnimationTree::OnAnimationSequenceCustomEvent(CAnimationSequenceBase* sequence, float fraction)
 {
-    TellListeners([sequence, fraction](CAnimationSequenceEventListener& listener) {
-        listener.OnAnimationSequenceCustomEvent(sequence, fraction);
-    });
+    SendAnimationCustom(*this, AnimationEventListeners, sequence, fraction);
 }
 
 void C2DAnimationTree::OnAnimationSequenceNoteEvent(CAnimationSequenceBase* sequence, const CIndexedString& note,
                                                     float fraction)
 {
-    TellListeners([sequence, &note, fraction](CAnimationSequenceEventListener& listener) {
-        listener.OnAnimationSequenceNoteEvent(sequence, note, fraction);
-    });
+    SendAnimationNote(*this, AnimationEventListeners, sequence, note, fraction);
 }

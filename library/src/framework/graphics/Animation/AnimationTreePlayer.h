@@ -129,6 +129,22 @@ public:
     int ActiveInput = 0;
 };
 
+// Reads every "object" child that is a Node as the tree's root, a later one replacing an earlier one. Each is the root
+// before it reads, so that its sequence nodes find their sequences as they read their names.
+template <class Node, class Tree> void ReadAnimationRootsFromXML(Tree& tree, const CXmlElement& element)
+{
+    for (const CXmlElement* child = element.getFirstChild(); child; child = child->getNextElement())
+    {
+        if (child->isTextElement() || !child->hasTagName("object"))
+            continue;
+        Node* node = CreateAnimationNodeOfClass<Node>(*child);
+        if (!node)
+            continue;
+        tree.SetRootNode(node);
+        ReadAnimationNodeFromXML(*node, *child);
+    }
+}
+
 // Points the nodes that read a world object at the object, and makes "CustomSequenceNode" and
 // "CustomSequenceBlendNode" the tree's default nodes when they are of the right kinds. nodes is a copy of the tree's:
 // setting an object should not change the node set, but nothing here relies on that.
@@ -149,7 +165,7 @@ void WireAnimationTreeToWorldObject(Tree& tree, const std::vector<NodePointer> n
 // [SECTION] TAnimationTreePlayer
 
 // The player a tree is built on. Tree derives from it (and from CObjectBase and CAnimationSequenceEventListener) and
-// relays its default sequence node's events with TellListeners from its own listener operations, where it also
+// relays its default sequence node's events with SendAnimationBegin and its kin from its own listener operations, where it also
 // switches its default blender as its kind of tree does. SetStack is its set stack, SetStackListener the interface
 // of the nodes told when the stack changes.
 template <class Tree, class Node, class SequenceNode, class BlendNode, class Set, class Sequence, class SetStack,
@@ -359,23 +375,12 @@ public:
 protected:
     ~TAnimationTreePlayer() = default;
 
-    // Reads every "object" child that is a node of the tree's kind as the root, a later one replacing an earlier
-    // one. Each is the root before it reads, so that its sequence nodes find their sequences as they read their
-    // names.
+    // The nodes read as roots (the last one stays) get the tree as owner all the way down.
     void ReadRootNodesFromXML(const CXmlElement& element)
     {
-        for (const CXmlElement* child = element.getFirstChild(); child; child = child->getNextElement())
-        {
-            if (child->isTextElement() || !child->hasTagName("object"))
-                continue;
-            Node* node = CreateAnimationNodeOfClass<Node>(*child);
-            if (!node)
-                continue;
-            SetRootNode(node);
-            ReadAnimationNodeFromXML(*node, *child);
-            if (node == RootNode.Get())
-                AdoptInputs(*node);
-        }
+        ReadAnimationRootsFromXML<Node>(*Self(), element);
+        if (const CSmartPointer<Node> root = RootNode)
+            AdoptInputs(*root);
     }
     // The root node's update; nothing without a root.
     void UpdateRoot(float dt)
@@ -384,15 +389,6 @@ protected:
         if (const CSmartPointer<Node> root = RootNode)
             root->Update(dt);
     }
-    // Tells every listener registered with the tree; a listener may unregister itself or others, or end the tree.
-    template <class Tell> void TellListeners(const Tell& tell)
-    {
-        if (AnimationEventListeners.empty())
-            return;
-        const CWeakPointer<Tree> self(Self());
-        TellAnimationListeners(AnimationEventListeners, [&self] { return self.Get() != nullptr; }, tell);
-    }
-
     CSmartPointer<Node> RootNode;
     CWeakPointer<BlendNode> DefaultSequenceBlenderNode;
     CWeakPointer<SequenceNode> DefaultSequenceNode;
