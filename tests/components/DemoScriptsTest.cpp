@@ -28,6 +28,7 @@
 #include "framework/graphics/Particles/ParticleUtil.h"
 #include "framework/graphics/Particles/ResourceObject_ParticleSystem.h"
 #include "framework/graphics/GraphicsObject_SimpleBillboard.h"
+#include "framework/graphics/ResourceObject_FlipbookTextureInstance.h"
 #include "framework/graphics/SceneGraph.h"
 #include "framework/physics/GameComponent_PhysicsSystem.h"
 #include "framework/physics/PhysicsWorldBase.h"
@@ -388,8 +389,11 @@ TEST(DemoScripts, TheBillboardsHopPulseAndPlayTheirFlipBook)
     ASSERT_TRUE(frog && star && flame) << log;
     ASSERT_NE(flame->GetAnimationTree(), nullptr) << log;
     EXPECT_EQ(flame->GetAnimationTree()->GetNumAnimationSets(), 1u);
-    ASSERT_NE(flame->GetIconImage(), nullptr);
-    EXPECT_NE(std::string(flame->GetIconImage()->GetResourceName().c_str()).find("flame.png"), std::string::npos);
+    // The icon is the flicker's flip-book instance, showing a page of the flame.
+    const auto* instance = dynamic_cast<const CResourceObject_FlipbookTextureInstance*>(flame->GetIconImage());
+    ASSERT_NE(instance, nullptr);
+    ASSERT_NE(instance->GetCurrentPage(), nullptr);
+    EXPECT_NE(std::string(instance->GetCurrentPage()->GetResourceName().c_str()).find("flame.png"), std::string::npos);
     const C2DVector firstFrame = flame->GetBillboard()->GetUVMin();
 
     const CColor startColor = star->GetColor();

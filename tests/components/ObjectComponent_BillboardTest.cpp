@@ -296,8 +296,12 @@ TEST_F(AnimatedBillboardTest, ActivationShowsTheFirstPoseAndADrawnSquareFollowsT
         NewSprite(owner, "<AnimationTree resource='sprite.obx'/><AnimationSet resource='walker.an2d'/>");
     const CGraphicsObject_SimpleBillboard* square = sprite->GetBillboard();
     ASSERT_NE(square, nullptr);
-    EXPECT_EQ(sprite->GetIconImage(), Frames.Pages[0].Get());
-    EXPECT_EQ(sprite->GetMaterial(0, 0)->GetTexture(0, 0), Frames.Pages[0].Get());
+    // The icon is the idle sequence's flip-book instance, turned to the pose's frame.
+    CResourceObject_FlipbookTextureInstance* idle =
+        Set->FindSequence(CIndexedString(CString("idle"), CIndexedString::NoNumber))->GetTexture(0);
+    EXPECT_EQ(sprite->GetIconImage(), idle);
+    EXPECT_EQ(sprite->GetMaterial(0, 0)->GetTexture(0, 0), idle);
+    EXPECT_EQ(idle->GetCurrentPage(), Frames.Pages[0].Get());
     EXPECT_EQ(square->GetUVMin(), C2DVector(0.0f, 0.0f));
     EXPECT_EQ(square->GetUVMax(), C2DVector(0.25f, 1.0f));
 
@@ -305,7 +309,7 @@ TEST_F(AnimatedBillboardTest, ActivationShowsTheFirstPoseAndADrawnSquareFollowsT
     const_cast<CGraphicsObject_SimpleBillboard*>(square)->LastRenderedFrame = CSceneGraph::RenderedFrameCount;
     ASSERT_TRUE(sprite->ShouldUpdate(0.5f));
     sprite->Update(0.5f);
-    EXPECT_EQ(sprite->GetIconImage(), Frames.Pages[2].Get());
+    EXPECT_EQ(idle->GetCurrentPage(), Frames.Pages[2].Get());
     EXPECT_EQ(square->GetUVMin(), C2DVector(0.5f, 0.0f));
 
     // Off screen, the tree stands still unless a sequence plays.
@@ -317,7 +321,8 @@ TEST_F(AnimatedBillboardTest, ActivationShowsTheFirstPoseAndADrawnSquareFollowsT
     // Not drawn lately: the tree runs but the picture is not rebuilt.
     sprite->Update(0.5f);
     EXPECT_FLOAT_EQ(sprite->GetCurrentAnimSequencePlaybackPercentage(), 0.5f);
-    EXPECT_EQ(sprite->GetIconImage(), Frames.Pages[2].Get());
+    EXPECT_EQ(sprite->GetIconImage(), idle);
+    EXPECT_EQ(idle->GetCurrentPage(), Frames.Pages[2].Get());
     sprite->StopCurrentAnimSequence();
     EXPECT_FALSE(sprite->IsAnimSequencePlaying());
 }

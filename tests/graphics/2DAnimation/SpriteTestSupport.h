@@ -49,7 +49,7 @@ inline const char* SpriteTreeXml()
 {
     return "<object class='C2DAnimationTree' name='Sprite'>"
            "<object class='C2DAnimationSource_BlendList' name='CustomSequenceBlendNode'>"
-           "<object class='C2DAnimationSource_Sequence' name='Idle' Sequence='idle'/>"
-           "<object class='C2DAnimationSource_Sequence' name='CustomSequenceNode' Loop='false'/>"
+           "<object class='C2DAnimationSource_Sequence' name='Idle'><SequenceName Name='idle'/></object>"
+           "<object class='C2DAnimationSource_Sequence' name='CustomSequenceNode'/>"
            "</object></object>";
 }

@@ -92,7 +92,7 @@ void CObjectComponent_AnimatedBillboard::ShowPose()
 {
     C2DAnimationPose pose;
     AnimationTree->BuildPose(pose);
-    SetIconImage(pose.Texture.Get());
+    SetIconImage(pose.FlipbookTexture.Get());
     if (CGraphicsObject_SimpleBillboard* square = GetBillboard())
         square->SetUVs(pose.UVMin, pose.UVMax);
 }

@@ -687,7 +687,7 @@ IMPLEMENT_OBJECT_CLASS_RECORD(C2DAnimationSource_Base, &Class_CObjectBase,
                               return new C2DAnimationSource_Base(Class_C2DAnimationSource_Base.GetUniqueObjectName());)
 IMPLEMENT_OBJECT_CLASS_RECORD(C2DAnimationSource_Sequence, &Class_C2DAnimationSource_Base,
                               return new C2DAnimationSource_Sequence(Class_C2DAnimationSource_Base.GetUniqueObjectName());)
-IMPLEMENT_OBJECT_CLASS_RECORD(C2DAnimationSource_MultiAngleSequence, &Class_C2DAnimationSource_Base,
+IMPLEMENT_OBJECT_CLASS_RECORD(C2DAnimationSource_MultiAngleSequence, &Class_C2DAnimationSource_Sequence,
                               return new C2DAnimationSource_MultiAngleSequence(Class_C2DAnimationSource_Base.GetUniqueObjectName());)
 IMPLEMENT_OBJECT_CLASS_RECORD(C2DAnimationSource_BlendList, &Class_C2DAnimationSource_Base,
                               return new C2DAnimationSource_BlendList(Class_C2DAnimationSource_BlendList.GetUniqueObjectName());)

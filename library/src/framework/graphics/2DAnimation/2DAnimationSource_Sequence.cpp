@@ -1,60 +1,189 @@
 #include "framework/graphics/2DAnimation/2DAnimationSource_Sequence.h"
 
 #include "framework/graphics/2DAnimation/2DAnimationPose.h"
+#include "framework/graphics/2DAnimation/2DAnimationTree.h"
 #include "framework/graphics/Animation/AnimationSequenceEventListener.h"
 #include "framework/io/XmlElement.h"
 
+#include <algorithm>
 #include <cmath>
+
+// [SECTION] XML
+// [SECTION] Playing
+// [SECTION] Events
+// [SECTION] Update and pose
+
+// [SECTION] XML
 
 void C2DAnimationSource_Sequence::ReadFromXML(const CXmlElement& element)
 {
     C2DAnimationSource_Base::ReadFromXML(element);
-    Playhead.ReadFromXML(element, SequenceName);
+    for (const CXmlElement* child = element.getFirstChild(); child; child = child->getNextElement())
+    {
+        if (child->isTextElement())
+            continue;
+        if (child->hasTagName("SequenceName"))
+        {
+            const CString& name = child->getStringAttribute("Name", CString::EmptyString);
+            SequenceName = name.empty() ? CIndexedString::EmptyString : CIndexedString(name, CIndexedString::NoNumber);
+            UpdateAnimationSequenceResource();
+            // An empty name names nothing to play: a node written without one (the default sequence node of a
+            // template) stays paused when the template is copied.
+            if (!name.empty())
+                Play();
+        }
+        else if (child->hasTagName("Playback"))
+        {
+            const float speed = child->getFloatAttribute("Speed", Speed);
+            if (std::isfinite(speed))
+                Speed = speed;
+        }
+    }
 }
 
 void C2DAnimationSource_Sequence::WriteToXML(CXmlElement& element, bool full) const
 {
     C2DAnimationSource_Base::WriteToXML(element, full);
-    Playhead.WriteToXML(element, SequenceName);
+    auto* name = new CXmlElement(CString("SequenceName"));
+    element.addChildElement(name);
+    name->setAttribute(CString("Name"), SequenceName.GetString());
+    auto* playback = new CXmlElement(CString("Playback"));
+    element.addChildElement(playback);
+    playback->setAttribute(CString("Speed"), Speed);
 }
 
-void C2DAnimationSource_Sequence::SetSequence(C2DAnimationSequence* sequence)
+// [SECTION] Playing
+
+void C2DAnimationSource_Sequence::SetOwner(C2DAnimationTree* tree)
 {
-    Sequence = sequence;
-    Playhead.Time = 0.0f;
+    C2DAnimationSource_Base::SetOwner(tree);
+    UpdateAnimationSequenceResource();
 }
+
+void C2DAnimationSource_Sequence::Play()
+{
+    Paused = false;
+    if (CurrentTime < 1e-8f)
+        SendAnimBeginEvent();
+}
+
+void C2DAnimationSource_Sequence::Stop()
+{
+    Paused = true;
+    SendAnimEndEvent();
+}
+
+void C2DAnimationSource_Sequence::Rewind()
+{
+    CurrentTime = 0.0f;
+    if (!Paused)
+        SendAnimBeginEvent();
+}
+
+float C2DAnimationSource_Sequence::GetTimeRemaining() const
+{
+    const C2DAnimationSequence* sequence = AnimationSequence.Get();
+    return sequence ? sequence->GetTotalLength() - CurrentTime : 0.0f;
+}
+
+float C2DAnimationSource_Sequence::GetCurrentPercentage() const
+{
+    // A sequence of no length is at its start, not at 0 / 0.
+    const C2DAnimationSequence* sequence = AnimationSequence.Get();
+    return sequence && sequence->GetTotalLength() > 0.0f ? CurrentTime / sequence->GetTotalLength() : 0.0f;
+}
+
+void C2DAnimationSource_Sequence::SetAnimationSequence(C2DAnimationSequence* sequence)
+{
+    AnimationSequence = sequence;
+    if (sequence)
+        SequenceName = sequence->GetSequenceName();
+}
+
+void C2DAnimationSource_Sequence::SetAnimationSequenceName(const CIndexedString& name)
+{
+    SequenceName = name;
+    UpdateAnimationSequenceResource();
+}
+
+void C2DAnimationSource_Sequence::UpdateAnimationSequenceResource()
+{
+    if (const C2DAnimationTree* tree = GetOwner())
+        SetAnimationSequence(tree->FindSequence(SequenceName));
+}
+
+// [SECTION] Events
+
+void C2DAnimationSource_Sequence::RegisterAnimationEventListener(CAnimationSequenceEventListener* listener)
+{
+    AddAnimationListener(Listeners, listener);
+}
+
+void C2DAnimationSource_Sequence::UnRegisterAnimationEventListener(CAnimationSequenceEventListener* listener)
+{
+    RemoveAnimationListener(Listeners, listener);
+}
+
+void C2DAnimationSource_Sequence::SendAnimBeginEvent()
+{
+    SendAnimationBegin(*this, Listeners, AnimationSequence.Get());
+}
+
+void C2DAnimationSource_Sequence::SendAnimEndEvent()
+{
+    SendAnimationEnd(*this, Listeners, AnimationSequence.Get());
+}
+
+void C2DAnimationSource_Sequence::SendAnimCustomEvent()
+{
+    SendAnimationCustom(*this, Listeners, AnimationSequence.Get(), GetCurrentPercentage());
+}
+
+void C2DAnimationSource_Sequence::SendAnimNoteEvent(const CIndexedString& note)
+{
+    SendAnimationNote(*this, Listeners, AnimationSequence.Get(), note, GetCurrentPercentage());
+}
+
+// [SECTION] Update and pose
 
 void C2DAnimationSource_Sequence::Update(float dt)
 {
-    if (!Sequence || !Playhead.Advance(dt, GetLength()) || !Listener)
+    if (!AnimationSequence.Get() || Paused)
         return;
-    // Told last: the listener may end this node's tree.
-    const CSmartPointer<C2DAnimationSource_Sequence> hold(this);
-    const CSmartPointer<C2DAnimationSequence> sequence = Sequence;
-    Listener->OnAnimationSequenceCustomEvent(sequence.Get(), Playhead.CustomEventTime);
+    const float step = dt * Speed;
+    // A step that is no number would leave the time so for good.
+    if (!std::isfinite(step))
+        return;
+    const float previous = CurrentTime;
+    // Played backwards the time stops at the start: nothing wraps below it.
+    CurrentTime = std::max(0.0f, previous + step);
+    // Events may end this node (a listener clears the tree): nothing of it is touched once it is gone.
+    const CWeakPointer<C2DAnimationSource_Sequence> self(this);
+    if (!Looping && previous <= CustomEventTime && CustomEventTime <= CurrentTime)
+    {
+        SendAnimCustomEvent();
+        if (!self.Get())
+            return;
+    }
+    // Looked up again: a listener may have dropped the set that held the sequence, or played another.
+    const C2DAnimationSequence* sequence = AnimationSequence.Get();
+    if (!sequence || Paused)
+        return;
+    const float length = sequence->GetTotalLength();
+    if (CurrentTime <= length)
+        return;
+    if (Looping)
+        // One length off, however long the step: the next update wraps the rest. A sequence of no length stays at 0.
+        CurrentTime = length > 0.0f ? CurrentTime - length : 0.0f;
+    else
+    {
+        CurrentTime = length;
+        Stop();
+    }
 }
 
 void C2DAnimationSource_Sequence::BuildPose(C2DAnimationPose& pose)
 {
-    const CResourceObject_FlipbookTextureInstance* instance = Sequence ? Sequence->GetTexture(0) : nullptr;
-    const CResourceObject_FlipbookTexture* flipbook = instance ? instance->GetFlipbook() : nullptr;
-    if (!flipbook || flipbook->GetNumFrames() == 0)
-        return;
-    const unsigned int frames = flipbook->GetNumFrames();
-    // The frame whose interval holds the time; the end of the sequence shows the last frame.
-    unsigned int frame = 0;
-    if (flipbook->Interval > 0.0f)
-    {
-        const float at = std::floor(Playhead.Time / flipbook->Interval);
-        if (at >= static_cast<float>(frames))
-            frame = frames - 1;
-        else if (at > 0.0f)
-            frame = static_cast<unsigned int>(at);
-    }
-    pose.Texture = flipbook->GetTexture(static_cast<int>(frame));
-    pose.Frame = static_cast<int>(frame);
-    const C2DVector position = flipbook->GetFrameUVPos(frame);
-    const C2DVector size = flipbook->GetFrameUVSize(frame);
-    pose.UVMin = position;
-    pose.UVMax = C2DVector(position.X + size.X, position.Y + size.Y);
+    if (const C2DAnimationSequence* sequence = AnimationSequence.Get())
+        sequence->GetAnimationPose(pose, CurrentTime, 0);
 }

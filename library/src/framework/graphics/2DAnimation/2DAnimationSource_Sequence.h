@@ -1,55 +1,87 @@
 #pragma once
-// The leaf that plays one 2D sequence: its time advances by dt times the rate, wraps when looping and stops at the
-// end otherwise, and its pose is the frame of the sequence's flip-book (its first view angle) at that time. Its
-// sequence is named in the data ("Sequence") and bound by the tree from its animation sets, or handed over by the
-// tree to play once.
+// The leaf that plays one 2D sequence: its time advances by dt times the speed, wraps when looping and stops at the
+// end otherwise, and its pose is the frame of the sequence's first view angle at that time. It tells its listeners
+// when the sequence begins and ends, and, when not looping, when it passes the custom-event time. The sequence is
+// named in the data ("SequenceName") and looked up in the owning tree's sets whenever the node gets a tree, a name,
+// or the tree's sets change.
 
 #include "framework/core/SharedObject.h"
 #include "framework/graphics/2DAnimation/2DAnimationSequence.h"
+#include "framework/graphics/2DAnimation/2DAnimationSetStackListener.h"
 #include "framework/graphics/2DAnimation/2DAnimationSource_Base.h"
-#include "framework/graphics/Animation/AnimationPlayhead.h"
+
+#include <vector>
 
 class CAnimationSequenceEventListener;
 
-class C2DAnimationSource_Sequence : public C2DAnimationSource_Base
+class C2DAnimationSource_Sequence : public C2DAnimationSource_Base, public C2DAnimationSetStackListener
 {
 public:
     DECLARE_OBJECT_CLASS()
 
     explicit C2DAnimationSource_Sequence(const CIndexedString& name) : C2DAnimationSource_Base(name) {}
 
-    // "Sequence" (the name looked up in the tree's sets), "Loop" (true), "Rate" (1).
+    // "SequenceName" ("Name"; the node then plays) and "Playback" ("Speed") children.
     void ReadFromXML(const CXmlElement& element) override;
     void WriteToXML(CXmlElement& element, bool full) const override;
 
+    // Order within one update: custom event, then end event.
     void Update(float dt) override;
-    // Nothing without a sequence or a flip-book at angle 0.
+    // The frame at angle 0; nothing without a sequence.
     void BuildPose(C2DAnimationPose& pose) override;
+    void SetOwner(C2DAnimationTree* tree) override;
+    void OnAnimationSetStackChanged() override { UpdateAnimationSequenceResource(); }
 
+    // Begins when at the start.
+    void Play();
+    void Pause() { Paused = true; }
+    // Pauses and tells the end, also when paused already; the time stays.
+    void Stop();
+    // Back to the start; begins when playing.
+    void Rewind();
+    bool IsPlaying() const { return !Paused; }
+    bool IsLooping() const { return Looping; }
+    void SetLooping(bool looping) { Looping = looping; }
+    float GetCurrentTime() const { return CurrentTime; }
+    float GetSpeed() const { return Speed; }
+    void SetSpeed(float speed) { Speed = speed; }
+    // 0 without a sequence.
+    float GetTimeRemaining() const;
+    // Current time over length, 0 to 1; 0 without a sequence or for one of no length.
+    float GetCurrentPercentage() const;
+    float GetCustomAnimEventTime() const { return CustomEventTime; }
+    // Seconds into the sequence; negative for never.
+    void SetCustomAnimEventTime(float time) { CustomEventTime = time; }
+
+    // Time and play state stay; a sequence takes over its name.
+    void SetAnimationSequence(C2DAnimationSequence* sequence);
+    C2DAnimationSequence* GetAnimationSequence() const { return AnimationSequence.Get(); }
     const CIndexedString& GetSequenceName() const { return SequenceName; }
-    // The sequence to show, from its start.
-    void SetSequence(C2DAnimationSequence* sequence);
-    C2DAnimationSequence* GetSequence() const { return Sequence.Get(); }
-    // Plays the current sequence from the start.
-    void Play(bool loop) { Playhead.Play(loop); }
-    void Stop() { Playhead.Playing = false; }
-    bool IsPlaying() const { return Playhead.Playing && Sequence; }
-    float GetTime() const { return Playhead.Time; }
-    // 0 to 1 through the sequence; 0 without one.
-    float GetPlaybackPercentage() const { return Playhead.GetPlaybackPercentage(GetLength()); }
-    // Seconds into the sequence at which the listener is told once per pass; negative for never.
-    void SetCustomEventTime(float time) { Playhead.CustomEventTime = time; }
-    // Told of the custom event; not owned.
-    void SetEventListener(CAnimationSequenceEventListener* listener) { Listener = listener; }
-    CAnimationSequenceEventListener* GetEventListener() const { return Listener; }
+    void SetAnimationSequenceName(const CIndexedString& name);
+    // Binds the owning tree's sequence of the node's name (null when no set has it; the name stays).
+    void UpdateAnimationSequenceResource();
+
+    // Once each, in registration order; not owned.
+    void RegisterAnimationEventListener(CAnimationSequenceEventListener* listener);
+    void UnRegisterAnimationEventListener(CAnimationSequenceEventListener* listener);
+
+    void SendAnimBeginEvent();
+    void SendAnimEndEvent();
+    void SendAnimCustomEvent();
+    // Never sent by playback; there for callers.
+    void SendAnimNoteEvent(const CIndexedString& note);
+
+protected:
+    float CurrentTime = 0.0f;
 
 private:
-    float GetLength() const { return Sequence ? Sequence->GetTotalLength() : 0.0f; }
-
+    float Speed = 1.0f;
+    float CustomEventTime = -1.0f;
+    bool Paused = true;
+    bool Looping = true;
     CIndexedString SequenceName;
-    CSmartPointer<C2DAnimationSequence> Sequence;
-    CAnimationSequenceEventListener* Listener = nullptr;
-    CAnimationPlayhead Playhead;
+    CWeakPointer<C2DAnimationSequence> AnimationSequence;
+    std::vector<CAnimationSequenceEventListener*> Listeners;
 };
 
 DECLARE_OBJECT_CLASS_RECORD(C2DAnimationSource_Sequence)

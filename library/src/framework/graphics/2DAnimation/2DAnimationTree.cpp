@@ -12,7 +12,7 @@ C2DAnimationTree::C2DAnimationTree(const CIndexedString& name)
 
 C2DAnimationTree::~C2DAnimationTree()
 {
-    SetDefaultSequenceNode(nullptr);
+    ClearTree();
 }
 
 void C2DAnimationTree::BuildPose(C2DAnimationPose& pose)
@@ -24,9 +24,7 @@ void C2DAnimationTree::BuildPose(C2DAnimationPose& pose)
 void C2DAnimationTree::ReadFromXML(const CXmlElement& element)
 {
     CObjectBase::ReadFromXML(element);
-    C2DAnimationSource_Base* root = nullptr;
-    if (ReadAnimationRootFromXML(element, root))
-        SetRootNode(root);
+    ReadRootNodesFromXML(element);
 }
 
 void C2DAnimationTree::WriteToXML(CXmlElement& element, bool full) const
@@ -34,4 +32,28 @@ void C2DAnimationTree::WriteToXML(CXmlElement& element, bool full) const
     CObjectBase::WriteToXML(element, full);
     if (RootNode)
         WriteAnimationNodeToXML(element, *RootNode, full);
+}
+
+void C2DAnimationTree::OnAnimationSequenceBegin(CAnimationSequenceBase* sequence)
+{
+    SendAnimationBegin(*this, AnimationEventListeners, sequence);
+}
+
+void C2DAnimationTree::OnAnimationSequenceEnd(CAnimationSequenceBase* sequence)
+{
+    C2DAnimationSource_BlendList* blender = DefaultSequenceBlenderNode.Get();
+    if (blender && blender->GetNumInputs() > 1)
+        blender->SetActiveInput(0);
+    SendAnimationEnd(*this, AnimationEventListeners, sequence);
+}
+
+void C2DAnimationTree::OnAnimationSequenceCustomEvent(CAnimationSequenceBase* sequence, float fraction)
+{
+    SendAnimationCustom(*this, AnimationEventListeners, sequence, fraction);
+}
+
+void C2DAnimationTree::OnAnimationSequenceNoteEvent(CAnimationSequenceBase* sequence, const CIndexedString& note,
+                                                    float fraction)
+{
+    SendAnimationNote(*this, AnimationEventListeners, sequence, note, fraction);
 }

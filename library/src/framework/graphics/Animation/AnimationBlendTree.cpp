@@ -109,17 +109,7 @@ void CAnimationBlendTree::SetDefaultPose(const CSkeletalMesh_Pose* pose)
 void CAnimationBlendTree::ReadFromXML(const CXmlElement& element)
 {
     CObjectBase::ReadFromXML(element);
-    for (const CXmlElement* child = element.getFirstChild(); child; child = child->getNextElement())
-    {
-        if (child->isTextElement() || !child->hasTagName("object"))
-            continue;
-        CAnimationSource_Base* node = CreateAnimationNodeOfClass<CAnimationSource_Base>(*child);
-        if (!node)
-            continue;
-        // Read as the root, so that its sequence nodes find their sequences as they read their names.
-        SetRootNode(node);
-        ReadAnimationNodeFromXML(*node, *child);
-    }
+    ReadAnimationRootsFromXML<CAnimationSource_Base>(*this, element);
 }
 
 void CAnimationBlendTree::WriteToXML(CXmlElement& element, bool full) const
@@ -281,17 +271,9 @@ const CProperty* CAnimationBlendTree::GetPlaybackProperty(const CString& name) c
     return found == PlaybackProperties.end() ? nullptr : found->second.get();
 }
 
-template <class Tell> void CAnimationBlendTree::TellListeners(const Tell& tell)
-{
-    if (AnimationEventListeners.empty())
-        return;
-    const CWeakPointer<CAnimationBlendTree> self(this);
-    TellAnimationListeners(AnimationEventListeners, [&self] { return self.Get() != nullptr; }, tell);
-}
-
 void CAnimationBlendTree::OnAnimationSequenceBegin(CAnimationSequenceBase* sequence)
 {
-    TellListeners([sequence](CAnimationSequenceEventListener& listener) { listener.OnAnimationSequenceBegin(sequence); });
+    SendAnimationBegin(*this, AnimationEventListeners, sequence);
 }
 
 void CAnimationBlendTree::OnAnimationSequenceEnd(CAnimationSequenceBase* sequence)
@@ -304,7 +286,7 @@ void CAnimationBlendTree::OnAnimationSequenceEnd(CAnimationSequenceBase* sequenc
         else
             blender->SetInputWeight(1, 0.0f);
     }
-    TellListeners([sequence](CAnimationSequenceEventListener& listener) { listener.OnAnimationSequenceEnd(sequence); });
+    SendAnimationEnd(*this, AnimationEventListeners, sequence);
 }
 
 void CAnimationBlendTree::OnAnimationSequenceCustomEvent(CAnimationSequenceBase* sequence, float fraction)
@@ -323,15 +305,11 @@ void CAnimationBlendTree::OnAnimationSequenceCustomEvent(CAnimationSequenceBase*
         else
             blender->SetInputWeight(1, 0.0f);
     }
-    TellListeners([sequence, fraction](CAnimationSequenceEventListener& listener) {
-        listener.OnAnimationSequenceCustomEvent(sequence, fraction);
-    });
+    SendAnimationCustom(*this, AnimationEventListeners, sequence, fraction);
 }
 
 void CAnimationBlendTree::OnAnimationSequenceNoteEvent(CAnimationSequenceBase* sequence, const CIndexedString& note,
                                                        float fraction)
 {
-    TellListeners([sequence, &note, fraction](CAnimationSequenceEventListener& listener) {
-        listener.OnAnimationSequenceNoteEvent(sequence, note, fraction);
-    });
+    SendAnimationNote(*this, AnimationEventListeners, sequence, note, fraction);
 }

@@ -136,7 +136,6 @@ public:
                                       float fraction) override;
 
 private:
-    template <class Tell> void TellListeners(const Tell& tell);
     void NotifySetStackChanged();
     // The nodes held, each once: a walk over them survives changes to the set.
     std::vector<CSmartPointer<CAnimationSource_Base>> CopyNodes() const;

@@ -3,6 +3,7 @@
 // sequence at the event (current time over length; 0 for a sequence of no length or none).
 
 #include "framework/core/IndexedString.h"
+#include "framework/core/SharedObject.h"
 
 #include <algorithm>
 #include <cstddef>
@@ -59,4 +60,70 @@ void TellAnimationListeners(const std::vector<CAnimationSequenceEventListener*>&
         if (std::find(listeners.begin(), listeners.end(), listener) != listeners.end())
             tell(*listener);
     }
+}
+
+// Adds the listener once, at the end; null is not added.
+inline void AddAnimationListener(std::vector<CAnimationSequenceEventListener*>& listeners,
+                                 CAnimationSequenceEventListener* listener)
+{
+    if (listener && std::find(listeners.begin(), listeners.end(), listener) == listeners.end())
+        listeners.push_back(listener);
+}
+
+// Removes the listener's entry, keeping the order of the others.
+inline void RemoveAnimationListener(std::vector<CAnimationSequenceEventListener*>& listeners,
+                                    CAnimationSequenceEventListener* listener)
+{
+    const auto found = std::find(listeners.begin(), listeners.end(), listener);
+    if (found != listeners.end())
+        listeners.erase(found);
+}
+
+// The events a player (a sequence node, a tree) sends to its listeners as TellAnimationListeners does. The player
+// may end during a call (a listener drops the tree): the walk stops then, and the player's list is not read again.
+template <class Player, class Tell>
+void TellAnimationListenersOf(Player& player, const std::vector<CAnimationSequenceEventListener*>& listeners,
+                              const Tell& tell)
+{
+    if (listeners.empty())
+        return;
+    const CWeakPointer<Player> self(&player);
+    TellAnimationListeners(listeners, [&self] { return self.Get() != nullptr; }, tell);
+}
+
+template <class Player>
+void SendAnimationBegin(Player& player, const std::vector<CAnimationSequenceEventListener*>& listeners,
+                        CAnimationSequenceBase* sequence)
+{
+    TellAnimationListenersOf(player, listeners, [sequence](CAnimationSequenceEventListener& listener) {
+        listener.OnAnimationSequenceBegin(sequence);
+    });
+}
+
+template <class Player>
+void SendAnimationEnd(Player& player, const std::vector<CAnimationSequenceEventListener*>& listeners,
+                      CAnimationSequenceBase* sequence)
+{
+    TellAnimationListenersOf(player, listeners, [sequence](CAnimationSequenceEventListener& listener) {
+        listener.OnAnimationSequenceEnd(sequence);
+    });
+}
+
+template <class Player>
+void SendAnimationCustom(Player& player, const std::vector<CAnimationSequenceEventListener*>& listeners,
+                         CAnimationSequenceBase* sequence, float fraction)
+{
+    TellAnimationListenersOf(player, listeners, [sequence, fraction](CAnimationSequenceEventListener& listener) {
+        listener.OnAnimationSequenceCustomEvent(sequence, fraction);
+    });
+}
+
+template <class Player>
+void SendAnimationNote(Player& player, const std::vector<CAnimationSequenceEventListener*>& listeners,
+                       CAnimationSequenceBase* sequence, const CIndexedString& note, float fraction)
+{
+    TellAnimationListenersOf(player, listeners,
+                             [sequence, &note, fraction](CAnimationSequenceEventListener& listener) {
+                                 listener.OnAnimationSequenceNoteEvent(sequence, note, fraction);
+                             });
 }

@@ -119,54 +119,32 @@ void CAnimationSource_Sequence::UpdateAnimationSequenceResource()
 
 void CAnimationSource_Sequence::RegisterAnimationEventListener(CAnimationSequenceEventListener* listener)
 {
-    if (std::find(Listeners.begin(), Listeners.end(), listener) == Listeners.end())
-        Listeners.push_back(listener);
+    AddAnimationListener(Listeners, listener);
 }
 
 void CAnimationSource_Sequence::UnRegisterAnimationEventListener(CAnimationSequenceEventListener* listener)
 {
-    const auto found = std::find(Listeners.begin(), Listeners.end(), listener);
-    if (found != Listeners.end())
-        Listeners.erase(found);
-}
-
-template <class Tell> void CAnimationSource_Sequence::TellListeners(const Tell& tell)
-{
-    if (Listeners.empty())
-        return;
-    // A listener may end the tree and this node with it.
-    const CWeakPointer<CAnimationSource_Sequence> self(this);
-    TellAnimationListeners(Listeners, [&self] { return self.Get() != nullptr; }, tell);
+    RemoveAnimationListener(Listeners, listener);
 }
 
 void CAnimationSource_Sequence::SendAnimBeginEvent()
 {
-    CAnimationSequenceBase* sequence = AnimationSequence.Get();
-    TellListeners([sequence](CAnimationSequenceEventListener& listener) { listener.OnAnimationSequenceBegin(sequence); });
+    SendAnimationBegin(*this, Listeners, AnimationSequence.Get());
 }
 
 void CAnimationSource_Sequence::SendAnimEndEvent()
 {
-    CAnimationSequenceBase* sequence = AnimationSequence.Get();
-    TellListeners([sequence](CAnimationSequenceEventListener& listener) { listener.OnAnimationSequenceEnd(sequence); });
+    SendAnimationEnd(*this, Listeners, AnimationSequence.Get());
 }
 
 void CAnimationSource_Sequence::SendAnimCustomEvent()
 {
-    CAnimationSequenceBase* sequence = AnimationSequence.Get();
-    const float fraction = GetCurrentPercentage();
-    TellListeners([sequence, fraction](CAnimationSequenceEventListener& listener) {
-        listener.OnAnimationSequenceCustomEvent(sequence, fraction);
-    });
+    SendAnimationCustom(*this, Listeners, AnimationSequence.Get(), GetCurrentPercentage());
 }
 
 void CAnimationSource_Sequence::SendAnimNoteEvent(const CIndexedString& note)
 {
-    CAnimationSequenceBase* sequence = AnimationSequence.Get();
-    const float fraction = GetCurrentPercentage();
-    TellListeners([sequence, &note, fraction](CAnimationSequenceEventListener& listener) {
-        listener.OnAnimationSequenceNoteEvent(sequence, note, fraction);
-    });
+    SendAnimationNote(*this, Listeners, AnimationSequence.Get(), note, GetCurrentPercentage());
 }
 
 // [SECTION] Update and pose

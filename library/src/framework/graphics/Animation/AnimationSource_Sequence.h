@@ -72,8 +72,6 @@ public:
     void SendAnimNoteEvent(const CIndexedString& note);
 
 private:
-    template <class Tell> void TellListeners(const Tell& tell);
-
     float CurrentTime = 0.0f;
     float Speed = 1.0f;
     float CustomEventTime = -1.0f;

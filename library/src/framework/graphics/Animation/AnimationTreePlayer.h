@@ -1,13 +1,15 @@
 #pragma once
-// What skeletal and 2D animation trees share: the nodes under one root, a stack of animation sets from which the
-// sequence nodes are bound by name, the two default nodes the player operations act on (a sequence node that plays
-// one-shot sequences and a blend list that switches to it, input 1, while it plays), playback properties and the
-// listeners the tree passes its default node's events on to. Tree is the deriving tree (a CObjectBase and a
-// CAnimationSequenceEventListener); Node, SequenceNode, BlendNode, Set and Sequence are its node, set and sequence
-// kinds.
+// What animation trees share: reading nodes from XML, wiring them to a world object, and the player a tree is built
+// on: the nodes under one root, a stack of animation sets from which the sequence nodes are bound by name, the two
+// default nodes the player operations act on (a sequence node that plays one-shot sequences and a blend list that
+// switches to it, input 1, while it plays), playback properties and the listeners the tree passes its default
+// node's events on to.
 //
 // [SECTION] Reading nodes
 // [SECTION] TAnimationTreePlayer
+//   [SECTION] Structure
+//   [SECTION] Animation sets
+//   [SECTION] Playing sequences
 
 #include "framework/core/ClassManager.h"
 #include "framework/core/LogOutput.h"
@@ -84,19 +86,6 @@ template <class Node> void WriteAnimationNodeToXML(CXmlElement& element, const N
     node.WriteToXML(*child, full);
 }
 
-// Reads the first "object" child of the element into root (null when it is no node); false, root untouched, when
-// there is none.
-template <class Node> bool ReadAnimationRootFromXML(const CXmlElement& element, Node*& root)
-{
-    for (const CXmlElement* child = element.getFirstChild(); child; child = child->getNextElement())
-        if (!child->isTextElement() && child->hasTagName("object"))
-        {
-            root = CreateAnimationNodeFromXML<Node>(*child);
-            return true;
-        }
-    return false;
-}
-
 // The inputs of a blend-list node, skeletal or 2D, and which one is active.
 template <class Node> class TAnimationInputList
 {
@@ -140,6 +129,22 @@ public:
     int ActiveInput = 0;
 };
 
+// Reads every "object" child that is a Node as the tree's root, a later one replacing an earlier one. Each is the root
+// before it reads, so that its sequence nodes find their sequences as they read their names.
+template <class Node, class Tree> void ReadAnimationRootsFromXML(Tree& tree, const CXmlElement& element)
+{
+    for (const CXmlElement* child = element.getFirstChild(); child; child = child->getNextElement())
+    {
+        if (child->isTextElement() || !child->hasTagName("object"))
+            continue;
+        Node* node = CreateAnimationNodeOfClass<Node>(*child);
+        if (!node)
+            continue;
+        tree.SetRootNode(node);
+        ReadAnimationNodeFromXML(*node, *child);
+    }
+}
+
 // Points the nodes that read a world object at the object, and makes "CustomSequenceNode" and
 // "CustomSequenceBlendNode" the tree's default nodes when they are of the right kinds. nodes is a copy of the tree's:
 // setting an object should not change the node set, but nothing here relies on that.
@@ -157,25 +162,14 @@ void WireAnimationTreeToWorldObject(Tree& tree, const std::vector<NodePointer> n
         tree.SetDefaultSequenceBlenderNode(blender);
 }
 
-// A sequence filed under the base name in the topmost set that has one, chosen at random; null when none has.
-template <class Sequence, class SetPointer>
-Sequence* PickSequenceVariation(const std::vector<SetPointer>& sets, const CIndexedString& baseName)
-{
-    for (size_t i = sets.size(); i-- > 0;)
-    {
-        const auto* variations = sets[i]->FindVariations(baseName);
-        if (!variations || variations->empty())
-            continue;
-        auto pick = variations->begin();
-        std::advance(pick, std::rand() % static_cast<int>(variations->size()));
-        return pick->second.Get();
-    }
-    return nullptr;
-}
-
 // [SECTION] TAnimationTreePlayer
 
-template <class Tree, class Node, class SequenceNode, class BlendNode, class Set, class Sequence>
+// The player a tree is built on. Tree derives from it (and from CObjectBase and CAnimationSequenceEventListener) and
+// relays its default sequence node's events with SendAnimationBegin and its kin from its own listener operations, where it also
+// switches its default blender as its kind of tree does. SetStack is its set stack, SetStackListener the interface
+// of the nodes told when the stack changes.
+template <class Tree, class Node, class SequenceNode, class BlendNode, class Set, class Sequence, class SetStack,
+          class SetStackListener>
 class TAnimationTreePlayer : public CInterface_SimpleAnimationPlayer
 {
 public:
@@ -183,102 +177,98 @@ public:
     TAnimationTreePlayer(const TAnimationTreePlayer&) = delete;
     TAnimationTreePlayer& operator=(const TAnimationTreePlayer&) = delete;
 
-    // The tree keeps the node alive; null clears the root. The node set is gathered again from the root.
+    // [SECTION] Structure
+
+    // The old root leaves the node set; the new one joins it with every node below it. Null changes nothing (an
+    // empty tree comes from ClearTree).
     void SetRootNode(Node* node)
     {
+        if (!node || node == RootNode.Get())
+            return;
+        // Held until it has joined: the old root may hold the new one.
+        const CSmartPointer<Node> held(node);
+        if (Node* old = RootNode.Get())
+            RemoveNode(*old);
         RootNode = node;
-        GatherNodes();
-        BindSequences();
+        node->SetOwner(Self());
+        AdoptInputs(*node);
     }
     Node* GetRootNode() const { return RootNode.Get(); }
-    // Every node under the root, the root first, each once.
-    unsigned int GetNumAnimationsNodes() const { return static_cast<unsigned int>(Nodes.size()); }
-    Node* GetAnimationNode(unsigned int index) const { return index < Nodes.size() ? Nodes[index].Get() : nullptr; }
-    // The first node of that object name, or null.
+    // Called by a node given this tree as owner; a node is held once.
+    void AddNode(Node& node) { Nodes.emplace(&node, CSmartPointer<Node>(&node)); }
+    void RemoveNode(Node& node)
+    {
+        const auto found = Nodes.find(&node);
+        if (found == Nodes.end())
+            return;
+        // Released after it left the set: its destruction may reach back into the tree.
+        const CSmartPointer<Node> held = found->second;
+        Nodes.erase(found);
+    }
+    // The first node, in the node set's order, of that object name; null when none has it.
     Node* GetAnimationNode(const CIndexedString& name) const
     {
-        for (const CSmartPointer<Node>& node : Nodes)
-            if (node->GetName() == name)
-                return node.Get();
+        for (const auto& node : Nodes)
+            if (node.second && node.second->GetName() == name)
+                return node.second.Get();
         return nullptr;
     }
-    // No root, no nodes, no default nodes.
+    unsigned int GetNumAnimationsNodes() const { return static_cast<unsigned int>(Nodes.size()); }
+    // No root, no nodes, no default nodes; sets, properties and listeners stay.
     void ClearTree()
     {
-        SetDefaultSequenceNode(nullptr);
-        DefaultSequenceBlenderNode = nullptr;
-        PlayingOneShot = false;
+        if (SequenceNode* node = DefaultSequenceNode.Get())
+            node->UnRegisterAnimationEventListener(Self());
+        // Let go of, not destroyed outright: the root may be updating further up the stack (a listener clears the
+        // tree while told of an event), and whoever is running it holds it until it returns.
+        const CSmartPointer<Node> root = RootNode;
         RootNode = nullptr;
-        Nodes.clear();
+        DefaultSequenceNode = nullptr;
+        DefaultSequenceBlenderNode = nullptr;
+        std::map<const Node*, CSmartPointer<Node>> nodes;
+        nodes.swap(Nodes);
     }
-
-    // The node the play operations act on; the tree moves its listening to it.
+    // The tree listens to it. Null changes nothing.
     void SetDefaultSequenceNode(SequenceNode* node)
     {
+        if (!node || node == DefaultSequenceNode.Get())
+            return;
         if (SequenceNode* old = DefaultSequenceNode.Get())
-            if (old->GetEventListener() == Self())
-                old->SetEventListener(nullptr);
+            old->UnRegisterAnimationEventListener(Self());
+        node->RegisterAnimationEventListener(Self());
         DefaultSequenceNode = node;
-        if (node)
-            node->SetEventListener(Self());
     }
     SequenceNode* GetDefaultSequenceNode() const { return DefaultSequenceNode.Get(); }
     void SetDefaultSequenceBlenderNode(BlendNode* node) { DefaultSequenceBlenderNode = node; }
     BlendNode* GetDefaultSequenceBlenderNode() const { return DefaultSequenceBlenderNode.Get(); }
-
     // Points the nodes that read a world object at the object, and takes "CustomSequenceNode" and
     // "CustomSequenceBlendNode" as the default nodes when they are of the right kinds.
     void WireToWorldObject(CWorldObjectBase* object)
     {
-        WireAnimationTreeToWorldObject<SequenceNode, BlendNode>(*this, Nodes, object);
+        WireAnimationTreeToWorldObject<SequenceNode, BlendNode>(*this, CopyNodes(), object);
     }
 
-    // Pushed once; the nodes' sequences are bound again.
+    // [SECTION] Animation sets
+
+    // Pushed on top once; the nodes look their sequences up again.
     void AddAnimationSet(Set& set)
     {
-        for (const CSmartPointer<Set>& held : AnimationSets)
-            if (held.Get() == &set)
-                return;
-        AnimationSets.emplace_back(&set);
-        BindSequences();
+        if (AnimationSetStack.ContainsAnimationSet(set))
+            return;
+        AnimationSetStack.AddAnimationSet(set);
+        OnAnimationSetStackChanged();
     }
-    unsigned int GetNumAnimationSets() const { return static_cast<unsigned int>(AnimationSets.size()); }
-    Set* GetAnimationSet(unsigned int index) const
+    // The topmost entry of the set goes; a set not held changes nothing.
+    void RemoveAnimationSet(Set& set)
     {
-        return index < AnimationSets.size() ? AnimationSets[index].Get() : nullptr;
+        if (!AnimationSetStack.ContainsAnimationSet(set))
+            return;
+        // Held while the nodes let go of its sequences.
+        const CSmartPointer<Set> held(&set);
+        AnimationSetStack.RemoveAnimationSet(set);
+        OnAnimationSetStackChanged();
     }
-    // The latest set's sequence of exactly that name, or null.
-    Sequence* FindSequence(const CIndexedString& name) const
-    {
-        for (size_t i = AnimationSets.size(); i-- > 0;)
-            if (Sequence* sequence = AnimationSets[i]->FindSequence(name))
-                return sequence;
-        return nullptr;
-    }
-
-    // [SECTION] Player operations
-
-    // Plays the named sequence once (or looped) on the default sequence node from the start, its custom event at the
-    // length minus offset (minus the blend time for a negative offset); the blender switches to input 1 when it has
-    // two inputs. False when no set holds the sequence.
-    bool PlayAnimSequence(const CString& name, bool loop, float blendTime, float offset) override
-    {
-        Sequence* sequence = FindSequence(CIndexedString(name, CIndexedString::NoNumber));
-        return sequence && PlaySequence(*sequence, loop, blendTime, offset);
-    }
-    // The same with a sequence filed under the name as base name, chosen at random; the exact name when none is.
-    bool PlayAnimSequenceVariation(const CString& name, bool loop, float blendTime, float offset) override
-    {
-        if (Sequence* sequence =
-                PickSequenceVariation<Sequence>(AnimationSets, CIndexedString(name, CIndexedString::NoNumber)))
-        {
-            // Held: the begin event may drop the set.
-            const CSmartPointer<Sequence> held(sequence);
-            return PlaySequence(*sequence, loop, blendTime, offset);
-        }
-        return PlayAnimSequence(name, loop, blendTime, offset);
-    }
-    // Through the resource manager; a file that does not load adds nothing.
+    // Through the resource manager; a file that does not load changes nothing.
     void AddAnimationSet(const CFile& file) override
     {
         if (auto* set = dynamic_cast<Set*>(CResourceObject::ResourceManager.GetResource(file, SetClass, true)))
@@ -286,45 +276,94 @@ public:
     }
     void RemoveAnimationSet(const CFile& file) override
     {
-        RemoveAnimationSet(dynamic_cast<Set*>(CResourceObject::ResourceManager.GetResource(file, SetClass, false)));
+        if (auto* set = dynamic_cast<Set*>(CResourceObject::ResourceManager.GetResource(file, SetClass, true)))
+            RemoveAnimationSet(*set);
     }
-    // Withdraws the set's sequences; a set not held changes nothing.
-    void RemoveAnimationSet(Set* set)
+    unsigned int GetNumAnimationSets() const { return AnimationSetStack.GetNumAnimationSets(); }
+    // Bottom first; null from the count on.
+    Set* GetAnimationSet(unsigned int index) const { return AnimationSetStack.GetAnimationSet(index); }
+    // The topmost set's sequence of exactly that name, or null.
+    Sequence* FindSequence(const CIndexedString& name) const { return AnimationSetStack.FindSequence(name); }
+    const SetStack& GetAnimationSetStack() const { return AnimationSetStack; }
+    // Every node that listens for it looks its sequence up again.
+    void OnAnimationSetStackChanged()
     {
-        // Held while the nodes let go of its sequences.
-        const CSmartPointer<Set> hold(set);
-        const auto held = std::find_if(AnimationSets.begin(), AnimationSets.end(),
-                                       [set](const CSmartPointer<Set>& s) { return s.Get() == set; });
-        if (!set || held == AnimationSets.end())
-            return;
-        AnimationSets.erase(held);
-        BindSequences();
+        // A copy: a node looking its sequence up must not disturb the walk.
+        for (const CSmartPointer<Node>& node : CopyNodes())
+            if (auto* listener = dynamic_cast<SetStackListener*>(node.Get()))
+                listener->OnAnimationSetStackChanged();
     }
-    // The listeners hear the end of the sequence a play started, when it still plays.
+
+    // [SECTION] Playing sequences
+
+    // Binds the sequence to the default sequence node and plays it from the start (the listeners hear its begin
+    // within the call); its custom event comes customEventTime before the end (blendTime for a negative one), and
+    // a default blender of two inputs or more switches to input 1. True also without a default node, when nothing
+    // plays.
+    bool PlayAnimSequence(Sequence& sequence, bool loop, float blendTime, float customEventTime)
+    {
+        const CSmartPointer<SequenceNode> node(DefaultSequenceNode.Get());
+        if (!node)
+            return true;
+        // Held: a listener told of the begin may drop the set, or end this tree.
+        const CSmartPointer<Sequence> held(&sequence);
+        const CWeakPointer<Tree> self(Self());
+        node->SetLooping(loop);
+        node->Pause();
+        node->SetAnimationSequence(&sequence);
+        node->Rewind();
+        node->Play();
+        if (!self.Get())
+            return true;
+        node->SetCustomAnimEventTime(sequence.GetTotalLength() - (customEventTime >= 0.0f ? customEventTime : blendTime));
+        BlendNode* blender = DefaultSequenceBlenderNode.Get();
+        if (blender && blender->GetNumInputs() > 1)
+            blender->SetActiveInput(1);
+        return true;
+    }
+    // False when no set has the name.
+    bool PlayAnimSequence(const CString& name, bool loop, float blendTime, float customEventTime) override
+    {
+        Sequence* sequence = AnimationSetStack.FindSequence(name);
+        return sequence && PlayAnimSequence(*sequence, loop, blendTime, customEventTime);
+    }
+    // A random variation from the topmost set that has the base name.
+    bool PlayAnimSequenceVariation(const CString& baseName, bool loop, float blendTime, float customEventTime) override
+    {
+        Sequence* sequence = AnimationSetStack.FindSequenceVariation(baseName);
+        return sequence && PlayAnimSequence(*sequence, loop, blendTime, customEventTime);
+    }
+    // The default node pauses and tells its end.
     void StopCurrentAnimSequence() override
     {
-        if (SequenceNode* node = DefaultSequenceNode.Get())
+        if (const CSmartPointer<SequenceNode> node = DefaultSequenceNode.Get())
             node->Stop();
-        EndOneShot();
-        ReportEnd();
-    }
-    float GetCurrentAnimSequencePlaybackPercentage() override
-    {
-        const SequenceNode* node = DefaultSequenceNode.Get();
-        return node ? node->GetPlaybackPercentage() : 0.0f;
     }
     bool IsAnimSequencePlaying() const override
     {
         const SequenceNode* node = DefaultSequenceNode.Get();
         return node && node->IsPlaying();
     }
+    // A fraction from 0 to 1.
+    float GetCurrentAnimSequencePlaybackPercentage() override
+    {
+        const SequenceNode* node = DefaultSequenceNode.Get();
+        return node ? node->GetCurrentPercentage() : 0.0f;
+    }
+    // A value of the stored type is taken over, the stored property staying the same object; another type replaces
+    // (deletes) the stored property, so nodes look a property up again rather than keep it.
     void SetPlaybackProperty(const CString& name, const CProperty& value) override
     {
-        std::unique_ptr<CProperty> copy(CProperty::Create(value.GetType()));
-        if (!copy)
+        const auto found = PlaybackProperties.find(name);
+        if (found != PlaybackProperties.end() && found->second && found->second->GetType() == value.GetType())
+        {
+            found->second->SetValue(value);
             return;
-        copy->SetValue(value);
-        PlaybackProperties[name] = std::move(copy);
+        }
+        std::unique_ptr<CProperty> made(CProperty::Create(value.GetType()));
+        if (made)
+            made->SetValue(value);
+        PlaybackProperties[name] = std::move(made);
     }
     // Null when never set.
     const CProperty* GetPlaybackProperty(const CString& name) const
@@ -334,137 +373,61 @@ public:
     }
 
 protected:
-    // The root node's update. When the one-shot sequence has ended, the default blender goes back to input 0 and
-    // the listeners hear the end of the sequence a play started (also when the tree lost its nodes meanwhile).
+    ~TAnimationTreePlayer() = default;
+
+    // The nodes read as roots (the last one stays) get the tree as owner all the way down.
+    void ReadRootNodesFromXML(const CXmlElement& element)
+    {
+        ReadAnimationRootsFromXML<Node>(*Self(), element);
+        if (const CSmartPointer<Node> root = RootNode)
+            AdoptInputs(*root);
+    }
+    // The root node's update; nothing without a root.
     void UpdateRoot(float dt)
     {
-        // A listener told of an event during the update may end this tree with its owner.
-        const CWeakPointer<Tree> self(Self());
+        // Held: a listener told of an event may clear the tree.
         if (const CSmartPointer<Node> root = RootNode)
-        {
             root->Update(dt);
-            if (!self.Get())
-                return;
-        }
-        SequenceNode* sequence = DefaultSequenceNode.Get();
-        const bool ended = !sequence || !sequence->IsPlaying();
-        if (PlayingOneShot && ended)
-            EndOneShot();
-        if (ended)
-            ReportEnd();
     }
-
-    // Passes a custom event on to the tree's listeners.
-    void NotifyCustomEvent(CAnimationSequenceBase* sequence, float time)
-    {
-        NotifyListeners([sequence, time](CAnimationSequenceEventListener& listener) {
-            listener.OnAnimationSequenceCustomEvent(sequence, time);
-        });
-    }
-
     CSmartPointer<Node> RootNode;
-    std::vector<CSmartPointer<Node>> Nodes;
+    CWeakPointer<BlendNode> DefaultSequenceBlenderNode;
+    CWeakPointer<SequenceNode> DefaultSequenceNode;
 
 private:
     Tree* Self() { return static_cast<Tree*>(this); }
 
-    // Tells each listener still listed; a listener may unregister itself or others, or end the tree.
-    template <class Tell> void NotifyListeners(const Tell& tell)
+    // The nodes held, each once: a walk over them survives changes to the set.
+    std::vector<CSmartPointer<Node>> CopyNodes() const
     {
-        const CWeakPointer<Tree> self(Self());
-        TellAnimationListeners(AnimationEventListeners, [&self] { return self.Get() != nullptr; }, tell);
+        std::vector<CSmartPointer<Node>> nodes;
+        nodes.reserve(Nodes.size());
+        for (const auto& node : Nodes)
+            nodes.push_back(node.second);
+        return nodes;
     }
 
-    // Once per started sequence: the record is dropped before anyone hears of it.
-    void ReportEnd()
+    // Gives the tree as owner to every node below the root that lacks it: a list connected before it had an owner
+    // could not pass one on. A node reached twice is visited once.
+    void AdoptInputs(Node& root)
     {
-        if (!ReportedSequence)
-            return;
-        const CSmartPointer<Sequence> ended = ReportedSequence;
-        ReportedSequence = nullptr;
-        CAnimationSequenceBase* base = ended.Get();
-        NotifyListeners([base](CAnimationSequenceEventListener& listener) { listener.OnAnimationSequenceEnd(base); });
-    }
-
-    void GatherNodes()
-    {
-        Nodes.clear();
         std::vector<Node*> pending;
-        std::set<const Node*> listed;
-        if (RootNode)
-            pending.push_back(RootNode.Get());
-        // Breadth first with the root first; a node reached twice is listed once.
+        std::set<const Node*> visited{&root};
+        root.GetInputNodes(pending);
         for (size_t i = 0; i < pending.size(); ++i)
         {
-            Node* node = pending[i];
-            if (!listed.insert(node).second)
+            // Held: SetOwner reaches the node into the set, which may be its first holder.
+            const CSmartPointer<Node> node(pending[i]);
+            if (!node || !visited.insert(node.Get()).second)
                 continue;
-            Nodes.emplace_back(node);
+            if (node->GetOwner() != Self())
+                node->SetOwner(Self());
             node->GetInputNodes(pending);
         }
     }
 
-    void BindSequences()
-    {
-        for (const CSmartPointer<Node>& node : Nodes)
-        {
-            auto* sequenceNode = dynamic_cast<SequenceNode*>(node.Get());
-            if (!sequenceNode || sequenceNode->GetSequenceName().GetString().empty())
-                continue;
-            Sequence* sequence = FindSequence(sequenceNode->GetSequenceName());
-            if (sequence != sequenceNode->GetSequence())
-                sequenceNode->SetSequence(sequence);
-        }
-    }
-
-    // A sequence that replaces a playing one does not end it for the listeners: they hear the new one's end.
-    bool PlaySequence(Sequence& sequence, bool loop, float blendTime, float offset)
-    {
-        const CSmartPointer<Sequence> held(&sequence);
-        SequenceNode* node = DefaultSequenceNode.Get();
-        ReportedSequence = held;
-        if (!node)
-        {
-            // Nothing to play it on: it begins and ends at once.
-            const CWeakPointer<Tree> self(Self());
-            NotifyListeners([&sequence](CAnimationSequenceEventListener& listener) {
-                listener.OnAnimationSequenceBegin(&sequence);
-            });
-            if (self.Get() && ReportedSequence.Get() == held.Get())
-                ReportEnd();
-            return true;
-        }
-        node->SetSequence(&sequence);
-        node->Play(loop);
-        node->SetCustomEventTime(sequence.GetTotalLength() - (offset < 0.0f ? blendTime : offset));
-        BlendNode* blender = DefaultSequenceBlenderNode.Get();
-        if (blender && blender->GetNumInputs() > 1)
-        {
-            blender->SetActiveInput(1);
-            PlayingOneShot = true;
-        }
-        NotifyListeners([&sequence](CAnimationSequenceEventListener& listener) {
-            listener.OnAnimationSequenceBegin(&sequence);
-        });
-        return true;
-    }
-
-    void EndOneShot()
-    {
-        if (!PlayingOneShot)
-            return;
-        PlayingOneShot = false;
-        if (BlendNode* blender = DefaultSequenceBlenderNode.Get())
-            blender->SetActiveInput(0);
-    }
-
     const CClass& SetClass;
-    std::vector<CSmartPointer<Set>> AnimationSets;
-    CWeakPointer<SequenceNode> DefaultSequenceNode;
-    CWeakPointer<BlendNode> DefaultSequenceBlenderNode;
+    SetStack AnimationSetStack;
+    // By address: every node given this tree as owner, kept alive here.
+    std::map<const Node*, CSmartPointer<Node>> Nodes;
     std::map<CString, std::unique_ptr<CProperty>> PlaybackProperties;
-    // The one-shot switched the blender to input 1.
-    bool PlayingOneShot = false;
-    // The sequence a play started whose end the listeners have not heard yet.
-    CSmartPointer<Sequence> ReportedSequence;
 };
