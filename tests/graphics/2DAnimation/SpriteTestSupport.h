@@ -49,7 +49,7 @@ inline const char* SpriteTreeXml()
 {
     return "<object class='C2DAnimationTree' name='Sprite'>"
            "<object class='C2DAnimationSource_BlendList' name='CustomSequenceBlendNode'>"
-           "<object class='C2DAnimationSource_Sequence' name='Idle' Sequence='idle'/>"
-           "<object class='C2DAnimationSource_Sequence' name='CustomSequenceNode' Loop='false'/>"
+           "<Input Index='0'><object class='C2DAnimationSource_Sequence' name='Idle' Sequence='idle'/></Input>"
+           "<Input Index='1'><object class='C2DAnimationSource_Sequence' name='CustomSequenceNode' Loop='false'/></Input>"
            "</object></object>";
 }
