@@ -1,11 +1,8 @@
 // The 2D blend nodes: the list that lets one input build the pose while all advance, the list chosen by a playback
 // property of its tree, and the selectors chosen by the owner's physics.
 
-#include "framework/components/ObjectComponent_BipedPhysics.h"
-#include "framework/components/ObjectComponent_Physics.h"
 #include "framework/core/ClassManager.h"
 #include "framework/core/Property.h"
-#include "framework/core/WorldObject.h"
 #include "framework/graphics/2DAnimation/2DAnimationPose.h"
 #include "framework/graphics/2DAnimation/2DAnimationSource_BlendByBipedPhysicsMode.h"
 #include "framework/graphics/2DAnimation/2DAnimationSource_BlendBySpeed.h"
@@ -15,6 +12,7 @@
 #include "framework/io/CryptoEncoder.h"
 #include "framework/io/XmlDocument.h"
 #include "framework/io/XmlElement.h"
+#include "graphics/Animation/SelectorOwnerTestSupport.h"
 #include "support/StdoutCapture.h"
 
 #include <gtest/gtest.h>
@@ -351,33 +349,10 @@ TEST(SpritePropertyBlendList, InATreeTheDriverPicksTheInputShownInTheSameFrame)
 
 namespace
 {
-// A biped whose mode timer the test moves.
-class CTestBiped : public CObjectComponent_BipedPhysics
-{
-public:
-    using CObjectComponent_BipedPhysics::AdvanceModeTime;
-    using CObjectComponent_BipedPhysics::CObjectComponent_BipedPhysics;
-};
-
 class SpriteSelectors : public testing::Test
 {
 protected:
-    // A world object, outside any world, whose physics component is a plain one or a biped. Without a game the
-    // component reports the missing physics system, which is no matter here.
-    template <class Physics> Physics* Owner()
-    {
-        Physics* physics = nullptr;
-        CaptureStdoutOf([&] {
-            Object = new CWorldObject(Class_CWorldObject.GetUniqueObjectName());
-            physics = new Physics(Class_CObjectComponent_Physics.GetUniqueObjectName());
-            Object->AddObjectComponent(*physics, true);
-        });
-        return physics;
-    }
-    void TearDown() override
-    {
-        CaptureStdoutOf([&] { Object = nullptr; });
-    }
+    template <class Physics> Physics* Owner() { return Holder.Make<Physics>(); }
     // Two connected inputs, so that every choice can be taken.
     template <class List> CSmartPointer<List> Selector()
     {
@@ -386,7 +361,8 @@ protected:
         return list;
     }
 
-    CSmartPointer<CWorldObject> Object;
+    CSelectorOwner Holder;
+    CSmartPointer<CWorldObject>& Object = Holder.Object;
 };
 } // namespace
 

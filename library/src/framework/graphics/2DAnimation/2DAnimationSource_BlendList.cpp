@@ -1,15 +1,6 @@
 #include "framework/graphics/2DAnimation/2DAnimationSource_BlendList.h"
 
-#include "Platform/Platform_Blackberry/PlatformServices.h"
-#include "framework/core/LogOutput.h"
-#include "framework/graphics/Animation/AnimationTreePlayer.h"
-#include "framework/io/XmlElement.h"
-
-namespace
-{
-// Slot numbers come from data and grow the list; a byte's worth keeps a bad file from sizing a huge one.
-const int MaxInputIndex = 255;
-} // namespace
+#include "framework/graphics/Animation/AnimationInputSlots.h"
 
 C2DAnimationSource_BlendList::C2DAnimationSource_BlendList(const CIndexedString& name) : C2DAnimationSource_Base(name)
 {
@@ -21,25 +12,13 @@ C2DAnimationSource_BlendList::C2DAnimationSource_BlendList(const CIndexedString&
 
 void C2DAnimationSource_BlendList::SetInputNode(unsigned int index, C2DAnimationSource_Base* node, bool grow)
 {
-    if (grow)
-        while (index >= Inputs.size())
-            AddInput();
-    if (index >= Inputs.size())
-        return;
-    Inputs[index] = node;
-    if (node)
-        node->SetOwner(GetOwner());
+    CAnimationInputSlots::SetInputNode(*this, Inputs, index, node, grow);
 }
 
 C2DAnimationSource_Base* C2DAnimationSource_BlendList::GetConnectedInputNode(unsigned int index) const
 {
-    if (index >= Inputs.size())
-    {
-        RQAssert(false, "input<Inputs.size()", "library/src/framework/graphics/2DAnimation/2DAnimationSource_BlendList",
-                 __LINE__, "Assert!");
-        return nullptr;
-    }
-    return Inputs[index].Get();
+    return CAnimationInputSlots::GetConnected(Inputs, index,
+                                              "library/src/framework/graphics/2DAnimation/2DAnimationSource_BlendList");
 }
 
 void C2DAnimationSource_BlendList::GetInputNodes(std::vector<C2DAnimationSource_Base*>& inputs) const
@@ -59,10 +38,7 @@ void C2DAnimationSource_BlendList::SetActiveInput(int index)
 void C2DAnimationSource_BlendList::SetOwner(C2DAnimationTree* tree)
 {
     C2DAnimationSource_Base::SetOwner(tree);
-    // By index over held inputs: a node may change the list while it joins.
-    for (size_t i = 0; i < Inputs.size(); ++i)
-        if (const CSmartPointer<C2DAnimationSource_Base> input = Inputs[i])
-            input->SetOwner(tree);
+    CAnimationInputSlots::SetOwner(Inputs, tree);
 }
 
 // [SECTION] Update and pose
@@ -74,16 +50,7 @@ void C2DAnimationSource_BlendList::Update(float dt)
 
 bool C2DAnimationSource_BlendList::UpdateInputs(float dt)
 {
-    // By index over held inputs: an input's listener may reach back into the tree, even drop this list.
-    const CWeakPointer<C2DAnimationSource_BlendList> self(this);
-    for (size_t i = 0; i < Inputs.size(); ++i)
-        if (const CSmartPointer<C2DAnimationSource_Base> input = Inputs[i])
-        {
-            input->Update(dt);
-            if (!self.Get())
-                return false;
-        }
-    return true;
+    return CAnimationInputSlots::Update(Inputs, *this, dt);
 }
 
 void C2DAnimationSource_BlendList::BuildPose(C2DAnimationPose& pose)
@@ -99,42 +66,13 @@ void C2DAnimationSource_BlendList::BuildPose(C2DAnimationPose& pose)
 void C2DAnimationSource_BlendList::ReadFromXML(const CXmlElement& element)
 {
     C2DAnimationSource_Base::ReadFromXML(element);
-    for (const CXmlElement* child = element.getFirstChild(); child; child = child->getNextElement())
-    {
-        if (child->isTextElement() || !child->hasTagName("Input"))
-            continue;
-        const int index = child->getIntAttribute("Index", 0);
-        if (index < 0 || index > MaxInputIndex)
-        {
-            CLogOutput::Printf("WARNING: blend list %s: input index %d is outside 0..%d, ignored\n",
-                               GetName().GetString().c_str(), index, MaxInputIndex);
-            continue;
-        }
-        for (const CXmlElement* object = child->getFirstChild(); object; object = object->getNextElement())
-        {
-            if (object->isTextElement() || !object->hasTagName("object"))
-                continue;
-            C2DAnimationSource_Base* node = CreateAnimationNodeOfClass<C2DAnimationSource_Base>(*object);
-            if (!node)
-                continue;
-            // Held here until the slot holds it.
-            const CSmartPointer<C2DAnimationSource_Base> held(node);
-            SetInputNode(static_cast<unsigned int>(index), node, true);
-            ReadAnimationNodeFromXML(*node, *object);
-        }
-    }
+    CAnimationInputSlots::ReadFromXML<C2DAnimationSource_Base>(
+        element, *this,
+        [this](unsigned int index, const CXmlElement&, C2DAnimationSource_Base* node) { SetInputNode(index, node, true); });
 }
 
 void C2DAnimationSource_BlendList::WriteToXML(CXmlElement& element, bool full) const
 {
     C2DAnimationSource_Base::WriteToXML(element, full);
-    for (size_t i = 0; i < Inputs.size(); ++i)
-    {
-        if (!Inputs[i])
-            continue;
-        auto* input = new CXmlElement(CString("Input"));
-        element.addChildElement(input);
-        input->setAttribute(CString("Index"), static_cast<int>(i));
-        WriteAnimationNodeToXML(*input, *Inputs[i], full);
-    }
+    CAnimationInputSlots::WriteToXML(element, Inputs, full, [](unsigned int, CXmlElement&) {});
 }
