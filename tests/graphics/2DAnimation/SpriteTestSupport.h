@@ -49,7 +49,8 @@ inline const char* SpriteTreeXml()
 {
     return "<object class='C2DAnimationTree' name='Sprite'>"
            "<object class='C2DAnimationSource_BlendList' name='CustomSequenceBlendNode'>"
-           "<object class='C2DAnimationSource_Sequence' name='Idle'><SequenceName Name='idle'/></object>"
-           "<object class='C2DAnimationSource_Sequence' name='CustomSequenceNode'/>"
+           "<Input Index='0'><object class='C2DAnimationSource_Sequence' name='Idle'><SequenceName Name='idle'/>"
+           "</object></Input>"
+           "<Input Index='1'><object class='C2DAnimationSource_Sequence' name='CustomSequenceNode'/></Input>"
            "</object></object>";
 }

@@ -2,10 +2,8 @@
 // physics mode; each choice shows in the weights from the next update.
 
 #include "graphics/Animation/AnimationTestSupport.h"
+#include "graphics/Animation/SelectorOwnerTestSupport.h"
 
-#include "framework/components/ObjectComponent_BipedPhysics.h"
-#include "framework/components/ObjectComponent_Physics.h"
-#include "framework/core/WorldObject.h"
 #include "framework/graphics/Animation/AnimationSource_BlendByBipedPhysicsMode.h"
 #include "framework/graphics/Animation/AnimationSource_BlendBySpeed.h"
 #include "framework/graphics/Animation/AnimationSource_BlendByZVelocity.h"
@@ -17,33 +15,10 @@ using namespace AnimationTest;
 
 namespace
 {
-// A biped whose mode timer the test moves.
-class CTestBiped : public CObjectComponent_BipedPhysics
-{
-public:
-    using CObjectComponent_BipedPhysics::AdvanceModeTime;
-    using CObjectComponent_BipedPhysics::CObjectComponent_BipedPhysics;
-};
-
 class AnimationSelectors : public testing::Test
 {
 protected:
-    // A world object, outside any world, whose physics component is a plain one or a biped.
-    // Without a game the component reports the missing physics system, which is no matter here.
-    template <class Physics> Physics* Owner()
-    {
-        Physics* physics = nullptr;
-        CaptureStdoutOf([&] {
-            Object = new CWorldObject(Class_CWorldObject.GetUniqueObjectName());
-            physics = new Physics(Class_CObjectComponent_Physics.GetUniqueObjectName());
-            Object->AddObjectComponent(*physics, true);
-        });
-        return physics;
-    }
-    void TearDown() override
-    {
-        CaptureStdoutOf([&] { Object = nullptr; });
-    }
+    template <class Physics> Physics* Owner() { return Holder.Make<Physics>(); }
     // Two connected inputs, so that every choice can be taken.
     template <class List> CSmartPointer<List> Selector()
     {
@@ -53,7 +28,8 @@ protected:
         return list;
     }
 
-    CSmartPointer<CWorldObject> Object;
+    CSelectorOwner Holder;
+    CSmartPointer<CWorldObject>& Object = Holder.Object;
 };
 } // namespace
 

@@ -1,19 +1,12 @@
 #include "framework/graphics/Animation/AnimationSource_BlendList.h"
 
 #include "Platform/Platform_Blackberry/PlatformServices.h"
-#include "framework/core/LogOutput.h"
+#include "framework/graphics/Animation/AnimationInputSlots.h"
 #include "framework/graphics/Animation/AnimationSource_SingleActiveBlendList.h"
-#include "framework/graphics/Animation/AnimationTreePlayer.h"
 #include "framework/io/XmlElement.h"
 
 #include <algorithm>
 #include <cmath>
-
-namespace
-{
-// Slot numbers come from data and grow the list; a byte's worth keeps a bad file from sizing a huge one.
-const int MaxInputIndex = 255;
-} // namespace
 
 CAnimationSource_BlendList::CAnimationSource_BlendList(const CIndexedString& name) : CAnimationSource_Base(name)
 {
@@ -31,25 +24,13 @@ void CAnimationSource_BlendList::AddInput()
 
 void CAnimationSource_BlendList::SetInputNode(unsigned int index, CAnimationSource_Base* node, bool grow)
 {
-    if (grow)
-        while (index >= Inputs.size())
-            AddInput();
-    if (index >= Inputs.size())
-        return;
-    Inputs[index] = node;
-    if (node)
-        node->SetOwner(GetOwner());
+    CAnimationInputSlots::SetInputNode(*this, Inputs, index, node, grow);
 }
 
 CAnimationSource_Base* CAnimationSource_BlendList::GetConnectedInputNode(unsigned int index) const
 {
-    if (index >= Inputs.size())
-    {
-        RQAssert(false, "input<Inputs.size()", "library/src/framework/graphics/Animation/AnimationSource_BlendList",
-                 __LINE__, "Assert!");
-        return nullptr;
-    }
-    return Inputs[index].Get();
+    return CAnimationInputSlots::GetConnected(Inputs, index,
+                                              "library/src/framework/graphics/Animation/AnimationSource_BlendList");
 }
 
 void CAnimationSource_BlendList::SetInputWeight(unsigned int index, float weight)
@@ -63,18 +44,12 @@ void CAnimationSource_BlendList::SetInputWeight(unsigned int index, float weight
 void CAnimationSource_BlendList::SetOwner(CAnimationBlendTree* tree)
 {
     CAnimationSource_Base::SetOwner(tree);
-    // By index over held inputs: a node may change the list while it joins.
-    for (size_t i = 0; i < Inputs.size(); ++i)
-        if (const CSmartPointer<CAnimationSource_Base> input = Inputs[i])
-            input->SetOwner(tree);
+    CAnimationInputSlots::SetOwner(Inputs, tree);
 }
 
 void CAnimationSource_BlendList::Update(float dt)
 {
-    // By index over held inputs: an input's listener may reach back into the tree.
-    for (size_t i = 0; i < Inputs.size(); ++i)
-        if (const CSmartPointer<CAnimationSource_Base> input = Inputs[i])
-            input->Update(dt);
+    CAnimationInputSlots::Update(Inputs, *this, dt);
 }
 
 // [SECTION] Pose
@@ -140,48 +115,20 @@ void CAnimationSource_BlendList::ReadFromXML(const CXmlElement& element)
 {
     CAnimationSource_Base::ReadFromXML(element);
     SimpleCombine = element.getBoolAttribute("SimpleCombine", SimpleCombine);
-    for (const CXmlElement* child = element.getFirstChild(); child; child = child->getNextElement())
-    {
-        if (child->isTextElement() || !child->hasTagName("Input"))
-            continue;
-        const int index = child->getIntAttribute("Index", 0);
-        if (index < 0 || index > MaxInputIndex)
-        {
-            CLogOutput::Printf("WARNING: blend list %s: input index %d is outside 0..%d, ignored\n",
-                               GetName().GetString().c_str(), index, MaxInputIndex);
-            continue;
-        }
-        const float weight = child->getFloatAttribute("weight", 1.0f);
-        for (const CXmlElement* object = child->getFirstChild(); object; object = object->getNextElement())
-        {
-            if (object->isTextElement() || !object->hasTagName("object"))
-                continue;
-            CAnimationSource_Base* node = CreateAnimationNodeOfClass<CAnimationSource_Base>(*object);
-            if (!node)
-                continue;
-            // Held here until the slot holds it.
-            const CSmartPointer<CAnimationSource_Base> held(node);
-            SetInputNode(static_cast<unsigned int>(index), node, true);
-            SetInputWeight(static_cast<unsigned int>(index), weight);
-            ReadAnimationNodeFromXML(*node, *object);
-        }
-    }
+    CAnimationInputSlots::ReadFromXML<CAnimationSource_Base>(
+        element, *this, [this](unsigned int index, const CXmlElement& input, CAnimationSource_Base* node) {
+            SetInputNode(index, node, true);
+            SetInputWeight(index, input.getFloatAttribute("weight", 1.0f));
+        });
 }
 
 void CAnimationSource_BlendList::WriteToXML(CXmlElement& element, bool full) const
 {
     CAnimationSource_Base::WriteToXML(element, full);
     element.setAttribute(CString("SimpleCombine"), SimpleCombine);
-    for (size_t i = 0; i < Inputs.size(); ++i)
-    {
-        if (!Inputs[i])
-            continue;
-        auto* input = new CXmlElement(CString("Input"));
-        element.addChildElement(input);
-        input->setAttribute(CString("Index"), static_cast<int>(i));
-        input->setAttribute(CString("weight"), GetInputWeight(static_cast<unsigned int>(i)));
-        WriteAnimationNodeToXML(*input, *Inputs[i], full);
-    }
+    CAnimationInputSlots::WriteToXML(element, Inputs, full, [this](unsigned int index, CXmlElement& input) {
+        input.setAttribute(CString("weight"), GetInputWeight(index));
+    });
 }
 
 // [SECTION] Single active input
