@@ -21,13 +21,6 @@ C2DAnimationSource_Base* C2DAnimationSource_BlendList::GetConnectedInputNode(uns
                                               "library/src/framework/graphics/2DAnimation/2DAnimationSource_BlendList");
 }
 
-void C2DAnimationSource_BlendList::GetInputNodes(std::vector<C2DAnimationSource_Base*>& inputs) const
-{
-    for (const CSmartPointer<C2DAnimationSource_Base>& input : Inputs)
-        if (input)
-            inputs.push_back(input.Get());
-}
-
 void C2DAnimationSource_BlendList::SetActiveInput(int index)
 {
     // Through the virtual count, as a subclass may see its slots differently.

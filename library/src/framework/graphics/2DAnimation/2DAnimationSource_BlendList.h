@@ -30,7 +30,6 @@ public:
     unsigned int GetNumInputs() const override { return static_cast<unsigned int>(Inputs.size()); }
     // Reported and null for an index beyond the slots.
     C2DAnimationSource_Base* GetConnectedInputNode(unsigned int index) const override;
-    void GetInputNodes(std::vector<C2DAnimationSource_Base*>& inputs) const override;
 
     // An empty slot at the end.
     void AddInput() { Inputs.emplace_back(); }

@@ -86,49 +86,6 @@ template <class Node> void WriteAnimationNodeToXML(CXmlElement& element, const N
     node.WriteToXML(*child, full);
 }
 
-// The inputs of a blend-list node, skeletal or 2D, and which one is active.
-template <class Node> class TAnimationInputList
-{
-public:
-    // "ActiveInput" and the "object" children, in order, as inputs.
-    void ReadFromXML(const CXmlElement& element)
-    {
-        ActiveInput = element.getIntAttribute("ActiveInput", ActiveInput);
-        for (const CXmlElement* child = element.getFirstChild(); child; child = child->getNextElement())
-            if (!child->isTextElement() && child->hasTagName("object"))
-                if (Node* input = CreateAnimationNodeFromXML<Node>(*child))
-                    Inputs.emplace_back(input);
-    }
-    void WriteToXML(CXmlElement& element, bool full) const
-    {
-        element.setAttribute(CString("ActiveInput"), ActiveInput);
-        for (const CSmartPointer<Node>& input : Inputs)
-            WriteAnimationNodeToXML(element, *input, full);
-    }
-    void Update(float dt)
-    {
-        // By index over held inputs: an input's listener may reach back into the tree.
-        for (size_t i = 0; i < Inputs.size(); ++i)
-            if (const CSmartPointer<Node> input = Inputs[i])
-                input->Update(dt);
-    }
-    // Null when the active index has no input.
-    Node* GetActive() const
-    {
-        return ActiveInput >= 0 && static_cast<size_t>(ActiveInput) < Inputs.size()
-                   ? Inputs[static_cast<size_t>(ActiveInput)].Get()
-                   : nullptr;
-    }
-    void GetInputNodes(std::vector<Node*>& inputs) const
-    {
-        for (const CSmartPointer<Node>& input : Inputs)
-            inputs.push_back(input.Get());
-    }
-
-    std::vector<CSmartPointer<Node>> Inputs;
-    int ActiveInput = 0;
-};
-
 // Reads every "object" child that is a Node as the tree's root, a later one replacing an earlier one. Each is the root
 // before it reads, so that its sequence nodes find their sequences as they read their names.
 template <class Node, class Tree> void ReadAnimationRootsFromXML(Tree& tree, const CXmlElement& element)
