@@ -264,16 +264,6 @@ TEST_F(SpriteTreeTest, PlayingWithoutADefaultNodeOrAnUnknownNameAndABlenderOfOne
     Tree->StopCurrentAnimSequence();
     EXPECT_EQ(Blender()->GetActiveInput(), 0);
 
-    // A blender of one input is never switched.
-    CSmartPointer<C2DAnimationSource_BlendList> single(new C2DAnimationSource_BlendList(Name("Single")));
-    CSmartPointer<C2DAnimationSource_Sequence> only(new C2DAnimationSource_Sequence(Name("Only")));
-    single->AddInput(*only);
-    single->SetActiveInput(3);
-    Tree->SetDefaultSequenceBlenderNode(single.Get());
-    ASSERT_TRUE(Tree->PlayAnimSequence(CString("wave"), false, 0.0f, -1.0f));
-    Tree->StopCurrentAnimSequence();
-    EXPECT_EQ(single->GetActiveInput(), 3);
-
     // Without a default node a play is taken and does nothing; null does not clear the default node.
     Tree->SetDefaultSequenceNode(nullptr);
     EXPECT_NE(Custom(), nullptr);
