@@ -375,6 +375,10 @@ TEST_F(ThreadMultiplayerScreens, BrowserListsTheLastAnnouncementOfItsGameAndRefu
     hear(Announcement("second"));
     ASSERT_EQ(list->GetNumItems(), 1u);
     EXPECT_EQ(TextOf(list->GetItem(0), "ServerName"), "second@ 10.0.0.7:5678");
+    // The host says the same every second: the list keeps its item, so a press under way is not lost to a rebuild.
+    CUIWidget* item = list->GetItem(0);
+    hear(Announcement("second"));
+    EXPECT_EQ(list->GetItem(0), item);
     hear("game:another\nip:10.0.0.9\nport:1\nname:theirs\nlevel:x\nversion:1");
     EXPECT_EQ(TextOf(list->GetItem(0), "ServerName"), "second@ 10.0.0.7:5678");
 

@@ -208,7 +208,7 @@ TEST(UIScreen, TheDemoStartScreenReadsWritesAndReadsBackTheSame)
     for (const CUIScreen* s : {screen.get(), back.get()})
     {
         EXPECT_EQ(s->GetWidgetName(), "startscreen");
-        ASSERT_EQ(s->GetNumChildren(), 12u);
+        ASSERT_EQ(s->GetNumChildren(), 13u);
         EXPECT_EQ(s->GetConfiguredShortcuts().at(EGameInputControl_Key_Space), "start");
         const CUIWidget* background = s->GetChildByName("background", false, false);
         ASSERT_NE(background, nullptr);

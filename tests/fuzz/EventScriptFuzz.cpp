@@ -8,6 +8,8 @@
 int FuzzEventScript(uint8_t const* data, size_t size)
 {
     CHostEventScript script;
+    // Some waits end at once and some hold their lines (each frame returns at once all the same).
+    script.SetCondition([](const CString&, const CString& name, const CString&) { return name.length() % 2 == 1; });
     script.Parse(CString(reinterpret_cast<char const*>(data), unsigned(size)));
     CHostEventQueue::Clear();
     for (long frame = 0; frame < 8; ++frame)

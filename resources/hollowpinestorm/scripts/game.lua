@@ -94,6 +94,8 @@ local ride = {[106] = true, [136] = false}
 -- property takes heap blocks, which a quiet frame must not). The steps stay fractional: a whole number would store an
 -- int, which the gauge does not follow.
 local beats = 0
+-- Counted into "demo.world.activations", which an event script can wait for.
+local activations = 0
 
 -- The splash: drawn on the full-screen image when play first begins, under the start screen's translucent panel. It
 -- dims while the start screen waits (the UI runs while the game is paused) and goes with the first frame of play.
@@ -118,8 +120,45 @@ local function DrawSplash()
     print("hollowpinestorm: splash drawn")
 end
 
+-- A game on the local network ("Multi" or "Join" on the start screen sets "demo.multi"): the other player, player 1,
+-- is watched from the moment both players have their figures in the world: it is seen to walk once it is two units
+-- from where it was first seen, and to leave when its figure goes. The event scripts of the two-process run wait for
+-- the properties set here.
+local other = nil
+local otherWalked = false
+local function WatchTheOtherPlayer()
+    local me = GetPlayerWorldObject(0)
+    local them = GetPlayerWorldObject(1)
+    if not other then
+        if me and them then
+            local x, y = them:GetPosition()
+            other = {x = x, y = y}
+            print("demo: two players in the world")
+            SetProperty("demo.multi.players", 2)
+        end
+        return
+    end
+    if not them then
+        if not other.left then
+            other.left = true
+            print("demo: player 1 has left")
+            SetProperty("demo.multi.left", 1)
+        end
+        return
+    end
+    local x, y = them:GetPosition()
+    if not otherWalked and (x - other.x) ^ 2 + (y - other.y) ^ 2 > 4 then
+        otherWalked = true
+        print("demo: player 1 walks: more than two units from where it was first seen")
+        SetProperty("demo.multi.walked", 1)
+    end
+end
+
 function Update(dt)
     frames = frames + 1
+    if GetProperty("demo.multi") then
+        WatchTheOtherPlayer()
+    end
     if frames == 1 and splashShown then
         FullScreenImage_End()
         print("hollowpinestorm: splash ended")
@@ -194,6 +233,8 @@ end
 
 function OnWorldActivate()
     print("hollowpinestorm: world activated")
+    activations = activations + 1
+    SetProperty("demo.world.activations", activations)
     if tripState == "loading" then
         tripState = "hollow"
         walkFrame = frames + 20

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -194,6 +195,10 @@ TEST(HostEventScript, LinesThatCannotBeReadAreReportedAndSkipped)
         // A property path of names joined by single dots, and one value.
         "4 set", "4 set demo.tour", "4 set demo.tour 1 2", "4 set .demo 1", "4 set demo. 1", "4 set demo..tour 1",
         "4 set demo.@macro 1", "4 set demo/tour 1",
+        // Seconds up to ten minutes, then a property path and maybe a value, or a widget's name.
+        "4 wait", "4 wait 5", "4 wait 5 property", "4 wait 0 property demo.x", "4 wait -1 widget w", "4 wait nan widget w",
+        "4 wait 601 widget w", "4 wait 5 property demo..x", "4 wait 5 property demo.x 1 2", "4 wait 5 widget",
+        "4 wait 5 widget a b", "4 wait 5 screen a", "4 wait x property demo.x",
     };
     for (const char* line : lines)
     {
@@ -207,6 +212,66 @@ TEST(HostEventScript, LinesThatCannotBeReadAreReportedAndSkipped)
         EXPECT_EQ(Frame(script, 2).size(), 1u) << line;
         EXPECT_TRUE(Frame(script, 10).empty()) << line;
     }
+}
+
+// "wait" holds the script at its line until the condition holds: the frames it takes move every later line, and the
+// game time of the frames, on by as many; a condition that never holds is given up after its seconds of real time.
+TEST(HostEventScript, WaitLinesHoldTheLinesAfterThemUntilTheirConditionHolds)
+{
+    CHostEventScript script;
+    CLogLines log;
+    std::vector<std::string> asked;
+    bool holds = false;
+    script.SetCondition(
+        [&](const CString& kind, const CString& name, const CString& value)
+        {
+            asked.push_back(std::string(kind.c_str()) + " " + name.c_str() + " " + value.c_str());
+            return holds;
+        });
+    script.Parse("1 back\n2 wait 60 property demo.multi.players 2\n2 swipe-down\n3 step 0.05\n4 exit\n");
+    EXPECT_EQ(Frame(script, 1).size(), 1u);
+    // Frames 2 to 4 wait: nothing of the script, and the step of its frame 3 not yet.
+    for (long frame = 2; frame <= 4; ++frame)
+    {
+        EXPECT_TRUE(Frame(script, frame).empty()) << frame;
+        EXPECT_EQ(script.FrameTime(frame), 0.0f) << frame;
+    }
+    EXPECT_EQ(script.GetHeldFrames(), 3);
+    EXPECT_EQ(asked, std::vector<std::string>(3, "property demo.multi.players 2"));
+    EXPECT_EQ(log.Text, "");
+    holds = true;
+    std::vector<CHostEvent> events = Frame(script, 5);
+    ASSERT_EQ(events.size(), 1u);
+    EXPECT_EQ(events[0].Code, HostNavigatorEvent_SwipeDown);
+    EXPECT_EQ(log.Text, "event script: waited for the property demo.multi.players = 2\n");
+    // Script frame 3 is frame 6 now, and frame 4 is 7.
+    EXPECT_TRUE(Frame(script, 6).empty());
+    EXPECT_EQ(script.FrameTime(6), 0.05f);
+    events = Frame(script, 7);
+    ASSERT_EQ(events.size(), 1u);
+    EXPECT_EQ(events[0].Code, HostNavigatorEvent_Exit);
+    EXPECT_EQ(asked.size(), 4u);
+
+    // Without a value any value will do; a widget is asked for by its name. A wait that holds at once takes no frame.
+    asked.clear();
+    script.Parse("1 wait 5 property demo.x\n1 wait 5 widget ServerName\n1 exit\n");
+    EXPECT_EQ(Frame(script, 1).size(), 1u);
+    EXPECT_EQ(asked, (std::vector<std::string>{"property demo.x ", "widget ServerName "}));
+    EXPECT_EQ(script.GetHeldFrames(), 0);
+
+    // Never: after its seconds the script says so and goes on.
+    holds = false;
+    log.Text.clear();
+    script.Parse("1 wait 0.05 widget ServerName\n1 exit\n");
+    const auto start = std::chrono::steady_clock::now();
+    long frame = 1;
+    std::vector<CHostEvent> last;
+    while ((last = Frame(script, frame)).empty() && std::chrono::steady_clock::now() - start < std::chrono::seconds(10))
+        ++frame;
+    ASSERT_EQ(last.size(), 1u);
+    EXPECT_EQ(last[0].Code, HostNavigatorEvent_Exit);
+    EXPECT_EQ(log.Text, "WARNING: event script: waited 0.05 s for the widget ServerName in vain\n");
+    EXPECT_EQ(script.GetHeldFrames(), frame - 1);
 }
 
 // "step" queues no event: it sets the game time of its frame and the frames after, until the next one; 0 goes back to

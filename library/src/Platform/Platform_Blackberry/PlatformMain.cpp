@@ -12,6 +12,8 @@
 #include "framework/core/LogOutput.h"
 #include "framework/core/StopRequest.h"
 #include "framework/core/Property.h"
+#include "framework/core/PropertyTree.h"
+#include "framework/UI/UIManager.h"
 #include "framework/game/Application.h"
 #include "framework/game/GameFramework.h"
 #include "framework/graphics/ResourceObject_Texture.h"
@@ -184,6 +186,22 @@ void SetGameProperty(const CHostEvent& event)
         game->GetGameProperties().SetProperty(event.PropertyPath, CProperty_Int(static_cast<int>(number)));
     else
         game->GetGameProperties().SetProperty(event.PropertyPath, CProperty_String(event.PropertyValue));
+}
+
+// What an event script's "wait" waits for: a game property (with a value: its text equal to it), or a widget of a
+// shown screen.
+bool ScriptConditionHolds(const CString& kind, const CString& name, const CString& value)
+{
+    CGameFramework* game = CGameFramework::Game.Get();
+    if (!game)
+        return false;
+    if (kind == "widget")
+    {
+        CUIManager* ui = CGameFramework::StaticGetUIManager();
+        return ui && ui->GetWidget(name);
+    }
+    const CProperty* property = game->GetGameProperties().GetProperty(name, PropertyType_Null);
+    return property && (value.empty() || property->ToString() == value);
 }
 
 void HandleNavigatorEvent(const CHostEvent& event)
@@ -460,6 +478,7 @@ int RunPlatformEntry(ApplicationFactory factory, int argc, const char** argv)
         return 1;
     }
     InstallStopSignals();
+    script.SetCondition(ScriptConditionHolds);
 
     // The game is always the demo's: the process's own arguments go no further than its name.
     const char* arguments[] = {argc > 0 ? argv[0] : "", GameDescription};

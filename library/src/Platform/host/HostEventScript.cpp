@@ -67,6 +67,8 @@ bool ToFloat(const std::string& word, float& value)
 
 // An orientation reading in degrees never goes further round than this either way.
 const float MaxDegrees = 360.0f;
+// A wait is for another process on this machine: ten minutes is far more than any needs.
+const float MaxWaitSeconds = 600.0f;
 
 // A property path is names of letters, digits and underscores joined by single dots: nothing the property tree would
 // read as a macro or an empty name.
@@ -89,7 +91,10 @@ void CHostEventScript::Parse(const CString& text)
 {
     Lines.clear();
     Steps.clear();
+    Waits.clear();
     Next = 0;
+    Held = 0;
+    Waiting = false;
     Tilts = false;
     const std::string all(text.c_str(), text.length());
     size_t start = 0;
@@ -228,6 +233,26 @@ bool CHostEventScript::ParseLine(const CString& lineText, int lineNumber)
             return fail("set takes a property path (names joined by dots) and one value");
         event = CHostEvent::Property(CString(words[2].first.c_str()), CString(words[3].first.c_str()));
     }
+    else if (command == "wait")
+    {
+        SWait wait;
+        const bool property = arguments >= 3 && words[3].first == "property" && arguments <= 4 &&
+                              IsPropertyPath(words[4].first);
+        const bool widget = arguments == 3 && words[3].first == "widget";
+        if (!ToFloat(words.size() > 2 ? words[2].first : std::string(), wait.Seconds) || wait.Seconds <= 0.0f ||
+            wait.Seconds > MaxWaitSeconds || (!property && !widget))
+            return fail(CString::Printf("wait takes up to %g seconds and then property, a property path and maybe a "
+                                        "value, or widget and a name",
+                                        static_cast<double>(MaxWaitSeconds))
+                            .c_str());
+        wait.Kind = CString(words[3].first.c_str());
+        wait.Name = CString(words[4].first.c_str());
+        if (arguments == 4)
+            wait.Value = CString(words[5].first.c_str());
+        Waits.push_back(wait);
+        Lines.push_back({frame, CHostEvent(), Waits.size()});
+        return true;
+    }
     else if (command == "capture")
     {
         if (arguments != 1)
@@ -299,6 +324,7 @@ bool CHostEventScript::LoadFromEnvironment()
 
 float CHostEventScript::FrameTime(long frame) const
 {
+    frame -= Held;
     float seconds = 0.0f;
     for (const auto& step : Steps)
     {
@@ -309,8 +335,44 @@ float CHostEventScript::FrameTime(long frame) const
     return seconds;
 }
 
+bool CHostEventScript::WaitOver(const SWait& wait)
+{
+    const char* what = wait.Kind == "widget" ? "the widget" : "the property";
+    if (!Waiting)
+    {
+        Waiting = true;
+        WaitStart = std::chrono::steady_clock::now();
+    }
+    if (Condition && Condition(wait.Kind, wait.Name, wait.Value))
+    {
+        // No count of the frames it took: that follows the other process's speed, and the log stays the same.
+        CLogOutput::Printf("event script: waited for %s %s%s%s\n", what, wait.Name.c_str(), wait.Value.empty() ? "" : " = ",
+                           wait.Value.c_str());
+        Waiting = false;
+        return true;
+    }
+    const std::chrono::duration<float> waited = std::chrono::steady_clock::now() - WaitStart;
+    if (waited.count() < wait.Seconds)
+        return false;
+    CLogOutput::Printf("WARNING: event script: waited %g s for %s %s%s%s in vain\n", static_cast<double>(wait.Seconds),
+                       what, wait.Name.c_str(), wait.Value.empty() ? "" : " = ", wait.Value.c_str());
+    Waiting = false;
+    return true;
+}
+
 void CHostEventScript::QueueFrame(long frame)
 {
-    while (Next < Lines.size() && Lines[Next].Frame <= frame)
-        CHostEventQueue::Push(Lines[Next++].Event);
+    while (Next < Lines.size() && Lines[Next].Frame <= frame - Held)
+    {
+        const SLine& line = Lines[Next];
+        if (line.Wait == 0)
+            CHostEventQueue::Push(line.Event);
+        else if (!WaitOver(Waits[line.Wait - 1]))
+        {
+            // This frame runs without the script: the lines after the wait come a frame later.
+            ++Held;
+            return;
+        }
+        ++Next;
+    }
 }

@@ -4,7 +4,10 @@
 // "tilt <azimuth> <pitch> <roll>" (degrees, -360 to 360), "text <characters>" (the rest of the line), "back",
 // "swipe-down", "inactive", "active", "capture <file.png>", "resize <width> <height>" (the window takes that size),
 // "set <property.path> <value>" (a game property the game's scripts read: a whole number, or else the word as text),
-// "exit", and "step <seconds>": from that frame on every frame
+// "exit", "wait <seconds> property <property.path> [<value>]" and "wait <seconds> widget <name>" (the script holds at
+// that line, its later lines moving with it, until the property holds the value, or exists, or a shown screen has a
+// widget of that name; at most that many seconds of real time, then it says so and goes on: another process's news
+// comes in real time), and "step <seconds>": from that frame on every frame
 // counts that much game time (0 to 0.1; 0 goes back to the clock), and the platform clock moves by exactly that much
 // per frame, so a run's pictures show the same moments however fast the machine draws. Blank lines and lines starting with "#" are skipped; a line that cannot be read, or whose
 // numbers are out of range, is reported with its number and skipped.
@@ -12,7 +15,9 @@
 #include "Platform/host/HostEventQueue.h"
 #include "framework/core/BaseString.h"
 
+#include <chrono>
 #include <cstddef>
+#include <functional>
 #include <utility>
 #include <vector>
 
@@ -29,25 +34,50 @@ public:
     // Loads the file the environment names; true without a script.
     bool LoadFromEnvironment();
 
-    // Queues the events of every line up to that frame not queued yet, in frame and then file order.
+    // Whether a waited-for condition holds: "property" with a path and a value (empty: the property exists), or
+    // "widget" with a name.
+    using ConditionFunction = std::function<bool(const CString& kind, const CString& name, const CString& value)>;
+    void SetCondition(ConditionFunction condition) { Condition = std::move(condition); }
+
+    // Queues the events of every line up to that frame not queued yet, in frame and then file order. A frame spent
+    // waiting moves every later line one frame on.
     void QueueFrame(long frame);
     // The orientation sensor exists only for a script that tilts.
     bool HasTilt() const { return Tilts; }
     bool IsEmpty() const { return Lines.empty() && Steps.empty(); }
-    // The game time a frame counts: that of the last "step" line at or before it, 0 (the clock's) without one.
+    // The game time a frame counts: that of the last "step" line at or before it (frames spent waiting not counted), 0
+    // (the clock's) without one.
     float FrameTime(long frame) const;
+    // Frames spent waiting so far.
+    long GetHeldFrames() const { return Held; }
 
 private:
+    struct SWait
+    {
+        float Seconds = 0.0f;
+        CString Kind;
+        CString Name;
+        CString Value;
+    };
     struct SLine
     {
         long Frame;
         CHostEvent Event;
+        // Index into Waits plus one; 0 for an event line.
+        size_t Wait = 0;
     };
+    // True once the wait of that line is over (its condition held or its time ran out).
+    bool WaitOver(const SWait& wait);
     bool ParseLine(const CString& line, int lineNumber);
 
     std::vector<SLine> Lines;
     // Frame and frame time of the "step" lines, in frame order.
     std::vector<std::pair<long, float>> Steps;
+    std::vector<SWait> Waits;
+    ConditionFunction Condition;
     size_t Next = 0;
+    long Held = 0;
+    bool Waiting = false;
+    std::chrono::steady_clock::time_point WaitStart;
     bool Tilts = false;
 };

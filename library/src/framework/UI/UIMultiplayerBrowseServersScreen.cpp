@@ -176,8 +176,12 @@ void CUIMultiplayerBrowseServersScreen::OnReceiveMulticastMessage(CMultiCastClie
     if (!ParseAnnouncement(text, CGameFramework::Game ? CGameFramework::Game->GameName : CString(), server))
         return;
     CThreadCriticalSection::CScopedLock hold(Lock);
-    Servers.assign(1, server);
     LanTimer = LanTimeout;
+    // The host says the same every second: the list is built again only for news, or a press on its item would be
+    // lost to the rebuild between finger down and up.
+    if (Servers.size() == 1 && Servers[0] == server)
+        return;
+    Servers.assign(1, server);
     ListChanged = true;
 }
 

@@ -31,6 +31,11 @@ public:
             : Name(name), Level(level), Address(address), Port(port), ProtocolVersion(version)
         {
         }
+        bool operator==(const CServerEntry& other) const
+        {
+            return Name == other.Name && Level == other.Level && Address == other.Address && Port == other.Port &&
+                   ProtocolVersion == other.ProtocolVersion;
+        }
         CString Name;
         CString Level;
         CString Address;
