@@ -13,6 +13,7 @@ end
 function OnBeginPlay()
     print("clearing: play begins in " .. (GetWorldFileName() or "no current world"))
     SetTimer(2, "OnWindRises", true)
+    SetTimer(SparksFirst, "OnFirstSparks", false)
 end
 
 function OnObjectRemovedFromWorld(object)
@@ -21,4 +22,19 @@ end
 
 function OnObjectAddedToWorld(object)
     print("clearing: an object joined the world")
+end
+
+-- Sparks burst from the campfire every few seconds of game time, just over its ring of stones; the first burst comes
+-- soon after play begins.
+SparksFirst = 1.9
+SparksEvery = 3
+function OnSparksFly(now)
+    if CreateParticles("resources/hollowpinestorm/particles/firesparks.ptx", 0, -5, 0.35) then
+        print("clearing: sparks fly from the campfire at " .. now)
+    end
+end
+
+function OnFirstSparks(now)
+    OnSparksFly(now)
+    SetTimer(SparksEvery, "OnSparksFly", true)
 end
