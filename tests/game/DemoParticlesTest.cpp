@@ -333,15 +333,22 @@ private:
             return;
         for (const CVariantParticleRenderData& spark : emitter.GetRenderData())
         {
-            // In the emitter's own frame; every update moves a spark, the one it is born in too, by its velocity.
+            // In the emitter's own frame; every update moves a spark by its velocity.
             ParticlesSeen.SparksFarthest =
                 std::max(ParticlesSeen.SparksFarthest, (spark.Position - place->Position).GetMagnitude());
             if (spark.Age > 1.5f * dt)
                 continue;
-            // Back to where it was born; the pull down over a frame or two moves it by millimetres.
-            const C3DVector born = spark.Position - spark.Velocity * (spark.Age + dt);
-            ParticlesSeen.SparksOutside =
-                std::max(ParticlesSeen.SparksOutside, (born - place->Position).GetMagnitude() - place->Radius);
+            // Back to where it was born; the pull down over a frame or two moves it by millimetres. The sparks of a
+            // burst that finds the emitter empty first move in the update after their birth, the others in it.
+            const float outside =
+                std::min((spark.Position - spark.Velocity * (spark.Age + dt) - place->Position).GetMagnitude(),
+                         (spark.Position - spark.Velocity * spark.Age - place->Position).GetMagnitude()) -
+                place->Radius;
+            if (outside > 0.0f)
+                ParticlesSeen.Notes += " spark age " + std::to_string(spark.Age) + " dt " + std::to_string(dt) +
+                                       " speed " + std::to_string(spark.Velocity.GetMagnitude()) + " out " +
+                                       std::to_string(outside);
+            ParticlesSeen.SparksOutside = std::max(ParticlesSeen.SparksOutside, outside);
             ++ParticlesSeen.YoungSparks;
         }
     }
@@ -374,7 +381,7 @@ TEST(ThreadDemoParticles, TheDustFollowsItsSizeCurveAndTheSparksStartInTheirSphe
     EXPECT_GT(ParticlesSeen.DustLargest, 0.6f);
 
     EXPECT_GE(ParticlesSeen.YoungSparks, 8u);
-    EXPECT_LT(ParticlesSeen.SparksOutside, 0.01f);
+    EXPECT_LT(ParticlesSeen.SparksOutside, 0.01f) << ParticlesSeen.Notes;
     EXPECT_GT(ParticlesSeen.SparksFarthest, 0.5f);
     EXPECT_EQ(ParticlesSeen.SparkSystemsAtOnce, 1u);
 }
