@@ -1,6 +1,7 @@
 #include "Components/GameComponent_RenderDemo.h"
 
 #include "Components/DemoValley.h"
+#include "Components/ObjectComponent_GauntletLevelGenerator.h"
 #include "framework/AI/AIDebugFlags.h"
 #include "framework/AI/pathfinding/PathBuilder_2DTileMap.h"
 #include "framework/AI/pathfinding/ResourceObject_PathData.h"
@@ -128,6 +129,8 @@ public:
 CGameComponent_RenderDemo::CGameComponent_RenderDemo(const CIndexedString& name)
     : CGameComponent(name), Valley(new CDemoValley), DungeonSeed(static_cast<unsigned int>(std::rand()))
 {
+    // The gauntlet grows from the same seed, whatever drew random numbers before it.
+    CObjectComponent_GauntletLevelGenerator::SetGenerationSeed(DungeonSeed);
     // Made while the game description is read, before the first screen is shown.
     if (CUIManager* ui = CGameFramework::StaticGetUIManager())
     {
@@ -139,6 +142,7 @@ CGameComponent_RenderDemo::CGameComponent_RenderDemo(const CIndexedString& name)
 // The program's GL objects follow the context rule: gone with a lost context, never deleted in another.
 CGameComponent_RenderDemo::~CGameComponent_RenderDemo()
 {
+    CObjectComponent_GauntletLevelGenerator::ClearGenerationSeed();
     if (CUIManager* ui = Listening ? CGameFramework::StaticGetUIManager() : nullptr)
         ui->UnregisterUIEventListener(*this);
     if (CUIButton* close = CommandClose.Get())

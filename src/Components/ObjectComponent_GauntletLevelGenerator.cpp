@@ -217,6 +217,8 @@ namespace
 {
 // A populator callback may call "GauntletGenerateWorld" itself; one run at a time, or it would recurse without end.
 int RunsInProgress = 0;
+bool HasGenerationSeed = false;
+unsigned int GenerationSeed = 0;
 
 class CGenerationRun
 {
@@ -518,11 +520,24 @@ CWorldObject_Group* CObjectComponent_GauntletLevelGenerator::GenerateWorld(const
         return nullptr;
     }
     ++RunsInProgress;
+    if (HasGenerationSeed)
+        std::srand(GenerationSeed);
     CSmartPointer<CObjectComponent_2DTileMap> keep(tileMap);
     CGenerationRun run(*world, *tileMap, activate);
     CWorldObject_Group* group = run.Run(generatorFile, ruleFile, *tileMap, pathData);
     --RunsInProgress;
     return group;
+}
+
+void CObjectComponent_GauntletLevelGenerator::SetGenerationSeed(unsigned int seed)
+{
+    GenerationSeed = seed;
+    HasGenerationSeed = true;
+}
+
+void CObjectComponent_GauntletLevelGenerator::ClearGenerationSeed()
+{
+    HasGenerationSeed = false;
 }
 
 // [SECTION] Script function

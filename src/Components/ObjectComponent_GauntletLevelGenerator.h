@@ -111,6 +111,12 @@ public:
     // the new map, and returns the group.
     static int ScriptGenerateWorld(CScript* script);
 
+    // Every generation run after this first seeds the random draws with the seed, so the level grown comes from the
+    // run's seed and not from however many draws came before it (particles draw every frame). The game sets it as it
+    // starts and clears it as it ends; without one, runs draw on from where the draws stand.
+    static void SetGenerationSeed(unsigned int seed);
+    static void ClearGenerationSeed();
+
     CString rule_file = "~/environments/generators/spacerooms.tlgen";
     CString populator_rule_file;
 

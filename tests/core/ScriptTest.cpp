@@ -940,14 +940,16 @@ TEST(DemoScripts, LogOnLoadActivationBeginPlayAndFromTheirTimers)
             for (int i = 0; i < 4; ++i)
                 script.Update(0.5f);
         });
-        // The splash's material asks for a shader this folder does not have.
-        const std::string missing = "default_unlit_fogoff.shd' doesn't exist\n";
-        for (size_t at = out.find(missing); at != std::string::npos; at = out.find(missing))
-        {
-            const size_t lineEnd = out.rfind('\n', at);
-            const size_t from = lineEnd == std::string::npos ? 0 : lineEnd + 1;
-            out.erase(from, at + missing.size() - from);
-        }
+        // The splash's material asks for a shader this folder does not have, and the clearing's first sparks (at 1.9 s)
+        // for their effect, which is not here either: no sparks fly.
+        for (const std::string missing :
+             {"default_unlit_fogoff.shd' doesn't exist\n", "particles/firesparks.ptx' doesn't exist\n"})
+            for (size_t at = out.find(missing); at != std::string::npos; at = out.find(missing))
+            {
+                const size_t lineEnd = out.rfind('\n', at);
+                const size_t from = lineEnd == std::string::npos ? 0 : lineEnd + 1;
+                out.erase(from, at + missing.size() - from);
+            }
         EXPECT_EQ(out, c.Expected) << c.File;
     }
 }

@@ -432,3 +432,36 @@ TEST_F(GauntletLevelGeneratorTest, ScriptFunction_GeneratesWithActivationAndRetu
     }
     EXPECT_TRUE(found);
 }
+
+// With a generation seed, what drew random numbers before a run changes nothing it places; without one it does.
+TEST_F(GauntletLevelGeneratorTest, Run_AGenerationSeedMakesTheLevelIndependentOfEarlierDraws)
+{
+    const std::string rules = "<Object name='Start' min_size='6'/><SpawnerPool probability='50'>"
+                              "<ObjectTemplate resource='objects/crate.obx'/></SpawnerPool>";
+    struct CClearSeed
+    {
+        ~CClearSeed() { CObjectComponent_GauntletLevelGenerator::ClearGenerationSeed(); }
+    } clear;
+    auto placed = [&](unsigned int before) {
+        CWorldObject_Group* group = Generate(rules, true, before);
+        return group ? Made(*group, "crate") : std::vector<C3DVector>();
+    };
+    auto same = [](const std::vector<C3DVector>& a, const std::vector<C3DVector>& b) {
+        if (a.size() != b.size())
+            return false;
+        for (size_t i = 0; i < a.size(); ++i)
+            if (!Near(a[i], b[i]))
+                return false;
+        return true;
+    };
+    CObjectComponent_GauntletLevelGenerator::SetGenerationSeed(11);
+    const std::vector<C3DVector> first = placed(1);
+    EXPECT_FALSE(first.empty());
+    for (unsigned int before : {2u, 3u, 99u})
+        EXPECT_TRUE(same(placed(before), first)) << before;
+    CObjectComponent_GauntletLevelGenerator::ClearGenerationSeed();
+    int differing = 0;
+    for (unsigned int before : {2u, 3u, 99u})
+        differing += same(placed(before), first) ? 0 : 1;
+    EXPECT_GT(differing, 0);
+}

@@ -14,6 +14,7 @@ function OnBeginPlay()
     print("clearing: play begins in " .. (GetWorldFileName() or "no current world"))
     SetTimer(2, "OnWindRises", true)
     PostBoardMissions()
+    SetTimer(SparksFirst, "OnFirstSparks", false)
 end
 
 function OnObjectRemovedFromWorld(object)
@@ -32,4 +33,19 @@ function PostBoardMissions()
             RegisterMission(name, "resources/hollowpinestorm/scripts/boardmission.lua")
         end
     end
+end
+
+-- Sparks burst from the campfire every few seconds of game time, just over its ring of stones; the first burst comes
+-- soon after play begins.
+SparksFirst = 1.9
+SparksEvery = 3
+function OnSparksFly(now)
+    if CreateParticles("resources/hollowpinestorm/particles/firesparks.ptx", 0, -5, 0.35) then
+        print("clearing: sparks fly from the campfire at " .. now)
+    end
+end
+
+function OnFirstSparks(now)
+    OnSparksFly(now)
+    SetTimer(SparksEvery, "OnSparksFly", true)
 end
