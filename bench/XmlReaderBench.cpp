@@ -117,7 +117,46 @@ void Pugixml(benchmark::State& state)
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(text.size()));
     state.SetLabel(Sources[state.range(0)].SystemPath);
 }
+
+// The teardown alone: a tree read outside the timing, then freed; pugixml frees its pages whole. Not on the
+// generated level, whose untimed reads would take most of the run.
+void EngineTeardown(benchmark::State& state)
+{
+    std::string const& text = Text(int(state.range(0)));
+    CString source(text.data(), unsigned(text.size()));
+    for (auto _ : state)
+    {
+        state.PauseTiming();
+        std::unique_ptr<CXmlElement> root;
+        {
+            CXmlDocument document(source, CCryptoEncoder());
+            root.reset(document.getDocumentElement(false));
+        }
+        if (!root)
+            state.SkipWithError("the engine's reader failed");
+        state.ResumeTiming();
+        root.reset();
+    }
+    state.SetLabel(Sources[state.range(0)].SystemPath);
+}
+
+void PugixmlTeardown(benchmark::State& state)
+{
+    std::string const& text = Text(int(state.range(0)));
+    for (auto _ : state)
+    {
+        state.PauseTiming();
+        std::unique_ptr<pugi::xml_document> document(new pugi::xml_document);
+        if (!document->load_buffer(text.data(), text.size()))
+            state.SkipWithError("pugixml failed");
+        state.ResumeTiming();
+        document.reset();
+    }
+    state.SetLabel(Sources[state.range(0)].SystemPath);
+}
 } // namespace
 
 BENCHMARK(EngineReader)->DenseRange(0, 3)->Unit(benchmark::kMillisecond);
 BENCHMARK(Pugixml)->DenseRange(0, 3)->Unit(benchmark::kMillisecond);
+BENCHMARK(EngineTeardown)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
+BENCHMARK(PugixmlTeardown)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);

@@ -8,6 +8,7 @@
 #include "framework/io/ByteStream.h"
 #include "framework/io/Crypto.h"
 #include "framework/io/CryptoEncoder.h"
+#include "framework/io/XmlDocument.h"
 #include "framework/io/XmlElement.h"
 #include "support/CheckReports.h"
 
@@ -500,6 +501,56 @@ TEST(XmlElement, FindsElementsAndBuildsPaths)
     EXPECT_EQ(world.FindElementWithAttributeValue(CString("name"), CString("Crate")), nullptr);
     CXmlElement const& constWorld = world;
     EXPECT_EQ(constWorld.FindElementWithAttributeValue(CString("NAME"), CString("crate")), crate);
+}
+
+TEST(XmlElement, TeardownFreesEveryShapeAndItsBlocksServeTheNextTree)
+{
+    // A parsed tree with a deep chain, wide siblings, heap-sized names and values and text, part of it moved to a
+    // hand-built tree and a hand-built subtree moved in; both are torn down, and a tree read afterwards from the
+    // freed blocks comes out whole. The sanitizer build checks for leaks and double frees.
+    std::string const longValue(100, 'v');
+    std::string text = "<root a=\"" + longValue + "\" b=\"2\">";
+    for (int i = 0; i < 300; ++i)
+        text += "<deep level=\"" + std::to_string(i) + "\">";
+    text += "text long enough to leave the string's own buffer";
+    for (int i = 0; i < 300; ++i)
+        text += "</deep>";
+    for (int i = 0; i < 2000; ++i)
+        text += "<wide_sibling_with_a_long_tag_name i=\"" + std::to_string(i) + "\"/>";
+    text += "<kept x=\"1\"><moved y=\"2\">t</moved></kept></root>";
+
+    std::string written;
+    for (int round = 0; round < 3; ++round)
+    {
+        CXmlDocument document(CString(text.data(), unsigned(text.size())), CCryptoEncoder());
+        std::unique_ptr<CXmlElement> root(document.getDocumentElement(false));
+        ASSERT_NE(root, nullptr);
+        ASSERT_EQ(root->getNumChildElements(), 2002);
+        std::string const now = Write(*root);
+        if (round == 0)
+            written = now;
+        EXPECT_EQ(now, written);
+
+        CXmlElement* kept = root->getChildByName(CString("kept"));
+        ASSERT_NE(kept, nullptr);
+        CXmlElement* moved = kept->getChildByName(CString("moved"));
+        kept->removeChildElement(moved, false);
+        CXmlElement adopter(CString("adopter"));
+        adopter.addChildElement(moved);
+        CXmlElement* built = new CXmlElement(CString("built"));
+        built->setAttribute(CString(longValue.c_str()), CString(longValue.c_str()));
+        built->addTextElement(CString(longValue.c_str()));
+        kept->addChildElement(built);
+        EXPECT_TRUE(kept->replaceChildElement(built, new CXmlElement(*built)));
+
+        root->deleteAllChildElementsWithTagName(CString("wide_sibling_with_a_long_tag_name"));
+        EXPECT_EQ(root->getNumChildElements(), 2);
+        root->removeAttribute(CString("a"));
+        EXPECT_EQ(Str(moved->getFirstSubText()), "t");
+        EXPECT_EQ(moved->getIntAttribute("y", 0), 2);
+        if (round == 1)
+            *kept = adopter; // assignment frees what the target held
+    }
 }
 
 TEST(ThreadXmlElement, TreesMoveBetweenThreads)

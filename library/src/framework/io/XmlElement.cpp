@@ -86,6 +86,50 @@ private:
         // No padding beyond the node's own alignment: a parsed tree is millions of bytes of these.
         alignas(Align) unsigned char Storage[Size];
     };
+
+public:
+    // Blocks of destroyed nodes gathered in the order given and handed back to the free list in one step, so that
+    // the next allocations get them in that same order: a tree freed in the order the reader built it lies in
+    // memory the same way when the next tree is read into it.
+    class CChain
+    {
+    public:
+        CChain() = default;
+        CChain(CChain const&) = delete;
+        CChain& operator=(CChain const&) = delete;
+        ~CChain() { Release(); }
+
+        // The storage of a node already destroyed, from Allocate with the pool's size.
+        void Add(void* p)
+        {
+#if defined(__SANITIZE_ADDRESS__)
+            ::operator delete(p);
+#else
+            Block* block = static_cast<Block*>(p);
+            block->Next = nullptr;
+            if (Tail)
+                Tail->Next = block;
+            else
+                Head = block;
+            Tail = block;
+#endif
+        }
+
+        void Release()
+        {
+            if (!Head)
+                return;
+            Tail->Next = FreeList;
+            FreeList = Head;
+            Head = Tail = nullptr;
+        }
+
+    private:
+        Block* Head = nullptr;
+        Block* Tail = nullptr;
+    };
+
+private:
     static size_t const BlocksPerChunk = 512;
 
     static void Refill()
@@ -323,33 +367,25 @@ void CXmlElement::copyChildrenAndAttributesFrom(CXmlElement const& other)
 
 namespace
 {
-// Frees a singly linked list iteratively, so a long list never deepens the stack. The last node goes first: with
-// every level freed that way a tree is freed in the reverse of the order the reader built it, so the pool's free
-// list hands the next tree its nodes in the same address order, and reading and freeing stay sequential in memory.
-template <typename Node>
-void DeleteList(Node*& head, Node* Node::*next)
+template <typename Attribute>
+void DestroyAttributes(Attribute* first, CAttributePool::CChain& freed)
 {
-    Node* reversed = nullptr;
-    for (Node* node = head; node;)
+    while (first)
     {
-        Node* following = node->*next;
-        node->*next = reversed;
-        reversed = node;
-        node = following;
-    }
-    head = nullptr;
-    while (reversed)
-    {
-        Node* preceding = reversed->*next;
-        delete reversed;
-        reversed = preceding;
+        Attribute* next = first->Next;
+        first->~Attribute();
+        freed.Add(first);
+        first = next;
     }
 }
 } // namespace
 
 void CXmlElement::deleteAttributes()
 {
-    DeleteList(FirstAttribute, &CXmlAttributeNode::Next);
+    CXmlAttributeNode* first = FirstAttribute;
+    FirstAttribute = nullptr;
+    CAttributePool::CChain freed;
+    DestroyAttributes(first, freed);
 }
 
 //-----------------------------------------------------------------------------------------------------------------
@@ -820,7 +856,34 @@ bool CXmlElement::replaceChildElement(CXmlElement* oldChild, CXmlElement* replac
 
 void CXmlElement::deleteAllChildElements()
 {
-    DeleteList(FirstChild, &CXmlElement::NextElement);
+    // One visit per node, in document order: each node's links are read, the node destroyed and its block queued,
+    // then its children follow. The blocks go back to the pools in that order (see CChain). Iterative over
+    // siblings; the recursion depth is the tree depth, which the reader bounds.
+    struct CTeardown
+    {
+        static void Siblings(CXmlElement* first, CElementPool::CChain& elements, CAttributePool::CChain& attributes)
+        {
+            while (first)
+            {
+                CXmlElement* next = first->NextElement;
+                CXmlElement* child = first->FirstChild;
+                DestroyAttributes(first->FirstAttribute, attributes);
+                // With both lists taken, the destructor has only the tag name left to free.
+                first->FirstChild = nullptr;
+                first->FirstAttribute = nullptr;
+                first->~CXmlElement();
+                elements.Add(first);
+                Siblings(child, elements, attributes);
+                first = next;
+            }
+        }
+    };
+
+    CElementPool::CChain elements;
+    CAttributePool::CChain attributes;
+    CXmlElement* first = FirstChild;
+    FirstChild = nullptr;
+    CTeardown::Siblings(first, elements, attributes);
 }
 
 void CXmlElement::deleteAllTextElements()
