@@ -883,6 +883,50 @@ TEST_F(SceneGraphRenderTest, AtomsPastAFullScratchPadAreDrawnAfterTheSortedOnesI
     EXPECT_EQ(Drawn(), (std::vector<std::string>{"B 50", "A 5", "C 20", "D 60"}));
     EXPECT_EQ(CountReports(out), 1u);
 }
+
+TEST_F(SceneGraphRenderTest, ManyTranslucentAtomsSortTheSameWithOrWithoutRoomForTheSortArray)
+{
+    // Many ties, biases that push keys below zero and onto other atoms' keys: the order is the stable sort of the
+    // filing order by decreasing key, whichever way the pass sorts.
+    CSmartPointer<CResourceObject_Material> material = Translucent();
+    struct CKeyed
+    {
+        float Key;
+        std::string Label;
+    };
+    std::vector<CKeyed> expected;
+    for (int i = 0; i < 150; ++i)
+    {
+        const float x = static_cast<float>(5 + (i * 7) % 11);
+        const float bias = (i % 5 == 0) ? -x : (i % 7 == 0) ? -30.0f : (i % 3 == 0) ? 2.0f : 0.0f;
+        const std::string label = std::to_string(i);
+        AddProbe(label, "PRIORITY_GROUP_WORLD", C3DVector(x, 0, 0), material.Get()).TranslucentSortBias = bias;
+        expected.push_back(CKeyed{x + bias, label});
+    }
+    std::stable_sort(expected.begin(), expected.end(),
+                     [](const CKeyed& a, const CKeyed& b) { return a.Key > b.Key; });
+    std::vector<std::string> order;
+    for (const CKeyed& keyed : expected)
+        order.push_back(keyed.Label);
+
+    // Free bytes left in the pad: plenty, then enough for the 150 nodes (in blocks of 32) but not for the array.
+    for (unsigned int free : {0u, 4000u})
+    {
+        SCOPED_TRACE(free);
+        Calls.clear();
+        CMemScratchPad& pad = *CMemScratchPad::GetThreadScratchPad();
+        pad.Reset();
+        if (free)
+            ASSERT_NE(pad.Allocate(pad.GetSize() - free), nullptr);
+        const unsigned int marker = pad.GetMarker();
+        const std::string out = RenderLogged();
+        EXPECT_EQ(pad.GetMarker(), marker);
+        EXPECT_FALSE(pad.HasRunOut());
+        pad.Reset();
+        EXPECT_EQ(Drawn(), order);
+        EXPECT_EQ(CountReports(out), 0u);
+    }
+}
 } // namespace
 
 // [SECTION] Drawables that change the scene while they draw

@@ -624,7 +624,8 @@ struct CSortNode
     CSortNode* Next;
 };
 
-// Stable merge sort of the list by descending key: equal keys keep their filing order. Allocates nothing.
+// Stable merge sort of the list by descending key: equal keys keep their filing order. Allocates nothing; used when
+// the pad has no room left for the array SortArrayByDescendingKey needs.
 CSortNode* SortByDescendingKey(CSortNode* list)
 {
     if (!list || !list->Next)
@@ -651,6 +652,41 @@ CSortNode* SortByDescendingKey(CSortNode* list)
     }
     tail->Next = a ? a : b;
     return head.Next;
+}
+
+// A node's place in the order as one number: the key's bits mapped so that unsigned order is descending key order,
+// above the node's filing position, which settles ties as the stable sort does. The numbers are all different, so any
+// sort of them gives the one order.
+struct CSortEntry
+{
+    unsigned long long Order;
+    CSortNode* Node;
+};
+
+unsigned long long DescendingOrder(float key, unsigned int position)
+{
+    // Both zeros compare equal as floats: one bit pattern for them.
+    if (key == 0.0f)
+        key = 0.0f;
+    unsigned int bits;
+    std::memcpy(&bits, &key, sizeof(bits));
+    const unsigned int ascending = (bits & 0x80000000u) ? ~bits : (bits | 0x80000000u);
+    return (static_cast<unsigned long long>(~ascending) << 32) | position;
+}
+
+// Sorts the count nodes of the list as the merge sort does, through an array of entries (which a list walk to every
+// sub-list's middle cannot match for speed).
+CSortNode* SortArrayByDescendingKey(CSortNode* list, unsigned int count, CSortEntry* entries)
+{
+    unsigned int position = 0;
+    for (CSortNode* node = list; node; node = node->Next, ++position)
+        entries[position] = CSortEntry{DescendingOrder(node->Key, position), node};
+    std::sort(entries, entries + count,
+              [](const CSortEntry& a, const CSortEntry& b) { return a.Order < b.Order; });
+    for (unsigned int i = 0; i + 1 < count; ++i)
+        entries[i].Node->Next = entries[i + 1].Node;
+    entries[count - 1].Node->Next = nullptr;
+    return entries[0].Node;
 }
 } // namespace
 
@@ -855,6 +891,7 @@ int CSceneGraph::RenderNodeSortedAtomicPass(CRenderPriorityGroup& group, ERender
     CSortNode** tail = &list;
     // From this place on the pad was full: those atoms are drawn after the sorted ones, in filing order.
     unsigned int unsorted = ~0u;
+    unsigned int sortCount = 0;
     {
         SCOPE_TIMER(L"CSceneGraph::SortNodes");
         const CMatrix4& viewMatrix = view.GetViewMatrix();
@@ -883,8 +920,14 @@ int CSceneGraph::RenderNodeSortedAtomicPass(CRenderPriorityGroup& group, ERender
             *node = CSortNode{value + atom->GetTranslucentSortBias(), place.Index, place.Bucket, nullptr};
             *tail = node;
             tail = &node->Next;
+            ++sortCount;
         });
-        list = SortByDescendingKey(list);
+        // The array only when it fits (with its alignment), so a pad that is nearly full still sorts, by the list.
+        const unsigned int free = pad->GetSize() - pad->GetMarker();
+        const bool arrayFits = sortCount > 1 && free >= 16 && (free - 16) / sizeof(CSortEntry) >= sortCount;
+        CSortEntry* entries =
+            arrayFits ? static_cast<CSortEntry*>(pad->Allocate(sortCount * sizeof(CSortEntry))) : nullptr;
+        list = entries ? SortArrayByDescendingKey(list, sortCount, entries) : SortByDescendingKey(list);
     }
 
     int count = 0;
