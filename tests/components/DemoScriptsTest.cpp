@@ -38,8 +38,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <string>
 #include <utility>
 #include <vector>
@@ -157,8 +160,9 @@ TEST(DemoScripts, TheLanternsLightTheClearingAndTheCampfireBurns)
     // The meshes of the cabin, the pine, the two lanterns, the campfire's stones, the drone, the dart and the glider, the
     // fire, the sky box, the west lantern's lens flare, the four billboards, the valley's terrain and its shadow overlay,
     // the lantern lying there to be picked up, the thorn bush, the chest, the ghost (under the ground until it
-    // replays the player's path), the turret, the barrel, the guard on its round and the race's three arches.
-    EXPECT_EQ(shown, 27u) << log;
+    // replays the player's path), the turret, the barrel, the guard on its round, the race's three arches and the
+    // mission board.
+    EXPECT_EQ(shown, 28u) << log;
     ASSERT_EQ(fires.size(), 1u);
     ASSERT_NE(fires[0]->GetInstance(), nullptr);
     EXPECT_EQ(fires[0]->GetInstance()->GetNumEmitters(), 2u);
@@ -206,17 +210,19 @@ TEST(DemoScripts, OneShotEffectsEndSoAHundredUsesOfEachLeaveTheClearingsObjectCo
     ASSERT_NE(world, nullptr) << log;
     // The demo's one-shot uses: the crate spawner's puff, the player's hit and the forest floor's impact.
     std::vector<std::pair<const char*, CResourceObject_ParticleSystem*>> uses;
-    // All objects, and those playing one of those effects: the level's own play on (a dart, which draws a trail of
-    // its own, may come or go meanwhile).
+    // All objects but the sparks the level's script bursts from the campfire every few seconds, and those playing one
+    // of those effects: the level's own play on (a dart, which draws a trail of its own, may come or go meanwhile).
     const auto countObjects = [&](bool effectsOnly) {
         return std::count_if(world->GetObjects().begin(), world->GetObjects().end(),
                              [&](const CSmartPointer<CWorldObjectBase>& object) {
                                  if (!object.Get())
                                      return false;
-                                 if (!effectsOnly)
-                                     return true;
                                  const auto* effect = dynamic_cast<const CObjectComponent_ParticleSystem*>(
                                      object->GetObjectComponent(Class_CObjectComponent_ParticleSystem));
+                                 if (!effectsOnly)
+                                     return !effect || !effect->GetResource() ||
+                                            strstr(effect->GetResource()->GetResourceName().c_str(), "firesparks") ==
+                                                nullptr;
                                  return effect && std::any_of(uses.begin(), uses.end(), [&](const auto& use) {
                                             return use.second == effect->GetResource();
                                         });

@@ -159,12 +159,17 @@ TEST(SpriteBlendList, ConnectingGrowsOnlyWhenAskedAndHandsTheOwnerOn)
     EXPECT_EQ(list->GetNumInputs(), 6u);
     EXPECT_EQ(late->GetOwner(), tree.Get());
 
-    // Replacing a node releases the old one.
-    const CWeakPointer<CTaggedNode> replaced(early.Get());
-    early = nullptr;
+    // Replacing a node lets go of it: a list of no tree held it alone; an owned node stays in the tree's node set.
     list->SetInputNode(0, nullptr, false);
-    EXPECT_EQ(replaced.Get(), nullptr);
     EXPECT_EQ(list->GetConnectedInputNode(0), nullptr);
+    EXPECT_NE(early->GetOwner(), nullptr);
+    CSmartPointer<C2DAnimationSource_BlendList> loose(new C2DAnimationSource_BlendList(NodeName("Loose")));
+    CSmartPointer<CTaggedNode> held(new CTaggedNode(0));
+    loose->SetInputNode(0, held.Get(), false);
+    const CWeakPointer<CTaggedNode> replaced(held.Get());
+    held = nullptr;
+    loose->SetInputNode(0, nullptr, false);
+    EXPECT_EQ(replaced.Get(), nullptr);
 }
 
 // An input whose update ends the list (a listener dropping the tree) must not leave the list working on.

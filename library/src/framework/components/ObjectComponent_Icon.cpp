@@ -5,6 +5,7 @@
 #include "framework/core/ResourceObject.h"
 #include "framework/core/WorldObjectBase.h"
 #include "framework/graphics/GraphicsObject_SimpleBillboard.h"
+#include "framework/graphics/ResourceObject_FlipbookTextureInstance.h"
 #include "framework/graphics/ResourceObject_Material.h"
 #include "framework/graphics/ResourceObject_Shader.h"
 #include "framework/graphics/ResourceObject_Texture.h"
@@ -173,9 +174,14 @@ void CObjectComponent_Icon::WriteToXML(CXmlElement& element, bool full) const
 {
     CObjectBase::WriteToXML(element, full);
     element.setAttribute(CString("CameraFacing"), CameraFacing);
-    AddChild(element, "Image")
-        ->setAttribute(CString("Resource"),
-                       Image ? Image->GetFileSource().GetRelativePathName(false) : CString::EmptyString);
+    // A flip-book's playing copy (an animated billboard's current pose) has no file of its own: its flip-book's file
+    // is written, so a saved world reads an image back rather than falling back to the editor's placeholder.
+    CString image = Image ? Image->GetFileSource().GetRelativePathName(false) : CString::EmptyString;
+    if (image.empty())
+        if (const auto* instance = dynamic_cast<const CResourceObject_FlipbookTextureInstance*>(Image.Get()))
+            if (const CResourceObject_FlipbookTexture* flipbook = instance->GetFlipbook())
+                image = flipbook->GetFileSource().GetRelativePathName(false);
+    AddChild(element, "Image")->setAttribute(CString("Resource"), image);
     CObjectComponent_Billboard::WriteSize(element, SizeX, SizeY);
     CXmlUtil::WriteXML3DVector(element, GetPosition(), true, CString("RelativeTranslation"));
     CXmlUtil::WriteXML3DVector(element, CenterOffset, true, CString("CenterOffset"));
