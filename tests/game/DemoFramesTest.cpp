@@ -431,8 +431,10 @@ TEST(ThreadDemoFrames, ThePlayersFigureWalksByItsSpeedAndItsFlinchEndsOnItsEndEv
 {
     CTempWorkingFolder folder;
     std::string log;
-    // The turret's second dart reaches the player within six seconds of play (180 frames): eleven are plenty.
-    ASSERT_TRUE(RunDemo(folder, WithDemoStarted("20 key w down\n40 key w up\n330 exit\n").c_str(), log)) << log;
+    // The turret's second dart reaches the player within six seconds of play (180 frames): eleven are plenty. Every
+    // frame counts a thirtieth of a second, so a loaded machine's long frames cannot carry the flinch past its end.
+    const std::string events = "0 step 0.033\n" + WithDemoStarted("20 key w down\n40 key w up\n330 exit\n");
+    ASSERT_TRUE(RunDemo(folder, events.c_str(), log)) << log;
 
     const std::string picks = "demo: the figure's speed selector picks ";
     std::vector<std::pair<std::string, double>> choices;
