@@ -57,6 +57,19 @@ TEST_F(SimplePhysics, TrueAccelerationIsPerSecondUpToTheMaximumSpeed)
     }
 }
 
+// Speeds below one unit a second are braked too: a let-go body comes to rest rather than drifting on.
+TEST_F(SimplePhysics, TrueAccelerationBrakesASlowLetGoBodyToRest)
+{
+    auto* mover = Body<CObjectComponent_SimplePhysics>(
+        "<c><Flags UseTrueAcceleration='true'/><Properties acceleration='400' deceleration='20' max_speed='5'/>"
+        "<Velocity x='0.3' y='0.6'/></c>");
+    mover->Update(0.033f);
+    EXPECT_LT(mover->GetSpeed(), 0.1f);
+    mover->Update(0.033f);
+    EXPECT_FLOAT_EQ(mover->GetSpeed(), 0.0f);
+    EXPECT_TRUE(mover->GetCurrentVelocity().IsZero2D());
+}
+
 TEST_F(SimplePhysics, BrakingKeepsTheDirectionOfMotion)
 {
     auto* mover = Body<CObjectComponent_SimplePhysics>("<c><Properties deceleration='40'/><Velocity x='100'/></c>");

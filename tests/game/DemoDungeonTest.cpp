@@ -195,7 +195,7 @@ TEST(ThreadDemoDungeon, TheTourEndsInAGeneratedDungeonWithThePlayerOnAFreeCellOf
     // A fixed game time per frame, so the tour reaches the dungeon; the probe ends the run once it is built, well
     // before the script's own end.
     const std::string log = RunDemoWith<CDungeonProbe>(
-        folder, "0 step 0.033\n" + DemoTour() + WithDemoStarted("2000 exit\n"), result);
+        folder, "1 step 0.033\n" + DemoTour() + WithDemoStarted("2000 exit\n"), result);
 
     EXPECT_EQ(result, 0);
     ASSERT_TRUE(Seen.Built) << log.substr(log.size() > 20000 ? log.size() - 20000 : 0);

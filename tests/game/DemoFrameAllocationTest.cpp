@@ -205,7 +205,7 @@ protected:
         // A fixed frame time: a slow machine's longer frames would otherwise carry the glider over ground the
         // measured frames of a fast one never reach (first coming over a piece of ground grows lists once).
         Folder.WriteFile("run.events",
-                         "0 step 0.033\n" + DemoTour() +
+                         "1 step 0.033\n" + DemoTour() +
                              WithDemoStarted(std::to_string(firstMeasured - 50) + " touch down 0 512 341\n" +
                                          std::to_string(firstMeasured + static_cast<int>(measured) + 3000 +
                                                         DemoPausedFrames) +

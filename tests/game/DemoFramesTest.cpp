@@ -281,7 +281,7 @@ TEST(ThreadDemoPlayer, WAndAWalkThePlayerAlongItsCamerasViewAndSide)
     // A fixed frame time: a slow machine's longer frames would carry the first walk onto the plate, whose crates then
     // stop the second.
     const std::string events =
-        "0 step 0.033\n" + WithDemoStarted("20 key w down\n40 key w up\n60 key a down\n80 key a up\n95 exit\n");
+        "1 step 0.033\n" + WithDemoStarted("20 key w down\n40 key w up\n60 key a down\n80 key a up\n95 exit\n");
     ASSERT_TRUE(RunDemo(folder, events.c_str(), log)) << log;
     const size_t heads = log.find("demo: the player at (");
     ASSERT_NE(heads, std::string::npos) << log;
@@ -433,7 +433,7 @@ TEST(ThreadDemoFrames, ThePlayersFigureWalksByItsSpeedAndItsFlinchEndsOnItsEndEv
     std::string log;
     // The turret's second dart reaches the player within six seconds of play (180 frames): eleven are plenty. Every
     // frame counts a thirtieth of a second, so a loaded machine's long frames cannot carry the flinch past its end.
-    const std::string events = "0 step 0.033\n" + WithDemoStarted("20 key w down\n40 key w up\n330 exit\n");
+    const std::string events = "1 step 0.033\n" + WithDemoStarted("20 key w down\n40 key w up\n330 exit\n");
     ASSERT_TRUE(RunDemo(folder, events.c_str(), log)) << log;
 
     const std::string picks = "demo: the figure's speed selector picks ";

@@ -130,7 +130,9 @@ void CObjectComponent_SimplePhysics::CollidingUpdate(float dt)
     {
         const C3DVector d = C3DVector(DesiredVelocity.X, DesiredVelocity.Y, 0.0f).GetUnitOrZero();
         v = CurrentVelocity;
-        if (c > 1.0f)
+        // Braking goes on to rest: a level in metres would otherwise see a let-go body drift at up to a unit a
+        // second for ever.
+        if (moving)
             v -= (CurrentVelocity / c) * std::min(c, dt * Deceleration);
         v += d * (dt * Acceleration);
         n = std::min(MaxSpeed, v.GetMagnitude2D());
