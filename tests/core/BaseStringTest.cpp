@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <map>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -233,4 +235,76 @@ TEST(BaseString, CompareFindsTheFirstDifferenceAtEveryPosition)
         EXPECT_LT(prefix, CString(base.substr(0, length).c_str()));
         EXPECT_FALSE(prefix < prefix);
     }
+}
+
+namespace
+{
+// The order operator< must give: signed bytes, first difference first, then the shorter text.
+bool SignedLess(std::string const& a, std::string const& b)
+{
+    return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
+        return static_cast<signed char>(x) < static_cast<signed char>(y);
+    });
+}
+
+// The text held three ways: fresh, written in place over a longer text (stale bytes past the end, inside the object
+// or in a heap array), and on the heap after growing.
+std::vector<CString> Holders(std::string const& text)
+{
+    std::vector<CString> held;
+    held.emplace_back(text.data(), static_cast<unsigned int>(text.size()));
+    CString overwritten(std::string(23, '\xFF').c_str());
+    overwritten.assign(text.data(), static_cast<unsigned int>(text.size()));
+    held.push_back(std::move(overwritten));
+    CString grown(std::string(40, '\x80').c_str());
+    grown.assign(text.data(), static_cast<unsigned int>(text.size()));
+    held.push_back(std::move(grown));
+    return held;
+}
+} // namespace
+
+TEST(BaseString, OrderMatchesSignedBytesForEveryLengthAndStorage)
+{
+    // Lengths either side of the word sizes and of the inside buffer; bytes that sort differently signed, NULs
+    // inside the text, and texts that share long prefixes.
+    const char alphabet[] = {'\0', 'a', 'b', '\x7F', '\x80', '\xC3', '\xFF'};
+    const unsigned int lengths[] = {0, 1, 3, 4, 6, 7, 8, 9, 15, 16, 17, 22, 23, 24, 25, 31, 32, 33, 40};
+    std::mt19937 random(107);
+    std::vector<std::string> texts;
+    for (unsigned int length : lengths)
+    {
+        std::string base;
+        for (unsigned int i = 0; i < length; ++i)
+            base += alphabet[random() % sizeof(alphabet)];
+        texts.push_back(base);
+        for (unsigned int at = 0; at < length; at += 1 + length / 6)
+            for (char c : {'\0', '\x7F', '\x80', '\xFF'})
+            {
+                std::string changed = base;
+                changed[at] = c;
+                texts.push_back(changed);
+            }
+        if (length > 0)
+            texts.push_back(base.substr(0, length - 1));
+        texts.push_back(base + '\0');
+        texts.push_back(base + '\x80');
+    }
+    std::vector<std::vector<CString>> held;
+    for (std::string const& text : texts)
+        held.push_back(Holders(text));
+    size_t checked = 0;
+    for (size_t i = 0; i < texts.size(); ++i)
+        for (size_t j = 0; j < texts.size(); ++j)
+        {
+            std::string const& a = texts[i];
+            std::string const& b = texts[j];
+            const bool expected = SignedLess(a, b);
+            for (CString const& x : held[i])
+                for (CString const& y : held[j])
+                {
+                    ASSERT_EQ(x < y, expected) << "lengths " << a.size() << " " << b.size() << " checked " << checked;
+                    ++checked;
+                }
+        }
+    EXPECT_FALSE(CString("abcdefg") < CString("abcdefg"));
 }

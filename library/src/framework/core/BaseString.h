@@ -217,6 +217,10 @@ public:
         if constexpr (sizeof(C) == 1)
         {
             const unsigned int common = m_Length < other.m_Length ? m_Length : other.m_Length;
+            // Texts both inside their objects (most keys) have all InlineSize bytes readable: whole blocks, the bytes
+            // past the shorter text masked off, and no set-up that depends on the length.
+            if (IsInline() && other.IsInline())
+                return InlineLess(other, common);
             C const* mine = c_str();
             C const* theirs = other.c_str();
             const unsigned int i = BaseStringDetail::FirstDifference(mine, theirs, common);
@@ -269,6 +273,41 @@ private:
         other.m_Data = nullptr;
         other.m_Length = 0;
         other.m_Capacity = 0;
+    }
+
+    // The order of operator< for two texts inside their objects: all InlineSize bytes are readable, so the first
+    // difference comes from at most two whole-block compares, the bytes past the shorter text masked off.
+    bool InlineLess(CBaseString const& other, unsigned int common) const
+    {
+        static_assert(sizeof(C) > 1 || InlineSize == 24, "two blocks of 16 overlapping by 8 cover the inside buffer");
+        if constexpr (sizeof(C) > 1)
+            return compare(other, false) < 0;
+        unsigned int at = 0;
+#if defined(__SSE2__)
+        const auto differing = [&](unsigned int from) {
+            const __m128i va = _mm_loadu_si128(reinterpret_cast<__m128i const*>(m_Inline + from));
+            const __m128i vb = _mm_loadu_si128(reinterpret_cast<__m128i const*>(other.m_Inline + from));
+            return ~static_cast<unsigned int>(_mm_movemask_epi8(_mm_cmpeq_epi8(va, vb)));
+        };
+#else
+        const auto differing = [&](unsigned int from) {
+            unsigned int bits = 0;
+            for (unsigned int i = 0; i < 16; ++i)
+                bits |= (m_Inline[from + i] != other.m_Inline[from + i] ? 1u : 0u) << i;
+            return bits;
+        };
+#endif
+        // Bit i set: byte at + i differs, for the bytes before common only.
+        unsigned int bits = differing(0) & (common >= 16 ? 0xFFFFu : (1u << common) - 1);
+        if (bits == 0 && common > 16)
+        {
+            at = 8;
+            bits = differing(8) & ((1u << (common - 8)) - 1);
+        }
+        if (bits == 0)
+            return m_Length < other.m_Length;
+        const unsigned int i = at + static_cast<unsigned int>(__builtin_ctz(bits));
+        return static_cast<signed char>(m_Inline[i]) < static_cast<signed char>(other.m_Inline[i]);
     }
 
     static constexpr C const* Terminator() noexcept { return s_Terminator; }
