@@ -1093,7 +1093,7 @@ void CGameComponent_RenderDemo::LogTurretAim(CWorldObjectBase& turret, CWorldObj
     int gun = 0;
     while (gun < pose->GetNumBones() && !(pose->GetBoneName(gun) == gunName))
         ++gun;
-    const CSkeletalMesh_Bone* bone = pose->GetBoneData(gun);
+    const CSkeletalMesh_Bone* bone = gun < pose->GetNumBones() ? pose->GetBoneData(gun) : nullptr;
     if (!bone)
         return;
     // The gun rides the base bone, which keeps its rest: its bearing is the base's plus its own yaw.
