@@ -422,19 +422,6 @@ bool WriteHudArrow(const std::string& path)
     return obj.Save(path);
 }
 
-// A turret on a squat post: a head 1.2 m up with its gun along +x, the muzzle glowing 0.9 m ahead of the post's axis.
-bool WriteTurret(const std::string& path)
-{
-    CObjWriter obj("a dart turret");
-    obj.Group("body", "iron");
-    obj.Prism(0.0f, 0.0f, 0.35f, 0.0f, 0.9f, 8);
-    obj.Box({-0.3f, -0.28f, 0.9f}, {0.35f, 0.28f, 1.45f});
-    obj.Box({0.35f, -0.07f, 1.13f}, {0.8f, 0.07f, 1.27f});
-    obj.Group("muzzle", "glow");
-    obj.Box({0.8f, -0.09f, 1.11f}, {0.9f, 0.09f, 1.29f});
-    return obj.Save(path);
-}
-
 // A barrel of 0.5 m radius, 1.4 m tall, with an iron hoop near its top and its bottom.
 bool WriteBarrel(const std::string& path)
 {
@@ -864,7 +851,7 @@ int main(int argc, char** argv)
         !WriteCabin(meshes + "cabin.obj") || !WritePine(meshes + "pine.obj") || !WriteLantern(meshes + "lantern.obj") ||
         !WriteFireRing(meshes + "firering.obj") || !WriteDrone(meshes + "drone.obj") ||
         !WriteDart(meshes + "dart.obj") || !WriteHudArrow(meshes + "hudarrow.obj") || !WriteGlider(meshes + "glider.obj") ||
-        !WriteTurret(meshes + "turret.obj") || !WriteBarrel(meshes + "barrel.obj") ||
+        !WriteBarrel(meshes + "barrel.obj") ||
         !WriteGate(meshes + "gate.obj") || !WriteGatePosts(meshes + "gateposts.obj") ||
         !WriteFlask(meshes + "flask.obj") ||
         !WriteRaceArch(meshes + "racearch.obj") || !WriteCarBody(meshes + "carbody.obj") ||

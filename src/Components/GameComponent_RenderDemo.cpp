@@ -13,9 +13,12 @@
 #include "framework/components/ObjectComponent_2DTileMapPhysics.h"
 #include "framework/components/ObjectComponent_SkeletalMesh.h"
 #include "framework/graphics/Animation/AnimationSequenceBase.h"
+#include "framework/graphics/Animation/AnimationSource_BlendByFiring.h"
 #include "framework/graphics/Animation/AnimationSource_BlendBySpeed.h"
+#include "framework/graphics/Animation/AnimationSource_Sequence.h"
 #include "framework/io/FileReaders/FileReader.h"
 #include "framework/math/EulerRotation.h"
+#include "framework/math/Matrix.h"
 #include "framework/math/MathDefines.h"
 #include "Platform/Platform_Blackberry/ClientWindow.h"
 #include "Platform/host/HostGL.h"
@@ -61,6 +64,7 @@
 #include "framework/graphics/PixelShaderTechnique_Programmable.h"
 #include "framework/graphics/ResourceObject_Material.h"
 #include "framework/graphics/SceneGraph.h"
+#include "framework/graphics/SkeletalMesh_Pose.h"
 #include "framework/input/GameInput.h"
 #include "framework/input/InputControl_Float.h"
 #include "framework/input/InputControlBase.h"
@@ -961,6 +965,36 @@ void CGameComponent_RenderDemo::WatchDungeonThings()
 
 // [SECTION] The turret, its darts and the barrel
 
+namespace
+{
+// A third of a second of game time: long enough for the weapon's next update to fire and the recoil to show.
+const float TurretPullLength = 1.0f / 3.0f;
+
+// The turret's body, its firing blend and its recoil sequence, by the names its template and tree give them.
+CObjectComponent_SkeletalMesh* TurretBody(CWorldObjectBase& turret)
+{
+    static const CIndexedString bodyName(CString("TurretBody"), CIndexedString::NoNumber);
+    return dynamic_cast<CObjectComponent_SkeletalMesh*>(turret.GetObjectComponentByName(bodyName));
+}
+
+CAnimationSource_BlendByFiring* TurretFiring(CObjectComponent_SkeletalMesh& body)
+{
+    static const CIndexedString firingName(CString("TurretFiring"), CIndexedString::NoNumber);
+    return dynamic_cast<CAnimationSource_BlendByFiring*>(body.GetAnimationBlendTree().GetAnimationNode(firingName));
+}
+
+float Degrees(float radians)
+{
+    return radians * 180.0f / PI;
+}
+
+// Bearing of to seen from from, in degrees about +Z.
+float BearingDegrees(const C3DVector& from, const C3DVector& to)
+{
+    return Degrees(std::atan2(to.Y - from.Y, to.X - from.X));
+}
+} // namespace
+
 void CGameComponent_RenderDemo::WatchTurret()
 {
     static const CString turretPath("demo.objects.turret");
@@ -971,11 +1005,15 @@ void CGameComponent_RenderDemo::WatchTurret()
         return;
     const int ammo = static_cast<int>(weapon->CurrentAmmo);
     // A level entered again brings a turret of its own.
-    const bool fired = weapon == TurretWeapon.Get() && ammo < TurretAmmo;
+    const bool same = weapon == TurretWeapon.Get();
+    const bool fired = same && ammo < TurretAmmo;
+    if (!same)
+    {
+        TurretPullTime = -1.0f;
+        TurretRecoilWeight = -1.0f;
+    }
     TurretWeapon = weapon;
     TurretAmmo = ammo;
-    if (!fired)
-        return;
     auto* perception =
         dynamic_cast<CObjectComponent_Perception*>(turret->GetObjectComponent(Class_CObjectComponent_Perception));
     // Nearest first; an entry may outlive its object or follow it into another level.
@@ -988,8 +1026,83 @@ void CGameComponent_RenderDemo::WatchTurret()
                     enemy = object;
                     break;
                 }
-    CLogOutput::Printf("demo: the turret fired a dart at %s, %d left\n",
-                       enemy ? enemy->GetName().GetString().c_str() : "nothing", ammo);
+    if (fired)
+    {
+        CLogOutput::Printf("demo: the turret fired a dart at %s, %d left\n",
+                           enemy ? enemy->GetName().GetString().c_str() : "nothing", ammo);
+        LogTurretAim(*turret, enemy);
+    }
+    // The weight this frame's update gave the recoil: 1 from the frame after a pull to the frame after the let-go.
+    if (CObjectComponent_SkeletalMesh* body = TurretBody(*turret))
+        if (CAnimationSource_BlendByFiring* firing = TurretFiring(*body))
+            if (firing->GetInputWeight(1) != TurretRecoilWeight)
+            {
+                TurretRecoilWeight = firing->GetInputWeight(1);
+                CLogOutput::Printf("demo: the turret's recoil blend weighs %.0f at %.2f s\n", TurretRecoilWeight, Time);
+            }
+    DriveTurret(*turret, *weapon, enemy);
+}
+
+void CGameComponent_RenderDemo::DriveTurret(CWorldObjectBase& turret, CObjectComponent_ProjectileWeapon& weapon,
+                                           CWorldObjectBase* enemy)
+{
+    if (enemy)
+    {
+        // Level, as the darts fly: the gun's mouth sits at the height of a player's middle.
+        C3DVector aim(enemy->GetPosition().X - turret.GetPosition().X, enemy->GetPosition().Y - turret.GetPosition().Y,
+                      0.0f);
+        const float length = std::sqrt(aim.X * aim.X + aim.Y * aim.Y);
+        if (length > 0.0f)
+        {
+            weapon.SetAimDirection(aim * (1.0f / length));
+            weapon.SetAimDirectionOverride(true);
+        }
+    }
+    if (TurretPullTime >= 0.0f)
+    {
+        if (Time - TurretPullTime >= TurretPullLength)
+        {
+            weapon.EnableContinuousFire(false);
+            TurretPullTime = -1.0f;
+        }
+        return;
+    }
+    CWorld* world = turret.GetWorld();
+    if (!enemy || !world || !weapon.HasAmmo() ||
+        !(world->WorldTime - weapon.GetLastFireTime() > static_cast<double>(weapon.FireInterval)))
+        return;
+    weapon.SetWielder(&turret);
+    weapon.SetTriggerTarget(enemy);
+    weapon.EnableContinuousFire(true);
+    TurretPullTime = Time;
+    // The kick starts with the pull.
+    static const CIndexedString recoilName(CString("TurretRecoil"), CIndexedString::NoNumber);
+    if (CObjectComponent_SkeletalMesh* body = TurretBody(turret))
+        if (auto* recoil =
+                dynamic_cast<CAnimationSource_Sequence*>(body->GetAnimationBlendTree().GetAnimationNode(recoilName)))
+            recoil->Rewind();
+}
+
+void CGameComponent_RenderDemo::LogTurretAim(CWorldObjectBase& turret, CWorldObjectBase* enemy)
+{
+    static const CIndexedString gunName(CString("gun"), CIndexedString::NoNumber);
+    CObjectComponent_SkeletalMesh* body = TurretBody(turret);
+    const CSkeletalMesh_Pose* pose = body ? body->GetPose() : nullptr;
+    if (!pose || !enemy)
+        return;
+    int gun = 0;
+    while (gun < pose->GetNumBones() && !(pose->GetBoneName(gun) == gunName))
+        ++gun;
+    const CSkeletalMesh_Bone* bone = gun < pose->GetNumBones() ? pose->GetBoneData(gun) : nullptr;
+    if (!bone)
+        return;
+    // The gun rides the base bone, which keeps its rest: its bearing is the base's plus its own yaw.
+    CEulerRotation base;
+    CMatrix3(turret.GetRotation()).ToEuler(base);
+    const float gunYaw = Degrees(base.Yaw + bone->Rotation.ToEuler().Yaw);
+    CLogOutput::Printf("demo: the turret's gun points at %.1f degrees on its base at %.1f, the %s at %.1f\n", gunYaw,
+                       Degrees(base.Yaw), enemy->GetName().GetString().c_str(),
+                       BearingDegrees(turret.GetPosition(), enemy->GetPosition()));
 }
 
 void CGameComponent_RenderDemo::WatchHits()

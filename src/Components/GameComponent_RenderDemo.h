@@ -11,8 +11,9 @@
 // collision world, the sphere's outline, the blast's reach) shows only while the debug-lines switch (F6) is on; it
 // publishes that switch as "demo.debug.lines" for the game script. The game starts paused under the start screen,
 // whose "Start" shows the HUD in its place: the component logs how often "Options" was pressed when the HUD appears,
-// and closes the command screen when its close button is pressed. Standing in for an AI's shoot action, it has the
-// clearing's turret fire a dart every second at the nearest enemy the turret perceives; it logs the darts that hit the
+// and closes the command screen when its close button is pressed. Standing in for an AI's shoot action, it turns the
+// clearing's turret's gun on the nearest enemy the turret perceives and pulls its trigger whenever the gun may fire (a
+// dart every two seconds), the recoil showing on the gun while it fires; it logs the darts that hit the
 // player (and keeps the HUD's health bar with the player's health then), the barrel the darts break and its blast,
 // whose reach it outlines while debug lines are on. When the dungeon level arrives it generates its rooms from
 // DungeonGeneratorFile into the level's tile map, builds the map's collision, puts the player, the torch's light and
@@ -190,11 +191,22 @@ private:
     void FollowPlayer();
     int Bank = 0;
 
-    // The turret ("demo.objects.turret") fires by itself once its brain has opened fire; a drop in its weapon's
-    // ammunition is a dart out, logged with the nearest enemy its perception lists in its own world.
+    // The turret ("demo.objects.turret") stands still while its gun is turned on the nearest enemy its perception
+    // lists in its own world, through its weapon's aim (its body's weapon-aim node turns the gun bone after it). Once
+    // the gun may fire again it pulls the trigger: continuous fire on, and off a third of a second of game time later;
+    // while it is on the body's firing blend lays the recoil over the gun. A drop in the weapon's ammunition is a dart
+    // out, logged with that enemy and where the gun bone points; the firing blend's weight is logged as it changes.
     void WatchTurret();
+    // Aims the weapon at enemy and pulls or lets go of its trigger.
+    void DriveTurret(CWorldObjectBase& turret, CObjectComponent_ProjectileWeapon& weapon, CWorldObjectBase* enemy);
+    // Logs where the turret's gun bone points, in world degrees, against its base and the enemy.
+    void LogTurretAim(CWorldObjectBase& turret, CWorldObjectBase* enemy);
     CWeakPointer<CObjectComponent_ProjectileWeapon> TurretWeapon;
     int TurretAmmo = 0;
+    // Game time of the pull while the trigger is held, else negative.
+    float TurretPullTime = -1.0f;
+    // The firing blend's weight last logged; negative before the first.
+    float TurretRecoilWeight = -1.0f;
     // A drop in player 0's health that starts a new take-hit reaction is a dart's hit (the thorns only set the
     // health): logged, and the HUD's bar set to what is left.
     void WatchHits();

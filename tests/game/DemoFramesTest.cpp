@@ -1290,3 +1290,65 @@ TEST(ThreadDemoFrames, TheTurretsDartsBreakTheBarrelIntoABlastAndHitThePlayer)
     EXPECT_LT(now, full - 5) << full << " then " << now;
     EXPECT_GT(now, full / 2) << full << " then " << now;
 }
+
+// The turret's base stays as the level set it while the demo turns its gun bone on the player through the weapon's
+// aim: W and D walk the player off the line the base faces, and every dart leaves with the gun pointing at the player.
+// Each pull holds continuous fire for a third of a second, during which the firing blend gives the recoil the whole
+// weight; before the first pull and after each let-go it weighs nothing.
+TEST(ThreadDemoFrames, TheTurretsGunTurnsOnThePlayerAndRecoilsWhileItFires)
+{
+    CTempWorkingFolder folder;
+    std::string log;
+    // Play counts from frame 3; three pulls come at about 2, 4 and 6 seconds of play.
+    const std::string events =
+        "1 step 0.033\n" + WithDemoStarted("17 key w down\n29 key w up\n29 key d down\n42 key d up\n215 exit\n");
+    ASSERT_TRUE(RunDemo(folder, events.c_str(), log)) << log;
+
+    const std::string points = "demo: the turret's gun points at ";
+    int shots = 0;
+    double turned = 0;
+    for (size_t at = log.find(points); at != std::string::npos; at = log.find(points, at + 1), ++shots)
+    {
+        double gun = 0, base = 0, player = 0;
+        ASSERT_EQ(std::sscanf(log.c_str() + at + points.size(), "%lf degrees on its base at %lf, the %*s at %lf", &gun,
+                              &base, &player),
+                  3)
+            << log.substr(at, 120);
+        EXPECT_NEAR(base, 149.0, 0.05) << log.substr(at, 120);
+        EXPECT_NEAR(gun, player, 1.0) << log.substr(at, 120);
+        turned = std::max(turned, std::fabs(gun - base));
+    }
+    EXPECT_GE(shots, 2) << log;
+    EXPECT_GT(turned, 10.0) << log;
+    EXPECT_NE(log.find("demo: a dart hits the player, who plays takehit"), std::string::npos) << log;
+
+    // The weights logged as they change: 0 at first, then 1 in the frame of each shot and 0 once the trigger was let go
+    // a third of a second after the pull (seen in the next frame's update).
+    const std::string weighs = "demo: the turret's recoil blend weighs ";
+    std::vector<std::pair<int, double>> weights;
+    size_t previous = 0;
+    for (size_t at = log.find(weighs); at != std::string::npos; previous = at, at = log.find(weighs, at + 1))
+    {
+        int weight = -1;
+        double time = 0;
+        ASSERT_EQ(std::sscanf(log.c_str() + at + weighs.size(), "%d at %lf s", &weight, &time), 2);
+        // A shot between the last change and this rise.
+        const size_t shot = log.rfind("demo: the turret fired a dart at", at);
+        if (weight == 1)
+            EXPECT_TRUE(shot != std::string::npos && shot > previous) << log.substr(at, 60);
+        weights.emplace_back(weight, time);
+    }
+    ASSERT_GE(weights.size(), 5u) << log;
+    EXPECT_EQ(weights[0].first, 0);
+    for (size_t i = 1; i < weights.size(); ++i)
+    {
+        EXPECT_EQ(weights[i].first, i % 2 == 1 ? 1 : 0) << i;
+        if (i % 2 == 0)
+        {
+            // Logged to a hundredth of a second.
+            EXPECT_GE(weights[i].second - weights[i - 1].second, 1.0 / 3.0 - 0.01) << i;
+            EXPECT_LE(weights[i].second - weights[i - 1].second, 1.0 / 3.0 + 2 * 0.033 + 0.01) << i;
+        }
+    }
+    EXPECT_EQ(weights.size() / 2, static_cast<size_t>(shots));
+}
