@@ -1,16 +1,9 @@
 // What a frame of the demo game costs on the main thread per world object, with its level copied 10 and 100 times:
 // no part of the frame may grow faster than the objects. Each run plays whole frames (update, render, swap) of the
 // real program, headless, after warming up; "per_object" is the main thread's CPU time per frame and world object.
-#include "Platform/Platform_Blackberry/ClientAudioSystem.h"
-#include "Platform/Platform_Blackberry/PlatformMain.h"
-#include "Platform/Platform_Blackberry/PlatformServices.h"
-#include "Platform/host/HostEventQueue.h"
-#include "framework/core/Property.h"
-#include "framework/core/World.h"
-#include "framework/game/Application.h"
-#include "framework/game/GameFramework.h"
-#include "support/ScaledDemoGame.h"
-#include "support/TempWorkingFolder.h"
+// Beside them, at 1 and 100 copies, a bare replay of the same frames' GL calls: the frame's floor.
+#include "support/GLFrameRecording.h"
+#include "support/RunningDemo.h"
 
 #include <benchmark/benchmark.h>
 
@@ -43,56 +36,66 @@ private:
     int Saved;
 };
 
+// The engine's frames.
 void DemoFrame(benchmark::State& state)
 {
-    const int copies = static_cast<int>(state.range(0));
-    CTempWorkingFolder folder;
-    CopyScaledDemoGame(RESOURCES_DIR, folder.Path(), copies);
     size_t objects = 0;
     {
         CQuietOutput quiet;
-        TimeInit();
-        QELApplication* app = MakeApplication(CString("resources/hollowpinestorm/hollowpinestorm.gml "), "bench");
-        app->Initialize();
-        if (!app->Standalone)
+        CRunningDemo demo(RESOURCES_DIR, static_cast<int>(state.range(0)), 200);
+        if (demo.GetApplication() == nullptr)
         {
-            state.SkipWithError("the demo did not start");
-            delete app;
+            state.SkipWithError(demo.GetError());
             return;
         }
-        app->RunInit();
-        // The game starts paused under its start screen: tap its "Start" button as the tests do (the screen takes
-        // touches from its second frame on; the button's middle in the 1024 x 600 headless window).
-        for (int frame = 0; frame < 2; ++frame)
-            app->RunOnce();
-        CHostEventQueue::Push(CHostEvent::Touch(HostScreenEvent_TouchDown, 0, 512, 472));
-        app->RunOnce();
-        CHostEventQueue::Push(CHostEvent::Touch(HostScreenEvent_TouchRelease, 0, 512, 472));
-        app->RunOnce();
-        if (app->Framework->IsPaused())
-        {
-            state.SkipWithError("the start screen did not let the game run");
-            QELApplication::RunCleanup();
-            delete app;
-            return;
-        }
-        // Warm: shaders built, timers and scripts run, lists grown to their size.
-        for (int frame = 0; frame < 200; ++frame)
-            app->RunOnce();
         for (auto _ : state)
-            app->RunOnce();
-        if (CWorld* world = app->Framework ? app->Framework->GetCurrentWorld() : nullptr)
-            for (const auto& object : world->GetObjects())
-                objects += object ? 1 : 0;
-        QELApplication::RunCleanup();
-        delete app;
-        CHostEventQueue::StopSystemEvents();
-        CClientAudioSystem::Destroy();
+            demo.RunFrame();
+        objects = demo.CountWorldObjects();
     }
     state.counters["objects"] = static_cast<double>(objects);
     state.counters["per_object"] = benchmark::Counter(static_cast<double>(objects),
                                                       benchmark::Counter::kIsIterationInvariantRate |
                                                           benchmark::Counter::kInvert);
 }
-BENCHMARK(DemoFrame)->Arg(10)->Arg(100)->Unit(benchmark::kMillisecond)->MinTime(3.0);
+BENCHMARK(DemoFrame)->Arg(1)->Arg(10)->Arg(100)->Unit(benchmark::kMillisecond)->MinTime(3.0);
+
+// The same warm frames with nothing but their GL calls: a window of them recorded with their data, then replayed one
+// frame per iteration straight to the driver, each ended by the window's swap as the engine's are. The engine's frame
+// against this is what its CPU costs above the GL work it asks for.
+void DemoFrameReplay(benchmark::State& state)
+{
+    const int window = 60;
+    size_t unfaithful = 0, calls = 0;
+    {
+        CQuietOutput quiet;
+        CRunningDemo demo(RESOURCES_DIR, static_cast<int>(state.range(0)), 200);
+        if (demo.GetApplication() == nullptr)
+        {
+            state.SkipWithError(demo.GetError());
+            return;
+        }
+        CGLFrameRecording recording;
+        recording.Start();
+        for (int frame = 0; frame < window; ++frame)
+        {
+            demo.RunFrame();
+            recording.EndFrame();
+        }
+        recording.Stop();
+        unfaithful = recording.GetUnfaithfulCount();
+        for (int frame = 0; frame < window; ++frame)
+            calls += recording.GetCallCount(static_cast<size_t>(frame));
+        size_t frame = 0;
+        for (auto _ : state)
+        {
+            recording.Replay(frame);
+            demo.Swap();
+            frame = frame + 1 == recording.GetFrameCount() ? 0 : frame + 1;
+        }
+    }
+    if (unfaithful != 0)
+        state.SkipWithError("the recording missed calls it cannot replay");
+    state.counters["calls"] = static_cast<double>(calls) / window;
+}
+BENCHMARK(DemoFrameReplay)->Arg(1)->Arg(100)->Unit(benchmark::kMillisecond)->MinTime(3.0);
 } // namespace
