@@ -15,6 +15,7 @@ function OnBeginPlay()
     SetTimer(2, "OnWindRises", true)
     PostBoardMissions()
     SetTimer(SparksFirst, "OnFirstSparks", false)
+    SetTimer(CheerFirst, "OnFirstCheer", false)
 end
 
 function OnObjectRemovedFromWorld(object)
@@ -48,4 +49,30 @@ end
 function OnFirstSparks(now)
     OnSparksFly(now)
     SetTimer(SparksEvery, "OnSparksFly", true)
+end
+
+-- The spectator by the flame stops and cheers every few seconds of game time, then walks on once the cheer is over.
+CheerFirst = 1.8
+CheerEvery = 5
+CheerStop = 2
+function OnSpectatorCheers(now)
+    local spectator = GetProperty("demo.objects.spectator")
+    if spectator then
+        spectator:SetAIProperty("DesiredSpeed", 0, "")
+        spectator:PlayAnimation("cheer")
+        SetTimer(CheerStop, "OnSpectatorWalksOn", false)
+        print("clearing: the spectator cheers at " .. now)
+    end
+end
+
+function OnSpectatorWalksOn(now)
+    local spectator = GetProperty("demo.objects.spectator")
+    if spectator then
+        spectator:SetAIProperty("DesiredSpeed", 1, "")
+    end
+end
+
+function OnFirstCheer(now)
+    OnSpectatorCheers(now)
+    SetTimer(CheerEvery, "OnSpectatorCheers", true)
 end
