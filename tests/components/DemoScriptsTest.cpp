@@ -160,9 +160,9 @@ TEST(DemoScripts, TheLanternsLightTheClearingAndTheCampfireBurns)
     // The meshes of the cabin, the pine, the two lanterns, the campfire's stones, the drone, the dart and the glider, the
     // fire, the sky box, the west lantern's lens flare, the four billboards, the valley's terrain and its shadow overlay,
     // the lantern lying there to be picked up, the thorn bush, the chest, the ghost (under the ground until it
-    // replays the player's path), the turret, the barrel, the guard on its round, the race's three arches and the
-    // mission board.
-    EXPECT_EQ(shown, 28u) << log;
+    // replays the player's path), the turret, the barrel, the guard on its round, the race's three arches, the
+    // mission board and the rolling barrel.
+    EXPECT_EQ(shown, 29u) << log;
     ASSERT_EQ(fires.size(), 1u);
     ASSERT_NE(fires[0]->GetInstance(), nullptr);
     EXPECT_EQ(fires[0]->GetInstance()->GetNumEmitters(), 2u);
