@@ -11,7 +11,6 @@
 #include "framework/components/GameComponents/GameComponent_PlayerManager.h"
 #include "framework/game/GameFramework.h"
 #include "framework/components/GameComponents/Player.h"
-#include "framework/graphics/Animation/AnimationSource_IKControl.h"
 #include "framework/graphics/Animation/AnimationSource_RollMovement.h"
 #include "framework/graphics/Animation/AnimationSource_Trail.h"
 
@@ -22,12 +21,25 @@ const char* const CDemoBoneControls::ArmTemplateFile = "resources/hollowpinestor
 
 namespace
 {
-template <class Node> Node* NodeOf(CObjectComponentBase* component, const char* name)
+// Names made once: the tail is looked up every frame, which must not allocate.
+enum EName
+{
+    Name_Tail,
+    Name_TailTip,
+    Name_Roll
+};
+const CIndexedString& Named(EName which)
+{
+    static const CIndexedString names[] = {CIndexedString(CString("Tail"), CIndexedString::NoNumber),
+                                           CIndexedString(CString("Tail3"), CIndexedString::NoNumber),
+                                           CIndexedString(CString("RollBody"), CIndexedString::NoNumber)};
+    return names[which];
+}
+
+template <class Node> Node* NodeOf(CObjectComponentBase* component, const CIndexedString& name)
 {
     auto* mesh = dynamic_cast<CObjectComponent_SkeletalMesh*>(component);
-    return mesh ? dynamic_cast<Node*>(mesh->GetAnimationBlendTree().GetAnimationNode(
-                      CIndexedString(CString(name), CIndexedString::NoNumber)))
-                : nullptr;
+    return mesh ? dynamic_cast<Node*>(mesh->GetAnimationBlendTree().GetAnimationNode(name)) : nullptr;
 }
 
 CObjectComponent_Physics* PhysicsOf(const CWorldObjectBase* object)
@@ -39,12 +51,8 @@ CObjectComponent_Physics* PhysicsOf(const CWorldObjectBase* object)
 
 CDemoBoneControls::CDemoBoneControls() = default;
 
-CDemoBoneControls::~CDemoBoneControls()
-{
-    if (CWorldObjectBase* arm = Arm.Get())
-        if (CWorld* world = arm->GetWorld())
-            world->RemoveObject(*arm);
-}
+// The arm, if out, stays with its world, which lets it go as it goes.
+CDemoBoneControls::~CDemoBoneControls() = default;
 
 void CDemoBoneControls::Update(float dt)
 {
@@ -63,8 +71,7 @@ void CDemoBoneControls::WatchTail(float dt)
     CWorldObjectBase* object = player ? player->GetWorldObject() : nullptr;
     if (!object)
         return;
-    static const CIndexedString tailName(CString("Tail"), CIndexedString::NoNumber);
-    auto* tip = NodeOf<CAnimationSource_Trail>(object->GetObjectComponentByName(tailName), "Tail3");
+    auto* tip = NodeOf<CAnimationSource_Trail>(object->GetObjectComponentByName(Named(Name_Tail)), Named(Name_TailTip));
     const CObjectComponent_Physics* physics = PhysicsOf(object);
     if (tip != TailTip.Get())
     {
@@ -105,7 +112,7 @@ void CDemoBoneControls::WatchBarrel()
         // A level entered again brings a barrel of its own, at rest: set it going north.
         Barrel = ball;
         Roll = NodeOf<CAnimationSource_RollMovement>(barrel->GetObjectComponent(Class_CObjectComponent_SkeletalMesh),
-                                                     "RollBody");
+                                                     Named(Name_Roll));
         ball->SetVelocity(C3DVector(0.0f, BarrelSpeed, 0.0f));
         BarrelLast = barrel->GetPosition();
         BarrelTravelled = 0.0f;
@@ -131,13 +138,12 @@ void CDemoBoneControls::KeepArm()
 {
     CGameFramework* game = CGameFramework::Game.Get();
     CWorld* world = game->GetCurrentWorld();
-    CWorldObjectBase* arm = Arm.Get();
+    const CSmartPointer<CWorldObjectBase> arm = Arm;
     const bool wanted = GDrawDebugLines && world;
     if (arm && (!wanted || arm->GetWorld() != world))
     {
-        // Off with the debug drawing, and left behind with a level that is no longer shown.
+        // Off with the debug drawing, and left behind with a level that is no longer shown; held until removed.
         Arm = nullptr;
-        Reach = nullptr;
         if (CWorld* old = arm->GetWorld())
             old->RemoveObject(*arm);
         CLogOutput::Printf("demo: the test arm is put away\n");
@@ -155,7 +161,6 @@ void CDemoBoneControls::KeepArm()
     Arm->SetTransient(true);
     Arm->SetPosition(ArmPosition);
     world->AddObject(*Arm, true);
-    Reach = NodeOf<CAnimationSource_IKControl>(Arm->GetObjectComponent(Class_CObjectComponent_SkeletalMesh), "Reach");
     CLogOutput::Printf("demo: the test arm stands at (%.1f, %.1f), reaching for its target\n", ArmPosition.X,
                        ArmPosition.Y);
 }

@@ -7,11 +7,9 @@
 #include "framework/core/SharedObject.h"
 #include "framework/math/Vector.h"
 
-class CAnimationSource_IKControl;
 class CAnimationSource_RollMovement;
 class CAnimationSource_Trail;
 class CObjectComponent_Physics;
-class CObjectComponent_SkeletalMesh;
 class CWorldObjectBase;
 
 class CDemoBoneControls
@@ -47,6 +45,6 @@ private:
     float BarrelTravelled = 0.0f;
     float BarrelHeading = 0.0f;
 
+    // Held here too: the world's listeners may remove it.
     CSmartPointer<CWorldObjectBase> Arm;
-    CWeakPointer<CAnimationSource_IKControl> Reach;
 };

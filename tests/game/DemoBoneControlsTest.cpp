@@ -11,6 +11,7 @@
 #include "framework/core/World.h"
 #include "framework/graphics/Animation/AnimationSource_RollMovement.h"
 #include "framework/graphics/SkeletalMesh_Pose.h"
+#include "support/DebugLinesOff.h"
 #include "support/DemoStart.h"
 #include "support/ProbedDemoRun.h"
 
@@ -155,12 +156,7 @@ private:
 // all the while, reaching the north fence after some ten seconds.
 TEST(ThreadDemoBoneControls, TheTailTrailsTheFigureTheBarrelRollsAndTheArmShowsWithDebugDrawing)
 {
-    struct CDebugLinesKept
-    {
-        const bool Before = GDrawDebugLines;
-        CDebugLinesKept() { GDrawDebugLines = false; }
-        ~CDebugLinesKept() { GDrawDebugLines = Before; }
-    } kept;
+    const CDebugLinesOff kept;
     CTempWorkingFolder folder;
     BonesSeen = SBonesSeen();
     folder.WriteFile("bones.events", "1 step 0.033\n" + WithDemoStarted("10 key w down\n55 key w up\n55 key d down\n"
