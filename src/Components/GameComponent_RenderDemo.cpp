@@ -1,5 +1,6 @@
 #include "Components/GameComponent_RenderDemo.h"
 
+#include "Components/DemoBoneControls.h"
 #include "Components/DemoValley.h"
 #include "Components/ObjectComponent_GauntletLevelGenerator.h"
 #include "framework/AI/AIDebugFlags.h"
@@ -131,7 +132,7 @@ public:
 } // namespace
 
 CGameComponent_RenderDemo::CGameComponent_RenderDemo(const CIndexedString& name)
-    : CGameComponent(name), Valley(new CDemoValley), DungeonSeed(static_cast<unsigned int>(std::rand()))
+    : CGameComponent(name), Valley(new CDemoValley), BoneControls(new CDemoBoneControls), DungeonSeed(static_cast<unsigned int>(std::rand()))
 {
     // The gauntlet grows from the same seed, whatever drew random numbers before it.
     CObjectComponent_GauntletLevelGenerator::SetGenerationSeed(DungeonSeed);
@@ -349,6 +350,7 @@ void CGameComponent_RenderDemo::PostWorldUpdate(float dt)
     WatchHits();
     WatchFigure();
     ShowBlast();
+    BoneControls->Update(dt);
 }
 
 void CGameComponent_RenderDemo::DrawCollisionWorld()

@@ -38,6 +38,7 @@
 #include <vector>
 
 class CClientShader;
+class CDemoBoneControls;
 class CDemoValley;
 class CGraphicsObject_Mesh;
 class CObjectComponent_DataRecorder;
@@ -174,6 +175,8 @@ private:
     CSmartPointer<CResourceObject_Material> GroundMaterial;
     // The valley round the clearing and its glider.
     std::unique_ptr<CDemoValley> Valley;
+    // The tail, the rolling barrel and the test arm of the clearing.
+    std::unique_ptr<CDemoBoneControls> BoneControls;
     // The world's light on the sphere; the scene graph owns it.
     CSmartPointer<CGraphicsObject_Light> Light;
     float Time = 0.0f;

@@ -161,8 +161,8 @@ TEST(DemoScripts, TheLanternsLightTheClearingAndTheCampfireBurns)
     // fire, the sky box, the west lantern's lens flare, the four billboards, the valley's terrain and its shadow overlay,
     // the lantern lying there to be picked up, the thorn bush, the chest, the ghost (under the ground until it
     // replays the player's path), the turret, the barrel, the guard on its round, the race's three arches, the
-    // mission board and the spectator's sprite.
-    EXPECT_EQ(shown, 29u) << log;
+    // mission board, the spectator's sprite and the rolling barrel.
+    EXPECT_EQ(shown, 30u) << log;
     ASSERT_EQ(fires.size(), 1u);
     ASSERT_NE(fires[0]->GetInstance(), nullptr);
     EXPECT_EQ(fires[0]->GetInstance()->GetNumEmitters(), 2u);

@@ -27,9 +27,9 @@ TEST(DemoLevel, LoadsItsObjectsAndItsSparksBurnOut)
     // four fence sides, a crate, the entry point, the riding camera, the dart, the row of billboards,
     // the valley and its glider, the lantern lying there to be picked up, the thorn bush, the chest, the guard, the
     // pressure plate, the crate pool, the crate spawner, the ghost, the music player, the turret, the barrel, the
-    // navigation data the guard plans over, the three arches, the far wind's sound, the mission board, and the spectator
-    // with its two posts and their path.
-    EXPECT_EQ(count(), 47u);
+    // navigation data the guard plans over, the three arches, the far wind's sound, the mission board, the spectator
+    // with its two posts and their path, and the rolling barrel.
+    EXPECT_EQ(count(), 48u);
     const CCamera_FirstPerson* ride = nullptr;
     for (const auto& object : world->GetObjects())
         if (auto* camera = dynamic_cast<const CCamera_FirstPerson*>(object.Get()))
@@ -38,13 +38,13 @@ TEST(DemoLevel, LoadsItsObjectsAndItsSparksBurnOut)
     EXPECT_EQ(ride->OwnerOffset.Z, 0.8f);
     world->Activate();
     // The prefab's three children join with its activation.
-    EXPECT_EQ(count(), 50u);
+    EXPECT_EQ(count(), 51u);
     world->OnBeginPlay();
     // Two sparks have lifetimes of 1 and 2.5 seconds.
     CaptureStdoutOf([&] {
         for (int frame = 0; frame < 30; ++frame)
             world->Update(0.1f);
     });
-    EXPECT_EQ(count(), 48u);
+    EXPECT_EQ(count(), 49u);
     delete world;
 }

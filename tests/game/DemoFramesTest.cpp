@@ -9,6 +9,7 @@
 #include "framework/AI/AIDebugFlags.h"
 #include "framework/math/Spline.h"
 #include "framework/math/Vector.h"
+#include "support/DebugLinesOff.h"
 #include "support/DemoStart.h"
 #include "support/PngPicture.h"
 #include "support/StdoutCapture.h"
@@ -239,13 +240,7 @@ int ReadOutPixelsAtTheTopRight(const CPngPicture& frame)
 // top right. Runs the sound thread with the rest of the program.
 TEST(ThreadDemoFrames, F6ShowsTheFootprintsAndF4TheFrameRateAtTheTopRight)
 {
-    // The switch lives for the process: the run starts with it off, and later runs in this process find it as it was.
-    struct CDebugLinesKept
-    {
-        const bool Before = GDrawDebugLines;
-        CDebugLinesKept() { GDrawDebugLines = false; }
-        ~CDebugLinesKept() { GDrawDebugLines = Before; }
-    } kept;
+    const CDebugLinesOff kept;
     CTempWorkingFolder folder;
     std::string log;
     ASSERT_TRUE(RunDemo(folder,

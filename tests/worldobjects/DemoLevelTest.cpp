@@ -99,7 +99,7 @@ TEST(DemoLevel, LoadsItsGroupPrefabAndClosedPathPlacedAndWritesThemBack)
     size_t objects = 0;
     for (const CSmartPointer<CWorldObjectBase>& object : reread.GetObjects())
         objects += object ? 1 : 0;
-    EXPECT_EQ(objects, 47u);
+    EXPECT_EQ(objects, 48u);
     auto* groupAgain = FirstOf<CWorldObject_Group>(reread);
     auto* prefabAgain = FirstOf<CWorldObject_Prefab>(reread);
     auto* pathAgain = FirstOf<CWorldObject_Path>(reread);
