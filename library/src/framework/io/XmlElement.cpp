@@ -268,21 +268,36 @@ private:
         end = bytes + ChunkBytes / slot * slot;
     }
 
-    // Chunks of one size, kept per thread once freed (as the node pools keep theirs): a document read again and
-    // again would otherwise have fresh pages mapped for every read. Under AddressSanitizer each goes straight back,
-    // so that a node used after its arena went is caught.
+    // Chunks of one size, up to 64 MB of them kept once freed (as the node pools keep theirs): a document read
+    // again and again would otherwise have fresh pages mapped for every read. Shared between threads (a lock per
+    // chunk of hundreds of nodes), so that none is lost with a thread that ends. Under AddressSanitizer each goes
+    // straight back, so that a node used after its arena went is caught.
     static size_t const ChunkBytes = 64 * 1024;
     static size_t const MaxSpareChunks = 1024;
-    static thread_local void* SpareChunks;
-    static thread_local size_t SpareCount;
+    struct CSpares
+    {
+        std::mutex Lock;
+        void* First = nullptr;
+        size_t Count = 0;
+    };
+    // Never destroyed: arenas may go during static destruction.
+    static CSpares& Spares()
+    {
+        static CSpares* spares = new CSpares;
+        return *spares;
+    }
 
     static unsigned char* TakeChunk()
     {
-        if (void* chunk = SpareChunks)
         {
-            SpareChunks = *static_cast<void**>(chunk);
-            --SpareCount;
-            return static_cast<unsigned char*>(chunk);
+            CSpares& spares = Spares();
+            std::lock_guard<std::mutex> lock(spares.Lock);
+            if (void* chunk = spares.First)
+            {
+                spares.First = *static_cast<void**>(chunk);
+                --spares.Count;
+                return static_cast<unsigned char*>(chunk);
+            }
         }
         void* chunk = std::malloc(ChunkBytes);
         if (!chunk)
@@ -295,14 +310,16 @@ private:
 #if defined(__SANITIZE_ADDRESS__)
         std::free(chunk);
 #else
-        if (SpareCount >= MaxSpareChunks)
+        CSpares& spares = Spares();
+        std::lock_guard<std::mutex> lock(spares.Lock);
+        if (spares.Count >= MaxSpareChunks)
         {
             std::free(chunk);
             return;
         }
-        *static_cast<void**>(chunk) = SpareChunks;
-        SpareChunks = chunk;
-        ++SpareCount;
+        *static_cast<void**>(chunk) = spares.First;
+        spares.First = chunk;
+        ++spares.Count;
 #endif
     }
 
@@ -351,9 +368,6 @@ private:
     unsigned char* AttributeEnd = nullptr;
 };
 
-thread_local void* CXmlArena::SpareChunks = nullptr;
-thread_local size_t CXmlArena::SpareCount = 0;
-
 namespace
 {
 // An arena element being deleted: its destructor names it here, and the operator delete that follows leaves its
@@ -361,12 +375,13 @@ namespace
 thread_local CXmlElement* ArenaSlotDeleted = nullptr;
 thread_local CXmlArena* ArenaToRelease = nullptr;
 
-// CString keeps shorter texts inside the object (its text array overlays the pointer; length and capacity follow).
-unsigned int const InlineTextLength = unsigned(sizeof(CString) - 2 * sizeof(unsigned int));
+// CString keeps short texts inside the object (its text array overlays the pointer; length and capacity follow)
+// and reports a larger capacity only for a heap array.
+unsigned int const InlineTextRoom = unsigned(sizeof(CString) - 2 * sizeof(unsigned int));
 
 bool MayOwnHeap(CString const& text)
 {
-    return text.length() >= InlineTextLength;
+    return text.capacity() > InlineTextRoom;
 }
 } // namespace
 
