@@ -2,6 +2,9 @@
 // The engine's XML tree: one element with its attribute list and child list, typed attribute access and the text
 // writer that produces every XML file the engine saves. Text nodes are elements with an empty tag name whose text is
 // held in their "text" attribute.
+//
+// Nodes a document reads live in that read's arena and are deleted, moved and adopted like any other: the arena's
+// memory goes in one piece once no node of it is held outside its own tree (see XmlElement.cpp).
 
 #include <map>
 #include <string>
