@@ -575,3 +575,98 @@ TEST(ThreadXmlElement, TreesMoveBetweenThreads)
         again.addTextElement(CString("t"));
     EXPECT_EQ(again.getNumChildElements(), 3000);
 }
+
+namespace
+{
+std::unique_ptr<CXmlElement> Parse(std::string const& text)
+{
+    CXmlDocument document(CString(text.data(), unsigned(text.size())), CCryptoEncoder());
+    return std::unique_ptr<CXmlElement>(document.getDocumentElement(false));
+}
+
+std::string const LongText(60, 'L');
+} // namespace
+
+TEST(XmlElementOwnership, ParsedNodesOutliveTheirRootAndDocumentWhereverTheyGo)
+{
+    // A parsed tree's nodes share the document's blocks. A node taken out keeps them alive after the root is
+    // deleted, whether it lives alone, under a hand-built element or under another parse's tree; the sanitizer
+    // build checks that nothing is read after it is freed and nothing is left behind.
+    std::string const text = "<r><keep n=\"" + LongText + "\">kept " + LongText + "<leaf k=\"1\"/></keep><drop/></r>";
+    for (int where = 0; where < 3; ++where)
+    {
+        SCOPED_TRACE(where);
+        std::unique_ptr<CXmlElement> root = Parse(text);
+        std::unique_ptr<CXmlElement> other = Parse("<other><x/></other>");
+        CXmlElement hand(CString("hand"));
+        ASSERT_TRUE(root && other);
+        CXmlElement* keep = root->getChildByName(CString("keep"));
+        ASSERT_NE(keep, nullptr);
+        root->removeChildElement(keep, false);
+        std::unique_ptr<CXmlElement> alone;
+        if (where == 0)
+            alone.reset(keep);
+        else if (where == 1)
+            hand.addChildElement(keep);
+        else
+            other->insertChildElement(keep, 0);
+        root.reset();
+
+        EXPECT_EQ(Str(keep->getStringAttribute("n", CString::EmptyString)), LongText);
+        EXPECT_EQ(Str(keep->getFirstSubText()), "kept " + LongText);
+        EXPECT_EQ(keep->getChildByName(CString("leaf"))->getIntAttribute("k", 0), 1);
+        keep->setAttribute(CString("added"), CString(LongText.c_str()));
+        keep->addChildElement(new CXmlElement(CString("built")));
+        EXPECT_EQ(keep->getNumChildElements(), 3);
+        if (where == 2)
+        {
+            // The other tree lets go of its own blocks first; the adopted node keeps the first parse's.
+            other->removeChildElement(keep, false);
+            other.reset();
+            alone.reset(keep);
+        }
+    }
+}
+
+TEST(XmlElementOwnership, SinglyDeletedAndChangedParsedNodesFreeWhatTheyHeld)
+{
+    // Parsed nodes deleted one by one, rewritten, given hand-built children and parsed children from elsewhere,
+    // and a parsed node put under a hand-built child of its own tree (which must not keep its blocks for ever).
+    std::string text = "<r t=\"" + LongText + "\">";
+    for (int i = 0; i < 50; ++i)
+        text += "<c i=\"" + std::to_string(i) + "\">" + LongText + "<d/></c>";
+    text += "</r>";
+    std::unique_ptr<CXmlElement> root = Parse(text);
+    ASSERT_NE(root, nullptr);
+    std::unique_ptr<CXmlElement> other = Parse("<o><p q=\"" + LongText + "\"/></o>");
+    ASSERT_NE(other, nullptr);
+
+    CXmlElement* first = root->getChildElement(0);
+    root->removeChildElement(first, true);
+    root->getChildElement(0)->deleteAllTextElements();
+    root->getChildElement(1)->deleteAllChildElements();
+    root->getChildElement(2)->removeAllAttributes();
+    root->getChildElement(3)->setAttribute(CString("i"), CString(LongText.c_str()));
+    root->getChildElement(4)->removeAttribute(CString("i"));
+    *root->getChildElement(5) = *other;
+    CXmlElement* p = other->getChildByName(CString("p"));
+    other->removeChildElement(p, false);
+    root->getChildElement(6)->addChildElement(p);
+    EXPECT_TRUE(root->replaceChildElement(root->getChildElement(7), new CXmlElement(CString("replaced"))));
+
+    // A parsed node under a hand-built element under a parsed node of the same tree.
+    CXmlElement* hand = new CXmlElement(CString("hand"));
+    root->getChildElement(8)->addChildElement(hand);
+    CXmlElement* moved = root->getChildElement(9);
+    root->removeChildElement(moved, false);
+    hand->addChildElement(moved);
+
+    EXPECT_EQ(root->getNumChildElements(), 48);
+    EXPECT_EQ(Str(root->getChildElement(3)->getStringAttribute("i", CString::EmptyString)), LongText);
+    EXPECT_EQ(root->getChildElement(5)->getTagName(), CString("o"));
+    EXPECT_EQ(root->getChildElement(5)->getChildByName(CString("p"))->getNumAttributes(), 1);
+    EXPECT_EQ(Str(p->getStringAttribute("q", CString::EmptyString)), LongText);
+    other.reset();
+    EXPECT_EQ(Str(p->getStringAttribute("q", CString::EmptyString)), LongText);
+    root.reset();
+}

@@ -276,6 +276,8 @@ CXmlElement* CXmlDocument::getDocumentElement(bool startTagOnly)
     ExpandedBytes = 0;
     ExpansionAborted = false;
 
+    // The parse's own reference to the arena; the root takes it over.
+    Arena = CXmlElement::createArena();
     CXmlElement* root = nullptr;
     if (Position == End)
     {
@@ -288,9 +290,18 @@ CXmlElement* CXmlDocument::getDocumentElement(bool startTagOnly)
     else
     {
         root = readNextElement(!startTagOnly);
+        if (root)
+            CXmlElement::detached(root);
+        CXmlElement::releaseArena(Arena);
+        Arena = nullptr;
         if (!Failed)
             return root;
         delete root;
+    }
+    if (Arena)
+    {
+        CXmlElement::releaseArena(Arena);
+        Arena = nullptr;
     }
     CLogOutput::OutputString(CString("XML Error: ") + LastError);
     return nullptr;
@@ -455,7 +466,7 @@ CXmlElement* CXmlDocument::readElement(bool readContent)
         return nullptr;
     }
 
-    CXmlElement* element = new CXmlElement(Position, int(length));
+    CXmlElement* element = CXmlElement::newInArena(Arena, Position, int(length));
     Position += length;
     CXmlElement::CXmlAttributeNode** attributeTail = &element->FirstAttribute;
 
@@ -494,14 +505,15 @@ CXmlElement* CXmlDocument::readElement(bool readContent)
             CXmlElement::CXmlAttributeNode* attribute;
             if (close < end && *close == quote)
             {
-                attribute = new CXmlElement::CXmlAttributeNode(name, nameLength, value, unsigned(close - value));
+                attribute = element->newAttribute(name, nameLength, value, unsigned(close - value));
                 p = close + 1;
             }
             else
             {
-                attribute = new CXmlElement::CXmlAttributeNode(name, nameLength);
+                attribute = element->newAttribute(name, nameLength, nullptr, 0);
                 Position = p;
                 readQuotedString(attribute->Value);
+                element->parsedValueWritten(attribute);
                 p = Position;
             }
             *attributeTail = attribute;
@@ -582,7 +594,11 @@ void CXmlDocument::readChildElements(CXmlElement* parent)
                 char const* body = Position + 9;
                 char const* close = FindString(body, End, "]]>", 3);
                 char const* bodyEnd = close ? close : End;
-                appendChild(parent, last, CXmlElement::createTextElement(CString(body, unsigned(bodyEnd - body))));
+                CXmlElement* text = CXmlElement::newInArena(Arena, nullptr, 0);
+                text->FirstAttribute = text->newAttribute(XmlTextContentAttributeName.c_str(),
+                                                          XmlTextContentAttributeName.length(), body,
+                                                          unsigned(bodyEnd - body));
+                appendChild(parent, last, text);
                 if (!close)
                 {
                     setLastError("unterminated CDATA section", false);
@@ -614,7 +630,7 @@ void CXmlDocument::setTrimmedText(CXmlElement* textNode, char const* begin, char
         --end;
     if (begin < end)
     {
-        textNode->FirstAttribute = new CXmlElement::CXmlAttributeNode(
+        textNode->FirstAttribute = textNode->newAttribute(
             XmlTextContentAttributeName.c_str(), XmlTextContentAttributeName.length(), begin, unsigned(end - begin));
     }
 }
@@ -622,7 +638,7 @@ void CXmlDocument::setTrimmedText(CXmlElement* textNode, char const* begin, char
 // Text up to the next "<"; false when the text ran out first.
 bool CXmlDocument::readText(CXmlElement* parent, CXmlElement*& last)
 {
-    CXmlElement* textNode = new CXmlElement(0);
+    CXmlElement* textNode = CXmlElement::newInArena(Arena, nullptr, 0);
     appendChild(parent, last, textNode);
 
     std::string gathered;

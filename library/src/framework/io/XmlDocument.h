@@ -11,6 +11,7 @@
 #include "framework/io/CryptoEncoder.h"
 #include "framework/io/File.h"
 
+class CXmlArena;
 class CXmlElement;
 
 class CXmlDocument
@@ -71,6 +72,8 @@ private:
     void buildDeclarationTokens();
     bool expansionAllowed(CString const& name);
 
+    // Where the running parse puts its nodes.
+    CXmlArena* Arena = nullptr;
     CCryptoEncoder Decoder;
     // A file's bytes, read straight into it on the first parse; a text taken over.
     std::string FileText;

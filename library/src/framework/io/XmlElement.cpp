@@ -1,4 +1,5 @@
 // [SECTION] Node pool
+// [SECTION] Document arena
 // [SECTION] Name comparison
 // [SECTION] Attribute nodes
 // [SECTION] Construction, copying, destruction
@@ -11,8 +12,11 @@
 
 #include "framework/io/XmlElement.h"
 
+#include <atomic>
 #include <cstddef>
+#include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <mutex>
 #include <new>
@@ -177,9 +181,381 @@ void* CXmlElement::operator new(size_t size)
     return CElementPool::Allocate(size);
 }
 
+//-----------------------------------------------------------------------------------------------------------------
+// [SECTION] Document arena
+//-----------------------------------------------------------------------------------------------------------------
+
+// The nodes of one parse, in chunks that are freed whole: a parsed tree is torn down without visiting its nodes.
+//
+// Ownership: every node made by a parse lives in its arena and is never freed singly. The arena lives while it has
+// holders: arena nodes whose parent is not in the same arena (the parsed root, a node detached from its parent or
+// adopted into another tree). Deleting an arena node ends it (its heap-lived children go with it, and it stops
+// holding); its slot and those of its subtree are reclaimed with the arena. Copies of arena nodes have a heap life.
+// Attributes of an arena element are all in its arena. When the last holder goes, the arena runs the destructors
+// of its remaining nodes only when some may own memory elsewhere (a long string, a child from elsewhere, a change
+// after the parse), then frees its chunks.
+class CXmlArena
+{
+public:
+    // Each element slot starts with a state word, which outlives the element itself.
+    static size_t const Header = 8;
+    static uintptr_t const Live = 1;
+    static uintptr_t const Holder = 2;
+    static size_t const ElementSlot = Header + (sizeof(CXmlElement) + 7) / 8 * 8;
+    static size_t const AttributeSlot = (sizeof(CXmlElement::CXmlAttributeNode) + 7) / 8 * 8;
+    static_assert(alignof(CXmlElement) <= 8 && alignof(CXmlElement::CXmlAttributeNode) <= 8, "slots are 8-aligned");
+
+    std::atomic<int> References{1};
+    // Some slot may own memory outside the arena in ways not listed below: the drop runs every live destructor.
+    bool NeedsSweep = false;
+    // Otherwise the strings of the parse that hold heap blocks (listed in chunks of their own) are all there is to
+    // free.
+    void AddHeapString(CString* text)
+    {
+        if (StringNext == StringEnd)
+            Grow(Strings, StringNext, StringEnd, sizeof(CString*));
+        *reinterpret_cast<CString**>(StringNext) = text;
+        StringNext += sizeof(CString*);
+    }
+    // Some element has had a child from elsewhere: deleting an arena node looks for them in its subtree.
+    bool ForeignChildren = false;
+    bool Dropping = false;
+
+    static uintptr_t& State(CXmlElement* element)
+    {
+        return *reinterpret_cast<uintptr_t*>(reinterpret_cast<unsigned char*>(element) - Header);
+    }
+
+    void* AllocateElement()
+    {
+        if (ElementNext == ElementEnd)
+            Grow(Elements, ElementNext, ElementEnd, ElementSlot);
+        unsigned char* slot = ElementNext;
+        ElementNext += ElementSlot;
+        *reinterpret_cast<uintptr_t*>(slot) = Live;
+        return slot + Header;
+    }
+
+    void* AllocateAttribute()
+    {
+        if (AttributeNext == AttributeEnd)
+            Grow(Attributes, AttributeNext, AttributeEnd, AttributeSlot);
+        void* slot = AttributeNext;
+        AttributeNext += AttributeSlot;
+        return slot;
+    }
+
+    static void Release(CXmlArena* arena)
+    {
+        if (arena->References.fetch_sub(1, std::memory_order_acq_rel) == 1)
+            arena->Drop();
+    }
+
+private:
+    struct CChunk
+    {
+        unsigned char* Begin;
+        unsigned char* End;
+    };
+
+    static void Grow(std::vector<CChunk>& chunks, unsigned char*& next, unsigned char*& end, size_t slot)
+    {
+        if (!chunks.empty())
+            chunks.back().End = next;
+        unsigned char* bytes = TakeChunk();
+        chunks.push_back({bytes, bytes});
+        next = bytes;
+        end = bytes + ChunkBytes / slot * slot;
+    }
+
+    // Chunks of one size, up to 64 MB of them kept once freed (as the node pools keep theirs): a document read
+    // again and again would otherwise have fresh pages mapped for every read. Shared between threads (a lock per
+    // chunk of hundreds of nodes), so that none is lost with a thread that ends. Under AddressSanitizer each goes
+    // straight back, so that a node used after its arena went is caught.
+    static size_t const ChunkBytes = 64 * 1024;
+    static size_t const MaxSpareChunks = 1024;
+    struct CSpares
+    {
+        std::mutex Lock;
+        void* First = nullptr;
+        size_t Count = 0;
+    };
+    // Never destroyed: arenas may go during static destruction.
+    static CSpares& Spares()
+    {
+        static CSpares* spares = new CSpares;
+        return *spares;
+    }
+
+    static unsigned char* TakeChunk()
+    {
+        {
+            CSpares& spares = Spares();
+            std::lock_guard<std::mutex> lock(spares.Lock);
+            if (void* chunk = spares.First)
+            {
+                spares.First = *static_cast<void**>(chunk);
+                --spares.Count;
+                return static_cast<unsigned char*>(chunk);
+            }
+        }
+        void* chunk = std::malloc(ChunkBytes);
+        if (!chunk)
+            throw std::bad_alloc();
+        return static_cast<unsigned char*>(chunk);
+    }
+
+    static void GiveChunk(void* chunk)
+    {
+#if defined(__SANITIZE_ADDRESS__)
+        std::free(chunk);
+#else
+        CSpares& spares = Spares();
+        std::lock_guard<std::mutex> lock(spares.Lock);
+        if (spares.Count >= MaxSpareChunks)
+        {
+            std::free(chunk);
+            return;
+        }
+        *static_cast<void**>(chunk) = spares.First;
+        spares.First = chunk;
+        ++spares.Count;
+#endif
+    }
+
+    void Drop()
+    {
+        Dropping = true;
+        if (!Elements.empty())
+            Elements.back().End = ElementNext;
+        if (!Attributes.empty())
+            Attributes.back().End = AttributeNext;
+        if (!Strings.empty())
+            Strings.back().End = StringNext;
+        if (!NeedsSweep)
+        {
+            for (CChunk const& chunk : Strings)
+                for (unsigned char* p = chunk.Begin; p < chunk.End; p += sizeof(CString*))
+                    (*reinterpret_cast<CString**>(p))->~CString();
+        }
+        else
+        {
+            for (CChunk const& chunk : Elements)
+                for (unsigned char* slot = chunk.Begin; slot < chunk.End; slot += ElementSlot)
+                    if (*reinterpret_cast<uintptr_t*>(slot) & Live)
+                        reinterpret_cast<CXmlElement*>(slot + Header)->~CXmlElement();
+            for (CChunk const& chunk : Attributes)
+                for (unsigned char* slot = chunk.Begin; slot < chunk.End; slot += AttributeSlot)
+                    reinterpret_cast<CXmlElement::CXmlAttributeNode*>(slot)->~CXmlAttributeNode();
+        }
+        for (CChunk const& chunk : Elements)
+            GiveChunk(chunk.Begin);
+        for (CChunk const& chunk : Attributes)
+            GiveChunk(chunk.Begin);
+        for (CChunk const& chunk : Strings)
+            GiveChunk(chunk.Begin);
+        delete this;
+    }
+
+    std::vector<CChunk> Elements;
+    std::vector<CChunk> Attributes;
+    std::vector<CChunk> Strings;
+    unsigned char* StringNext = nullptr;
+    unsigned char* StringEnd = nullptr;
+    unsigned char* ElementNext = nullptr;
+    unsigned char* ElementEnd = nullptr;
+    unsigned char* AttributeNext = nullptr;
+    unsigned char* AttributeEnd = nullptr;
+};
+
+namespace
+{
+// An arena element being deleted: its destructor names it here, and the operator delete that follows leaves its
+// slot to the arena and only then lets the arena go (the element's members are destroyed by then).
+thread_local CXmlElement* ArenaSlotDeleted = nullptr;
+thread_local CXmlArena* ArenaToRelease = nullptr;
+
+// CString keeps short texts inside the object (its text array overlays the pointer; length and capacity follow)
+// and reports a larger capacity only for a heap array.
+unsigned int const InlineTextRoom = unsigned(sizeof(CString) - 2 * sizeof(unsigned int));
+
+bool MayOwnHeap(CString const& text)
+{
+    return text.capacity() > InlineTextRoom;
+}
+} // namespace
+
+CXmlArena* CXmlElement::createArena()
+{
+    return new CXmlArena;
+}
+
+void CXmlElement::releaseArena(CXmlArena* arena)
+{
+    CXmlArena::Release(arena);
+}
+
+CXmlElement* CXmlElement::newInArena(CXmlArena* arena, char const* tagName, int length)
+{
+    CXmlElement* element =
+        tagName ? new (arena->AllocateElement()) CXmlElement(tagName, length) : new (arena->AllocateElement()) CXmlElement(0);
+    element->Arena = arena;
+    if (MayOwnHeap(element->TagName))
+        arena->AddHeapString(&element->TagName);
+    return element;
+}
+
+CXmlElement::CXmlAttributeNode* CXmlElement::newAttribute(char const* name, unsigned int nameLength,
+                                                          char const* value, unsigned int valueLength)
+{
+    if (!Arena)
+        return new CXmlAttributeNode(name, nameLength, value, valueLength);
+    CXmlAttributeNode* node = new (Arena->AllocateAttribute()) CXmlAttributeNode(name, nameLength, value, valueLength);
+    if (MayOwnHeap(node->Name))
+        Arena->AddHeapString(&node->Name);
+    if (MayOwnHeap(node->Value))
+        Arena->AddHeapString(&node->Value);
+    return node;
+}
+
+CXmlElement::CXmlAttributeNode* CXmlElement::newAttribute(CString const& name, CString const& value)
+{
+    if (!Arena)
+        return new CXmlAttributeNode(name, value);
+    CXmlAttributeNode* node = new (Arena->AllocateAttribute()) CXmlAttributeNode(name, value);
+    if (MayOwnHeap(node->Name) || MayOwnHeap(node->Value))
+        Arena->NeedsSweep = true;
+    return node;
+}
+
+void CXmlElement::parsedValueWritten(CXmlAttributeNode* attribute)
+{
+    if (Arena && MayOwnHeap(attribute->Value))
+        Arena->AddHeapString(&attribute->Value);
+}
+
+void CXmlElement::markArenaChanged()
+{
+    if (Arena)
+        Arena->NeedsSweep = true;
+}
+
+void CXmlElement::adopt(CXmlElement* child)
+{
+    child->Parent = this;
+    if (CXmlArena* arena = child->Arena)
+    {
+        uintptr_t& state = CXmlArena::State(child);
+        if (arena == Arena)
+        {
+            // This tree holds the arena already.
+            if (state & CXmlArena::Holder)
+            {
+                state &= ~CXmlArena::Holder;
+                CXmlArena::Release(arena);
+            }
+        }
+        else if (!(state & CXmlArena::Holder))
+        {
+            state |= CXmlArena::Holder;
+            arena->References.fetch_add(1, std::memory_order_relaxed);
+        }
+    }
+    if (Arena && child->Arena != Arena)
+    {
+        Arena->ForeignChildren = true;
+        Arena->NeedsSweep = true;
+    }
+}
+
+void CXmlElement::detached(CXmlElement* child)
+{
+    if (CXmlArena* arena = child->Arena)
+    {
+        uintptr_t& state = CXmlArena::State(child);
+        if (!(state & CXmlArena::Holder))
+        {
+            state |= CXmlArena::Holder;
+            arena->References.fetch_add(1, std::memory_order_relaxed);
+        }
+    }
+}
+
+void CXmlElement::deleteForeignDescendants()
+{
+    CXmlElement** link = &FirstChild;
+    while (CXmlElement* c = *link)
+    {
+        if (c->Arena != Arena)
+        {
+            *link = c->NextElement;
+            c->NextElement = nullptr;
+            delete c;
+        }
+        else
+        {
+            c->deleteForeignDescendants();
+            link = &c->NextElement;
+        }
+    }
+}
+
+// The destructor's part for an arena node; its members are destroyed after it as for any node.
+void CXmlElement::leaveArena()
+{
+    CXmlArena* arena = Arena;
+    if (arena->Dropping)
+    {
+        // The arena's own nodes go with it; only children from elsewhere are freed here.
+        for (CXmlElement* c = arena->ForeignChildren ? FirstChild : nullptr; c;)
+        {
+            CXmlElement* next = c->NextElement;
+            if (c->Arena != arena)
+            {
+                c->NextElement = nullptr;
+                delete c;
+            }
+            c = next;
+        }
+        FirstChild = nullptr;
+        FirstAttribute = nullptr;
+        return;
+    }
+    // Deleted singly: the subtree stays in the arena, dead, but what it holds from elsewhere is freed now, so that
+    // nothing it holds keeps the arena alive.
+    if (arena->ForeignChildren)
+        deleteForeignDescendants();
+    // Its tag name is destroyed now: when that frees a listed string, the drop must sweep by slot, passing this one.
+    if (MayOwnHeap(TagName))
+        arena->NeedsSweep = true;
+    uintptr_t& state = CXmlArena::State(this);
+    bool const holder = (state & CXmlArena::Holder) != 0;
+    // Dead: the arena's sweep passes the slot by.
+    state = 0;
+    FirstChild = nullptr;
+    FirstAttribute = nullptr;
+    ArenaSlotDeleted = this;
+    ArenaToRelease = holder ? arena : nullptr;
+}
+
+namespace
+{
+void ReleaseDeletedSlot()
+{
+    CXmlArena* arena = ArenaToRelease;
+    ArenaSlotDeleted = nullptr;
+    ArenaToRelease = nullptr;
+    if (arena)
+        CXmlArena::Release(arena);
+}
+} // namespace
+
 void CXmlElement::operator delete(void* element, size_t size)
 {
-    CElementPool::Free(element, size);
+    if (__builtin_expect(element != nullptr && element == ArenaSlotDeleted, 0))
+        ReleaseDeletedSlot();
+    else
+        CElementPool::Free(element, size);
 }
 
 void* CXmlElement::CXmlAttributeNode::operator new(size_t size)
@@ -291,7 +667,8 @@ bool CXmlElement::CXmlAttributeNode::NameMatches(CString const& name) const
 //-----------------------------------------------------------------------------------------------------------------
 
 CXmlElement::CXmlElement(CString const& tagName)
-    : TagName(tagName), FirstChild(nullptr), NextElement(nullptr), Parent(nullptr), FirstAttribute(nullptr)
+    : TagName(tagName), FirstChild(nullptr), NextElement(nullptr), Parent(nullptr), FirstAttribute(nullptr),
+      Arena(nullptr)
 {
     if (tagName.remove_surrounding_whitespace().length() == 0)
     {
@@ -302,17 +679,18 @@ CXmlElement::CXmlElement(CString const& tagName)
 
 CXmlElement::CXmlElement(char const* tagName, int length)
     : TagName(tagName, length > 0 ? unsigned(length) : 0u), FirstChild(nullptr), NextElement(nullptr),
-      Parent(nullptr), FirstAttribute(nullptr)
+      Parent(nullptr), FirstAttribute(nullptr), Arena(nullptr)
 {
 }
 
 CXmlElement::CXmlElement(int)
-    : TagName(), FirstChild(nullptr), NextElement(nullptr), Parent(nullptr), FirstAttribute(nullptr)
+    : TagName(), FirstChild(nullptr), NextElement(nullptr), Parent(nullptr), FirstAttribute(nullptr), Arena(nullptr)
 {
 }
 
 CXmlElement::CXmlElement(CXmlElement const& other)
-    : TagName(other.TagName), FirstChild(nullptr), NextElement(nullptr), Parent(nullptr), FirstAttribute(nullptr)
+    : TagName(other.TagName), FirstChild(nullptr), NextElement(nullptr), Parent(nullptr), FirstAttribute(nullptr),
+      Arena(nullptr)
 {
     copyChildrenAndAttributesFrom(other);
 }
@@ -323,6 +701,7 @@ CXmlElement& CXmlElement::operator=(CXmlElement const& other)
         return *this;
     deleteAttributes();
     deleteAllChildElements();
+    markArenaChanged();
     TagName = other.TagName;
     copyChildrenAndAttributesFrom(other);
     return *this;
@@ -330,6 +709,11 @@ CXmlElement& CXmlElement::operator=(CXmlElement const& other)
 
 CXmlElement::~CXmlElement()
 {
+    if (Arena)
+    {
+        leaveArena();
+        return;
+    }
     deleteAllChildElements();
     deleteAttributes();
 }
@@ -341,6 +725,10 @@ CXmlElement* CXmlElement::createTextElement(CString const& text)
     return node;
 }
 
+// With the pools stepping aside under AddressSanitizer, the compiler sees the class's operator delete (not inlined)
+// meet ::operator new on the copy's failure path and takes them for a mismatched pair; they are the class's own pair.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
 void CXmlElement::copyChildrenAndAttributesFrom(CXmlElement const& other)
 {
     CXmlAttributeNode** attributeTail = &FirstAttribute;
@@ -348,7 +736,7 @@ void CXmlElement::copyChildrenAndAttributesFrom(CXmlElement const& other)
         attributeTail = &(*attributeTail)->Next;
     for (CXmlAttributeNode const* a = other.FirstAttribute; a; a = a->Next)
     {
-        *attributeTail = new CXmlAttributeNode(*a);
+        *attributeTail = newAttribute(a->Name, a->Value);
         attributeTail = &(*attributeTail)->Next;
     }
 
@@ -359,11 +747,12 @@ void CXmlElement::copyChildrenAndAttributesFrom(CXmlElement const& other)
     for (CXmlElement const* c = other.FirstChild; c; c = c->NextElement)
     {
         CXmlElement* copy = new CXmlElement(*c);
-        copy->Parent = this;
         *childTail = copy;
+        adopt(copy);
         childTail = &copy->NextElement;
     }
 }
+#pragma GCC diagnostic pop
 
 namespace
 {
@@ -384,6 +773,9 @@ void CXmlElement::deleteAttributes()
 {
     CXmlAttributeNode* first = FirstAttribute;
     FirstAttribute = nullptr;
+    // An arena's attributes stay in it until it goes.
+    if (Arena)
+        return;
     CAttributePool::CChain freed;
     DestroyAttributes(first, freed);
 }
@@ -590,9 +982,14 @@ void CXmlElement::appendAttribute(CXmlAttributeNode* node)
 void CXmlElement::setAttribute(CString const& name, CString const& value)
 {
     if (CXmlAttributeNode* a = findAttribute(name))
+    {
         a->Value = value;
+        markArenaChanged();
+    }
     else
-        appendAttribute(new CXmlAttributeNode(name, value));
+    {
+        appendAttribute(newAttribute(name, value));
+    }
 }
 
 void CXmlElement::setAttribute(CString const& name, char const* value)
@@ -660,7 +1057,8 @@ void CXmlElement::removeAttribute(CString const& name)
         {
             CXmlAttributeNode* found = *link;
             *link = found->Next;
-            delete found;
+            if (!Arena)
+                delete found;
             return;
         }
     }
@@ -784,7 +1182,7 @@ void CXmlElement::addChildElement(CXmlElement* newNode)
             last = last->NextElement;
         last->NextElement = newNode;
     }
-    newNode->Parent = this;
+    adopt(newNode);
 }
 
 void CXmlElement::unlinkChild(CXmlElement* child)
@@ -818,7 +1216,7 @@ void CXmlElement::insertChildElement(CXmlElement* newNode, int position)
     }
     newNode->NextElement = *link;
     *link = newNode;
-    newNode->Parent = this;
+    adopt(newNode);
 }
 
 void CXmlElement::removeChildElement(CXmlElement* child, bool deleteIt)
@@ -828,6 +1226,8 @@ void CXmlElement::removeChildElement(CXmlElement* child, bool deleteIt)
     unlinkChild(child);
     if (deleteIt)
         delete child;
+    else
+        detached(child);
 }
 
 bool CXmlElement::replaceChildElement(CXmlElement* oldChild, CXmlElement* replacement)
@@ -847,8 +1247,8 @@ bool CXmlElement::replaceChildElement(CXmlElement* oldChild, CXmlElement* replac
     while (*link != oldChild)
         link = &(*link)->NextElement;
     replacement->NextElement = oldChild->NextElement;
-    replacement->Parent = this;
     *link = replacement;
+    adopt(replacement);
     oldChild->NextElement = nullptr;
     delete oldChild;
     return true;
@@ -866,6 +1266,14 @@ void CXmlElement::deleteAllChildElements()
             while (first)
             {
                 CXmlElement* next = first->NextElement;
+                if (first->Arena)
+                {
+                    // Its arena decides what becomes of it.
+                    first->NextElement = nullptr;
+                    delete first;
+                    first = next;
+                    continue;
+                }
                 CXmlElement* child = first->FirstChild;
                 DestroyAttributes(first->FirstAttribute, attributes);
                 // With both lists taken, the destructor has only the tag name left to free.
@@ -879,6 +1287,16 @@ void CXmlElement::deleteAllChildElements()
         }
     };
 
+    if (Arena)
+    {
+        while (CXmlElement* c = FirstChild)
+        {
+            FirstChild = c->NextElement;
+            c->NextElement = nullptr;
+            delete c;
+        }
+        return;
+    }
     CElementPool::CChain elements;
     CAttributePool::CChain attributes;
     CXmlElement* first = FirstChild;

@@ -2,6 +2,9 @@
 // The engine's XML tree: one element with its attribute list and child list, typed attribute access and the text
 // writer that produces every XML file the engine saves. Text nodes are elements with an empty tag name whose text is
 // held in their "text" attribute.
+//
+// Nodes a document reads live in that read's arena and are deleted, moved and adopted like any other: the arena's
+// memory goes in one piece once no node of it is held outside its own tree (see XmlElement.cpp).
 
 #include <map>
 #include <string>
@@ -13,6 +16,7 @@
 class CByteStream;
 class CCryptoEncoder;
 class CFile;
+class CXmlArena;
 class CXmlDocument;
 
 // The attribute that holds a text node's text ("text").
@@ -40,6 +44,9 @@ public:
         // Nodes come from a per-thread pool: a parsed tree is mostly these and elements.
         static void* operator new(size_t size);
         static void operator delete(void* node, size_t size);
+        // Into a document's arena.
+        static void* operator new(size_t, void* where) { return where; }
+        static void operator delete(void*, void*) {}
 
         bool NameMatches(char const* name) const;
         bool NameMatches(wchar_t const* name) const;
@@ -60,6 +67,8 @@ public:
 
     static void* operator new(size_t size);
     static void operator delete(void* element, size_t size);
+    static void* operator new(size_t, void* where) { return where; }
+    static void operator delete(void*, void*) {}
 
     static CXmlElement* createTextElement(CString const& text);
     void copyChildrenAndAttributesFrom(CXmlElement const& other);
@@ -69,7 +78,8 @@ public:
     CXmlElement* getFirstChild() const { return FirstChild; }
     CXmlElement* getNextElement() const { return NextElement; }
     CXmlElement* getParent() const { return Parent; }
-    CXmlAttributeNode* getFirstAttribute() const { return FirstAttribute; }
+    // Read-only: attributes change through the setters, which keep the tree's ownership in order.
+    CXmlAttributeNode const* getFirstAttribute() const { return FirstAttribute; }
 
     bool hasTagName(char const* name) const;
     bool hasTagName(wchar_t const* name) const;
@@ -181,6 +191,25 @@ private:
     void appendAttribute(CXmlAttributeNode* node);
     void deleteAttributes();
     void unlinkChild(CXmlElement* child);
+
+    // Nodes a document's parse makes live in that document's arena, which is dropped whole (XmlElement.cpp).
+    static CXmlArena* createArena();
+    static void releaseArena(CXmlArena* arena);
+    // A node in the arena: an element with that tag name, or a text node when tagName is null.
+    static CXmlElement* newInArena(CXmlArena* arena, char const* tagName, int length);
+    // An attribute for this element, from its arena when it has one.
+    CXmlAttributeNode* newAttribute(char const* name, unsigned int nameLength, char const* value,
+                                    unsigned int valueLength);
+    CXmlAttributeNode* newAttribute(CString const& name, CString const& value);
+    // The parse wrote the attribute's value in place.
+    void parsedValueWritten(CXmlAttributeNode* attribute);
+    // This node takes child into its list (links already set); the arena references follow.
+    void adopt(CXmlElement* child);
+    // child left its parent and lives on by itself.
+    static void detached(CXmlElement* child);
+    void leaveArena();
+    void deleteForeignDescendants();
+    void markArenaChanged();
     void appendText(std::string& out, int indent) const;
     static void appendEscaped(std::string& out, char const* text, unsigned int length, bool escapeLineEnds,
                               bool keepControls);
@@ -190,4 +219,6 @@ private:
     CXmlElement* NextElement;
     CXmlElement* Parent;
     CXmlAttributeNode* FirstAttribute;
+    // The arena this node lives in; null for a node with a heap life of its own.
+    CXmlArena* Arena;
 };
