@@ -33,7 +33,11 @@ void CMiniMapWidget::ReadFromXML(const CXmlElement& element)
 
 void CMiniMapWidget::Update(float dt)
 {
+    // A component's update may free the widget.
+    CWeakPointer<CUIWidget> self(this);
     CUIWidget::Update(dt);
+    if (!self)
+        return;
     if (!Map && !MapName.empty())
     {
         CMiniMapManager* manager = CMiniMapManager::Get();

@@ -40,7 +40,11 @@ bool CTouchscreenButtonWidget::IsControlHeld() const
 
 void CTouchscreenButtonWidget::Update(float dt)
 {
+    // A component's update may free the widget.
+    CWeakPointer<CUIWidget> self(this);
     CUIWidget::Update(dt);
+    if (!self)
+        return;
     if (IsControlHeld() != DrawnHeld)
         RenderDirty = true;
 }

@@ -146,7 +146,11 @@ void CUITextWidget::SetShownTextAndLayOut(const CString& shown)
 
 void CUITextWidget::Update(float dt)
 {
+    // A component's update may free the widget.
+    CWeakPointer<CUIWidget> self(this);
     CUIWidget::Update(dt);
+    if (!self)
+        return;
     // By index, re-reading the length, each held while it runs: a processor may change the chain.
     for (size_t i = 0; i < Processors.size(); ++i)
     {

@@ -47,7 +47,11 @@ void CUIViewportWidget::ReadFromXML(const CXmlElement& element)
 
 void CUIViewportWidget::Update(float dt)
 {
+    // A component's update may free the widget.
+    CWeakPointer<CUIWidget> self(this);
     CUIWidget::Update(dt);
+    if (!self)
+        return;
     UpdateViewportCamera();
     RenderDirty = true;
     RecalculateViewport();
