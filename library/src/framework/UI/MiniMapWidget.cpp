@@ -34,9 +34,10 @@ void CMiniMapWidget::ReadFromXML(const CXmlElement& element)
 void CMiniMapWidget::Update(float dt)
 {
     // A component's update may free the widget.
-    CWeakPointer<CUIWidget> self(this);
+    CWeakPointer<CUIWidget> self(MayBeFreedByUpdate() ? this : nullptr);
+    const bool watched = self;
     CUIWidget::Update(dt);
-    if (!self)
+    if (watched && !self)
         return;
     if (!Map && !MapName.empty())
     {

@@ -41,9 +41,10 @@ bool CTouchscreenButtonWidget::IsControlHeld() const
 void CTouchscreenButtonWidget::Update(float dt)
 {
     // A component's update may free the widget.
-    CWeakPointer<CUIWidget> self(this);
+    CWeakPointer<CUIWidget> self(MayBeFreedByUpdate() ? this : nullptr);
+    const bool watched = self;
     CUIWidget::Update(dt);
-    if (!self)
+    if (watched && !self)
         return;
     if (IsControlHeld() != DrawnHeld)
         RenderDirty = true;

@@ -695,19 +695,35 @@ size_t IndexAfter(const List& list, size_t index, const Object* ran)
     return index;
 }
 
-// Calls each entry of a widget's component or child list by index, holding it while it runs: a frame's walk takes
-// no block. A call may change the list or free the widget that owns it: the walk finds its place again by the entry it
-// ran, makes no more calls than the list had entries (entries added meanwhile wait for the next walk), and stops once
-// the owner is gone. False when it is.
+// A child as a walk holds it: by address only, as a weak pointer costs a registration per call. A freed child is
+// still told apart, as its slot in the list is nulled or gone.
+struct SChildEntry
+{
+    explicit SChildEntry(CUIWidget* child) : Child(child) {}
+    CUIWidget* Get() const { return Child; }
+    explicit operator bool() const { return Child != nullptr; }
+    CUIWidget& operator*() const { return *Child; }
+    CUIWidget* Child;
+};
+
+// Calls each entry of a widget's component or child list by index, holding each component while it runs: a frame's
+// walk takes no block. A call may change the list or free the widget that owns it: the walk finds its place again by
+// the entry it ran, makes no more calls than the list had entries (entries added meanwhile wait for the next walk),
+// and stops once the owner is gone. False when it is.
 template <class Held, class List, class Call>
 bool WalkLiveList(const CWeakPointer<CUIWidget>& owner, const List& list, Call call)
 {
     size_t calls = list.size();
-    for (size_t i = 0; calls > 0 && i < list.size(); --calls)
+    for (size_t i = 0; calls > 0 && i < list.size();)
     {
         Held entry(list[i].Get());
-        if (entry)
-            call(*entry);
+        if (!entry)
+        {
+            ++i;
+            continue;
+        }
+        call(*entry);
+        --calls;
         if (!owner)
             return false;
         i = IndexAfter(list, i, entry.Get());
@@ -718,7 +734,16 @@ bool WalkLiveList(const CWeakPointer<CUIWidget>& owner, const List& list, Call c
 
 void CUIWidget::UpdateTransitionState(float dt)
 {
-    CWeakPointer<CUIWidget> self(this);
+    // Only a component or a child can free the widget; a leaf spares the weak pointer's registration.
+    CWeakPointer<CUIWidget> self(MayBeFreedByUpdate() ? this : nullptr);
+    if (!self)
+    {
+        if (TransitionState == EWidgetTransitionState_TransitioningIn)
+            UpdateTransitionIn(dt);
+        else if (TransitionState == EWidgetTransitionState_TransitioningOut)
+            UpdateTransitionOut(dt);
+        return;
+    }
     if (TransitionState == EWidgetTransitionState_TransitioningIn)
         UpdateTransitionIn(dt);
     else if (TransitionState == EWidgetTransitionState_TransitioningOut)
@@ -727,7 +752,7 @@ void CUIWidget::UpdateTransitionState(float dt)
         !WalkLiveList<CSmartPointer<CUIWidgetComponent>>(
             self, Components, [dt](CUIWidgetComponent& component) { component.UpdateTransitionState(dt); }))
         return;
-    WalkLiveList<CWeakPointer<CUIWidget>>(self, Children, [dt](CUIWidget& child) { child.UpdateTransitionState(dt); });
+    WalkLiveList<SChildEntry>(self, Children, [dt](CUIWidget& child) { child.UpdateTransitionState(dt); });
 }
 
 EWidgetTransitionState CUIWidget::GetTransitionState() const
@@ -778,11 +803,14 @@ void CUIWidget::Update(float dt)
     if (!Paused)
     {
         Age += dt;
-        CWeakPointer<CUIWidget> self(this);
-        if (!WalkLiveList<CSmartPointer<CUIWidgetComponent>>(
-                self, Components, [dt](CUIWidgetComponent& component) { component.Update(dt); }) ||
-            !WalkLiveList<CWeakPointer<CUIWidget>>(self, Children, [dt](CUIWidget& child) { child.Update(dt); }))
-            return;
+        if (MayBeFreedByUpdate())
+        {
+            CWeakPointer<CUIWidget> self(this);
+            if (!WalkLiveList<CSmartPointer<CUIWidgetComponent>>(
+                    self, Components, [dt](CUIWidgetComponent& component) { component.Update(dt); }) ||
+                !WalkLiveList<SChildEntry>(self, Children, [dt](CUIWidget& child) { child.Update(dt); }))
+                return;
+        }
         if (Lifetime > 0.0f && Lifetime < Age)
         {
             Lifetime = -1.0f;
