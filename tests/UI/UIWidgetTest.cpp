@@ -8,11 +8,13 @@
 #include "framework/core/Script.h"
 #include "framework/graphics/GraphicsObject_PrimitiveListBase.h"
 #include "framework/graphics/SceneGraph.h"
+#include "support/AllocationCounter.h"
 #include "support/StdoutCapture.h"
 #include "support/TempWorkingFolder.h"
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <type_traits>
 #include <vector>
@@ -74,6 +76,28 @@ public:
     void OnChildMouseDrag(const CUIMouseEvent&, CUIWidget& child) override { Drags.push_back(&child); }
     std::vector<CUIWidget*> Downs;
     std::vector<CUIWidget*> Drags;
+};
+
+// Runs a handler from its update and its transition update, counting both.
+class CHandlerComponent : public CUIWidgetComponent
+{
+public:
+    void Update(float) override
+    {
+        ++Updates;
+        if (OnUpdate)
+            OnUpdate();
+    }
+    void UpdateTransitionState(float dt) override
+    {
+        ++TransitionUpdates;
+        CUIWidgetComponent::UpdateTransitionState(dt);
+        if (OnUpdate)
+            OnUpdate();
+    }
+    std::function<void()> OnUpdate;
+    int Updates = 0;
+    int TransitionUpdates = 0;
 };
 
 class CUpdateCounter : public CUIWidget
@@ -413,4 +437,87 @@ TEST(UIWidgetLifecycle, RemovedWidgetsNobodyHoldsAreFreedWithTheUIManager)
         EXPECT_EQ(parent.GetChild(0), readded);
     }
     EXPECT_EQ(deaths.back(), "readded");
+}
+
+// A handler run from a widget's per-frame walks may change its lists or free the widget: the walk goes on over the
+// live lists (each entry once, entries added meanwhile waiting for the next frame) and never touches a freed widget.
+TEST(UIWidgetLifecycle, FrameWalksSurviveHandlersThatChangeTheTreeOrFreeTheWidget)
+{
+    for (const bool transition : {false, true})
+    {
+        SCOPED_TRACE(transition ? "transition walk" : "update walk");
+        const auto frame = [transition](CUIWidget& widget) {
+            transition ? widget.UpdateTransitionState(0.1f) : widget.Update(0.1f);
+        };
+        const auto calls = [transition](const CHandlerComponent& c) {
+            return transition ? c.TransitionUpdates : c.Updates;
+        };
+        CUIWidget parent(CString("parent"));
+        // The first child takes itself out of the tree at once; the second frees itself; the third is still reached.
+        auto* leaving = new CUIWidget(CString("leaving"));
+        auto* freed = new CUIWidget(CString("freed"));
+        auto* last = new CUIWidget(CString("last"));
+        std::unique_ptr<CUIWidget> leavingOwner(leaving);
+        for (CUIWidget* child : {leaving, freed, last})
+            parent.AddChild(child, -1);
+        auto* leaves = new CHandlerComponent;
+        leaves->OnUpdate = [&parent, leaving] { parent.RemoveChild(*leaving, true); };
+        leaving->AddComponent(*leaves);
+        auto* frees = new CHandlerComponent;
+        CWeakPointer<CHandlerComponent> freesWatch(frees);
+        frees->OnUpdate = [freed] { delete freed; };
+        auto* neverRun = new CHandlerComponent;
+        CWeakPointer<CHandlerComponent> neverRunWatch(neverRun);
+        freed->AddComponent(*frees);
+        freed->AddComponent(*neverRun);
+        auto* adds = new CHandlerComponent;
+        auto* added = new CHandlerComponent;
+        CSmartPointer<CHandlerComponent> addedHeld(added);
+        adds->OnUpdate = [last, added] {
+            if (last->GetNumComponents() < 2)
+                last->AddComponent(*added);
+        };
+        last->AddComponent(*adds);
+
+        frame(parent);
+        EXPECT_EQ(calls(*leaves), 1);
+        // The component that freed its widget lived through its own call, and went with the widget after it.
+        EXPECT_EQ(freesWatch.Get(), nullptr);
+        EXPECT_EQ(neverRunWatch.Get(), nullptr);
+        EXPECT_EQ(calls(*adds), 1);
+        EXPECT_EQ(calls(*added), 0);
+        ASSERT_EQ(parent.GetNumChildren(), 2u);
+
+        frame(parent);
+        EXPECT_EQ(calls(*leaves), 1);
+        EXPECT_EQ(calls(*adds), 2);
+        EXPECT_EQ(calls(*added), 1);
+    }
+}
+
+TEST(UIWidgetLifecycle, AWarmFrameWalkTakesNoBlock)
+{
+    CUIWidget parent(CString("parent"));
+    std::vector<CHandlerComponent*> components;
+    for (int i = 0; i < 3; ++i)
+    {
+        auto* child = new CUIWidget(CString("child"));
+        parent.AddChild(child, -1);
+        for (CUIWidget* widget : {&parent, child})
+        {
+            components.push_back(new CHandlerComponent);
+            widget->AddComponent(*components.back());
+        }
+    }
+    parent.Update(0.1f);
+    parent.UpdateTransitionState(0.1f);
+    const size_t before = AllocationCounter::Count();
+    for (int i = 0; i < 10; ++i)
+    {
+        parent.Update(0.1f);
+        parent.UpdateTransitionState(0.1f);
+    }
+    EXPECT_EQ(AllocationCounter::Count() - before, 0u);
+    for (const CHandlerComponent* component : components)
+        EXPECT_EQ(component->Updates, 11);
 }

@@ -21,6 +21,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <atomic>
@@ -28,6 +30,11 @@
 
 namespace
 {
+// Whether a script's print, a property path, Lua's world-object look-ups, a script component's messages, goal creation
+// and a projectile's component list have stopped taking blocks: until then the check of every frame in play reports
+// what it finds instead of failing on it.
+constexpr bool ScriptPathsTakeNoBlock = false;
+
 // What the probe saw, frame by frame; it goes with the program, they stay.
 struct SFrame
 {
@@ -48,6 +55,8 @@ struct SProbeRun
     std::vector<SFrame> Frames;
     size_t WorldObjects = 0;
     std::string Callers;
+    // Those of the first frame that logged or saw a goal change and took blocks.
+    std::string BusyCallers;
     // How far the dungeon's warden walked over the measured frames.
     float WardenWalked = 0.0f;
 };
@@ -99,13 +108,22 @@ public:
         {
             const bool logged = Logged.exchange(false);
             Probed.Frames.push_back({now - Last, logged, goalChanged});
-            // The callers reported are those of the first quiet frame that took blocks.
-            if (!QuietFrameTookBlocks && (logged || goalChanged || now == Last))
+            // The callers reported are those of the first quiet frame that took blocks, and those of the first other
+            // frame that did.
+            const bool busy = logged || goalChanged;
+            if (busy && now != Last && Probed.BusyCallers.empty())
+            {
+                Probed.BusyCallers = AllocationCounter::FirstCallers();
+                if (Probed.BusyCallers.empty())
+                    Probed.BusyCallers = "-";
+            }
+            if (!QuietFrameTookBlocks && (busy || now == Last))
                 AllocationCounter::ForgetCallers();
             else
                 QuietFrameTookBlocks = true;
         }
-        Last = now;
+        // What the probe took for its notes is not the next frame's.
+        Last = AllocationCounter::CountOutsideIgnored();
         Logged.store(false);
         if (Probed.StartedAt > 0 && Frame == Probed.StartedAt + static_cast<int>(Probed.Measured))
         {
@@ -246,6 +264,28 @@ protected:
                              << Probed.Callers;
     }
 
+    // Every measured frame, those in which scripts print or brains take up goals too, and there are some.
+    static void ExpectEveryFrameTakesNothing()
+    {
+        std::string counts;
+        size_t busy = 0, taken = 0;
+        for (const SFrame& frame : Probed.Frames)
+        {
+            counts += std::to_string(frame.Blocks) + (frame.Logged ? "L" : "") + (frame.GoalChanged ? "G " : " ");
+            busy += frame.Logged || frame.GoalChanged ? 1 : 0;
+            taken += frame.Blocks;
+        }
+        EXPECT_GT(busy, 0u);
+        const std::string report = "blocks per frame (L: a script printed, G: a brain's goal changed): " + counts +
+                                   "\nfirst callers (of the first frame with a print or a goal change that took "
+                                   "blocks):\n" +
+                                   Probed.BusyCallers;
+        if (ScriptPathsTakeNoBlock)
+            EXPECT_EQ(taken, 0u) << report;
+        else if (taken > 0)
+            std::printf("%zu blocks in %zu frames that printed or changed goals; %s\n", taken, busy, report.c_str());
+    }
+
     CTempWorkingFolder Folder;
 };
 } // namespace
@@ -265,6 +305,7 @@ TEST_F(ThreadDemoFrameAllocation, WarmFramesTakeNoBlockInEngineCode)
     EXPECT_NE(log.find("hollowpinestorm: heartbeat at"), std::string::npos);
     EXPECT_NE(log.find("ranger: round at game time"), std::string::npos);
     ExpectQuietFramesTakeNothing();
+    ExpectEveryFrameTakesNothing();
 }
 
 TEST_F(ThreadDemoFrameAllocation, WarmFramesTakeNoBlockInEngineCodeWithTheLevelCopiedAHundredTimes)
@@ -277,4 +318,173 @@ TEST_F(ThreadDemoFrameAllocation, WarmFramesTakeNoBlockInEngineCodeWithTheLevelC
     ASSERT_EQ(Probed.Frames.size(), Probed.Measured) << log.substr(0, 4000);
     EXPECT_GE(Probed.WorldObjects, 1000u);
     ExpectQuietFramesTakeNothing();
+    ExpectEveryFrameTakesNothing();
+}
+
+namespace
+{
+// A stretch of the run's frames whose every frame is checked: [First, First + Count), counted from the program's
+// first frame (paused ones too).
+struct SWindow
+{
+    const char* Name;
+    int First;
+    int Count;
+};
+struct SWindowSeen
+{
+    std::vector<SFrame> Frames;
+    // Where the window's blocks were taken: each call stack once, with the frame that first took it.
+    std::vector<std::string> Callers;
+};
+struct SEveryFrameRun
+{
+    std::vector<SWindow> Windows;
+    std::vector<SWindowSeen> Seen;
+    int LastFrame = 0;
+    size_t WorldObjects = 0;
+};
+SEveryFrameRun EveryFrame;
+
+// Counts the engine's blocks of every frame, paused ones too, and notes them in the window the frame belongs to;
+// ends the run after the last window.
+class CEveryFrameProbe : public CGameComponent, public CLogOutputListener
+{
+public:
+    CEveryFrameProbe() : CGameComponent(CIndexedString(CString("EveryFrameProbe"), CIndexedString::NoNumber)) {}
+    bool UpdateWhenPaused() const override { return true; }
+    void Output(CString const&) override { Logged.store(true); }
+    void Update(float) override
+    {
+        ++Frame;
+        const size_t now = AllocationCounter::CountOutsideIgnored();
+        const size_t blocks = now - Last;
+        const bool logged = Logged.exchange(false);
+        for (size_t w = 0; w < EveryFrame.Windows.size(); ++w)
+        {
+            const SWindow& window = EveryFrame.Windows[w];
+            if (Frame < window.First || Frame >= window.First + window.Count)
+                continue;
+            SWindowSeen& seen = EveryFrame.Seen[w];
+            seen.Frames.push_back({blocks, logged, false});
+            if (blocks > 0)
+                NoteCallers(seen.Callers);
+        }
+        for (const SWindow& window : EveryFrame.Windows)
+            if (Frame + 1 == window.First)
+                // Libraries loaded since the last time are covered too; what this takes is left out below.
+                AllocationCounter::IgnoreGLDriverCallers();
+        if (Frame == EveryFrame.LastFrame)
+        {
+            CHostEventQueue::Push(CHostEvent::Navigator(HostNavigatorEvent_Exit));
+            if (CWorld* world = Owner ? Owner->GetCurrentWorld() : nullptr)
+                for (const auto& object : world->GetObjects())
+                    EveryFrame.WorldObjects += object ? 1 : 0;
+        }
+        AllocationCounter::ForgetCallers();
+        // The probe's own notes are not the frame's.
+        Last = AllocationCounter::CountOutsideIgnored();
+    }
+
+private:
+    void NoteCallers(std::vector<std::string>& callers) const
+    {
+        const std::string text = AllocationCounter::FirstCallers();
+        for (size_t begin = 0; begin < text.size();)
+        {
+            size_t end = text.find('\n', begin);
+            end = end == std::string::npos ? text.size() : end;
+            const std::string stack = text.substr(begin, end - begin);
+            begin = end + 1;
+            bool known = false;
+            for (const std::string& caller : callers)
+                known = known || caller.compare(caller.find(' ') + 1, std::string::npos, stack) == 0;
+            if (!known && callers.size() < 200)
+                callers.push_back(std::to_string(Frame) + " " + stack);
+        }
+    }
+
+    int Frame = 0;
+    size_t Last = 0;
+    std::atomic<bool> Logged{false};
+};
+
+class ThreadDemoEveryFrameAllocation : public testing::Test
+{
+protected:
+    // Runs the demo with its level copied that many times through the event script's lines (frames counted from the
+    // program's first) until the last window's frames are in; returns the log.
+    std::string RunDemo(int copies, const std::string& events, const std::vector<SWindow>& windows)
+    {
+        CopyScaledDemoGame(std::string(TEST_DATA_DIR) + "/../../resources", Folder.Path(), copies);
+        EveryFrame = SEveryFrameRun();
+        EveryFrame.Windows = windows;
+        EveryFrame.Seen.resize(windows.size());
+        for (size_t w = 0; w < windows.size(); ++w)
+        {
+            EveryFrame.Seen[w].Frames.reserve(windows[w].Count);
+            EveryFrame.Seen[w].Callers.reserve(64);
+            EveryFrame.LastFrame = std::max(EveryFrame.LastFrame, windows[w].First + windows[w].Count);
+        }
+        Folder.WriteFile("run.events", "1 step 0.033\n" + events + std::to_string(EveryFrame.LastFrame + 3000) +
+                                           " exit\n");
+        setenv(CHostEventScript::EnvironmentVariable, "run.events", 1);
+        const char* argv[] = {"hollowpine"};
+        int result = -1;
+        const std::string log =
+            CaptureStdoutOf([&] { result = RunPlatformEntry(MakeProbedApplication<CEveryFrameProbe>, 1, argv); });
+        unsetenv(CHostEventScript::EnvironmentVariable);
+        EXPECT_EQ(result, 0);
+        return log;
+    }
+
+    static size_t Blocks(size_t w)
+    {
+        size_t blocks = 0;
+        for (const SFrame& frame : EveryFrame.Seen[w].Frames)
+            blocks += frame.Blocks;
+        return blocks;
+    }
+
+    static std::string Report(size_t w)
+    {
+        const SWindowSeen& seen = EveryFrame.Seen[w];
+        std::string text = std::string(EveryFrame.Windows[w].Name) + ": blocks per frame (L: something was logged): ";
+        for (const SFrame& frame : seen.Frames)
+            text += std::to_string(frame.Blocks) + (frame.Logged ? "L " : " ");
+        text += "\ncallers (frame, stack):\n";
+        for (const std::string& caller : seen.Callers)
+            text += caller + "\n";
+        return text;
+    }
+
+    CTempWorkingFolder Folder;
+};
+} // namespace
+
+// Under the start screen (its turning figure, its buttons' components) and then under the options screen it opens,
+// whose "Music on" button flashes after its tap, with the level loaded and paused beneath.
+const char* const MenuEvents = "140 touch down 0 512 555\n141 touch up 0 512 555\n"
+                               "150 touch down 0 512 300\n151 touch up 0 512 300\n";
+
+TEST_F(ThreadDemoEveryFrameAllocation, EveryFrameUnderTheStartAndOptionsScreensTakesNoBlock)
+{
+    const std::string log = RunDemo(1, MenuEvents, {{"start screen", 30, 100}, {"options screen", 170, 100}});
+    ASSERT_EQ(EveryFrame.Seen[1].Frames.size(), 100u) << log.substr(log.size() > 20000 ? log.size() - 20000 : 0);
+    EXPECT_NE(log.find("touch 0 at 512 300"), std::string::npos);
+    for (size_t w = 0; w < EveryFrame.Windows.size(); ++w)
+        EXPECT_EQ(Blocks(w), 0u) << Report(w);
+}
+
+TEST_F(ThreadDemoEveryFrameAllocation, EveryFrameUnderTheStartAndOptionsScreensTakesNoBlockWithTheLevelCopiedAHundredTimes)
+{
+#if defined(__SANITIZE_THREAD__)
+    // A hundred copies of the level are too slow to run under the thread checker.
+    GTEST_SKIP() << "measured in the other builds";
+#endif
+    const std::string log = RunDemo(100, MenuEvents, {{"start screen", 30, 40}, {"options screen", 170, 40}});
+    ASSERT_EQ(EveryFrame.Seen[1].Frames.size(), 40u) << log.substr(0, 4000);
+    EXPECT_GE(EveryFrame.WorldObjects, 1000u);
+    for (size_t w = 0; w < EveryFrame.Windows.size(); ++w)
+        EXPECT_EQ(Blocks(w), 0u) << Report(w);
 }

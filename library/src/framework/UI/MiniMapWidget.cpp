@@ -33,7 +33,12 @@ void CMiniMapWidget::ReadFromXML(const CXmlElement& element)
 
 void CMiniMapWidget::Update(float dt)
 {
+    // A component's update may free the widget.
+    CWeakPointer<CUIWidget> self(MayBeFreedByUpdate() ? this : nullptr);
+    const bool watched = self;
     CUIWidget::Update(dt);
+    if (watched && !self)
+        return;
     if (!Map && !MapName.empty())
     {
         CMiniMapManager* manager = CMiniMapManager::Get();

@@ -40,7 +40,12 @@ bool CTouchscreenButtonWidget::IsControlHeld() const
 
 void CTouchscreenButtonWidget::Update(float dt)
 {
+    // A component's update may free the widget.
+    CWeakPointer<CUIWidget> self(MayBeFreedByUpdate() ? this : nullptr);
+    const bool watched = self;
     CUIWidget::Update(dt);
+    if (watched && !self)
+        return;
     if (IsControlHeld() != DrawnHeld)
         RenderDirty = true;
 }

@@ -146,7 +146,12 @@ void CUITextWidget::SetShownTextAndLayOut(const CString& shown)
 
 void CUITextWidget::Update(float dt)
 {
+    // A component's update may free the widget.
+    CWeakPointer<CUIWidget> self(MayBeFreedByUpdate() ? this : nullptr);
+    const bool watched = self;
     CUIWidget::Update(dt);
+    if (watched && !self)
+        return;
     // By index, re-reading the length, each held while it runs: a processor may change the chain.
     for (size_t i = 0; i < Processors.size(); ++i)
     {

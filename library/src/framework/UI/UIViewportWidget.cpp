@@ -47,7 +47,12 @@ void CUIViewportWidget::ReadFromXML(const CXmlElement& element)
 
 void CUIViewportWidget::Update(float dt)
 {
+    // A component's update may free the widget.
+    CWeakPointer<CUIWidget> self(MayBeFreedByUpdate() ? this : nullptr);
+    const bool watched = self;
     CUIWidget::Update(dt);
+    if (watched && !self)
+        return;
     UpdateViewportCamera();
     RenderDirty = true;
     RecalculateViewport();

@@ -679,21 +679,80 @@ void CUIWidget::Close()
             child->Close();
 }
 
+namespace
+{
+// Where a walk goes on after running the entry at index: past that entry, wherever it stands now; where it stood when
+// it has left the list (what followed it moved up).
+template <class List, class Object>
+size_t IndexAfter(const List& list, size_t index, const Object* ran)
+{
+    if (index < list.size() && list[index].Get() == ran)
+        return index + 1;
+    if (ran)
+        for (size_t i = 0; i < list.size(); ++i)
+            if (list[i].Get() == ran)
+                return i + 1;
+    return index;
+}
+
+// A child as a walk holds it: by address only, as a weak pointer costs a registration per call. A freed child is
+// still told apart, as its slot in the list is nulled or gone.
+struct SChildEntry
+{
+    explicit SChildEntry(CUIWidget* child) : Child(child) {}
+    CUIWidget* Get() const { return Child; }
+    explicit operator bool() const { return Child != nullptr; }
+    CUIWidget& operator*() const { return *Child; }
+    CUIWidget* Child;
+};
+
+// Calls each entry of a widget's component or child list by index, holding each component while it runs: a frame's
+// walk takes no block. A call may change the list or free the widget that owns it: the walk finds its place again by
+// the entry it ran, makes no more calls than the list had entries (entries added meanwhile wait for the next walk),
+// and stops once the owner is gone. False when it is.
+template <class Held, class List, class Call>
+bool WalkLiveList(const CWeakPointer<CUIWidget>& owner, const List& list, Call call)
+{
+    size_t calls = list.size();
+    for (size_t i = 0; calls > 0 && i < list.size();)
+    {
+        Held entry(list[i].Get());
+        if (!entry)
+        {
+            ++i;
+            continue;
+        }
+        call(*entry);
+        --calls;
+        if (!owner)
+            return false;
+        i = IndexAfter(list, i, entry.Get());
+    }
+    return true;
+}
+} // namespace
+
 void CUIWidget::UpdateTransitionState(float dt)
 {
+    // Only a component or a child can free the widget; a leaf spares the weak pointer's registration.
+    CWeakPointer<CUIWidget> self(MayBeFreedByUpdate() ? this : nullptr);
+    if (!self)
+    {
+        if (TransitionState == EWidgetTransitionState_TransitioningIn)
+            UpdateTransitionIn(dt);
+        else if (TransitionState == EWidgetTransitionState_TransitioningOut)
+            UpdateTransitionOut(dt);
+        return;
+    }
     if (TransitionState == EWidgetTransitionState_TransitioningIn)
         UpdateTransitionIn(dt);
     else if (TransitionState == EWidgetTransitionState_TransitioningOut)
         UpdateTransitionOut(dt);
-    // By index, each component held while it runs: a copy of the list would take a block every frame.
-    for (size_t i = 0; i < Components.size(); ++i)
-        if (CSmartPointer<CUIWidgetComponent> component = Components[i])
-            component->UpdateTransitionState(dt);
-    // By index, re-reading the length, so the walk takes no memory each frame and survives children added or removed
-    // meanwhile.
-    for (size_t i = 0; i < Children.size(); ++i)
-        if (CUIWidget* child = Children[i].Get())
-            child->UpdateTransitionState(dt);
+    if (!self ||
+        !WalkLiveList<CSmartPointer<CUIWidgetComponent>>(
+            self, Components, [dt](CUIWidgetComponent& component) { component.UpdateTransitionState(dt); }))
+        return;
+    WalkLiveList<SChildEntry>(self, Children, [dt](CUIWidget& child) { child.UpdateTransitionState(dt); });
 }
 
 EWidgetTransitionState CUIWidget::GetTransitionState() const
@@ -744,13 +803,14 @@ void CUIWidget::Update(float dt)
     if (!Paused)
     {
         Age += dt;
-        for (size_t i = 0; i < Components.size(); ++i)
-            if (CSmartPointer<CUIWidgetComponent> component = Components[i])
-                component->Update(dt);
-        // By index, as the transition walk.
-        for (size_t i = 0; i < Children.size(); ++i)
-            if (CUIWidget* child = Children[i].Get())
-                child->Update(dt);
+        if (MayBeFreedByUpdate())
+        {
+            CWeakPointer<CUIWidget> self(this);
+            if (!WalkLiveList<CSmartPointer<CUIWidgetComponent>>(
+                    self, Components, [dt](CUIWidgetComponent& component) { component.Update(dt); }) ||
+                !WalkLiveList<SChildEntry>(self, Children, [dt](CUIWidget& child) { child.Update(dt); }))
+                return;
+        }
         if (Lifetime > 0.0f && Lifetime < Age)
         {
             Lifetime = -1.0f;

@@ -150,6 +150,8 @@ public:
     CUIWidgetComponent* GetComponent(const CClass& record) const;
     void GetComponents(const CClass& record, std::vector<CUIWidgetComponent*>& out) const;
     unsigned int GetNumComponents() const { return static_cast<unsigned int>(Components.size()); }
+    // Whether the frame's update calls out (to a component or a child), which may free the widget.
+    bool MayBeFreedByUpdate() const { return !Components.empty() || !Children.empty(); }
 
     // Appearance.
     void SetColor(const CColor& color);
