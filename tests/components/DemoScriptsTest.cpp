@@ -523,7 +523,7 @@ TEST(DemoScripts, TheGuardWalksTheRangersRoundOverTheClearingsNavigationData)
     const float round[][2] = {{8, 8}, {-8, 8}, {0, -10}};
     size_t reached = 0, plannedLegs = 0;
     int frames = 0;
-    const CAIGoalBase* lastLeg = nullptr;
+    CIndexedString lastLeg;
     std::string way;
     log += CaptureStdoutOf([&] {
         world->OnBeginPlay();
@@ -535,10 +535,11 @@ TEST(DemoScripts, TheGuardWalksTheRangersRoundOverTheClearingsNavigationData)
             const auto* leg = route && !route->GetSubGoals().empty()
                                   ? dynamic_cast<const CAIGoal_GotoPosition*>(route->GetSubGoals().front())
                                   : nullptr;
-            if (leg && leg != lastLeg && leg->IsPathFinding() && leg->IsPathReady())
+            // Told by name: the next leg may take the block the last one left.
+            if (leg && leg->GetName() != lastLeg && leg->IsPathFinding() && leg->IsPathReady())
             {
                 ++plannedLegs;
-                lastLeg = leg;
+                lastLeg = leg->GetName();
             }
             const C3DVector at = guard->GetPosition();
             if (frames % 10 == 0)

@@ -5,6 +5,7 @@
 #include "framework/core/Script.h"
 
 #include "support/AllocationCounter.h"
+#include "support/StdoutCapture.h"
 
 #include <lua.hpp>
 
@@ -77,4 +78,57 @@ TEST_F(ScriptFrameAllocation, WarmFramesAllocateOnlyInsideLua)
     RecordProperty("LuaBlocks", std::to_string(inLua));
     std::printf("%d frames: %zu engine allocations, %zu Lua allocations\n", frames, engine, inLua);
     lua_setallocf(state, lua.Inner, lua.InnerData);
+}
+
+// What scripts call every frame, each taking no block at all once warm, Lua's own included: printing a line, setting
+// properties of each kind on a dotted path, walking the world's objects (loops within loops), looking an object up by
+// its tag, and a message sent and handled.
+TEST_F(ScriptFrameAllocation, WarmScriptCallsTakeNoBlock)
+{
+    struct SCase
+    {
+        const char* Name;
+        const char* Update;
+    };
+    const SCase cases[] = {
+        {"print", "print('the ranger', 'walks on') print()"},
+        {"SetProperty", "SetProperty('demo.hud.health', 3) SetProperty('demo.hud.speed', 2.5) "
+                        "SetProperty('demo.hud.alive', true) SetProperty('demo.hud.line', 'all well at the lodge')"},
+        {"WorldObjectIterator", "for a in WorldObjectIterator() do for b in WorldObjectIterator() do end end"},
+        {"GetWorldObject", "seen = GetWorldObject('stump') GetWorldObject('lantern')"},
+        {"SendMessage", "Self:SendMessage('CMessage_Order')"},
+    };
+    for (const SCase& test : cases)
+    {
+        SCOPED_TRACE(test.Name);
+        const std::string lua = std::string("function Update(dt) ") + test.Update + " end\n"
+                                                                                  "function HandleMessage(name) end\n";
+        CWorldObject* caller = MakeScripted("caller", lua);
+        for (const char* name : {"stone", "stump", "lantern"})
+            MakeScripted(name, "");
+        const float step = 1.0f / 60.0f;
+        size_t taken = 0;
+        CaptureStdoutOf([&] {
+            for (int frame = 0; frame < 10; ++frame)
+                TheWorld->Update(step);
+            lua_gc(caller->GetScript()->GetLuaState(), LUA_GCCOLLECT, 0);
+            for (int frame = 0; frame < 5; ++frame)
+                TheWorld->Update(step);
+            const size_t before = AllocationCounter::Count();
+            for (int frame = 0; frame < 30; ++frame)
+                TheWorld->Update(step);
+            taken = AllocationCounter::Count() - before;
+        });
+        EXPECT_EQ(taken, 0u);
+        for (const auto& object : TheWorld->GetObjects())
+            if (object)
+                object->SetToBeDeleted();
+        TheWorld->Update(step);
+    }
+    CGameFramework* game = CGameFramework::Game.Get();
+    CProperty* line = game->GetGameProperties().GetProperty(CString("demo.hud.line"), PropertyType_String);
+    ASSERT_NE(line, nullptr);
+    EXPECT_STREQ(line->ToString().c_str(), "all well at the lodge");
+    CProperty* speed = game->GetGameProperties().GetProperty(CString("demo.hud.speed"), PropertyType_Float);
+    ASSERT_NE(speed, nullptr);
 }

@@ -5,6 +5,7 @@
 
 #include "TargetGoalSupport.h"
 #include "framework/core/ClassManager.h"
+#include "support/AllocationCounter.h"
 
 #include <cstdlib>
 #include <set>
@@ -53,4 +54,25 @@ TEST_F(ChooseWaypointTest, AFailedLegFailsTheGoal)
     for (int frame = 0; frame < 3 && status == EAIGoalStatus::Active; ++frame)
         status = goal.Update(0.1f);
     EXPECT_EQ(status, EAIGoalStatus::Failed);
+}
+
+TEST_F(ChooseWaypointTest, WarmLegsTakeNoBlock)
+{
+    std::srand(11);
+    auto& goal = Own(new CAIGoal_ChooseWaypoint(
+        {Spot("a", C3DVector(10, 0, 0)), Spot("b", C3DVector(0, 10, 0)), Spot("c", C3DVector(-10, 0, 0))}));
+    goal.OnActivate();
+    for (int frame = 0; frame < 20; ++frame)
+        ASSERT_EQ(goal.Update(0.1f), EAIGoalStatus::Active);
+    int legs = 0;
+    const size_t before = AllocationCounter::Count();
+    for (int frame = 0; frame < 60; ++frame)
+    {
+        // Told by name: a new leg may take the block the last one left.
+        const CIndexedString leg = goal.GetSubGoals().front()->GetName();
+        ASSERT_EQ(goal.Update(0.1f), EAIGoalStatus::Active);
+        legs += goal.GetSubGoals().front()->GetName() != leg ? 1 : 0;
+    }
+    EXPECT_EQ(AllocationCounter::Count() - before, 0u);
+    EXPECT_GT(legs, 10);
 }

@@ -15,6 +15,7 @@
 #include "framework/math/Matrix.h"
 #include "framework/physics/PhysicsElementBase.h"
 
+#include <memory>
 #include <vector>
 
 IMPLEMENT_OBJECT_CLASS(CObjectComponent_Projectile, &Class_CObjectComponentBase)
@@ -189,31 +190,52 @@ void CObjectComponent_Projectile::OnImpact(CObjectComponent_Physics& other)
         WaitToDie();
 }
 
+namespace
+{
+// WaitToDie's lists, kept by the thread so that a projectile's end takes no block; a call reached from inside one
+// (a component switched off that ends another projectile) takes lists of its own.
+struct SDyingLists
+{
+    std::vector<CObjectComponent_ParticleSystem*> Particles;
+    std::vector<CObjectComponentBase*> All;
+    std::vector<CSmartPointer<CObjectComponentBase>> Others;
+};
+thread_local std::vector<std::unique_ptr<SDyingLists>> DyingLists;
+thread_local size_t DyingDepth = 0;
+} // namespace
+
 void CObjectComponent_Projectile::WaitToDie()
 {
     CWorldObjectBase* owner = GetOwner();
     if (!owner)
         return;
+    if (DyingLists.size() <= DyingDepth)
+        DyingLists.push_back(std::make_unique<SDyingLists>());
+    SDyingLists& lists = *DyingLists[DyingDepth++];
     // Switching components off calls out; the owner may go meanwhile.
     CWeakPointer<CWorldObjectBase> alive(owner);
-    std::vector<CObjectComponent_ParticleSystem*> particles;
-    owner->GetComponentsOfType(particles);
-    for (CObjectComponent_ParticleSystem* system : particles)
+    lists.Particles.clear();
+    owner->GetComponentsOfType(lists.Particles);
+    const bool noParticles = lists.Particles.empty();
+    for (CObjectComponent_ParticleSystem* system : lists.Particles)
     {
         system->StopEmitters();
         system->SetDestroyWhenFinished(true);
         Dying = true;
     }
-    std::vector<CObjectComponentBase*> all;
-    owner->GetAllComponents(all);
-    std::vector<CWeakPointer<CObjectComponentBase>> others;
-    for (CObjectComponentBase* component : all)
+    lists.All.clear();
+    owner->GetAllComponents(lists.All);
+    lists.Others.clear();
+    for (CObjectComponentBase* component : lists.All)
         if (component != this && !component->GetClass().IsA(Class_CObjectComponent_ParticleSystem))
-            others.emplace_back(component);
-    for (const CWeakPointer<CObjectComponentBase>& component : others)
-        if (CObjectComponentBase* still = component.Get())
-            still->Activate(false);
-    if (particles.empty() && alive.Get())
+            lists.Others.emplace_back(component);
+    // Held, so none goes while the others are switched off; one taken off the owner meanwhile is left alone.
+    for (const CSmartPointer<CObjectComponentBase>& component : lists.Others)
+        if (alive.Get() && component->GetOwner() == owner && !component->IsPendingRemoval())
+            component->Activate(false);
+    lists.Others.clear();
+    --DyingDepth;
+    if (noParticles && alive.Get())
         owner->SetToBeDeleted();
 }
 

@@ -150,7 +150,9 @@ bool CObjectComponent_Script::HandleMessage(const CMessageBase& message)
         return false;
     if (MessageArguments.empty())
         MessageArguments.AddString(CString::EmptyString);
-    MessageArguments[0]->SetValue(message.GetName().GetString());
+    // The name is written into kept strings: a message handled every frame then takes no block.
+    message.GetName().GetString(MessageName);
+    MessageArguments[0]->SetValue(MessageName);
     Script->CallVoidFunction("HandleMessage", MessageArguments);
     return false;
 }

@@ -140,6 +140,7 @@ private:
     // The message name's argument, kept for the component's life: a message costs no allocation. A message sent
     // from inside the script's handler refills it, which the outer call, already passed to Lua, no longer reads.
     CManagedPropertyArray MessageArguments;
+    CString MessageName;
     std::vector<std::unique_ptr<CObjectBase>> IdleMessages;
 };
 

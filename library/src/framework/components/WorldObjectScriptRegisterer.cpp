@@ -54,10 +54,82 @@ void SkipEmpty(CWorldObjectIteratorState& iterator)
     while (iterator.Index < count && !ObjectAt(iterator, iterator.Index))
         ++iterator.Index;
 }
+
+// Finished iterators kept for reuse, at most this many.
+const char* const FreeIteratorsKey = "EQL.WorldObjectIterFree";
+const int MaxFreeIterators = 16;
+
+// Keeps the iterator for the next loop when the first argument is its own function (the loop's state value): a
+// finished iterator called again by hand, without it, is not kept twice. An iterator taken again by another loop is
+// that loop's; one the script kept and calls once more after its end may then step that loop.
+void KeepFinished(lua_State* state, const CWorldObjectIteratorState& iterator)
+{
+    if (lua_type(state, 1) != LUA_TFUNCTION || !lua_iscfunction(state, 1) || !lua_checkstack(state, 4))
+        return;
+    if (!lua_getupvalue(state, 1, 1))
+        return;
+    const bool own = lua_touserdata(state, -1) == &iterator;
+    lua_pop(state, 1);
+    if (!own)
+        return;
+    lua_getfield(state, LUA_REGISTRYINDEX, FreeIteratorsKey);
+    if (!lua_istable(state, -1))
+    {
+        lua_pop(state, 1);
+        lua_createtable(state, MaxFreeIterators, 0);
+        lua_pushvalue(state, -1);
+        lua_setfield(state, LUA_REGISTRYINDEX, FreeIteratorsKey);
+    }
+    const int spare = static_cast<int>(lua_objlen(state, -1));
+    // Kept once only: a loop's end reached twice leaves one entry.
+    bool listed = false;
+    for (int i = 1; i <= spare && !listed; ++i)
+    {
+        lua_rawgeti(state, -1, i);
+        listed = lua_rawequal(state, -1, 1) != 0;
+        lua_pop(state, 1);
+    }
+    if (!listed && spare < MaxFreeIterators)
+    {
+        lua_pushvalue(state, 1);
+        lua_rawseti(state, -2, spare + 1);
+    }
+    lua_pop(state, 1);
+}
 } // namespace
 
 int luaWorldObjectIterOpen(lua_State* state)
 {
+    // A finished iterator is taken again when there is one: loops run every frame then make nothing new.
+    if (!lua_checkstack(state, 4))
+        return 0;
+    lua_getfield(state, LUA_REGISTRYINDEX, FreeIteratorsKey);
+    const int spare = lua_istable(state, -1) ? static_cast<int>(lua_objlen(state, -1)) : 0;
+    if (spare > 0)
+    {
+        lua_rawgeti(state, -1, spare);
+        lua_pushnil(state);
+        lua_rawseti(state, -3, spare);
+        lua_remove(state, -2);
+        CWorldObjectIteratorState* iterator = nullptr;
+        if (lua_getupvalue(state, -1, 1))
+        {
+            iterator = IteratorFromStack(state, -1);
+            lua_pop(state, 1);
+        }
+        if (iterator)
+        {
+            iterator->World = CGameFramework::Game ? CGameFramework::Game->GetCurrentWorld() : nullptr;
+            iterator->Index = 0;
+            SkipEmpty(*iterator);
+            lua_pushvalue(state, -1);
+            return 2;
+        }
+        lua_pop(state, 1);
+    }
+    else
+        lua_pop(state, 1);
+
     void* data = lua_newuserdata(state, sizeof(CWorldObjectIteratorState));
     auto* iterator = new (data) CWorldObjectIteratorState();
     iterator->World = CGameFramework::Game ? CGameFramework::Game->GetCurrentWorld() : nullptr;
@@ -65,7 +137,10 @@ int luaWorldObjectIterOpen(lua_State* state)
     luaL_getmetatable(state, IteratorMetatable);
     lua_setmetatable(state, -2);
     lua_pushcclosure(state, luaWorldObjectIterate, 1);
-    return 1;
+    // The iterator is also the loop's state value, so the loop hands it back to the call that finds the end, which
+    // keeps it for the next loop.
+    lua_pushvalue(state, -1);
+    return 2;
 }
 
 int luaWorldObjectIterate(lua_State* state)
@@ -80,6 +155,7 @@ int luaWorldObjectIterate(lua_State* state)
         // A finished loop lets go of the world at once rather than when collected: loops run every frame would
         // otherwise pile registrations up on the world until the collector comes.
         iterator->World = nullptr;
+        KeepFinished(state, *iterator);
         return 0;
     }
     ++iterator->Index;

@@ -69,12 +69,21 @@ CIndexedString::CIndexedString(unsigned int index, unsigned int number) : m_Inde
 CString CIndexedString::GetString() const
 {
     CString text;
+    GetString(text);
+    return text;
+}
+
+void CIndexedString::GetString(CString& text) const
+{
     {
         CStringTable& table = Table();
         CLock lock(table.IndexedStringCritSec);
         CString const* base = table.Find(m_Index);
         if (!base)
-            return text;
+        {
+            text.assign("", 0);
+            return;
+        }
         text = *base;
     }
     if (m_Number != NoNumber)
@@ -84,7 +93,6 @@ CString CIndexedString::GetString() const
         text += '_';
         text += digits;
     }
-    return text;
 }
 
 CString const& CIndexedString::GetBaseString() const

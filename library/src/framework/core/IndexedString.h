@@ -23,6 +23,8 @@ public:
 
     // The display text: '' for the empty name, the base text, or base + "_" + number.
     CString GetString() const;
+    // The same text written into a string the caller keeps, reusing its memory.
+    void GetString(CString& text) const;
     // The base text: CString::EmptyString for the empty name (or an index that names no entry).
     CString const& GetBaseString() const;
     // The base text's character at position, or 0 outside it.

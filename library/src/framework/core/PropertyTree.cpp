@@ -186,7 +186,25 @@ std::vector<CString> CPropertyTree::SplitPath(CString const& path)
 
 CProperty* CPropertyTree::SetProperty(CString const& path, CProperty const& value)
 {
-    return SetProperty(SplitPath(path), value);
+    // The names are walked in place, as in a look-up: scripts set properties every frame. A name is copied only for
+    // a node made new.
+    CLock lock(Lock);
+    CQuotedTokens names(path, PathSeparator, false);
+    char const* name = nullptr;
+    unsigned int length = 0;
+    CPropertyTreeNode* node = Root;
+    while (names.Next(name, length))
+    {
+        CString const childName(name, length);
+        CPropertyTreeNode* child = node->GetChild(childName);
+        if (!child)
+        {
+            child = new CPropertyTreeNode(childName, nullptr);
+            node->AddChild(*child);
+        }
+        node = child;
+    }
+    return node->SetPropertyByValue(value);
 }
 
 CProperty* CPropertyTree::SetProperty(std::vector<CString> const& path, CProperty const& value)

@@ -465,20 +465,38 @@ int luaB_print(lua_State* state)
     int count = lua_gettop(state);
     lua_pushstring(state, "tostring");
     lua_rawget(state, LUA_GLOBALSINDEX);
-    // The values make one line, output whole: each log output is a line of its own.
-    CString line;
+    // The values make one line, output whole: each log output is a line of its own. Every value is turned into text
+    // first, so no script runs while the line is built in the thread's buffer and a script printing every frame takes
+    // no block. A print reached from a log listener while that buffer is being written out builds a line of its own.
+    thread_local CString kept;
+    thread_local bool keptBusy = false;
+    CString own;
+    CString& line = keptBusy ? own : kept;
+    if (!lua_checkstack(state, count + 2))
+        return luaL_error(state, "print: too many values");
+    const int first = lua_gettop(state) + 1;
     for (int i = 1; i <= count; ++i)
     {
-        lua_pushvalue(state, -1);
+        lua_pushvalue(state, first - 1);
         lua_pushvalue(state, i);
         lua_call(state, 1, 1);
-        size_t length = 0;
-        char const* text = lua_type(state, -1) == LUA_TSTRING ? lua_tolstring(state, -1, &length) : nullptr;
-        if (text)
-            line += CString(text, static_cast<unsigned int>(length));
-        lua_pop(state, 1);
     }
-    CLogOutput::OutputString(line + "\r\n");
+    line.assign("", 0);
+    for (int i = first; i < first + count; ++i)
+    {
+        size_t length = 0;
+        char const* text = lua_type(state, i) == LUA_TSTRING ? lua_tolstring(state, i, &length) : nullptr;
+        // Lua's texts end in a NUL; one that holds a NUL of its own goes through a copy of its whole length.
+        if (text && !std::memchr(text, 0, length))
+            line += text;
+        else if (text)
+            line += CString(text, static_cast<unsigned int>(length));
+    }
+    line += "\r\n";
+    const bool wasBusy = keptBusy;
+    keptBusy = true;
+    CLogOutput::OutputString(line);
+    keptBusy = wasBusy;
     return 0;
 }
 
@@ -1297,15 +1315,7 @@ int CScript::OnGetProperty()
 {
     // Scripts look properties up every frame: the path is read into a string kept for it, and copied again only when
     // it holds a macro. Nothing the look-up calls comes back here before it is done with the path.
-    lua_State* state = ActiveState();
-    if (lua_type(state, 1) == LUA_TSTRING)
-    {
-        size_t length = 0;
-        char const* text = lua_tolstring(state, 1, &length);
-        PropertyPath.assign(text, static_cast<unsigned int>(length));
-    }
-    else
-        PropertyPath = GetStringArgument(0, false, CString::EmptyString);
+    ReadStringArgument(0, PropertyPath);
     if (std::memchr(PropertyPath.c_str(), '@', PropertyPath.length()))
         PropertyPath = CPropertyUtil::ProcessMacros(PropertyPath);
     CGameFramework* game = CGameFramework::Game.Get();
@@ -1315,37 +1325,68 @@ int CScript::OnGetProperty()
 
 int CScript::OnSetProperty()
 {
-    CString path = CPropertyUtil::ProcessMacros(GetStringArgument(0, false, CString::EmptyString));
+    // Scripts set properties every frame (a gauge, a line of the HUD): the path and a text are read into strings kept
+    // for them and the value into a property kept for its kind, copied again only when they hold a macro. Setting a
+    // property in the tree calls no script, so nothing comes back here before it is done with them.
+    ReadStringArgument(0, PropertyPath);
+    if (std::memchr(PropertyPath.c_str(), '@', PropertyPath.length()))
+        PropertyPath = CPropertyUtil::ProcessMacros(PropertyPath);
     CGameFramework* game = CGameFramework::Game.Get();
     CProperty* value = nullptr;
+    std::unique_ptr<CProperty> made;
     switch (GetArgumentType(1))
     {
     case PropertyType_String:
-        value = new CProperty_String(CPropertyUtil::ProcessMacros(GetStringArgument(1, false, CString::EmptyString)));
+    {
+        ReadStringArgument(1, PropertyText);
+        if (std::memchr(PropertyText.c_str(), '@', PropertyText.length()))
+            PropertyText = CPropertyUtil::ProcessMacros(PropertyText);
+        SetPropertyText.Set(PropertyText);
+        value = &SetPropertyText;
         break;
+    }
     case PropertyType_Int:
         // Lua has one kind of number and 3 reads as an int: a float node (a gauge's value) still takes it.
-        if (game && game->GetGameProperties().GetProperty(path, PropertyType_Float))
+        if (game && game->GetGameProperties().GetProperty(PropertyPath, PropertyType_Float))
         {
-            value = new CProperty_Float(GetFloatArgument(1, false, 0.0f));
+            SetPropertyReal.Set(GetFloatArgument(1, false, 0.0f));
+            value = &SetPropertyReal;
             break;
         }
-        value = GetArgumentAsProperty(1);
+        SetPropertyWhole.Set(GetIntArgument(1, false, 0));
+        value = &SetPropertyWhole;
         break;
     case PropertyType_Bool:
+        SetPropertyFlag.Set(GetBoolArgument(1, false, false));
+        value = &SetPropertyFlag;
+        break;
     case PropertyType_Float:
-        value = GetArgumentAsProperty(1);
+        SetPropertyReal.Set(GetFloatArgument(1, false, 0.0f));
+        value = &SetPropertyReal;
         break;
     case PropertyType_Object:
-        value = new CProperty_ObjectReference(GetObjectArgument(1, Class_CObjectBase, true, nullptr));
+        made.reset(new CProperty_ObjectReference(GetObjectArgument(1, Class_CObjectBase, true, nullptr)));
+        value = made.get();
         break;
     default:
         break;
     }
     if (value && game)
-        game->GetGameProperties().SetProperty(path, *value);
-    delete value;
+        game->GetGameProperties().SetProperty(PropertyPath, *value);
     return 0;
+}
+
+void CScript::ReadStringArgument(int index, CString& out) const
+{
+    lua_State* state = ActiveState();
+    if (lua_type(state, index + 1) == LUA_TSTRING)
+    {
+        size_t length = 0;
+        char const* text = lua_tolstring(state, index + 1, &length);
+        out.assign(text, static_cast<unsigned int>(length));
+    }
+    else
+        out = GetStringArgument(index, false, CString::EmptyString);
 }
 
 namespace

@@ -166,6 +166,8 @@ public:
     // The natives GetProperty and SetProperty.
     virtual int OnGetProperty();
     virtual int OnSetProperty();
+    // The argument's text into a string kept by the caller, reusing its memory when the argument is a string.
+    void ReadStringArgument(int index, CString& out) const;
     virtual void ReadFromXML(CXmlElement const& element) { (void)element; }
     virtual void WriteToXML(CXmlElement& element, bool full) const { (void)element, (void)full; }
     // The script-object metatable, then the framework's functions.
@@ -293,6 +295,12 @@ private:
     CString ScriptName;
     // The path of the property being looked up, kept between look-ups so its memory is reused.
     CString PropertyPath;
+    CString PropertyText;
+    // The value being set, one kept for each kind a script sets every frame, so its memory is reused.
+    CProperty_String SetPropertyText;
+    CProperty_Int SetPropertyWhole;
+    CProperty_Float SetPropertyReal;
+    CProperty_Bool SetPropertyFlag;
     bool HasUpdate = false;
     void* Instance = nullptr;
     float Clock = 0.0f;

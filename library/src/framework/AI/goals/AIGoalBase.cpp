@@ -3,7 +3,72 @@
 #include "framework/components/ObjectComponent_AIBrain.h"
 #include "Platform/Platform_Blackberry/PlatformServices.h"
 
+#include <memory>
+#include <mutex>
+#include <new>
+
 // The class record is built by the central registration unit.
+
+namespace
+{
+// Blocks of freed goals by size, a 64-byte grain up to 1 KiB, a few of each kept. Goals are made on the loader
+// thread too, so the lists are shared under a lock. Never destroyed: a goal may be freed while statics go.
+const size_t GoalGrain = 64;
+const size_t GoalSizes = 16;
+const size_t GoalsKept = 32;
+struct SGoalBlocks
+{
+    std::mutex Lock;
+    void* Free[GoalSizes][GoalsKept];
+    size_t Count[GoalSizes] = {};
+};
+SGoalBlocks& GoalBlocks()
+{
+    static SGoalBlocks* blocks = new SGoalBlocks();
+    return *blocks;
+}
+
+size_t GoalSizeClass(size_t size)
+{
+    return size == 0 ? 0 : (size - 1) / GoalGrain;
+}
+
+// RemoveSubGoals' lists, kept by the thread; a goal deleted by it removes its own sub-goals with the next one.
+thread_local std::vector<std::unique_ptr<std::vector<CAIGoalBase*>>> RemovedLists;
+thread_local size_t RemovedDepth = 0;
+} // namespace
+
+void* CAIGoalBase::operator new(size_t size)
+{
+    const size_t sizeClass = GoalSizeClass(size);
+    if (sizeClass >= GoalSizes)
+        return ::operator new(size);
+    SGoalBlocks& blocks = GoalBlocks();
+    {
+        std::lock_guard<std::mutex> hold(blocks.Lock);
+        if (blocks.Count[sizeClass] > 0)
+            return blocks.Free[sizeClass][--blocks.Count[sizeClass]];
+    }
+    return ::operator new((sizeClass + 1) * GoalGrain);
+}
+
+void CAIGoalBase::operator delete(void* goal, size_t size)
+{
+    if (!goal)
+        return;
+    const size_t sizeClass = GoalSizeClass(size);
+    if (sizeClass < GoalSizes)
+    {
+        SGoalBlocks& blocks = GoalBlocks();
+        std::lock_guard<std::mutex> hold(blocks.Lock);
+        if (blocks.Count[sizeClass] < GoalsKept)
+        {
+            blocks.Free[sizeClass][blocks.Count[sizeClass]++] = goal;
+            return;
+        }
+    }
+    ::operator delete(goal);
+}
 
 CAIGoalBase::~CAIGoalBase()
 {
@@ -67,8 +132,12 @@ EAIGoalStatus CAIGoalBase::UpdateSubGoals(float dt)
 
 void CAIGoalBase::RemoveSubGoals()
 {
-    // Taken out of the list first, so an exit that looks at this goal sees no half-deleted entries.
-    std::vector<CAIGoalBase*> removed;
+    // Taken out of the list first, so an exit that looks at this goal sees no half-deleted entries. The list swaps
+    // with a kept one, so both keep their memory.
+    if (RemovedLists.size() <= RemovedDepth)
+        RemovedLists.push_back(std::make_unique<std::vector<CAIGoalBase*>>());
+    std::vector<CAIGoalBase*>& removed = *RemovedLists[RemovedDepth++];
+    removed.clear();
     removed.swap(SubGoals);
     for (CAIGoalBase* subGoal : removed)
     {
@@ -77,4 +146,6 @@ void CAIGoalBase::RemoveSubGoals()
         subGoal->OnExit();
         delete subGoal;
     }
+    removed.clear();
+    --RemovedDepth;
 }

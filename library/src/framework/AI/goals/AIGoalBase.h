@@ -30,6 +30,10 @@ public:
     CAIGoalBase(const CAIGoalBase&) = delete;
     CAIGoalBase& operator=(const CAIGoalBase&) = delete;
 
+    // Goals come and go as brains take up goals and legs: their blocks are kept for the next ones.
+    static void* operator new(size_t size);
+    static void operator delete(void* goal, size_t size);
+
     virtual bool IsRunnable() const { return true; }
     // Resets the elapsed time; derived goals set their status here.
     virtual void OnActivate() { ElapsedTime = 0.0f; }

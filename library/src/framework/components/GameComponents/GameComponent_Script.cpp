@@ -6,10 +6,13 @@
 #include "framework/components/ObjectComponent_Spawner.h"
 #include "framework/core/LogOutput.h"
 #include "framework/core/Script.h"
+#include "framework/core/ScriptObject.h"
 #include "framework/core/World.h"
 #include "framework/game/GameFramework.h"
 #include "framework/graphics/ResourceObject_FlipbookTexture.h"
 #include "framework/graphics/ResourceObject_Texture.h"
+
+#include <lua.hpp>
 
 #include <algorithm>
 #include <map>
@@ -35,7 +38,14 @@ int luaGetWorldObject(CScript* script)
         auto* component =
             dynamic_cast<CObjectComponent_Script*>(object->GetObjectComponent(Class_CObjectComponent_Script));
         if (component && component->GetScriptTag() == tag)
-            return script->NewScriptObject(object);
+        {
+            // The object's kept script object: scripts look objects up by tag every frame.
+            lua_State* state = script->ActiveState();
+            if (!lua_checkstack(state, 8))
+                return 0;
+            CScriptObject::PushReused(state, object);
+            return 1;
+        }
     }
     return 0;
 }
