@@ -131,3 +131,20 @@ TEST(AIGoalBase, GoalsAreNamedFromTheObjectBaseCounterAndStartInactive)
     EXPECT_EQ(goal->GetStatus(), EAIGoalStatus::Inactive);
     EXPECT_EQ(static_cast<CAIGoalBase*>(null.get())->Update(0.1f), EAIGoalStatus::Active);
 }
+
+// Freed goals' blocks are kept for the next goals; the address checker still catches a goal used after its delete
+// (a full pool hands the block back to the heap).
+#if defined(__SANITIZE_ADDRESS__)
+TEST(AIGoalBaseDeathTest, AGoalUsedAfterItsDeleteIsCaughtThoughItsBlockIsKept)
+{
+    testing::FLAGS_gtest_death_test_style = "threadsafe";
+    EXPECT_DEATH(
+        {
+            auto* goal = new CAIGoal_Null(CIndexedString(CString("gone"), CIndexedString::NoNumber));
+            delete goal;
+            volatile int status = static_cast<int>(goal->GetStatus());
+            (void)status;
+        },
+        "use-after-(poison|free)");
+}
+#endif

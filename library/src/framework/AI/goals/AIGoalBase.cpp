@@ -3,6 +3,8 @@
 #include "framework/components/ObjectComponent_AIBrain.h"
 #include "Platform/Platform_Blackberry/PlatformServices.h"
 
+#include <sanitizer/asan_interface.h>
+
 #include <memory>
 #include <mutex>
 #include <new>
@@ -47,7 +49,11 @@ void* CAIGoalBase::operator new(size_t size)
     {
         std::lock_guard<std::mutex> hold(blocks.Lock);
         if (blocks.Count[sizeClass] > 0)
-            return blocks.Free[sizeClass][--blocks.Count[sizeClass]];
+        {
+            void* block = blocks.Free[sizeClass][--blocks.Count[sizeClass]];
+            ASAN_UNPOISON_MEMORY_REGION(block, (sizeClass + 1) * GoalGrain);
+            return block;
+        }
     }
     return ::operator new((sizeClass + 1) * GoalGrain);
 }
@@ -63,6 +69,8 @@ void CAIGoalBase::operator delete(void* goal, size_t size)
         std::lock_guard<std::mutex> hold(blocks.Lock);
         if (blocks.Count[sizeClass] < GoalsKept)
         {
+            // A kept block is poisoned, so a goal used after its delete is still caught by the address checker.
+            ASAN_POISON_MEMORY_REGION(goal, (sizeClass + 1) * GoalGrain);
             blocks.Free[sizeClass][blocks.Count[sizeClass]++] = goal;
             return;
         }
