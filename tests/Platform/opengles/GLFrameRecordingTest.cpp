@@ -39,6 +39,23 @@ protected:
     void SetUp() override
     {
         GLTest::SetUp();
+        // The context is the test program's: arrays an earlier test left enabled would be read by these draws.
+        GLint attributes = 0;
+        GHostGL.GetIntegerv(GL_MAX_VERTEX_ATTRIBS, &attributes);
+        for (GLint i = 0; i < attributes; ++i)
+            GHostGL.DisableVertexAttribArray(static_cast<GLuint>(i));
+        GHostGL.BindBuffer(GL_ARRAY_BUFFER, 0);
+        GHostGL.BindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
+        // Nor may their tests, masks or target hide what these draw.
+        GHostGL.BindFramebuffer(GL_FRAMEBUFFER, 0);
+        for (GLenum capability : {GL_BLEND, GL_CULL_FACE, GL_DEPTH_TEST, GL_SCISSOR_TEST, GL_STENCIL_TEST, GL_DITHER,
+                                  GL_POLYGON_OFFSET_FILL, GL_SAMPLE_ALPHA_TO_COVERAGE, GL_SAMPLE_COVERAGE})
+            GHostGL.Disable(capability);
+        GHostGL.ColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+        GHostGL.DepthMask(GL_TRUE);
+        GHostGL.ActiveTexture(GL_TEXTURE0);
+        GHostGL.PixelStorei(GL_UNPACK_ALIGNMENT, 4);
+        GHostGL.PixelStorei(GL_PACK_ALIGNMENT, 4);
         Program = GHostGL.CreateProgram();
         Shaders[0] = Compile(GL_VERTEX_SHADER, VertexSource);
         Shaders[1] = Compile(GL_FRAGMENT_SHADER, FragmentSource);
