@@ -14,6 +14,7 @@
 #include "framework/input/InputEvent.h"
 #include "framework/io/XmlElement.h"
 #include "graphics/GraphicsTestSupport.h"
+#include "support/AllocationCounter.h"
 #include "support/StdoutCapture.h"
 #include "support/TempWorkingFolder.h"
 
@@ -248,7 +249,7 @@ TEST_F(UIMultiStateButtonTest, AToggleTellsItsListenersOfATapAfterThePressAndOfA
     toggle->UnregisterButtonListener(heard);
 }
 
-TEST_F(UIMultiStateButtonTest, APathHoldingAnotherKindBindsNothing)
+TEST_F(UIMultiStateButtonTest, APathHoldingAnotherKindBindsNothingAndLooksAgainEveryFrameWithoutABlock)
 {
     Tree().SetProperty(CString("demo.kind"), CProperty_Float(1.5f));
     auto button = Read<CUIMultiStateButton>(
@@ -258,6 +259,14 @@ TEST_F(UIMultiStateButtonTest, APathHoldingAnotherKindBindsNothing)
     toggle->Update(0.01f);
     EXPECT_EQ(button->GetBoundProperty(), nullptr);
     EXPECT_EQ(toggle->GetBoundFlag(), nullptr);
+    const size_t before = AllocationCounter::Count();
+    for (int frame = 0; frame < 5; ++frame)
+    {
+        button->Update(0.01f);
+        toggle->Update(0.01f);
+    }
+    EXPECT_EQ(AllocationCounter::Count() - before, 0u);
+    EXPECT_EQ(button->GetBoundProperty(), nullptr);
     button->OnPressed();
     auto* kept = static_cast<CProperty_Float*>(Tree().GetProperty(CString("demo.kind"), PropertyType_Float));
     ASSERT_NE(kept, nullptr);

@@ -11,6 +11,7 @@
 #include "framework/core/ResourceManager.h"
 #include "framework/graphics/ResourceObject_Material.h"
 #include "UI/WidgetComponentTestSupport.h"
+#include "support/AllocationCounter.h"
 
 namespace
 {
@@ -97,6 +98,27 @@ TEST_F(UIEnableTest, APropertyDecidesFromTheFrameItExistsAsABoolUntilItsNodeGoes
     widget.Update(0.1f);
     EXPECT_FALSE(widget.IsEnabled());
     EXPECT_EQ(widget.Changes.size(), 3u);
+}
+
+TEST_F(UIEnableTest, FollowingAPropertyTakesNoBlockPerFrame)
+{
+    CEnableCounter widget;
+    widget.Changes.reserve(16);
+    ReadWidget(widget, "<object><component class='CUIWidgetComponent_EnableFromProperty' "
+                       "property='settings.\"music.on\".unlocked'/></object>");
+    const CString path("settings.\"music.on\".unlocked");
+    Properties().SetProperty(path, CProperty_Bool(true));
+    widget.SetEnabled(false);
+    widget.Update(0.1f);
+    const size_t before = AllocationCounter::Count();
+    for (int frame = 0; frame < 8; ++frame)
+    {
+        Properties().SetProperty(path, CProperty_Bool(frame % 4 < 2));
+        widget.Update(0.1f);
+    }
+    EXPECT_EQ(AllocationCounter::Count() - before, 0u);
+    EXPECT_EQ(widget.Changes, (std::vector<bool>{true, false, true, false}));
+    EXPECT_NE(Properties().GetPropertyNode(CString("settings.\"music.on\"")), nullptr);
 }
 
 TEST_F(UIEnableTest, AScriptFunctionEnablesOnlyWithATrueAndOnlyOnceShown)

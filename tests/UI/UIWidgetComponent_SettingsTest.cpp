@@ -208,6 +208,32 @@ TEST_F(UISettingsTest, AnEmptyFilterSavesTheWholeTreeAndNoFileNameSavesNothing)
     EXPECT_FALSE(written.getBoolAttribute("backup_online", true));
 }
 
+TEST_F(UISettingsTest, TheFilterSavedIsTheOneHeldWhenTheActionRuns)
+{
+    Properties().SetProperty(CString("settings.demo.music"), CProperty_Bool(true));
+    Properties().SetProperty(CString("player.cash"), CProperty_Int(40));
+    auto* save = Action<CUIWidgetComponent_SaveSettings>(Class_CUIWidgetComponent_SaveSettings,
+                                                         "filter='settings' filename='f.xml' backup_online='false'");
+    struct SCase
+    {
+        const char* Filter;
+        bool Settings;
+        bool Player;
+    };
+    for (const SCase& test : {SCase{nullptr, true, false}, SCase{"player", false, true}, SCase{"", true, true},
+                              SCase{"settings.demo", true, false}})
+    {
+        if (test.Filter)
+            save->Filter = CString(test.Filter);
+        SCOPED_TRACE(save->Filter.c_str());
+        save->DoAction();
+        CPropertyTree copy;
+        copy.ReadFromFile(save->File, false);
+        EXPECT_EQ(copy.GetProperty(CString("settings.demo.music"), PropertyType_Bool) != nullptr, test.Settings);
+        EXPECT_EQ(copy.GetProperty(CString("player.cash"), PropertyType_Int) != nullptr, test.Player);
+    }
+}
+
 TEST_F(UISettingsTest, EveryShowOfALoadComponentReadsTheFileBetweenItsTwoLogLines)
 {
     Properties().SetProperty(CString("settings.demo.music"), CProperty_Bool(true));

@@ -1,6 +1,7 @@
 // The desktop's events (SDL) become device events in the one queue.
 
 #include "Platform/host/HostEventQueue.h"
+#include "support/AllocationCounter.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>
@@ -231,4 +232,113 @@ TEST(HostEventQueue, NothingIsPumpedBeforeTheEventsStart)
     CHostEventQueue::PumpSystemEvents();
     CHostEvent event;
     EXPECT_FALSE(CHostEventQueue::Pop(event));
+}
+
+namespace
+{
+// Every fourth event carries a path too long for a string's own room, so texts survive the ring's moves.
+CHostEvent Numbered(int n)
+{
+    if (n % 4 != 3)
+        return CHostEvent::Touch(HostScreenEvent_TouchMove, 0, n, -n);
+    CHostEvent event = CHostEvent::Property(CString("game.settings.a.rather.long.path.") + CString(n), CString(n));
+    event.X = n;
+    return event;
+}
+} // namespace
+
+TEST(HostEventRing, EventsComeOutInTheOrderTheyWentInAsTheRingWrapsAndGrows)
+{
+    const int C = static_cast<int>(CHostEventRing::FirstCapacity);
+    struct SCase
+    {
+        const char* Name;
+        std::vector<int> Steps; // > 0 pushes that many events, < 0 pops that many (fewer when fewer are pending)
+        size_t Capacity;        // after the steps
+    };
+    const std::vector<SCase> cases = {
+        {"nothing pushed", {-3}, 0},
+        {"filled exactly", {C, -C}, C},
+        {"popped past the end", {2, -5, 1}, C},
+        {"wrapped around twice", {C - 3, -(C - 3), C, -(C - 1), C - 1, -C}, C},
+        {"one more than it holds", {C + 1, -3}, 2 * C},
+        {"grown while wrapped", {C - 5, -(C - 10), C, -7}, 2 * C},
+        {"grown several times over", {4 * C + 1}, 8 * C},
+    };
+    for (const SCase& test : cases)
+    {
+        SCOPED_TRACE(test.Name);
+        CHostEventRing ring;
+        int pushed = 0;
+        std::vector<int> out;
+        CHostEvent event;
+        for (const int step : test.Steps)
+        {
+            for (int i = 0; i < step; ++i)
+                ring.Push(Numbered(pushed++));
+            for (int i = 0; i < -step && ring.Pop(event); ++i)
+                out.push_back(event.X);
+        }
+        EXPECT_EQ(ring.Capacity(), test.Capacity);
+        EXPECT_EQ(ring.Size(), static_cast<size_t>(pushed) - out.size());
+        while (ring.Pop(event))
+        {
+            if (event.X % 4 == 3)
+            {
+                EXPECT_EQ(event.PropertyPath, CString("game.settings.a.rather.long.path.") + CString(event.X));
+            }
+            out.push_back(event.X);
+        }
+        EXPECT_FALSE(ring.Pop(event));
+        EXPECT_EQ(ring.Size(), 0u);
+        std::vector<int> expected(static_cast<size_t>(pushed));
+        for (int n = 0; n < pushed; ++n)
+            expected[static_cast<size_t>(n)] = n;
+        EXPECT_EQ(out, expected);
+    }
+}
+
+TEST(HostEventRing, ClearDropsThePendingEventsAndKeepsTheRoom)
+{
+    CHostEventRing ring;
+    for (int n = 0; n < 100; ++n)
+        ring.Push(Numbered(n));
+    CHostEvent event;
+    ASSERT_TRUE(ring.Pop(event));
+    ring.Clear();
+    EXPECT_EQ(ring.Size(), 0u);
+    EXPECT_FALSE(ring.Pop(event));
+    EXPECT_EQ(ring.Capacity(), 2 * CHostEventRing::FirstCapacity);
+    ring.Push(Numbered(7));
+    ASSERT_TRUE(ring.Pop(event));
+    EXPECT_EQ(event.X, 7);
+    EXPECT_EQ(event.PropertyPath, CString("game.settings.a.rather.long.path.7"));
+    EXPECT_FALSE(ring.Pop(event));
+}
+
+TEST(HostEventQueue, FramesOfEventsTakeNoBlockOnceTheQueueHasHeldAsMany)
+{
+    CHostEventQueue::Clear();
+    CHostEvent event;
+    // The busiest frame so far: the ring grows to it once.
+    for (int n = 0; n < 400; ++n)
+        CHostEventQueue::Push(CHostEvent::Key(HostKeySymbol_Up, n % 2 == 0));
+    while (CHostEventQueue::Pop(event))
+    {
+    }
+    const size_t before = AllocationCounter::Count();
+    // Frames of fingers, keys and tilt, fewer or as many as before, wrapping around the ring.
+    for (int frame = 0; frame < 50; ++frame)
+    {
+        for (int n = 0; n < 3 + frame * 4; ++n)
+        {
+            CHostEventQueue::Push(CHostEvent::Touch(HostScreenEvent_TouchMove, n % 5, n, frame));
+            CHostEventQueue::Push(CHostEvent::Tilt(0.0f, static_cast<float>(n), 1.0f));
+        }
+        CHostEventQueue::Push(CHostEvent::Navigator(HostNavigatorEvent_Back));
+        while (CHostEventQueue::Pop(event))
+        {
+        }
+    }
+    EXPECT_EQ(AllocationCounter::Count() - before, 0u);
 }

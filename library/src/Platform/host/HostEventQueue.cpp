@@ -5,12 +5,12 @@
 #include <SDL.h>
 
 #include <cmath>
-#include <deque>
+#include <utility>
 #include <vector>
 
 namespace
 {
-std::deque<CHostEvent> Queue;
+CHostEventRing Queue;
 bool SystemEventsStarted = false;
 bool LeftButtonHeld = false;
 
@@ -166,23 +166,54 @@ unsigned int CHostEventQueue::NextCodePoint(const unsigned char*& text, const un
     return code;
 }
 
+void CHostEventRing::Push(const CHostEvent& event)
+{
+    if (Count == Slots.size())
+        Grow();
+    Slots[(Head + Count) % Slots.size()] = event;
+    ++Count;
+}
+
+bool CHostEventRing::Pop(CHostEvent& event)
+{
+    if (Count == 0)
+        return false;
+    event = std::move(Slots[Head]);
+    Head = (Head + 1) % Slots.size();
+    --Count;
+    return true;
+}
+
+void CHostEventRing::Clear()
+{
+    // The texts of the events dropped go with them; the slots stay.
+    for (; Count > 0; --Count, Head = (Head + 1) % Slots.size())
+        Slots[Head] = CHostEvent();
+    Head = 0;
+}
+
+void CHostEventRing::Grow()
+{
+    std::vector<CHostEvent> grown(Slots.empty() ? FirstCapacity : Slots.size() * 2);
+    for (size_t i = 0; i < Count; ++i)
+        grown[i] = std::move(Slots[(Head + i) % Slots.size()]);
+    Slots.swap(grown);
+    Head = 0;
+}
+
 void CHostEventQueue::Push(const CHostEvent& event)
 {
-    Queue.push_back(event);
+    Queue.Push(event);
 }
 
 bool CHostEventQueue::Pop(CHostEvent& event)
 {
-    if (Queue.empty())
-        return false;
-    event = Queue.front();
-    Queue.pop_front();
-    return true;
+    return Queue.Pop(event);
 }
 
 void CHostEventQueue::Clear()
 {
-    Queue.clear();
+    Queue.Clear();
 }
 
 bool CHostEventQueue::StartSystemEvents()

@@ -4,6 +4,9 @@
 
 #include "framework/core/BaseString.h"
 
+#include <cstddef>
+#include <vector>
+
 union SDL_Event;
 
 enum EHostEventDomain
@@ -100,12 +103,37 @@ struct CHostEvent
     static CHostEvent Property(const CString& path, const CString& value);
 };
 
+// The pending events in order, in a ring whose slots are kept: it grows (to twice its size) only when more events are
+// pending than ever before, so a queue drained every frame takes no block.
+class CHostEventRing
+{
+public:
+    static constexpr size_t FirstCapacity = 64;
+
+    void Push(const CHostEvent& event);
+    // The oldest event; false when none is pending.
+    bool Pop(CHostEvent& event);
+    // Drops the pending events; the room for them stays.
+    void Clear();
+    size_t Size() const { return Count; }
+    // How many events can be pending before the ring grows; it never shrinks.
+    size_t Capacity() const { return Slots.size(); }
+
+private:
+    void Grow();
+
+    std::vector<CHostEvent> Slots;
+    size_t Head = 0;
+    size_t Count = 0;
+};
+
 class CHostEventQueue
 {
 public:
     static void Push(const CHostEvent& event);
     // False when the queue is empty.
     static bool Pop(CHostEvent& event);
+    // Drops the pending events; the room for them stays.
     static void Clear();
 
     // Starts SDL's event subsystem (it composes with the video and audio subsystems); false when SDL refuses.

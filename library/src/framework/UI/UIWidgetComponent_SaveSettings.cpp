@@ -29,6 +29,7 @@ void CUIWidgetComponent_SaveSettings::ReadFromXML(const CXmlElement& element)
         File = CFile::GetUserGameDirectory() + element.getStringAttribute("filename", CString::EmptyString);
     Encrypt = element.getBoolAttribute("encrypt", Encrypt);
     BackupOnline = element.getBoolAttribute("backup_online", BackupOnline);
+    FilterPath();
 }
 
 void CUIWidgetComponent_SaveSettings::WriteToXML(CXmlElement& element, bool full) const
@@ -40,12 +41,22 @@ void CUIWidgetComponent_SaveSettings::WriteToXML(CXmlElement& element, bool full
     element.setAttribute(CString("backup_online"), BackupOnline);
 }
 
+const std::vector<CString>& CUIWidgetComponent_SaveSettings::FilterPath()
+{
+    if (SplitFrom != Filter)
+    {
+        SplitFilter = CPropertyTree::SplitPath(Filter);
+        SplitFrom = Filter;
+    }
+    return SplitFilter;
+}
+
 void CUIWidgetComponent_SaveSettings::DoAction()
 {
     if (IsNonExistentFile(File) || !CGameFramework::Game)
         return;
     const CPropertyTree& tree = CGameFramework::Game->GetGameProperties();
-    const std::vector<CString> filter = CPropertyTree::SplitPath(Filter);
+    const std::vector<CString>& filter = FilterPath();
     tree.WriteToFile(File, filter, Encrypt);
     if (!BackupOnline)
         return;

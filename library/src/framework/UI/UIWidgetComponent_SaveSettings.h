@@ -6,6 +6,8 @@
 #include "framework/UI/UIWidgetComponent_EventAction.h"
 #include "framework/io/File.h"
 
+#include <vector>
+
 class CUIWidgetComponent_SaveSettings : public CUIWidgetComponent_EventAction
 {
 public:
@@ -24,6 +26,12 @@ public:
     CString Filter;
     bool Encrypt = false;
     bool BackupOnline = true;
+
+private:
+    // The filter split once, when it is read (again only if Filter is changed later): a save takes no block for it.
+    const std::vector<CString>& FilterPath();
+    std::vector<CString> SplitFilter;
+    CString SplitFrom;
 };
 
 DECLARE_OBJECT_CLASS_RECORD(CUIWidgetComponent_SaveSettings)

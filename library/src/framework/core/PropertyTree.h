@@ -113,15 +113,15 @@ public:
     CPropertyTreeNode* GetPropertyNode(std::vector<CString> const& path) const;
 
     // The property of class T at the path; with create, one holding T's initial value is made when there is none.
-    // Null when the path holds another kind: a property is never handed out as a class it is not.
+    // Null when the path holds another kind: a property is never handed out as a class it is not. The path is walked
+    // in place: widgets look theirs up every frame until it holds their kind.
     template <class T>
     T* GetProperty(CString const& path, bool create)
     {
-        std::vector<CString> split = SplitPath(path);
         CThreadCriticalSection::CScopedLock lock(Lock);
-        CProperty* property = GetProperty(split, T::StaticType);
+        CProperty* property = GetProperty(path, T::StaticType);
         if (!property && create)
-            property = SetProperty(split, T());
+            property = SetProperty(path, T());
         return property && property->GetType() == T::StaticType ? static_cast<T*>(property) : nullptr;
     }
 
