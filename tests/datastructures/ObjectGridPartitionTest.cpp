@@ -228,6 +228,35 @@ TEST(ObjectGridPartition, BoxQueryRepeatsSharedBoxesAndRadiusQueryListsOnce)
         grid->RemoveElement(*handle);
 }
 
+TEST(ObjectGridPartition, RegionWalkVisitsTheCoveredBoxesEntriesOncePerBoxWithoutAllocating)
+{
+    auto grid = DefaultGrid();
+    CSmartPointer<CTestElement> wide(new CTestElement(Box(-500, 10, 500, 100))); // boxes 209 and 210
+    CSmartPointer<CTestElement> far(new CTestElement(Box(5000, 5000, 5100, 5100)));
+    CSmartPointer<CTestElement> outside(new CTestElement(Box(20000, 20000, 20100, 20100))); // the corner box
+    std::vector<std::unique_ptr<CSpatialPartionerHandle<CPhysicsElementBase>>> handles;
+    for (CTestElement* e : {wide.Get(), far.Get(), outside.Get()})
+        handles.emplace_back(grid->AddElement(*e));
+
+    auto walk = [](CGrid const& g, C3DBox const& region) {
+        std::vector<CPhysicsElementBase*> seen;
+        seen.reserve(16);
+        const size_t before = AllocationCounter::Count();
+        g.ForEachInRegion(region, [&seen](CPhysicsElementBase* e) { seen.push_back(e); });
+        EXPECT_EQ(AllocationCounter::Count() - before, 0u);
+        return seen;
+    };
+    using CSeen = std::vector<CPhysicsElementBase*>;
+    EXPECT_EQ(walk(*grid, Box(-200, -50, 200, 50)), (CSeen{wide, wide}));
+    EXPECT_EQ(walk(*grid, Box(100, 0, 5050, 5050)), (CSeen{wide, far}));
+    // Clamped at the border like the hashing: a region beyond the grid finds what was hashed there.
+    EXPECT_EQ(walk(*grid, Box(30000, 30000, 30001, 30001)), (CSeen{outside}));
+    EXPECT_EQ(walk(*grid, Box(500, 0, -500, 10)), CSeen{});
+
+    for (auto& handle : handles)
+        grid->RemoveElement(*handle);
+}
+
 // The radius query's answers found the plain way: every entry of the covered boxes, row by row and oldest first,
 // tested and listed unless the list holds it already.
 std::vector<CPhysicsElementBase*> SearchedInRadius(CGrid const& grid, C3DVector const& centre, float radius,

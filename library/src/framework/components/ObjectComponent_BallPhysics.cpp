@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 
 namespace
 {
@@ -76,6 +77,31 @@ bool CObjectComponent_BallPhysics::ClassifyStartContact(const CPhysicsElementBas
     return true;
 }
 
+void CObjectComponent_BallPhysics::GatherNearby(const CObjectGridPartition2D<CPhysicsElementBase>& grid,
+                                                const C3DBox& sweep)
+{
+    Nearby.clear();
+    if (grid.GridBoxes.empty())
+    {
+        Nearby.assign(grid.AllElements.begin(), grid.AllElements.end());
+        return;
+    }
+    // An element the sweep can meet has bounds that overlap the sweep's: the margin keeps rounding in the element's
+    // own test from reaching past the boxes visited.
+    const float reach = std::max({std::fabs(sweep.Min.X), std::fabs(sweep.Min.Y), std::fabs(sweep.Max.X),
+                                  std::fabs(sweep.Max.Y)});
+    const float margin = 1.0f + reach * 1e-4f;
+    C3DBox region(sweep.Min, sweep.Max);
+    region.Min.X -= margin;
+    region.Min.Y -= margin;
+    region.Max.X += margin;
+    region.Max.Y += margin;
+    grid.ForEachInRegion(region, [this](CPhysicsElementBase* element) { Nearby.push_back(element); });
+    // The order of the full list of elements (by address), which decides between hits of equal time.
+    std::sort(Nearby.begin(), Nearby.end(), std::less<CPhysicsElementBase*>());
+    Nearby.erase(std::unique(Nearby.begin(), Nearby.end()), Nearby.end());
+}
+
 C3DVector CObjectComponent_BallPhysics::GetPredictedPosition(float)
 {
     return GetOwner() ? GetOwner()->GetPosition() : PreviousPosition;
@@ -122,10 +148,9 @@ void CObjectComponent_BallPhysics::Update(float dt)
             float bestTime = 0.0f;
             C3DVector bestNormal;
             bool facing = false;
-            for (CPhysicsElementBase* element : grid->AllElements)
+            GatherNearby(*grid, ray.GetBounds());
+            for (CPhysicsElementBase* element : Nearby)
             {
-                if (!element)
-                    break;
                 if (element->GetOwnerComponent() == this)
                     continue;
                 CRayCastResult result;

@@ -157,6 +157,11 @@ public:
     bool InternalAddElement(Handle& handle) override;
     bool InternalRemoveElement(Handle& handle) override;
 
+    // Calls visit(element) for every live entry of the boxes that the region covers, box by box and oldest first:
+    // an element in several of them is visited once per box. Takes no memory and no lock, so it suits a
+    // per-object query on the grid's own thread. Visits nothing on a grid without boxes or for an inverted region.
+    template <typename Visit> void ForEachInRegion(C3DBox const& region, Visit visit) const;
+
     // Appends the indices of the grid boxes that the box covers, row by row; returns the vector's size. A box whose
     // minimum exceeds its maximum in X or Y covers none, and neither does anything on a grid without boxes.
     int GetBoxesToHashTo(C3DBox const& box, CBoxIndices& boxes) const;
@@ -377,6 +382,27 @@ void CObjectGridPartition2D<T>::VisitRegion(C3DBox const& region, CSpatialSearch
     {
         ObjectGridPartitionDetail::ReportFullPad(operation);
     }
+}
+
+template <typename T>
+template <typename Visit>
+void CObjectGridPartition2D<T>::ForEachInRegion(C3DBox const& region, Visit visit) const
+{
+    using ObjectGridPartitionDetail::Cell;
+    if (GridBoxes.empty() || region.Min.X > region.Max.X || region.Min.Y > region.Max.Y)
+        return;
+    int const minX = Cell(region.Min.X, Origin.X, BoxSize, NumBoxesX);
+    int const maxX = Cell(region.Max.X, Origin.X, BoxSize, NumBoxesX);
+    int const minY = Cell(region.Min.Y, Origin.Y, BoxSize, NumBoxesY);
+    int const maxY = Cell(region.Max.Y, Origin.Y, BoxSize, NumBoxesY);
+    for (int row = minY; row <= maxY; ++row)
+        for (int column = minX; column <= maxX; ++column)
+        {
+            size_t const index = static_cast<size_t>(column) + static_cast<size_t>(row) * static_cast<size_t>(NumBoxesX);
+            for (CEntry const& entry : GridBoxes[index].Elements)
+                if (T* const element = entry.Get())
+                    visit(element);
+        }
 }
 
 template <typename T>
