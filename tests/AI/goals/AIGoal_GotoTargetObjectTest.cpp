@@ -191,7 +191,9 @@ TEST_F(GotoTargetObjectTest, WarmLegsThatPlanRoundAWallTakeNoBlock)
         if (leg >= 2)
             taken += AllocationCounter::CountOutsideIgnored() - before;
         if (leg >= 2 && taken > 0)
+        {
             FAIL() << AllocationCounter::FirstCallers();
+        }
     }
     EXPECT_EQ(taken, 0u);
 }
