@@ -30,19 +30,10 @@ public:
 class GotoTargetObjectTest : public TargetGoalTest
 {
 protected:
-    // From the origin to (400, 0) the way goes round a wall: a search, then smoothing.
     void WalledData()
     {
         CPathDataBuilder build(400.0f);
-        const unsigned int a = build.Node(0, 0);
-        const unsigned int b = build.Node(100, 150);
-        const unsigned int c = build.Node(300, 150);
-        const unsigned int d = build.Node(400, 0);
-        build.Link(a, b);
-        build.Link(b, c);
-        build.Link(c, d);
-        build.Wall(200, -100, 200, 100, -1, 0);
-        Pathing->SetPathData(build.Done());
+        Pathing->SetPathData(build.WalledDetour());
     }
 };
 } // namespace
