@@ -97,15 +97,21 @@ void CObjectComponent_GauntletFreeze::OnActivate()
     CWorldObjectBase* owner = GetOwner();
     if (!owner)
         return;
-    std::vector<CObjectComponentBase*> components;
-    owner->GetAllComponents(components);
-    for (CObjectComponentBase* component : components)
+    // Walked in place, by index with the count read again; a component pending removal is passed over.
+    for (unsigned int i = 0; i < owner->GetNumComponents(); ++i)
     {
-        const CClass& type = component->GetClass();
-        if (type.IsA(Class_CObjectComponent_AIBrain))
-            static_cast<CObjectComponent_AIBrain*>(component)->RequestPause(this);
-        else if (type.IsA(Class_CObjectComponent_ProjectileWeapon))
-            static_cast<CObjectComponent_ProjectileWeapon*>(component)->EnableContinuousFire(false);
+        if (auto* brain = static_cast<CObjectComponent_AIBrain*>(
+                owner->GetObjectComponent(i, Class_CObjectComponent_AIBrain)))
+        {
+            if (!brain->IsPendingRemoval())
+                brain->RequestPause(this);
+        }
+        else if (auto* weapon = static_cast<CObjectComponent_ProjectileWeapon*>(
+                     owner->GetObjectComponent(i, Class_CObjectComponent_ProjectileWeapon)))
+        {
+            if (!weapon->IsPendingRemoval())
+                weapon->EnableContinuousFire(false);
+        }
     }
     if (CObjectComponent_Physics* physics = owner->GetPhysicsComponent())
         physics->SetVelocity(C3DVector());
@@ -122,10 +128,11 @@ void CObjectComponent_GauntletFreeze::OnDeactivate()
     CObjectComponent_GraphicShape::OnDeactivate();
     if (!owner)
         return;
-    std::vector<CObjectComponentBase*> brains;
-    owner->GetComponentsOfType(brains, Class_CObjectComponent_AIBrain);
-    for (CObjectComponentBase* brain : brains)
-        static_cast<CObjectComponent_AIBrain*>(brain)->ReleasePause(this);
+    // In place, as on activation; brains pending removal are released too.
+    for (unsigned int i = 0; i < owner->GetNumComponents(); ++i)
+        if (auto* brain = static_cast<CObjectComponent_AIBrain*>(
+                owner->GetObjectComponent(i, Class_CObjectComponent_AIBrain)))
+            brain->ReleasePause(this);
 }
 
 void CObjectComponent_GauntletFreeze::Update(float dt)

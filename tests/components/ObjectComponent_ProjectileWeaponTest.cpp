@@ -17,6 +17,8 @@
 #include "framework/core/ClassManager.h"
 #include "framework/math/MathDefines.h"
 
+#include "support/AllocationCounter.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -463,6 +465,62 @@ TEST_F(ProjectileWeaponTest, AHitDamagesTheVictimAsTheProjectileAndLeavesOrFades
     // Dying, it ignores further contacts.
     second->OnPhysicsCollision(*second->GetListenedPhysics(), *victim);
     EXPECT_EQ(health->GetHealth(), 6.0f);
+}
+
+// Darts end every few frames in play: once warm, an end (switching the others off, the trail told to fade or the
+// object marked and taken out of the world) takes no block.
+TEST_F(ProjectileWeaponTest, WarmEndsTakeNoBlock)
+{
+    AllocationCounter::IgnoreCallersIn({});
+    size_t taken = 0;
+    for (int round = 0; round < 3; ++round)
+    {
+        SCOPED_TRACE(round);
+        struct SDart
+        {
+            CWorldObject* Object;
+            CObjectComponent_Projectile* Projectile;
+            CObjectComponent_Physics* Mover;
+            CObjectComponent_ParticleSystem* Trail;
+        };
+        std::vector<SDart> darts;
+        TheWorld->WorldTime = 10.0 * round;
+        for (int i = 0; i < 4; ++i)
+        {
+            CWorldObject* object = NewObject("dart");
+            // Every other one trails particles.
+            auto* trail = i % 2 ? Attach(*object, new CObjectComponent_ParticleSystem(Named("Trail"))) : nullptr;
+            auto* mover = Attach(*object, new CObjectComponent_Physics(Named("Body")));
+            auto* projectile = Attach(*object, new CObjectComponent_Projectile(Named("projectile")));
+            projectile->OnFire();
+            darts.push_back({object, projectile, mover, trail});
+        }
+        TheWorld->WorldTime += 2.0;
+        AllocationCounter::ForgetCallers();
+        const size_t before = AllocationCounter::CountOutsideIgnored();
+        for (const SDart& dart : darts)
+            dart.Projectile->Update(0.1f);
+        if (round > 0)
+            taken += AllocationCounter::CountOutsideIgnored() - before;
+        if (taken > 0)
+        {
+            FAIL() << AllocationCounter::FirstCallers();
+        }
+        for (const SDart& dart : darts)
+        {
+            EXPECT_FALSE(dart.Mover->IsActive());
+            EXPECT_EQ(dart.Object->IsToBeDeleted(), !dart.Trail);
+            EXPECT_EQ(dart.Projectile->IsDying(), dart.Trail != nullptr);
+            if (dart.Trail)
+            {
+                EXPECT_TRUE(dart.Trail->GetDestroyWhenFinished());
+                // As when the trail has faded.
+                dart.Object->SetToBeDeleted();
+            }
+        }
+        CaptureStdoutOf([&] { TheWorld->Update(0.05f); });
+    }
+    EXPECT_EQ(taken, 0u);
 }
 
 TEST_F(ProjectileWeaponTest, AFiredDartFliesIntoTheWallDamagesItAndLeavesTheWorld)

@@ -1,5 +1,6 @@
 #include "framework/core/SharedObject.h"
 
+#include "support/AllocationCounter.h"
 #include "support/CheckReports.h"
 #include "support/StdoutCapture.h"
 
@@ -106,6 +107,28 @@ TEST(SharedObject, ListenersFillTheLowestHoleAndRegisterOnce)
     object->AddSmartListener(owner);
     delete object;
     EXPECT_EQ(order, (std::vector<int>{0, 1, 4, 3}));
+}
+
+// Objects made and dropped in play (goals, effects) take the room of the lists of objects gone.
+TEST(SharedObject, ObjectsMadeAndDroppedOnceWarmTakeNoBlockForTheirPointerLists)
+{
+    int deaths = 0;
+    size_t taken = 0;
+    for (int round = 0; round < 4; ++round)
+    {
+        const size_t before = AllocationCounter::Count();
+        {
+            Tracked object(deaths);
+            CWeakPointer<Tracked> weak(&object);
+            CSmartPointer<Tracked> other(&object);
+            other.Get()->ReleaseOwners();
+            EXPECT_EQ(weak.Get(), &object);
+        }
+        if (round > 0)
+            taken += AllocationCounter::Count() - before;
+    }
+    EXPECT_EQ(taken, 0u);
+    EXPECT_EQ(deaths, 4);
 }
 
 TEST(SharedObject, ConvertsBetweenRelatedPointeeTypes)

@@ -133,19 +133,7 @@ protected:
         ComponentWorldTest::TearDown();
     }
 
-    // Nodes around a wall across the straight line from the origin to (400, 0); the wall faces the origin.
-    void WalledData()
-    {
-        const unsigned int a = Build.Node(0, 0);
-        const unsigned int b = Build.Node(100, 150);
-        const unsigned int c = Build.Node(300, 150);
-        const unsigned int d = Build.Node(400, 0);
-        Build.Link(a, b);
-        Build.Link(b, c);
-        Build.Link(c, d);
-        Build.Wall(200, -100, 200, 100, -1, 0);
-        Pathing->SetPathData(Build.Done());
-    }
+    void WalledData() { Pathing->SetPathData(Build.WalledDetour()); }
     template <class T> void Set(const char* name, const T& value) { Brain->SetProperty(Named(name), &value); }
 
     template <class G> G& Make(const C3DVector& target)

@@ -7,6 +7,7 @@
 #include "framework/components/ObjectComponent_HeadLook.h"
 #include "framework/core/ClassManager.h"
 #include "framework/core/Property.h"
+#include "support/AllocationCounter.h"
 
 namespace
 {
@@ -26,7 +27,15 @@ public:
     C3DVector Offset;
 };
 
-using GotoTargetObjectTest = TargetGoalTest;
+class GotoTargetObjectTest : public TargetGoalTest
+{
+protected:
+    void WalledData()
+    {
+        CPathDataBuilder build(400.0f);
+        Pathing->SetPathData(build.WalledDetour());
+    }
+};
 } // namespace
 
 TEST_F(GotoTargetObjectTest, FactoryMakesAGoalOnTheGotoGoalWithoutTargetThatCompletesOnItsFirstUpdate)
@@ -122,16 +131,7 @@ TEST_F(GotoTargetObjectTest, WithAComputeDestinationModifierTheDistanceIsToTheCo
 
 TEST_F(GotoTargetObjectTest, ExitWhilePlanningReturnsABorrowedPlannerAndKeepsTheOwnersOwn)
 {
-    CPathDataBuilder build(400.0f);
-    const unsigned int a = build.Node(0, 0);
-    const unsigned int b = build.Node(100, 150);
-    const unsigned int c = build.Node(300, 150);
-    const unsigned int d = build.Node(400, 0);
-    build.Link(a, b);
-    build.Link(b, c);
-    build.Link(c, d);
-    build.Wall(200, -100, 200, 100, -1, 0);
-    Pathing->SetPathData(build.Done());
+    WalledData();
     for (const bool own : {false, true})
     {
         SCOPED_TRACE(own);
@@ -147,4 +147,44 @@ TEST_F(GotoTargetObjectTest, ExitWhilePlanningReturnsABorrowedPlannerAndKeepsThe
         if (ownPlanner)
             Owner->RemoveObjectComponent(*ownPlanner, true);
     }
+}
+
+// A brain makes a new goal for every leg: once warm, a leg's search, smoothing, take-over and first step take no block.
+TEST_F(GotoTargetObjectTest, WarmLegsThatPlanRoundAWallTakeNoBlock)
+{
+    WalledData();
+    CWorldObject* far = Spot("far", C3DVector(400, 0, 0));
+    AllocationCounter::IgnoreCallersIn({});
+    size_t taken = 0;
+    for (int leg = 0; leg < 6; ++leg)
+    {
+        SCOPED_TRACE(leg);
+        AllocationCounter::ForgetCallers();
+        const size_t before = AllocationCounter::CountOutsideIgnored();
+        Owner->SetPosition(C3DVector());
+        auto& goal = Own(new CAIGoal_GotoTargetObject(*far));
+        goal.OnActivate();
+        ASSERT_EQ(goal.GetStatus(), EAIGoalStatus::Active);
+        for (int frame = 0; frame < 50 && !goal.IsPathReady(); ++frame)
+        {
+            if (auto* planner = dynamic_cast<CObjectComponent_PathPlanner*>(
+                    Owner->GetObjectComponent(Class_CObjectComponent_PathPlanner)))
+                planner->Update(0.1f);
+            ASSERT_EQ(goal.Update(0.1f), EAIGoalStatus::Active);
+        }
+        ASSERT_TRUE(goal.IsPathReady());
+        // Round the wall's end, not through it.
+        ASSERT_GT(goal.GetPath().size(), 1u);
+        EXPECT_GT(goal.GetPath()[0].Y, 100.0f);
+        EXPECT_EQ(goal.Update(0.1f), EAIGoalStatus::Active);
+        goal.OnExit();
+        Goal.reset();
+        if (leg >= 2)
+            taken += AllocationCounter::CountOutsideIgnored() - before;
+        if (leg >= 2 && taken > 0)
+        {
+            FAIL() << AllocationCounter::FirstCallers();
+        }
+    }
+    EXPECT_EQ(taken, 0u);
 }

@@ -8,6 +8,7 @@
 #include "framework/components/GameComponents/ClientView.h"
 #include "framework/core/ResourceObject.h"
 #include "framework/graphics/SceneGraph.h"
+#include "support/AllocationCounter.h"
 #include "support/GLTestContext.h"
 #include "support/StdoutCapture.h"
 #include "support/TempWorkingFolder.h"
@@ -145,6 +146,37 @@ TYPED_TEST(EachGraphSearch, RestartReusesTheSearchAndFollowsAChangedGraph)
     std::string log = CaptureStdoutOf([&] { EXPECT_EQ(this->Run(*search).back(), GraphSearch_TargetFound); });
     EXPECT_EQ(log, "");
     EXPECT_EQ(search->GetPathToTarget(), (std::list<int>{0, 1, 2}));
+}
+
+// A planner restarts its search for every plan: once warm, a restart, its cycles and the path read into a kept list
+// take no block.
+TYPED_TEST(EachGraphSearch, AWarmRestartAndItsPathTakeNoBlock)
+{
+    for (int i = 0; i < 4; ++i)
+        this->Node(10.0f * static_cast<float>(i), 0);
+    for (unsigned int i = 0; i + 1 < 4; ++i)
+    {
+        this->Edge(i, i + 1, 1);
+        this->Edge(i + 1, i, 1);
+    }
+    auto search = this->template Start<TypeParam>(0, 3);
+    std::vector<int> path;
+    size_t taken = 0;
+    for (int round = 0; round < 4; ++round)
+    {
+        const int source = round % 2 ? 3 : 0;
+        const size_t before = AllocationCounter::Count();
+        search->Restart(source, 3 - source);
+        int result = GraphSearch_Searching;
+        for (int cycle = 0; cycle < 20 && result == GraphSearch_Searching; ++cycle)
+            result = search->Cycle();
+        search->GetPathToTarget(path);
+        if (round > 0)
+            taken += AllocationCounter::Count() - before;
+        EXPECT_EQ(result, GraphSearch_TargetFound);
+        EXPECT_EQ(path, source == 0 ? (std::vector<int>{0, 1, 2, 3}) : (std::vector<int>{3, 2, 1, 0}));
+    }
+    EXPECT_EQ(taken, 0u);
 }
 
 TYPED_TEST(EachGraphSearch, NodesOutsideTheGraphAreReportedAndSkipped)

@@ -29,6 +29,20 @@ public:
     {
         Data->AddBoundaryEdge(C3DVector(x0, y0, 0), C3DVector(x1, y1, 0), C3DVector(nx, ny, 0));
     }
+    // Nodes round a wall across the straight line from the origin to (400, 0); the wall faces the origin. A goal
+    // between the two searches and smooths its way.
+    CResourceObject_PathData* WalledDetour()
+    {
+        const unsigned int a = Node(0, 0);
+        const unsigned int b = Node(100, 150);
+        const unsigned int c = Node(300, 150);
+        const unsigned int d = Node(400, 0);
+        Link(a, b);
+        Link(b, c);
+        Link(c, d);
+        Wall(200, -100, 200, 100, -1, 0);
+        return Done();
+    }
     // Walls take effect here.
     CResourceObject_PathData* Done()
     {

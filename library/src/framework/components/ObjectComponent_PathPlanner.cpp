@@ -23,13 +23,11 @@ C3DBox SearchBox(const C3DVector& centre, float maxEdgeLength)
     return C3DBox(centre - extent, centre + extent);
 }
 
-std::vector<CPathNodeTestBase*> RawTests(const CObjectComponent_PathPlanner::CNodeTests& tests)
+void RawTests(const CObjectComponent_PathPlanner::CNodeTests& tests, std::vector<CPathNodeTestBase*>& raw)
 {
-    std::vector<CPathNodeTestBase*> raw;
-    raw.reserve(tests.size() + 2);
+    raw.clear();
     for (const CSmartPointer<CPathNodeTestBase>& test : tests)
         raw.push_back(test.Get());
-    return raw;
 }
 
 void InitTests(const std::vector<CPathNodeTestBase*>& tests, float radius, CResourceObject_PathData& pathData,
@@ -106,10 +104,16 @@ void CObjectComponent_PathPlanner::StartSearch(const C3DVector& destination)
     const C3DVector direction = owner->GetRotation().RotateVector(C3DVector(1.0f, 0.0f, 0.0f));
 
     // Fallbacks fill the list up to three tests: one user test still gets Distance and DistanceNoLOS after it.
-    CPathNodeTestStart startTest(CIndexedString("PathPlannerStart", CIndexedString::NoNumber));
-    CPathNodeTest_Distance distanceTest(CIndexedString("PathPlannerDistance", CIndexedString::NoNumber));
-    CPathNodeTest_DistanceNoLOS anyTest(CIndexedString("PathPlannerDistanceNoLOS", CIndexedString::NoNumber));
-    std::vector<CPathNodeTestBase*> startTests = RawTests(StartNodeTests);
+    // The names are interned once.
+    static const CIndexedString startName("PathPlannerStart", CIndexedString::NoNumber);
+    static const CIndexedString distanceName("PathPlannerDistance", CIndexedString::NoNumber);
+    static const CIndexedString anyName("PathPlannerDistanceNoLOS", CIndexedString::NoNumber);
+    CPathNodeTestStart startTest(startName);
+    CPathNodeTest_Distance distanceTest(distanceName);
+    CPathNodeTest_DistanceNoLOS anyTest(anyName);
+    // Left holding the fallbacks' addresses until the next search: never read after this call.
+    std::vector<CPathNodeTestBase*>& startTests = StartTestsInUse;
+    RawTests(StartNodeTests, startTests);
     if (startTests.empty())
         startTests.push_back(&startTest);
     if (startTests.size() == 1)
@@ -132,8 +136,10 @@ void CObjectComponent_PathPlanner::StartSearch(const C3DVector& destination)
         return;
     }
 
-    CPathNodeTestDest destinationTest(CIndexedString("PathPlannerDest", CIndexedString::NoNumber));
-    std::vector<CPathNodeTestBase*> destinationTests = RawTests(DestinationNodeTests);
+    static const CIndexedString destinationName("PathPlannerDest", CIndexedString::NoNumber);
+    CPathNodeTestDest destinationTest(destinationName);
+    std::vector<CPathNodeTestBase*>& destinationTests = DestinationTestsInUse;
+    RawTests(DestinationNodeTests, destinationTests);
     if (destinationTests.empty())
         destinationTests.push_back(&destinationTest);
     InitTests(destinationTests, radius, *pathData, destination, direction);
@@ -225,7 +231,8 @@ bool CObjectComponent_PathPlanner::GetPath(std::vector<C3DVector>& points)
     const CNavigationGraph* graph = SearchGraph.Get();
     if ((SearchMode != SearchMode_AStar && SearchMode != SearchMode_Dijkstra) || !Search || !graph)
         return false;
-    for (int node : Search->GetPathToTarget())
+    Search->GetPathToTarget(PathNodes);
+    for (int node : PathNodes)
         if (node >= 0 && static_cast<unsigned int>(node) < graph->GetNumNodes())
             points.push_back(graph->Nodes[static_cast<size_t>(node)].Position);
     SmoothingIndex = 0;
@@ -235,6 +242,13 @@ bool CObjectComponent_PathPlanner::GetPath(std::vector<C3DVector>& points)
 void CObjectComponent_PathPlanner::StartSmoothing(const std::vector<C3DVector>& points)
 {
     SmoothedPath = points;
+    SmoothingIndex = 0;
+    SmoothingState = Smoothing_Running;
+}
+
+void CObjectComponent_PathPlanner::StartSmoothing(const C3DVector& point)
+{
+    SmoothedPath.assign(1, point);
     SmoothingIndex = 0;
     SmoothingState = Smoothing_Running;
 }

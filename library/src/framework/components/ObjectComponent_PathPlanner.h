@@ -72,6 +72,8 @@ public:
     // Appends the found path (not clearing points first); false and nothing appended unless a path was found.
     bool GetPath(std::vector<C3DVector>& points);
     void StartSmoothing(const std::vector<C3DVector>& points);
+    // The one-point path.
+    void StartSmoothing(const C3DVector& point);
     // The smoothed path as far as it got.
     void GetSmoothedPath(std::vector<C3DVector>& points) const { points = SmoothedPath; }
     // Up to maxSteps casts; true when the budget ran out (more may remain), false when smoothing has finished.
@@ -134,6 +136,10 @@ private:
     CNodeTests DestinationNodeTests;
     CSmartPointer<CPathNodeTestBase> SingleNodeTests[4];
     std::vector<CWeakPointer<CObjectBase>> PathingListeners;
+    // Scratch lists that keep their room between searches: the node tests in use and a found path's nodes.
+    std::vector<CPathNodeTestBase*> StartTestsInUse;
+    std::vector<CPathNodeTestBase*> DestinationTestsInUse;
+    std::vector<int> PathNodes;
 };
 
 DECLARE_OBJECT_CLASS_RECORD(CObjectComponent_PathPlanner)

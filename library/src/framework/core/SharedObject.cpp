@@ -1,6 +1,7 @@
 #include "framework/core/SharedObject.h"
 
 #include "Platform/Platform_Blackberry/PlatformServices.h"
+#include "framework/core/KeptVectors.h"
 
 namespace
 {
@@ -12,6 +13,22 @@ const wchar_t* const SourceFile = L"library/src/framework/core/SharedObject";
 // such pointers ever hold.
 const size_t ListRoom = 8;
 
+// The rooms of the lists of objects gone, kept for the first pointers of objects made later; only rooms that never
+// grew past the first.
+using CKeptRooms = CKeptVectors<CListeningPointerBase*, 256>;
+
+void TakeRoom(std::vector<CListeningPointerBase*>& entries)
+{
+    if (!CKeptRooms::Shared().Take(entries))
+        entries.reserve(ListRoom);
+}
+
+// Empties the list and lets go of its room.
+void KeepRoom(std::vector<CListeningPointerBase*>& entries)
+{
+    if (entries.capacity() != ListRoom || !CKeptRooms::Shared().Keep(entries))
+        std::vector<CListeningPointerBase*>().swap(entries);
+}
 } // namespace
 
 // A pointer is listed at most once; a new one fills the lowest hole left by a removal before the list grows.
@@ -61,7 +78,7 @@ void CSharedObject::CListenerList::ResetAll()
     for (CListeningPointerBase* entry : Entries)
         if (entry)
             entry->Reset();
-    std::vector<CListeningPointerBase*>().swap(Entries);
+    KeepRoom(Entries);
     Count = 0;
     FirstHole = 0;
 }
@@ -76,7 +93,7 @@ void CSharedObject::AddSmartListener(CListeningPointerBase& pointer) const
 {
     CThreadCriticalSection::CScopedLock hold(ObjectLock, SourceFile, 44);
     if (SmartListeners.Entries.capacity() == 0)
-        SmartListeners.Entries.reserve(ListRoom);
+        TakeRoom(SmartListeners.Entries);
     SmartListeners.Add(pointer);
 }
 
@@ -84,7 +101,7 @@ void CSharedObject::AddWeakListener(CListeningPointerBase& pointer) const
 {
     CThreadCriticalSection::CScopedLock hold(ObjectLock, SourceFile, 68);
     if (WeakListeners.Entries.capacity() == 0)
-        WeakListeners.Entries.reserve(ListRoom);
+        TakeRoom(WeakListeners.Entries);
     WeakListeners.Add(pointer);
 }
 

@@ -78,6 +78,44 @@ void CWorld::CallScriptWithLevelName(const char* function)
     CallScript(function, args);
 }
 
+namespace
+{
+// The one-object arguments of the calls that tell the script of an object joining or leaving the world (as objects do
+// in play), kept by the thread (worlds are built on the loader thread too) and by depth (a script's call may add or
+// remove objects in turn). An argument names its object for the length of one call.
+thread_local std::vector<std::unique_ptr<CManagedPropertyArray>> ObjectArgs;
+thread_local size_t ObjectArgsDepth = 0;
+class CObjectArgument
+{
+public:
+    explicit CObjectArgument(CWorldObjectBase& object) : Args(Take())
+    {
+        static_cast<CProperty_ObjectReference*>(Args[0])->SetObject(&object);
+    }
+    ~CObjectArgument()
+    {
+        // Not kept past the call: the object may go.
+        static_cast<CProperty_ObjectReference*>(Args[0])->SetObject(nullptr);
+        --ObjectArgsDepth;
+    }
+    CObjectArgument(const CObjectArgument&) = delete;
+    CObjectArgument& operator=(const CObjectArgument&) = delete;
+
+    CManagedPropertyArray& Args;
+
+private:
+    static CManagedPropertyArray& Take()
+    {
+        if (ObjectArgs.size() <= ObjectArgsDepth)
+        {
+            ObjectArgs.push_back(std::make_unique<CManagedPropertyArray>());
+            ObjectArgs.back()->AddObject(nullptr);
+        }
+        return *ObjectArgs[ObjectArgsDepth++];
+    }
+};
+} // namespace
+
 void CWorld::SetScript(const CFile& file)
 {
     // A running script (its own call reloads the world) finishes that call on its old state; the level gets a new one.
@@ -345,9 +383,8 @@ void CWorld::AddObject(CWorldObjectBase& object, bool activate)
 {
     InternalAddObject(object, activate);
     ForEachListener([this, &object](CWorldChangeListener& listener) { listener.OnObjectAddedToWorld(*this, object); });
-    CManagedPropertyArray args;
-    args.AddObject(&object);
-    CallScript("OnObjectAddedToWorld", args);
+    const CObjectArgument argument(object);
+    CallScript("OnObjectAddedToWorld", argument.Args);
 }
 
 void CWorld::RemoveObject(CWorldObjectBase& object, bool notifyObject, bool deferred)
@@ -378,9 +415,8 @@ void CWorld::RemoveObject(CWorldObjectBase& object, bool notifyObject, bool defe
             return;
         ForEachListener(
             [this, &object](CWorldChangeListener& listener) { listener.OnObjectRemovedFromWorld(*this, object); });
-        CManagedPropertyArray args;
-        args.AddObject(&object);
-        CallScript("OnObjectRemovedFromWorld", args);
+        const CObjectArgument argument(object);
+        CallScript("OnObjectRemovedFromWorld", argument.Args);
         return;
     }
 }

@@ -9,6 +9,7 @@
 #include "framework/components/ObjectComponent_PathPlanner.h"
 #include "framework/components/ObjectComponent_Physics.h"
 #include "framework/components/ObjectComponent_SimplePhysics.h"
+#include "framework/core/KeptVectors.h"
 #include "framework/core/Property.h"
 #include "framework/core/WorldObjectBase.h"
 #include "framework/math/Color.h"
@@ -28,6 +29,8 @@ constexpr float ArrivalDivisor = 20.0f;
 constexpr float MinLookAheadStep = 50.0f;
 constexpr float MaxLookAheadStep = 200.0f;
 const char* const AssertFile = "library/src/framework/AI/goals/AIGoal_GotoPosition";
+// A brain makes a goal for every leg and retarget: the point lists of goals gone are kept for the next ones.
+using CKeptPointLists = CKeptVectors<C3DVector, 64>;
 
 float PlanarDistance(const C3DVector& a, const C3DVector& b)
 {
@@ -41,16 +44,20 @@ void DebugLine(const C3DVector& a, const C3DVector& b, const CColor& color)
 }
 } // namespace
 
-CAIGoal_GotoPosition::CAIGoal_GotoPosition(const CIndexedString& name) : CAIGoalBase(name) {}
+CAIGoal_GotoPosition::CAIGoal_GotoPosition(const CIndexedString& name) : CAIGoal_GotoPosition(name, C3DVector()) {}
 
 CAIGoal_GotoPosition::CAIGoal_GotoPosition(const CIndexedString& name, const C3DVector& target)
     : CAIGoalBase(name), TargetPosition(target)
 {
+    CKeptPointLists::Shared().Take(Path);
+    CKeptPointLists::Shared().Take(ModifierPoints);
 }
 
 CAIGoal_GotoPosition::~CAIGoal_GotoPosition()
 {
     ReturnPlanner();
+    CKeptPointLists::Shared().Keep(Path);
+    CKeptPointLists::Shared().Keep(ModifierPoints);
 }
 
 const CProperty* CAIGoal_GotoPosition::FindProperty(const char* name) const
@@ -174,7 +181,7 @@ void CAIGoal_GotoPosition::OnActivate()
     // update, whatever path it last smoothed (a shared one: another goal's). Hand it the one-point path now.
     if (planner->SearchMode == CObjectComponent_PathPlanner::SearchMode_Direct &&
         planner->GetStatus() == CObjectComponent_PathPlanner::Status_Found)
-        planner->StartSmoothing(std::vector<C3DVector>(1, TargetPosition));
+        planner->StartSmoothing(TargetPosition);
     Status = EAIGoalStatus::Active;
 }
 
@@ -216,7 +223,9 @@ EAIGoalStatus CAIGoal_GotoPosition::Update(float dt)
     case CObjectComponent_PathPlanner::Status_Found:
         if (planner->GetSmoothingState() == CObjectComponent_PathPlanner::Smoothing_Idle)
         {
-            std::vector<C3DVector> unsmoothed;
+            // The modifiers' list is free until the path is followed.
+            std::vector<C3DVector>& unsmoothed = ModifierPoints;
+            unsmoothed.clear();
             const bool gotPath = planner->GetPath(unsmoothed);
             RQWarning(gotPath, "got_path", AssertFile, __LINE__, "Assert!");
             RQWarning(!unsmoothed.empty(), "unsmoothed_path.size()>0", AssertFile, __LINE__, "Assert!");

@@ -7,6 +7,7 @@
 #include "framework/AI/pathfinding/ResourceObject_PathData.h"
 #include "framework/core/SharedObject.h"
 
+#include <algorithm>
 #include <cmath>
 #include <list>
 #include <memory>
@@ -56,18 +57,17 @@ public:
         ShortestPathTree.assign(count, nullptr);
         SearchFrontier.assign(count, nullptr);
         CostToNode.assign(count, 0.0f);
-        Queue.reset();
         Initialise();
     }
     virtual int Cycle() = 0;
 
     // Node indices from the source to the target; the target alone when it was never reached, none without a graph
-    // or a target.
-    std::list<int> GetPathToTarget() const
+    // or a target. Into the caller's list, replacing what it held, so a kept one takes no block.
+    void GetPathToTarget(std::vector<int>& path) const
     {
-        std::list<int> path;
+        path.clear();
         if (!Graph || Target < 0)
-            return path;
+            return;
         path.push_back(Target);
         int node = Target;
         // Bounded: every step follows a tree edge and a path visits a node at most once more than the source.
@@ -76,17 +76,25 @@ public:
             if (static_cast<size_t>(node) >= ShortestPathTree.size() || !ShortestPathTree[node])
                 break;
             node = static_cast<int>(ShortestPathTree[node]->From);
-            path.push_front(node);
+            path.push_back(node);
         }
-        return path;
+        std::reverse(path.begin(), path.end());
+    }
+    std::list<int> GetPathToTarget() const
+    {
+        std::vector<int> path;
+        GetPathToTarget(path);
+        return std::list<int>(path.begin(), path.end());
     }
 
     void DebugRender() const
     {
         if (!Graph)
             return;
+        std::vector<int> nodes;
+        GetPathToTarget(nodes);
         std::vector<C3DVector> positions;
-        for (int node : GetPathToTarget())
+        for (int node : nodes)
             if (node >= 0 && static_cast<unsigned int>(node) < Graph->GetNumNodes() && Graph->Nodes[node].Index != -1)
                 positions.push_back(Graph->Nodes[node].Position);
         DrawGraphSearchPath(positions);
@@ -98,11 +106,15 @@ public:
     int GetTarget() const { return Target; }
 
 protected:
-    // Creates the queue over the graph's node count, keyed by the given array, and queues the source.
+    // Empties the queue (made once, then reused) over the graph's node count, keyed by the given array, and queues
+    // the source.
     void StartQueue(const std::vector<float>& keys)
     {
         const int count = Graph ? static_cast<int>(Graph->GetNumNodes()) : 0;
-        Queue = std::make_unique<CIndexedPriorityQueue>(keys, count);
+        if (Queue)
+            Queue->Reset(keys, count);
+        else
+            Queue = std::make_unique<CIndexedPriorityQueue>(keys, count);
         Queue->Insert(Source);
     }
 

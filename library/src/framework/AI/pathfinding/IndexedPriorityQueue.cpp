@@ -5,9 +5,17 @@
 #include <utility>
 
 CIndexedPriorityQueue::CIndexedPriorityQueue(const std::vector<float>& keys, int maxSize)
-    : m_Keys(&keys), m_Heap(static_cast<size_t>(maxSize > 0 ? maxSize : 0) + 1, 0),
-      m_Positions(static_cast<size_t>(maxSize > 0 ? maxSize : 0) + 1, 0), m_iMaxSize(maxSize > 0 ? maxSize : 0)
 {
+    Reset(keys, maxSize);
+}
+
+void CIndexedPriorityQueue::Reset(const std::vector<float>& keys, int maxSize)
+{
+    m_Keys = &keys;
+    m_iMaxSize = maxSize > 0 ? maxSize : 0;
+    m_iSize = 0;
+    m_Heap.assign(static_cast<size_t>(m_iMaxSize) + 1, 0);
+    m_Positions.assign(static_cast<size_t>(m_iMaxSize) + 1, 0);
 }
 
 void CIndexedPriorityQueue::Swap(int a, int b)

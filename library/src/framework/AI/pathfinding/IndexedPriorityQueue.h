@@ -8,6 +8,8 @@ class CIndexedPriorityQueue
 {
 public:
     CIndexedPriorityQueue(const std::vector<float>& keys, int maxSize);
+    // Empty again, as if made anew: the arrays keep their room.
+    void Reset(const std::vector<float>& keys, int maxSize);
 
     bool IsEmpty() const { return m_iSize == 0; }
     int GetSize() const { return m_iSize; }
@@ -24,7 +26,7 @@ private:
     void ReorderUpwards(int position);
     void ReorderDownwards(int position, int size);
 
-    const std::vector<float>* m_Keys;
+    const std::vector<float>* m_Keys = nullptr;
     std::vector<int> m_Heap;
     std::vector<int> m_Positions;
     int m_iSize = 0;

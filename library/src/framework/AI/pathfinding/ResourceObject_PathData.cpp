@@ -84,17 +84,17 @@ CResourceObject_PathData::CGridBox* CResourceObject_PathData::CNodeLookupGrid::G
     return &Boxes[column + row * Columns];
 }
 
-void CResourceObject_PathData::CNodeLookupGrid::GetBoxes(const C3DBox& box, std::vector<const CGridBox*>& cells) const
+bool CResourceObject_PathData::CNodeLookupGrid::GetBoxRange(const C3DBox& box, unsigned int& firstColumn,
+                                                            unsigned int& lastColumn, unsigned int& firstRow,
+                                                            unsigned int& lastRow) const
 {
     if (!Bounds.Valid || Boxes.empty() || !box.Valid)
-        return;
-    const unsigned int firstColumn = ClampedCell(box.Min.X - Bounds.Min.X, CellSize, Columns);
-    const unsigned int lastColumn = ClampedCell(box.Max.X - Bounds.Min.X, CellSize, Columns);
-    const unsigned int firstRow = ClampedCell(box.Min.Y - Bounds.Min.Y, CellSize, Rows);
-    const unsigned int lastRow = ClampedCell(box.Max.Y - Bounds.Min.Y, CellSize, Rows);
-    for (unsigned int row = firstRow; row <= lastRow; ++row)
-        for (unsigned int column = firstColumn; column <= lastColumn; ++column)
-            cells.push_back(&Boxes[column + row * Columns]);
+        return false;
+    firstColumn = ClampedCell(box.Min.X - Bounds.Min.X, CellSize, Columns);
+    lastColumn = ClampedCell(box.Max.X - Bounds.Min.X, CellSize, Columns);
+    firstRow = ClampedCell(box.Min.Y - Bounds.Min.Y, CellSize, Rows);
+    lastRow = ClampedCell(box.Max.Y - Bounds.Min.Y, CellSize, Rows);
+    return true;
 }
 
 void CResourceObject_PathData::CNodeLookupGrid::AddNode(const C3DVector& position, unsigned int index)
@@ -155,14 +155,12 @@ CResourceObject_PathData::GetClosestNodeToPosition(const C3DVector& position, co
                                                    float& distanceSquared,
                                                    const std::vector<CPathNodeTestBase*>& tests) const
 {
-    std::vector<const CGridBox*> cells;
-    Grid.GetBoxes(searchBox, cells);
     const CNavigationGraphNode* best = nullptr;
     float bestDistance = 0.0f;
     for (const CPathNodeTestBase* test : tests)
     {
-        for (const CGridBox* cell : cells)
-            for (unsigned int index : cell->NodeIndices)
+        Grid.ForEachBox(searchBox, [&](const CGridBox& cell) {
+            for (unsigned int index : cell.NodeIndices)
             {
                 if (!Graph.CheckNodeIndex(index))
                     continue;
@@ -182,6 +180,7 @@ CResourceObject_PathData::GetClosestNodeToPosition(const C3DVector& position, co
                     bestDistance = d;
                 }
             }
+        });
         if (best)
             break;
     }
@@ -199,10 +198,8 @@ int CResourceObject_PathData::GetClosestNodeIndexToPosition(const C3DVector& pos
 
 void CResourceObject_PathData::GetNodesInBox(const C3DBox& box, std::vector<unsigned int>& indices) const
 {
-    std::vector<const CGridBox*> cells;
-    Grid.GetBoxes(box, cells);
-    for (const CGridBox* cell : cells)
-        for (unsigned int index : cell->NodeIndices)
+    Grid.ForEachBox(box, [&](const CGridBox& cell) {
+        for (unsigned int index : cell.NodeIndices)
         {
             if (!Graph.CheckNodeIndex(index))
                 continue;
@@ -211,6 +208,7 @@ void CResourceObject_PathData::GetNodesInBox(const C3DBox& box, std::vector<unsi
                 p.Z <= box.Max.Z)
                 indices.push_back(index);
         }
+    });
 }
 
 // [SECTION] Boundary edges and the collision tree

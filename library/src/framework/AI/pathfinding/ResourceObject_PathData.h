@@ -171,9 +171,20 @@ public:
         // False outside the grid (NaN included).
         bool GetBoxIndices(const C3DVector& position, unsigned int& column, unsigned int& row) const;
         CGridBox* GetBox(const C3DVector& position);
-        // Appends the cells under the box, rows ascending, columns ascending within a row; a box outside the grid
-        // gives the nearest border cells.
-        void GetBoxes(const C3DBox& box, std::vector<const CGridBox*>& cells) const;
+        // Calls visit with each cell under the box, rows ascending, columns ascending within a row; a box outside
+        // the grid gives the nearest border cells. Walks in place: a look-up takes no block.
+        template <class F> void ForEachBox(const C3DBox& box, F&& visit) const
+        {
+            unsigned int firstColumn = 0, lastColumn = 0, firstRow = 0, lastRow = 0;
+            if (!GetBoxRange(box, firstColumn, lastColumn, firstRow, lastRow))
+                return;
+            for (unsigned int row = firstRow; row <= lastRow; ++row)
+                for (unsigned int column = firstColumn; column <= lastColumn; ++column)
+                    visit(Boxes[column + row * Columns]);
+        }
+        // The columns and rows under the box; false for no cells.
+        bool GetBoxRange(const C3DBox& box, unsigned int& firstColumn, unsigned int& lastColumn,
+                         unsigned int& firstRow, unsigned int& lastRow) const;
         void AddNode(const C3DVector& position, unsigned int index);
 
         C3DBox Bounds;
