@@ -219,6 +219,15 @@ void CWorldObjectBase::RegisterScriptGlobals(CScript* script, CWorldObjectBase* 
     lua_pushcfunction(state, luaWorldObjectIterClose);
     lua_setfield(state, -2, "__gc");
     lua_pop(state, 1);
+    // The list of finished iterators is made with the state, at its full size, so no loop's end grows it.
+    lua_getfield(state, LUA_REGISTRYINDEX, FreeIteratorsKey);
+    const bool listed = lua_istable(state, -1);
+    lua_pop(state, 1);
+    if (!listed)
+    {
+        lua_createtable(state, MaxFreeIterators, 0);
+        lua_setfield(state, LUA_REGISTRYINDEX, FreeIteratorsKey);
+    }
     lua_pushcfunction(state, luaWorldObjectIterOpen);
     lua_setfield(state, LUA_GLOBALSINDEX, "WorldObjectIterator");
 }
