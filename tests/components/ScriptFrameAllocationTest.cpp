@@ -140,3 +140,27 @@ TEST_F(ScriptFrameAllocation, WarmScriptCallsTakeNoBlock)
     CProperty* speed = game->GetGameProperties().GetProperty(CString("demo.hud.speed"), PropertyType_Float);
     ASSERT_NE(speed, nullptr);
 }
+
+// Kept messages are shared by every script: once one script has sent a class of message, the first sends of that
+// class by many others (a hundred copies of an object sending for the first time) make none.
+TEST_F(ScriptFrameAllocation, FirstSendsOfAClassByOtherScriptsTakeNoBlock)
+{
+    CWorldObject* receiver = MakeScripted("receiver", "handled = 0\nfunction HandleMessage(name) handled = handled + 1 end\n");
+    std::vector<CScript*> senders;
+    for (int i = 0; i < 20; ++i)
+    {
+        const std::string name = "sender" + std::to_string(i);
+        CScript* script = MakeScripted(name.c_str(), "function Send() Receiver:SendMessage('CMessage_Order') end\n")
+                              ->GetScript();
+        script->SetGlobal("Receiver", receiver);
+        senders.push_back(script);
+    }
+    TheWorld->Update(1.0f / 60.0f);
+    const CManagedPropertyArray none;
+    ASSERT_TRUE(senders[0]->CallVoidFunction("Send", none));
+    const size_t before = AllocationCounter::Count();
+    for (CScript* sender : senders)
+        sender->CallVoidFunction("Send", none);
+    EXPECT_EQ(AllocationCounter::Count() - before, 0u);
+    EXPECT_EQ(Eval(receiver, "handled"), "21");
+}
