@@ -160,29 +160,30 @@ TEST(ScriptMemoryPool, LuaStateMakingGarbageEveryFrameStaysBounded)
 TEST(ScriptMemoryPoolDeathTest, AddressCheckerCatchesUseAfterFreeAndOverflow)
 {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
-    EXPECT_DEATH(
-        {
-            CScriptMemoryPool pool;
-            auto* block = static_cast<volatile char*>(pool.Reallocate(nullptr, 0, 48));
-            pool.Reallocate(const_cast<char*>(block), 48, 0);
-            (void)block[3];
-        },
-        "use-after-poison");
-    EXPECT_DEATH(
-        {
-            CScriptMemoryPool pool;
-            auto* block = static_cast<volatile char*>(pool.Reallocate(nullptr, 0, 40));
-            pool.Reallocate(nullptr, 0, 40);
-            block[40] = 1;
-        },
-        "use-after-poison");
-    EXPECT_DEATH(
-        {
-            CScriptMemoryPool pool;
-            auto* block = static_cast<volatile char*>(pool.Reallocate(nullptr, 0, 48));
-            pool.Reallocate(nullptr, 0, 48);
-            block[48] = 1;
-        },
-        "use-after-poison");
+    struct SCase
+    {
+        const char* Name;
+        size_t Size;
+        size_t Touched;
+        bool FreedFirst;
+    };
+    const SCase cases[] = {{"after free", 48, 3, true},
+                           {"past the end, inside the class", 40, 40, false},
+                           {"past the end, in the gap", 48, 48, false}};
+    for (const SCase& test : cases)
+    {
+        SCOPED_TRACE(test.Name);
+        EXPECT_DEATH(
+            {
+                CScriptMemoryPool pool;
+                auto* block = static_cast<volatile char*>(pool.Reallocate(nullptr, 0, test.Size));
+                if (test.FreedFirst)
+                    pool.Reallocate(const_cast<char*>(block), test.Size, 0);
+                else
+                    pool.Reallocate(nullptr, 0, test.Size);
+                block[test.Touched] = 1;
+            },
+            "use-after-poison");
+    }
 }
 #endif
