@@ -61,6 +61,47 @@ void BareLuaCall(benchmark::State& state)
 }
 BENCHMARK(BareLuaCall);
 
+// A frame's worth of the garbage scripts make (a formatted line, a few small tables), through the script's own
+// Lua state against a bare state on the C library's allocator.
+const char GarbageText[] = "function Churn(x)\n"
+                           "  local line = string.format('at %.3f: %d', x, 7) .. ' and ' .. tostring(x * 3)\n"
+                           "  local t = {x, line, {x = x, y = x}}\n"
+                           "  return #line + #t\n"
+                           "end\n";
+
+void CallChurn(benchmark::State& state, lua_State* lua)
+{
+    double x = 0.5;
+    for (auto _ : state)
+    {
+        lua_getglobal(lua, "Churn");
+        lua_pushnumber(lua, x += 0.25);
+        benchmark::DoNotOptimize(lua_pcall(lua, 1, 1, 0));
+        lua_settop(lua, 0);
+    }
+}
+
+void ScriptMakingGarbage(benchmark::State& state)
+{
+    static CResourceObject_Script resource("garbage.lua");
+    resource.SetText(const_cast<char*>(GarbageText), sizeof(GarbageText) - 1, false);
+    CScript script;
+    script.Open(nullptr, nullptr, resource, "garbage.lua");
+    lua_State* lua = script.GetLuaState();
+    CallChurn(state, lua);
+}
+BENCHMARK(ScriptMakingGarbage);
+
+void BareLuaMakingGarbage(benchmark::State& state)
+{
+    lua_State* lua = luaL_newstate();
+    luaL_openlibs(lua);
+    luaL_dostring(lua, GarbageText);
+    CallChurn(state, lua);
+    lua_close(lua);
+}
+BENCHMARK(BareLuaMakingGarbage);
+
 void FloatToShortestNumber(benchmark::State& state)
 {
     float value = 0.1f;

@@ -81,8 +81,9 @@ TEST_F(ScriptFrameAllocation, WarmFramesAllocateOnlyInsideLua)
 }
 
 // What scripts call every frame, each taking no block at all once warm, Lua's own included: printing a line, setting
-// properties of each kind on a dotted path, walking the world's objects (loops within loops), looking an object up by
-// its tag, and a message sent and handled.
+// properties of each kind on a dotted path, walking the world's objects (loops within loops, loops left by break),
+// looking an object up by its tag, a message sent and handled, and the strings and tables scripts make and drop every
+// frame (their blocks come back from Lua's collector and are taken again).
 TEST_F(ScriptFrameAllocation, WarmScriptCallsTakeNoBlock)
 {
     struct SCase
@@ -97,6 +98,11 @@ TEST_F(ScriptFrameAllocation, WarmScriptCallsTakeNoBlock)
         {"WorldObjectIterator", "for a in WorldObjectIterator() do for b in WorldObjectIterator() do end end"},
         {"GetWorldObject", "seen = GetWorldObject('stump') GetWorldObject('lantern')"},
         {"SendMessage", "Self:SendMessage('CMessage_Order')"},
+        {"garbage", "print(string.format('at %.3f: %d objects', dt, 3) .. ' and ' .. tostring(dt * 7)) "
+                    "local t = {dt, tostring(dt), {x = dt}} t[#t + 1] = table.concat({'a', dt, 'b'}, ',')"},
+        {"break", "for a in WorldObjectIterator() do if a ~= Self then break end end "
+                  "for a in WorldObjectIterator() do for b in WorldObjectIterator() do break end break end"},
+        {"GetTemplateName", "for a in WorldObjectIterator() do local name = a:GetTemplateName() .. '!' end"},
     };
     for (const SCase& test : cases)
     {
@@ -109,7 +115,9 @@ TEST_F(ScriptFrameAllocation, WarmScriptCallsTakeNoBlock)
         const float step = 1.0f / 60.0f;
         size_t taken = 0;
         CaptureStdoutOf([&] {
-            for (int frame = 0; frame < 10; ++frame)
+            // As many frames as are measured before a full collection: the blocks of the garbage they made are then
+            // free for the measured frames to take again.
+            for (int frame = 0; frame < 40; ++frame)
                 TheWorld->Update(step);
             lua_gc(caller->GetScript()->GetLuaState(), LUA_GCCOLLECT, 0);
             for (int frame = 0; frame < 5; ++frame)
@@ -131,4 +139,28 @@ TEST_F(ScriptFrameAllocation, WarmScriptCallsTakeNoBlock)
     EXPECT_STREQ(line->ToString().c_str(), "all well at the lodge");
     CProperty* speed = game->GetGameProperties().GetProperty(CString("demo.hud.speed"), PropertyType_Float);
     ASSERT_NE(speed, nullptr);
+}
+
+// Kept messages are shared by every script: once one script has sent a class of message, the first sends of that
+// class by many others (a hundred copies of an object sending for the first time) make none.
+TEST_F(ScriptFrameAllocation, FirstSendsOfAClassByOtherScriptsTakeNoBlock)
+{
+    CWorldObject* receiver = MakeScripted("receiver", "handled = 0\nfunction HandleMessage(name) handled = handled + 1 end\n");
+    std::vector<CScript*> senders;
+    for (int i = 0; i < 20; ++i)
+    {
+        const std::string name = "sender" + std::to_string(i);
+        CScript* script = MakeScripted(name.c_str(), "function Send() Receiver:SendMessage('CMessage_Order') end\n")
+                              ->GetScript();
+        script->SetGlobal("Receiver", receiver);
+        senders.push_back(script);
+    }
+    TheWorld->Update(1.0f / 60.0f);
+    const CManagedPropertyArray none;
+    ASSERT_TRUE(senders[0]->CallVoidFunction("Send", none));
+    const size_t before = AllocationCounter::Count();
+    for (CScript* sender : senders)
+        sender->CallVoidFunction("Send", none);
+    EXPECT_EQ(AllocationCounter::Count() - before, 0u);
+    EXPECT_EQ(Eval(receiver, "handled"), "21");
 }

@@ -14,6 +14,7 @@
 #include "support/StdoutCapture.h"
 #include "support/TempWorkingFolder.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -145,14 +146,15 @@ TEST_F(WorldObjectScript, PropertiesKeepTheTypeOfTheirValue)
 TEST_F(WorldObjectScript, SendMessageCreatesOnlyMessageClasses)
 {
     CWorldObject* door = MakeScripted("Door", "Got = '' function HandleMessage(name) Got = Got .. name .. ';' end");
-    const int activate = Class_CMessage_Activate.GetInstanceCounter();
     const int worldObjects = Class_CWorldObject.GetInstanceCounter();
     const std::string output = CaptureStdoutOf([&] {
         Run(door, "Self:SendMessage('CMessage_Activate', 'Brain')");
         Run(door, "Self:SendMessage('CWorldObject')");
         Run(door, "Self:SendMessage('NoSuchClass')");
     });
-    EXPECT_EQ(Eval(door, "Got"), "CMessage_Activate_" + std::to_string(activate) + ";");
+    // A message of the class (sent messages are kept for the next send of their class, so the number is that of
+    // whichever was made first).
+    EXPECT_THAT(Eval(door, "Got"), testing::MatchesRegex("CMessage_Activate_[0-9]+;"));
     EXPECT_EQ(Class_CWorldObject.GetInstanceCounter(), worldObjects); // nothing made of a non-message class
     EXPECT_NE(output.find("ERROR: CreateClassFromName(): 'NoSuchClass' not found."), std::string::npos) << output;
 }

@@ -29,6 +29,13 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <mutex>
+
+namespace
+{
+// Room for a message's name with its number, so handling one grows no string.
+const unsigned int MessageNameRoom = 64;
+} // namespace
 
 // [SECTION] Construction
 
@@ -165,6 +172,13 @@ void CObjectComponent_Script::OnComponentAddedToOwner(CObjectComponentBase& adde
 
 void CObjectComponent_Script::OnActivate()
 {
+    // The handler's argument is made before play, so the first message handled in a busy frame takes no block.
+    if (IsScriptEventHandlerPresent(EScriptEventHandler_HandleMessage) && MessageArguments.empty())
+    {
+        MessageArguments.AddString(CString::EmptyString);
+        MessageName.reserve(MessageNameRoom);
+    }
+
     CWorld* world = CGameFramework::Game ? CGameFramework::Game->GetCurrentWorld() : nullptr;
     Script->SetGlobal("World", world);
     if (IsScriptEventHandlerPresent(EScriptEventHandler_OnWorldActivate))
@@ -497,10 +511,7 @@ int CObjectComponent_Script::scriptSendMessage(CScript* script)
             CClass::GetClassManager()->CreateClassFromName(className);
         return 0;
     }
-    // The sending component may go while the message is handled: it is held weakly.
-    CWeakPointer<CObjectBase> sender(script->Owner.Get());
-    auto* sending = dynamic_cast<CObjectComponent_Script*>(sender.Get());
-    std::unique_ptr<CObjectBase> created = sending ? sending->TakeIdleMessage(*record) : nullptr;
+    std::unique_ptr<CObjectBase> created = TakeIdleMessage(*record);
     if (!created)
         created.reset(CClass::GetClassManager()->CreateClassFromName(className));
     auto* message = dynamic_cast<CMessageBase*>(created.get());
@@ -508,20 +519,37 @@ int CObjectComponent_Script::scriptSendMessage(CScript* script)
         return 0;
     message->TargetComponent = target;
     object->HandleMessage(*message);
-    if (auto* stillSending = dynamic_cast<CObjectComponent_Script*>(sender.Get()))
-        stillSending->KeepIdleMessage(std::move(created));
+    KeepIdleMessage(std::move(created));
     return 0;
 }
 
+namespace
+{
+// Shared by every script, so the first message of a class that a hundred copies of an object send is made once. A
+// level's scripts may run on the loader thread. Never destroyed: a script may send while statics go.
+struct SIdleMessages
+{
+    std::mutex Lock;
+    std::vector<std::unique_ptr<CObjectBase>> Kept;
+};
+SIdleMessages& IdleMessages()
+{
+    static SIdleMessages* idle = new SIdleMessages();
+    return *idle;
+}
+} // namespace
+
 std::unique_ptr<CObjectBase> CObjectComponent_Script::TakeIdleMessage(const CClass& type)
 {
-    for (size_t i = 0; i < IdleMessages.size(); ++i)
+    SIdleMessages& idle = IdleMessages();
+    std::lock_guard<std::mutex> hold(idle.Lock);
+    for (size_t i = 0; i < idle.Kept.size(); ++i)
     {
-        if (&IdleMessages[i]->GetClass() != &type)
+        if (&idle.Kept[i]->GetClass() != &type)
             continue;
-        std::unique_ptr<CObjectBase> message = std::move(IdleMessages[i]);
-        IdleMessages[i] = std::move(IdleMessages.back());
-        IdleMessages.pop_back();
+        std::unique_ptr<CObjectBase> message = std::move(idle.Kept[i]);
+        idle.Kept[i] = std::move(idle.Kept.back());
+        idle.Kept.pop_back();
         return message;
     }
     return nullptr;
@@ -529,11 +557,20 @@ std::unique_ptr<CObjectBase> CObjectComponent_Script::TakeIdleMessage(const CCla
 
 void CObjectComponent_Script::KeepIdleMessage(std::unique_ptr<CObjectBase> message)
 {
-    // One of each class is enough for the sends of one frame; a send from inside a handler makes its own.
-    for (const std::unique_ptr<CObjectBase>& idle : IdleMessages)
-        if (&idle->GetClass() == &message->GetClass())
+    // One of each class is enough for the sends of one frame; a send from inside a handler makes its own. A message
+    // dropped here is deleted outside the lock: its destructor may run anything.
+    SIdleMessages& idle = IdleMessages();
+    {
+        std::lock_guard<std::mutex> hold(idle.Lock);
+        bool kept = false;
+        for (const std::unique_ptr<CObjectBase>& other : idle.Kept)
+            kept = kept || &other->GetClass() == &message->GetClass();
+        if (!kept)
+        {
+            idle.Kept.push_back(std::move(message));
             return;
-    IdleMessages.push_back(std::move(message));
+        }
+    }
 }
 
 // [SECTION] Component, template, spawning and XML methods

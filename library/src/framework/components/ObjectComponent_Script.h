@@ -56,10 +56,10 @@ public:
     // The script-object methods, into the metatable of the script's Lua state.
     static void RegisterScriptFunctions(CScript* script);
 
-    // Messages this component's script sent, kept idle for its next send of the same class: a script that sends
-    // every frame creates nothing after the first. Receivers only see messages as const, so a kept one is as new.
-    std::unique_ptr<CObjectBase> TakeIdleMessage(const CClass& type);
-    void KeepIdleMessage(std::unique_ptr<CObjectBase> message);
+    // Messages scripts sent, one of each class kept idle for the next send of that class by any script: scripts that
+    // send every frame create nothing after the first. Receivers only see messages as const, so a kept one is as new.
+    static std::unique_ptr<CObjectBase> TakeIdleMessage(const CClass& type);
+    static void KeepIdleMessage(std::unique_ptr<CObjectBase> message);
 
     // [SECTION] Script-object methods (argument 0 is the object the method is called on)
     static int scriptGetOwner(CScript* script);
@@ -141,7 +141,6 @@ private:
     // from inside the script's handler refills it, which the outer call, already passed to Lua, no longer reads.
     CManagedPropertyArray MessageArguments;
     CString MessageName;
-    std::vector<std::unique_ptr<CObjectBase>> IdleMessages;
 };
 
 DECLARE_OBJECT_CLASS_RECORD(CObjectComponent_Script)

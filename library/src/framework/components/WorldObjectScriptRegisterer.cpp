@@ -19,13 +19,27 @@ namespace
 {
 const char* const IteratorMetatable = "EQL.WorldObjectIter";
 
-// The iterator's state: a weak world pointer and an index rather than a position in the list, so objects added or
-// removed during the loop, or the world going, cannot leave it pointing at freed memory.
+// The iterator's state: the world it walks and an index rather than a position in the list, so objects added or
+// removed during the loop cannot leave it pointing at freed memory. The world is only compared with the current one,
+// never followed: a loop whose world is no longer current (it went, or another took its place) ends. It registers
+// nowhere, so a loop left by break leaves nothing behind but its garbage.
 struct CWorldObjectIteratorState
 {
-    CWeakPointer<CWorld> World;
+    const CWorld* World = nullptr;
     size_t Index = 0;
 };
+
+const CWorld* CurrentWorld()
+{
+    return CGameFramework::Game ? CGameFramework::Game->GetCurrentWorld() : nullptr;
+}
+
+// The iterator's world while it is still the current one, else null.
+const CWorld* LiveWorld(const CWorldObjectIteratorState& iterator)
+{
+    const CWorld* current = CurrentWorld();
+    return iterator.World && iterator.World == current ? current : nullptr;
+}
 
 CWorldObjectIteratorState* IteratorFromStack(lua_State* state, int position)
 {
@@ -40,7 +54,7 @@ CWorldObjectIteratorState* IteratorFromStack(lua_State* state, int position)
 
 CWorldObjectBase* ObjectAt(const CWorldObjectIteratorState& iterator, size_t index)
 {
-    const CWorld* world = iterator.World.Get();
+    const CWorld* world = LiveWorld(iterator);
     if (!world || index >= world->GetObjects().size())
         return nullptr;
     return world->GetObjects()[index].Get();
@@ -49,7 +63,7 @@ CWorldObjectBase* ObjectAt(const CWorldObjectIteratorState& iterator, size_t ind
 // Moves the index to the first entry at or after it that holds an object (or past the end).
 void SkipEmpty(CWorldObjectIteratorState& iterator)
 {
-    const CWorld* world = iterator.World.Get();
+    const CWorld* world = LiveWorld(iterator);
     const size_t count = world ? world->GetObjects().size() : 0;
     while (iterator.Index < count && !ObjectAt(iterator, iterator.Index))
         ++iterator.Index;
@@ -119,7 +133,7 @@ int luaWorldObjectIterOpen(lua_State* state)
         }
         if (iterator)
         {
-            iterator->World = CGameFramework::Game ? CGameFramework::Game->GetCurrentWorld() : nullptr;
+            iterator->World = CurrentWorld();
             iterator->Index = 0;
             SkipEmpty(*iterator);
             lua_pushvalue(state, -1);
@@ -132,7 +146,7 @@ int luaWorldObjectIterOpen(lua_State* state)
 
     void* data = lua_newuserdata(state, sizeof(CWorldObjectIteratorState));
     auto* iterator = new (data) CWorldObjectIteratorState();
-    iterator->World = CGameFramework::Game ? CGameFramework::Game->GetCurrentWorld() : nullptr;
+    iterator->World = CurrentWorld();
     SkipEmpty(*iterator);
     luaL_getmetatable(state, IteratorMetatable);
     lua_setmetatable(state, -2);
@@ -152,8 +166,7 @@ int luaWorldObjectIterate(lua_State* state)
     CWorldObjectBase* object = ObjectAt(*iterator, iterator->Index);
     if (!object)
     {
-        // A finished loop lets go of the world at once rather than when collected: loops run every frame would
-        // otherwise pile registrations up on the world until the collector comes.
+        // A finished iterator called again yields nothing, whatever world is current then.
         iterator->World = nullptr;
         KeepFinished(state, *iterator);
         return 0;
@@ -206,6 +219,15 @@ void CWorldObjectBase::RegisterScriptGlobals(CScript* script, CWorldObjectBase* 
     lua_pushcfunction(state, luaWorldObjectIterClose);
     lua_setfield(state, -2, "__gc");
     lua_pop(state, 1);
+    // The list of finished iterators is made with the state, at its full size, so no loop's end grows it.
+    lua_getfield(state, LUA_REGISTRYINDEX, FreeIteratorsKey);
+    const bool listed = lua_istable(state, -1);
+    lua_pop(state, 1);
+    if (!listed)
+    {
+        lua_createtable(state, MaxFreeIterators, 0);
+        lua_setfield(state, LUA_REGISTRYINDEX, FreeIteratorsKey);
+    }
     lua_pushcfunction(state, luaWorldObjectIterOpen);
     lua_setfield(state, LUA_GLOBALSINDEX, "WorldObjectIterator");
 }

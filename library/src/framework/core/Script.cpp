@@ -260,6 +260,7 @@ void CScript::Close()
     LuaState = nullptr;
     CallState = nullptr;
     lua_close(state);
+    Memory.Release();
 }
 
 bool CScript::RefusedWhileRunning() const
@@ -311,9 +312,10 @@ bool CScript::Open(ScriptRegisterer* registerer, void* instance, CResourceObject
         return false;
     ScriptName = name;
     Close();
-    LuaState = lua_newstate(luaAlloc, nullptr);
+    LuaState = lua_newstate(luaAlloc, &Memory);
     if (!LuaState)
     {
+        Memory.Release();
         CLogOutput::OutputString(CString("ERROR: no memory for a Lua state Loading '") + name + "'\n");
         return false;
     }
@@ -500,8 +502,10 @@ int luaB_print(lua_State* state)
     return 0;
 }
 
-void* luaAlloc(void*, void* block, size_t, size_t newSize)
+void* luaAlloc(void* userData, void* block, size_t oldSize, size_t newSize)
 {
+    if (userData)
+        return CScriptMemoryPool::LuaAlloc(userData, block, oldSize, newSize);
     if (newSize == 0)
     {
         std::free(block);

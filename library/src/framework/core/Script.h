@@ -17,6 +17,7 @@
 #include "framework/core/Property.h"
 #include "framework/io/File.h"
 #include "framework/math/Vector.h"
+#include "framework/memory/ScriptMemoryPool.h"
 
 #include <vector>
 
@@ -185,6 +186,8 @@ public:
     bool HasUpdateFunction() const { return HasUpdate; }
     static CScript* GetScript(lua_State* state);
     lua_State* GetLuaState() const { return LuaState; }
+    // Where the Lua state's memory comes from.
+    CScriptMemoryPool const& GetMemoryPool() const { return Memory; }
     // The stack natives read and push on: the Lua thread (main state or coroutine) of the running native call.
     lua_State* ActiveState() const { return CallState ? CallState : LuaState; }
     CString const& GetScriptName() const { return ScriptName; }
@@ -287,6 +290,8 @@ private:
     void SweepFinished();
 
     std::vector<CString> SearchFolders;
+    // Declared before the state it serves; released after the state closes.
+    CScriptMemoryPool Memory;
     lua_State* LuaState = nullptr;
     lua_State* CallState = nullptr;
     // Calls into the script that have not returned; Destroy waits for the count to drop to 0.
@@ -316,7 +321,7 @@ private:
 int luaNativeCallback(lua_State* state);
 // Lua's print: every argument's tostring text to the engine log, then "\r\n".
 int luaB_print(lua_State* state);
-// The Lua state's allocator.
+// The Lua state's allocator: the pool given as user data, or the C library's when none is.
 void* luaAlloc(void* userData, void* block, size_t oldSize, size_t newSize);
 // The Lua number for a float: its shortest decimal form when that reads back as the same float (0.1f is 0.1, not
 // 0.10000000149012), else the float widened.

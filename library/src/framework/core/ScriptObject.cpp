@@ -264,4 +264,8 @@ void CScriptObject::RegisterFunctions(CScript* script)
     lua_setfield(state, -2, "__gc");
     luaL_register(state, nullptr, ScriptObject_Methods);
     lua_pop(state, 1);
+    // The caches are made with the state, so a script's first look-up in a busy frame makes no table.
+    PushCacheTable(state, KeptKey, false);
+    PushCacheTable(state, OwnersKey, true);
+    lua_pop(state, 2);
 }
