@@ -24,6 +24,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <atomic>
 #include <vector>
@@ -33,7 +34,7 @@ namespace
 // Whether a script's print, a property path, Lua's world-object look-ups, a script component's messages, goal creation
 // and a projectile's component list have stopped taking blocks: until then the check of every frame in play reports
 // what it finds instead of failing on it.
-constexpr bool ScriptPathsTakeNoBlock = false;
+constexpr bool ScriptPathsTakeNoBlock = true;
 
 // What the probe saw, frame by frame; it goes with the program, they stay.
 struct SFrame
@@ -73,12 +74,13 @@ public:
     void Output(CString const& text) override
     {
         Logged.store(true);
-        const std::string line = text.c_str();
-        if (line.find("hollow: hollow activated") != std::string::npos)
+        // Searched in place: a copy of every line would be the probe's own block in the frames it measures.
+        const char* line = text.c_str();
+        if (std::strstr(line, "hollow: hollow activated") != nullptr)
             InHollow.store(true);
-        else if (InHollow.load() && line.find("clearing: clearing activated") != std::string::npos)
+        else if (InHollow.load() && std::strstr(line, "clearing: clearing activated") != nullptr)
             Back.store(true);
-        else if (Back.load() && line.find("demo: the player starts in the dungeon") != std::string::npos)
+        else if (Back.load() && std::strstr(line, "demo: the player starts in the dungeon") != nullptr)
             InDungeon.store(true);
     }
     void Update(float dt) override
