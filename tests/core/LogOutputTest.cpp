@@ -1,9 +1,11 @@
 #include "framework/core/LogOutput.h"
 
+#include "support/AllocationCounter.h"
 #include "support/StdoutCapture.h"
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -121,4 +123,53 @@ TEST(LogOutput, FilterListsAreKeptButFilterNothing)
     CLogOutput::ResetFiltering();
     EXPECT_TRUE(CLogOutput::GetPermitAll());
     EXPECT_TRUE(CLogOutput::GetPermitList().empty());
+}
+
+// A line no longer than one the thread logged before takes no block, also when a listener logs while it is out (the
+// inner line must not overwrite the outer one that the other listeners still read).
+TEST(LogOutput, WarmLinesTakeNoBlockAndALoggingListenerKeepsTheOuterLine)
+{
+    static const char* const Outer = "frame: a line long enough to live outside the text object\n";
+    static const char* const Inner = "echo: another line long enough to live outside the text object\n";
+    // Logs a line of its own in answer to each outer one, and notes what it was shown after that.
+    struct CEchoingListener : CLogOutputListener
+    {
+        int OuterSeen = 0, InnerSeen = 0, OuterIntactAfterEcho = 0;
+        void Output(CString const& text) override
+        {
+            if (std::strcmp(text.c_str(), Inner) == 0)
+            {
+                ++InnerSeen;
+                return;
+            }
+            if (std::strcmp(text.c_str(), Outer) != 0)
+                return;
+            ++OuterSeen;
+            CLogOutput::Printf("echo: another line long enough to live outside the text object");
+            OuterIntactAfterEcho += std::strcmp(text.c_str(), Outer) == 0 ? 1 : 0;
+        }
+    };
+    CEchoingListener first, second;
+    const auto logSome = [] {
+        for (int i = 0; i < 3; ++i)
+            CLogOutput::Printf("frame: a line long enough to live outside the %s", "text object");
+    };
+    testing::internal::CaptureStdout();
+    logSome();
+    // The file's static listener copies each line (one block apiece, its list reserved here): nothing else may take one.
+    StaticListener.Lines.reserve(StaticListener.Lines.size() + 64);
+    const size_t recordedBefore = StaticListener.Lines.size();
+    const size_t before = AllocationCounter::Count();
+    logSome();
+    const size_t taken = AllocationCounter::Count() - before;
+    testing::internal::GetCapturedStdout();
+    EXPECT_EQ(StaticListener.Lines.size() - recordedBefore, 9u);
+    EXPECT_EQ(taken, 9u);
+    // Each listener saw six outer lines, still whole after its own and the other's echoes, and every echo.
+    for (const CEchoingListener* listener : {&first, &second})
+    {
+        EXPECT_EQ(listener->OuterSeen, 6);
+        EXPECT_EQ(listener->OuterIntactAfterEcho, 6);
+        EXPECT_EQ(listener->InnerSeen, 12);
+    }
 }

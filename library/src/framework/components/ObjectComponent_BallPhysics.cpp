@@ -77,14 +77,20 @@ bool CObjectComponent_BallPhysics::ClassifyStartContact(const CPhysicsElementBas
     return true;
 }
 
-void CObjectComponent_BallPhysics::GatherNearby(const CObjectGridPartition2D<CPhysicsElementBase>& grid,
-                                                const C3DBox& sweep)
+const std::vector<CPhysicsElementBase*>& CObjectComponent_BallPhysics::GatherNearby(
+    const CObjectGridPartition2D<CPhysicsElementBase>& grid, const C3DBox& sweep)
 {
+    thread_local std::vector<CPhysicsElementBase*> Nearby;
     Nearby.clear();
+    // Room for every element in a few boxes each, taken when the world grows rather than whenever a ball first rolls
+    // somewhere busier: so a warm frame takes no block.
+    const size_t room = grid.AllElements.size() * 4;
+    if (Nearby.capacity() < room)
+        Nearby.reserve(room);
     if (grid.GridBoxes.empty())
     {
         Nearby.assign(grid.AllElements.begin(), grid.AllElements.end());
-        return;
+        return Nearby;
     }
     // An element the sweep can meet has bounds that overlap the sweep's: the margin keeps rounding in the element's
     // own test from reaching past the boxes visited.
@@ -96,10 +102,11 @@ void CObjectComponent_BallPhysics::GatherNearby(const CObjectGridPartition2D<CPh
     region.Min.Y -= margin;
     region.Max.X += margin;
     region.Max.Y += margin;
-    grid.ForEachInRegion(region, [this](CPhysicsElementBase* element) { Nearby.push_back(element); });
+    grid.ForEachInRegion(region, [](CPhysicsElementBase* element) { Nearby.push_back(element); });
     // The order of the full list of elements (by address), which decides between hits of equal time.
     std::sort(Nearby.begin(), Nearby.end(), std::less<CPhysicsElementBase*>());
     Nearby.erase(std::unique(Nearby.begin(), Nearby.end()), Nearby.end());
+    return Nearby;
 }
 
 C3DVector CObjectComponent_BallPhysics::GetPredictedPosition(float)
@@ -148,8 +155,7 @@ void CObjectComponent_BallPhysics::Update(float dt)
             float bestTime = 0.0f;
             C3DVector bestNormal;
             bool facing = false;
-            GatherNearby(*grid, ray.GetBounds());
-            for (CPhysicsElementBase* element : Nearby)
+            for (CPhysicsElementBase* element : GatherNearby(*grid, ray.GetBounds()))
             {
                 if (element->GetOwnerComponent() == this)
                     continue;

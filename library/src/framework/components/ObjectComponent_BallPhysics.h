@@ -43,17 +43,17 @@ private:
     // time 0 with the normal of the face it moves into, or no normal for a ball inside the element, which lets it out.
     bool ClassifyStartContact(const CPhysicsElementBase& element, const C3DVector& end, CRayCastResult& hit) const;
 
-    // Fills Nearby with the grid's elements whose boxes meet the sweep's bounds, in the order of the grid's list of
-    // all elements: the elements the sweep can hit, without testing every element of the world.
-    void GatherNearby(const CObjectGridPartition2D<CPhysicsElementBase>& grid, const C3DBox& sweep);
+    // The grid's elements whose boxes meet the sweep's bounds, in the order of the grid's list of all elements: the
+    // elements the sweep can hit, without testing every element of the world. The list is one scratch shared by the
+    // thread's balls (the walk over it calls nothing that sweeps), valid until the next gather.
+    static const std::vector<CPhysicsElementBase*>& GatherNearby(const CObjectGridPartition2D<CPhysicsElementBase>& grid,
+                                                                 const C3DBox& sweep);
 
     // The grid is the physics world's: valid only while that world is.
     const CObjectGridPartition2D<CPhysicsElementBase>* GridPartitioner = nullptr;
     CPhysicsPrimitiveBase* BallPrimitive = nullptr;
     float BallRadius = DefaultRadius;
     std::vector<CCollisionRecord> Collisions;
-    // Scratch of one sweep, kept for its capacity.
-    std::vector<CPhysicsElementBase*> Nearby;
 };
 
 DECLARE_OBJECT_CLASS_RECORD(CObjectComponent_BallPhysics)

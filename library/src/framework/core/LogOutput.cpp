@@ -5,6 +5,7 @@
 #include "Platform/Platform_Blackberry/ThreadCriticalSection.h"
 
 #include <cstdarg>
+#include <cstring>
 
 namespace
 {
@@ -73,12 +74,36 @@ void CLogOutput::RemoveListener(CLogOutputListener* listener)
 
 void CLogOutput::Printf(char const* format, ...)
 {
-    char buffer[2048];
+    // Lines are cut to 2047 characters; the byte after is for the line feed a line without one gets.
+    char buffer[2049];
     va_list args;
     va_start(args, format);
-    VSPRINTF(buffer, sizeof buffer, format, args);
+    VSPRINTF(buffer, sizeof buffer - 1, format, args);
     va_end(args);
-    OutputString(CString(buffer));
+    size_t length = std::strlen(buffer);
+    if (length > 0 && buffer[length - 1] != '\n')
+    {
+        buffer[length++] = '\n';
+        buffer[length] = 0;
+    }
+    // The line goes out in a text kept per thread and per depth (a listener may log, which comes back here one level
+    // deeper), so a line no longer than one before it takes no block.
+    constexpr int KeptDepths = 4;
+    thread_local CString kept[KeptDepths];
+    thread_local int depth = 0;
+    if (depth >= KeptDepths)
+    {
+        OutputString(CString(buffer));
+        return;
+    }
+    struct SDepth
+    {
+        int& Depth;
+        ~SDepth() { --Depth; }
+    } nested{++depth};
+    CString& line = kept[nested.Depth - 1];
+    line.assign(buffer, static_cast<unsigned int>(length));
+    OutputString(line);
 }
 
 void CLogOutput::Printf(wchar_t const* format, ...)
