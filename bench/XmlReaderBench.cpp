@@ -158,5 +158,7 @@ void PugixmlTeardown(benchmark::State& state)
 
 BENCHMARK(EngineReader)->DenseRange(0, 3)->Unit(benchmark::kMillisecond);
 BENCHMARK(Pugixml)->DenseRange(0, 3)->Unit(benchmark::kMillisecond);
-BENCHMARK(EngineTeardown)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
-BENCHMARK(PugixmlTeardown)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
+// A teardown takes a small part of the parse around it, which is not timed: a fixed count keeps the run's own length
+// near that of the parses above instead of the hundreds of thousands of parses the timed part alone would call for.
+BENCHMARK(EngineTeardown)->DenseRange(0, 2)->Unit(benchmark::kMillisecond)->Iterations(300);
+BENCHMARK(PugixmlTeardown)->DenseRange(0, 2)->Unit(benchmark::kMillisecond)->Iterations(300);
