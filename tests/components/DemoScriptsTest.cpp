@@ -125,6 +125,53 @@ TEST(DemoScripts, TheRangerLightsTheLanternsAndTheyBob)
     CGameFramework::Game = nullptr;
 }
 
+// The ranger looks for the lanterns once; each later round lights only those still in the world and within reach.
+TEST(DemoScripts, TheRangerLightsOnlyTheLanternsStillThereAndInReach)
+{
+    CTempWorkingFolder folder;
+    CSourceRootScope root;
+    NewTestFramework();
+    const CFile level(CString("resources/hollowpinestorm/levels/clearing.xml"));
+    CWorld* world = nullptr;
+    std::string log = CaptureStdoutOf([&] { world = CWorld::LoadWorld(level); });
+    ASSERT_NE(world, nullptr);
+    CGameFramework::Game->SetCurrentWorld(world);
+    CWeakPointer<CWorldObjectBase> east, west;
+    for (const auto& object : world->GetObjects())
+        if (object && object->GetTemplate() && object->GetScript())
+            (object->GetPosition().X > 0.0f ? east : west) = object.Get();
+    ASSERT_TRUE(east.Get() && west.Get()) << log;
+    const C3DVector home = east->GetPosition();
+    // A round every 3 s: each call spans one.
+    const auto round = [&] {
+        return CaptureStdoutOf([&] {
+            for (int frame = 0; frame < 31; ++frame)
+                world->Update(0.1f);
+        });
+    };
+
+    log += CaptureStdoutOf([&] {
+        world->Activate();
+        world->OnBeginPlay();
+    });
+    log += round();
+    ASSERT_NE(log.find("lantern: the one at x -4 lit by"), std::string::npos) << log;
+
+    west->SetToBeDeleted();
+    east->SetPosition(home + C3DVector(20.0f, 0.0f, 0.0f));
+    std::string later = round();
+    EXPECT_NE(later.find("ranger: round at game time"), std::string::npos) << later;
+    EXPECT_EQ(later.find("lit by"), std::string::npos) << later;
+
+    east->SetPosition(home);
+    later += round();
+    EXPECT_NE(later.find("lantern: the one at x 4 lit by"), std::string::npos) << later;
+    EXPECT_EQ(later.find("x -4 lit"), std::string::npos) << later;
+    EXPECT_EQ(later.find("ERROR"), std::string::npos) << later;
+    delete world;
+    CGameFramework::Game = nullptr;
+}
+
 TEST(DemoScripts, TheLanternsLightTheClearingAndTheCampfireBurns)
 {
     CTempWorkingFolder folder;

@@ -134,13 +134,15 @@ void CFlipBookMgr::Update(float dt)
             Instances.pop_back();
             continue;
         }
-        // Held for the step: nothing it calls may take the last owner away meanwhile.
-        CSmartPointer<CResourceObject_FlipbookTextureInstance> instance = Instances[i];
+        CResourceObject_FlipbookTextureInstance* candidate = Instances[i].Get();
         ++i;
-        CResourceObject_FlipbookTexture* flipbook = instance->Flipbook.Get();
-        if (!flipbook || !flipbook->AutoUpdate || instance->Remaining < 0.0f || instance->Paused ||
-            (paused && !instance->PlaysWhenPaused) || flipbook->LoopMode == FLIPBOOK_Manual)
+        CResourceObject_FlipbookTexture* flipbook = candidate->Flipbook.Get();
+        if (!flipbook || !flipbook->AutoUpdate || candidate->Remaining < 0.0f || candidate->Paused ||
+            (paused && !candidate->PlaysWhenPaused) || flipbook->LoopMode == FLIPBOOK_Manual)
             continue;
+        // Held for the step only: nothing it calls may take the last owner away meanwhile, and a hold taken for every
+        // instance, resting ones too, cost a listener add and remove each.
+        CSmartPointer<CResourceObject_FlipbookTextureInstance> instance = candidate;
         Step(*instance, dt);
     }
 }
