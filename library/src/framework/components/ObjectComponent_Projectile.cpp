@@ -6,6 +6,7 @@
 #include "framework/components/ObjectComponent_ParticleSystem.h"
 #include "framework/components/ObjectComponent_ProjectilePhysics.h"
 #include "framework/components/ObjectComponent_ProjectileWeapon.h"
+#include "framework/core/ThreadKept.h"
 #include "framework/core/World.h"
 #include "framework/core/WorldObjectBase.h"
 #include "framework/graphics/Particles/ParticleUtil.h"
@@ -200,7 +201,8 @@ struct SDyingLists
     std::vector<CObjectComponentBase*> All;
     std::vector<CSmartPointer<CObjectComponentBase>> Others;
 };
-thread_local std::vector<std::unique_ptr<SDyingLists>> DyingLists;
+struct SDyingListsTag;
+using CDyingLists = CThreadKept<std::vector<std::unique_ptr<SDyingLists>>, SDyingListsTag>;
 thread_local size_t DyingDepth = 0;
 } // namespace
 
@@ -209,9 +211,12 @@ void CObjectComponent_Projectile::WaitToDie()
     CWorldObjectBase* owner = GetOwner();
     if (!owner)
         return;
-    if (DyingLists.size() <= DyingDepth)
-        DyingLists.push_back(std::make_unique<SDyingLists>());
-    SDyingLists& lists = *DyingLists[DyingDepth++];
+    // Past the thread's teardown (an end reached from a static's destructor at exit) the lists are local ones.
+    SDyingLists local;
+    auto* kept = CDyingLists::Get();
+    if (kept && kept->size() <= DyingDepth)
+        kept->push_back(std::make_unique<SDyingLists>());
+    SDyingLists& lists = kept ? *(*kept)[DyingDepth++] : local;
     // Switching components off calls out; the owner may go meanwhile.
     CWeakPointer<CWorldObjectBase> alive(owner);
     lists.Particles.clear();
@@ -234,7 +239,8 @@ void CObjectComponent_Projectile::WaitToDie()
         if (alive.Get() && component->GetOwner() == owner && !component->IsPendingRemoval())
             component->Activate(false);
     lists.Others.clear();
-    --DyingDepth;
+    if (kept)
+        --DyingDepth;
     if (noParticles && alive.Get())
         owner->SetToBeDeleted();
 }

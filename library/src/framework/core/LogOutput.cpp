@@ -3,6 +3,7 @@
 #include "Platform/Platform_Blackberry/PlatformServices.h"
 #include "Platform/Platform_Blackberry/PlatformString.h"
 #include "Platform/Platform_Blackberry/ThreadCriticalSection.h"
+#include "framework/core/ThreadKept.h"
 
 #include <cstdarg>
 #include <cstring>
@@ -89,9 +90,14 @@ void CLogOutput::Printf(char const* format, ...)
     // The line goes out in a text kept per thread and per depth (a listener may log, which comes back here one level
     // deeper), so a line no longer than one before it takes no block.
     constexpr int KeptDepths = 4;
-    thread_local CString kept[KeptDepths];
+    struct SKept
+    {
+        CString Lines[KeptDepths];
+    };
+    // Null past the thread's teardown: a static's destructor may still log.
+    SKept* kept = CThreadKept<SKept, SKept>::Get();
     thread_local int depth = 0;
-    if (depth >= KeptDepths)
+    if (!kept || depth >= KeptDepths)
     {
         OutputString(CString(buffer));
         return;
@@ -101,7 +107,7 @@ void CLogOutput::Printf(char const* format, ...)
         int& Depth;
         ~SDepth() { --Depth; }
     } nested{++depth};
-    CString& line = kept[nested.Depth - 1];
+    CString& line = kept->Lines[nested.Depth - 1];
     line.assign(buffer, static_cast<unsigned int>(length));
     OutputString(line);
 }

@@ -6,6 +6,7 @@
 #include "framework/core/ObjectReferenceStack.h"
 #include "framework/core/Script.h"
 #include "framework/core/StopRequest.h"
+#include "framework/core/ThreadKept.h"
 #include "framework/core/WorldChangeListener.h"
 #include "framework/core/WorldScriptRegisterer.h"
 #include "framework/datastructures/ObjectGridPartition.h"
@@ -83,12 +84,13 @@ namespace
 // The one-object arguments of the calls that tell the script of an object joining or leaving the world (as objects do
 // in play), kept by the thread (worlds are built on the loader thread too) and by depth (a script's call may add or
 // remove objects in turn). An argument names its object for the length of one call.
-thread_local std::vector<std::unique_ptr<CManagedPropertyArray>> ObjectArgs;
+struct SObjectArgsTag;
+using CObjectArgs = CThreadKept<std::vector<std::unique_ptr<CManagedPropertyArray>>, SObjectArgsTag>;
 thread_local size_t ObjectArgsDepth = 0;
 class CObjectArgument
 {
 public:
-    explicit CObjectArgument(CWorldObjectBase& object) : Args(Take())
+    explicit CObjectArgument(CWorldObjectBase& object) : Kept(CObjectArgs::Get()), Args(Take(Kept, Own))
     {
         static_cast<CProperty_ObjectReference*>(Args[0])->SetObject(&object);
     }
@@ -96,23 +98,36 @@ public:
     {
         // Not kept past the call: the object may go.
         static_cast<CProperty_ObjectReference*>(Args[0])->SetObject(nullptr);
-        --ObjectArgsDepth;
+        if (Kept)
+            --ObjectArgsDepth;
     }
     CObjectArgument(const CObjectArgument&) = delete;
     CObjectArgument& operator=(const CObjectArgument&) = delete;
 
-    CManagedPropertyArray& Args;
-
 private:
-    static CManagedPropertyArray& Take()
+    std::vector<std::unique_ptr<CManagedPropertyArray>>* Kept;
+    // Past the thread's teardown (an object removed by a static's destructor at exit) the call has its own.
+    std::unique_ptr<CManagedPropertyArray> Own;
+
+    static CManagedPropertyArray& Take(std::vector<std::unique_ptr<CManagedPropertyArray>>* kept,
+                                       std::unique_ptr<CManagedPropertyArray>& own)
     {
-        if (ObjectArgs.size() <= ObjectArgsDepth)
+        if (!kept)
         {
-            ObjectArgs.push_back(std::make_unique<CManagedPropertyArray>());
-            ObjectArgs.back()->AddObject(nullptr);
+            own = std::make_unique<CManagedPropertyArray>();
+            own->AddObject(nullptr);
+            return *own;
         }
-        return *ObjectArgs[ObjectArgsDepth++];
+        if (kept->size() <= ObjectArgsDepth)
+        {
+            kept->push_back(std::make_unique<CManagedPropertyArray>());
+            kept->back()->AddObject(nullptr);
+        }
+        return *(*kept)[ObjectArgsDepth++];
     }
+
+public:
+    CManagedPropertyArray& Args;
 };
 } // namespace
 

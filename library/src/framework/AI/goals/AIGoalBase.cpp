@@ -2,6 +2,7 @@
 
 #include "framework/components/ObjectComponent_AIBrain.h"
 #include "Platform/Platform_Blackberry/PlatformServices.h"
+#include "framework/core/ThreadKept.h"
 
 #include <sanitizer/asan_interface.h>
 
@@ -36,7 +37,8 @@ size_t GoalSizeClass(size_t size)
 }
 
 // RemoveSubGoals' lists, kept by the thread; a goal deleted by it removes its own sub-goals with the next one.
-thread_local std::vector<std::unique_ptr<std::vector<CAIGoalBase*>>> RemovedLists;
+struct SRemovedListsTag;
+using CRemovedLists = CThreadKept<std::vector<std::unique_ptr<std::vector<CAIGoalBase*>>>, SRemovedListsTag>;
 thread_local size_t RemovedDepth = 0;
 } // namespace
 
@@ -142,9 +144,12 @@ void CAIGoalBase::RemoveSubGoals()
 {
     // Taken out of the list first, so an exit that looks at this goal sees no half-deleted entries. The list swaps
     // with a kept one, so both keep their memory.
-    if (RemovedLists.size() <= RemovedDepth)
-        RemovedLists.push_back(std::make_unique<std::vector<CAIGoalBase*>>());
-    std::vector<CAIGoalBase*>& removed = *RemovedLists[RemovedDepth++];
+    // Past the thread's teardown (goals freed by a static at exit) the list is a local one.
+    std::vector<CAIGoalBase*> local;
+    auto* lists = CRemovedLists::Get();
+    if (lists && lists->size() <= RemovedDepth)
+        lists->push_back(std::make_unique<std::vector<CAIGoalBase*>>());
+    std::vector<CAIGoalBase*>& removed = lists ? *(*lists)[RemovedDepth++] : local;
     removed.clear();
     removed.swap(SubGoals);
     for (CAIGoalBase* subGoal : removed)
@@ -155,5 +160,6 @@ void CAIGoalBase::RemoveSubGoals()
         delete subGoal;
     }
     removed.clear();
-    --RemovedDepth;
+    if (lists)
+        --RemovedDepth;
 }
