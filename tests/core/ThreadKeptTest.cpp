@@ -44,3 +44,52 @@ TEST(ThreadKept, OnePerThreadAndNullOnceTheThreadsTeardownDestroyedIt)
     EXPECT_EQ(*CKept::Get(), std::vector<int>{7});
     mine->clear(); // repeated runs start empty
 }
+
+namespace
+{
+struct SScopeTag;
+using CScope = CThreadKeptScope<std::vector<int>, SScopeTag>;
+
+// As SLate, for a scope taken after the thread's teardown destroyed the kept stack.
+struct SLateScope
+{
+    std::vector<int>* Taken = nullptr;
+    bool* UsedOwn = nullptr;
+    ~SLateScope()
+    {
+        if (!UsedOwn)
+            return;
+        const CScope scope;
+        scope.Get().push_back(3);
+        *UsedOwn = &scope.Get() != Taken && scope.Get() == std::vector<int>{3};
+    }
+};
+} // namespace
+
+TEST(ThreadKept, ScopesTakeOnePerDepthKeepItForTheNextAndHaveTheirOwnAfterTheTeardown)
+{
+    std::vector<int>* outer = nullptr;
+    std::vector<int>* inner = nullptr;
+    {
+        const CScope first;
+        outer = &first.Get();
+        const CScope nested;
+        inner = &nested.Get();
+        EXPECT_NE(outer, inner);
+    }
+    {
+        const CScope again;
+        EXPECT_EQ(&again.Get(), outer);
+        const CScope nestedAgain;
+        EXPECT_EQ(&nestedAgain.Get(), inner);
+    }
+
+    bool usedOwn = false;
+    std::thread([&] {
+        thread_local SLateScope late;
+        late.UsedOwn = &usedOwn;
+        const CScope scope;
+        late.Taken = &scope.Get();
+    }).join();
+    EXPECT_TRUE(usedOwn);
+}

@@ -202,8 +202,6 @@ struct SDyingLists
     std::vector<CSmartPointer<CObjectComponentBase>> Others;
 };
 struct SDyingListsTag;
-using CDyingLists = CThreadKept<std::vector<std::unique_ptr<SDyingLists>>, SDyingListsTag>;
-thread_local size_t DyingDepth = 0;
 } // namespace
 
 void CObjectComponent_Projectile::WaitToDie()
@@ -211,12 +209,8 @@ void CObjectComponent_Projectile::WaitToDie()
     CWorldObjectBase* owner = GetOwner();
     if (!owner)
         return;
-    // Past the thread's teardown (an end reached from a static's destructor at exit) the lists are local ones.
-    SDyingLists local;
-    auto* kept = CDyingLists::Get();
-    if (kept && kept->size() <= DyingDepth)
-        kept->push_back(std::make_unique<SDyingLists>());
-    SDyingLists& lists = kept ? *(*kept)[DyingDepth++] : local;
+    const CThreadKeptScope<SDyingLists, SDyingListsTag> scope;
+    SDyingLists& lists = scope.Get();
     // Switching components off calls out; the owner may go meanwhile.
     CWeakPointer<CWorldObjectBase> alive(owner);
     lists.Particles.clear();
@@ -239,8 +233,6 @@ void CObjectComponent_Projectile::WaitToDie()
         if (alive.Get() && component->GetOwner() == owner && !component->IsPendingRemoval())
             component->Activate(false);
     lists.Others.clear();
-    if (kept)
-        --DyingDepth;
     if (noParticles && alive.Get())
         owner->SetToBeDeleted();
 }

@@ -3,6 +3,10 @@
 // a static's destructor after that (a world freed with the framework at exit, a line logged then) gets null and does
 // without, rather than use the destroyed object. The tag keeps two users of one type apart.
 
+#include <cstddef>
+#include <memory>
+#include <vector>
+
 template <class T, class Tag>
 class CThreadKept
 {
@@ -28,3 +32,42 @@ private:
 
 template <class T, class Tag>
 thread_local bool CThreadKept<T, Tag>::Gone = false;
+
+// One of a per-thread stack of kept objects, taken for the length of a scope; a call reached from inside it (a
+// handler that comes back to the same code) takes the next one down. Kept objects keep their memory from call to call.
+// Past the thread's teardown the scope has an object of its own.
+template <class T, class Tag>
+class CThreadKeptScope
+{
+public:
+    CThreadKeptScope() : Kept(CThreadKept<std::vector<std::unique_ptr<T>>, Tag>::Get())
+    {
+        if (!Kept)
+        {
+            Own = std::make_unique<T>();
+            Value = Own.get();
+            return;
+        }
+        if (Kept->size() <= Depth)
+            Kept->push_back(std::make_unique<T>());
+        Value = (*Kept)[Depth++].get();
+    }
+    ~CThreadKeptScope()
+    {
+        if (Kept)
+            --Depth;
+    }
+    CThreadKeptScope(const CThreadKeptScope&) = delete;
+    CThreadKeptScope& operator=(const CThreadKeptScope&) = delete;
+
+    T& Get() const { return *Value; }
+
+private:
+    std::vector<std::unique_ptr<T>>* Kept;
+    std::unique_ptr<T> Own;
+    T* Value = nullptr;
+    static thread_local size_t Depth;
+};
+
+template <class T, class Tag>
+thread_local size_t CThreadKeptScope<T, Tag>::Depth = 0;

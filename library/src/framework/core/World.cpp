@@ -85,46 +85,25 @@ namespace
 // in play), kept by the thread (worlds are built on the loader thread too) and by depth (a script's call may add or
 // remove objects in turn). An argument names its object for the length of one call.
 struct SObjectArgsTag;
-using CObjectArgs = CThreadKept<std::vector<std::unique_ptr<CManagedPropertyArray>>, SObjectArgsTag>;
-thread_local size_t ObjectArgsDepth = 0;
 class CObjectArgument
 {
 public:
-    explicit CObjectArgument(CWorldObjectBase& object) : Kept(CObjectArgs::Get()), Args(Take(Kept, Own))
+    explicit CObjectArgument(CWorldObjectBase& object) : Args(Scope.Get())
     {
+        if (Args.empty())
+            Args.AddObject(nullptr);
         static_cast<CProperty_ObjectReference*>(Args[0])->SetObject(&object);
     }
     ~CObjectArgument()
     {
         // Not kept past the call: the object may go.
         static_cast<CProperty_ObjectReference*>(Args[0])->SetObject(nullptr);
-        if (Kept)
-            --ObjectArgsDepth;
     }
     CObjectArgument(const CObjectArgument&) = delete;
     CObjectArgument& operator=(const CObjectArgument&) = delete;
 
 private:
-    std::vector<std::unique_ptr<CManagedPropertyArray>>* Kept;
-    // Past the thread's teardown (an object removed by a static's destructor at exit) the call has its own.
-    std::unique_ptr<CManagedPropertyArray> Own;
-
-    static CManagedPropertyArray& Take(std::vector<std::unique_ptr<CManagedPropertyArray>>* kept,
-                                       std::unique_ptr<CManagedPropertyArray>& own)
-    {
-        if (!kept)
-        {
-            own = std::make_unique<CManagedPropertyArray>();
-            own->AddObject(nullptr);
-            return *own;
-        }
-        if (kept->size() <= ObjectArgsDepth)
-        {
-            kept->push_back(std::make_unique<CManagedPropertyArray>());
-            kept->back()->AddObject(nullptr);
-        }
-        return *(*kept)[ObjectArgsDepth++];
-    }
+    const CThreadKeptScope<CManagedPropertyArray, SObjectArgsTag> Scope;
 
 public:
     CManagedPropertyArray& Args;

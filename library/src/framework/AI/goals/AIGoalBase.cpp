@@ -38,8 +38,7 @@ size_t GoalSizeClass(size_t size)
 
 // RemoveSubGoals' lists, kept by the thread; a goal deleted by it removes its own sub-goals with the next one.
 struct SRemovedListsTag;
-using CRemovedLists = CThreadKept<std::vector<std::unique_ptr<std::vector<CAIGoalBase*>>>, SRemovedListsTag>;
-thread_local size_t RemovedDepth = 0;
+using CRemovedList = CThreadKeptScope<std::vector<CAIGoalBase*>, SRemovedListsTag>;
 } // namespace
 
 void* CAIGoalBase::operator new(size_t size)
@@ -144,12 +143,8 @@ void CAIGoalBase::RemoveSubGoals()
 {
     // Taken out of the list first, so an exit that looks at this goal sees no half-deleted entries. The list swaps
     // with a kept one, so both keep their memory.
-    // Past the thread's teardown (goals freed by a static at exit) the list is a local one.
-    std::vector<CAIGoalBase*> local;
-    auto* lists = CRemovedLists::Get();
-    if (lists && lists->size() <= RemovedDepth)
-        lists->push_back(std::make_unique<std::vector<CAIGoalBase*>>());
-    std::vector<CAIGoalBase*>& removed = lists ? *(*lists)[RemovedDepth++] : local;
+    const CRemovedList scope;
+    std::vector<CAIGoalBase*>& removed = scope.Get();
     removed.clear();
     removed.swap(SubGoals);
     for (CAIGoalBase* subGoal : removed)
@@ -160,6 +155,4 @@ void CAIGoalBase::RemoveSubGoals()
         delete subGoal;
     }
     removed.clear();
-    if (lists)
-        --RemovedDepth;
 }
