@@ -90,6 +90,23 @@ protected:
         return world ? world->GetFileSource().GetRelativePathName(false) : CString("none");
     }
 
+    // A loopback peer playing the host, joined by the game's network component; null if either step failed.
+    static decltype(CLoopbackPeer::Host()) JoinLoopbackHost()
+    {
+        auto host = CLoopbackPeer::Host();
+        bool joined = false;
+        if (host)
+            CaptureStdoutOf(
+                [&]
+                {
+                    joined =
+                        CGameFramework::StaticGetNetworkSystem()->StartClient(CString("127.0.0.1"), host->Port());
+                });
+        if (!joined)
+            host.reset();
+        return host;
+    }
+
     CWeakPointer<CUILoadingScreen> Screen;
 };
 } // namespace
@@ -315,11 +332,8 @@ TEST_F(ThreadUILoadingScreen, ALoaderNeverResumedEndsWithoutLoading)
 TEST_F(ThreadUILoadingScreen, AClientReportsItsLevelAndWaitsForTheHost)
 {
     CGameComponent_Network* network = CGameFramework::StaticGetNetworkSystem();
-    auto host = CLoopbackPeer::Host();
+    auto host = JoinLoopbackHost();
     ASSERT_TRUE(host);
-    bool joined = false;
-    CaptureStdoutOf([&] { joined = network->StartClient(CString("127.0.0.1"), host->Port()); });
-    ASSERT_TRUE(joined);
     CUILoadingScreen* screen = Make("fade='false'");
     Frame(0.01f);
     Frame(0.01f);
@@ -352,6 +366,57 @@ TEST_F(ThreadUILoadingScreen, AClientReportsItsLevelAndWaitsForTheHost)
             return screen->GetLoadState() == CUILoadingScreen::LoadState_FadingOut;
         },
         std::chrono::seconds(10)));
+    CaptureStdoutOf([&] { network->StopClient(); });
+}
+
+// The host makes the level current as soon as the client says it has loaded, and replicates into it at once; a client
+// still fading out of its old level builds those objects in the new one, not in the one that goes.
+TEST_F(ThreadUILoadingScreen, WhatTheHostReplicatesBeforeTheClientsLevelIsCurrentIsBuiltInThatLevel)
+{
+    Folder.WriteFile("resources/crate.obx", "<object class='CWorldObject'/>");
+    CGameComponent_Network* network = CGameFramework::StaticGetNetworkSystem();
+    auto host = JoinLoopbackHost();
+    ASSERT_TRUE(host);
+    const unsigned int me = network->GetClient()->GetOwnUserId();
+    CUILoadingScreen* screen = Make("WorldFile='levels/next.xml' MinDuration='0' fade='true'");
+    ASSERT_TRUE(RunUntilLoaded());
+    Frame(0.01f);
+    ASSERT_EQ(screen->GetLoadState(), CUILoadingScreen::LoadState_Synchronising);
+    EXPECT_TRUE(network->IsHoldingWorldMessages());
+
+    using namespace LoopbackMessages;
+    Bytes create = Header(CGameComponent_Network::NetworkMessage_CreateObject, 2, 1,
+                          CGameComponent_Network::CreateObjectSize);
+    PutText(create, 8, "resources/crate.obx");
+    Bytes assign = Header(CGameComponent_Network::NetworkMessage_SetPlayerObject, 2, 2,
+                          CGameComponent_Network::SetPlayerObjectSize);
+    NetworkBytes::PutU32(&assign[8], me);
+    host->Send(BoolVariable(0, "serverlevelloaded", true), true);
+    host->Send(create, true);
+    host->Send(assign, true);
+    // Sent after them on the same ordered channel: once it is here, so are they.
+    host->Send(BoolVariable(0, "marker", true), true);
+    const CIndexedString marker(CString("marker"), CIndexedString::NoNumber);
+    ASSERT_TRUE(WaitUntil(
+        [&]
+        {
+            Frame(0.01f);
+            return network->GetNetworkServerBoolVariable(marker);
+        },
+        std::chrono::seconds(10)));
+    ASSERT_EQ(screen->GetLoadState(), CUILoadingScreen::LoadState_FadingOut);
+    EXPECT_NE(CurrentLevel(), CString("levels/next.xml"));
+    EXPECT_EQ(network->GetReplicatedObject(2), nullptr);
+    EXPECT_EQ(network->GetHeldWorldMessageCount(), 2u);
+
+    for (int i = 0; i < 8 && Screen; ++i)
+        Frame(0.5f);
+    EXPECT_EQ(CurrentLevel(), CString("levels/next.xml"));
+    EXPECT_FALSE(network->IsHoldingWorldMessages());
+    CWorldObjectBase* crate = network->GetReplicatedObject(2);
+    ASSERT_NE(crate, nullptr);
+    EXPECT_EQ(crate->GetWorld(), CGameFramework::Game->GetCurrentWorld());
+    EXPECT_EQ(CGameFramework::StaticGetPlayerManager()->GetPlayer(0)->GetWorldObject(), crate);
     CaptureStdoutOf([&] { network->StopClient(); });
 }
 

@@ -348,6 +348,58 @@ TEST_F(ThreadNetworkGame, MessagesHaveTheirSizesAndReplicationReusesTheFirstFree
     EXPECT_TRUE(Network->GetNetworkClientVariableSynced(VarName("levelloaded"), true));
 }
 
+TEST_F(ThreadNetworkGame, HeldObjectMessagesAreHandledInTheirOrderOnReleaseAndABoundedNumberIsKept)
+{
+    Folder.WriteFile("resources/crate.obx", "<object class='CWorldObject'/>");
+    Network->SetNetworkMode(Net::NetworkMode_Client);
+    Network->OnNewUserMe(1);
+    auto receive = [&](const Bytes& message)
+    {
+        return CaptureStdoutOf(
+            [&] { Network->ClientHandleUserMessage(message.data(), static_cast<unsigned>(message.size())); });
+    };
+    Bytes assign = Header(Net::NetworkMessage_SetPlayerObject, 3, 1, Net::SetPlayerObjectSize);
+    NetworkBytes::PutU32(&assign[8], 1);
+
+    Network->HoldWorldMessages();
+    receive(CreateObject(2, "resources/crate.obx"));
+    receive(CreateObject(3, "resources/crate.obx"));
+    receive(assign);
+    receive(Header(Net::NetworkMessage_RemoveObject, 2, 1, Net::RemoveObjectSize));
+    // Variables are not the level's: they are taken at once.
+    receive(BoolVariable(0, "go", true));
+    EXPECT_TRUE(Network->GetNetworkServerBoolVariable(VarName("go")));
+    EXPECT_EQ(Network->GetHeldWorldMessageCount(), 4u);
+    EXPECT_EQ(Network->GetReplicatedObject(3), nullptr);
+    CaptureStdoutOf([&] { Network->ReleaseWorldMessages(); });
+    // Built, assigned and the first removed again, as sent.
+    EXPECT_EQ(Network->GetReplicatedObject(2), nullptr);
+    CWorldObjectBase* crate = Network->GetReplicatedObject(3);
+    ASSERT_NE(crate, nullptr);
+    EXPECT_EQ(crate->GetWorld(), TheWorld);
+    EXPECT_EQ(Players()->GetPlayer(0)->GetWorldObject(), crate);
+    EXPECT_FALSE(Network->IsHoldingWorldMessages());
+
+    // A host that never lets the level start: at the cap everything held is handled, in order, and the hold ends.
+    Network->HoldWorldMessages();
+    const Bytes remove = Header(Net::NetworkMessage_RemoveObject, 3, 1, Net::RemoveObjectSize);
+    for (size_t i = 0; i < Net::MaxHeldWorldMessages; ++i)
+        receive(remove);
+    EXPECT_NE(Network->GetReplicatedObject(3), nullptr);
+    EXPECT_NE(receive(remove).find("WARNING: Network: 4096 object messages held while the level loads"),
+              std::string::npos);
+    EXPECT_FALSE(Network->IsHoldingWorldMessages());
+    EXPECT_EQ(Network->GetHeldWorldMessageCount(), 0u);
+    EXPECT_EQ(Network->GetReplicatedObject(3), nullptr);
+
+    // A game that ends drops what it was holding.
+    Network->HoldWorldMessages();
+    receive(CreateObject(4, "resources/crate.obx"));
+    CaptureStdoutOf([&] { Network->StopClient(); });
+    EXPECT_FALSE(Network->IsHoldingWorldMessages());
+    EXPECT_EQ(Network->GetHeldWorldMessageCount(), 0u);
+}
+
 TEST_F(ThreadNetworkGame, ShortMessagesAndUsersWithoutAPlayerAreIgnoredAndALeavingUserTakesItsPlayer)
 {
     Network->SetNetworkMode(Net::NetworkMode_Client);

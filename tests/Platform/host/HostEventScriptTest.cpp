@@ -191,7 +191,8 @@ TEST(HostEventScript, LinesThatCannotBeReadAreReportedAndSkipped)
         // Keys: a name and a direction, both known.
         "4 key", "4 key up", "4 key tab down", "4 key ab down", "4 key W down", "4 key up sideways", "4 key up down now",
         // A frame time from 0 to 0.1 seconds, one.
-        "4 step", "4 step -0.01", "4 step 0.2", "4 step nan", "4 step 0.01 0.02",
+        "4 step", "4 step -0.01", "4 step 0.2", "4 step nan", "4 step 0.01 0.02", "4 step 0.01 fast",
+        "4 step 0.01 paced paced",
         // A property path of names joined by single dots, and one value.
         "4 set", "4 set demo.tour", "4 set demo.tour 1 2", "4 set .demo 1", "4 set demo. 1", "4 set demo..tour 1",
         "4 set demo.@macro 1", "4 set demo/tour 1",
@@ -291,6 +292,13 @@ TEST(HostEventScript, StepLinesSetTheFrameTimeFromTheirFrameOn)
     script.Parse("2 step 0.02\n");
     EXPECT_FALSE(script.IsEmpty());
     EXPECT_EQ(script.FrameTime(9), 0.02f);
+
+    // "paced" holds for its step's frames only, and a step back to the clock paces nothing.
+    script.Parse("2 step 0.02 paced\n4 step 0.03\n6 step 0 paced\n");
+    const bool paced[] = {false, true, true, false, false, false, false};
+    for (long frame = 1; frame <= 7; ++frame)
+        EXPECT_EQ(script.FramePaced(frame), paced[frame - 1]) << frame;
+    EXPECT_EQ(script.FrameTime(3), 0.02f);
 }
 
 TEST(HostEventScript, TheWindowsCornersAndWholeTurnsAreInRange)

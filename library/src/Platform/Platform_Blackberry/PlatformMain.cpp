@@ -28,6 +28,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <climits>
 #include <csignal>
 #include <cstddef>
@@ -35,6 +36,7 @@
 #include <cstring>
 #include <ctime>
 #include <string>
+#include <thread>
 
 CTouchInputTracker TouchTracker;
 CString AsciiInputBuffer;
@@ -509,10 +511,13 @@ int RunPlatformEntry(ApplicationFactory factory, int argc, const char** argv)
         app->RunInit();
         long frame = 0;
         double last = TimeGetSeconds();
+        bool running = true;
         do
         {
+            const auto frameStart = std::chrono::steady_clock::now();
             script.QueueFrame(++frame);
             app->FixedFrameTime = script.FrameTime(frame);
+            const bool paced = script.FramePaced(frame);
             // The platform clock moves by the script's step too, so everything timed by it follows the frames.
             TimeSetFrameStep(static_cast<double>(app->FixedFrameTime));
             TimeAdvanceFrame();
@@ -520,7 +525,14 @@ int RunPlatformEntry(ApplicationFactory factory, int argc, const char** argv)
             ScriptedSeconds += app->FixedFrameTime > 0.0f ? static_cast<double>(app->FixedFrameTime) : now - last;
             last = now;
             DrainPlatformEvents(sensorPresent);
-        } while (app->RunOnce() && !IsStopRequested());
+            running = app->RunOnce() && !IsStopRequested();
+            if (running && paced)
+            {
+                const auto step = std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                    std::chrono::duration<double>(app->FixedFrameTime));
+                std::this_thread::sleep_until(frameStart + step);
+            }
+        } while (running);
         TimeSetFrameStep(0.0);
     }
     if (started)

@@ -109,7 +109,7 @@ void CHostEventScript::Parse(const CString& text)
         start = end + 1;
     }
     std::stable_sort(Lines.begin(), Lines.end(), [](const SLine& a, const SLine& b) { return a.Frame < b.Frame; });
-    std::stable_sort(Steps.begin(), Steps.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::stable_sort(Steps.begin(), Steps.end(), [](const SStep& a, const SStep& b) { return a.Frame < b.Frame; });
 }
 
 bool CHostEventScript::ParseLine(const CString& lineText, int lineNumber)
@@ -136,9 +136,10 @@ bool CHostEventScript::ParseLine(const CString& lineText, int lineNumber)
     if (command == "step")
     {
         float seconds = 0.0f;
-        if (arguments != 1 || !ToFloat(words[2].first, seconds) || seconds < 0.0f || seconds > 0.1f)
-            return fail("step takes a frame time from 0 to 0.1 seconds");
-        Steps.emplace_back(frame, seconds);
+        const bool paced = arguments == 2 && words[3].first == "paced";
+        if ((arguments != 1 && !paced) || !ToFloat(words[2].first, seconds) || seconds < 0.0f || seconds > 0.1f)
+            return fail("step takes a frame time from 0 to 0.1 seconds, and maybe paced");
+        Steps.push_back({frame, seconds, paced});
         return true;
     }
     if (command == "touch")
@@ -322,17 +323,29 @@ bool CHostEventScript::LoadFromEnvironment()
     return Load(CString(path));
 }
 
-float CHostEventScript::FrameTime(long frame) const
+const CHostEventScript::SStep* CHostEventScript::StepOf(long frame) const
 {
     frame -= Held;
-    float seconds = 0.0f;
-    for (const auto& step : Steps)
+    const SStep* found = nullptr;
+    for (const SStep& step : Steps)
     {
-        if (step.first > frame)
+        if (step.Frame > frame)
             break;
-        seconds = step.second;
+        found = &step;
     }
-    return seconds;
+    return found;
+}
+
+float CHostEventScript::FrameTime(long frame) const
+{
+    const SStep* step = StepOf(frame);
+    return step ? step->Seconds : 0.0f;
+}
+
+bool CHostEventScript::FramePaced(long frame) const
+{
+    const SStep* step = StepOf(frame);
+    return step && step->Paced && step->Seconds > 0.0f;
 }
 
 bool CHostEventScript::WaitOver(const SWait& wait)

@@ -7,10 +7,12 @@
 // "exit", "wait <seconds> property <property.path> [<value>]" and "wait <seconds> widget <name>" (the script holds at
 // that line, its later lines moving with it, until the property holds the value, or exists, or a shown screen has a
 // widget of that name; at most that many seconds of real time, then it says so and goes on: another process's news
-// comes in real time), and "step <seconds>": from that frame on every frame
-// counts that much game time (0 to 0.1; 0 goes back to the clock), and the platform clock moves by exactly that much
-// per frame, so a run's pictures show the same moments however fast the machine draws. Blank lines and lines starting with "#" are skipped; a line that cannot be read, or whose
-// numbers are out of range, is reported with its number and skipped.
+// comes in real time), and "step <seconds> [paced]": from that frame on every frame counts that much game time (0 to
+// 0.1; 0 goes back to the clock), and the platform clock moves by exactly that much per frame, so a run's pictures
+// show the same moments however fast the machine draws; "paced" also keeps every such frame from taking less real
+// time than that, so that processes playing together over the network, each counting its own frames, keep the
+// clock's pace and not that of whichever draws fastest. Blank lines and lines starting with "#" are skipped; a line
+// that cannot be read, or whose numbers are out of range, is reported with its number and skipped.
 
 #include "Platform/host/HostEventQueue.h"
 #include "framework/core/BaseString.h"
@@ -48,6 +50,8 @@ public:
     // The game time a frame counts: that of the last "step" line at or before it (frames spent waiting not counted), 0
     // (the clock's) without one.
     float FrameTime(long frame) const;
+    // Whether that frame's step is paced.
+    bool FramePaced(long frame) const;
     // Frames spent waiting so far.
     long GetHeldFrames() const { return Held; }
 
@@ -71,8 +75,16 @@ private:
     bool ParseLine(const CString& line, int lineNumber);
 
     std::vector<SLine> Lines;
-    // Frame and frame time of the "step" lines, in frame order.
-    std::vector<std::pair<long, float>> Steps;
+    struct SStep
+    {
+        long Frame;
+        float Seconds;
+        bool Paced;
+    };
+    // The "step" lines, in frame order.
+    std::vector<SStep> Steps;
+    // The step of that frame; null before the first.
+    const SStep* StepOf(long frame) const;
     std::vector<SWait> Waits;
     ConditionFunction Condition;
     size_t Next = 0;

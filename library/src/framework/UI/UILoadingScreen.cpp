@@ -47,8 +47,6 @@ CUILoadingScreen::CUILoadingScreen(const CString& widgetName) : CUIScreen(widget
 
 CUILoadingScreen::~CUILoadingScreen()
 {
-    // The loader uses this screen's fields until its pass ends: stop it before they go. A loader never resumed wakes
-    // only to see the exit request and ends without loading.
     // The loader uses this screen's fields until its pass ends: it is stopped and waited for before they go, and before
     // the thread object goes, so the thread has told the thread manager it ended. A loader never resumed is resumed
     // with the exit request already made: it ends without loading.
@@ -221,7 +219,12 @@ void CUILoadingScreen::Update(float dt)
         {
             State.store(LoadState_Synchronising);
             if (client)
+            {
+                // The host makes the level current as soon as it hears this, and replicates into it at once.
+                network->HoldWorldMessages();
+                HoldsWorldMessages = true;
                 network->SetNetworkVariable(LevelLoaded, true);
+            }
         }
         break;
     case LoadState_Synchronising:
@@ -257,6 +260,7 @@ void CUILoadingScreen::Update(float dt)
             if (CWorld* world = World.Get())
                 if (CGameFramework::Game)
                     CGameFramework::Game->ActivateWorld(world);
+            ReleaseWorldMessages();
             if (CUIManager* ui = CGameFramework::StaticGetUIManager())
                 ui->CloseScreen(*this);
         }
@@ -280,8 +284,19 @@ bool CUILoadingScreen::WantsInput() const
     return ReceivesInput && SkipOnTouch;
 }
 
+void CUILoadingScreen::ReleaseWorldMessages()
+{
+    if (!HoldsWorldMessages)
+        return;
+    HoldsWorldMessages = false;
+    if (CGameComponent_Network* network = CGameFramework::StaticGetNetworkSystem())
+        network->ReleaseWorldMessages();
+}
+
 void CUILoadingScreen::OnClosed()
 {
+    // Closed before its level was made current: what the host sent is not kept back for ever.
+    ReleaseWorldMessages();
     CUIManager* ui = CGameFramework::StaticGetUIManager();
     if (!ui)
         return;

@@ -70,6 +70,8 @@ public:
 private:
     // The loader's one pass: the level, the resources, the destination screen, then Loaded.
     void Load();
+    // Ends this screen's hold on the replicated objects' messages, if it holds them.
+    void ReleaseWorldMessages();
 
     CWeakPointer<CWorld> World;
     CFile WorldFile;
@@ -81,6 +83,9 @@ private:
     std::vector<CResourceRequest> Requests;
     // Set by the destructor before it waits: the loader's results are not published.
     std::atomic<bool> Cancelled{false};
+    // A client's screen holds the host's object messages from telling the host it has loaded until its level is
+    // current.
+    bool HoldsWorldMessages = false;
 };
 
 DECLARE_OBJECT_CLASS_RECORD(CUILoadingScreen)

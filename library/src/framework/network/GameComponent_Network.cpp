@@ -320,6 +320,9 @@ void CGameComponent_Network::StopServer()
     DeleteSystems();
     NetworkMode = NetworkMode_None;
     ClearNetworkVariables();
+    // What a level that never started was sent goes with the game.
+    HoldingWorldMessages = false;
+    HeldWorldMessages.clear();
     RemoveRemotePlayers();
 }
 
@@ -334,6 +337,9 @@ void CGameComponent_Network::StopClient()
     if (!Server)
         NetworkMode = NetworkMode_None;
     ClearNetworkVariables();
+    // What a level that never started was sent goes with the game.
+    HoldingWorldMessages = false;
+    HeldWorldMessages.clear();
     RemoveRemotePlayers();
 }
 
@@ -552,11 +558,41 @@ void CGameComponent_Network::OnServerUserMessage(unsigned int user, unsigned cha
     ServerHandleUserMessage(data, length, user);
 }
 
+void CGameComponent_Network::HoldWorldMessages()
+{
+    HoldingWorldMessages = true;
+}
+
+void CGameComponent_Network::ReleaseWorldMessages()
+{
+    HoldingWorldMessages = false;
+    // Taken first: building an object runs its scripts, which may hold again or stop the client.
+    std::vector<std::vector<unsigned char>> held;
+    held.swap(HeldWorldMessages);
+    for (const std::vector<unsigned char>& message : held)
+        ClientHandleUserMessage(message.data(), static_cast<unsigned>(message.size()));
+}
+
 void CGameComponent_Network::ClientHandleUserMessage(const unsigned char* data, unsigned size)
 {
     if (!data || size < HeaderSize)
         return;
     const unsigned int handle = HandleOf(data);
+    const unsigned char id = data[0];
+    if (HoldingWorldMessages && (id == NetworkMessage_CreateObject || id == NetworkMessage_RemoveObject ||
+                                 id == NetworkMessage_SetPlayerObject || id == NetworkMessage_ObjectMessage))
+    {
+        if (HeldWorldMessages.size() < MaxHeldWorldMessages)
+        {
+            HeldWorldMessages.emplace_back(data, data + size);
+            return;
+        }
+        // A host that never lets the level start cannot grow the list without end; the order still holds.
+        CLogOutput::Printf("WARNING: Network: %u object messages held while the level loads; they are handled now, "
+                           "and later ones at once\n",
+                           static_cast<unsigned int>(MaxHeldWorldMessages));
+        ReleaseWorldMessages();
+    }
     switch (data[0])
     {
     case NetworkMessage_CreateObject:

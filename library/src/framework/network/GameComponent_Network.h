@@ -227,6 +227,15 @@ public:
     // the host itself (tests); any other sender must be mapped to a player.
     void ClientHandleUserMessage(const unsigned char* data, unsigned size);
     void ServerHandleUserMessage(const unsigned char* data, unsigned size, unsigned int sender = NoUser);
+    // A client that has loaded the next level waits for the host to make it current; the host makes it current first
+    // and replicates its objects at once. Held from the hold until the release (once that level is current here too),
+    // the messages that build, remove, assign or address replicated objects are then handled in their order, so none
+    // land in the level that is going away. At MaxHeldWorldMessages the hold ends: what is held is handled then.
+    void HoldWorldMessages();
+    void ReleaseWorldMessages();
+    bool IsHoldingWorldMessages() const { return HoldingWorldMessages; }
+    size_t GetHeldWorldMessageCount() const { return HeldWorldMessages.size(); }
+    static const size_t MaxHeldWorldMessages = 4096;
 
     // The value the next header takes.
     static unsigned int GetMessageCounter() { return MessageCounter; }
@@ -361,6 +370,8 @@ private:
     CWeakPointer<CGameComponent_PlayerManager> ListenedPlayers;
 
     unsigned int NonFiniteDropped = 0;
+    bool HoldingWorldMessages = false;
+    std::vector<std::vector<unsigned char>> HeldWorldMessages;
     std::vector<COutgoingMessage> Outgoing;
     static unsigned int MessageCounter;
 };
