@@ -566,11 +566,16 @@ void CGameComponent_Network::HoldWorldMessages()
 void CGameComponent_Network::ReleaseWorldMessages()
 {
     HoldingWorldMessages = false;
-    // Taken first: building an object runs its scripts, which may hold again or stop the client.
+    // Taken first: building an object runs its scripts, which may hold again (later ones queue behind it) or end the
+    // game (the rest belong to no game).
     std::vector<std::vector<unsigned char>> held;
     held.swap(HeldWorldMessages);
     for (const std::vector<unsigned char>& message : held)
+    {
+        if (NetworkMode.load() == NetworkMode_None)
+            break;
         ClientHandleUserMessage(message.data(), static_cast<unsigned>(message.size()));
+    }
 }
 
 void CGameComponent_Network::ClientHandleUserMessage(const unsigned char* data, unsigned size)
