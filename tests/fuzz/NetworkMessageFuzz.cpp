@@ -1,6 +1,7 @@
 // A received game message, as the network component gets it from a peer: dispatched on a host and on a client to a
 // table of replicated objects with and without physics bodies, with users 1 (this client) and 2 (a remote player)
-// mapped, so that variables, player objects and created objects are reached too.
+// mapped, so that variables, player objects and created objects are reached too. The client also gets it a second
+// time while it holds object messages for a level being loaded, and then handles what it held.
 
 #include "fuzz/FuzzTargets.h"
 
@@ -40,6 +41,9 @@ int FuzzNetworkMessage(uint8_t const* data, size_t size)
     const unsigned int length = static_cast<unsigned int>(size);
     network->SetNetworkMode(CGameComponent_Network::NetworkMode_Client);
     network->ClientHandleUserMessage(copy.get(), length);
+    network->HoldWorldMessages();
+    network->ClientHandleUserMessage(copy.get(), length);
+    network->ReleaseWorldMessages();
     network->SetNetworkMode(CGameComponent_Network::NetworkMode_Host);
     network->ServerHandleUserMessage(copy.get(), length, 2);
     network->ClearOutgoingMessages();
