@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <thread>
 #include <vector>
 
 namespace
@@ -27,6 +29,62 @@ struct Recorder : CListeningPointerBase
     std::vector<int>& Order;
 };
 } // namespace
+
+// Pointers to one object taken and dropped on several threads at once: the object's lock keeps its lists whole, so it
+// lives while any owner holds it and dies exactly once, when the last of two owners released together lets go.
+TEST(ThreadSharedObject, PointersTakenAndDroppedOnManyThreadsLeaveTheListsWhole)
+{
+    struct Counted : CSharedObject
+    {
+        explicit Counted(std::atomic<int>& deaths) : Deaths(deaths) {}
+        ~Counted() override { ++Deaths; }
+        std::atomic<int>& Deaths;
+    };
+    std::atomic<int> deaths{0};
+    Counted* object = new Counted(deaths);
+    CSmartPointer<Counted> keep = object;
+    CWeakPointer<Counted> observer = object;
+    std::atomic<int> wrong{0};
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 4; ++t)
+        threads.emplace_back([&] {
+            std::vector<CSmartPointer<Counted>> owners;
+            std::vector<CWeakPointer<Counted>> watchers;
+            for (int round = 0; round < 2000; ++round)
+            {
+                for (int i = 0; i < 8; ++i)
+                {
+                    owners.emplace_back(keep.Get());
+                    watchers.emplace_back(keep.Get());
+                }
+                for (size_t i = 0; i < owners.size(); ++i)
+                    wrong += owners[i].Get() != object || watchers[i].Get() != object;
+                owners.clear();
+                watchers.clear();
+            }
+        });
+    for (std::thread& thread : threads)
+        thread.join();
+    EXPECT_EQ(wrong.load(), 0);
+    EXPECT_EQ(deaths.load(), 0);
+    EXPECT_TRUE(object->HasOwners());
+    keep = nullptr;
+    EXPECT_EQ(deaths.load(), 1);
+    EXPECT_EQ(observer.Get(), nullptr);
+
+    // Two last owners let go at the same moment: one of them deletes, once.
+    for (int round = 0; round < 200; ++round)
+    {
+        std::atomic<int> died{0};
+        Counted* shared = new Counted(died);
+        auto* first = new CSmartPointer<Counted>(shared);
+        auto* second = new CSmartPointer<Counted>(shared);
+        std::thread other([second] { delete second; });
+        delete first;
+        other.join();
+        ASSERT_EQ(died.load(), 1);
+    }
+}
 
 TEST(SharedObject, LastSmartPointerDeletesTheObjectAndNullsItsWeakPointers)
 {

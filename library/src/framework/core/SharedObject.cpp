@@ -3,6 +3,8 @@
 #include "Platform/Platform_Blackberry/PlatformServices.h"
 #include "framework/core/KeptVectors.h"
 
+#include <thread>
+
 namespace
 {
 const wchar_t* const SourceFile = L"library/src/framework/core/SharedObject";
@@ -30,6 +32,18 @@ void KeepRoom(std::vector<CListeningPointerBase*>& entries)
         std::vector<CListeningPointerBase*>().swap(entries);
 }
 } // namespace
+
+void CSharedObjectLock::EnterContended()
+{
+    // Wait on plain reads, so the waiters do not keep taking the line from the holder.
+    for (unsigned int tries = 0;; ++tries)
+    {
+        if (!Held.load(std::memory_order_relaxed) && !Held.exchange(true, std::memory_order_acquire))
+            return;
+        if (tries >= 64)
+            std::this_thread::yield();
+    }
+}
 
 // A pointer is listed at most once; a new one fills the lowest hole left by a removal before the list grows.
 void CSharedObject::CListenerList::Add(CListeningPointerBase& pointer)
@@ -85,13 +99,13 @@ void CSharedObject::CListenerList::ResetAll()
 
 CSharedObject::~CSharedObject()
 {
-    CThreadCriticalSection::CScopedLock hold(ObjectLock, SourceFile, 21);
+    CSharedObjectLock::CScoped hold(ObjectLock);
     ResetListeners();
 }
 
 void CSharedObject::AddSmartListener(CListeningPointerBase& pointer) const
 {
-    CThreadCriticalSection::CScopedLock hold(ObjectLock, SourceFile, 44);
+    CSharedObjectLock::CScoped hold(ObjectLock);
     if (SmartListeners.Entries.capacity() == 0)
         TakeRoom(SmartListeners.Entries);
     SmartListeners.Add(pointer);
@@ -99,7 +113,7 @@ void CSharedObject::AddSmartListener(CListeningPointerBase& pointer) const
 
 void CSharedObject::AddWeakListener(CListeningPointerBase& pointer) const
 {
-    CThreadCriticalSection::CScopedLock hold(ObjectLock, SourceFile, 68);
+    CSharedObjectLock::CScoped hold(ObjectLock);
     if (WeakListeners.Entries.capacity() == 0)
         TakeRoom(WeakListeners.Entries);
     WeakListeners.Add(pointer);
@@ -111,7 +125,7 @@ void CSharedObject::RemoveSmartListener(CListeningPointerBase& pointer, unsigned
     CThreadCriticalSection* guard = GetReleaseGuard();
     if (guard)
         guard->Enter(SourceFile, 95);
-    ObjectLock.Enter(SourceFile, 96);
+    ObjectLock.Enter();
     SmartListeners.Remove(pointer, slot);
     if (SmartListeners.Count > 0)
     {
@@ -129,19 +143,19 @@ void CSharedObject::RemoveSmartListener(CListeningPointerBase& pointer, unsigned
 
 void CSharedObject::RemoveWeakListener(CListeningPointerBase& pointer, unsigned int slot) const
 {
-    CThreadCriticalSection::CScopedLock hold(ObjectLock, SourceFile, 127);
+    CSharedObjectLock::CScoped hold(ObjectLock);
     WeakListeners.Remove(pointer, slot);
 }
 
 void CSharedObject::ReleaseOwners() const
 {
-    CThreadCriticalSection::CScopedLock hold(ObjectLock, SourceFile, 140);
+    CSharedObjectLock::CScoped hold(ObjectLock);
     SmartListeners.ResetAll();
 }
 
 bool CSharedObject::HasOwners() const
 {
-    CThreadCriticalSection::CScopedLock hold(ObjectLock, SourceFile, 146);
+    CSharedObjectLock::CScoped hold(ObjectLock);
     return SmartListeners.Count > 0;
 }
 
