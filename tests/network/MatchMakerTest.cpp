@@ -94,7 +94,13 @@ TEST(ThreadMatchMaker, RegistersKeepsAliveWhileHostingAndUnregistersOnceTheThrea
                 CLocalHttpServer::Send(socket, Ok("ok"));
         });
     std::atomic<bool> serving{false};
-    CMatchMaker matchMaker([&] { return serving.load(); });
+    std::atomic<int> asked{0};
+    CMatchMaker matchMaker(
+        [&]
+        {
+            ++asked;
+            return serving.load();
+        });
     const CString address(stub.Url("").c_str());
 
     CaptureStdoutOf([&] { matchMaker.Register(address, CString("race"), CString("My Host"), CString("lvl&1"), true); });
@@ -102,6 +108,8 @@ TEST(ThreadMatchMaker, RegistersKeepsAliveWhileHostingAndUnregistersOnceTheThrea
               "GET /registerserver?game=race&name=My%20Host_lvl%261&ip=&port=&extvisible=1 HTTP/1.1");
     EXPECT_EQ(matchMaker.GetServerId(), CString("id 1"));
     EXPECT_TRUE(matchMaker.IsKeepAliveRunning());
+    // The first thread's pass, which finds no hosting, is over before hosting starts: under load it could start late.
+    EXPECT_TRUE(WaitUntil([&] { return asked.load() > 0; }));
     // Not hosting: no keep-alive.
     CaptureStdoutOf([&] { matchMaker.UpdateRegistered(); });
     EXPECT_EQ(RequestLines(stub).size(), 1u);
