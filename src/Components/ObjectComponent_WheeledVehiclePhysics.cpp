@@ -49,9 +49,30 @@ void SetKeys(CDistribution<float>& curve, std::initializer_list<CKeyframe<float>
 
 // The owner's component of that name when it is a T.
 template <class T>
+T* ComponentNamed(const CWorldObjectBase& owner, const CIndexedString& name)
+{
+    return dynamic_cast<T*>(owner.GetObjectComponentByName(name));
+}
+
+template <class T>
 T* ComponentNamed(const CWorldObjectBase& owner, const char* name)
 {
-    return dynamic_cast<T*>(owner.GetObjectComponentByName(Named(name)));
+    return ComponentNamed<T>(owner, Named(name));
+}
+
+// A car without wheel meshes looks for them every frame: the usual wheels' names are made once.
+CIndexedString WheelMeshName(int index)
+{
+    static const std::vector<CIndexedString> usual = []
+    {
+        std::vector<CIndexedString> names;
+        for (int i = 0; i < 8; ++i)
+            names.push_back(Named(CString::Printf("wheelmesh%d", i).c_str()));
+        return names;
+    }();
+    if (index >= 0 && static_cast<size_t>(index) < usual.size())
+        return usual[static_cast<size_t>(index)];
+    return Named(CString::Printf("wheelmesh%d", index).c_str());
 }
 
 float Clamp(float value, float low, float high) { return std::max(low, std::min(value, high)); }
@@ -244,11 +265,7 @@ void CObjectComponent_WheeledVehiclePhysics::UpdateWheel(float dt, CWheelInfo& w
     if (!owner)
         return;
     if (!wheel.WheelMesh)
-    {
-        char name[32];
-        std::snprintf(name, sizeof(name), "wheelmesh%d", index);
-        wheel.WheelMesh = ComponentNamed<CObjectComponent_SkeletalMesh>(*owner, name);
-    }
+        wheel.WheelMesh = ComponentNamed<CObjectComponent_SkeletalMesh>(*owner, WheelMeshName(index));
     wheel.WorldPosition = owner->GetPosition() + owner->GetRotation().RotateVector(wheel.MountPosition);
     CollideWheel(dt, wheel);
     CObjectComponent_SkeletalMesh* mesh = wheel.WheelMesh.Get();
@@ -352,7 +369,10 @@ void CObjectComponent_WheeledVehiclePhysics::Update(float dt)
     const float clockBefore = BounceClock;
     UpdateBounce(dt);
     if (!ChassisMesh)
-        ChassisMesh = ComponentNamed<CObjectComponent_SkeletalMesh>(*owner, "chassismesh");
+    {
+        static const CIndexedString chassis = Named("chassismesh");
+        ChassisMesh = ComponentNamed<CObjectComponent_SkeletalMesh>(*owner, chassis);
+    }
     if (SprayEffects && !Sprays.empty())
         UpdateSprays(dt);
     WheelSteerAngle = Approach(WheelSteerAngle, PI / 2.0f * Steering, 5.0f * dt);

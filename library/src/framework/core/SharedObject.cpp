@@ -3,7 +3,7 @@
 #include "Platform/Platform_Blackberry/PlatformServices.h"
 #include "framework/core/KeptVectors.h"
 
-#include <thread>
+#include <mutex>
 
 namespace
 {
@@ -32,18 +32,6 @@ void KeepRoom(std::vector<CListeningPointerBase*>& entries)
         std::vector<CListeningPointerBase*>().swap(entries);
 }
 } // namespace
-
-void CSharedObjectLock::EnterContended()
-{
-    // Wait on plain reads, so the waiters do not keep taking the line from the holder.
-    for (unsigned int tries = 0;; ++tries)
-    {
-        if (!Held.load(std::memory_order_relaxed) && !Held.exchange(true, std::memory_order_acquire))
-            return;
-        if (tries >= 64)
-            std::this_thread::yield();
-    }
-}
 
 // A pointer is listed at most once; a new one fills the lowest hole left by a removal before the list grows.
 void CSharedObject::CListenerList::Add(CListeningPointerBase& pointer)
@@ -99,13 +87,13 @@ void CSharedObject::CListenerList::ResetAll()
 
 CSharedObject::~CSharedObject()
 {
-    CSharedObjectLock::CScoped hold(ObjectLock);
+    std::lock_guard<CFlagLock> hold(ObjectLock);
     ResetListeners();
 }
 
 void CSharedObject::AddSmartListener(CListeningPointerBase& pointer) const
 {
-    CSharedObjectLock::CScoped hold(ObjectLock);
+    std::lock_guard<CFlagLock> hold(ObjectLock);
     if (SmartListeners.Entries.capacity() == 0)
         TakeRoom(SmartListeners.Entries);
     SmartListeners.Add(pointer);
@@ -113,7 +101,7 @@ void CSharedObject::AddSmartListener(CListeningPointerBase& pointer) const
 
 void CSharedObject::AddWeakListener(CListeningPointerBase& pointer) const
 {
-    CSharedObjectLock::CScoped hold(ObjectLock);
+    std::lock_guard<CFlagLock> hold(ObjectLock);
     if (WeakListeners.Entries.capacity() == 0)
         TakeRoom(WeakListeners.Entries);
     WeakListeners.Add(pointer);
@@ -125,17 +113,17 @@ void CSharedObject::RemoveSmartListener(CListeningPointerBase& pointer, unsigned
     CThreadCriticalSection* guard = GetReleaseGuard();
     if (guard)
         guard->Enter(SourceFile, 95);
-    ObjectLock.Enter();
+    ObjectLock.lock();
     SmartListeners.Remove(pointer, slot);
     if (SmartListeners.Count > 0)
     {
-        ObjectLock.Exit();
+        ObjectLock.unlock();
         if (guard)
             guard->Exit();
         return;
     }
     ResetListeners();
-    ObjectLock.Exit();
+    ObjectLock.unlock();
     delete this;
     if (guard)
         guard->Exit();
@@ -143,19 +131,19 @@ void CSharedObject::RemoveSmartListener(CListeningPointerBase& pointer, unsigned
 
 void CSharedObject::RemoveWeakListener(CListeningPointerBase& pointer, unsigned int slot) const
 {
-    CSharedObjectLock::CScoped hold(ObjectLock);
+    std::lock_guard<CFlagLock> hold(ObjectLock);
     WeakListeners.Remove(pointer, slot);
 }
 
 void CSharedObject::ReleaseOwners() const
 {
-    CSharedObjectLock::CScoped hold(ObjectLock);
+    std::lock_guard<CFlagLock> hold(ObjectLock);
     SmartListeners.ResetAll();
 }
 
 bool CSharedObject::HasOwners() const
 {
-    CSharedObjectLock::CScoped hold(ObjectLock);
+    std::lock_guard<CFlagLock> hold(ObjectLock);
     return SmartListeners.Count > 0;
 }
 

@@ -13,8 +13,8 @@
 // live on different threads.
 
 #include "Platform/Platform_Blackberry/ThreadCriticalSection.h"
+#include "framework/threads/FlagLock.h"
 
-#include <atomic>
 #include <set>
 #include <type_traits>
 #include <vector>
@@ -32,37 +32,6 @@ protected:
     friend class CSharedObject;
     // Where the last registration put this pointer in its object's list; checked before it is trusted.
     unsigned int ListSlot = 0;
-};
-
-// The lock of one shared object. It is held for a few stores at a time and never taken twice by one thread, so a flag
-// taken by one atomic exchange serves: about half a pointer copy's former cost, and one byte in every object where a
-// recursive mutex took forty. A thread that finds it held spins briefly, then yields until it is free.
-class CSharedObjectLock
-{
-public:
-    void Enter()
-    {
-        if (Held.exchange(true, std::memory_order_acquire))
-            EnterContended();
-    }
-    void Exit() { Held.store(false, std::memory_order_release); }
-
-    class CScoped
-    {
-    public:
-        explicit CScoped(CSharedObjectLock& lock) : Lock(lock) { Lock.Enter(); }
-        ~CScoped() { Lock.Exit(); }
-        CScoped(const CScoped&) = delete;
-        CScoped& operator=(const CScoped&) = delete;
-
-    private:
-        CSharedObjectLock& Lock;
-    };
-
-private:
-    void EnterContended();
-
-    std::atomic<bool> Held{false};
 };
 
 class CSharedObject
@@ -116,7 +85,7 @@ private:
 
     mutable CListenerList SmartListeners;
     mutable CListenerList WeakListeners;
-    mutable CSharedObjectLock ObjectLock;
+    mutable CFlagLock ObjectLock;
 };
 
 // Reports an access through a null pointer ("Assert!"); the caller goes on with the null address.

@@ -7,11 +7,10 @@
 
 #include <cstdint>
 #include <memory>
+#include <mutex>
 
 namespace
 {
-const wchar_t* const SourceFile = L"library/src/framework/memory/ScratchPad";
-
 // Static initialisation runs on the main thread, so the thread that builds this is the main thread. A call made
 // during static initialisation before it is built finds 0 here and is on the main thread too.
 const unsigned long MainThread = CPlatformServices::GetCurrentThread();
@@ -36,25 +35,33 @@ CMemScratchPad::~CMemScratchPad()
 
 void* CMemScratchPad::Allocate(unsigned int bytes)
 {
-    CThreadCriticalSection::CScopedLock hold(Lock, SourceFile, __LINE__);
-    // The address is rounded, not the offset from the start; the bytes skipped count as used.
-    const std::uintptr_t aligned = (reinterpret_cast<std::uintptr_t>(Top) + 15) & ~std::uintptr_t(15);
-    const std::uintptr_t end = reinterpret_cast<std::uintptr_t>(End);
-    if (aligned > end || bytes > end - aligned)
     {
+        std::lock_guard<CFlagLock> hold(Lock);
+        // The address is rounded, not the offset from the start; the bytes skipped count as used.
+        const std::uintptr_t aligned = (reinterpret_cast<std::uintptr_t>(Top) + 15) & ~std::uintptr_t(15);
+        const std::uintptr_t end = reinterpret_cast<std::uintptr_t>(End);
+        if (aligned <= end && bytes <= end - aligned)
+        {
+            unsigned char* result = Top + (aligned - reinterpret_cast<std::uintptr_t>(Top));
+            Top = result + bytes;
+            return result;
+        }
         RunOut = true;
-        RQWarning(false, "0", "library/src/framework/memory/ScratchPad", __LINE__, "Assert!");
-        RQDebugBreak();
-        return nullptr;
     }
-    unsigned char* result = Top + (aligned - reinterpret_cast<std::uintptr_t>(Top));
-    Top = result + bytes;
-    return result;
+    // Reported once the lock is let go, so nothing the report does runs under it.
+    RQWarning(false, "0", "library/src/framework/memory/ScratchPad", __LINE__, "Assert!");
+    RQDebugBreak();
+    return nullptr;
 }
 
 void CMemScratchPad::Free(unsigned int bytes)
 {
-    CThreadCriticalSection::CScopedLock hold(Lock, SourceFile, __LINE__);
+    std::lock_guard<CFlagLock> hold(Lock);
+    FreeHeld(bytes);
+}
+
+void CMemScratchPad::FreeHeld(unsigned int bytes)
+{
     const unsigned int count = bytes < Size ? bytes : Size;
     const std::size_t used = static_cast<std::size_t>(Top - Buffer);
     Top = count >= used ? Buffer : Top - count;
@@ -62,41 +69,43 @@ void CMemScratchPad::Free(unsigned int bytes)
 
 unsigned int CMemScratchPad::GetMarker() const
 {
-    CThreadCriticalSection::CScopedLock hold(Lock, SourceFile, __LINE__);
+    std::lock_guard<CFlagLock> hold(Lock);
     return static_cast<unsigned int>(Top - Buffer);
 }
 
 void CMemScratchPad::PopFromMarker(unsigned int marker)
 {
-    CThreadCriticalSection::CScopedLock hold(Lock, SourceFile, __LINE__);
+    std::lock_guard<CFlagLock> hold(Lock);
     const unsigned int used = static_cast<unsigned int>(Top - Buffer);
     // A marker above the use wraps to a huge count, which Free limits to the size: the pad ends up empty.
     if (used != marker)
-        Free(used - marker);
+        FreeHeld(used - marker);
 }
 
 void CMemScratchPad::Reset()
 {
-    CThreadCriticalSection::CScopedLock hold(Lock, SourceFile, __LINE__);
+    std::lock_guard<CFlagLock> hold(Lock);
     Top = Buffer;
     RunOut = false;
 }
 
 CMemScratchPad* CMemScratchPad::GetThreadScratchPad()
 {
-    if (CGameFramework* game = CGameFramework::Game.Get())
-    {
-        CThread* thread = game->ThreadManager.GetCurrentThread();
-        if (thread && thread->GetScratchPad())
-            return thread->GetScratchPad();
-    }
-    // Threads built directly are unknown to the manager but still own a pad; the main thread's pad is reset every
-    // frame, so no other thread may share it.
+    // A CThread runs on its own system thread and records itself there, so it finds the pad the thread manager would
+    // give it without the manager's lock; the main thread is never a CThread's. Queries ask for the pad in every
+    // sweep, ray and search, so neither takes a lock.
     CThread* thread = CThread::GetCallingThread();
     if (thread && thread->GetScratchPad())
         return thread->GetScratchPad();
     if (IsMainThread())
         return &DefaultScratchPad;
+    // A managed thread that has not recorded itself (or no longer has) is found by its handle.
+    if (CGameFramework* game = CGameFramework::Game.Get())
+    {
+        thread = game->ThreadManager.GetCurrentThread();
+        if (thread && thread->GetScratchPad())
+            return thread->GetScratchPad();
+    }
     thread_local std::unique_ptr<CMemScratchPad> ownPad;
     if (!ownPad)
         ownPad.reset(new CMemScratchPad(DefaultScratchPadSize));

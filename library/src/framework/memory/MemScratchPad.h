@@ -4,7 +4,7 @@
 // [SECTION] CMemScratchPad
 // [SECTION] CScratchPadAllocator<T>
 
-#include "Platform/Platform_Blackberry/ThreadCriticalSection.h"
+#include "framework/threads/FlagLock.h"
 
 #include <cstddef>
 #include <new>
@@ -43,12 +43,16 @@ public:
     static const unsigned int DefaultScratchPadSize = 0x10000;
 
 private:
+    // Free's work, for a caller that holds the lock.
+    void FreeHeld(unsigned int bytes);
+
     unsigned char* Buffer;
     unsigned int Size;
     unsigned char* Top;
     unsigned char* End;
     bool RunOut = false;
-    mutable CThreadCriticalSection Lock;
+    // Each thread has its own pad, and a query holds the lock for a few stores: a flag lock serves.
+    mutable CFlagLock Lock;
 };
 
 // [SECTION] CScratchPadAllocator<T>
