@@ -51,6 +51,12 @@ void CMultiCastClient::CreateSockets()
         return;
     }
     CLogOutput::OutputString("Setting SO_REUSEADDR...OK.\n");
+#ifdef IP_MULTICAST_ALL
+    // Only this group's datagrams: by default the socket would hear every group any socket of the machine joined.
+    // Set before the bind, since from the bind on the socket queues what it hears.
+    const int own = 0;
+    setsockopt(Socket, IPPROTO_IP, IP_MULTICAST_ALL, &own, sizeof(own));
+#endif
     LocalAddress = sockaddr_in();
     LocalAddress.sin_family = AF_INET;
     LocalAddress.sin_port = htons(Port);
@@ -70,11 +76,6 @@ void CMultiCastClient::CreateSockets()
         return;
     }
     CLogOutput::OutputString("Adding multicast group...OK.\n");
-#ifdef IP_MULTICAST_ALL
-    // Only this group's datagrams: by default the socket would hear every group any socket of the machine joined.
-    const int own = 0;
-    setsockopt(Socket, IPPROTO_IP, IP_MULTICAST_ALL, &own, sizeof(own));
-#endif
 }
 
 void CMultiCastClient::Listen()
