@@ -319,8 +319,9 @@ TEST(ThreadNetworkSystem, AnUnacknowledgedDatagramIsResentUntilItsReceiverAcknow
     ASSERT_TRUE(wire.WaitFor(ServerPort, 2, NetworkSystemMessage_Join, 3));
     const std::vector<CSent> joins = wire.To(ServerPort, 2, NetworkSystemMessage_Join);
     EXPECT_EQ(joins[1].Data, joins[0].Data);
-    // Resent once older than 20 ms, not on every pass of the send thread (the catching clock is not the sender's).
-    EXPECT_GT(joins[2].At - joins[1].At, std::chrono::milliseconds(18));
+    // Resent once older than 20 ms, not on every pass of the send thread (1 ms apart). The catching clock is not the
+    // sender's: the sender reads its clock before it sends, and a thread held up between the two shortens the gap seen.
+    EXPECT_GT(joins[2].At - joins[1].At, std::chrono::milliseconds(10));
     // An acknowledgement from another port (the client would not even take it) or of another counter changes nothing.
     Feed(*client, Ack(joins[0].Counter() + 1), ServerPort);
     EXPECT_EQ(client->GetUnacknowledgedCount(), 1u);
@@ -470,7 +471,8 @@ TEST(ThreadNetworkSystem, ResendsToAnAddressThatNeverAcknowledgedItsOwnIdAreSpac
     server->QueueReliable(2, NetworkSystemMessage_UserMessage, nullptr, 0);
     ASSERT_TRUE(wire.WaitFor(PortB, 2, NetworkSystemMessage_UserMessage, 3));
     const std::vector<CSent> resent = wire.To(PortB, 2, NetworkSystemMessage_UserMessage);
-    EXPECT_LT(resent[2].At - resent[0].At, std::chrono::milliseconds(400));
+    // Two 20 ms intervals, with room for a loaded machine; two spaced ones would take half a second.
+    EXPECT_LT(resent[2].At - resent[0].At, std::chrono::milliseconds(450));
 }
 
 TEST(ThreadNetworkSystem, AClientEndsOnceAfterMoreThanItsSilenceLimitOrWhenTheServerCloses)
