@@ -1,6 +1,7 @@
 // The event script: its lines become device events queued before their frame's drain.
 
 #include "Platform/host/HostEventScript.h"
+#include "Platform/host/HostScreen.h"
 #include "support/LogLines.h"
 #include "support/TempWorkingFolder.h"
 
@@ -260,19 +261,20 @@ TEST(HostEventScript, WaitLinesHoldTheLinesAfterThemUntilTheirConditionHolds)
     EXPECT_EQ(asked, (std::vector<std::string>{"property demo.x ", "widget ServerName "}));
     EXPECT_EQ(script.GetHeldFrames(), 0);
 
-    // Never: after its seconds the script says so and goes on.
+    // Never: after its seconds of game time, the frames' steps counted however long they take, the script says so
+    // with the frames it waited and goes on.
     holds = false;
     log.Text.clear();
-    script.Parse("1 wait 0.05 widget ServerName\n1 exit\n");
-    const auto start = std::chrono::steady_clock::now();
-    long frame = 1;
-    std::vector<CHostEvent> last;
-    while ((last = Frame(script, frame)).empty() && std::chrono::steady_clock::now() - start < std::chrono::seconds(10))
-        ++frame;
+    script.Parse("1 step 0.0625\n2 wait 0.25 widget ServerName\n2 exit\n");
+    EXPECT_EQ(Frame(script, 1).size(), 0u);
+    for (long frame = 2; frame <= 4; ++frame)
+        EXPECT_TRUE(Frame(script, frame).empty()) << frame;
+    EXPECT_EQ(log.Text, "");
+    const std::vector<CHostEvent> last = Frame(script, 5);
     ASSERT_EQ(last.size(), 1u);
     EXPECT_EQ(last[0].Code, HostNavigatorEvent_Exit);
-    EXPECT_EQ(log.Text, "WARNING: event script: waited 0.05 s for the widget ServerName in vain\n");
-    EXPECT_EQ(script.GetHeldFrames(), frame - 1);
+    EXPECT_EQ(log.Text, "WARNING: event script: waited 0.25 s (4 frames) for the widget ServerName in vain\n");
+    EXPECT_EQ(script.GetHeldFrames(), 3);
 }
 
 // "step" queues no event: it sets the game time of its frame and the frames after, until the next one; 0 goes back to
@@ -308,6 +310,41 @@ TEST(HostEventScript, TheWindowsCornersAndWholeTurnsAreInRange)
     script.Parse("1 touch down 0 0 0\n1 touch up 0 1023 599\n1 tilt -360 360 0");
     EXPECT_EQ(log.Text, "");
     EXPECT_EQ(Frame(script, 1).size(), 3u);
+}
+
+// A script written for one display size drives a window of another: its touches land on the same place of the
+// window, which the screens lay out by its size.
+TEST(HostEventScript, TouchesAfterAPositionsLineMoveToTheSamePlaceOfTheWindow)
+{
+    CHostDisplayDescription small;
+    small.Width = small.BufferWidth = 256;
+    small.Height = small.BufferHeight = 150;
+    CHostScreen::SetDisplay(&small);
+    CHostEventScript script;
+    CLogLines log;
+    script.Parse("1 touch down 0 100 60\n2 positions 1024 600\n1 touch up 0 512 472\n1 touch move 0 1023 599\n"
+                 "1 touch up 0 1024 10\n1 positions 0 600\n");
+    CHostScreen::SetDisplay(nullptr);
+    EXPECT_EQ(log.Text, "WARNING: event script line 5: the position is outside the 1024 x 600 of the positions line: "
+                        "'1 touch up 0 1024 10'\n"
+                        "WARNING: event script line 6: positions takes a width and a height from 1 to 16384: "
+                        "'1 positions 0 600'\n");
+    const std::vector<CHostEvent> events = Frame(script, 1);
+    ASSERT_EQ(events.size(), 3u);
+    // Before the line the window's own pixels; after it a quarter of each.
+    const int xs[] = {100, 128, 255}, ys[] = {60, 118, 149};
+    for (size_t i = 0; i < events.size(); ++i)
+    {
+        EXPECT_EQ(events[i].X, xs[i]) << i;
+        EXPECT_EQ(events[i].Y, ys[i]) << i;
+    }
+    // A new script starts on the window's own pixels again.
+    CHostScreen::SetDisplay(&small);
+    script.Parse("1 touch down 0 200 100\n");
+    CHostScreen::SetDisplay(nullptr);
+    const std::vector<CHostEvent> again = Frame(script, 1);
+    ASSERT_EQ(again.size(), 1u);
+    EXPECT_EQ(again[0].X, 200);
 }
 
 TEST(HostEventScript, TheEnvironmentNamesTheFile)

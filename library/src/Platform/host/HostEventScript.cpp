@@ -67,7 +67,7 @@ bool ToFloat(const std::string& word, float& value)
 
 // An orientation reading in degrees never goes further round than this either way.
 const float MaxDegrees = 360.0f;
-// A wait is for another process on this machine: ten minutes is far more than any needs.
+// A wait is for another process on this machine: ten minutes of game time is far more than any needs.
 const float MaxWaitSeconds = 600.0f;
 
 // A property path is names of letters, digits and underscores joined by single dots: nothing the property tree would
@@ -96,6 +96,7 @@ void CHostEventScript::Parse(const CString& text)
     Held = 0;
     Waiting = false;
     Tilts = false;
+    PositionsWidth = PositionsHeight = 0;
     const std::string all(text.c_str(), text.length());
     size_t start = 0;
     int lineNumber = 0;
@@ -158,8 +159,18 @@ bool CHostEventScript::ParseLine(const CString& lineText, int lineNumber)
             return fail("touch takes down, move or up");
         if (!ToInt(words[3].first, id) || !ToInt(words[4].first, x) || !ToInt(words[5].first, y))
             return fail("touch takes whole numbers");
-        // A screen reports touches on itself only.
         const CHostDisplayDescription& display = CHostScreen::GetDisplay();
+        if (PositionsWidth > 0)
+        {
+            if (x < 0 || y < 0 || x >= PositionsWidth || y >= PositionsHeight)
+                return fail(CString::Printf("the position is outside the %d x %d of the positions line", PositionsWidth,
+                                            PositionsHeight)
+                                .c_str());
+            // The same place on the window's own size: the screens lay themselves out by the window's size.
+            x = static_cast<int>(static_cast<long long>(x) * display.Width / PositionsWidth);
+            y = static_cast<int>(static_cast<long long>(y) * display.Height / PositionsHeight);
+        }
+        // A screen reports touches on itself only.
         if (x < 0 || y < 0 || x >= display.Width || y >= display.Height)
             return fail(CString::Printf("the position is outside the %d x %d window", display.Width, display.Height)
                             .c_str());
@@ -227,6 +238,18 @@ bool CHostEventScript::ParseLine(const CString& lineText, int lineNumber)
             width < 1 || height < 1 || width > CHostWindow::MaxSide || height > CHostWindow::MaxSide)
             return fail(CString::Printf("resize takes a width and a height from 1 to %d", CHostWindow::MaxSide).c_str());
         event = CHostEvent::Resize(width, height);
+    }
+    else if (command == "positions")
+    {
+        int width = 0;
+        int height = 0;
+        if (arguments != 2 || !ToInt(words[2].first, width) || !ToInt(words[3].first, height) || width < 1 ||
+            height < 1 || width > CHostWindow::MaxSide || height > CHostWindow::MaxSide)
+            return fail(
+                CString::Printf("positions takes a width and a height from 1 to %d", CHostWindow::MaxSide).c_str());
+        PositionsWidth = width;
+        PositionsHeight = height;
+        return true;
     }
     else if (command == "set")
     {
@@ -348,13 +371,16 @@ bool CHostEventScript::FramePaced(long frame) const
     return step && step->Paced && step->Seconds > 0.0f;
 }
 
-bool CHostEventScript::WaitOver(const SWait& wait)
+bool CHostEventScript::WaitOver(const SWait& wait, long frame)
 {
     const char* what = wait.Kind == "widget" ? "the widget" : "the property";
+    const auto now = std::chrono::steady_clock::now();
     if (!Waiting)
     {
         Waiting = true;
-        WaitStart = std::chrono::steady_clock::now();
+        WaitStart = WaitLast = now;
+        WaitedFrames = 0;
+        WaitedSeconds = 0.0;
     }
     if (Condition && Condition(wait.Kind, wait.Name, wait.Value))
     {
@@ -364,11 +390,25 @@ bool CHostEventScript::WaitOver(const SWait& wait)
         Waiting = false;
         return true;
     }
-    const std::chrono::duration<float> waited = std::chrono::steady_clock::now() - WaitStart;
-    if (waited.count() < wait.Seconds)
+    // The wait counts the game time of the frames that run meanwhile (the clock's, without a step): a machine that
+    // draws slowly waits as many frames as a fast one. The real time only stops a run whose frames barely move.
+    const float step = FrameTime(frame);
+    WaitedSeconds += step > 0.0f ? static_cast<double>(step) : std::chrono::duration<double>(now - WaitLast).count();
+    WaitLast = now;
+    ++WaitedFrames;
+    const double real = std::chrono::duration<double>(now - WaitStart).count();
+    const double realLimit = 10.0 * static_cast<double>(wait.Seconds) + 300.0;
+    if (WaitedSeconds < static_cast<double>(wait.Seconds) && real < realLimit)
         return false;
-    CLogOutput::Printf("WARNING: event script: waited %g s for %s %s%s%s in vain\n", static_cast<double>(wait.Seconds),
-                       what, wait.Name.c_str(), wait.Value.empty() ? "" : " = ", wait.Value.c_str());
+    if (real >= realLimit)
+        CLogOutput::Printf("WARNING: event script: gave up waiting for %s %s%s%s after %.0f s of real time: %ld frames, "
+                           "%.1f s of game time, had run\n",
+                           what, wait.Name.c_str(), wait.Value.empty() ? "" : " = ", wait.Value.c_str(), real,
+                           WaitedFrames, WaitedSeconds);
+    else
+        CLogOutput::Printf("WARNING: event script: waited %g s (%ld frames) for %s %s%s%s in vain\n",
+                           static_cast<double>(wait.Seconds), WaitedFrames, what, wait.Name.c_str(),
+                           wait.Value.empty() ? "" : " = ", wait.Value.c_str());
     Waiting = false;
     return true;
 }
@@ -380,7 +420,7 @@ void CHostEventScript::QueueFrame(long frame)
         const SLine& line = Lines[Next];
         if (line.Wait == 0)
             CHostEventQueue::Push(line.Event);
-        else if (!WaitOver(Waits[line.Wait - 1]))
+        else if (!WaitOver(Waits[line.Wait - 1], frame))
         {
             // This frame runs without the script: the lines after the wait come a frame later.
             ++Held;

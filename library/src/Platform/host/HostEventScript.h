@@ -3,11 +3,14 @@
 // drained (frames count from 1). Commands: "touch down|move|up <id> <x> <y>" (a position inside the display),
 // "tilt <azimuth> <pitch> <roll>" (degrees, -360 to 360), "text <characters>" (the rest of the line), "back",
 // "swipe-down", "inactive", "active", "capture <file.png>", "resize <width> <height>" (the window takes that size),
+// "positions <width> <height>" (the touches on the lines after it in the file are placed on a display of that size and
+// move to the same place on the window's size, so one script drives a smaller window the same way),
 // "set <property.path> <value>" (a game property the game's scripts read: a whole number, or else the word as text),
 // "exit", "wait <seconds> property <property.path> [<value>]" and "wait <seconds> widget <name>" (the script holds at
 // that line, its later lines moving with it, until the property holds the value, or exists, or a shown screen has a
-// widget of that name; at most that many seconds of real time, then it says so and goes on: another process's news
-// comes in real time), and "step <seconds> [paced]": from that frame on every frame counts that much game time (0 to
+// widget of that name; at most that many seconds of game time, the frames that run meanwhile counted, then it says so
+// with the frames it waited and goes on; ten times that real time and five minutes more end it too, on a machine whose
+// frames barely move), and "step <seconds> [paced]": from that frame on every frame counts that much game time (0 to
 // 0.1; 0 goes back to the clock), and the platform clock moves by exactly that much per frame, so a run's pictures
 // show the same moments however fast the machine draws; "paced" also keeps every such frame from taking less real
 // time than that, so that processes playing together over the network, each counting its own frames, keep the
@@ -71,7 +74,7 @@ private:
         size_t Wait = 0;
     };
     // True once the wait of that line is over (its condition held or its time ran out).
-    bool WaitOver(const SWait& wait);
+    bool WaitOver(const SWait& wait, long frame);
     bool ParseLine(const CString& line, int lineNumber);
 
     std::vector<SLine> Lines;
@@ -91,5 +94,11 @@ private:
     long Held = 0;
     bool Waiting = false;
     std::chrono::steady_clock::time_point WaitStart;
+    std::chrono::steady_clock::time_point WaitLast;
+    long WaitedFrames = 0;
+    double WaitedSeconds = 0.0;
     bool Tilts = false;
+    // The display size touch positions are given for, from a "positions" line; 0: the window's own.
+    int PositionsWidth = 0;
+    int PositionsHeight = 0;
 };
