@@ -163,7 +163,7 @@ TEST(ThreadDemoBoneControls, TheTailTrailsTheFigureTheBarrelRollsAndTheArmShowsW
                                                                         "100 key d up\n110 key f6 down\n111 key f6 up\n"
                                                                         "140 key f6 down\n141 key f6 up\n160 exit\n"));
     std::string log;
-    ASSERT_EQ(RunProbedDemo<CBonesProbe>(folder, "bones.events", log), 0) << log;
+    ASSERT_EQ(RunProbedDemo<CBonesProbe>(folder, "bones.events", log, EDemoWindow::Small), 0) << log;
 
     // Both walks logged and seen: the tip at least half a metre behind the figure all along, swinging round as the
     // walk turns from W to D.

@@ -25,6 +25,7 @@
 #include "framework/game/Application.h"
 #include "framework/game/GameFramework.h"
 #include "framework/worldobjects/WorldObject_Path.h"
+#include "DemoReadmeRun.h"
 #include "support/DemoStart.h"
 #include "support/PngPicture.h"
 #include "support/ProbedApplication.h"
@@ -420,37 +421,26 @@ private:
 };
 } // namespace
 
-// The README run's own events, pictures and all, run once for the tests of its walks in the dungeon (again at every
-// repetition of the suite): a whole run takes long.
-class ThreadDemoDungeonWalk : public testing::Test
+// The shared README run, with both walk probes among its components.
+void ThreadDemoReadmeRun::SetUpTestSuite()
 {
-protected:
-    static void SetUpTestSuite()
-    {
-        WardenSeen = SWardenSeen();
-        WardenSeen.Frames.reserve(4096);
-        ThingsSeen = SThingsSeen();
-        Folder.reset(new CTempWorkingFolder);
-        Folder->WriteFile("frames/.keep", "");
-        Result = -1;
-        Log = RunDemoWith<CWalkProbe>(*Folder, ReadmeEvents(), Result);
-    }
-    static void TearDownTestSuite()
-    {
-        Folder.reset();
-        Log.clear();
-    }
-
-    static std::unique_ptr<CTempWorkingFolder> Folder;
-    static std::string Log;
-    static int Result;
-};
-std::unique_ptr<CTempWorkingFolder> ThreadDemoDungeonWalk::Folder;
-std::string ThreadDemoDungeonWalk::Log;
-int ThreadDemoDungeonWalk::Result = -1;
+    WardenSeen = SWardenSeen();
+    WardenSeen.Frames.reserve(4096);
+    ThingsSeen = SThingsSeen();
+    Folder.reset(new CTempWorkingFolder);
+    Folder->WriteFile("frames/.keep", "");
+    std::string events = ReadmeEvents();
+    for (const int frame : TripFrames())
+        events += std::to_string(frame) + " capture trip" + std::to_string(frame) + ".png\n";
+    Result = -1;
+    Log = RunDemoWith<CWalkProbe>(*Folder, events, Result);
+}
+std::unique_ptr<CTempWorkingFolder> ThreadDemoReadmeRun::Folder;
+std::string ThreadDemoReadmeRun::Log;
+int ThreadDemoReadmeRun::Result = -1;
 
 // Runs the sound thread with the rest of the program.
-TEST_F(ThreadDemoDungeonWalk, TheWardenWalksFromPatrolNodeToPatrolNodeThenChasesThePlayerTheReadmeRunWalksIntoItsSight)
+TEST_F(ThreadDemoReadmeRun, TheWardenWalksFromPatrolNodeToPatrolNodeThenChasesThePlayerTheReadmeRunWalksIntoItsSight)
 {
     const std::string& log = Log;
     const int result = Result;
@@ -507,7 +497,7 @@ TEST_F(ThreadDemoDungeonWalk, TheWardenWalksFromPatrolNodeToPatrolNodeThenChases
 }
 
 // Runs the sound thread with the rest of the program.
-TEST_F(ThreadDemoDungeonWalk, TheReadmeRunPicksUpTheDraughtRecordsTheCheckpointAndOpensTheRangersDialogue)
+TEST_F(ThreadDemoReadmeRun, TheReadmeRunPicksUpTheDraughtRecordsTheCheckpointAndOpensTheRangersDialogue)
 {
     const std::string& log = Log;
     const int result = Result;

@@ -225,7 +225,7 @@ protected:
         // A fixed frame time: a slow machine's longer frames would otherwise carry the glider over ground the
         // measured frames of a fast one never reach (first coming over a piece of ground grows lists once).
         Folder.WriteFile("run.events",
-                         "1 step 0.033\n" + DemoTour() +
+                         CSmallDemoWindow::Positions() + "1 step 0.033\n" + DemoTour() +
                              WithDemoStarted(std::to_string(firstMeasured - 50) + " touch down 0 512 341\n" +
                                          std::to_string(firstMeasured + static_cast<int>(measured) + 3000 +
                                                         DemoPausedFrames) +
@@ -289,6 +289,8 @@ protected:
     }
 
     CTempWorkingFolder Folder;
+    // Blocks are counted, not pixels.
+    CSmallDemoWindow Small;
 };
 } // namespace
 
@@ -428,8 +430,8 @@ protected:
             EveryFrame.Seen[w].Callers.reserve(64);
             EveryFrame.LastFrame = std::max(EveryFrame.LastFrame, windows[w].First + windows[w].Count);
         }
-        Folder.WriteFile("run.events", "1 step 0.033\n" + events + std::to_string(EveryFrame.LastFrame + 3000) +
-                                           " exit\n");
+        Folder.WriteFile("run.events", CSmallDemoWindow::Positions() + "1 step 0.033\n" + events +
+                                           std::to_string(EveryFrame.LastFrame + 3000) + " exit\n");
         setenv(CHostEventScript::EnvironmentVariable, "run.events", 1);
         const char* argv[] = {"hollowpine"};
         int result = -1;
@@ -461,6 +463,8 @@ protected:
     }
 
     CTempWorkingFolder Folder;
+    // Blocks are counted, not pixels.
+    CSmallDemoWindow Small;
 };
 } // namespace
 
@@ -473,7 +477,8 @@ TEST_F(ThreadDemoEveryFrameAllocation, EveryFrameUnderTheStartAndOptionsScreensT
 {
     const std::string log = RunDemo(1, MenuEvents, {{"start screen", 30, 100}, {"options screen", 170, 100}});
     ASSERT_EQ(EveryFrame.Seen[1].Frames.size(), 100u) << log.substr(log.size() > 20000 ? log.size() - 20000 : 0);
-    EXPECT_NE(log.find("touch 0 at 512 300"), std::string::npos);
+    // The options button's tap, in the small window.
+    EXPECT_NE(log.find("touch 0 at 128 75"), std::string::npos);
     for (size_t w = 0; w < EveryFrame.Windows.size(); ++w)
         EXPECT_EQ(Blocks(w), 0u) << Report(w);
 }

@@ -9,6 +9,7 @@
 #include "framework/AI/AIDebugFlags.h"
 #include "framework/math/Spline.h"
 #include "framework/math/Vector.h"
+#include "DemoReadmeRun.h"
 #include "support/DebugLinesOff.h"
 #include "support/DemoStart.h"
 #include "support/PngPicture.h"
@@ -275,8 +276,9 @@ TEST(ThreadDemoPlayer, WAndAWalkThePlayerAlongItsCamerasViewAndSide)
     // After the game script's trip to the hollow and back (frames 8 to 12 of play, which starts after the tap).
     // A fixed frame time: a slow machine's longer frames would carry the first walk onto the plate, whose crates then
     // stop the second.
-    const std::string events =
-        "1 step 0.033\n" + WithDemoStarted("20 key w down\n40 key w up\n60 key a down\n80 key a up\n95 exit\n");
+    const CSmallDemoWindow small;
+    const std::string events = CSmallDemoWindow::Positions() + "1 step 0.033\n" +
+                               WithDemoStarted("20 key w down\n40 key w up\n60 key a down\n80 key a up\n95 exit\n");
     ASSERT_TRUE(RunDemo(folder, events.c_str(), log)) << log;
     const size_t heads = log.find("demo: the player at (");
     ASSERT_NE(heads, std::string::npos) << log;
@@ -428,7 +430,9 @@ TEST(ThreadDemoFrames, ThePlayersFigureWalksByItsSpeedAndItsFlinchEndsOnItsEndEv
     std::string log;
     // The turret's second dart reaches the player within six seconds of play (180 frames): eleven are plenty. Every
     // frame counts a thirtieth of a second, so a loaded machine's long frames cannot carry the flinch past its end.
-    const std::string events = "1 step 0.033\n" + WithDemoStarted("20 key w down\n40 key w up\n330 exit\n");
+    const CSmallDemoWindow small;
+    const std::string events =
+        CSmallDemoWindow::Positions() + "1 step 0.033\n" + WithDemoStarted("20 key w down\n40 key w up\n330 exit\n");
     ASSERT_TRUE(RunDemo(folder, events.c_str(), log)) << log;
 
     const std::string picks = "demo: the figure's speed selector picks ";
@@ -570,27 +574,11 @@ TEST(ThreadDemoFrames, TheDroneFollowsItsRoundInTheCapturedFrames)
 // "Start", whose script shows the HUD and closes the screen. The labelled buttons are gone from
 // the next pictures, the HUD's title is there, and the game script's frames (the end of the splash) only begin once
 // the level runs.
-TEST(ThreadDemoFrames, TheReadmeRunStartsOnTheStartScreenAndTheLevelRunsAfterStart)
+TEST_F(ThreadDemoReadmeRun, TheReadmeRunStartsOnTheStartScreenAndTheLevelRunsAfterStart)
 {
-    CTempWorkingFolder folder;
-    folder.WriteFile("frames/.keep", "");
-    std::string events;
-    {
-        const std::vector<uint8_t> bytes = CTempWorkingFolder::ReadFile(std::string(TEST_DATA_DIR) +
-                                                                        "/../../resources/hollowpinestorm/demo.events");
-        std::string line;
-        for (const uint8_t byte : bytes)
-        {
-            line += static_cast<char>(byte);
-            if (byte != '\n')
-                continue;
-            if (std::atoi(line.c_str()) > 0 && std::atoi(line.c_str()) < 35)
-                events += line;
-            line.clear();
-        }
-    }
-    std::string log;
-    ASSERT_TRUE(RunDemo(folder, (events + "35 exit\n").c_str(), log)) << log;
+    const CTempWorkingFolder& folder = *Folder;
+    const std::string& log = Log;
+    ASSERT_EQ(Result, 0) << log.substr(log.size() > 20000 ? log.size() - 20000 : 0);
     const size_t started = log.find("demo: start pressed after 1 press(es) of options; the HUD replaces the start screen");
     ASSERT_NE(started, std::string::npos) << log;
     const size_t splash = log.find("hollowpinestorm: splash drawn");
@@ -837,38 +825,16 @@ int GhostPixelsNearTheStart(const CPngPicture& frame)
 // companion and the player walks through the gate its touch opens into the door, whose exit point carries both to the
 // clearing's entry point; back in the clearing the ghost replays the path the player walked on the first visit, which
 // the demo recorded.
-TEST(ThreadDemoFrames, TheReadmeRunGoesToTheHollowThroughTheLoadingScreenAndBackThroughTheDoor)
+TEST_F(ThreadDemoReadmeRun, TheReadmeRunGoesToTheHollowThroughTheLoadingScreenAndBackThroughTheDoor)
 {
-    CTempWorkingFolder folder;
-    folder.WriteFile("frames/.keep", "");
-    // The run's own events but its exit, which comes later: the trip takes about four seconds of game time, however
-    // many frames that is.
-    std::string events;
-    {
-        const std::vector<uint8_t> bytes =
-            CTempWorkingFolder::ReadFile(std::string(TEST_DATA_DIR) + "/../../resources/hollowpinestorm/demo.events");
-        std::string line;
-        for (const uint8_t byte : bytes)
-        {
-            line += static_cast<char>(byte);
-            if (byte != '\n')
-                continue;
-            if (line.find(" exit") == std::string::npos)
-                events += line;
-            line.clear();
-        }
-    }
+    const CTempWorkingFolder& folder = *Folder;
+    const std::string& log = Log;
     // The loading screen, the fade and the walk to the door last seconds of game time, however many frames that is
-    // (each frame counts its real time, up to 0.1 s): pictures over the whole trip catch them at any frame rate, every
-    // second frame while the loading screen may show, so that the label's blink (half a second hidden) is caught too.
-    const int last = 520;
-    std::vector<int> tripFrames;
-    for (int frame = 150; frame <= last; frame += frame < 430 ? 2 : 4)
-        tripFrames.push_back(frame);
-    for (const int frame : tripFrames)
-        events += std::to_string(frame) + " capture trip" + std::to_string(frame) + ".png\n";
-    std::string log;
-    ASSERT_TRUE(RunDemo(folder, (events + std::to_string(last + 5) + " exit\n").c_str(), log)) << log;
+    // (each frame counts its real time, up to 0.1 s): the run's pictures over the whole trip catch them at any frame
+    // rate, every second frame while the loading screen may show, so that the label's blink (half a second hidden) is
+    // caught too.
+    const std::vector<int> tripFrames = TripFrames();
+    ASSERT_EQ(Result, 0) << log.substr(log.size() > 20000 ? log.size() - 20000 : 0);
     const size_t recording = log.find("demo: recording the player's path to ");
     const size_t loading = log.find("hollowpinestorm: loading resources/hollowpinestorm/levels/hollow.xml");
     const size_t thread = log.find("Thread 'loadingscreen' started", loading);
@@ -1295,8 +1261,9 @@ TEST(ThreadDemoFrames, TheTurretsGunTurnsOnThePlayerAndRecoilsWhileItFires)
     CTempWorkingFolder folder;
     std::string log;
     // Play counts from frame 3; three pulls come at about 2, 4 and 6 seconds of play.
-    const std::string events =
-        "1 step 0.033\n" + WithDemoStarted("17 key w down\n29 key w up\n29 key d down\n42 key d up\n215 exit\n");
+    const CSmallDemoWindow small;
+    const std::string events = CSmallDemoWindow::Positions() + "1 step 0.033\n" +
+                               WithDemoStarted("17 key w down\n29 key w up\n29 key d down\n42 key d up\n215 exit\n");
     ASSERT_TRUE(RunDemo(folder, events.c_str(), log)) << log;
 
     const std::string points = "demo: the turret's gun points at ";

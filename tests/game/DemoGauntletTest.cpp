@@ -95,7 +95,8 @@ TEST(DemoGauntlet, TheGauntletRunGrowsAndPopulatesTheLevelAndPlaysIt)
     CTempWorkingFolder folder;
     Seen = SGauntletSeen();
     std::string log;
-    const int result = RunProbedDemo<CGauntletProbe>(folder, "resources/hollowpinestorm/gauntlet.events", log);
+    const int result = RunProbedDemo<CGauntletProbe>(folder, "resources/hollowpinestorm/gauntlet.events", log,
+                                                 EDemoWindow::Small);
 
     EXPECT_EQ(result, 0);
     ASSERT_NE(log.find("startscreen: gauntlet on resources/hollowpinestorm/levels/gauntlet.xml"), std::string::npos)

@@ -49,7 +49,8 @@ TEST(DemoJumpRun, TheRunnerJumpsAGapFallsIntoTheNextComesBackAtItsCheckpointAndJ
     CTempWorkingFolder folder;
     Seen = SJumpRunSeen();
     std::string log;
-    const int result = RunProbedDemo<CJumpRunProbe>(folder, "resources/hollowpinestorm/jumprun.events", log);
+    const int result = RunProbedDemo<CJumpRunProbe>(folder, "resources/hollowpinestorm/jumprun.events", log,
+                                                EDemoWindow::Small);
 
     EXPECT_EQ(result, 0);
     ASSERT_NE(log.find("hollowpinestorm: loading resources/hollowpinestorm/levels/jumprun.xml"), std::string::npos)

@@ -372,7 +372,7 @@ TEST(ThreadDemoParticles, TheDustFollowsItsSizeCurveAndTheSparksStartInTheirSphe
     events += "130 exit\n";
     folder.WriteFile("particles.events", events);
     std::string log;
-    EXPECT_EQ(RunProbedDemo<CParticlesProbe>(folder, "particles.events", log), 0) << log;
+    EXPECT_EQ(RunProbedDemo<CParticlesProbe>(folder, "particles.events", log, EDemoWindow::Small), 0) << log;
     EXPECT_NE(log.find("clearing: sparks fly from the campfire at 1.9"), std::string::npos) << log;
 
     EXPECT_GT(ParticlesSeen.DustPuffs, 100u);

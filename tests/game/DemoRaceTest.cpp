@@ -28,6 +28,7 @@
 #include "framework/network/GameComponent_Network.h"
 #include "support/PngPicture.h"
 #include "support/ProbedApplication.h"
+#include "support/ProbedDemoRun.h"
 #include "support/StdoutCapture.h"
 #include "support/TempWorkingFolder.h"
 #include "support/TestPaths.h"
@@ -301,7 +302,7 @@ std::string ReadText(const std::string& path)
 // Plays an event script on a copy of the demo's resources, the probe following the race; the log comes back. The
 // start screen's race buttons may be sent to another race than the first.
 std::string PlayRaceScript(const CTempWorkingFolder& folder, const std::string& events, int& result,
-                           const char* race = "track01")
+                           const char* race = "track01", EDemoWindow window = EDemoWindow::Full)
 {
     namespace fs = std::filesystem;
     fs::copy(fs::path(TEST_DATA_DIR) / ".." / ".." / "resources", fs::path(folder.Path()) / "resources",
@@ -317,13 +318,10 @@ std::string PlayRaceScript(const CTempWorkingFolder& folder, const std::string& 
     }
     // The script's pictures go into frames/, which the README's command makes.
     fs::create_directories(fs::path(folder.Path()) / "frames");
-    setenv(CHostEventScript::EnvironmentVariable, events.c_str(), 1);
+    const CDemoEventScript script(folder, events, window);
     Race = SRaceRun();
     const char* argv[] = {"hollowpine"};
-    const std::string log =
-        CaptureStdoutOf([&] { result = RunPlatformEntry(MakeProbedApplication<CRaceProbe>, 1, argv); });
-    unsetenv(CHostEventScript::EnvironmentVariable);
-    return log;
+    return CaptureStdoutOf([&] { result = RunPlatformEntry(MakeProbedApplication<CRaceProbe>, 1, argv); });
 }
 
 // A short script of our own: the start screen's button at the height given taps into a race on the course; after the
@@ -480,7 +478,7 @@ TEST(DemoRace, TimeTrialRecordsTheLapsAndAGhostReplaysTheBestOne)
 {
     CTempWorkingFolder folder;
     int result = -1;
-    const std::string log = PlayRaceScript(folder, RaceScript(folder, 276, 2200), result);
+    const std::string log = PlayRaceScript(folder, RaceScript(folder, 276, 2200), result, "track01", EDemoWindow::Small);
     EXPECT_EQ(result, 0);
     ASSERT_NE(log.find("startscreen: timetrial on resources/hollowpinestorm/levels/track01.xml"), std::string::npos);
     EXPECT_EQ(Race.Mode, ERaceMode_TimeTrial);
@@ -499,7 +497,7 @@ TEST(DemoRace, EliminationRacesOneCarToGatesDrawnAtRandom)
 {
     CTempWorkingFolder folder;
     int result = -1;
-    const std::string log = PlayRaceScript(folder, RaceScript(folder, 343, 900), result);
+    const std::string log = PlayRaceScript(folder, RaceScript(folder, 343, 900), result, "track01", EDemoWindow::Small);
     EXPECT_EQ(result, 0);
     ASSERT_NE(log.find("startscreen: elimination on resources/hollowpinestorm/levels/track01.xml"), std::string::npos);
     EXPECT_EQ(Race.Mode, ERaceMode_Elimination);
@@ -525,7 +523,7 @@ TEST(DemoRace, AMultiRaceNamesEveryCarOverItAndMarksTheAICars)
     CSmartPointer<CGraphicsObject_DebugText> texts(new CGraphicsObject_DebugText());
     CDebugRender::DefaultTextRenderer = texts.Get();
     int result = -1;
-    const std::string log = PlayRaceScript(folder, events, result);
+    const std::string log = PlayRaceScript(folder, events, result, "track01", EDemoWindow::Small);
     CDebugRender::DefaultTextRenderer = nullptr;
     EXPECT_EQ(result, 0);
     EXPECT_EQ(Race.Mode, ERaceMode_Multi);
@@ -555,7 +553,7 @@ TEST(DemoRace, AMultiRaceAsHostReplicatesTheAICarsAndSendsTheirStateAndTheirChec
                        "6 touch up 0 512 357\n10 set game.race.mode multi\n600 exit\n");
     ProbeAsHost = true;
     int result = -1;
-    const std::string log = PlayRaceScript(folder, events, result);
+    const std::string log = PlayRaceScript(folder, events, result, "track01", EDemoWindow::Small);
     ProbeAsHost = false;
     EXPECT_EQ(result, 0);
     EXPECT_EQ(Race.Mode, ERaceMode_Multi);
@@ -576,7 +574,7 @@ TEST(DemoRace, OnTheSecondRaceTheChopperFliesAheadOfTheLeader)
 {
     CTempWorkingFolder folder;
     int result = -1;
-    const std::string log = PlayRaceScript(folder, RaceScript(folder, 208, 450), result, "track02");
+    const std::string log = PlayRaceScript(folder, RaceScript(folder, 208, 450), result, "track02", EDemoWindow::Small);
     EXPECT_EQ(result, 0);
     EXPECT_NE(log.find("course: level script loaded as track02"), std::string::npos);
     EXPECT_EQ(Race.NumLaps, 3);

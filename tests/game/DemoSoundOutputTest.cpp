@@ -9,6 +9,7 @@
 #include "framework/audio/GameComponent_AudioSystem.h"
 #include "framework/game/Application.h"
 #include "framework/game/GameFramework.h"
+#include "support/DemoStart.h"
 #include "support/ProbedApplication.h"
 #include "support/StdoutCapture.h"
 #include "support/TempWorkingFolder.h"
@@ -101,6 +102,7 @@ TEST(ThreadDemoSoundOutput, ASoundPlayedInTheRunningDemoLandsInTheDiskDriversFil
              fs::copy_options::recursive);
     fs::remove(fs::path(folder.Path()) / "resources" / "hollowpinestorm" / "hollowpinestorm.wad");
     folder.WriteFile("run.events", "3000 exit\n");
+    const CSmallDemoWindow small;
     const std::string output = folder.Path() + "/sound.raw";
     const char* driver = std::getenv("SDL_AUDIODRIVER");
     const std::string previousDriver = driver ? driver : "";

@@ -102,7 +102,7 @@ TEST(ThreadDemoSpectator, FacesItsHeadingWalksBySpeedAndCheersOnce)
     SpectatorFrames.clear();
     folder.WriteFile("spectator.events", "1 step 0.033\n" + WithDemoStarted("170 exit\n"));
     std::string log;
-    EXPECT_EQ(RunProbedDemo<CSpectatorProbe>(folder, "spectator.events", log), 0) << log;
+    EXPECT_EQ(RunProbedDemo<CSpectatorProbe>(folder, "spectator.events", log, EDemoWindow::Small), 0) << log;
     EXPECT_NE(log.find("CResourceManager::LoadResource : resources/hollowpinestorm/sprites/spectator.an2d"),
               std::string::npos);
     EXPECT_NE(log.find("clearing: the spectator cheers at 1.8"), std::string::npos) << log;
