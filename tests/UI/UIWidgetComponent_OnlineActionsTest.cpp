@@ -27,6 +27,7 @@
 #include "support/StdoutCapture.h"
 #include "support/WebServiceStub.h"
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -111,6 +112,33 @@ TEST_F(UIOnlineActionsTest, ScoresSubmitFloatsInThousandthsIntsAsTheyAreAndStrin
     Run<CUIWidgetComponent_OnlinePlatformSubmitScore>("CUIWidgetComponent_OnlinePlatformSubmitScore",
                                                       "property='race.points' leaderboard=''");
     EXPECT_EQ(Requests(), (std::vector<std::string>{"score valley 12345", "score points 250"}));
+}
+
+TEST_F(UIOnlineActionsTest, AScoreThatIsNoNumberOrBeyondAnIntIsRefusedWithALine)
+{
+    const struct
+    {
+        float Seconds;
+        const char* Shown;
+    } refused[] = {{NAN, "nan"}, {INFINITY, "inf"}, {-INFINITY, "-inf"}, {2147484.0f, "2.14748e+06"},
+                   {-2147484.0f, "-2.14748e+06"}, {3e38f, "3e+38"}};
+    for (const auto& c : refused)
+    {
+        Properties().SetProperty(CString("race.time"), CProperty_Float(c.Seconds));
+        Run<CUIWidgetComponent_OnlinePlatformSubmitScore>("CUIWidgetComponent_OnlinePlatformSubmitScore",
+                                                          "property='race.time' leaderboard='valley'");
+        EXPECT_NE(Output.find(std::string("WARNING: CUIWidgetComponent_OnlinePlatformSubmitScore: the score ") +
+                              c.Shown + " s in 'race.time' is not a number of milliseconds an int can hold; nothing "
+                                        "is submitted\n"),
+                  std::string::npos)
+            << Output;
+    }
+    EXPECT_TRUE(Requests().empty());
+    // Just inside: it goes.
+    Properties().SetProperty(CString("race.time"), CProperty_Float(-2147483.0f));
+    Run<CUIWidgetComponent_OnlinePlatformSubmitScore>("CUIWidgetComponent_OnlinePlatformSubmitScore",
+                                                      "property='race.time' leaderboard='valley'");
+    EXPECT_EQ(Requests().size(), 1u);
 }
 
 TEST_F(UIOnlineActionsTest, AccountActionsExpandTheirTextsWhenTheyRun)
