@@ -161,14 +161,15 @@ TEST_F(UIOnlineActionsTest, AccountActionsExpandTheirTextsWhenTheyRun)
     EXPECT_TRUE(CGameFramework::Game->IsPaused());
 }
 
-TEST_F(UIOnlineActionsTest, DownloadsGoToTheUserGameFolderAndURLsOpenUnchanged)
+TEST_F(UIOnlineActionsTest, DownloadsExpandTheirAddressAndGoToTheUserGameFolderAndURLsOpenUnchanged)
 {
     auto* downloads = new CGameComponent_DownloadManager(CIndexedString(CString("dl"), CIndexedString::NoNumber));
     CGameFramework::Game->AddGameComponent(*downloads, CGameComponent::eScopeGame);
     Stub.Reply("/tracks/a.xml", "<track/>");
     const std::string url = Stub.Url() + "/tracks/a.xml";
+    // The web service's own setting names its address, as the demo's bonus download does.
     Run<CUIWidgetComponent_DownloadFile>("CUIWidgetComponent_DownloadFile",
-                                         "url='" + url + "' output_path='tracks/a.xml'");
+                                         "url='@(settings.online.webservice)/tracks/a.xml' output_path='tracks/a.xml'");
     const std::string target =
         std::string(CFile::GetUserGameDirectory().GetFullPathName().c_str()) + "/tracks/a.xml";
     EXPECT_NE(Output.find("Queue download[0] url:" + url + " -> file: " + target + "\n"), std::string::npos)
