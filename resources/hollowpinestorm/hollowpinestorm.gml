@@ -48,8 +48,9 @@
     </LootTag>
   </GameComponent>
   <GameComponent class="CGameComponent_AdManager"/>
-  <!-- Online services: the game's web service (the setting "settings.online.webservice", by default the stub that
-       scripts/run-game starts on 127.0.0.1:8088), and the downloads of the online screen's "Bonus" button. -->
+  <!-- Online services: the game's web service (the setting "settings.online.webservice": the address a run's
+       HOLLOWPINE_WEBSERVICE names, as scripts/run-game does for its stub on a free port, else 127.0.0.1:8088), and
+       the downloads of the online screen's "Bonus" button, from that web service. -->
   <GameComponent class="CGameComponent_OnlinePlatform">
     <Platform class="COnlinePlatform_HVK" name="hollowpine">
       <AppData name="hollowpinestorm"/>

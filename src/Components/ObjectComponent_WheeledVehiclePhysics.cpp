@@ -981,22 +981,3 @@ void CObjectComponent_WheeledVehiclePhysics::ClientMovement(float dt)
                                                                      now.Pitch + share * turn.Pitch,
                                                                      now.Roll + share * turn.Roll)));
 }
-
-bool CObjectComponent_WheeledVehiclePhysics::ApplyThrottleSteeringMessage(CWorldObjectBase& object,
-                                                                          const unsigned char* data,
-                                                                          unsigned int size)
-{
-    if (!data || size < CGameComponent_Network::ThrottleSteeringSize ||
-        data[0] != CGameComponent_Network::NetworkMessageID_ThrottleSteering)
-        return false;
-    const float throttle = NetworkBytes::GetFloat(data + 8);
-    const float steering = NetworkBytes::GetFloat(data + 12);
-    if (!std::isfinite(throttle) || !std::isfinite(steering))
-        return false;
-    if (CObjectComponent_Physics* physics = object.GetPhysicsComponent())
-    {
-        physics->SetThrottle(throttle);
-        physics->SetSteering(steering);
-    }
-    return true;
-}

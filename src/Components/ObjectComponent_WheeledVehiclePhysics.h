@@ -133,9 +133,6 @@ public:
     // Chooses a sample from the ImpactSFX graph for the type ("wheel" or "chassis") and velocity and plays it at the
     // owner.
     void PlayImpactSound(const char* impactType, int velocity);
-    // The host's handling of message 13 for the object: throttle and steering to its physics component. False when
-    // the message is short or not finite.
-    static bool ApplyThrottleSteeringMessage(CWorldObjectBase& object, const unsigned char* data, unsigned int size);
 
     // State, for the input, the AI, the races and tests.
     const std::vector<CWheelInfo*>& GetWheels() const { return Wheels; }

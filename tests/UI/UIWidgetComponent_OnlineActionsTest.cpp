@@ -27,6 +27,7 @@
 #include "support/StdoutCapture.h"
 #include "support/WebServiceStub.h"
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -113,6 +114,33 @@ TEST_F(UIOnlineActionsTest, ScoresSubmitFloatsInThousandthsIntsAsTheyAreAndStrin
     EXPECT_EQ(Requests(), (std::vector<std::string>{"score valley 12345", "score points 250"}));
 }
 
+TEST_F(UIOnlineActionsTest, AScoreThatIsNoNumberOrBeyondAnIntIsRefusedWithALine)
+{
+    const struct
+    {
+        float Seconds;
+        const char* Shown;
+    } refused[] = {{NAN, "nan"}, {INFINITY, "inf"}, {-INFINITY, "-inf"}, {2147484.0f, "2.14748e+06"},
+                   {-2147484.0f, "-2.14748e+06"}, {3e38f, "3e+38"}};
+    for (const auto& c : refused)
+    {
+        Properties().SetProperty(CString("race.time"), CProperty_Float(c.Seconds));
+        Run<CUIWidgetComponent_OnlinePlatformSubmitScore>("CUIWidgetComponent_OnlinePlatformSubmitScore",
+                                                          "property='race.time' leaderboard='valley'");
+        EXPECT_NE(Output.find(std::string("WARNING: CUIWidgetComponent_OnlinePlatformSubmitScore: the score ") +
+                              c.Shown + " s in 'race.time' is not a number of milliseconds an int can hold; nothing "
+                                        "is submitted\n"),
+                  std::string::npos)
+            << Output;
+    }
+    EXPECT_TRUE(Requests().empty());
+    // Just inside: it goes.
+    Properties().SetProperty(CString("race.time"), CProperty_Float(-2147483.0f));
+    Run<CUIWidgetComponent_OnlinePlatformSubmitScore>("CUIWidgetComponent_OnlinePlatformSubmitScore",
+                                                      "property='race.time' leaderboard='valley'");
+    EXPECT_EQ(Requests().size(), 1u);
+}
+
 TEST_F(UIOnlineActionsTest, AccountActionsExpandTheirTextsWhenTheyRun)
 {
     Folder.WriteFile("resources/ui/pleasewaitscreen.obx", "<object class='CUIScreen' WidgetName='wait'/>");
@@ -133,14 +161,15 @@ TEST_F(UIOnlineActionsTest, AccountActionsExpandTheirTextsWhenTheyRun)
     EXPECT_TRUE(CGameFramework::Game->IsPaused());
 }
 
-TEST_F(UIOnlineActionsTest, DownloadsGoToTheUserGameFolderAndURLsOpenUnchanged)
+TEST_F(UIOnlineActionsTest, DownloadsExpandTheirAddressAndGoToTheUserGameFolderAndURLsOpenUnchanged)
 {
     auto* downloads = new CGameComponent_DownloadManager(CIndexedString(CString("dl"), CIndexedString::NoNumber));
     CGameFramework::Game->AddGameComponent(*downloads, CGameComponent::eScopeGame);
     Stub.Reply("/tracks/a.xml", "<track/>");
     const std::string url = Stub.Url() + "/tracks/a.xml";
+    // The web service's own setting names its address, as the demo's bonus download does.
     Run<CUIWidgetComponent_DownloadFile>("CUIWidgetComponent_DownloadFile",
-                                         "url='" + url + "' output_path='tracks/a.xml'");
+                                         "url='@(settings.online.webservice)/tracks/a.xml' output_path='tracks/a.xml'");
     const std::string target =
         std::string(CFile::GetUserGameDirectory().GetFullPathName().c_str()) + "/tracks/a.xml";
     EXPECT_NE(Output.find("Queue download[0] url:" + url + " -> file: " + target + "\n"), std::string::npos)

@@ -131,18 +131,53 @@ CString DescribeNamed(void* instance)
 
 // [SECTION] Opening
 
-TEST_F(ScriptFixture, Open_OffersNativesLibrariesPackagePathAndGlobals)
+TEST_F(ScriptFixture, Open_OffersNativesLibrariesAndGlobals)
 {
     CProbeRegisterer registerer;
     ASSERT_TRUE(OpenText(Script, "function Update(dt) end", &registerer));
     EXPECT_TRUE(Script.IsOpen());
     EXPECT_TRUE(Script.HasUpdateFunction());
-    EXPECT_EQ(Get(Script, "package.path"), "./?.lua;./resources/game/?.lua;./resources/scripts/?.lua");
     EXPECT_EQ(Get(Script, "Owner"), "probe");
     EXPECT_EQ(Get(Script, "type(Probe) .. type(SetTimer) .. type(string.format)"), "functionfunctionfunction");
     EXPECT_EQ(CScript::GetScript(Script.GetLuaState()), &Script);
     EXPECT_TRUE(Script.DoesFunctionExist("Probe"));
     EXPECT_FALSE(Script.DoesFunctionExist("Missing"));
+}
+
+TEST_F(ScriptFixture, Open_ScriptsReachNoFilesCommandsOrModulesAndLoadTextOnly)
+{
+    ASSERT_TRUE(OpenText(Script, "function Dumped() return string.dump(function() return 7 end) end\n"
+                                 "function Pieces(list) local i = 0 return function() i = i + 1 return list[i] end end"));
+    for (const char* gone : {"io", "package", "require", "module", "dofile", "loadfile", "debug", "os.execute",
+                             "os.exit", "os.getenv", "os.remove", "os.rename", "os.tmpname", "os.setlocale"})
+        EXPECT_EQ(Get(Script, (std::string("type(") + gone + ")").c_str()), "nil") << gone;
+    // What scripts use stays.
+    for (const char* kept : {"os.time", "os.clock", "os.date", "os.difftime", "loadstring", "load", "pcall",
+                             "string.format", "table.insert", "math.floor", "coroutine.wrap", "setmetatable"})
+        EXPECT_EQ(Get(Script, (std::string("type(") + kept + ")").c_str()), "function") << kept;
+    EXPECT_EQ(Get(Script, "type(os.date('%Y'))"), "string");
+
+    // Text loads by both doors; a compiled chunk by neither, and says why.
+    EXPECT_EQ(Get(Script, "loadstring('return 1 + 1')()"), "2");
+    EXPECT_EQ(Get(Script, "load(Pieces({'return ', '3'}))()"), "3");
+    EXPECT_EQ(Get(Script, "select(2, loadstring('return +'))"), "[string \"return +\"]:1: unexpected symbol near '+'");
+    EXPECT_EQ(Get(Script, "select(2, loadstring(Dumped(), 'dumped'))"),
+              "dumped: a compiled chunk is refused; scripts load as text");
+    EXPECT_EQ(Get(Script, "select(2, load(Pieces({Dumped()})))"),
+              "=(load): a compiled chunk is refused; scripts load as text");
+    EXPECT_NE(Get(Script, "select(2, load(Pieces({{}})))").find(": reader function must return a string"),
+              std::string::npos);
+
+    // A compiled script, as a resource or as a string to run, is refused the same way.
+    std::string out = CaptureStdoutOf([&] { EXPECT_FALSE(Script.LoadString("\x1bLua\x51")); });
+    EXPECT_NE(out.find("a compiled chunk is refused"), std::string::npos) << out;
+    EXPECT_TRUE(Script.IsOpen());
+    CScript compiled;
+    out = CaptureStdoutOf([&] { EXPECT_FALSE(OpenText(compiled, "\x1bLua\x51")); });
+    EXPECT_NE(out.find("ERROR: 3 Loading lua '' :\r\n -->test.lua: a compiled chunk is refused; scripts load as text\n"),
+              std::string::npos)
+        << out;
+    EXPECT_FALSE(compiled.IsOpen());
 }
 
 TEST_F(ScriptFixture, Open_FailuresLogTheStatusAndDropTheState)
@@ -257,7 +292,7 @@ TEST_F(ScriptFixture, ArgumentGetters_ConvertAndClassifyNumbers)
         {"Probe(-1e300)", PropertyType_Int, -2147483647 - 1, -INFINITY, "-1e+300"},
         {"Probe(true)", PropertyType_Bool, -99, -99.0f, "default"},
         {"Probe({})", PropertyType_Null, -99, -99.0f, "default"},
-        {"Probe(io.stdout)", PropertyType_Object, -99, -99.0f, "default"},
+        {"Probe(newproxy())", PropertyType_Object, -99, -99.0f, "default"},
     };
     for (const Case& c : cases)
     {
@@ -268,7 +303,7 @@ TEST_F(ScriptFixture, ArgumentGetters_ConvertAndClassifyNumbers)
         EXPECT_EQ(LastProbe.Int, c.Int) << c.Call;
         EXPECT_EQ(LastProbe.Float, c.Float) << c.Call;
         EXPECT_EQ(LastProbe.String, c.String) << c.Call;
-        // A file handle is a userdata but no script object.
+        // A bare userdata is no script object.
         EXPECT_EQ(LastProbe.Object, nullptr) << c.Call;
     }
     CaptureStdoutOf([&] { Run(Script, "Probe(0/0)"); });

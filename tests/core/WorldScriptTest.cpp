@@ -295,7 +295,7 @@ TEST_F(WorldScript, FunctionsTakeNilAndWrongTypesQuietlyWithoutChangingTheWorld)
     script.SetGlobal("W", world.Get());
     CaptureStdoutOf([&] {
         ASSERT_TRUE(script.LoadString(R"lua(
-          local odd = {nil, 5, -1e300, 0/0, 'text', {}, true, W, print, io.stdout}
+          local odd = {nil, 5, -1e300, 0/0, 'text', {}, true, W, print, newproxy()}
           for _, name in ipairs({'RayCast', 'AddObject'}) do
             local method = getmetatable(W)[name] or getmetatable(W).__index[name]
             for i = 1, table.maxn(odd) do

@@ -472,28 +472,33 @@ TEST_F(PackageTest, PackageTable_ExtractFilesRemovesAndReportsWhatItCannotWrite)
     EXPECT_EQ(CTempWorkingFolder::ReadFile(target), tune);
 }
 
-TEST_F(PackageTest, PackageTable_ExtractFilesSkipsNamesThatLeaveTheFolder)
+TEST_F(PackageTest, PackageMount_RefusesNamesOutsideTheGameFoldersAndKeepsTheRest)
 {
-    // An extension of its own: the package table is the process's, and other tests' entries stay in it.
+    // The player's settings, say: a file on disk that an absolute name in the package must not answer for.
+    const std::string settings = Folder.WriteFile("home/settings.txt", "mine");
+    const std::string refused[] = {"../escaped.tune", "resources/../../up.tune", "resources\\..\\..\\back.tune",
+                                   "~/../game.tune", "..", settings};
     CWadWriter writer;
-    for (const char* name : {"../escaped.tune", "resources/../../up.tune", "resources/..hidden/in.tune"})
-        writer.Add(name, name, EWadEntryMode::Stored);
-    ASSERT_TRUE(Mount("escape.wad", writer.Build()));
+    for (const std::string& name : refused)
+        writer.Add(name, "theirs", EWadEntryMode::Stored);
+    writer.Add("resources/..hidden/in.tune", "kept", EWadEntryMode::Stored);
+    std::string log;
+    ASSERT_TRUE(Mount("escape.wad", writer.Build(), &log));
+    std::string expected;
+    for (const std::string& name : refused)
+        expected += WadError("escape.wad", "entry " + name + " is refused: an absolute name or one with \"..\"");
+    EXPECT_EQ(log, expected);
+    for (const std::string& name : refused)
+        EXPECT_EQ(Lookup(name.c_str()), nullptr) << name;
+    EXPECT_EQ(ReadAll(CFile(CString(settings.c_str()))), std::vector<uint8_t>({'m', 'i', 'n', 'e'}));
+    EXPECT_EQ(ReadAll(CFile("resources/..hidden/in.tune")), std::vector<uint8_t>({'k', 'e', 'p', 't'}));
 
+    // Extracting writes only what was kept, inside the folder.
     std::filesystem::create_directories(Folder.UserData());
-    testing::internal::CaptureStdout();
-    CFile::GetPackageManager()->ExtractFiles(CFile::GetUserDataDirectory(), "tune");
-    const std::string log = testing::internal::GetCapturedStdout();
-    const std::string home = Folder.UserData();
-    EXPECT_NE(log.find("ERROR: packed file ../escaped.tune would be extracted outside " + home), std::string::npos)
-        << log;
-    EXPECT_NE(log.find("ERROR: packed file resources/../../up.tune would be extracted outside"), std::string::npos)
-        << log;
-    EXPECT_NE(log.find("Extracting file: resources/..hidden/in.tune\n"), std::string::npos) << log;
-    EXPECT_FALSE(std::filesystem::exists(home + "/../escaped.tune"));
-    EXPECT_FALSE(std::filesystem::exists(home + "/../up.tune"));
-    EXPECT_FALSE(std::filesystem::exists(Folder.Path() + "/up.tune"));
-    EXPECT_TRUE(std::filesystem::exists(home + "/resources/..hidden/in.tune"));
+    const std::string extracted = ExtractOwnFiles("tune");
+    EXPECT_EQ(extracted.find("../"), std::string::npos) << extracted;
+    EXPECT_TRUE(std::filesystem::exists(Folder.UserData() + "/resources/..hidden/in.tune"));
+    EXPECT_FALSE(std::filesystem::exists(Folder.UserData() + "/../escaped.tune"));
 }
 
 TEST_F(PackageTest, PackageTable_DumpListsOffsetsAndSizes)

@@ -110,6 +110,34 @@ TEST(ThreadMultiCast, AnAnnouncementReachesTheClientWithItsZeroByteAndEachListen
     EXPECT_EQ(dropped.Count(text), 0u);
 }
 
+TEST(MultiCastClientDelivery, AListenerLeavingDuringDeliveryCostsNoOtherItsTurn)
+{
+    // Each writes down what it hears and then unregisters a listener: itself, or one later in the list.
+    struct CLeaving : CMultiCastMessageListener
+    {
+        void OnReceiveMulticastMessage(CMultiCastClient& client, const CString& text) override
+        {
+            Heard.emplace_back(text.c_str());
+            if (Leaving)
+                client.UnregisterListener(Leaving);
+        }
+        std::vector<std::string> Heard;
+        CMultiCastMessageListener* Leaving = nullptr;
+    };
+    CLeaving first, second, third, fourth;
+    first.Leaving = &first;
+    second.Leaving = &third;
+    CMultiCastClient client{CString(Group)};
+    for (CLeaving* listener : {&first, &second, &third, &fourth})
+        client.RegisterListener(listener);
+    client.Deliver(CString("one"));
+    client.Deliver(CString("two"));
+    EXPECT_EQ(first.Heard, (std::vector<std::string>{"one"}));
+    EXPECT_EQ(second.Heard, (std::vector<std::string>{"one", "two"}));
+    EXPECT_TRUE(third.Heard.empty());
+    EXPECT_EQ(fourth.Heard, (std::vector<std::string>{"one", "two"}));
+}
+
 TEST(ThreadMultiCast, AnEmptyOrTooLargeDatagramIsDroppedAndCountedAndTheListeningGoesOn)
 {
     CRecorder heard;

@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstring>
 #include <mutex>
@@ -71,6 +72,16 @@ public:
     bool WaitFor(unsigned short port, unsigned int kind, int type, size_t count)
     {
         return WaitUntil([&] { return To(port, kind, type).size() >= count; }, std::chrono::seconds(10));
+    }
+    // The highest sequence that went to the port in datagrams of the type (0 before any), without copying them.
+    unsigned int HighestSequence(unsigned short port, unsigned char type)
+    {
+        std::lock_guard<std::mutex> hold(Mutex);
+        unsigned int highest = 0;
+        for (const CSent& sent : Sent)
+            if (sent.Port == port && sent.Type() == type)
+                highest = std::max(highest, sent.Sequence());
+        return highest;
     }
 
 private:
@@ -298,7 +309,7 @@ TEST(ThreadNetworkSystem, MalformedOrStrayDatagramsAreDroppedUnacknowledged)
     EXPECT_EQ(wire.To(ServerPort + 1).size(), 0u);
 }
 
-TEST(ThreadNetworkSystem, ReliableDatagramsFarAheadOrAlreadyHeldAreDropped)
+TEST(ThreadNetworkSystem, ReliableDatagramsFarAheadOrAlreadyHeldAreDroppedAndOnlyWhatIsKeptIsAcknowledged)
 {
     CWire wire;
     CSmartPointer<CNetworkClient> client = StartClient(wire);
@@ -310,6 +321,39 @@ TEST(ThreadNetworkSystem, ReliableDatagramsFarAheadOrAlreadyHeldAreDropped)
     EXPECT_EQ(client->GetHeldCount(), 1u);
     client->Update(0.0f, nullptr);
     EXPECT_EQ(client->GetHeldCount(), 1u);
+    // An acknowledged datagram is never sent again: the two beyond the window must stay unacknowledged. The one held
+    // is acknowledged again as a duplicate (its first acknowledgement may have been lost). Acknowledgements go out in
+    // the order the datagrams came: once the last one's is out, the others' would be too.
+    Feed(*client, Datagram(2, 5, 1, NetworkSystemMessage_Ping), ServerPort);
+    ASSERT_TRUE(wire.WaitFor(ServerPort, 3, -1, 3));
+    std::vector<unsigned int> acknowledged;
+    for (const CSent& ack : wire.To(ServerPort, 3))
+        acknowledged.push_back(ack.Counter());
+    EXPECT_EQ(acknowledged, (std::vector<unsigned int>{1, 2, 5}));
+    // Sequence 1 delivered moves the window on: the resent 1025 is now kept and acknowledged.
+    client->Update(0.0f, nullptr);
+    Feed(*client, Datagram(2, 3, 1025, NetworkSystemMessage_Ping), ServerPort);
+    ASSERT_TRUE(wire.WaitFor(ServerPort, 3, -1, 4));
+    EXPECT_EQ(wire.To(ServerPort, 3).back().Counter(), 3u);
+    client->Update(0.0f, nullptr);
+    EXPECT_EQ(client->GetHeldCount(), 2u);
+}
+
+TEST(ThreadNetworkSystem, ASenderHoldsBackReliableDatagramsBeyondTheReceiversWindowUntilTheEarlierAreAcknowledged)
+{
+    CWire wire;
+    // Its join, sequence 1, stays unacknowledged: the window reaches sequence 1024.
+    CSmartPointer<CNetworkClient> client = StartClient(wire);
+    const unsigned int window = CNetworkSystemBase::MaxSequenceAhead;
+    for (unsigned int i = 0; i < window + 8; ++i)
+        ASSERT_TRUE(client->QueueReliable(CNetworkSystemBase::TargetServer, NetworkSystemMessage_UserMessage, nullptr, 0));
+    ASSERT_TRUE(wire.WaitFor(ServerPort, 2, NetworkSystemMessage_UserMessage, window - 1));
+    // Resends come and go (the join is sent a third time after two intervals): still nothing beyond the window.
+    ASSERT_TRUE(wire.WaitFor(ServerPort, 2, NetworkSystemMessage_Join, 3));
+    EXPECT_EQ(wire.HighestSequence(ServerPort, NetworkSystemMessage_UserMessage), window);
+    Feed(*client, Ack(wire.To(ServerPort, 2, NetworkSystemMessage_Join)[0].Counter()), ServerPort);
+    ASSERT_TRUE(WaitUntil([&] { return wire.HighestSequence(ServerPort, NetworkSystemMessage_UserMessage) > window; }));
+    EXPECT_EQ(wire.HighestSequence(ServerPort, NetworkSystemMessage_UserMessage), window + 1);
 }
 
 TEST(ThreadNetworkSystem, AnUnacknowledgedDatagramIsResentUntilItsReceiverAcknowledgesIt)
@@ -454,6 +498,69 @@ TEST(ThreadNetworkSystem, TheServerPingsEveryPeerAndTimesOutTheSilentOnesOneAFra
     EXPECT_EQ(server->GetPeerCount(), 0u);
     // Nothing waits for a removed peer any more.
     EXPECT_EQ(server->GetUnacknowledgedCount(), 0u);
+}
+
+TEST(ThreadNetworkSystem, AFloodOfHalfOpenJoinsIsCappedNamedToNobodyAndExpiresUnreported)
+{
+    CWire wire;
+    CRecorder events;
+    CSmartPointer<CNetworkServer> server = StartServer(wire);
+    JoinFrom(*server, wire, PortA, "a", events);
+    ASSERT_EQ(events.Take(), (std::vector<std::string>{"ServerNewUser 1 a"}));
+    const size_t pending = server->GetUnacknowledgedCount();
+    const size_t cap = CNetworkServer::MaxUnannouncedPeers;
+
+    // A thousand strangers send one join each and never answer.
+    const unsigned short firstGhost = 20000;
+    const unsigned int ghosts = 1000;
+    const std::string log = CaptureStdoutOf(
+        [&]
+        {
+            for (unsigned int i = 0; i < ghosts; ++i)
+            {
+                const unsigned short port = static_cast<unsigned short>(firstGhost + i);
+                Feed(*server, Datagram(2, 5000 + i, 1, NetworkSystemMessage_Join, JoinRecord("ghost")), port);
+                server->Update(0.0f, &events);
+            }
+        });
+    EXPECT_EQ(server->GetPeerCount(), 1 + cap);
+    EXPECT_EQ(server->GetRefusedJoinCount(), ghosts - cap);
+    EXPECT_EQ(CountOccurrences(log, "WARNING: NetworkServer: 16 joins wait for their id to be acknowledged; joins "
+                                    "from other addresses are dropped until one of them ends\n"),
+              1u)
+        << log;
+    // Each one taken waits for two records, the announced user and its own id; nobody is told of it.
+    EXPECT_EQ(server->GetUnacknowledgedCount(), pending + 2 * cap);
+    EXPECT_TRUE(events.Events.empty());
+    const std::vector<CSent> toGhost = wire.To(firstGhost, 2);
+    ASSERT_EQ(toGhost.size(), 2u);
+    EXPECT_EQ(toGhost[0].Type(), NetworkSystemMessage_NewUser);
+    EXPECT_EQ(toGhost[0].RecordName(), "a");
+    EXPECT_EQ(toGhost[1].Type(), NetworkSystemMessage_NewUserMe);
+    EXPECT_TRUE(wire.To(PortA, 2, NetworkSystemMessage_NewUser).empty());
+    // The refused joins are not acknowledged, so a real joiner tries again. Acknowledgements leave in the order their
+    // datagrams came: once A's later one is out, theirs would be.
+    Feed(*server, Datagram(2, 9000, 3, NetworkSystemMessage_Ping), PortA);
+    ASSERT_TRUE(wire.WaitFor(PortA, 3, -1, 2));
+    EXPECT_EQ(wire.To(static_cast<unsigned short>(firstGhost + cap - 1), 3).size(), 1u);
+    for (unsigned int i = static_cast<unsigned int>(cap); i < ghosts; ++i)
+        ASSERT_TRUE(wire.To(static_cast<unsigned short>(firstGhost + i), 3).empty()) << i;
+
+    // Past the silence limit they all go in one frame, with no event and nothing sent to A, who stays.
+    for (int frame = 0; frame < 2; ++frame)
+    {
+        Feed(*server, Datagram(1, 9100 + frame, 0xFFFFFFFF, NetworkSystemMessage_Ping), PortA);
+        server->Update(2.6f, &events);
+    }
+    EXPECT_EQ(server->GetPeerCount(), 1u);
+    EXPECT_TRUE(events.Events.empty());
+    EXPECT_EQ(server->GetUnacknowledgedCount(), pending);
+    server->Update(0.0f, &events);
+    EXPECT_TRUE(wire.To(PortA, 2, NetworkSystemMessage_UserDisconnected).empty());
+    // Their places are free again.
+    Feed(*server, Datagram(2, 9200, 1, NetworkSystemMessage_Join, JoinRecord("late")), PortB);
+    server->Update(0.0f, &events);
+    EXPECT_EQ(server->GetPeerCount(), 2u);
 }
 
 TEST(ThreadNetworkSystem, ResendsToAnAddressThatNeverAcknowledgedItsOwnIdAreSpacedOut)

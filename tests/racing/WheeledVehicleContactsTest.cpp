@@ -591,6 +591,55 @@ TEST_F(VehicleContacts, TheHostDrivesACarFromItsClientsMessagesDroppingShortOldA
     EXPECT_EQ(car->GetThrottleValue(), -1.0f);
 }
 
+TEST_F(VehicleContacts, AClientsControlsAreHeldToFullAndDriveOnlyItsOwnPlayersCar)
+{
+    CTestCar* own = Car(C3DVector(0, 0, 0), "own");
+    CTestCar* other = Car(C3DVector(2000, 0, 0), "other");
+    const unsigned int ownHandle = Network->AddReplicatedObject(*own->GetOwner());
+    const unsigned int otherHandle = Network->AddReplicatedObject(*other->GetOwner());
+    Network->SetNetworkMode(CGameComponent_Network::NetworkMode_Host);
+    // The host's own user comes first and takes the host's player; user 7 gets a player of its own, driving "own".
+    CaptureStdoutOf([&] {
+        Network->OnServerNewUser(1, CString("host"));
+        Network->OnServerNewUser(7, CString("far"));
+    });
+    const int index = Network->GetPlayerIndexOfUser(7);
+    ASSERT_GE(index, 0);
+    ASSERT_NE(index, Network->GetPlayerIndexOfUser(1));
+    CGameFramework::StaticGetPlayerManager()->GetPlayer(static_cast<unsigned int>(index))->SetWorldObject(own->GetOwner());
+    auto fromUser = [&](const Bytes& message, unsigned int user) {
+        Network->ServerHandleUserMessage(message.data(), static_cast<unsigned>(message.size()), user);
+    };
+
+    // Far beyond full: held to full, and the car drives on to a place that is a number.
+    fromUser(Message(13, ownHandle, 1, {3e38f, -3e38f}), 7);
+    EXPECT_EQ(own->GetThrottleValue(), 1.0f);
+    EXPECT_EQ(own->GetSteering(), -1.0f);
+    for (int step = 0; step < 50; ++step)
+        own->Update(0.02f);
+    const C3DVector at = own->GetOwner()->GetPosition();
+    EXPECT_TRUE(std::isfinite(at.X) && std::isfinite(at.Y) && std::isfinite(at.Z));
+    EXPECT_GT(own->GetCurrentVelocity().GetMagnitude2D(), 0.0f);
+
+    // Another car is not its to steer: dropped before its counter is taken, counted, one line for them all.
+    const std::string log = CaptureStdoutOf([&] {
+        fromUser(Message(13, otherHandle, 100, {1.0f, 1.0f}), 7);
+        fromUser(Message(11, otherHandle, 101, {500, 0, 0, 1.0f}), 7);
+    });
+    EXPECT_FALSE(other->IsThrottleSet());
+    EXPECT_EQ(other->GetDesiredVelocity(), C3DVector());
+    EXPECT_EQ(Network->GetNotOwnedDroppedCount(), 2u);
+    EXPECT_EQ(CountOccurrences(log, "WARNING: Network: dropped a physics message (id 13, object " +
+                                        std::to_string(otherHandle) +
+                                        ") from user 7, whose player does not own that object"),
+              1u)
+        << log;
+    EXPECT_EQ(CountOccurrences(log, "WARNING:"), 1u) << log;
+    // The host itself still drives it, with a counter below the refused ones.
+    fromUser(Message(13, otherHandle, 1, {0.5f, 0.5f}), CGameComponent_Network::NoUser);
+    EXPECT_EQ(other->GetThrottleValue(), 0.5f);
+}
+
 TEST_F(VehicleContacts, AClientDeadReckonsUntilTheHostsStateThenEasesTowardItOrJumpsFarAway)
 {
     CTestCar* car = Car(C3DVector(0, 0, 0));

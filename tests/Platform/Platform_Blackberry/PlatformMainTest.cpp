@@ -5,11 +5,15 @@
 #include "Platform/Platform_Blackberry/PlatformServices.h"
 #include "Platform/host/HostEventQueue.h"
 #include "Platform/host/HostEventScript.h"
+#include "Platform/host/HostWebService.h"
 #include "WadWriter.h"
 #include "framework/AI/AIDebugFlags.h"
 #include "framework/UI/UIManager.h"
 #include "framework/UI/UIScreen.h"
+#include "framework/components/GameComponents/OnlinePlatform_HVK.h"
 #include "framework/core/IndexedString.h"
+#include "framework/core/Property.h"
+#include "framework/core/PropertyTree.h"
 #include "framework/game/GameFramework.h"
 #include "framework/graphics/GraphicsObject_DebugText.h"
 #include "framework/graphics/SceneGraph.h"
@@ -25,6 +29,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <memory>
 #include <regex>
 #include <string>
 #include <vector>
@@ -227,4 +232,45 @@ TEST(ThreadPlatformEntryClock, TheScriptsStepMovesThePlatformClockByExactlyThatM
     {
     }
     EXPECT_GT(TimeGetSeconds(), before);
+}
+
+namespace
+{
+// The web-service setting as the first frame's update sees it.
+std::string SeenWebService;
+
+class CWebServiceProbe : public CGameComponent
+{
+public:
+    CWebServiceProbe() : CGameComponent(CIndexedString("WebServiceProbe", CIndexedString::NoNumber)) {}
+    void Update(float) override
+    {
+        if (!SeenWebService.empty())
+            return;
+        std::unique_ptr<CProperty> setting = CGameFramework::Game->GetGameProperties().CopyProperty(
+            CString(CHostWebService::Setting), PropertyType_String);
+        SeenWebService = setting ? setting->ToString().c_str() : "(none)";
+    }
+};
+} // namespace
+
+TEST(ThreadPlatformEntryWebService, ARunTellsTheGameTheWebServiceItsEnvironmentNamesOrTheDefault)
+{
+    CTempWorkingFolder folder;
+    folder.WriteFile("resources/hollowpinestorm/hollowpinestorm.gml", std::string("<Game name=\"web\"/>"));
+    folder.WriteFile("run.events", std::string("2 exit\n"));
+    setenv(CHostEventScript::EnvironmentVariable, "run.events", 1);
+    const char* argv[] = {"hollowpine"};
+    for (const char* named : {"http://127.0.0.1:40123", ""})
+    {
+        if (*named)
+            setenv(CHostWebService::EnvironmentVariable, named, 1);
+        SeenWebService.clear();
+        int result = -1;
+        CaptureStdoutOf([&] { result = RunPlatformEntry(MakeProbedApplication<CWebServiceProbe>, 1, argv); });
+        unsetenv(CHostWebService::EnvironmentVariable);
+        EXPECT_EQ(result, 0);
+        EXPECT_EQ(SeenWebService, *named ? named : DefaultHVKServer);
+    }
+    unsetenv(CHostEventScript::EnvironmentVariable);
 }

@@ -7,6 +7,7 @@
 #include "WadWriter.h"
 #include "framework/game/GameFramework.h"
 #include "framework/io/GameComponent_FileIOManager.h"
+#include "framework/io/PackageManager.h"
 #include "support/LocalHttpServer.h"
 #include "support/StdoutCapture.h"
 #include "support/TempWorkingFolder.h"
@@ -15,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <filesystem>
 #include <map>
 #include <mutex>
 #include <string>
@@ -39,6 +41,8 @@ protected:
                   if (Bodies.count(path))
                       reply = "HTTP/1.1 200 OK\r\nContent-Length: " + std::to_string(Bodies[path].size()) +
                               "\r\n\r\n" + Bodies[path];
+                  if (Answers.count(path))
+                      reply = Answers[path];
                   if (Stalled.count(path))
                   {
                       reply = Stalled[path];
@@ -69,17 +73,25 @@ protected:
             return manager.GetItemStates().empty();
         });
     }
-    static std::string Package()
+    static std::string Package(const std::string& level = "bonus level")
     {
         CWadWriter writer;
-        writer.Add("resources/bonus/level.txt", "bonus level", EWadEntryMode::Compressed);
+        writer.Add("resources/bonus/level.txt", level, EWadEntryMode::Compressed);
         const std::vector<uint8_t> bytes = writer.Build();
         return std::string(bytes.begin(), bytes.end());
+    }
+    static std::string Read(const CFile& file)
+    {
+        std::string content(file.GetFileSize(), '\0');
+        content.resize(file.Read(&content[0], 1, static_cast<unsigned int>(content.size())));
+        return content;
     }
 
     CTempWorkingFolder Folder;
     std::mutex Lock;
     std::map<std::string, std::string> Bodies;
+    // Whole replies, status line and all.
+    std::map<std::string, std::string> Answers;
     std::map<std::string, std::string> Stalled;
     CLocalHttpServer Server;
 };
@@ -150,4 +162,60 @@ TEST_F(ThreadDownloadManager, ADestroyedManagerStopsADownloadInMidTransfer)
         EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
     });
     EXPECT_FALSE(CGameComponent_FileIOManager::IsPackageRegistered(CFile(CString(cut.c_str()))));
+}
+
+TEST_F(ThreadDownloadManager, AnAnswerOtherThan200FailsAndLeavesTheTargetAndThePackageTableAlone)
+{
+    const std::string before = "what was here before";
+    const std::string target = Folder.WriteFile("kept.wad", before);
+    CGameComponent_DownloadManager manager(CIndexedString("dl", CIndexedString::NoNumber));
+    for (const char* status : {"403 Forbidden", "503 Service Unavailable", "400 Bad Request"})
+    {
+        SCOPED_TRACE(status);
+        {
+            std::lock_guard<std::mutex> hold(Lock);
+            Answers["/kept.wad"] = std::string("HTTP/1.1 ") + status + "\r\nContent-Length: " +
+                                   std::to_string(Package().size()) + "\r\n\r\n" + Package();
+        }
+        const std::string log = CaptureStdoutOf([&] {
+            manager.QueueDownload(CString(Server.Url("/kept.wad").c_str()), CString(target.c_str()));
+            EXPECT_TRUE(Finish(manager));
+        });
+        EXPECT_NE(log.find("Download failed - status " + std::string(status, 3) + ": " + Server.Url("/kept.wad") + "\n"),
+                  std::string::npos)
+            << log;
+        EXPECT_EQ(CTempWorkingFolder::ReadFile(target), std::vector<uint8_t>(before.begin(), before.end()));
+        EXPECT_FALSE(std::filesystem::exists(target + ".part"));
+        EXPECT_FALSE(CGameComponent_FileIOManager::IsPackageRegistered(CFile(CString(target.c_str()))));
+        EXPECT_EQ(CFile::GetPackageManager()->GetFile(CFile("resources/bonus/level.txt")), nullptr);
+    }
+}
+
+TEST_F(ThreadDownloadManager, APackageDownloadedOntoARegisteredOneTakesItsPlaceOnce)
+{
+    const std::string target = Folder.Path() + "/bonus.wad";
+    CGameComponent_DownloadManager manager(CIndexedString("dl", CIndexedString::NoNumber));
+    auto download = [&](const std::string& level) {
+        Serve("/bonus.wad", Package(level));
+        CaptureStdoutOf([&] {
+            manager.QueueDownload(CString(Server.Url("/bonus.wad").c_str()), CString(target.c_str()));
+            EXPECT_TRUE(Finish(manager));
+        });
+    };
+    download("the first level");
+    const CFile level("resources/bonus/level.txt");
+    ASSERT_TRUE(level.Open(nullptr, CFile::OpenMode_ReadBinary));
+
+    // Another, longer one under the same name: read from now on, while a file opened before still reads the old.
+    download("the second level, a longer one");
+    size_t registered = 0;
+    for (const CFile* package : CGameComponent_FileIOManager::ActivePackageFiles)
+        registered += package->GetFullPathName() == CFile(CString(target.c_str())).GetFullPathName();
+    EXPECT_EQ(registered, 1u);
+    const CFile again("resources/bonus/level.txt");
+    ASSERT_TRUE(again.Open(nullptr, CFile::OpenMode_ReadBinary));
+    EXPECT_EQ(Read(again), "the second level, a longer one");
+    EXPECT_EQ(Read(level), "the first level");
+    again.Close();
+    level.Close();
 }

@@ -8,12 +8,14 @@
 #include "Platform/host/HostEventQueue.h"
 #include "Platform/host/HostEventScript.h"
 #include "Platform/host/HostRandomSeed.h"
+#include "Platform/host/HostWebService.h"
 #include "Platform/host/HostWindow.h"
 #include "framework/core/LogOutput.h"
 #include "framework/core/StopRequest.h"
 #include "framework/core/Property.h"
 #include "framework/core/PropertyTree.h"
 #include "framework/UI/UIManager.h"
+#include "framework/components/GameComponents/OnlinePlatform_HVK.h"
 #include "framework/game/Application.h"
 #include "framework/game/GameFramework.h"
 #include "framework/graphics/ResourceObject_Texture.h"
@@ -497,6 +499,10 @@ int RunPlatformEntry(ApplicationFactory factory, int argc, const char** argv)
 
     QELApplication* app = factory(commandLine, "TamwickBlackberry");
     app->Initialize();
+    // The web service the environment names (scripts/run-game's stub on a free port), else the game's default.
+    if (CGameFramework* game = CGameFramework::Game.Get())
+        game->GetGameProperties().SetProperty(CString(CHostWebService::Setting),
+                                              CProperty_String(CHostWebService::Choose(CString(DefaultHVKServer))));
     CPlatformServices::OutputDebugLog("Done app->Initialize");
     // Without the flag start-up stopped early (no window): no frame runs and there is nothing to clean up.
     const bool started = app->Standalone;

@@ -1,6 +1,7 @@
 #include "framework/UI/UIWidgetComponent_DownloadFile.h"
 
 #include "framework/components/GameComponents/GameComponent_DownloadManager.h"
+#include "framework/core/PropertyUtil.h"
 #include "framework/game/GameFramework.h"
 #include "framework/io/File.h"
 #include "framework/io/XmlElement.h"
@@ -28,6 +29,8 @@ void CUIWidgetComponent_DownloadFile::DoAction()
         Class_CGameComponent_DownloadManager);
     if (!downloads || Url.empty() || OutputPath.empty())
         return;
-    // Joined as a path: the folder's name has no trailing separator.
-    downloads->QueueDownload(Url, (CFile::GetUserGameDirectory() + OutputPath).GetFullPathName());
+    // Joined as a path: the folder's name has no trailing separator. The address may name the web service through
+    // its setting ("@(settings.online.webservice)/bonus.wad"), whose port a run chooses.
+    downloads->QueueDownload(CPropertyUtil::ProcessMacros(Url),
+                             (CFile::GetUserGameDirectory() + OutputPath).GetFullPathName());
 }

@@ -1,6 +1,6 @@
 #pragma once
-// Queues a download of its web address into the user's game folder (the folder's full path followed directly by
-// the output path).
+// Queues a download of its web address, property macros expanded, into the user's game folder (the folder's full path
+// followed directly by the output path).
 
 #include "framework/UI/UIWidgetComponent_EventAction.h"
 

@@ -305,6 +305,137 @@ bool CScript::ReportLoadFailure(int status, CResourceObject_Script const& resour
     return false;
 }
 
+namespace
+{
+// Scripts may come with a downloaded package: they get the language, its string, table and math libraries and the
+// clock and date, nothing that reaches files, commands, the environment or other modules, and never compiled chunks,
+// whose loader trusts its bytes.
+const char* const KeptOsFunctions[] = {"clock", "date", "difftime", "time"};
+const char* const RemovedBaseFunctions[] = {"dofile", "loadfile"};
+
+bool IsCompiledChunk(const char* text, size_t size)
+{
+    return size > 0 && text[0] == LUA_SIGNATURE[0];
+}
+
+const char* const CompiledChunkRefused = "%s: a compiled chunk is refused; scripts load as text";
+
+// luaL_loadbuffer for text only: a compiled chunk fails as a chunk that does not parse does.
+int LoadTextChunk(lua_State* state, const char* text, size_t size, const char* name)
+{
+    if (!IsCompiledChunk(text, size))
+        return luaL_loadbuffer(state, text, size, name);
+    lua_pushfstring(state, CompiledChunkRefused, name);
+    return LUA_ERRSYNTAX;
+}
+
+// The function, or nil and the message, as loadstring and load answer.
+int LoadAnswer(lua_State* state, int status)
+{
+    if (status == 0)
+        return 1;
+    lua_pushnil(state);
+    lua_insert(state, -2);
+    return 2;
+}
+
+int luaLoadTextString(lua_State* state)
+{
+    size_t size = 0;
+    const char* text = luaL_checklstring(state, 1, &size);
+    const char* name = luaL_optstring(state, 2, text);
+    return LoadAnswer(state, LoadTextChunk(state, text, size, name));
+}
+
+// load(reader [, name]): the reader's pieces until nil or an empty one; a first piece that starts a compiled chunk
+// ends the reading, and the load fails.
+struct CPieceReader
+{
+    bool First = true;
+    bool Compiled = false;
+};
+
+const char* ReadPiece(lua_State* state, void* data, size_t* size)
+{
+    auto& reader = *static_cast<CPieceReader*>(data);
+    luaL_checkstack(state, 2, "too many nested functions");
+    lua_pushvalue(state, 1);
+    lua_call(state, 0, 1);
+    if (lua_isnil(state, -1))
+    {
+        *size = 0;
+        return nullptr;
+    }
+    if (!lua_isstring(state, -1))
+        luaL_error(state, "reader function must return a string");
+    // Kept in a slot of its own while the loader reads it.
+    lua_replace(state, 3);
+    const char* piece = lua_tolstring(state, 3, size);
+    if (reader.First && *size > 0)
+    {
+        reader.First = false;
+        reader.Compiled = IsCompiledChunk(piece, *size);
+        if (reader.Compiled)
+        {
+            *size = 0;
+            return nullptr;
+        }
+    }
+    return piece;
+}
+
+int luaLoadTextPieces(lua_State* state)
+{
+    luaL_checktype(state, 1, LUA_TFUNCTION);
+    const char* name = luaL_optstring(state, 2, "=(load)");
+    lua_settop(state, 3);
+    CPieceReader reader;
+    int status = lua_load(state, ReadPiece, &reader, name);
+    if (status == 0 && reader.Compiled)
+    {
+        lua_pop(state, 1);
+        lua_pushfstring(state, CompiledChunkRefused, name);
+        status = LUA_ERRSYNTAX;
+    }
+    return LoadAnswer(state, status);
+}
+
+void OpenLibrary(lua_State* state, lua_CFunction open, const char* name)
+{
+    lua_pushcfunction(state, open);
+    lua_pushstring(state, name);
+    lua_call(state, 1, 0);
+}
+
+void OpenSafeLibraries(lua_State* state)
+{
+    OpenLibrary(state, luaopen_base, "");
+    OpenLibrary(state, luaopen_table, LUA_TABLIBNAME);
+    OpenLibrary(state, luaopen_string, LUA_STRLIBNAME);
+    OpenLibrary(state, luaopen_math, LUA_MATHLIBNAME);
+    OpenLibrary(state, luaopen_os, LUA_OSLIBNAME);
+    for (const char* name : RemovedBaseFunctions)
+    {
+        lua_pushnil(state);
+        lua_setfield(state, LUA_GLOBALSINDEX, name);
+    }
+    lua_pushcfunction(state, luaLoadTextString);
+    lua_setfield(state, LUA_GLOBALSINDEX, "loadstring");
+    lua_pushcfunction(state, luaLoadTextPieces);
+    lua_setfield(state, LUA_GLOBALSINDEX, "load");
+    // A fresh "os" with the kept functions only.
+    lua_getfield(state, LUA_GLOBALSINDEX, LUA_OSLIBNAME);
+    lua_newtable(state);
+    for (const char* name : KeptOsFunctions)
+    {
+        lua_getfield(state, -2, name);
+        lua_setfield(state, -2, name);
+    }
+    lua_setfield(state, LUA_GLOBALSINDEX, LUA_OSLIBNAME);
+    lua_pop(state, 1);
+}
+} // namespace
+
 bool CScript::Open(ScriptRegisterer* registerer, void* instance, CResourceObject_Script const& resource,
                    CString const& name)
 {
@@ -324,30 +455,12 @@ bool CScript::Open(ScriptRegisterer* registerer, void* instance, CResourceObject
     lua_pushlightuserdata(state, this);
     lua_setfield(state, LUA_GLOBALSINDEX, "QelScriptWrapper");
 
-    // "/" rather than "\": the only separator this host resolves.
-    SearchFolders = {"./", "./resources/game/", "./resources/scripts/"};
-
     RegisterFunctions();
     if (registerer)
         registerer->RegisterFunctions(instance, this);
-    luaL_openlibs(state);
+    OpenSafeLibraries(state);
     lua_pushcfunction(state, luaB_print);
     lua_setfield(state, LUA_GLOBALSINDEX, "print");
-
-    CString path;
-    for (CString const& folder : SearchFolders)
-    {
-        if (!path.empty())
-            path += ";";
-        path += folder + "?.lua";
-    }
-    lua_getfield(state, LUA_GLOBALSINDEX, "package");
-    if (lua_istable(state, -1))
-    {
-        lua_pushstring(state, path.c_str());
-        lua_setfield(state, -2, "path");
-    }
-    lua_pop(state, 1);
 
     RegisterGlobals();
     if (registerer)
@@ -357,7 +470,7 @@ bool CScript::Open(ScriptRegisterer* registerer, void* instance, CResourceObject
     {
         CThreadCriticalSection::CScopedLock hold(resource.GetLock());
         char const* text = resource.GetText();
-        status = luaL_loadbuffer(state, text ? text : "", text ? resource.GetSize() : 0, ScriptName.c_str());
+        status = LoadTextChunk(state, text ? text : "", text ? resource.GetSize() : 0, ScriptName.c_str());
     }
     if (status != 0)
         return ReportLoadFailure(status, resource);
@@ -375,7 +488,7 @@ bool CScript::LoadString(char const* text)
     CCallStateScope scope(*this, nullptr);
     int top = lua_gettop(LuaState);
     char const* failure = nullptr;
-    int status = luaL_loadbuffer(LuaState, text, std::strlen(text), ScriptName.c_str());
+    int status = LoadTextChunk(LuaState, text, std::strlen(text), ScriptName.c_str());
     if (status != 0)
         failure = " LoadString() loadbuffer failed '";
     else if ((status = lua_pcall(LuaState, 0, 0, 0)) != 0)

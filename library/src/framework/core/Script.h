@@ -289,7 +289,6 @@ private:
     CString DescribeInstance() const;
     void SweepFinished();
 
-    std::vector<CString> SearchFolders;
     // Declared before the state it serves; released after the state closes.
     CScriptMemoryPool Memory;
     lua_State* LuaState = nullptr;

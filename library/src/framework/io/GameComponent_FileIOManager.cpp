@@ -103,6 +103,9 @@ bool ReadEntryTable(const CFile& package, std::vector<SPendingEntry>& entries)
         const unsigned long long extent = (entry.Flags & CPackagedFileData::Flag_Compressed) ? storedSize : entry.Size;
         if (entry.Text.length() == 0)
             ReportWadError(package, "entry without a name");
+        // Such a name would answer for a file outside the game's folders (the player's settings, say).
+        else if (!CPackageManager::StaysInside(entry.Text))
+            ReportWadError(package, CString("entry ") + entry.Text + " is refused: an absolute name or one with \"..\"");
         else if (entry.Offset + extent > packageSize)
             ReportWadError(package, CString("entry ") + entry.Text + " lies outside the package");
         // Deflate packs at most 1032 bytes into one, so a larger unpacked size is a lie that would only make the
@@ -119,6 +122,7 @@ bool ReadEntryTable(const CFile& package, std::vector<SPendingEntry>& entries)
 }  // namespace
 
 std::vector<CFile*> CGameComponent_FileIOManager::ActivePackageFiles;
+std::vector<CFile*> CGameComponent_FileIOManager::UnregisteredPackageFiles;
 
 namespace
 {
@@ -128,12 +132,16 @@ struct SPackageFileReleaser
 {
     ~SPackageFileReleaser()
     {
-        for (CFile* package : CGameComponent_FileIOManager::ActivePackageFiles)
+        for (std::vector<CFile*>* list : {&CGameComponent_FileIOManager::ActivePackageFiles,
+                                          &CGameComponent_FileIOManager::UnregisteredPackageFiles})
         {
-            package->Close();
-            delete package;
+            for (CFile* package : *list)
+            {
+                package->Close();
+                delete package;
+            }
+            list->clear();
         }
-        CGameComponent_FileIOManager::ActivePackageFiles.clear();
     }
 } PackageFileReleaser;
 }  // namespace
@@ -174,16 +182,41 @@ bool CGameComponent_FileIOManager::RegisterPackageFile(const CFile& file, bool h
     return true;
 }
 
-bool CGameComponent_FileIOManager::IsPackageRegistered(const CFile& file)
+namespace
+{
+bool IsSamePackage(const CFile& package, const CFile& file)
 {
     const CString& path = file.GetFullPathName();
+    const CString& other = package.GetFullPathName();
+    return other.length() == path.length() && other.compare(path, true) == 0;
+}
+}  // namespace
+
+bool CGameComponent_FileIOManager::IsPackageRegistered(const CFile& file)
+{
     for (const CFile* package : ActivePackageFiles)
-    {
-        const CString& other = package->GetFullPathName();
-        if (other.length() == path.length() && other.compare(path, true) == 0)
+        if (IsSamePackage(*package, file))
             return true;
-    }
     return false;
+}
+
+bool CGameComponent_FileIOManager::UnregisterPackageFile(const CFile& file)
+{
+    bool found = false;
+    for (auto it = ActivePackageFiles.begin(); it != ActivePackageFiles.end();)
+    {
+        if (!IsSamePackage(**it, file))
+        {
+            ++it;
+            continue;
+        }
+        // Kept open: records looked up before, and files opened through them, still read the old bytes.
+        CFile::GetPackageManager()->UnregisterPackage(**it);
+        UnregisteredPackageFiles.push_back(*it);
+        it = ActivePackageFiles.erase(it);
+        found = true;
+    }
+    return found;
 }
 
 // ---------------------------------------------------------------------------------------------------------------------

@@ -43,6 +43,12 @@ public:
     // Mounts one .wad package; holdInMemory reads the whole package into memory. True when it was mounted.
     static bool RegisterPackageFile(const CFile& package, bool holdInMemory);
     static bool IsPackageRegistered(const CFile& package);
+    // Takes the package's files out of the package table (a file of the same path replaces it next). The package
+    // stays open until the program ends, for the files that looked its records up before; false when not registered.
+    static bool UnregisterPackageFile(const CFile& package);
+
+    // Packages taken out of the table, kept for the files that still read through their records.
+    static std::vector<CFile*> UnregisteredPackageFiles;
 
 private:
     void UpdateFileStreamers();

@@ -570,6 +570,7 @@ bool CIPRequest::Exchange(CByteStream& out, int timeout_ms, DataCallback on_data
     std::map<CString, CString> fields;
     GetHeaderFields(header, fields);
     CLogOutput::Printf("Response code: %d\n", status);
+    Status = status;
 
     if (status == 404 || status == 500)
         return false;
@@ -584,7 +585,9 @@ bool CIPRequest::Exchange(CByteStream& out, int timeout_ms, DataCallback on_data
         CString location = fields[CString("location")];
         CIPRequest redirected(location, RequestType, timeout_ms, limits.Stop);
         CLogOutput::OutputString("Redirect to " + location);
-        return redirected.Exchange(out, timeout_ms, on_data, user, redirects + 1, limits);
+        const bool answered = redirected.Exchange(out, timeout_ms, on_data, user, redirects + 1, limits);
+        Status = redirected.Status;
+        return answered;
     }
 
     CBodyDecoder body(out, on_data, user);

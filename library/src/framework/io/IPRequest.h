@@ -43,6 +43,9 @@ public:
     // Returns true when a whole answer arrived. With on_data null the body is appended to out; otherwise on_data
     // receives it. Either way out ends with four zero bytes so that a text body is terminated.
     bool SendAndWait(CByteStream& out, int timeout_ms, DataCallback on_data, void* user);
+    // The status code of the last answer read (after redirects, the final one's); 0 before one was read. A body
+    // under any status but 404 and 500 is handed over: a caller that wants only a success checks for 200.
+    int GetStatus() const { return Status; }
 
     // host is always assigned, path only when a "/" follows the host, port only when the host text holds a ":".
     static void SplitURL(CString const& url, CString& host, CString& path, CString& port);
@@ -133,4 +136,5 @@ private:
                   SLimits const& limits);
 
     std::atomic<bool> const* Stop;
+    int Status = 0;
 };

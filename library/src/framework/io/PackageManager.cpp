@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <iterator>
 
 namespace
 {
@@ -14,9 +15,9 @@ bool HasExtension(const CFile& file, const CString& extension)
     const CString own = file.GetFileNameExtension();
     return own.length() == extension.length() && own.compare(extension, true) == 0;
 }
+}  // namespace
 
-// A name from a package stays inside the folder it is extracted to: no leading "/" and no ".." component.
-bool StaysInside(const CString& relative)
+bool CPackageManager::StaysInside(const CString& relative)
 {
     const char* text = relative.c_str();
     const unsigned int length = relative.length();
@@ -33,7 +34,6 @@ bool StaysInside(const CString& relative)
     }
     return true;
 }
-}  // namespace
 
 const char CPackageManager::DecodeKey[] = "Tw8qLm2Zr6Xc1Vb9Nd4Hs7Kf0Gy3Jp5Ue8Wa2Ri6Qo!";
 
@@ -49,6 +49,7 @@ void CPackageManager::RegisterPackagedFile(const CFile& name, const CFile& packa
 {
     CPackagedFileData record;
     record.PackageFile = &package;
+    record.MountedBy = &package;
     record.Offset = offset;
     record.Size = size;
     record.StoredSize = storedSize ? storedSize : size;
@@ -69,6 +70,17 @@ const CPackagedFileData* CPackageManager::GetFile(const CFile& file) const
 {
     auto it = Files.find(file);
     return it == Files.end() ? nullptr : &it->second;
+}
+
+void CPackageManager::UnregisterPackage(const CFile& package)
+{
+    for (auto it = Files.begin(); it != Files.end();)
+    {
+        auto next = std::next(it);
+        if (it->second.MountedBy == &package)
+            Unregistered.insert(Files.extract(it));
+        it = next;
+    }
 }
 
 void CPackageManager::GetFilesWithExtension(std::vector<CFile>& out, const CString& extension) const

@@ -16,6 +16,7 @@ struct CPackagedFileData
     };
 
     const CFile* PackageFile = nullptr;  // the open package file that holds the bytes; not owned
+    const CFile* MountedBy = nullptr;    // the package whose entry table named the file (an outer one may hold it)
     unsigned int Offset = 0;             // from the start of the package file
     unsigned int Size = 0;               // after unpacking
     unsigned int StoredSize = 0;         // bytes in the package
@@ -30,12 +31,19 @@ public:
     static const char DecodeKey[];
     static const unsigned int DecodeKeyLength = 43;
 
+    // Whether a name from a package stays inside the folder it is taken relative to: not absolute (no leading "/" or
+    // "\\") and no ".." component.
+    static bool StaysInside(const CString& name);
+
     ~CPackageManager();
 
     // Adds one record; the first registration of a path wins.
     void RegisterPackagedFile(const CFile& name, const CFile& package, unsigned int offset, unsigned int size,
                               unsigned int flags, unsigned int storedSize);
     const CPackagedFileData* GetFile(const CFile& file) const;
+    // Takes the records the package named out of the table. They are kept aside, never freed while the program runs:
+    // a file that looked one up before still reads through it.
+    void UnregisterPackage(const CFile& package);
     void GetFilesWithExtension(std::vector<CFile>& out, const CString& extension) const;
     void ExtractFiles(const CFile& folder, const CString& extension) const;
     void DumpFileTable() const;
@@ -48,4 +56,5 @@ private:
     };
 
     std::map<CFile, CPackagedFileData, SPathLess> Files;
+    std::multimap<CFile, CPackagedFileData, SPathLess> Unregistered;
 };

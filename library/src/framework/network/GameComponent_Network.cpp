@@ -29,6 +29,7 @@
 
 #include <arpa/inet.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cctype>
 #include <cmath>
@@ -682,7 +683,7 @@ void CGameComponent_Network::ServerHandleUserMessage(const unsigned char* data, 
     case NetworkMessage_VelocitySteering:
     case NetworkMessage_VelocityRotation:
     case NetworkMessage_ThrottleSteering:
-        HandlePhysicsMessage(data, size, false);
+        HandlePhysicsMessage(data, size, false, sender);
         break;
     case NetworkMessage_StringVariable:
     case NetworkMessage_BoolVariable:
@@ -819,7 +820,8 @@ void CGameComponent_Network::ClientShowScreen(const unsigned char* data, unsigne
         ui->CloseScreen(*before.Get());
 }
 
-void CGameComponent_Network::HandlePhysicsMessage(const unsigned char* data, unsigned size, bool asClient)
+void CGameComponent_Network::HandlePhysicsMessage(const unsigned char* data, unsigned size, bool asClient,
+                                                  unsigned int sender)
 {
     const unsigned char id = data[0];
     const unsigned int needed = AppliedMessageSize(id);
@@ -841,21 +843,36 @@ void CGameComponent_Network::HandlePhysicsMessage(const unsigned char* data, uns
                                static_cast<unsigned int>(id), handle);
         return;
     }
+    CSmartPointer<CWorldObjectBase> object(GetReplicatedObject(handle));
+    // A player drives only its own car; checked before the counter too, so another's message holds nothing back.
+    if (sender != NoUser)
+    {
+        auto player = PlayersByUser.find(sender);
+        if (!object || player == PlayersByUser.end() || !player->second || player->second->GetWorldObject() != object)
+        {
+            if (NotOwnedDropped++ == 0)
+                CLogOutput::Printf("WARNING: Network: dropped a physics message (id %u, object %u) from user %u, "
+                                   "whose player does not own that object; later ones are dropped and counted "
+                                   "without a line\n",
+                                   static_cast<unsigned int>(id), handle, sender);
+            return;
+        }
+    }
     CNetworkObjectInfo& record = NetworkObjects[handle];
     const unsigned int counter = NetworkBytes::GetU32(data + 4);
     unsigned int& last = record.LastCounter[id];
     if (counter < last)
         return;
     last = counter;
-    CSmartPointer<CWorldObjectBase> object(GetReplicatedObject(handle));
     if (!object)
         return;
     if (id == NetworkMessage_ThrottleSteering)
     {
+        // Controls beyond full would drive the car to positions that are no number at all.
         if (CObjectComponent_Physics* physics = object->GetPhysicsComponent())
         {
-            physics->SetThrottle(NetworkBytes::GetFloat(data + 8));
-            physics->SetSteering(NetworkBytes::GetFloat(data + 12));
+            physics->SetThrottle(std::max(-1.0f, std::min(1.0f, NetworkBytes::GetFloat(data + 8))));
+            physics->SetSteering(std::max(-1.0f, std::min(1.0f, NetworkBytes::GetFloat(data + 12))));
         }
         return;
     }

@@ -4,7 +4,8 @@
 // physics, vehicles and racing, and keeps the network variables the lobby screens agree on.
 //
 // Received messages are claims: one shorter than its id's layout, one naming a user without a player, a physics value
-// that is not finite, a template path outside "resources/" or an out-of-order physics counter are dropped.
+// that is not finite, a client's physics message for an object other than its own player's, a template path outside
+// "resources/" or an out-of-order physics counter are dropped. A client's throttle and steering are held to -1..1.
 
 #include "Platform/Platform_Blackberry/ThreadCriticalSection.h"
 #include "framework/core/BaseString.h"
@@ -241,6 +242,8 @@ public:
     static unsigned int GetMessageCounter() { return MessageCounter; }
     // Physics messages dropped for holding a NaN or an infinity.
     unsigned int GetNonFiniteDroppedCount() const { return NonFiniteDropped; }
+    // Physics messages dropped for naming an object that is not the sending user's player's.
+    unsigned int GetNotOwnedDroppedCount() const { return NotOwnedDropped; }
 
     // [SECTION] Network system events
     void OnNewUser(unsigned int user, const CString& name) override;
@@ -334,7 +337,8 @@ private:
     // To the server's or the client's system; captured when the mode is set without one.
     void Send(unsigned char* data, unsigned size, unsigned target, bool fromHost, bool reliable);
     void QueueMessage(const unsigned char* data, unsigned size, unsigned target, bool fromHost, bool reliable);
-    void HandlePhysicsMessage(const unsigned char* data, unsigned size, bool asClient);
+    // From a client (a sender other than NoUser) only for the sender's own player's object.
+    void HandlePhysicsMessage(const unsigned char* data, unsigned size, bool asClient, unsigned int sender = NoUser);
     // The size of a message this component applies to an object (10 to 13); 0 for others.
     static unsigned int AppliedMessageSize(unsigned char id);
     static bool IsMessageFinite(const unsigned char* data, unsigned size);
@@ -370,6 +374,7 @@ private:
     CWeakPointer<CGameComponent_PlayerManager> ListenedPlayers;
 
     unsigned int NonFiniteDropped = 0;
+    unsigned int NotOwnedDropped = 0;
     bool HoldingWorldMessages = false;
     std::vector<std::vector<unsigned char>> HeldWorldMessages;
     std::vector<COutgoingMessage> Outgoing;

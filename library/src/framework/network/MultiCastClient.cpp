@@ -113,9 +113,12 @@ bool CMultiCastClient::IsListening() const
 void CMultiCastClient::Deliver(const CString& text)
 {
     CThreadCriticalSection::CScopedLock hold(Lock);
-    // By index with the size read again: a listener may unregister itself (the lock is recursive).
-    for (size_t i = 0; i < Listeners.size(); ++i)
-        Listeners[i]->OnReceiveMulticastMessage(*this, text);
+    // Over a copy, each listener still registered when its turn comes: one may unregister itself or another during
+    // its call (the lock is recursive) without making the next one miss the announcement.
+    const std::vector<CMultiCastMessageListener*> listeners = Listeners;
+    for (CMultiCastMessageListener* listener : listeners)
+        if (std::find(Listeners.begin(), Listeners.end(), listener) != Listeners.end())
+            listener->OnReceiveMulticastMessage(*this, text);
 }
 
 long CMultiCastClient::ReceiveFromSocket(char* buffer, unsigned int capacity)

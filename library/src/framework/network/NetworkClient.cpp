@@ -13,8 +13,10 @@ CNetworkClient::~CNetworkClient()
 
 void CNetworkClient::SetServer(unsigned int ip, unsigned short port)
 {
+    ForgetSender(ServerPeer.Ip, ServerPeer.Port);
     ServerPeer.Ip = ip;
     ServerPeer.Port = port;
+    OpenWindow(ip, port, ServerPeer.LastDelivered);
 }
 
 bool CNetworkClient::AcceptsSender(unsigned int ip, unsigned short port) const
@@ -37,6 +39,7 @@ void CNetworkClient::Start()
     ServerPeer.NextSequence = 1;
     ServerPeer.LastDelivered = 0;
     ServerPeer.Silence = 0.0f;
+    OpenWindow(ServerPeer.Ip, ServerPeer.Port, 0);
     ServerDisconnectedRaised = false;
     StartThreads("ClientSendThread");
     unsigned char join[JoinRecordSize];

@@ -1,5 +1,6 @@
 #include "framework/network/NetworkServer.h"
 
+#include "framework/core/LogOutput.h"
 #include "framework/network/GameComponent_Network.h"
 
 #include <vector>
@@ -74,6 +75,35 @@ bool CNetworkServer::QueueReliable(unsigned int target, ENetworkSystemMessage ty
     return found != Peers.end() && QueueReliableTo(found->second, type, data, length);
 }
 
+bool CNetworkServer::KeepsFromStranger(const unsigned char* data, unsigned int length, unsigned int ip,
+                                       unsigned short port)
+{
+    if (length < CNetworkProtocolHeader::Size + JoinRecordSize || data[12] != NetworkSystemMessage_Join)
+        return false;
+    const unsigned long long address = AddressKey(ip, port);
+    if (Joining.count(address))
+        return true;
+    if (Joining.size() < MaxUnannouncedPeers)
+    {
+        Joining.insert(address);
+        return true;
+    }
+    ++RefusedJoins;
+    if (!ReportedFull)
+        CLogOutput::Printf("WARNING: NetworkServer: %u joins wait for their id to be acknowledged; joins from other "
+                           "addresses are dropped until one of them ends\n",
+                           static_cast<unsigned int>(MaxUnannouncedPeers));
+    ReportedFull = true;
+    return false;
+}
+
+void CNetworkServer::EndJoining(unsigned int ip, unsigned short port)
+{
+    CThreadCriticalSection::CScopedLock hold(ReceiveLock);
+    if (Joining.erase(AddressKey(ip, port)))
+        ReportedFull = false;
+}
+
 void CNetworkServer::OnJoin(const CSendQueueItem& item)
 {
     if (PayloadLengthOf(item) < JoinRecordSize)
@@ -85,11 +115,14 @@ void CNetworkServer::OnJoin(const CSendQueueItem& item)
     peer.Port = item.Port;
     peer.Name = ReadName(PayloadOf(item) + NameSize);
     peer.LastDelivered = SequenceOf(item);
+    OpenWindow(item.Ip, item.Port, peer.LastDelivered);
     SetReplyAddress(item.Ip, item.Port, item.LocalIp);
     ++NextUserId;
+    // The users the others know of, then the joiner's own id: one not yet announced may never be.
     std::vector<unsigned int> users;
     for (auto& entry : Peers)
-        users.push_back(entry.first);
+        if (entry.second.Announced || entry.first == user)
+            users.push_back(entry.first);
     for (unsigned int other : users)
     {
         unsigned char record[UserRecordSize];
@@ -105,6 +138,7 @@ void CNetworkServer::OnNewUserMeAck(unsigned int user, CNetworkSystemEventListen
     if (found == Peers.end() || found->second.Announced)
         return;
     found->second.Announced = true;
+    EndJoining(found->second.Ip, found->second.Port);
     const CString name = found->second.Name;
     listener->OnServerNewUser(user, name);
     unsigned char record[UserRecordSize];
@@ -129,19 +163,24 @@ void CNetworkServer::ProcessReceivedMessages(CNetworkSystemEventListener* listen
     CThreadCriticalSection::CScopedLock hold(ReceiveLock);
     std::vector<CSendQueueItem> items;
     TakeReceivedItems(items);
-    if (!listener)
-        return;
     for (const CSendQueueItem& item : items)
     {
         CNetworkPeer* peer = FindPeer(item.Ip, item.Port);
         const unsigned char type = TypeOf(item);
         if (!peer)
         {
-            // A stranger can only ask to join.
+            // A stranger can only ask to join; a join that made no peer gives its place back.
             if (item.Kind == CNetworkProtocolHeader::Kind_Reliable && type == NetworkSystemMessage_Join)
-                OnJoin(item);
+            {
+                if (listener)
+                    OnJoin(item);
+                if (!FindPeer(item.Ip, item.Port))
+                    EndJoining(item.Ip, item.Port);
+            }
             continue;
         }
+        if (!listener)
+            continue;
         if (item.Kind == CNetworkProtocolHeader::Kind_Reliable &&
             CheckSequence(item, peer->LastDelivered) != Sequence_Deliver)
             continue;
@@ -153,7 +192,8 @@ void CNetworkServer::ProcessReceivedMessages(CNetworkSystemEventListener* listen
             listener->OnServerUserMessage(user, PayloadOf(item), PayloadLengthOf(item));
             break;
         case NetworkSystemMessage_UserDisconnected:
-            listener->OnServerUserDisconnected(user);
+            if (peer->Announced)
+                listener->OnServerUserDisconnected(user);
             DisconnectUser(static_cast<int>(user));
             break;
         case NetworkSystemMessage_NewUserMeAck:
@@ -187,10 +227,13 @@ void CNetworkServer::Update(float dt, CNetworkSystemEventListener* listener)
         peer->second.Silence += dt;
         if (peer->second.Silence > SilenceLimit)
         {
-            if (listener)
+            // One time-out a frame; a half-open join nobody heard of expires on the side.
+            const bool announced = peer->second.Announced;
+            if (listener && announced)
                 listener->OnServerUserDisconnected(user);
             DisconnectUser(static_cast<int>(user));
-            break;
+            if (announced)
+                break;
         }
     }
 }
@@ -203,13 +246,16 @@ void CNetworkServer::DisconnectUser(int user)
     if (found == Peers.end())
         return;
     const CNetworkPeer leaving = found->second;
+    // Only a user the others were told of is reported gone.
     unsigned char record[UserRecordSize];
     WriteUserRecord(record, leaving.UserId, leaving.Name);
-    for (auto& entry : Peers)
-        if (entry.first != leaving.UserId)
-            QueueReliableTo(entry.second, NetworkSystemMessage_UserDisconnected, record, UserRecordSize);
+    if (leaving.Announced)
+        for (auto& entry : Peers)
+            if (entry.first != leaving.UserId)
+                QueueReliableTo(entry.second, NetworkSystemMessage_UserDisconnected, record, UserRecordSize);
     DropQueuedFor(leaving.Ip, leaving.Port);
-    DropHeldFrom(leaving.Ip, leaving.Port);
+    ForgetSender(leaving.Ip, leaving.Port);
+    EndJoining(leaving.Ip, leaving.Port);
     Peers.erase(leaving.UserId);
 }
 

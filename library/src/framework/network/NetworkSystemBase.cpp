@@ -57,6 +57,11 @@ unsigned int CNetworkSystemBase::SequenceOf(const CSendQueueItem& item)
     return NetworkBytes::GetU32(item.Buffer.get());
 }
 
+unsigned int CNetworkSystemBase::OutgoingSequenceOf(const CSendQueueItem& item)
+{
+    return NetworkBytes::GetU32(item.Buffer.get() + 8);
+}
+
 // [SECTION] Life
 
 CNetworkSystemBase::CNetworkSystemBase() = default;
@@ -242,12 +247,21 @@ void CNetworkSystemBase::SetReplyAddress(unsigned int ip, unsigned short port, u
         ReplyAddresses[AddressKey(ip, port)] = localIp;
 }
 
-void CNetworkSystemBase::DropHeldFrom(unsigned int ip, unsigned short port)
+void CNetworkSystemBase::OpenWindow(unsigned int ip, unsigned short port, unsigned int lastDelivered)
 {
     CThreadCriticalSection::CScopedLock hold(ReceiveLock);
-    Held.erase(std::remove_if(Held.begin(), Held.end(),
-                              [ip, port](const CSendQueueItem& item) { return item.Ip == ip && item.Port == port; }),
-               Held.end());
+    Windows[AddressKey(ip, port)] = lastDelivered;
+}
+
+void CNetworkSystemBase::ForgetSender(unsigned int ip, unsigned short port)
+{
+    CThreadCriticalSection::CScopedLock hold(ReceiveLock);
+    Windows.erase(AddressKey(ip, port));
+    auto fromThere = [ip, port](const CSendQueueItem& item) { return item.Ip == ip && item.Port == port; };
+    for (const CSendQueueItem& item : Held)
+        if (fromThere(item))
+            HeldSequences.erase(std::make_pair(AddressKey(ip, port), SequenceOf(item)));
+    Held.erase(std::remove_if(Held.begin(), Held.end(), fromThere), Held.end());
 }
 
 // [SECTION] Send thread
@@ -271,10 +285,28 @@ void CNetworkSystemBase::SendPass(CThread& thread)
     CThreadCriticalSection::CScopedLock hold(SendLock);
     if (Disconnecting && Outgoing.empty())
         thread.Exit();
+    // A receiver keeps at most MaxSequenceAhead reliable datagrams beyond the last it delivered; later ones would only
+    // flood the link, so they wait (in the unacknowledged list) until those before them are acknowledged. Only a list
+    // longer than that can hold any. Once disconnecting, what was queued goes out once and nothing is resent.
+    std::map<unsigned long long, unsigned int> lowest;
+    if (!Disconnecting && Unacknowledged.size() > MaxSequenceAhead)
+        for (const CSendQueueItem& item : Unacknowledged)
+        {
+            auto found = lowest.emplace(AddressKey(item.Ip, item.Port), OutgoingSequenceOf(item)).first;
+            found->second = std::min(found->second, OutgoingSequenceOf(item));
+        }
+    auto withinWindow = [&lowest](const CSendQueueItem& item)
+    {
+        if (lowest.empty() || item.Kind != CNetworkProtocolHeader::Kind_Reliable)
+            return true;
+        auto found = lowest.find(AddressKey(item.Ip, item.Port));
+        const unsigned long long sequence = OutgoingSequenceOf(item);
+        return found == lowest.end() || sequence < static_cast<unsigned long long>(found->second) + MaxSequenceAhead;
+    };
     for (const CSendQueueItem& item : Outgoing)
-        SendDatagram(item);
+        if (withinWindow(item))
+            SendDatagram(item);
     Outgoing.clear();
-    // Once disconnecting, what was queued goes out once and nothing is resent.
     if (Disconnecting)
         return;
     const double now = TimeGetMs();
@@ -282,7 +314,7 @@ void CNetworkSystemBase::SendPass(CThread& thread)
     {
         const bool spaced = LimitUnconfirmedResends && !ConfirmedAddresses.count(AddressKey(item.Ip, item.Port));
         const double interval = spaced ? UnconfirmedResendIntervalMs : ResendInterval;
-        if (now - item.LastSendTime > interval)
+        if (now - item.LastSendTime > interval && withinWindow(item))
         {
             SendDatagram(item);
             item.LastSendTime = now;
@@ -382,6 +414,16 @@ void CNetworkSystemBase::TakeDatagram(const unsigned char* data, unsigned int le
     CThreadCriticalSection::CScopedLock receive(ReceiveLock);
     if (Received.size() >= MaxReceived)
         return;
+    if (kind == CNetworkProtocolHeader::Kind_Reliable)
+    {
+        // An acknowledged datagram is never sent again: one the sequence check would drop as too far ahead (or a
+        // stranger's the system does not take) is left unacknowledged, and its sender resends it once there is room.
+        const auto window = Windows.find(AddressKey(ip, port));
+        const unsigned long long sequence = NetworkBytes::GetU32(data + 8);
+        if (window == Windows.end() ? !KeepsFromStranger(data, length, ip, port)
+                                    : sequence > static_cast<unsigned long long>(window->second) + MaxSequenceAhead)
+            return;
+    }
     CSendQueueItem item;
     item.Ip = ip;
     item.Port = port;
@@ -416,6 +458,7 @@ void CNetworkSystemBase::TakeReceivedItems(std::vector<CSendQueueItem>& items)
     CThreadCriticalSection::CScopedLock hold(ReceiveLock);
     items.clear();
     items.swap(Held);
+    HeldSequences.clear();
     items.insert(items.end(), std::make_move_iterator(Received.begin()), std::make_move_iterator(Received.end()));
     Received.clear();
 }
@@ -433,13 +476,14 @@ CNetworkSystemBase::ESequenceCheck CNetworkSystemBase::CheckSequence(const CSend
         if (sequence >= CNetworkProtocolHeader::UnreliableSequence)
             return Sequence_Drop;
         lastDelivered = static_cast<unsigned int>(sequence);
+        Windows[AddressKey(item.Ip, item.Port)] = lastDelivered;
         return Sequence_Deliver;
     }
     if (sequence - lastDelivered > MaxSequenceAhead)
         return Sequence_Drop;
-    for (const CSendQueueItem& held : Held)
-        if (held.Ip == item.Ip && held.Port == item.Port && SequenceOf(held) == sequence)
-            return Sequence_Drop;
+    // A set beside the list: a full window is held and looked through again every frame.
+    if (!HeldSequences.emplace(AddressKey(item.Ip, item.Port), static_cast<unsigned int>(sequence)).second)
+        return Sequence_Drop;
     Held.push_back(item);
     return Sequence_Hold;
 }

@@ -1,11 +1,15 @@
 #pragma once
 // The UDP network systems' common half: one socket, a send thread and a listen thread, and the queues between them and
 // the main thread. Every datagram starts with a 16-byte protocol header (an acknowledgement is 8 bytes); reliable
-// datagrams are resent until acknowledged and delivered in sequence order per sender. Events reach a
+// datagrams are resent until acknowledged and delivered in sequence order per sender. A sender puts no reliable
+// datagram on the wire more than the receiver's window (MaxSequenceAhead) past its oldest unacknowledged one to the
+// same address; the rest wait in the unacknowledged list. Events reach a
 // CNetworkSystemEventListener on the main thread, under the receive lock; a listener may queue datagrams.
 //
 // Received bytes are claims: datagrams too short for their kind, of an unknown kind, or too far ahead of the sender's
-// sequence are dropped unacknowledged, and the received and held lists are bounded.
+// sequence are dropped unacknowledged, and the received and held lists are bounded. Only what the sequence check will
+// keep is acknowledged: a reliable datagram beyond the receiver's window, or from an address that has no window (a
+// stranger, unless the system takes it in as one), is dropped unacknowledged, so its sender sends it again.
 //
 // Lock order: the receive lock, then the send lock.
 
@@ -185,20 +189,32 @@ protected:
     void StopAndWait();
     // Whether a datagram from this address is taken in at all.
     virtual bool AcceptsSender(unsigned int, unsigned short) const { return true; }
+    // Whether a reliable datagram (its whole bytes) from an address without a window is kept, and so acknowledged.
+    // Called on the listen thread under the receive lock.
+    virtual bool KeepsFromStranger(const unsigned char*, unsigned int, unsigned int, unsigned short) { return false; }
+    // The sender's reliable datagrams are checked against its last delivered sequence from now on; the sequence check
+    // moves the window on. ForgetSender closes it and drops what is held from the sender. Both take the receive lock.
+    void OpenWindow(unsigned int ip, unsigned short port, unsigned int lastDelivered);
+    void ForgetSender(unsigned int ip, unsigned short port);
     // Held items in front of the received ones; both lists emptied. Under the receive lock.
     void TakeReceivedItems(std::vector<CSendQueueItem>& items);
-    // The sequence check of one reliable item against L; a delivered sequence becomes the new L, a held item joins
-    // the held list. Under the receive lock.
+    // The sequence check of one reliable item against L; a delivered sequence becomes the new L (and moves the
+    // sender's window), a held item joins the held list. Under the receive lock.
     ESequenceCheck CheckSequence(const CSendQueueItem& item, unsigned int& lastDelivered);
     // Drops every waiting datagram (queued or unacknowledged) addressed to the address.
     void DropQueuedFor(unsigned int ip, unsigned short port);
-    void DropHeldFrom(unsigned int ip, unsigned short port);
     // Datagrams to the address go out from the local address it first sent to, which it expects answers from.
     void SetReplyAddress(unsigned int ip, unsigned short port, unsigned int localIp);
     void SetIdleTime(float seconds);
     float AddIdleTime(float dt);
 
+    static unsigned long long AddressKey(unsigned int ip, unsigned short port)
+    {
+        return (static_cast<unsigned long long>(ip) << 16) | port;
+    }
+    // The sequence of a received item (its buffer starts at the sequence) and of an outgoing one (the whole datagram).
     static unsigned int SequenceOf(const CSendQueueItem& item);
+    static unsigned int OutgoingSequenceOf(const CSendQueueItem& item);
     static unsigned char TypeOf(const CSendQueueItem& item) { return item.Buffer[4]; }
     static unsigned char* PayloadOf(const CSendQueueItem& item) { return item.Buffer.get() + 8; }
     static unsigned int PayloadLengthOf(const CSendQueueItem& item) { return item.Length - 8; }
@@ -221,10 +237,6 @@ private:
     void SendPass(CThread& thread);
     void CloseAfterListenEnded();
     bool SendDatagram(const CSendQueueItem& item);
-    static unsigned long long AddressKey(unsigned int ip, unsigned short port)
-    {
-        return (static_cast<unsigned long long>(ip) << 16) | port;
-    }
 
     // Under the send lock.
     bool Disconnecting = false;
@@ -236,6 +248,11 @@ private:
     // Under the receive lock.
     std::vector<CSendQueueItem> Received;
     std::vector<CSendQueueItem> Held;
+    // The sender and sequence of every held item.
+    std::set<std::pair<unsigned long long, unsigned int>> HeldSequences;
+    // The last delivered sequence of every sender with a window, as the sequence check last left it: the listen
+    // thread's L may lag the main thread's, never lead it, so a datagram it finds inside the window is kept.
+    std::map<unsigned long long, unsigned int> Windows;
 
     std::atomic<int> Socket{0};
     unsigned short LocalPort = 0;

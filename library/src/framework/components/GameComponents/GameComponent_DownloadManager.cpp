@@ -36,8 +36,12 @@ CGameComponent_DownloadManager::~CGameComponent_DownloadManager()
         if (thread.Get())
             thread->WaitForExit();
     threads.clear();
+    // A download that ended but was never finished leaves nothing behind.
     for (CDownloadItem* item : Items)
+    {
+        PartFile(item->Target).Delete();
         delete item;
+    }
     Items.clear();
 }
 
@@ -89,7 +93,7 @@ unsigned long CGameComponent_DownloadManager::DownloadThreadUpdate(CThread& thre
     CLogOutput::OutputString("COnlinePlatform_HVK: connecting to url: " + item->URL + "\n");
 
     int state = CDownloadItem::State_Failed;
-    item->File = CFile(item->Target);
+    item->File = PartFile(item->Target);
     item->File.ValidatePath();
     if (!item->File.Open(&item->Handle, CFile::OpenMode_WriteBinary) || !item->Handle)
         CLogOutput::OutputString("Download failed - cannot write file: " + item->Target + "\n");
@@ -101,12 +105,17 @@ unsigned long CGameComponent_DownloadManager::DownloadThreadUpdate(CThread& thre
         const long size = std::ftell(item->Handle);
         item->Handle = nullptr;
         item->File.Close();
+        // The body of an error (a server's page, or a package it should not have sent) is no download.
         if (!ok)
             CLogOutput::OutputString("Download failed: " + item->URL + "\n");
+        else if (request.GetStatus() != 200)
+            CLogOutput::Printf("Download failed - status %d: %s\n", request.GetStatus(), item->URL.c_str());
         else if (size <= 0)
             CLogOutput::OutputString("Download failed - zero size file: " + item->URL + "\n");
         else
             state = CDownloadItem::State_Done;
+        if (state != CDownloadItem::State_Done)
+            item->File.Delete();
     }
     // Stored after the file is closed, so Update never registers a file still being written.
     CLock hold(manager->Lock);
@@ -128,12 +137,36 @@ void CGameComponent_DownloadManager::Update(float dt)
             continue;
         }
         // Only a whole package is mounted: entries of a partial one would shadow good ones of the same path.
-        const CFile target(item->Target);
-        if (item->State == CDownloadItem::State_Done && IsPackage(target))
-            CGameComponent_FileIOManager::RegisterPackageFile(target, false);
+        if (item->State == CDownloadItem::State_Done)
+            Finish(*item);
         delete item;
         Items.erase(Items.begin() + static_cast<std::ptrdiff_t>(i));
     }
+}
+
+CFile CGameComponent_DownloadManager::PartFile(const CString& target)
+{
+    return CFile(target + ".part");
+}
+
+void CGameComponent_DownloadManager::Finish(const CDownloadItem& item)
+{
+    const CFile target(item.Target);
+    CFile part = PartFile(item.Target);
+    // A package under the package manager is not written over: taken out of the table first, it keeps its open file
+    // (the old bytes) for whoever still reads through its records.
+    const bool package = IsPackage(target);
+    const bool replacing = package && CGameComponent_FileIOManager::UnregisterPackageFile(target);
+    if (std::rename(part.GetFullPathName().c_str(), target.GetFullPathName().c_str()) != 0)
+    {
+        CLogOutput::OutputString("Download failed - cannot write file: " + item.Target + "\n");
+        part.Delete();
+        if (replacing)
+            CGameComponent_FileIOManager::RegisterPackageFile(target, false);
+        return;
+    }
+    if (package)
+        CGameComponent_FileIOManager::RegisterPackageFile(target, false);
 }
 
 std::vector<int> CGameComponent_DownloadManager::GetItemStates() const

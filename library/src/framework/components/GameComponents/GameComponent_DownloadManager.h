@@ -1,7 +1,9 @@
 #pragma once
-// Downloads files over HTTP in the background, one "downloadthread" each, writing the body straight into the target
-// file. Update, on the main thread, finishes the downloads that have ended: a package (extension "wad") that arrived
-// whole is registered with the file manager so its contents become readable.
+// Downloads files over HTTP in the background, one "downloadthread" each, writing the body into a file beside the
+// target (its name with ".part" added). Update, on the main thread, finishes the downloads that have ended: one that
+// arrived whole under status 200 takes the target's place, and a package (extension "wad") is registered with the file
+// manager so its contents become readable (a package registered under that name is unregistered first, never written
+// over). Any other answer fails and leaves the target as it was.
 
 #include "Platform/Platform_Blackberry/ThreadCriticalSection.h"
 #include "framework/game/GameComponent.h"
@@ -55,8 +57,13 @@ public:
     // The request's data callback: writes the piece to the item's open file.
     static void ReceiveData(unsigned char* data, unsigned int size, void* item);
 
+    // The file the body is written to before it takes the target's place.
+    static CFile PartFile(const CString& target);
+
 private:
     void StartThread(unsigned long (*function)(CThread&, void*), CDownloadItem* item);
+    // Moves a whole download into the target's place, swapping a registered package for it.
+    static void Finish(const CDownloadItem& item);
 
     mutable CThreadCriticalSection Lock;
     std::vector<CDownloadItem*> Items;
