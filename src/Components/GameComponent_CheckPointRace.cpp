@@ -601,7 +601,8 @@ void CGameComponent_CheckPointRace::BuildRaceOrder()
             return entry.Get() != nullptr;
         }));
     RaceOrder.clear();
-    RaceOrderIndex.resize(Checkpoints.size(), 0);
+    // From scratch: a checkpoint the previous chain reached but this one does not has no place in the order.
+    RaceOrderIndex.assign(Checkpoints.size(), 0);
     if (Checkpoints.empty())
         return;
     // From the first checkpoint along the chain, as far as it names registered checkpoints.

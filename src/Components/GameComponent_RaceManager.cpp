@@ -13,6 +13,7 @@
 #include "framework/game/GameFramework.h"
 #include "framework/io/File.h"
 #include "framework/io/XmlElement.h"
+#include "framework/math/MathDefines.h"
 
 IMPLEMENT_OBJECT_CLASS_RECORD(CGameComponent_RaceManager, &Class_CGameComponent,
                               return new CGameComponent_RaceManager(Class_CGameComponent.GetUniqueObjectName());)
@@ -234,11 +235,12 @@ void CGameComponent_RaceManager::OnRacerFinished(CObjectComponent_CheckpointRace
         received = static_cast<CProperty_Int*>(properties->SetProperty(receivedKey, CProperty_Int(0)));
     if (!received)
         return;
-    // Signed on purpose: a worse place than one already paid for gives the difference back.
-    const int delta = prize - received->GetValue();
-    cash->Set(cash->GetValue() + delta);
+    // Signed on purpose: a worse place than one already paid for gives the difference back. The saved sums may be
+    // anything: they are added in 64 bits and kept in the int range.
+    const int delta = ClampToInt(static_cast<long long>(prize) - received->GetValue());
+    cash->Set(ClampToInt(static_cast<long long>(cash->GetValue()) + delta));
     SetInt(CString("game.lastcashprize"), delta);
-    received->Set(received->GetValue() + delta);
+    received->Set(ClampToInt(static_cast<long long>(received->GetValue()) + delta));
 }
 
 void CGameComponent_RaceManager::OnHighScoreSubmitted(const CString& board, unsigned int position)

@@ -2,8 +2,12 @@
 
 #include "Components/GameComponent_CheckPointRace.h"
 #include "framework/core/EnumText.h"
+#include "framework/core/LogOutput.h"
 #include "framework/game/GameFramework.h"
 #include "framework/io/XmlElement.h"
+
+#include <cfloat>
+#include <cmath>
 
 IMPLEMENT_OBJECT_CLASS(CObjectComponent_CheckpointRaceSettings, &Class_CObjectComponentBase)
 
@@ -57,7 +61,14 @@ void CObjectComponent_CheckpointRaceSettings::ReadFromXML(const CXmlElement& ele
     MaxRealPlayers = element.getIntAttribute("MaxRealPlayers", MaxRealPlayers);
     AutoStart = element.getBoolAttribute("AutoStart", AutoStart);
     TotalRacers = element.getIntAttribute("TotalRacers", TotalRacers);
-    AISpeedMultiplier = static_cast<float>(element.getDoubleAttribute("AISpeedMultiplier", AISpeedMultiplier));
+    // Not a number or beyond a float's range it would carry into every AI racer's pace and position.
+    const double multiplier = element.getDoubleAttribute("AISpeedMultiplier", AISpeedMultiplier);
+    if (std::fabs(multiplier) <= static_cast<double>(FLT_MAX))
+        AISpeedMultiplier = static_cast<float>(multiplier);
+    else
+        CLogOutput::Printf("WARNING: CObjectComponent_CheckpointRaceSettings: AISpeedMultiplier %g is not a number "
+                           "the race can use; it stays %g.\n",
+                           multiplier, static_cast<double>(AISpeedMultiplier));
     AIRacer.clear();
     for (const CXmlElement* child = element.getFirstChild(); child; child = child->getNextElement())
     {

@@ -146,6 +146,9 @@ void CObjectComponent_RacerPowerup::DropMine(CWorldObjectBase& holder)
     mine->SetPosition(holder.GetPosition() + ForwardOf(holder) * ahead);
     physics->SetAffectedByGravity(true);
     physics->SetVelocity(C3DVector(0.0f, 0.0f, MineToss));
+    // The mover's gravity step goes on from the measured vertical speed, not the desired one: the toss itself is a
+    // push at the next step.
+    physics->ApplyInstanateousForce(C3DVector(0.0f, 0.0f, MineToss));
     physics->SetCollideWithWorld(false);
     DroppedObject = mine.Get();
     DropHeight = holder.GetPosition().Z;

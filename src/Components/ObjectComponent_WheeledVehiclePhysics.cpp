@@ -84,6 +84,15 @@ float Approach(float value, float target, float step)
         return std::min(value + step, target);
     return std::max(value - step, target);
 }
+
+// Data files are read as claims: a wheel mount (a hundred times the default car's size), an acceleration key (speed
+// and acceleration) or a grip beyond these is no car's, and would carry the driving step past what a float keeps
+// finite. Above 20 the grip's correction overshoots more than it corrects at a tenth of a second's step.
+const float LargestWheelMount = 10000.0f;
+const float LargestCurveValue = 100000.0f;
+const float LargestTireGrip = 20.0f;
+
+bool Within(float value, float low, float high) { return value >= low && value <= high; }
 } // namespace
 
 CObjectComponent_WheeledVehiclePhysics::CWheelInfo::CWheelInfo(const C3DVector& mountPosition, float radius)
@@ -139,7 +148,20 @@ void CObjectComponent_WheeledVehiclePhysics::ReadFromXML(const CXmlElement& elem
             continue;
         if (child->hasTagName("AccelerationCurve"))
         {
-            AccelerationCurve.ReadFromXML(*child);
+            CDistribution<float> curve(AccelerationCurve.DefaultValue);
+            curve.ReadFromXML(*child);
+            const auto sane = [](const CKeyframe<float>& key) {
+                return Within(key.Time, -LargestCurveValue, LargestCurveValue) &&
+                       Within(key.Value, -LargestCurveValue, LargestCurveValue);
+            };
+            const auto bad = std::find_if_not(curve.Keyframes.begin(), curve.Keyframes.end(), sane);
+            if (bad == curve.Keyframes.end())
+                AccelerationCurve = curve;
+            else
+                CLogOutput::Printf("WARNING: CObjectComponent_WheeledVehiclePhysics: acceleration key %g -> %g is "
+                                   "outside +-%g; the curve stays as it was.\n",
+                                   static_cast<double>(bad->Time), static_cast<double>(bad->Value),
+                                   static_cast<double>(LargestCurveValue));
         }
         else if (child->hasTagName("ImpactSFX"))
         {
@@ -151,16 +173,34 @@ void CObjectComponent_WheeledVehiclePhysics::ReadFromXML(const CXmlElement& elem
         }
         else if (child->hasTagName("Properties"))
         {
-            TireGrip = child->getFloatAttribute("TireGrip", TireGrip);
+            const float grip = child->getFloatAttribute("TireGrip", TireGrip);
+            if (Within(grip, 0.0f, LargestTireGrip))
+                TireGrip = grip;
+            else
+                CLogOutput::Printf("WARNING: CObjectComponent_WheeledVehiclePhysics: TireGrip %g is outside 0 to %g; "
+                                   "it stays %g.\n",
+                                   static_cast<double>(grip), static_cast<double>(LargestTireGrip),
+                                   static_cast<double>(TireGrip));
         }
         else if (child->hasTagName("Wheel"))
         {
             const int index = child->getIntAttribute("index", 0);
             if (index < 0 || index >= static_cast<int>(Wheels.size()))
                 continue;
-            Wheels[index]->MountPosition = C3DVector(child->getFloatAttribute("x", 0.0f),
-                                                     child->getFloatAttribute("y", 0.0f),
-                                                     child->getFloatAttribute("z", 0.0f));
+            const C3DVector mount(child->getFloatAttribute("x", 0.0f), child->getFloatAttribute("y", 0.0f),
+                                  child->getFloatAttribute("z", 0.0f));
+            C3DVector& kept = Wheels[index]->MountPosition;
+            if (Within(mount.X, -LargestWheelMount, LargestWheelMount) &&
+                Within(mount.Y, -LargestWheelMount, LargestWheelMount) &&
+                Within(mount.Z, -LargestWheelMount, LargestWheelMount))
+                kept = mount;
+            else
+                CLogOutput::Printf("WARNING: CObjectComponent_WheeledVehiclePhysics: wheel %d at (%g, %g, %g) is "
+                                   "outside +-%g; it stays at (%g, %g, %g).\n",
+                                   index, static_cast<double>(mount.X), static_cast<double>(mount.Y),
+                                   static_cast<double>(mount.Z), static_cast<double>(LargestWheelMount),
+                                   static_cast<double>(kept.X), static_cast<double>(kept.Y),
+                                   static_cast<double>(kept.Z));
         }
     }
 }

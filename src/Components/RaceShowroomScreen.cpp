@@ -26,6 +26,7 @@
 #include "framework/graphics/GraphicsObjectBase.h"
 #include "framework/graphics/ResourceObject_Material.h"
 #include "framework/io/File.h"
+#include "framework/math/MathDefines.h"
 
 #include <vector>
 
@@ -381,11 +382,12 @@ void CRaceShowroomScreen::OnButtonPress(CUIButton& button)
     const int price = item->Value;
     const CString name = item->InventoryName;
     CProperty_Int* tradeIn = properties->GetProperty<CProperty_Int>(CString("player.vehicles.current.value"), true);
-    const int newCash = (tradeIn ? tradeIn->GetValue() : 0) + cash->GetValue() - price;
+    // The saved cash and trade-in value may be anything: the sum is taken in 64 bits.
+    const long long newCash = static_cast<long long>(tradeIn ? tradeIn->GetValue() : 0) + cash->GetValue() - price;
     // Not enough even with the trade-in: nothing changes.
     if (newCash < 0)
         return;
-    cash->Set(newCash);
+    cash->Set(ClampToInt(newCash));
     SetString("player.vehicles.current.templatename", vehicleTemplate->GetFileSource().GetRelativePathName(false));
     const CString message = CString("Vehicle '") + name + "' purchased for $" + CString::Printf("%d", price) + "!";
     SetInt("player.vehicles.current.value", price);

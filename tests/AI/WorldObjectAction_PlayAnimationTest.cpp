@@ -351,6 +351,33 @@ TEST_F(PlayAnimationActionTest, SleepHidesTheMeshAndWakingShowsItPastFivePercent
     }
 }
 
+// A wake-up that ends before 5 % (its sequence ended early, or the action was cancelled) still shows the mesh.
+TEST_F(PlayAnimationActionTest, AWakeUpEndingBeforeFivePercentShowsTheMesh)
+{
+    for (const bool cancelled : {false, true})
+    {
+        SCOPED_TRACE(cancelled ? "cancelled" : "ended");
+        MakeActor({"wakeup"}, false);
+        auto* mesh = Attach(*Actor, new CObjectComponent_SkeletalMesh(Named("mesh")));
+        Manager->OnComponentAddedToOwner(*Player);
+        mesh->SetVisible(false);
+        auto* wake = Start(new CWorldObjectAction_WakeUp(*Actor));
+        Player->Percentage = 0.01f;
+        Manager->Update(0.1f);
+        ASSERT_TRUE(Running(wake));
+        EXPECT_FALSE(mesh->IsVisible());
+        if (cancelled)
+            Manager->ClearQueue();
+        else
+        {
+            Player->End();
+            Manager->Update(0.1f);
+        }
+        EXPECT_TRUE(Manager->GetQueue().empty());
+        EXPECT_TRUE(mesh->IsVisible());
+    }
+}
+
 // The countdown fires once it is below zero: a countdown of 0 on the first positive frame time, one that reaches
 // exactly 0 not yet. Firing deals the object's current health, and the death that follows replaces the action.
 TEST_F(PlayAnimationActionTest, ASelfDestructFiresBelowZeroAndDealsTheCurrentHealth)

@@ -229,6 +229,19 @@ TEST_F(TestFilters, SixteenVoicesAtMostAndAFinishedVoiceFreesItsSlot)
     EXPECT_FLOAT_EQ(Left(3500), Ramp(0));
 }
 
+TEST_F(TestFilters, AFinishedVoiceIsMixedNoMore)
+{
+    Chooser->Sample = NewRamp(1000, 1);
+    Block({NoteAt(0)});
+    ASSERT_EQ(Trigger->GetVoices().size(), 1u);
+    EXPECT_FALSE(Trigger->GetVoices()[0].active);
+    const unsigned int played = Trigger->GetVoices()[0].position;
+    for (int block = 0; block < 3; ++block)
+        Block({});
+    EXPECT_EQ(Trigger->GetVoices()[0].position, played) << "the read position stays where the sample ended";
+    EXPECT_EQ(Left(0), 0.0f);
+}
+
 TEST_F(TestFilters, NoteOffsAreIgnoredAndANoteWithoutSampleOrRootTakesNoVoice)
 {
     CMidiMessage off;

@@ -245,6 +245,22 @@ TEST_F(AudioSequencer, ControlsLookUpAMidiInputOfTheFirstSequencerOnly)
     EXPECT_FALSE(CGameComponent_AudioSequencer::LookUpMidiInput(CString(), found)) << "no name";
 }
 
+// The music room is a screen over a paused game: the audio system's frame still lets the platform's streaming
+// service take blocks, and the sequencer still renders the next one.
+TEST_F(AudioSequencer, ThePlatformKeepsTakingBlocksWhileTheGameIsPaused)
+{
+    auto* sequencer = Sequencer("<DefaultGraph resource='graphs/level.obx'/>").release();
+    CGameFramework::Game->AddGameComponent(*sequencer, CGameComponent::eScopeGame);
+    CGameFramework::Game->RequestPause(this);
+    for (int frame = 0; frame < 4; ++frame)
+        CaptureStdoutOf([] { CGameFramework::Game->Update(0.03f); });
+    CGameFramework::Game->ReleasePause(this);
+    // The first block at the first frame, and one more for each the service took: it takes one while it holds
+    // less than two.
+    EXPECT_GE(sequencer->GetBlocksRendered(), 2u);
+    EXPECT_GE(Level(*sequencer)->Blocks, 2);
+}
+
 namespace
 {
 class ThreadAudioSequencer : public AudioSequencer

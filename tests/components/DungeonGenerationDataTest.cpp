@@ -222,6 +222,20 @@ TEST_F(DungeonGenerationTest, OutOfRangeValuesFromTheFileAreReportedAndKeptInBou
         c.check(data);
     }
 
+    // Background indices go into a cell's 8-bit fields: others keep the value before.
+    {
+        CDungeonGenerationData data;
+        Read(data, "<g><Background sheet='3' tile='4'/><Background sheet='256' tile='-1'/></g>");
+        EXPECT_EQ(data.BackgroundSheet, 3u);
+        EXPECT_EQ(data.BackgroundTile, 4u);
+        EXPECT_NE(Log.find("WARNING: CDungeonGenerationData: Background sheet 256 is outside 0 to 255; it stays 3."),
+                  std::string::npos)
+            << Log;
+        EXPECT_NE(Log.find("WARNING: CDungeonGenerationData: Background tile -1 is outside 0 to 255; it stays 4."),
+                  std::string::npos)
+            << Log;
+    }
+
     std::string manyRooms = "<g>";
     for (size_t i = 0; i < CDungeonGenerationData::MaxRoomTemplates + 2; ++i)
         manyRooms += "<Room/>";
@@ -447,32 +461,40 @@ TEST_F(DungeonGenerationTest, PlacedRoomsAreLinkedBothWaysAndEveryOtherCellIsBac
     }
 }
 
-TEST_F(DungeonGenerationTest, RoomsWithoutOccupiedCellsStopAtOneRoomPerCellOfTheMap)
+TEST_F(DungeonGenerationTest, RoomsWithoutOccupiedCellsAreRefusedAtReadingAndStopAtOneRoomPerCellOfTheMap)
 {
-    // Without cells a room never moves its doors on: it would be placed over and over.
-    RoomMap("resources/rooms/nothing.tlmp", {});
+    // Without cells a room never moves its doors on: it would be placed over and over, its doors queueing more. Read
+    // from a file such a template keeps its place without its map, and is reported.
+    CResourceObject_2DTileMap* nothing = RoomMap("resources/rooms/nothing.tlmp", {});
+    CResourceObject_2DTileMap* bare = RoomMap("resources/rooms/bare.tlmp", {"o"});
+    bare->SetTile(0, 0, Cell(1, 0));
     CDungeonGenerationData data;
     Read(data, "<g><StartDoor w='1' h='1' direction='up'/><Room resource='resources/rooms/nothing.tlmp'>"
-               "<Door x='0' y='0' direction='up'/><Door x='0' y='0' direction='down'/></Room></g>");
+               "<Door x='0' y='0' direction='up'/><Door x='0' y='0' direction='down'/></Room>"
+               "<Room resource='resources/rooms/bare.tlmp'><Door direction='up'/><Door direction='down'/>"
+               "<Door direction='left'/><Door direction='right'/></Room></g>");
+    ASSERT_EQ(data.RoomTemplates.size(), 2u);
+    for (const char* name : {"nothing", "bare"})
+        EXPECT_NE(Log.find(std::string("WARNING: CDungeonGenerationData: room 'resources/rooms/") + name +
+                           ".tlmp' has no tile that takes a cell; it is never placed."),
+                  std::string::npos)
+            << Log;
+    EXPECT_EQ(data.RoomTemplates[0].TileMap.Get(), nullptr);
+    EXPECT_EQ(data.RoomTemplates[1].TileMap.Get(), nullptr);
+    EXPECT_EQ(data.RoomTemplates[1].Doors[0].Direction, EDoorDirection_Up) << "the doors are read as ever";
     CResourceObject_2DTileMap map("target");
-    map.SetSize(6, 5);
+    map.SetSize(48, 32);
     std::vector<CRoom> rooms;
     std::srand(1);
     data.GenerateMap(map, rooms);
-    EXPECT_EQ(rooms.size(), 30u);
+    EXPECT_TRUE(rooms.empty());
 
-    // One cell with a sheet but no tile, doors on all four sides: rooms may go where others already are.
-    CResourceObject_2DTileMap* bare = RoomMap("resources/rooms/bare.tlmp", {"o"});
-    bare->SetTile(0, 0, Cell(1, 0));
-    CDungeonGenerationData open;
-    Read(open, "<g><Room resource='resources/rooms/bare.tlmp'><Door direction='up'/><Door direction='down'/>"
-               "<Door direction='left'/><Door direction='right'/></Room></g>");
-    map.SetSize(12, 12);
-    rooms.clear();
+    // Made in code, the generation still ends at one room per cell of the map.
+    data.RoomTemplates[0].TileMap = nothing;
+    map.SetSize(6, 5);
     std::srand(1);
-    open.GenerateMap(map, rooms);
-    EXPECT_GT(rooms.size(), 0u);
-    EXPECT_LE(rooms.size(), 144u);
+    data.GenerateMap(map, rooms);
+    EXPECT_EQ(rooms.size(), 30u);
 
     // A map without cells takes nothing.
     CDungeonGenerationData any;

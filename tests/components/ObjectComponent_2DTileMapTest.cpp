@@ -6,6 +6,7 @@
 #include "framework/graphics/GraphicsObject_PrimitiveList.h"
 #include "framework/graphics/ResourceObject_Material.h"
 #include "framework/graphics/ResourceObject_Shader.h"
+#include "support/LogLines.h"
 
 #include <string>
 
@@ -278,4 +279,36 @@ TEST_F(TileMapComponentTest, XmlReadsTheMapAndSizesKeepsMissingSizesAndWritesEve
         << ToText(plain);
     delete bare;
     delete component;
+}
+
+// A size that is not a positive finite number would put every tile corner at infinity or NaN: it is refused with a
+// warning and the size read before stays.
+TEST_F(TileMapComponentTest, TileSizesThatAreNotPositiveAndFiniteKeepTheSizeBefore)
+{
+    const struct
+    {
+        const char* Attributes;
+        const char* Logged;
+    } cases[] = {
+        {"TileSizeX='nan'", "tile size nan x 16.000000 is not positive and finite; it stays 32.000000 x 16.000000."},
+        {"TileSizeY='inf'", "tile size 32.000000 x inf is not positive and finite"},
+        {"TileSizeX='-32' TileSizeY='16'", "tile size -32.000000 x 16.000000 is not positive and finite"},
+        {"TileSizeX='0'", "tile size 0.000000 x 16.000000 is not positive and finite"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.Attributes);
+        CObjectComponent_2DTileMap* component = NewComponent();
+        CaptureStdoutOf(
+            [&] { component->ReadFromXML(*Parse("<object><TileMap TileSizeX='32' TileSizeY='16'/></object>")); });
+        CLogLines log;
+        CaptureStdoutOf([&] {
+            component->ReadFromXML(*Parse(std::string("<object><TileMap ") + c.Attributes + "/></object>"));
+        });
+        EXPECT_TRUE(log.Contains(std::string("WARNING: CObjectComponent_2DTileMap::ReadFromXML(): ") + c.Logged))
+            << log.Text;
+        EXPECT_EQ(component->GetTileSizeX(), 32.0f);
+        EXPECT_EQ(component->GetTileSizeY(), 16.0f);
+        delete component;
+    }
 }

@@ -175,6 +175,30 @@ TEST_F(AIBrainTest, BlockingUserMovementFollowsWhetherAGoalRunsAndHoldsWhilePaus
     EXPECT_TRUE(input->GetAllowMovement());
 }
 
+// A brain that stops for good, deactivated or removed while its goal held the player still, lets the player move.
+TEST_F(AIBrainTest, ABrainDeactivatedOrRemovedWhileBlockingReleasesThePlayerInput)
+{
+    for (const bool removed : {false, true})
+    {
+        SCOPED_TRACE(removed ? "removed" : "deactivated");
+        auto* input = Attach(*Owner, new CObjectComponent_PlayerInput(Named("Input")));
+        Brain->Activate(true);
+        Place(0, "a");
+        Brain->BlocksUserMovementInput = true;
+        Frame();
+        ASSERT_FALSE(input->GetAllowMovement());
+        if (removed)
+        {
+            Owner->RemoveObjectComponent(*Brain, true);
+            Brain = nullptr;
+        }
+        else
+            Brain->Activate(false);
+        EXPECT_TRUE(input->GetAllowMovement());
+        Owner->RemoveObjectComponent(*input, true);
+    }
+}
+
 TEST_F(AIBrainTest, SetTargetMessagesFillTheScriptedMoveTargetAndAreNotHandled)
 {
     CWorldObject* target = NewObject("Target");

@@ -238,8 +238,8 @@ TEST_F(PathPlannerTest, AnUpdateRunsAtMostItsCyclesAndTheFoundPathRunsAlongTheCo
     ASSERT_EQ(Planner->GetStatus(), CObjectComponent_PathPlanner::Status_Searching);
     auto settled = [&] {
         size_t count = 0;
-        for (const auto* edge : Planner->GetSearch()->GetShortestPathTree())
-            count += edge != nullptr;
+        for (const auto& edge : Planner->GetSearch()->GetShortestPathTree())
+            count += edge.IsSet();
         return count;
     };
     // One node settles per cycle; the source settles without an edge.

@@ -21,6 +21,8 @@
 
 namespace
 {
+const char* const Crates = "<ObjectTemplate Resource='resources/crate.obx'/>";
+
 class Spawner : public ComponentWorldTest
 {
 protected:
@@ -72,12 +74,25 @@ protected:
         return PlayerObject;
     }
 
+    // A crate spawned near the player by the first spawner, carrying a second spawner that shares its pool: the crate
+    // is one of its own spawner's objects.
+    CWorldObjectBase* CrateWithASpawnerOfItsPool(CObjectComponent_Spawner*& first, CObjectComponent_Spawner*& second)
+    {
+        first = NewSpawner(std::string(Crates) + "<Spawning mode='NearPlayer' active='true' count='1' interval='0'/>");
+        PlacePlayer(C3DVector(10.0f, 0.0f, 0.0f));
+        Step(*first, 0.1f);
+        CWorldObjectBase* crate = LastSpawned(*first);
+        if (!crate)
+            return nullptr;
+        second = NewSpawner("<Spawning mode='NearPlayer' active='false' count='1' interval='0'/>", crate);
+        second->SetPool(first->GetPool());
+        return crate;
+    }
+
     CWorldObject* Owner = nullptr;
     CWorldObject* PlayerObject = nullptr;
     CScriptedRandom Random{{0}};
 };
-
-const char* const Crates = "<ObjectTemplate Resource='resources/crate.obx'/>";
 } // namespace
 
 TEST_F(Spawner, ArmedSpawnsAtOnceThenEveryIntervalPlusOneStepUntilItsCount)
@@ -425,21 +440,32 @@ TEST_F(SpawnerPlacing, OnRadiusSlotsBehindAWallAreBlockedAtActivation)
 
 TEST_F(Spawner, ASpawnerThatReclaimsItsOwnOwnerEndsItsUpdate)
 {
-    CObjectComponent_Spawner* first =
-        NewSpawner(std::string(Crates) + "<Spawning mode='NearPlayer' active='true' count='1' interval='0'/>");
-    PlacePlayer(C3DVector(10.0f, 0.0f, 0.0f));
-    Step(*first, 0.1f);
-    CWorldObjectBase* crate = LastSpawned(*first);
-    ASSERT_NE(crate, nullptr);
-    // A spawner on the crate shares the pool, so the crate is one of its own objects.
-    CObjectComponent_Spawner* second =
-        NewSpawner("<Spawning mode='NearPlayer' active='false' count='1' interval='0'/>", crate);
-    second->SetPool(first->GetPool());
+    CObjectComponent_Spawner* first = nullptr;
+    CObjectComponent_Spawner* second = nullptr;
+    ASSERT_NE(CrateWithASpawnerOfItsPool(first, second), nullptr);
     const CWeakPointer<CObjectComponentBase> held(second);
 
     // Updated directly, not by the world's walk: the world held the crate's only reference.
     PlacePlayer(C3DVector(0.0f, 0.0f, 5000.0f));
     Step(*second, 0.1f);
     EXPECT_EQ(held.Get(), nullptr);
+    EXPECT_EQ(LastSpawned(*first), nullptr);
+}
+
+// The same through the crate's own update: the crate keeps itself until its component walk is over, so the spawner
+// finishes its update on a living owner, and the crate goes as the walk ends.
+TEST_F(Spawner, AnObjectWhoseSpawnerReclaimsItDuringItsOwnUpdateGoesWhenTheUpdateEnds)
+{
+    CObjectComponent_Spawner* first = nullptr;
+    CObjectComponent_Spawner* second = nullptr;
+    CWorldObjectBase* crate = CrateWithASpawnerOfItsPool(first, second);
+    ASSERT_NE(crate, nullptr);
+    const CWeakPointer<CWorldObjectBase> heldCrate(crate);
+    const CWeakPointer<CObjectComponentBase> heldSpawner(second);
+
+    PlacePlayer(C3DVector(0.0f, 0.0f, 5000.0f));
+    CaptureStdoutOf([&] { crate->Update(0.1f); });
+    EXPECT_EQ(heldCrate.Get(), nullptr);
+    EXPECT_EQ(heldSpawner.Get(), nullptr);
     EXPECT_EQ(LastSpawned(*first), nullptr);
 }

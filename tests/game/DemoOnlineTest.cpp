@@ -73,7 +73,7 @@ TEST(DemoOnline, TheOnlineRunSignsInSendsAScoreAndPlaysTheDownloadedBonusLevel)
     EXPECT_NE(log.find("online: signed in as ranger"), std::string::npos) << log;
     EXPECT_NE(log.find("COnlinePlatform_HVK: response from http://127.0.0.1:8088/submitscore : success"),
               std::string::npos);
-    const std::string target = folder.UserData() + "/game/bonus.wad";
+    const std::string target = folder.UserData() + "/scripted/game/bonus.wad";
     EXPECT_NE(log.find("Queue download[0] url:http://127.0.0.1:8088/bonus.wad -> file: " + target + "\n"),
               std::string::npos);
     EXPECT_EQ(log.find("Download failed"), std::string::npos);

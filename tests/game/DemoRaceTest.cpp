@@ -414,8 +414,8 @@ TEST(DemoRace, TheRaceRunPlaysAnArcadeRaceOfFourCarsToTheFinishAndKeepsItsRecord
     std::snprintf(line, sizeof(line), "course: the player finishes %s in %.3f s, the best lap %.3f s",
                   ordinals[player.Place].c_str(), trace.PublishedLastRace, best);
     EXPECT_NE(log.find(line), std::string::npos) << line << "\n" << log.substr(log.size() > 6000 ? log.size() - 6000 : 0);
-    const std::string progress = ReadText(folder.UserData() + "/game/progress.xml");
-    ASSERT_FALSE(progress.empty()) << folder.UserData();
+    const std::string progress = ReadText(folder.UserData() + "/scripted/game/progress.xml");
+    ASSERT_FALSE(progress.empty()) << folder.UserData() + "/scripted";
     for (const char* key : {"bestlaptime", "bestracetime", "lastfinishtext", "templatename"})
         EXPECT_NE(progress.find(key), std::string::npos) << key << "\n" << progress;
     EXPECT_NE(progress.find(ordinals[player.Place]), std::string::npos) << progress;
@@ -423,7 +423,7 @@ TEST(DemoRace, TheRaceRunPlaysAnArcadeRaceOfFourCarsToTheFinishAndKeepsItsRecord
     // The race manager paid the place's prize on the starting cash of 100, and a place in the first two unlocked
     // track02; the progress saved holds both.
     CPropertyTree saved;
-    const CFile progressFile(CString((folder.UserData() + "/game/progress.xml").c_str()));
+    const CFile progressFile(CString((folder.UserData() + "/scripted/game/progress.xml").c_str()));
     CaptureStdoutOf([&] { saved.ReadFromFile(progressFile, false); });
     const int prizes[] = {1000, 500, 200, 100};
     const auto* cash = saved.GetProperty<CProperty_Int>(CString("player.cash"), false);
@@ -485,7 +485,7 @@ TEST(DemoRace, TimeTrialRecordsTheLapsAndAGhostReplaysTheBestOne)
     ASSERT_EQ(Race.Racers.size(), 1u);
     EXPECT_TRUE(Race.Racers[0].Player);
     ASSERT_GE(Race.Player.LapsBefore.size(), 1u);
-    const std::string recordings = folder.UserData() + "/game/laprecordings/";
+    const std::string recordings = folder.UserData() + "/scripted/game/laprecordings/";
     EXPECT_TRUE(std::filesystem::exists(recordings + "currentlap.dat"));
     EXPECT_TRUE(std::filesystem::exists(recordings + "track01_local_best.dat"));
     EXPECT_EQ(Race.Ghosts, 1u);

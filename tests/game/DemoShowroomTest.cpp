@@ -114,7 +114,7 @@ TEST(DemoShowroom, TheShowroomRunShowsTheCarsAndBuysThePurpleOne)
 
     // Closing the showroom saved the purchase.
     CPropertyTree saved;
-    const CFile progressFile(CString((folder.UserData() + "/game/progress.xml").c_str()));
+    const CFile progressFile(CString((folder.UserData() + "/scripted/game/progress.xml").c_str()));
     CaptureStdoutOf([&] { saved.ReadFromFile(progressFile, false); });
     const auto* cash = saved.GetProperty<CProperty_Int>(CString("player.cash"), false);
     const auto* value = saved.GetProperty<CProperty_Int>(CString("player.vehicles.current.value"), false);

@@ -1,11 +1,13 @@
 // The demo run headless as the README run goes, with SDL's "disk" audio driver: a sound the audio system plays while
-// the program runs lands in the driver's file as raw signed 16-bit mono samples.
+// the program runs lands in the driver's file as raw signed 16-bit mono samples, and so does the piano key the music
+// room's run presses: the platform's streaming service takes the sequencer's blocks and the sound output mixes them.
 #include "Platform/Platform_Blackberry/ClientAudioSystem.h"
 #include "Platform/Platform_Blackberry/PlatformMain.h"
 #include "Platform/host/HostEventQueue.h"
 #include "Platform/host/HostEventScript.h"
 #include "Platform/host/HostRandomSeed.h"
 #include "audio/AudioSamples.h"
+#include "framework/audio/GameComponent_AudioSequencer.h"
 #include "framework/audio/GameComponent_AudioSystem.h"
 #include "framework/game/Application.h"
 #include "framework/game/GameFramework.h"
@@ -90,32 +92,29 @@ size_t LongestLoudRun(const std::vector<uint8_t>& bytes)
     }
     return longest;
 }
-} // namespace
 
-// Runs the sound thread with the rest of the program.
-TEST(ThreadDemoSoundOutput, ASoundPlayedInTheRunningDemoLandsInTheDiskDriversFile)
+
+// Runs the demo from a copy of its resources in the folder, on the event script (a path in the folder), with the probe
+// among its components and SDL's "disk" audio driver writing into sound.raw there; returns the run's status and its
+// log.
+template <class Probe> int RunWithDiskSound(CTempWorkingFolder& folder, const char* events, std::string& log)
 {
     namespace fs = std::filesystem;
-    CTempWorkingFolder folder;
-    Seen = SSoundSeen();
     fs::copy(fs::path(TEST_DATA_DIR) / ".." / ".." / "resources", fs::path(folder.Path()) / "resources",
              fs::copy_options::recursive);
     fs::remove(fs::path(folder.Path()) / "resources" / "hollowpinestorm" / "hollowpinestorm.wad");
-    folder.WriteFile("run.events", "3000 exit\n");
-    const CSmallDemoWindow small;
     const std::string output = folder.Path() + "/sound.raw";
     const char* driver = std::getenv("SDL_AUDIODRIVER");
     const std::string previousDriver = driver ? driver : "";
     setenv("SDL_AUDIODRIVER", "disk", 1);
     setenv("SDL_DISKAUDIOFILE", output.c_str(), 1);
-    setenv(CHostEventScript::EnvironmentVariable, "run.events", 1);
+    setenv(CHostEventScript::EnvironmentVariable, events, 1);
     setenv(CHostRandomSeed::EnvironmentVariable, "1", 1);
     // The mixer is made with the platform's audio client: the run's own must open the disk driver.
     CClientAudioSystem::Destroy();
     int result = -1;
     const char* argv[] = {"hollowpine"};
-    const std::string log =
-        CaptureStdoutOf([&] { result = RunPlatformEntry(MakeProbedApplication<CSoundProbe>, 1, argv); });
+    log = CaptureStdoutOf([&] { result = RunPlatformEntry(MakeProbedApplication<Probe>, 1, argv); });
     CClientAudioSystem::Destroy();
     unsetenv(CHostEventScript::EnvironmentVariable);
     unsetenv(CHostRandomSeed::EnvironmentVariable);
@@ -124,6 +123,21 @@ TEST(ThreadDemoSoundOutput, ASoundPlayedInTheRunningDemoLandsInTheDiskDriversFil
         setenv("SDL_AUDIODRIVER", previousDriver.c_str(), 1);
     else
         unsetenv("SDL_AUDIODRIVER");
+    return result;
+}
+} // namespace
+
+// Runs the sound thread with the rest of the program.
+TEST(ThreadDemoSoundOutput, ASoundPlayedInTheRunningDemoLandsInTheDiskDriversFile)
+{
+    CTempWorkingFolder folder;
+    Seen = SSoundSeen();
+    folder.WriteFile("run.events", "3000 exit\n");
+    // Sound is heard, not seen: the small window.
+    const CSmallDemoWindow small;
+    const std::string output = folder.Path() + "/sound.raw";
+    std::string log;
+    const int result = RunWithDiskSound<CSoundProbe>(folder, "run.events", log);
 
     EXPECT_EQ(result, 0);
     // The clearing under the start screen has its crates' impact sound and its far wind.
@@ -138,4 +152,62 @@ TEST(ThreadDemoSoundOutput, ASoundPlayedInTheRunningDemoLandsInTheDiskDriversFil
     ASSERT_FALSE(bytes.empty()) << log.substr(log.size() > 20000 ? log.size() - 20000 : 0);
     // Most of the half second at its level; the last fragment may not have been written when the run closed.
     EXPECT_GT(LongestLoudRun(bytes), ProbeFrames / 2);
+}
+
+namespace
+{
+unsigned int BlocksRendered = 0;
+
+// Keeps every other sound of the run out of the file (the music, the world's sounds, the buttons' clicks), so only
+// the sequencer can be heard in it.
+class CEverythingElseSilent : public CGameComponent
+{
+public:
+    CEverythingElseSilent() : CGameComponent(CIndexedString(CString("EverythingElseSilent"), CIndexedString::NoNumber))
+    {
+    }
+    bool UpdateWhenPaused() const override { return true; }
+    void Update(float) override
+    {
+        CGameFramework* game = Owner;
+        CGameComponent_AudioSystem* audio = game ? game->AudioSystem.Get() : nullptr;
+        if (!audio)
+            return;
+        CClientAudioSystem::Get()->StopHardwareStreaming();
+        audio->SetSFXVolume(0.0f);
+        if (CAudioObject_Channel* world = audio->GetAudioChannel("WorldSFX"))
+            world->SetVolume(0.0f, 0.0f);
+        if (auto* sequencer = CGameFramework::StaticGetGameComponent<CGameComponent_AudioSequencer>(
+                Class_CGameComponent_AudioSequencer))
+            BlocksRendered = sequencer->GetBlocksRendered();
+    }
+};
+
+short Loudest(const std::vector<uint8_t>& bytes)
+{
+    short loudest = 0;
+    for (size_t i = 0; i + 1 < bytes.size(); i += 2)
+    {
+        short sample;
+        std::memcpy(&sample, &bytes[i], 2);
+        loudest = std::max<short>(loudest, static_cast<short>(std::abs(sample)));
+    }
+    return loudest;
+}
+} // namespace
+
+// The music room's run as the README gives it: the piano key it presses is heard.
+TEST(ThreadDemoSoundOutput, ThePianoKeyPressedInTheMusicRoomIsHeardInTheRunsSoundFile)
+{
+    CTempWorkingFolder folder;
+    BlocksRendered = 0;
+    std::string log;
+    const int result =
+        RunWithDiskSound<CEverythingElseSilent>(folder, "resources/hollowpinestorm/musicroom.events", log);
+    EXPECT_EQ(result, 0) << log.substr(log.size() > 20000 ? log.size() - 20000 : 0);
+    // The platform kept asking for blocks: one each ~93 ms of the run's two and a half seconds.
+    EXPECT_GT(BlocksRendered, 10u);
+    const std::vector<uint8_t> bytes = CTempWorkingFolder::ReadFile(folder.Path() + "/sound.raw");
+    ASSERT_FALSE(bytes.empty());
+    EXPECT_GT(Loudest(bytes), 2000) << "the piano's note";
 }

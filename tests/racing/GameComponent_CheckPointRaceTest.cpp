@@ -112,6 +112,22 @@ TEST_F(CheckPointRaceTest, TheChainStopsWhereItLeavesTheRegisteredCheckpoints)
     EXPECT_EQ(Race->GetRaceOrder(), (std::vector<int>{0, 2}));
 }
 
+TEST_F(CheckPointRaceTest, ASecondBeginPlayRebuildsTheOrderSoACheckpointLeftOffTheChainHasNoPlace)
+{
+    Settings(0, 1);
+    Gate(0, 1);
+    CObjectComponent_CheckpointRaceCheckpoint* second = Gate(1, 2);
+    Gate(2, 0);
+    Begin();
+    EXPECT_EQ(Race->GetCheckPointOrderIndex(2), 2);
+    // The chain now turns back at 1: 2 stays registered but is off it.
+    second->NextCheckpointID = 0;
+    Begin();
+    EXPECT_EQ(Race->GetRaceOrder(), (std::vector<int>{0, 1, 0}));
+    EXPECT_EQ(Race->GetCheckPointOrderIndex(1), 1);
+    EXPECT_EQ(Race->GetCheckPointOrderIndex(2), 0) << "off the new chain";
+}
+
 TEST_F(CheckPointRaceTest, StandingsKeepTheFirstReporterAheadAndAnOvertakerPassesWholeGroups)
 {
     Settings(0, 3);

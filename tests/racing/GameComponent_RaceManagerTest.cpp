@@ -282,6 +282,35 @@ TEST_F(RaceManagerTest, PaysTheDifferenceToThePrizeAlreadyReceivedForLocalFinish
     EXPECT_EQ(Int("player.cash"), 1100);
 }
 
+// Saved progress may hold any int: the sums are taken wide and held at the int range's ends.
+TEST_F(RaceManagerTest, PrizesOnSavedSumsNearTheIntRangeAreHeldAtItsEnds)
+{
+    Read("<Race name='oval'><Prize position='0' cash='1000'/><Prize position='2' cash='-2147483648'/></Race>");
+    Properties().SetProperty(CString("game.ui.selectedlevelname"), CProperty_String(CString("oval")));
+    CObjectComponent_CheckpointRacer* mine = Car("me", Human);
+    MakeLocal(*mine);
+    const struct
+    {
+        int Cash, Received;
+        unsigned int Place;
+        int NewCash, LastPrize, NewReceived;
+    } cases[] = {
+        {2147483000, 0, 0, 2147483647, 1000, 1000},
+        {0, -2147483647, 0, 2147483647, 2147483647, 0},
+        {-2147483000, 1000, 2, -2147483648, -2147483648, -2147482648},
+        {5, 2147483647, 2, -2147483643, -2147483648, -1},
+    };
+    for (const auto& c : cases)
+    {
+        SetInt("player.cash", c.Cash);
+        SetInt("player.levels.oval.cashprizereceived", c.Received);
+        CaptureStdoutOf([&] { Manager->OnRacerFinished(mine, c.Place); });
+        EXPECT_EQ(Int("player.cash"), c.NewCash) << c.Cash << " " << c.Received;
+        EXPECT_EQ(Int("game.lastcashprize"), c.LastPrize) << c.Cash << " " << c.Received;
+        EXPECT_EQ(Int("player.levels.oval.cashprizereceived"), c.NewReceived) << c.Cash << " " << c.Received;
+    }
+}
+
 TEST_F(RaceManagerTest, RecordsTheReportedLeaderboardPositionOneBased)
 {
     Read("");

@@ -1,6 +1,7 @@
 // Race modes and power-ups by name, the race settings in data files, and which settings the race takes.
 
 #include "racing/RaceSupport.h"
+#include "support/LogLines.h"
 
 #include <vector>
 
@@ -69,6 +70,23 @@ TEST_F(RaceSettingsTest, ReadsItsAttributesAndDriverNamesAndWritesThemBack)
     EXPECT_EQ(copy.AIRacer, settings.AIRacer);
     // Neither, being on no object, became the race's.
     EXPECT_EQ(Race->GetRaceSettings(), nullptr);
+}
+
+TEST_F(RaceSettingsTest, AnAISpeedMultiplierThatIsNoFiniteNumberIsRefusedAndTheLastOneStays)
+{
+    for (const char* value : {"nan", "inf", "-inf", "1e300"})
+    {
+        SCOPED_TRACE(value);
+        CObjectComponent_CheckpointRaceSettings settings(Named("settings"));
+        settings.AISpeedMultiplier = 0.75f;
+        CLogLines log;
+        CaptureStdoutOf([&] {
+            settings.ReadFromXML(*Parse(std::string("<object AISpeedMultiplier='") + value + "'/>"));
+        });
+        EXPECT_FLOAT_EQ(settings.AISpeedMultiplier, 0.75f);
+        EXPECT_TRUE(log.Contains("WARNING: CObjectComponent_CheckpointRaceSettings: AISpeedMultiplier ")) << log.Text;
+        EXPECT_TRUE(log.Contains("is not a number the race can use; it stays 0.75.")) << log.Text;
+    }
 }
 
 TEST_F(RaceSettingsTest, TheLastRegisteredIsTheRacesAndLeavingTheWorldClearsOnlyItsOwn)

@@ -349,3 +349,19 @@ TEST_F(RaceShowroomTest, NothingIsBoughtWithoutCashOrACurrentCar)
     EXPECT_EQ(Int("player.cash"), 500);
     EXPECT_EQ(Int("player.vehicles.current.value"), -12345);
 }
+
+// The saved cash and the trade-in value may be anything: their sum is taken wide, and what is left is held at the int
+// range's top.
+TEST_F(RaceShowroomTest, CashAndTradeInNearTheIntRangeBuyWithoutOverflow)
+{
+    Cars({{"Ash", 10, 400, 3}});
+    SetString("player.vehicles.current.templatename", "cars/old.obx");
+    ASSERT_NE(Open(), nullptr);
+    CUIMultiStateButton* buy = Screen->GetBuyButton();
+    ASSERT_NE(buy, nullptr);
+    Properties().SetProperty(CString("player.cash"), CProperty_Int(2147483647));
+    Properties().SetProperty(CString("player.vehicles.current.value"), CProperty_Int(2147483647));
+    CaptureStdoutOf([&] { Screen->OnButtonPress(*buy); });
+    EXPECT_EQ(Int("player.cash"), 2147483647);
+    EXPECT_EQ(Int("player.vehicles.current.value"), 10);
+}

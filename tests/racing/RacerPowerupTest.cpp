@@ -16,6 +16,7 @@
 #include "framework/math/MathDefines.h"
 #include "support/VectorNear.h"
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -211,6 +212,29 @@ TEST_F(RacerPowerupTest, EachMineTapDropsAMineAheadThatGoesLiveAfterASecondAndTh
     EXPECT_FALSE(watched) << "the last charge removes it";
     EXPECT_EQ(Mines().size(), 3u);
     EXPECT_EQ(Inventory->GetNumItems(), 2u);
+}
+
+// The toss lifts the mine: it rises for about three tenths of a second (300 up against gravity's 1000) and falls.
+TEST_F(RacerPowerupTest, ADroppedMineRisesOnItsTossBeforeItFalls)
+{
+    PickUp("Mine");
+    Tap(ERaceGamePowerup_Mine);
+    ASSERT_EQ(Mines().size(), 1u);
+    CWorldObjectBase* mine = Mines()[0];
+    auto* body = dynamic_cast<CObjectComponent_SimplePhysics*>(mine->GetPhysicsComponent());
+    ASSERT_NE(body, nullptr);
+    const float dropped = mine->GetPosition().Z;
+    std::vector<float> heights;
+    for (int step = 0; step < 12; ++step)
+    {
+        body->Update(0.05f);
+        heights.push_back(mine->GetPosition().Z - dropped);
+    }
+    EXPECT_GT(heights[0], 10.0f);
+    const float peak = *std::max_element(heights.begin(), heights.end());
+    EXPECT_GT(peak, 30.0f);
+    EXPECT_LT(peak, 50.0f);
+    EXPECT_LT(heights.back(), 0.0f) << "falling again";
 }
 
 // Falling for its harmless second without meeting the world, a mine would end far below the ground: it goes live on

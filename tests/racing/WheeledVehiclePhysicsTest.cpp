@@ -2,6 +2,7 @@
 // velocity driving, sliding, steering), falling and landing, hanging wheels, cars that meet, and the resolver.
 
 #include "components/PhysicsBodySupport.h"
+#include "support/LogLines.h"
 
 #include "Components/ObjectComponent_WheeledVehiclePhysics.h"
 #include "Components/VehicleCollisionResolver.h"
@@ -56,6 +57,15 @@ protected:
         return Body<Vehicle>(CarXml, at + C3DVector(0, 0, Level), name);
     }
     static C3DVector Position(const Vehicle& car) { return car.GetOwner()->GetPosition(); }
+    // Full throttle and half steering for 0.6 s; where the car ends up.
+    static C3DVector DriveAndSteer(Vehicle& car)
+    {
+        car.SetThrottle(1.0f);
+        car.SetSteering(0.5f);
+        for (int i = 0; i < 30; ++i)
+            car.Update(0.02f);
+        return Position(car);
+    }
     // The change of the measured forward speed over one throttle step, per second.
     static float Acceleration(Vehicle& car, float speed, float dt = 0.01f)
     {
@@ -114,6 +124,47 @@ TEST_F(WheeledVehicle, WheelElementsMoveOnlyWheelsZeroToThreeAndMissingCoordinat
     EXPECT_EQ(car.GetWheels()[3]->MountPosition, C3DVector(-40, -50, 0));
     EXPECT_EQ(car.GetWheelbase(), 110.0f);
     EXPECT_EQ(car.GetTireGrip(), 2.5f);
+}
+
+// Not-a-number or absurd wheel mounts, grips and acceleration keys are refused with a warning: what the car had stays,
+// and it drives on with finite positions.
+TEST_F(WheeledVehicle, AbsurdWheelsGripOrCurveKeysAreRefusedAndTheCarStaysFinite)
+{
+    Terrain();
+    const struct
+    {
+        const char* Xml;
+        const char* Logged;
+    } cases[] = {
+        {"<Wheel index='1' x='nan' y='50'/>", "wheel 1 at (nan, 50, 0) is outside +-10000; it stays at (-40, 50, 0)"},
+        {"<Wheel index='0' x='50' y='1e30' z='0'/>", "wheel 0 at (50, 1e+30, 0) is outside"},
+        {"<Wheel index='2' z='-inf'/>", "wheel 2 at (0, 0, -inf) is outside"},
+        {"<Properties TireGrip='nan'/>", "TireGrip nan is outside 0 to 20; it stays 3"},
+        {"<Properties TireGrip='1e38'/>", "TireGrip 1e+38 is outside"},
+        {"<Properties TireGrip='-1'/>", "TireGrip -1 is outside"},
+        {"<AccelerationCurve><Array class='f32'><object Index='0' class='f32' Time='0' Value='30'/>"
+         "<object Index='1' class='f32' Time='inf' Value='2'/></Array></AccelerationCurve>",
+         "acceleration key inf -> 2 is outside +-100000; the curve stays as it was"},
+        {"<AccelerationCurve><Array class='f32'><object Index='0' class='f32' Time='0' Value='nan'/>"
+         "</Array></AccelerationCurve>",
+         "acceleration key 0 -> nan is outside"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.Xml);
+        CLogLines log;
+        Vehicle* car = Body<Vehicle>(std::string("<c>") + c.Xml + "</c>", C3DVector(0, 0, Level + 100), "odd");
+        EXPECT_TRUE(log.Contains(std::string("WARNING: CObjectComponent_WheeledVehiclePhysics: ") + c.Logged))
+            << log.Text;
+        EXPECT_EQ(car->GetTireGrip(), 3.0f);
+        EXPECT_EQ(car->GetTopSpeed(), 400.0f);
+        EXPECT_EQ(car->GetWheels()[0]->MountPosition, C3DVector(50, 50, 0));
+        EXPECT_EQ(car->GetWheels()[1]->MountPosition, C3DVector(-40, 50, 0));
+        EXPECT_EQ(car->GetWheels()[2]->MountPosition, C3DVector(50, -50, 0));
+        const C3DVector at = DriveAndSteer(*car);
+        EXPECT_TRUE(std::isfinite(at.X) && std::isfinite(at.Y) && std::isfinite(at.Z));
+        TheWorld->RemoveObject(*car->GetOwner(), true, false);
+    }
 }
 
 TEST_F(WheeledVehicle, AWrittenCarReadsBackTheSame)
@@ -457,11 +508,7 @@ TEST_F(WheeledVehicle, OddDataFilesStillGiveAUsableCar)
     EXPECT_EQ(car->AccelerationCurve.Keyframes.size(), 0u);
     EXPECT_EQ(car->GetTopSpeed(), 400.0f);
     EXPECT_EQ(car->GetWheelbase(), 0.0f);
-    car->SetThrottle(1.0f);
-    car->SetSteering(0.5f);
-    for (int i = 0; i < 30; ++i)
-        car->Update(0.02f);
-    const C3DVector at = Position(*car);
+    const C3DVector at = DriveAndSteer(*car);
     EXPECT_TRUE(std::isfinite(at.X) && std::isfinite(at.Y) && std::isfinite(at.Z));
     EXPECT_TRUE(std::isfinite(car->GetChassisPitch()));
     EXPECT_GT(at.Z, Level);

@@ -111,7 +111,7 @@ TYPED_TEST(EachGraphSearch, ACheaperRouteWinsOnlyBeforeTheNodeIsSettled)
     auto all = this->template Start<TypeParam>(0, -1);
     EXPECT_EQ(this->Run(*all).back(), GraphSearch_TargetNotFound);
     EXPECT_EQ(all->GetCostToNode()[3], 3.0f);
-    EXPECT_EQ(all->GetShortestPathTree()[3]->From, 0u);
+    EXPECT_EQ(all->GetShortestPathTree()[3].From, 0);
 }
 
 TYPED_TEST(EachGraphSearch, AnEdgeBackIntoTheSourceStillGivesAPathFromTheSource)
@@ -208,6 +208,34 @@ TYPED_TEST(EachGraphSearch, NodesOutsideTheGraphAreReportedAndSkipped)
     EXPECT_EQ(far->GetPathToTarget(), std::list<int>{9});
 }
 
+// A live graph whose edge lists grow between cycles moves its edges: the search, naming them by place, reads only
+// what the graph holds now.
+TYPED_TEST(EachGraphSearch, EdgesMovedByAGraphChangedBetweenCyclesAreNeverReadFromWhereTheyWere)
+{
+    for (int i = 0; i < 4; ++i)
+        this->Node(10.0f * i, 0);
+    this->Edge(0, 1, 1);
+    this->Edge(1, 2, 1);
+    this->Edge(2, 3, 1);
+    auto search = this->template Start<TypeParam>(0, 3);
+    EXPECT_EQ(search->Cycle(), GraphSearch_Searching);
+    EXPECT_EQ(search->Cycle(), GraphSearch_Searching);
+    // Node 0's and node 1's lists grow well past what they held: their storage moves.
+    for (int i = 0; i < 64; ++i)
+    {
+        this->Edge(0, 2, 50);
+        this->Edge(1, 3, 50);
+    }
+    EXPECT_EQ(this->Run(*search).back(), GraphSearch_TargetFound);
+    EXPECT_EQ(search->GetPathToTarget(), (std::list<int>{0, 1, 2, 3}));
+    const CGraphEdge* into = search->GetTreeEdge(1);
+    ASSERT_NE(into, nullptr);
+    EXPECT_EQ(into, &this->Graph.GetEdges(0)[0]);
+    this->Graph.Edges[0].clear();
+    EXPECT_EQ(search->GetTreeEdge(1), nullptr) << "no longer in the graph";
+    EXPECT_EQ(search->GetTreeEdge(0), nullptr) << "the source has no edge";
+}
+
 TEST_F(GraphSearchTest, TheFinishedDijkstraFormLeavesUnreachedNodesAtCostZero)
 {
     Node(0, 0);
@@ -219,7 +247,7 @@ TEST_F(GraphSearchTest, TheFinishedDijkstraFormLeavesUnreachedNodesAtCostZero)
     Edge(3, 0, 1);
     CNavigationSearch_Dijkstra search(Graph, 0);
     EXPECT_EQ(search.GetCostToNode(), (std::vector<float>{0, 2, 5, 0}));
-    EXPECT_EQ(search.GetShortestPathTree()[3], nullptr);
+    EXPECT_FALSE(search.GetShortestPathTree()[3].IsSet());
     EXPECT_EQ(search.Cycle(), GraphSearch_TargetNotFound);
     EXPECT_TRUE(search.GetPathToTarget().empty());
 }
@@ -241,8 +269,8 @@ TEST_F(GraphSearchTest, AStarKeysByCostPlusThePlanarManhattanEstimate)
     EXPECT_EQ(search.GetEstimatedTotalCost()[1], 1.0f + 100.0f + 100.0f);
     EXPECT_EQ(search.GetEstimatedTotalCost()[2], 1.0f + 50.0f);
     EXPECT_EQ(search.Cycle(), GraphSearch_Searching);
-    EXPECT_NE(search.GetShortestPathTree()[2], nullptr);
-    EXPECT_EQ(search.GetShortestPathTree()[1], nullptr);
+    EXPECT_TRUE(search.GetShortestPathTree()[2].IsSet());
+    EXPECT_FALSE(search.GetShortestPathTree()[1].IsSet());
     EXPECT_EQ(search.Cycle(), GraphSearch_TargetFound);
     EXPECT_EQ(search.GetPathToTarget(), (std::list<int>{0, 2, 3}));
 }

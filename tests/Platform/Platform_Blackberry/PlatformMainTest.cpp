@@ -28,6 +28,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <regex>
@@ -250,6 +251,35 @@ public:
         std::unique_ptr<CProperty> setting = CGameFramework::Game->GetGameProperties().CopyProperty(
             CString(CHostWebService::Setting), PropertyType_String);
         SeenWebService = setting ? setting->ToString().c_str() : "(none)";
+// A run driven by an event script writes into a folder of its own inside the user data folder, emptied as it starts:
+// what an earlier scripted run saved is gone, so every run of a script starts from the game as shipped. Free play
+// keeps its files where they were, from run to run.
+namespace
+{
+struct SSavedSeen
+{
+    std::string Folder;
+    bool FoundBefore = false;
+    int Frames = 0;
+};
+SSavedSeen SavedSeen;
+
+// On its first frame notes whether "saved.txt" is in the user game folder and writes it there; then ends the run.
+class CSavingProbe : public CGameComponent
+{
+public:
+    CSavingProbe() : CGameComponent(CIndexedString("SavingProbe", CIndexedString::NoNumber)) {}
+    void Update(float) override
+    {
+        if (SavedSeen.Frames++ > 0)
+            return;
+        SavedSeen.Folder = CFile::GetUserDataDirectory().GetFullPathName().c_str();
+        const std::string saved = std::string(CFile::GetUserGameDirectory().GetFullPathName().c_str()) + "/saved.txt";
+        SavedSeen.FoundBefore = CFile(CString(saved.c_str())).Exists();
+        CFile::CreateDirectory(CFile::GetUserGameDirectory().GetFullPathName());
+        if (FILE* file = std::fopen(saved.c_str(), "w"))
+            std::fclose(file);
+        CHostEventQueue::Push(CHostEvent::Navigator(HostNavigatorEvent_Exit));
     }
 };
 } // namespace
@@ -273,4 +303,125 @@ TEST(ThreadPlatformEntryWebService, ARunTellsTheGameTheWebServiceItsEnvironmentN
         EXPECT_EQ(SeenWebService, *named ? named : DefaultHVKServer);
     }
     unsetenv(CHostEventScript::EnvironmentVariable);
+TEST(ThreadPlatformEntryUserData, AScriptedRunStartsFromAnEmptyFolderOfItsOwnAndFreePlayKeepsItsFiles)
+{
+    CTempWorkingFolder folder;
+    folder.WriteFile("resources/hollowpinestorm/hollowpinestorm.gml", std::string("<Game name=\"saving\"/>"));
+    folder.WriteFile("run.events", std::string("1 step 0.05\n50 exit\n"));
+    const char* argv[] = {"hollowpine"};
+    const auto run = [&](bool scripted) {
+        if (scripted)
+            setenv(CHostEventScript::EnvironmentVariable, "run.events", 1);
+        SavedSeen = SSavedSeen();
+        int result = -1;
+        CaptureStdoutOf([&] { result = RunPlatformEntry(MakeProbedApplication<CSavingProbe>, 1, argv); });
+        unsetenv(CHostEventScript::EnvironmentVariable);
+        EXPECT_EQ(result, 0);
+        return SavedSeen;
+    };
+    for (int time = 0; time < 2; ++time)
+    {
+        const SSavedSeen scripted = run(true);
+        EXPECT_EQ(scripted.Folder, folder.UserData() + "/scripted");
+        EXPECT_FALSE(scripted.FoundBefore) << "run " << time;
+    }
+    EXPECT_TRUE(CFile(CString((folder.UserData() + "/scripted/game/saved.txt").c_str())).Exists());
+    EXPECT_FALSE(run(false).FoundBefore);
+    const SSavedSeen second = run(false);
+    EXPECT_EQ(second.Folder, folder.UserData());
+    EXPECT_TRUE(second.FoundBefore) << "free play loads what it saved";
+    run(true);
+    EXPECT_TRUE(CFile(CString((folder.UserData() + "/game/saved.txt").c_str())).Exists())
+        << "a scripted run leaves free play's files alone";
+    EXPECT_EQ(CFile::GetUserDataDirectory().GetFullPathName(), CString(folder.UserData().c_str()));
+}
+
+// A headless run whose script has no exit (one mistyped, or a file that is no script) stops by itself a few hundred
+// frames after the script's last line, with an error and status 1.
+namespace
+{
+int FramesRun = 0;
+
+// Counts frames; past a bound far beyond the margin it ends the run itself, so a run the entry never stops ends too.
+class CFrameCounter : public CGameComponent
+{
+public:
+    CFrameCounter() : CGameComponent(CIndexedString("FrameCounter", CIndexedString::NoNumber)) {}
+    void Update(float) override
+    {
+        if (++FramesRun == 1000)
+            CHostEventQueue::Push(CHostEvent::Navigator(HostNavigatorEvent_Exit));
+    }
+};
+} // namespace
+
+TEST(ThreadPlatformEntryEnd, AHeadlessRunWhoseScriptNeverExitsStopsAfterItsLastLine)
+{
+    CTempWorkingFolder folder;
+    folder.WriteFile("resources/hollowpinestorm/hollowpinestorm.gml", std::string("<Game name=\"endless\"/>"));
+    const struct
+    {
+        const char* Name;
+        std::string Text;
+        long LastLine;
+    } cases[] = {
+        {"typo", "1 step 0.01\n20 set test.value 1\n40 exti\n", 20},
+        {"binary", std::string("\x7f" "ELF\x02\x01\x01\0\0\0\n\x03\0>\0\x01\0\0\0", 20), 0},
+    };
+    const char* argv[] = {"hollowpine"};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.Name);
+        folder.WriteFile("run.events", c.Text);
+        setenv(CHostEventScript::EnvironmentVariable, "run.events", 1);
+        FramesRun = 0;
+        int result = -1;
+        const std::string log =
+            CaptureStdoutOf([&] { result = RunPlatformEntry(MakeProbedApplication<CFrameCounter>, 1, argv); });
+        unsetenv(CHostEventScript::EnvironmentVariable);
+        EXPECT_EQ(result, 1);
+        EXPECT_EQ(FramesRun, c.LastLine + CHostEventScript::FramesAfterLastLine + 1);
+        EXPECT_NE(log.find("ERROR: the event script's last line came at frame " + std::to_string(c.LastLine) +
+                           " and no exit followed: the headless run stops 300 frames later"),
+                  std::string::npos)
+            << log.substr(log.size() > 3000 ? log.size() - 3000 : 0);
+    }
+}
+
+// A HOME the program cannot write (here one that is no folder, which stops root too) is said once, and the run goes
+// on, keeping what it writes in a fresh folder of the temporary folder.
+TEST(ThreadPlatformEntryUserData, AHomeThatCannotBeWrittenIsSaidOnceAndTheRunKeepsItsFilesInATemporaryFolder)
+{
+    CTempWorkingFolder folder;
+    folder.WriteFile("resources/hollowpinestorm/hollowpinestorm.gml", std::string("<Game name=\"saving\"/>"));
+    folder.WriteFile("run.events", std::string("1 step 0.05\n50 exit\n"));
+    const std::string home = folder.WriteFile("plainfile", std::string("not a folder"));
+    folder.WriteFile("tmp/.keep", std::string());
+    const char* previousTemp = std::getenv("TMPDIR");
+    const std::string keptTemp = previousTemp ? previousTemp : "";
+    setenv("HOME", home.c_str(), 1);
+    setenv("TMPDIR", (folder.Path() + "/tmp").c_str(), 1);
+    setenv(CHostEventScript::EnvironmentVariable, "run.events", 1);
+    SavedSeen = SSavedSeen();
+    const char* argv[] = {"hollowpine"};
+    int result = -1;
+    const std::string log =
+        CaptureStdoutOf([&] { result = RunPlatformEntry(MakeProbedApplication<CSavingProbe>, 1, argv); });
+    unsetenv(CHostEventScript::EnvironmentVariable);
+    setenv("HOME", folder.Home().c_str(), 1);
+    if (previousTemp)
+        setenv("TMPDIR", keptTemp.c_str(), 1);
+    else
+        unsetenv("TMPDIR");
+
+    EXPECT_EQ(result, 0);
+    const std::string said = "WARNING: the user data folder " + home +
+                             "/.local/share/hollowpine cannot be written (Not a directory): this run keeps what it "
+                             "writes in " +
+                             folder.Path() + "/tmp/hollowpine-";
+    EXPECT_EQ(CountOccurrences(log, said), 1u) << log;
+    EXPECT_EQ(CountOccurrences(log, "ERROR: could not create folder"), 0u) << log;
+    EXPECT_EQ(SavedSeen.Folder.rfind(folder.Path() + "/tmp/hollowpine-", 0), 0u) << SavedSeen.Folder;
+    EXPECT_TRUE(CFile(CString((SavedSeen.Folder + "/game/saved.txt").c_str())).Exists());
+    EXPECT_EQ(CFile::GetUserDataDirectory().GetFullPathName(), CString(folder.UserData().c_str()));
 }

@@ -122,6 +122,17 @@ TEST_F(AnimationSystemTest, ASecondRegistrationIsReportedAndAnimatesTwiceUntilUn
     EXPECT_TRUE(Pass().empty());
 }
 
+// A world made current again activates its objects again, as the two-player run's loading screen does with the
+// clearing it was shown over: each mesh stays listed once and animates once a frame.
+TEST_F(AnimationSystemTest, AWorldActivatedAgainLeavesEachMeshListedOnce)
+{
+    CObjectComponent_SkeletalMesh* a = NewMesh("A");
+    const std::string output = CaptureStdoutOf([&] { Game->ActivateWorld(TheWorld); });
+    EXPECT_EQ(CountReports(output), 0u) << output;
+    EXPECT_EQ(System->CountRegistrations(*a), 1u);
+    EXPECT_EQ(Pass(), (std::vector<std::string>{"A"}));
+}
+
 TEST_F(AnimationSystemTest, AMeshWithoutABlendTreeRootIsNeverRegistered)
 {
     CObjectComponent_SkeletalMesh* bare = NewMesh("Bare", false);

@@ -645,6 +645,27 @@ TEST_F(AudioSystemTest, ScriptPlayMusicLoopsTheFileThroughThePlayerByDefaultAndS
     EXPECT_TRUE(lua.CallBool("Never"));
 }
 
+// A negative priority would outrank every piece, and a fade of no finite length would never let the piece go: both
+// are taken as 0.
+TEST_F(AudioSystemTest, ScriptMusicTakesANegativePriorityAndAnEndlessStopAsZero)
+{
+    Tune("music/level.mp3");
+    Tune("music/other.mp3");
+    CLuaOfComponents lua({Audio}, "function Level() PlayMusic('music/level.mp3', 'LevelMusic', 0) end\n"
+                                  "function Low() PlayMusic('music/other.mp3', 'Low', -5) end\n"
+                                  "function Stop() StopMusic('LevelMusic', math.huge) end\n");
+    ASSERT_TRUE(lua.Opened);
+    lua.Call("Level");
+    lua.Call("Low");
+    EXPECT_EQ(Tags(), "LevelMusic Low");
+    EXPECT_EQ(Audio->GetMusicRequests().back().Priority, 0u);
+    EXPECT_EQ(Held(), "music/level.mp3");
+    lua.Call("Stop");
+    Run(0.1f);
+    EXPECT_EQ(Tags(), "Low");
+    EXPECT_EQ(Held(), "music/other.mp3");
+}
+
 TEST_F(AudioSystemTest, ScriptPlaySoundPlaysOnceUntaggedAtFullVolumeThroughTheSamplePlayerAndStopSoundStopsIt)
 {
     CSmartPointer<CRecordingNode> node(new CRecordingNode());

@@ -3,6 +3,7 @@
 #include "Platform/Platform_Blackberry/QSAAudioMixer.h"
 #include "Platform/Platform_Blackberry/ThreadCriticalSection.h"
 #include "Platform/host/HostMusicPlayer.h"
+#include "Platform/host/HostStreamingAudio.h"
 #include "framework/audio/AudioBufferHandle.h"
 #include "framework/audio/AudioSourceHandle.h"
 #include "framework/core/LogOutput.h"
@@ -69,7 +70,6 @@ CClientAudioSystem::~CClientAudioSystem()
 {
     StopHardwareStreaming();
     GMMROutputID = -1;
-    StreamingSources.clear();
     delete GAudioMixer;
     GAudioMixer = nullptr;
 }
@@ -83,6 +83,7 @@ CAudioSourceHandle* CClientAudioSystem::CreateAudioSource()
 
 void CClientAudioSystem::DeleteAudioSource(CAudioSourceHandle& source)
 {
+    CHostStreamingAudio::Get().Remove(source);
     GAudioMixer->RemoveAudioSource(source);
     delete &source;
 }
@@ -118,7 +119,7 @@ void CClientAudioSystem::SetAudioBufferForSource(const CAudioSourceHandle& sourc
 
 void CClientAudioSystem::PlaySource(const CAudioSourceHandle& source, bool loop, float pitch)
 {
-    if (!source.GetBuffer())
+    if (CHostStreamingAudio::Get().Play(source) || !source.GetBuffer())
         return;
     source.SetPitch(pitch);
     source.Play(loop);
@@ -126,13 +127,28 @@ void CClientAudioSystem::PlaySource(const CAudioSourceHandle& source, bool loop,
 
 void CClientAudioSystem::StopSource(const CAudioSourceHandle& source)
 {
+    if (CHostStreamingAudio::Get().Stop(source))
+        return;
     if (source.GetBuffer())
         source.Stop();
 }
 
 void CClientAudioSystem::PauseSource(const CAudioSourceHandle& source)
 {
-    source.Pause();
+    if (!CHostStreamingAudio::Get().Pause(source))
+        source.Pause();
+}
+
+void CClientAudioSystem::SetSourceAsStreaming(const CAudioSourceHandle& source,
+                                              std::vector<CAudioBufferHandle*>& buffers,
+                                              bool (*refill)(const CAudioBufferHandle&, void*), void* context)
+{
+    CHostStreamingAudio::Get().Add(source, buffers, refill, context);
+}
+
+void CClientAudioSystem::ProcessStreamingAudio()
+{
+    CHostStreamingAudio::Get().Service();
 }
 
 void CClientAudioSystem::SetSourceVolume(const CAudioSourceHandle& source, float volume) const

@@ -1,11 +1,11 @@
 #pragma once
-// The platform face of sound: voices and PCM buffers of the software mixer for sound effects, and the music player
-// for music files, which the entry copies into the user data folder at start-up. Music stops on suspend and starts
-// again from its beginning on resume.
+// The platform face of sound: voices and PCM buffers of the software mixer for sound effects, streamed voices fed
+// block by block through their refills (the host's streaming service), and the music player for music files, which
+// the entry copies into the user data folder at start-up. Music stops on suspend and starts again from its beginning
+// on resume.
 
 #include "framework/core/BaseString.h"
 
-#include <list>
 #include <vector>
 
 class CAudioBufferHandle;
@@ -19,10 +19,6 @@ extern CAudioMixer* GAudioMixer;
 class CClientAudioSystem
 {
 public:
-    // Streamed sources are fed through this object on other platforms; the list stays empty here.
-    struct CStreamingAudioSource
-    {
-    };
 
     // The one instance, made on first use.
     static CClientAudioSystem* Get();
@@ -32,6 +28,7 @@ public:
     ~CClientAudioSystem();
 
     CAudioSourceHandle* CreateAudioSource();
+    // Also ends its streaming: the refill is not called again.
     void DeleteAudioSource(CAudioSourceHandle& source);
     // Buffer handles need no instance, so resources can give theirs back after the client is gone.
     static CAudioBufferHandle* CreateAudioBuffer();
@@ -40,21 +37,22 @@ public:
     void InitBuffer(const CAudioBufferHandle& buffer, unsigned char* data, unsigned int size, unsigned int,
                     float rate, unsigned int channels) const;
     void SetAudioBufferForSource(const CAudioSourceHandle& source, const CAudioBufferHandle& buffer) const;
-    // Only a source with a buffer plays.
+    // Only a source with a buffer, or a streamed one, plays.
     void PlaySource(const CAudioSourceHandle& source, bool loop, float pitch);
     void StopSource(const CAudioSourceHandle& source);
     void PauseSource(const CAudioSourceHandle& source);
     void SetSourceVolume(const CAudioSourceHandle& source, float volume) const;
     void SetSourcePitchScale(const CAudioSourceHandle& source, float pitch) const;
 
-    // No 3D placement and no streaming of sources here.
-    void SetAudioFileForSource(const CAudioSourceHandle&, const CFile&) {}
-    void SetSourceAsStreaming(const CAudioSourceHandle&, std::vector<CAudioBufferHandle*>&,
-                              bool (*)(const CAudioBufferHandle&, void*), void*)
-    {
-    }
-    void ProcessStreamingAudio() {}
+    // From now on the source plays what the refill puts into the buffers, one block after another, once it is told to
+    // play; the buffers' descriptions are copied.
+    void SetSourceAsStreaming(const CAudioSourceHandle& source, std::vector<CAudioBufferHandle*>& buffers,
+                              bool (*refill)(const CAudioBufferHandle&, void*), void* context);
+    // The streaming service's turn, once a frame: a block more for every streamed source that is running short.
+    void ProcessStreamingAudio();
     void ProcessStreamingAudio(const CAudioSourceHandle&) {}
+    // No 3D placement of sources here.
+    void SetAudioFileForSource(const CAudioSourceHandle&, const CFile&) {}
     void SetSourcePosition(const CAudioSourceHandle&, float, float, float) {}
     void SetSourceVelocity(const CAudioSourceHandle&, float, float, float) {}
     void RewindSource(const CAudioSourceHandle&) {}
@@ -89,6 +87,4 @@ private:
     CClientAudioSystem();
     // Stops at the first failing step; a missing file stops silently.
     void StartMusic(const CFile& file);
-
-    std::list<CStreamingAudioSource> StreamingSources;
 };

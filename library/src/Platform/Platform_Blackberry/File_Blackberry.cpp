@@ -24,8 +24,16 @@ CFile CFile::GetWorkingDirectory()
 
 CString CFile::GetCookedResourceDirectory() { return CString("resources"); }
 
-CFile CFile::GetUserDataDirectory()
+namespace
 {
+CString UserDataBase;
+CString UserDataSubfolder;
+} // namespace
+
+CFile CFile::GetUserDataBase()
+{
+    if (!UserDataBase.empty())
+        return CFile(UserDataBase);
     // One folder of the program's own keeps what it writes for the user, so nothing else lands in HOME. A relative
     // XDG_DATA_HOME is to be ignored; without HOME the folder sits in the working folder.
     const char* data = std::getenv("XDG_DATA_HOME");
@@ -35,6 +43,22 @@ CFile CFile::GetUserDataDirectory()
     if (home && home[0] == '/')
         return CFile(CString(home) + "/.local/share/hollowpine");
     return CFile(GetWorkingDirectory().GetFullPathName() + "/hollowpine");
+}
+
+CFile CFile::GetUserDataDirectory()
+{
+    const CString base = GetUserDataBase().GetFullPathName();
+    return CFile(UserDataSubfolder.empty() ? base : base + "/" + UserDataSubfolder);
+}
+
+void CFile::SetUserDataBase(const CString& folder)
+{
+    UserDataBase = folder;
+}
+
+void CFile::SetUserDataSubfolder(const CString& name)
+{
+    UserDataSubfolder = name;
 }
 
 bool CFile::IsDirectory() const

@@ -37,7 +37,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <filesystem>
 #include <string>
+#include <system_error>
 #include <thread>
 
 CTouchInputTracker TouchTracker;
@@ -273,6 +275,83 @@ bool FindGameFolder()
     return false;
 }
 
+// A display was named, no video driver was chosen, and the display's driver did not open: the window would fall back
+// to the offscreen driver, where nobody sees it.
+bool DisplayDidNotAnswer(std::string& display)
+{
+    const char* chosen = std::getenv("SDL_VIDEODRIVER");
+    const char* x11 = std::getenv("DISPLAY");
+    const char* wayland = std::getenv("WAYLAND_DISPLAY");
+    display = x11 && *x11 ? x11 : wayland && *wayland ? wayland : "";
+    if ((chosen && *chosen) || display.empty() || !CHostWindow::OpenVideo())
+        return false;
+    return std::strcmp(CHostWindow::GetVideoDriverName(), "offscreen") == 0;
+}
+
+// Whether files can be made in the folder, or in the folders it would be made in: the nearest one that exists must be
+// a folder the process may write. Creates nothing. Says why not.
+bool CanHoldFiles(std::string path, std::string& why)
+{
+    while (!path.empty())
+    {
+        struct stat info;
+        if (stat(path.c_str(), &info) == 0)
+        {
+            if (!S_ISDIR(info.st_mode))
+                why = path + " is not a folder";
+            else if (access(path.c_str(), W_OK | X_OK) != 0)
+                why = std::strerror(errno);
+            return why.empty();
+        }
+        if (errno != ENOENT)
+        {
+            why = std::strerror(errno);
+            return false;
+        }
+        path.resize(path.rfind('/') == std::string::npos ? 0 : path.rfind('/'));
+    }
+    why = "no folder of it exists";
+    return false;
+}
+
+// Where the user data folder cannot hold files (a HOME without write access, or one that is no folder), the run keeps
+// what it writes in a fresh folder of the temporary folder, said once, instead of failing at every file it writes.
+void ChooseUserDataFolder()
+{
+    CFile::SetUserDataBase(CString());
+    const std::string usual = CFile::GetUserDataBase().GetFullPathName().c_str();
+    std::string why;
+    if (CanHoldFiles(usual, why))
+        return;
+    const char* temporary = std::getenv("TMPDIR");
+    std::string folder = std::string(temporary && temporary[0] == '/' ? temporary : "/tmp") + "/hollowpine-XXXXXX";
+    if (!mkdtemp(&folder[0]))
+    {
+        CLogOutput::Printf("WARNING: the user data folder %s cannot be written (%s), nor a temporary one: what this run "
+                           "writes is not kept\n",
+                           usual.c_str(), why.c_str());
+        return;
+    }
+    CFile::SetUserDataBase(CString(folder.c_str()));
+    CLogOutput::Printf("WARNING: the user data folder %s cannot be written (%s): this run keeps what it writes in %s\n",
+                       usual.c_str(), why.c_str(), folder.c_str());
+}
+
+// The folder, inside the user data folder, that a run driven by an event script writes into; emptied as the run
+// starts, so that it starts from the game as shipped and every run of a script goes the same way. Free play's saved
+// levels, progress and settings stay where they are.
+const char* const ScriptedRunFolder = "scripted";
+
+void StartScriptedRunFolder()
+{
+    CFile::SetUserDataSubfolder(CString(ScriptedRunFolder));
+    std::error_code error;
+    std::filesystem::remove_all(CFile::GetUserDataDirectory().GetFullPathName().c_str(), error);
+    if (error)
+        CLogOutput::Printf("WARNING: the scripted run's folder %s could not be emptied: %s\n",
+                           CFile::GetUserDataDirectory().GetFullPathName().c_str(), error.message().c_str());
+}
+
 // A capture named relative to the folder the run started in.
 CString CapturePath(const CString& path)
 {
@@ -481,6 +560,16 @@ int RunPlatformEntry(ApplicationFactory factory, int argc, const char** argv)
         CLogOutput::Printf("ERROR: the run stops before it starts\n");
         return 1;
     }
+    // Without a script only a person ends the run: one whose display did not answer would run unseen for ever.
+    std::string display;
+    if (!script.IsLoaded() && DisplayDidNotAnswer(display))
+    {
+        CLogOutput::Printf("ERROR: the display '%s' did not answer: a run without a window or an event script would "
+                           "show nobody anything and never end\n",
+                           display.c_str());
+        CLogOutput::Printf("ERROR: the run stops before it starts\n");
+        return 1;
+    }
     InstallStopSignals();
     script.SetCondition(ScriptConditionHolds);
 
@@ -492,6 +581,9 @@ int RunPlatformEntry(ApplicationFactory factory, int argc, const char** argv)
     // The event script, read above, decides the seed of the draws that the first level's objects already take, unless
     // the environment names one.
     const bool scripted = !script.IsEmpty();
+    ChooseUserDataFolder();
+    if (script.IsLoaded())
+        StartScriptedRunFolder();
     std::srand(CHostRandomSeed::Choose(scripted ? ScriptedRunSeed : static_cast<unsigned int>(std::time(nullptr))));
     TimeInit();
     ScriptedSeconds = 0.0;
@@ -512,6 +604,9 @@ int RunPlatformEntry(ApplicationFactory factory, int argc, const char** argv)
     const bool sensorPresent = RequestPlatformEvents(script);
     const CPlatformInput::ViewportFunction oldViewport = CPlatformInput::SetViewportSource(ApplicationViewport);
 
+    // A headless scripted run ends by itself, whatever its script.
+    const bool headless = std::strcmp(CHostWindow::GetVideoDriverName(), "offscreen") == 0;
+    bool overdue = false;
     if (started && !IsStopRequested())
     {
         app->RunInit();
@@ -532,6 +627,14 @@ int RunPlatformEntry(ApplicationFactory factory, int argc, const char** argv)
             last = now;
             DrainPlatformEvents(sensorPresent);
             running = app->RunOnce() && !IsStopRequested();
+            if (running && headless && script.IsOverdue(frame))
+            {
+                CLogOutput::Printf("ERROR: the event script's last line came at frame %ld and no exit followed: the "
+                                   "headless run stops %ld frames later\n",
+                                   script.GetLastLineFrame(), CHostEventScript::FramesAfterLastLine);
+                overdue = true;
+                running = false;
+            }
             if (running && paced)
             {
                 const auto step = std::chrono::duration_cast<std::chrono::steady_clock::duration>(
@@ -555,6 +658,8 @@ int RunPlatformEntry(ApplicationFactory factory, int argc, const char** argv)
         CInputControl_Key::SetClock(oldKeyClock);
     CHostEventQueue::StopSystemEvents();
     CClientAudioSystem::Destroy();
+    CFile::SetUserDataSubfolder(CString());
+    CFile::SetUserDataBase(CString());
     const int stopSignal = GetStopSignal();
     RestoreStopSignals();
     if (!started)
@@ -567,7 +672,7 @@ int RunPlatformEntry(ApplicationFactory factory, int argc, const char** argv)
         CLogOutput::Printf("Stopped by signal %d\n", stopSignal);
         return 128 + (stopSignal > 0 ? stopSignal : 0);
     }
-    return 0;
+    return overdue ? 1 : 0;
 }
 
 int bb_main(int argc, const char** argv)

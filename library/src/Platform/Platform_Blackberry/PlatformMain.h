@@ -99,7 +99,10 @@ QELApplication* MakeApplication(const CString& commandLine, const CString& appNa
 
 // The entry's body: every argument but the program name is ignored, the game is always the demo's. Starts the
 // application, copies the music out, drains events and runs frames until the application ends, cleans up and
-// deletes it. Returns 0.
+// deletes it. A run driven by an event script writes into a folder of its own inside the user data folder ("scripted",
+// emptied as it starts), and headless it stops some frames after the script's last line if no exit ended it. Returns
+// 0; 1 for a run that could not start (no game, an unreadable script, no window, a display that did not answer a run
+// without a script) or a script that never exited; 128 + the signal for a run stopped by a signal.
 int RunPlatformEntry(ApplicationFactory factory, int argc, const char** argv);
 // RunPlatformEntry with the real application.
 int bb_main(int argc, const char** argv);

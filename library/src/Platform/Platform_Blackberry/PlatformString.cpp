@@ -1,6 +1,7 @@
 #include "Platform/Platform_Blackberry/PlatformString.h"
 
 #include "Platform/Platform_Blackberry/PlatformServices.h"
+#include "framework/math/MathDefines.h"
 
 #include <cerrno>
 #include <climits>
@@ -42,15 +43,6 @@ To* ConvertText(unsigned* count, To* destination, int capacity, From const* sour
     if (count)
         *count = copied;
     return destination;
-}
-
-int ClampToInt(long long value)
-{
-    if (value > INT_MAX)
-        return INT_MAX;
-    if (value < INT_MIN)
-        return INT_MIN;
-    return static_cast<int>(value);
 }
 }
 

@@ -89,6 +89,7 @@ bool IsPropertyPath(const std::string& path)
 
 void CHostEventScript::Parse(const CString& text)
 {
+    Loaded = false;
     Lines.clear();
     Steps.clear();
     Waits.clear();
@@ -332,6 +333,7 @@ bool CHostEventScript::Load(const CString& path)
         return false;
     }
     Parse(CString(text.c_str(), static_cast<unsigned int>(text.size())));
+    Loaded = true;
     return true;
 }
 
@@ -344,6 +346,14 @@ bool CHostEventScript::LoadFromEnvironment()
         return true;
     }
     return Load(CString(path));
+}
+
+long CHostEventScript::GetLastLineFrame() const
+{
+    // Both lists are in frame order.
+    const long lastLine = Lines.empty() ? 0 : Lines.back().Frame;
+    const long lastStep = Steps.empty() ? 0 : Steps.back().Frame;
+    return std::max(lastLine, lastStep) + Held;
 }
 
 const CHostEventScript::SStep* CHostEventScript::StepOf(long frame) const

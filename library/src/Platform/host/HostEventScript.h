@@ -15,7 +15,9 @@
 // show the same moments however fast the machine draws; "paced" also keeps every such frame from taking less real
 // time than that, so that processes playing together over the network, each counting its own frames, keep the
 // clock's pace and not that of whichever draws fastest. Blank lines and lines starting with "#" are skipped; a line
-// that cannot be read, or whose numbers are out of range, is reported with its number and skipped.
+// that cannot be read, or whose numbers are out of range, is reported with its number and skipped. A headless run
+// driven by a script ends FramesAfterLastLine frames after the script's last line at the latest, with an error: a
+// script whose "exit" was mistyped, or a file that is no script at all, would otherwise keep it going for ever.
 
 #include "Platform/host/HostEventQueue.h"
 #include "framework/core/BaseString.h"
@@ -31,6 +33,8 @@ class CHostEventScript
 public:
     // The environment variable naming the script file.
     static const char* const EnvironmentVariable;
+    // How long a headless run goes on past the script's last line: ten seconds at the usual step of a thirtieth.
+    static constexpr long FramesAfterLastLine = 300;
 
     // Reads the script text; what was read before is replaced.
     void Parse(const CString& text);
@@ -38,6 +42,8 @@ public:
     bool Load(const CString& path);
     // Loads the file the environment names; true without a script.
     bool LoadFromEnvironment();
+    // Whether a script file was read, whatever its lines held.
+    bool IsLoaded() const { return Loaded; }
 
     // Whether a waited-for condition holds: "property" with a path and a value (empty: the property exists), or
     // "widget" with a name.
@@ -57,6 +63,10 @@ public:
     bool FramePaced(long frame) const;
     // Frames spent waiting so far.
     long GetHeldFrames() const { return Held; }
+    // The frame the last line comes at, moved on by the frames spent waiting so far; 0 without lines.
+    long GetLastLineFrame() const;
+    // Whether a headless run on this script has gone on past its end: FramesAfterLastLine frames after the last line.
+    bool IsOverdue(long frame) const { return Loaded && frame > GetLastLineFrame() + FramesAfterLastLine; }
 
 private:
     struct SWait
@@ -101,4 +111,5 @@ private:
     // The display size touch positions are given for, from a "positions" line; 0: the window's own.
     int PositionsWidth = 0;
     int PositionsHeight = 0;
+    bool Loaded = false;
 };

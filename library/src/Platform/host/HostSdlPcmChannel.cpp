@@ -1,6 +1,7 @@
 #include "Platform/host/HostSdlPcmChannel.h"
 
 #include "Platform/host/HostMusicPlayer.h"
+#include "Platform/host/HostStreamingAudio.h"
 #include "framework/core/LogOutput.h"
 
 #include <SDL.h>
@@ -190,6 +191,7 @@ int CHostSdlPcmChannel::Write(const void* data, int bytes)
     lock.unlock();
     std::memcpy(fragment.data(), data, samples * 2);
     CHostMusicPlayer::Get().MixInto(fragment.data(), static_cast<int>(samples), Params.Rate);
+    CHostStreamingAudio::Get().MixInto(fragment.data(), static_cast<int>(samples), Params.Rate);
     lock.lock();
     Lengths[slot] = samples;
     ++Count;

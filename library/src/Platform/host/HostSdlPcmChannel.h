@@ -1,7 +1,7 @@
 #pragma once
 // The playback channel on SDL's audio device (its dummy driver when no device opens). Written fragments wait in a
 // queue of at most the negotiated number; SDL's callback plays them and finds an under-run when the queue runs dry.
-// The music player's sound is mixed into each fragment as it is written.
+// The music player's sound and the streamed voices' are mixed into each fragment as it is written.
 
 #include "Platform/host/HostPcmChannel.h"
 

@@ -12,18 +12,25 @@ CWorldObjectAction_WakeUp::CWorldObjectAction_WakeUp(CWorldObjectBase& object)
 void CWorldObjectAction_WakeUp::Update(float dt)
 {
     CWorldObjectAction_PlayAnimation::Update(dt);
-    if (MeshShown || !(GetPercentageComplete() > 0.05f))
-        return;
+    if (!MeshShown && GetPercentageComplete() > 0.05f)
+        ShowMesh();
+}
+
+void CWorldObjectAction_WakeUp::Deactivate()
+{
+    CWorldObjectAction_PlayAnimation::Deactivate();
+    // Ended before the mesh came back (cancelled, or a sequence that never played): the character is awake anyway.
+    if (!MeshShown)
+        ShowMesh();
+    SetSleepingProperty(Object.Get(), false);
+}
+
+void CWorldObjectAction_WakeUp::ShowMesh()
+{
     MeshShown = true;
     CWorldObjectBase* object = Object.Get();
     if (auto* mesh = object ? dynamic_cast<CObjectComponent_SkeletalMesh*>(
                                   object->GetObjectComponent(Class_CObjectComponent_SkeletalMesh))
                             : nullptr)
         mesh->SetVisible(true);
-}
-
-void CWorldObjectAction_WakeUp::Deactivate()
-{
-    CWorldObjectAction_PlayAnimation::Deactivate();
-    SetSleepingProperty(Object.Get(), false);
 }

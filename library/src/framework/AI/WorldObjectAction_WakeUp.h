@@ -1,6 +1,6 @@
 #pragma once
-// Waking up: plays "wakeup", shows the skeletal mesh again once the played fraction passes 5 %, and clears the
-// brain's "IsSleeping" property when it ends.
+// Waking up: plays "wakeup", shows the skeletal mesh again once the played fraction passes 5 % (or as it ends, when
+// it ends before), and clears the brain's "IsSleeping" property when it ends.
 
 #include "framework/AI/WorldObjectAction_PlayAnimation.h"
 
@@ -14,13 +14,15 @@ public:
 
     // Shows the mesh once, past 5 % of the player's current sequence.
     void Update(float dt) override;
-    // Sets an existing boolean "IsSleeping" to false.
+    // Shows the mesh if it is not shown yet and sets an existing boolean "IsSleeping" to false.
     void Deactivate() override;
     CString GetDebugText() const override { return CString("WakeUp"); }
     unsigned int GetPriority() const override { return 300; }
     bool IsMeshShown() const { return MeshShown; }
 
 private:
+    void ShowMesh();
+
     bool MeshShown = false;
 };
 

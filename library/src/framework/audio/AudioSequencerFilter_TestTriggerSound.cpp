@@ -45,8 +45,9 @@ void CAudioSequencerFilter_TestTriggerSound::Process(CMidiDataBuffer& midi, CAud
                                                      const CSequencerPlaybackSettings&)
 {
     StartVoices(midi);
+    // A finished voice keeps its slot for reuse but is mixed no more.
     for (CVoice& voice : voices)
-        if (voice.sample)
+        if (voice.active && voice.sample)
             MixVoice(voice, audio);
 }
 

@@ -43,6 +43,9 @@ public:
     void WriteToXML(CXmlElement& element, bool full) const override;
     // Renders one block when one was asked for and there is a graph.
     void Update(float dt) override;
+    // The screens that play into it (the music room) pause the game: the sound goes on under them, as the audio
+    // system's does.
+    bool UpdateWhenPaused() const override { return true; }
     // With a template: a new graph (null when its object is not a filter) and the source started. Without: nothing.
     void PostGmlSerialize() override;
 

@@ -461,23 +461,26 @@ CIndexedString ScriptTag(const CString& text)
     return CIndexedString(text, CIndexedString::NoNumber);
 }
 
-// PlayMusic(file, tag, priority [, looping = true]): the platform's music player may play it.
+// PlayMusic(file, tag, priority [, looping = true]): the platform's music player may play it. A negative priority is
+// 0: taken as it is it would outrank every other piece.
 int luaPlayMusic(CScript* script)
 {
     const CString file = script->GetStringArgument(0, false, CString::EmptyString);
     const CString tag = script->GetStringArgument(1, false, CString::EmptyString);
-    const int priority = script->GetIntArgument(2, false, 0);
+    const int priority = std::max(script->GetIntArgument(2, false, 0), 0);
     const bool looping = script->GetBoolArgument(3, true, true);
     if (CGameComponent_AudioSystem* audio = ScriptAudioSystem())
         audio->PlayMusic(CFile(file), ScriptTag(tag), static_cast<unsigned>(priority), looping, true);
     return 0;
 }
 
-// StopMusic(tag, seconds)
+// StopMusic(tag, seconds). A fade that is not a finite number of seconds would never end, and the piece with it: it is
+// taken as 0.
 int luaStopMusic(CScript* script)
 {
     const CString tag = script->GetStringArgument(0, false, CString::EmptyString);
-    const float seconds = script->GetFloatArgument(1, false, 0.0f);
+    const float given = script->GetFloatArgument(1, false, 0.0f);
+    const float seconds = std::isfinite(given) ? given : 0.0f;
     if (CGameComponent_AudioSystem* audio = ScriptAudioSystem())
         audio->StopMusic(ScriptTag(tag), seconds);
     return 0;

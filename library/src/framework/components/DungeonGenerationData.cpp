@@ -5,6 +5,7 @@
 #include "framework/core/ResourceManager.h"
 #include "framework/io/File.h"
 #include "framework/io/XmlElement.h"
+#include "framework/math/MathDefines.h"
 
 #include <algorithm>
 #include <climits>
@@ -19,11 +20,6 @@
 namespace
 {
 const CString DirectionNames[] = {"left", "right", "up", "down", "unknown"};
-
-int ClampToInt(long long value)
-{
-    return static_cast<int>(std::min<long long>(std::max<long long>(value, INT_MIN), INT_MAX));
-}
 
 // A fraction of the map's size: NaN and values outside [0, 1] would put the start door off the map or, below 0, make
 // the draw's modulus 0.
@@ -57,6 +53,28 @@ void ReadDoorCells(const CXmlElement& element, CDungeonGenerationData::CDoor& do
     door.H = ReadDoorValue(element, "h", 0);
     door.Direction =
         CEnumClass_EDoorDirection::GetEnumFromString(element.getStringAttribute("direction", CString("unknown")));
+}
+
+// Whether a paste of the template takes at least one cell. One that takes none leaves the map as it was, so the rooms
+// it brings could be placed over and over, their doors queueing more, until one room stood on every cell.
+bool TakesACell(const CResourceObject_2DTileMap& map)
+{
+    for (unsigned int y = 0; y < map.GetHeight(); ++y)
+        for (unsigned int x = 0; x < map.GetWidth(); ++x)
+            if (map.GetTile(x, y).TileIndex != 0)
+                return true;
+    return false;
+}
+
+// A background sheet or tile index: each is stored in an 8-bit field of a cell.
+unsigned int ReadBackgroundValue(const CXmlElement& element, const char* name, unsigned int current)
+{
+    const int value = element.getIntAttribute(name, 0);
+    if (value >= 0 && value <= 255)
+        return static_cast<unsigned int>(value);
+    CLogOutput::Printf("WARNING: CDungeonGenerationData: Background %s %d is outside 0 to 255; it stays %u.\n", name,
+                       value, current);
+    return current;
 }
 
 // A door with no direction in the file takes the side of the template it lies on; left wins over up in a corner.
@@ -189,9 +207,18 @@ void CDungeonGenerationData::ReadFromXML(const CXmlElement& element)
                 room.Doors.push_back(door);
             }
             if (const CResourceObject_2DTileMap* map = room.TileMap.Get())
+            {
                 for (CDoor& door : room.Doors)
                     if (door.Direction == EDoorDirection_Unknown)
                         door.Direction = DirectionFromEdge(door, map->GetWidth(), map->GetHeight());
+                if (!TakesACell(*map))
+                {
+                    CLogOutput::Printf("WARNING: CDungeonGenerationData: room '%s' has no tile that takes a cell; it "
+                                       "is never placed.\n",
+                                       path.c_str());
+                    room.TileMap = nullptr;
+                }
+            }
             // Kept even without a map, so the file's order stays; such a template is never placed.
             RoomTemplates.push_back(room);
         }
@@ -203,8 +230,8 @@ void CDungeonGenerationData::ReadFromXML(const CXmlElement& element)
         }
         else if (child->hasTagName("Background"))
         {
-            BackgroundSheet = static_cast<unsigned int>(child->getIntAttribute("sheet", 0));
-            BackgroundTile = static_cast<unsigned int>(child->getIntAttribute("tile", 0));
+            BackgroundSheet = ReadBackgroundValue(*child, "sheet", BackgroundSheet);
+            BackgroundTile = ReadBackgroundValue(*child, "tile", BackgroundTile);
         }
     }
 }

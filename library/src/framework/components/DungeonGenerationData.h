@@ -63,7 +63,8 @@ public:
         void GetUnblockedTiles(std::vector<C2DVector>& tiles) const;
 
         std::vector<CDoor> Doors;
-        // Shared between a template and every room placed from it; null when the file named none or it did not load.
+        // Shared between a template and every room placed from it; null when the file named none, it did not load or it
+    // takes no cell.
         CSmartPointer<CResourceObject_2DTileMap> TileMap;
         // Where the room's cell (0, 0) went on the target map.
         int X = 0;
@@ -83,7 +84,9 @@ public:
     virtual ~CDungeonGenerationData() = default;
 
     // Reads the children of the file's root element: appends "Room" templates, replaces the start door and background
-    // when their elements appear.
+    // when their elements appear. A template whose map has no tile that takes a cell keeps its place in the list
+    // without its map (it is never placed), and a background index outside 0 to 255 keeps the one before: both are
+    // reported.
     virtual void ReadFromXML(const CXmlElement& element);
 
     // Generates into the map (sized by the caller) and appends the placed rooms to the list; door links are positions

@@ -653,11 +653,19 @@ void CObjectComponent_2DTileMap::ReadFromXML(const CXmlElement& element)
                         CFile(path), Class_CResourceObject_2DTileMap, false)))
                     SetTileMapResource(map);
             }
-            TileSizeX = child->getFloatAttribute("TileSizeX", TileSizeX);
-            TileSizeY = child->getFloatAttribute("TileSizeY", TileSizeY);
-            if (!(TileSizeX > 0.0f && TileSizeY > 0.0f && std::isfinite(TileSizeX) && std::isfinite(TileSizeY)))
+            // Every tile's corners are multiples of the size: one that is not a positive finite number would put
+            // them at infinity or NaN, so the size read before stays (as the tile-map physics does).
+            const float sizeX = child->getFloatAttribute("TileSizeX", TileSizeX);
+            const float sizeY = child->getFloatAttribute("TileSizeY", TileSizeY);
+            if (sizeX > 0.0f && sizeY > 0.0f && std::isfinite(sizeX) && std::isfinite(sizeY))
+            {
+                TileSizeX = sizeX;
+                TileSizeY = sizeY;
+            }
+            else
                 CLogOutput::Printf("WARNING: CObjectComponent_2DTileMap::ReadFromXML(): tile size %f x %f is not "
-                                   "positive; no lighting overlay is built.\n",
+                                   "positive and finite; it stays %f x %f.\n",
+                                   static_cast<double>(sizeX), static_cast<double>(sizeY),
                                    static_cast<double>(TileSizeX), static_cast<double>(TileSizeY));
             RenderDataDirty = true;
         }

@@ -239,6 +239,7 @@ void CObjectComponent_AIBrain::WriteToXML(CXmlElement& element, bool full) const
 
 CObjectComponent_AIBrain::~CObjectComponent_AIBrain()
 {
+    ReleaseUserMovementInput();
     CAIGoalBase* goal = CurrentGoal;
     CurrentGoal = nullptr;
     CurrentEvaluator = nullptr;
@@ -313,7 +314,13 @@ void CObjectComponent_AIBrain::Update(float dt)
         CWorldObjectBase* owner = GetOwner();
         CObjectComponentBase* input = owner ? owner->GetObjectComponent(Class_CObjectComponent_PlayerInput) : nullptr;
         if (auto* playerInput = dynamic_cast<CObjectComponent_PlayerInput*>(input))
+        {
+            // Another input than the one held before (a component swapped meanwhile) leaves that one free.
+            if (BlockedInput.Get() != playerInput)
+                ReleaseUserMovementInput();
             playerInput->SetAllowMovement(CurrentGoal == nullptr, this);
+            BlockedInput = CurrentGoal ? playerInput : nullptr;
+        }
     }
 }
 
@@ -466,6 +473,14 @@ void CObjectComponent_AIBrain::OnDeactivate()
     CurrentGoal = nullptr;
     CurrentEvaluator = nullptr;
     DeleteGoal(goal);
+    ReleaseUserMovementInput();
+}
+
+void CObjectComponent_AIBrain::ReleaseUserMovementInput()
+{
+    if (CObjectComponent_PlayerInput* input = BlockedInput.Get())
+        input->SetAllowMovement(true, this);
+    BlockedInput = nullptr;
 }
 
 void CObjectComponent_AIBrain::OnBeginPlay()

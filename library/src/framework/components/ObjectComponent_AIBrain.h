@@ -24,6 +24,7 @@
 #include <vector>
 
 class CObjectComponent_ActionManager;
+class CObjectComponent_PlayerInput;
 
 class CObjectComponent_AIBrain : public CObjectComponentBase, public CInterface_Pausable, public CPropertyOwner
 {
@@ -32,7 +33,7 @@ public:
 
     // Starts with the eight default properties (AddDefaultProperties).
     explicit CObjectComponent_AIBrain(const CIndexedString& name);
-    // Deletes the current goal without exiting it, then the evaluators.
+    // Deletes the current goal without exiting it, then the evaluators; a player input it held still moves again.
     ~CObjectComponent_AIBrain() override;
 
     CObjectComponent_AIBrain(const CObjectComponent_AIBrain&) = delete;
@@ -45,7 +46,8 @@ public:
     void SetOwner(CWorldObjectBase* owner) override;
     // Activates the steering and goto modifiers and finds the action manager.
     void OnActivate() override;
-    // Drops the current goal without exiting it; evaluators, modifiers and properties stay.
+    // Drops the current goal without exiting it and lets go of the player input it held still; evaluators, modifiers
+    // and properties stay.
     void OnDeactivate() override;
     void OnBeginPlay() override;
 
@@ -129,7 +131,12 @@ private:
     template <class F>
     void CallGoal(CAIGoalBase* goal, F fn);
 
+    // Lets the input held still by this brain move again.
+    void ReleaseUserMovementInput();
+
     CWeakPointer<CObjectComponent_ActionManager> ActionManager;
+    // The player input this brain's block is on, so a brain that stops for good can lift it.
+    CWeakPointer<CObjectComponent_PlayerInput> BlockedInput;
     bool ReportedEmptyEvaluator = false;
     // The debug text's buffers, kept between frames.
     mutable CString DebugText;

@@ -386,9 +386,12 @@ void CObjectComponent_SkeletalMesh::OnActivate()
     CObjectComponent_GraphicShape::OnActivate();
     if (GetOwner())
         InitialiseBlendTree();
+    // A world made current again activates its objects again (the two-player run's loading screen does so with the
+    // clearing it was shown over): the mesh stays listed once, so it animates once a frame.
     if (AnimationBlendTree.GetRootNode())
         if (CGameComponent_AnimationSystem* system = FindAnimationSystem())
-            system->RegisterSkeletalMesh(*this);
+            if (system->CountRegistrations(*this) == 0)
+                system->RegisterSkeletalMesh(*this);
 
     for (size_t i = 0; i < LODEntries.size(); ++i)
     {

@@ -1,6 +1,7 @@
 #include "framework/core/BaseString.h"
 
 #include "Platform/Platform_Blackberry/PlatformString.h"
+#include "framework/math/MathDefines.h"
 
 #include <climits>
 #include <cstdint>
@@ -61,10 +62,6 @@ unsigned int FirstDifference(wchar_t const*, wchar_t const*, unsigned int)
     return 0;
 }
 
-int ClampToInt(long long value)
-{
-    return value > INT_MAX ? INT_MAX : value < INT_MIN ? INT_MIN : static_cast<int>(value);
-}
 }
 
 // ---------------------------------------------------------------------------------------------------------------------

@@ -158,6 +158,9 @@ void CWorldObjectBase::CalculateBounds()
 
 void CWorldObjectBase::Update(float dt)
 {
+    // The object holds itself for its whole walk: an update that reaches it other than through the world's walk (a
+    // spawner reclaiming its own owner) may let its last owner go meanwhile. One nobody owns is left as it is.
+    const CSmartPointer<CWorldObjectBase> self(HasOwners() ? this : nullptr);
     UpdateObjectComponents(dt);
     if (RemainingLifetime > 0.0f)
     {

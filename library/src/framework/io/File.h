@@ -109,6 +109,13 @@ public:
     static CFile GetWorkingDirectory();
     static CString GetCookedResourceDirectory();
     static CFile GetUserDataDirectory();
+    // The folder the user data folder is in: "hollowpine" below XDG_DATA_HOME or HOME's ".local/share", or the one set
+    // for this run; empty goes back to the usual one. The platform entry sets one when the usual one cannot be written.
+    static void SetUserDataBase(const CString& folder);
+    static CFile GetUserDataBase();
+    // Puts the user data folder into a folder of that name inside the base (empty: the base itself). A run driven by
+    // an event script keeps what it writes there, so free play's files stay out of it.
+    static void SetUserDataSubfolder(const CString& name);
     bool IsDirectory() const;
     bool InternalExists() const;
     unsigned int GetFileSize() const;

@@ -1,7 +1,8 @@
 #pragma once
 // Time-sliced searches over a navigation graph: every Cycle settles one node. Dijkstra orders nodes by the cost so far,
 // A* by the cost so far plus a planar Manhattan estimate to the target. Per-node state lives in arrays sized once per
-// search, so cycling allocates nothing.
+// search, so cycling allocates nothing. The search tree names its edges by place (the node an edge leaves and its
+// index in that node's list), never by address: a live graph changed between cycles may move its edges.
 
 #include "framework/AI/pathfinding/IndexedPriorityQueue.h"
 #include "framework/AI/pathfinding/ResourceObject_PathData.h"
@@ -35,6 +36,15 @@ public:
     }
 };
 
+// An edge of a search tree: the node it leaves and its index in that node's edge list; unset for a node not reached.
+struct CSearchTreeEdge
+{
+    int From = -1;
+    int Index = -1;
+
+    bool IsSet() const { return From >= 0; }
+};
+
 template <class GraphT>
 class CGraphSearch_DijkstraBase
 {
@@ -42,7 +52,7 @@ public:
     using Edge = typename std::decay<decltype(std::declval<GraphT>().Edges[0][0])>::type;
 
     CGraphSearch_DijkstraBase(const GraphT& graph, int source, int target)
-        : ShortestPathTree(graph.GetNumNodes(), nullptr), SearchFrontier(graph.GetNumNodes(), nullptr),
+        : ShortestPathTree(graph.GetNumNodes()), SearchFrontier(graph.GetNumNodes()),
           CostToNode(graph.GetNumNodes(), 0.0f), Graph(&graph), Source(source), Target(target)
     {
     }
@@ -54,8 +64,8 @@ public:
         Target = target;
         // The graph may have grown or shrunk since the arrays were sized.
         const size_t count = Graph ? Graph->GetNumNodes() : 0;
-        ShortestPathTree.assign(count, nullptr);
-        SearchFrontier.assign(count, nullptr);
+        ShortestPathTree.assign(count, CSearchTreeEdge());
+        SearchFrontier.assign(count, CSearchTreeEdge());
         CostToNode.assign(count, 0.0f);
         Initialise();
     }
@@ -73,9 +83,9 @@ public:
         // Bounded: every step follows a tree edge and a path visits a node at most once more than the source.
         for (size_t steps = 0; node != Source && steps <= ShortestPathTree.size(); ++steps)
         {
-            if (static_cast<size_t>(node) >= ShortestPathTree.size() || !ShortestPathTree[node])
+            if (static_cast<size_t>(node) >= ShortestPathTree.size() || !ShortestPathTree[node].IsSet())
                 break;
-            node = static_cast<int>(ShortestPathTree[node]->From);
+            node = ShortestPathTree[node].From;
             path.push_back(node);
         }
         std::reverse(path.begin(), path.end());
@@ -101,7 +111,19 @@ public:
     }
 
     const std::vector<float>& GetCostToNode() const { return CostToNode; }
-    const std::vector<const Edge*>& GetShortestPathTree() const { return ShortestPathTree; }
+    const std::vector<CSearchTreeEdge>& GetShortestPathTree() const { return ShortestPathTree; }
+    // The graph's edge that took the search to the node, as the graph holds it now; null when there is none, or the
+    // graph no longer has it there.
+    const Edge* GetTreeEdge(int node) const
+    {
+        if (!Graph || node < 0 || static_cast<size_t>(node) >= ShortestPathTree.size())
+            return nullptr;
+        const CSearchTreeEdge& place = ShortestPathTree[static_cast<size_t>(node)];
+        if (!place.IsSet())
+            return nullptr;
+        const std::vector<Edge>& edges = Graph->GetEdges(static_cast<unsigned int>(place.From));
+        return static_cast<size_t>(place.Index) < edges.size() ? &edges[static_cast<size_t>(place.Index)] : nullptr;
+    }
     int GetSource() const { return Source; }
     int GetTarget() const { return Target; }
 
@@ -131,8 +153,11 @@ protected:
         if (node == Target)
             return GraphSearch_TargetFound;
         const bool targetKnown = Target >= 0 && static_cast<unsigned int>(Target) < Graph->GetNumNodes();
-        for (const Edge& edge : Graph->GetEdges(static_cast<unsigned int>(node)))
+        const std::vector<Edge>& edges = Graph->GetEdges(static_cast<unsigned int>(node));
+        for (size_t index = 0; index < edges.size(); ++index)
         {
+            const Edge& edge = edges[index];
+            const CSearchTreeEdge place{node, static_cast<int>(index)};
             const unsigned int to = edge.To;
             // A node the arrays do not cover (the graph changed under the search) is skipped.
             if (!Graph->CheckNodeIndex(to) || to >= CostToNode.size())
@@ -141,28 +166,28 @@ protected:
             const float f = (estimates && targetKnown)
                                 ? g + HeuristicT::Calculate(*Graph, static_cast<int>(to), Target)
                                 : g;
-            if (!SearchFrontier[to])
+            if (!SearchFrontier[to].IsSet())
             {
                 CostToNode[to] = g;
                 if (estimates)
                     (*estimates)[to] = f;
                 Queue->Insert(static_cast<int>(to));
-                SearchFrontier[to] = &edge;
+                SearchFrontier[to] = place;
             }
-            else if (g < CostToNode[to] && !ShortestPathTree[to])
+            else if (g < CostToNode[to] && !ShortestPathTree[to].IsSet())
             {
                 CostToNode[to] = g;
                 if (estimates)
                     (*estimates)[to] = f;
                 Queue->ChangePriority(static_cast<int>(to));
-                SearchFrontier[to] = &edge;
+                SearchFrontier[to] = place;
             }
         }
         return GraphSearch_Searching;
     }
 
-    std::vector<const Edge*> ShortestPathTree;
-    std::vector<const Edge*> SearchFrontier;
+    std::vector<CSearchTreeEdge> ShortestPathTree;
+    std::vector<CSearchTreeEdge> SearchFrontier;
     std::vector<float> CostToNode;
     CWeakPointer<const GraphT> Graph;
     int Source;

@@ -1,0 +1,207 @@
+#include "Platform/host/HostStreamingAudio.h"
+
+#include "framework/audio/AudioBufferHandle.h"
+#include "framework/audio/AudioSourceHandle.h"
+
+#include <algorithm>
+#include <cmath>
+
+struct CHostStreamingAudio::SVoice
+{
+    const CAudioSourceHandle* Voice = nullptr;
+    // Copies of the descriptions the voice came with, handed to the refill in turn.
+    std::vector<CAudioBufferHandle> Buffers;
+    size_t NextBuffer = 0;
+    CRefill Refill = nullptr;
+    void* Context = nullptr;
+    bool Playing = false;
+    // A ring of mono samples at Rate waiting to be played: Count of them from Head. It grows to what the blocks need
+    // and is then reused.
+    std::vector<short> Ring;
+    size_t Head = 0;
+    size_t Count = 0;
+    unsigned int Rate = 0;
+    // How far into the head sample the output has read, in the voice's samples.
+    double Position = 0.0;
+    // The samples of the last block kept: the measure of "two blocks waiting".
+    size_t BlockSamples = 0;
+};
+
+CHostStreamingAudio& CHostStreamingAudio::Get()
+{
+    static CHostStreamingAudio service;
+    return service;
+}
+
+CHostStreamingAudio::~CHostStreamingAudio() = default;
+
+CHostStreamingAudio::SVoice* CHostStreamingAudio::Find(const CAudioSourceHandle& voice) const
+{
+    for (const std::unique_ptr<SVoice>& entry : Voices)
+        if (entry->Voice == &voice)
+            return entry.get();
+    return nullptr;
+}
+
+void CHostStreamingAudio::Add(const CAudioSourceHandle& voice, const std::vector<CAudioBufferHandle*>& buffers,
+                              CRefill refill, void* context)
+{
+    std::lock_guard<std::mutex> lock(Lock);
+    SVoice* entry = Find(voice);
+    if (!refill)
+    {
+        Voices.erase(std::remove_if(Voices.begin(), Voices.end(),
+                                    [entry](const std::unique_ptr<SVoice>& held) { return held.get() == entry; }),
+                     Voices.end());
+        return;
+    }
+    if (!entry)
+    {
+        Voices.push_back(std::make_unique<SVoice>());
+        entry = Voices.back().get();
+        entry->Voice = &voice;
+    }
+    entry->Buffers.clear();
+    for (const CAudioBufferHandle* buffer : buffers)
+        entry->Buffers.push_back(buffer ? *buffer : CAudioBufferHandle());
+    // A refill with no buffer to fill still gets one of the service's own.
+    if (entry->Buffers.empty())
+        entry->Buffers.emplace_back();
+    entry->NextBuffer = 0;
+    entry->Refill = refill;
+    entry->Context = context;
+    entry->Head = entry->Count = 0;
+    entry->Position = 0.0;
+}
+
+void CHostStreamingAudio::Remove(const CAudioSourceHandle& voice)
+{
+    std::lock_guard<std::mutex> lock(Lock);
+    Voices.erase(std::remove_if(Voices.begin(), Voices.end(),
+                                [&voice](const std::unique_ptr<SVoice>& held) { return held->Voice == &voice; }),
+                 Voices.end());
+}
+
+bool CHostStreamingAudio::Play(const CAudioSourceHandle& voice)
+{
+    std::lock_guard<std::mutex> lock(Lock);
+    SVoice* entry = Find(voice);
+    if (entry)
+        entry->Playing = true;
+    return entry != nullptr;
+}
+
+bool CHostStreamingAudio::Stop(const CAudioSourceHandle& voice)
+{
+    std::lock_guard<std::mutex> lock(Lock);
+    SVoice* entry = Find(voice);
+    if (!entry)
+        return false;
+    entry->Playing = false;
+    entry->Head = entry->Count = 0;
+    entry->Position = 0.0;
+    return true;
+}
+
+bool CHostStreamingAudio::Pause(const CAudioSourceHandle& voice)
+{
+    std::lock_guard<std::mutex> lock(Lock);
+    SVoice* entry = Find(voice);
+    if (entry)
+        entry->Playing = false;
+    return entry != nullptr;
+}
+
+void CHostStreamingAudio::Service()
+{
+    // Held through the refills: they convert one block each and the sound output waits no longer than that. A refill
+    // must not call back into the service.
+    std::lock_guard<std::mutex> lock(Lock);
+    for (const std::unique_ptr<SVoice>& entry : Voices)
+    {
+        SVoice& voice = *entry;
+        if (!voice.Playing || (voice.BlockSamples > 0 && voice.Count >= 2 * voice.BlockSamples))
+            continue;
+        CAudioBufferHandle& buffer = voice.Buffers[voice.NextBuffer];
+        voice.NextBuffer = (voice.NextBuffer + 1) % voice.Buffers.size();
+        if (voice.Refill(buffer, voice.Context))
+            Keep(voice, buffer);
+    }
+}
+
+void CHostStreamingAudio::Keep(SVoice& voice, const CAudioBufferHandle& buffer)
+{
+    const unsigned int channels = buffer.Channels;
+    const size_t frames = std::min<size_t>(buffer.GetFrameCount(), MaxBlockFrames);
+    if (!buffer.Data || frames == 0 || buffer.SampleRate == 0)
+        return;
+    if (voice.Ring.size() < voice.Count + frames)
+    {
+        // Grown once to what the blocks need, keeping what waits in order.
+        std::vector<short> grown(voice.Count + frames);
+        for (size_t i = 0; i < voice.Count; ++i)
+            grown[i] = voice.Ring[(voice.Head + i) % voice.Ring.size()];
+        voice.Ring.swap(grown);
+        voice.Head = 0;
+    }
+    for (size_t f = 0; f < frames; ++f)
+    {
+        long sum = 0;
+        for (unsigned int c = 0; c < channels; ++c)
+            sum += buffer.Data[f * channels + c];
+        const size_t at = (voice.Head + voice.Count + f) % voice.Ring.size();
+        voice.Ring[at] = static_cast<short>(sum / static_cast<long>(channels));
+    }
+    voice.Count += frames;
+    voice.Rate = buffer.SampleRate;
+    voice.BlockSamples = frames;
+}
+
+void CHostStreamingAudio::MixInto(short* samples, int count, int rate)
+{
+    std::lock_guard<std::mutex> lock(Lock);
+    if (rate <= 0)
+        return;
+    for (const std::unique_ptr<SVoice>& entry : Voices)
+    {
+        SVoice& voice = *entry;
+        if (!voice.Playing || voice.Count == 0 || voice.Rate == 0)
+            continue;
+        const float gain = voice.Voice->GetVolume();
+        const double step = static_cast<double>(voice.Rate) / rate;
+        for (int i = 0; i < count && voice.Count > 0; ++i)
+        {
+            const long mixed = samples[i] + std::lround(voice.Ring[voice.Head] * gain);
+            samples[i] = static_cast<short>(mixed > 32767 ? 32767 : mixed < -32768 ? -32768 : mixed);
+            voice.Position += step;
+            while (voice.Position >= 1.0 && voice.Count > 0)
+            {
+                voice.Position -= 1.0;
+                voice.Head = (voice.Head + 1) % voice.Ring.size();
+                --voice.Count;
+            }
+        }
+        if (voice.Count == 0)
+            voice.Position = 0.0;
+    }
+}
+
+bool CHostStreamingAudio::IsStreamed(const CAudioSourceHandle& voice) const
+{
+    std::lock_guard<std::mutex> lock(Lock);
+    return Find(voice) != nullptr;
+}
+
+bool CHostStreamingAudio::IsPlaying(const CAudioSourceHandle& voice) const
+{
+    std::lock_guard<std::mutex> lock(Lock);
+    const SVoice* entry = Find(voice);
+    return entry && entry->Playing;
+}
+
+size_t CHostStreamingAudio::GetWaiting(const CAudioSourceHandle& voice) const
+{
+    std::lock_guard<std::mutex> lock(Lock);
+    const SVoice* entry = Find(voice);
+    return entry ? entry->Count : 0;
+}
