@@ -1,6 +1,7 @@
 #include "framework/core/ClassHolder.h"
 
 #include "framework/core/Class.h"
+#include "framework/core/ClassManager.h"
 #include "framework/core/LogOutput.h"
 
 CClassHolder* CClassHolder::Storage = nullptr;
@@ -9,5 +10,15 @@ void CClassHolder::LogClasses(const CClassHolder* head, const char* owner)
 {
     int count = 0;
     for (const CClassHolder* node = head; node; node = node->Next)
-        CLogOutput::Printf("%s Registered class (%d):%s\n", owner, count++, node->HeldClass->GetName().c_str());
+    {
+        const CClass* held =
+            node->HeldClass ? node->HeldClass
+                            : (node->HeldName ? CClass::GetClassManager()->FindClass(CString(node->HeldName), nullptr)
+                                              : nullptr);
+        if (held)
+            CLogOutput::Printf("%s Registered class (%d):%s\n", owner, count++, held->GetName().c_str());
+    }
 }
+
+// Weak, so that a program linking a game's own walk runs that one, and a program of the engine alone links without.
+__attribute__((weak)) void AppRegisterClasses() {}

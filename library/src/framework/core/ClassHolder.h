@@ -12,6 +12,9 @@ public:
     explicit CClassHolder(CClass& heldClass) : CClassHolder(heldClass, Storage) {}
     // Pushes the node at the head of the given list.
     CClassHolder(CClass& heldClass, CClassHolder*& list) : Next(list), HeldClass(&heldClass) { list = this; }
+    // Pushes a node for a class the list names but a game supplies: it is logged in its place when the program links
+    // a record of that name, and left out (not counted) when it does not.
+    CClassHolder(const char* className, CClassHolder*& list) : Next(list), HeldName(className) { list = this; }
 
     CClassHolder(const CClassHolder&) = delete;
     CClassHolder& operator=(const CClassHolder&) = delete;
@@ -20,11 +23,12 @@ public:
     static void LogClasses(const CClassHolder* head, const char* owner);
 
     CClassHolder* Next;
-    CClass* HeldClass;
+    CClass* HeldClass = nullptr;
+    const char* HeldName = nullptr;
 
     // Zero-initialised before any static initialiser runs, so nodes may push from any unit.
     static CClassHolder* Storage;
 };
 
-// The game's walk over its own list; the game defines it.
+// The game's walk over its own list. The engine's own definition does nothing; a game that links its own replaces it.
 void AppRegisterClasses();
