@@ -154,8 +154,22 @@ local function WatchTheOtherPlayer()
     end
 end
 
+-- The HUD's red bar ("demo.hud.health") follows the player's health, of the ten of its template's "Health", whatever
+-- takes it (the thorns, the turret's darts). Set off whole numbers, which would store an int the gauge does not
+-- follow; untouched until the health first changes.
+local shownHealth = nil
+local function FollowTheHealth()
+    local player = GetPlayerWorldObject(0)
+    local health = player and player:GetHealth()
+    if health and shownHealth and health ~= shownHealth then
+        SetProperty("demo.hud.health", health / 10 * 0.998 + 0.001)
+    end
+    shownHealth = health
+end
+
 function Update(dt)
     frames = frames + 1
+    FollowTheHealth()
     if GetProperty("demo.multi") then
         WatchTheOtherPlayer()
     end
