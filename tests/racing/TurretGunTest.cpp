@@ -12,6 +12,7 @@
 #include "framework/core/WorldObjectBase.h"
 #include "framework/game/GameFramework.h"
 #include "framework/graphics/SceneGraph.h"
+#include "support/SourceRootScope.h"
 #include "support/StdoutCapture.h"
 #include "support/TempWorkingFolder.h"
 #include "support/TestPaths.h"
@@ -22,26 +23,8 @@
 #include <string>
 #include <vector>
 
-#include <unistd.h>
-
 namespace
 {
-// The templates name their files from the source tree's root, as the game does from its own folder.
-class CSourceRoot
-{
-public:
-    CSourceRoot()
-    {
-        char buffer[4096];
-        Previous = getcwd(buffer, sizeof(buffer)) ? buffer : ".";
-        EXPECT_EQ(chdir((TEST_DATA_DIR + "/../..").c_str()), 0);
-    }
-    ~CSourceRoot() { EXPECT_EQ(chdir(Previous.c_str()), 0); }
-
-private:
-    std::string Previous;
-};
-
 CWorldObjectBase* Made(CWorld& world, const char* file, const C3DVector& at)
 {
     CWorldObjectBase* object = CWorldObjectBase::CreateWorldObjectFromTemplate(
@@ -68,7 +51,7 @@ struct STurretFrame
 TEST(TurretGun, TheBrainPullsTheTriggerForAThirdOfASecondOncePerFireIntervalAndTheGunAims)
 {
     CTempWorkingFolder folder;
-    CSourceRoot root;
+    CSourceRootScope root;
     CGameFramework* game = nullptr;
     CWorld* world = new CWorld;
     CWorldObjectBase* turret = nullptr;
