@@ -28,6 +28,16 @@ void CObjectComponent_TurretGun::WriteToXML(CXmlElement& element, bool full) con
     element.setAttribute(CString("PullLength"), PullLength);
 }
 
+void CObjectComponent_TurretGun::OnActivate()
+{
+    CObjectComponentBase::OnActivate();
+    PullTime = -1.0;
+    CWorldObjectBase* owner = GetOwner();
+    if (auto* brain = owner ? dynamic_cast<CObjectComponent_AIBrain*>(owner->GetObjectComponent(Class_CObjectComponent_AIBrain))
+                            : nullptr)
+        brain->EnableEvaluator(ShootEvaluator, false);
+}
+
 void CObjectComponent_TurretGun::Update(float dt)
 {
     CObjectComponentBase::Update(dt);

@@ -21,6 +21,8 @@ public:
     // "ShootEvaluator" (the brain's index of the shoot evaluator) and "PullLength" (seconds); what is left out stays.
     void ReadFromXML(const CXmlElement& element) override;
     void WriteToXML(CXmlElement& element, bool full) const override;
+    // Holds the shoot evaluator back until the first update finds the gun ready: the brain may update first.
+    void OnActivate() override;
     // Aims, then opens or holds back the shoot evaluator. Nothing without a weapon in a world; the aim alone without a
     // brain.
     void Update(float dt) override;
