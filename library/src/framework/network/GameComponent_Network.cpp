@@ -1177,29 +1177,29 @@ void CGameComponent_Network::SetNetworkClientVariable(const CIndexedString& name
     SetOwnClientVariable(name, value);
 }
 
-void CGameComponent_Network::SetNetworkClientVariable(unsigned int player, const CIndexedString& name, bool value)
+template <class Value>
+void CGameComponent_Network::SetClientVariableIn(std::map<CIndexedString, Value> CNetworkVariables::*table,
+                                                 unsigned int player, const CIndexedString& name, const Value& value)
 {
     CThreadCriticalSection::CScopedLock hold(NetworkLock);
     if (ClientVariables.size() < player + 1)
         ClientVariables.resize(player + 1);
-    ClientVariables[player].Bools[name] = value;
+    (ClientVariables[player].*table)[name] = value;
     MirrorClientVariable(player, name, value);
     CGameComponent_PlayerManager* players = Players();
     if (CPlayer* found = players ? players->GetPlayer(player) : nullptr)
         players->NotifyPlayerModified(*found);
 }
 
+void CGameComponent_Network::SetNetworkClientVariable(unsigned int player, const CIndexedString& name, bool value)
+{
+    SetClientVariableIn(&CNetworkVariables::Bools, player, name, value);
+}
+
 void CGameComponent_Network::SetNetworkClientVariable(unsigned int player, const CIndexedString& name,
                                                       const CString& value)
 {
-    CThreadCriticalSection::CScopedLock hold(NetworkLock);
-    if (ClientVariables.size() < player + 1)
-        ClientVariables.resize(player + 1);
-    ClientVariables[player].Strings[name] = value;
-    MirrorClientVariable(player, name, value);
-    CGameComponent_PlayerManager* players = Players();
-    if (CPlayer* found = players ? players->GetPlayer(player) : nullptr)
-        players->NotifyPlayerModified(*found);
+    SetClientVariableIn(&CNetworkVariables::Strings, player, name, value);
 }
 
 void CGameComponent_Network::SendVariableMessage(unsigned char* data, unsigned size)

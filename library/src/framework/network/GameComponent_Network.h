@@ -315,6 +315,9 @@ private:
     void SetNetworkVariableIn(std::map<CIndexedString, Value>& serverTable, const CIndexedString& name,
                               const Value& value);
     template <class Value> void SetOwnClientVariable(const CIndexedString& name, const Value& value);
+    template <class Value>
+    void SetClientVariableIn(std::map<CIndexedString, Value> CNetworkVariables::*table, unsigned int player,
+                             const CIndexedString& name, const Value& value);
     void SendNetworkVariable(const CIndexedString& name, bool value);
     void SendNetworkVariable(const CIndexedString& name, const CString& value);
     void SendNetworkClientVariable(const CIndexedString& name, bool value, unsigned int user);
