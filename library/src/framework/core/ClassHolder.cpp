@@ -6,18 +6,19 @@
 
 CClassHolder* CClassHolder::Storage = nullptr;
 
+const CClass* CClassHolder::GetHeldClass() const
+{
+    if (HeldClass)
+        return HeldClass;
+    return HeldName ? CClass::GetClassManager()->FindClass(CString(HeldName), nullptr) : nullptr;
+}
+
 void CClassHolder::LogClasses(const CClassHolder* head, const char* owner)
 {
     int count = 0;
     for (const CClassHolder* node = head; node; node = node->Next)
-    {
-        const CClass* held =
-            node->HeldClass ? node->HeldClass
-                            : (node->HeldName ? CClass::GetClassManager()->FindClass(CString(node->HeldName), nullptr)
-                                              : nullptr);
-        if (held)
+        if (const CClass* held = node->GetHeldClass())
             CLogOutput::Printf("%s Registered class (%d):%s\n", owner, count++, held->GetName().c_str());
-    }
 }
 
 // Weak, so that a program linking a game's own walk runs that one, and a program of the engine alone links without.

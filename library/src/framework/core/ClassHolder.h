@@ -19,10 +19,16 @@ public:
     CClassHolder(const CClassHolder&) = delete;
     CClassHolder& operator=(const CClassHolder&) = delete;
 
-    // One line "<owner> Registered class (<n>):<name>" per node from the head, n counting from 0.
+    // The class the node names: its record, or for a named node the registered record of that name; null for a named
+    // class the program does not have.
+    const CClass* GetHeldClass() const;
+
+    // One line "<owner> Registered class (<n>):<name>" per node from the head whose class the program has, n counting
+    // from 0.
     static void LogClasses(const CClassHolder* head, const char* owner);
 
     CClassHolder* Next;
+    // Null for a named node; read the class through GetHeldClass.
     CClass* HeldClass = nullptr;
     const char* HeldName = nullptr;
 
