@@ -104,11 +104,6 @@ CDemoScene::~CDemoScene()
         World->RemoveLight(*Light);
 }
 
-const CClientView* CDemoScene::GetView() const
-{
-    return Viewport ? &Viewport->GetClientView() : nullptr;
-}
-
 void CDemoScene::Update()
 {
     PublishDebugLines();

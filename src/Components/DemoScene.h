@@ -18,7 +18,6 @@
 #include <memory>
 
 class CClientShader;
-class CClientView;
 class CDemoBoneControls;
 class CDemoValley;
 class CGraphicsObjectBase;
@@ -52,11 +51,6 @@ public:
     // and the bone controls.
     void PostWorldUpdate(float dt);
 
-    // The program, once built; the view of the demo's viewport (null before the first frame); the gradient texture
-    // and what is built from it; the turning sphere.
-    const CClientShader* GetShader() const { return Shader.get(); }
-    const CClientView* GetView() const;
-    const CGraphicsObject_Mesh* GetSphere() const { return Sphere.get(); }
     // Player 0's camera, as the level or the view manager published it; null before there is one.
     CPlayerCamera* GetPlayerCamera() const;
 

@@ -48,7 +48,6 @@ public:
     // The end of the player's flinch.
     void OnAnimationSequenceEnd(CAnimationSequenceBase* sequence) override;
 
-    const CDemoScene& GetScene() const { return *Scene; }
     // The dungeon builder's, while there is a dungeon.
     const std::vector<CDungeonGenerationData::CRoom>& GetDungeonRooms() const
     {
