@@ -84,13 +84,8 @@
   </GameComponent>
   <!-- The level's mini-maps, which the HUD's map shows with icons for the player, the lanterns and the turret. -->
   <GameComponent class="CMiniMapManager"/>
-  <!-- Game-wide AI settings, for the brains of the clearing's guard and turret to look up: how near the player may
-       come before they take notice. -->
-  <GameComponent class="CGameComponent_AISystem">
-    <Properties>
-      <Property name="NoticeDistance" type="float" value="12"/>
-    </Properties>
-  </GameComponent>
+  <!-- Holds the game's AI-wide properties; the demo's brains take all they need from their own. -->
+  <GameComponent class="CGameComponent_AISystem"/>
   <!-- Serves the level's path data to path planners, lends shared planners to goals and keeps each world's
        avoidance grid. -->
   <GameComponent class="CGameComponent_PathingSystem"/>

@@ -6,6 +6,7 @@
 #include "framework/components/ObjectComponent_AIBrain.h"
 #include "framework/components/ObjectComponent_AudioSource.h"
 #include "framework/components/ObjectComponent_HeightmapPhysics.h"
+#include "framework/components/PhysicsNeighbours.h"
 #include "framework/components/ObjectComponent_ParticleSystem.h"
 #include "framework/components/ObjectComponent_SkeletalMesh.h"
 #include "framework/core/LogOutput.h"
@@ -13,12 +14,10 @@
 #include "framework/core/ResourceObject.h"
 #include "framework/core/World.h"
 #include "framework/core/WorldObjectBase.h"
-#include "framework/datastructures/ObjectSpatialPartitionBase.h"
 #include "framework/game/GameFramework.h"
 #include "framework/io/XmlElement.h"
 #include "framework/math/EulerRotation.h"
 #include "framework/math/MathDefines.h"
-#include "framework/memory/MemScratchPad.h"
 #include "framework/physics/GameComponent_PhysicsSystem.h"
 #include "framework/physics/PhysicsElementBase.h"
 #include "framework/physics/PhysicsPrimitiveBase.h"
@@ -338,30 +337,19 @@ void CObjectComponent_WheeledVehiclePhysics::CollideWheel(float dt, CWheelInfo& 
     const C3DVector bottom = top - C3DVector(0.0f, 0.0f, probe);
     const C3DVector extents(wheel.Radius, wheel.Radius, wheel.Radius);
     float f = 1.0f;
-    CMemScratchPad& pad = *CMemScratchPad::GetThreadScratchPad();
-    const unsigned int marker = pad.GetMarker();
-    {
-        CSpatialSearchResults<CPhysicsElementBase> results(pad);
-        world->GetElementsInRadius(bottom, wheel.Radius, results);
-        for (const CSpatialSearchResult<CPhysicsElementBase>& found : results.Results)
+    ForEachOtherPhysicsElement(*world, *this, bottom, wheel.Radius, [&](CPhysicsElementBase* element,
+                                                                        CObjectComponent_Physics* other) {
+        if (other->GetClass().IsA(Class_CObjectComponent_HeightmapPhysics) && other->GetOwner())
         {
-            CPhysicsElementBase* element = found.Element;
-            CObjectComponent_Physics* other = element ? element->GetOwnerComponent() : nullptr;
-            if (!other || other == this)
-                continue;
-            if (other->GetClass().IsA(Class_CObjectComponent_HeightmapPhysics) && other->GetOwner())
-            {
-                const auto* terrain = static_cast<const CObjectComponent_HeightmapPhysics*>(other);
-                f = std::min(f, (top.Z - (terrain->GetHeight(top) + wheel.Radius)) / probe);
-                continue;
-            }
-            CPhysicsRay_SweptBox ray(top, bottom, extents, CPhysicsRayBase::DefaultFlags);
-            CRayCastResult hit;
-            if (element->RayCast(ray, hit) && hit.HitTime < f && element->IsBlocking())
-                f = hit.HitTime;
+            const auto* terrain = static_cast<const CObjectComponent_HeightmapPhysics*>(other);
+            f = std::min(f, (top.Z - (terrain->GetHeight(top) + wheel.Radius)) / probe);
+            return;
         }
-    }
-    pad.PopFromMarker(marker);
+        CPhysicsRay_SweptBox ray(top, bottom, extents, CPhysicsRayBase::DefaultFlags);
+        CRayCastResult hit;
+        if (element->RayCast(ray, hit) && hit.HitTime < f && element->IsBlocking())
+            f = hit.HitTime;
+    });
 
     const float ground = wheel.MountPosition.Z - probe * f;
     wheel.Height += dt * wheel.VerticalSpeed;
@@ -628,7 +616,6 @@ void CObjectComponent_WheeledVehiclePhysics::CollidingUpdate(float dt)
                 return true;
         return false;
     };
-    CMemScratchPad& pad = *CMemScratchPad::GetThreadScratchPad();
     for (int pass = 0; pass < 9; ++pass)
     {
         const C3DVector delta = p - p0;
@@ -638,75 +625,65 @@ void CObjectComponent_WheeledVehiclePhysics::CollidingUpdate(float dt)
         float best = 1.1f;
         CObjectComponent_Physics* lastHit = nullptr;
         C3DVector normal;
-        const unsigned int marker = pad.GetMarker();
-        {
-            CSpatialSearchResults<CPhysicsElementBase> results(pad);
-            world->GetElementsInRadius(p + offset, radius, results);
-            for (const CSpatialSearchResult<CPhysicsElementBase>& found : results.Results)
+        ForEachOtherPhysicsElement(*world, *this, p + offset, radius, [&](CPhysicsElementBase* element,
+                                                                          CObjectComponent_Physics* other) {
+            if (other->GetClass().IsA(Class_CObjectComponent_HeightmapPhysics) && other->GetOwner())
             {
-                CPhysicsElementBase* element = found.Element;
-                CObjectComponent_Physics* other = element ? element->GetOwnerComponent() : nullptr;
-                if (!other || other == this)
-                    continue;
-                if (other->GetClass().IsA(Class_CObjectComponent_HeightmapPhysics) && other->GetOwner())
+                const auto* terrain = static_cast<const CObjectComponent_HeightmapPhysics*>(other);
+                const float pen = terrain->GetHeight(p) - (p.Z + offset.Z);
+                if (pen <= 0.0f)
+                    return;
+                const float rise = pen + p.Z - p0.Z;
+                if (rise > 0.0f)
                 {
-                    const auto* terrain = static_cast<const CObjectComponent_HeightmapPhysics*>(other);
-                    const float pen = terrain->GetHeight(p) - (p.Z + offset.Z);
-                    if (pen <= 0.0f)
-                        continue;
-                    const float rise = pen + p.Z - p0.Z;
-                    if (rise > 0.0f)
-                    {
-                        const C3DVector up = C3DVector(delta.X, delta.Y, rise).GetUnitOrZero();
-                        const float length = C3DVector(delta.X, delta.Y, std::max(delta.Z, 0.0f)).GetMagnitude();
-                        correction = up * length - delta + C3DVector(0.0f, 0.0f, 0.1f);
-                    }
-                    else
-                    {
-                        correction = C3DVector(0.0f, 0.0f, pen + Clamp(0.1f * pen, 0.0005f, 0.025f));
-                    }
-                    if (!inContacts(other))
-                    {
-                        normal = terrain->GetNormal(p);
-                        AddCollisionRecord(Contacts, other, normal);
-                    }
-                    else
-                    {
-                        normal = C3DVector(0.0f, 0.0f, 1.0f);
-                    }
-                    best = 0.0f;
-                    lastHit = other;
-                    continue;
+                    const C3DVector up = C3DVector(delta.X, delta.Y, rise).GetUnitOrZero();
+                    const float length = C3DVector(delta.X, delta.Y, std::max(delta.Z, 0.0f)).GetMagnitude();
+                    correction = up * length - delta + C3DVector(0.0f, 0.0f, 0.1f);
                 }
-                if (&other->GetClass() == &Class_CObjectComponent_WheeledVehiclePhysics)
+                else
                 {
-                    // Cars never push each other in the passes: the resolver settles the pair after the frame.
-                    if (element->IsBlocking() && system && ownElement)
-                        system->ResolveCollision(*ownElement, *element, &CVehicleCollisionResolver::Get());
-                    continue;
+                    correction = C3DVector(0.0f, 0.0f, pen + Clamp(0.1f * pen, 0.0005f, 0.025f));
                 }
-                CPhysicsRay_SweptBox ray(p0 + offset, p + offset, extents, CPhysicsRayBase::DefaultFlags);
-                CRayCastResult hit;
-                if (!element->RayCast(ray, hit) || hit.HitTime >= best)
-                    continue;
-                if (!element->IsBlocking())
+                if (!inContacts(other))
                 {
-                    AddCollisionRecord(Contacts, other, hit.HitNormal);
-                    continue;
+                    normal = terrain->GetNormal(p);
+                    AddCollisionRecord(Contacts, other, normal);
                 }
-                const C3DVector& n = hit.HitNormal;
-                correction = n * (-(1.0f - hit.HitTime + 0.1f) * (delta | n));
-                if (correction.GetMagnitude() < 1e-8f)
-                    correction = -delta;
-                const float length = correction.GetMagnitude();
-                if (length < 0.005f && length > 0.0f)
-                    correction = correction * (0.005f / length);
-                normal = n;
-                best = hit.HitTime;
+                else
+                {
+                    normal = C3DVector(0.0f, 0.0f, 1.0f);
+                }
+                best = 0.0f;
                 lastHit = other;
+                return;
             }
-        }
-        pad.PopFromMarker(marker);
+            if (&other->GetClass() == &Class_CObjectComponent_WheeledVehiclePhysics)
+            {
+                // Cars never push each other in the passes: the resolver settles the pair after the frame.
+                if (element->IsBlocking() && system && ownElement)
+                    system->ResolveCollision(*ownElement, *element, &CVehicleCollisionResolver::Get());
+                return;
+            }
+            CPhysicsRay_SweptBox ray(p0 + offset, p + offset, extents, CPhysicsRayBase::DefaultFlags);
+            CRayCastResult hit;
+            if (!element->RayCast(ray, hit) || hit.HitTime >= best)
+                return;
+            if (!element->IsBlocking())
+            {
+                AddCollisionRecord(Contacts, other, hit.HitNormal);
+                return;
+            }
+            const C3DVector& n = hit.HitNormal;
+            correction = n * (-(1.0f - hit.HitTime + 0.1f) * (delta | n));
+            if (correction.GetMagnitude() < 1e-8f)
+                correction = -delta;
+            const float length = correction.GetMagnitude();
+            if (length < 0.005f && length > 0.0f)
+                correction = correction * (0.005f / length);
+            normal = n;
+            best = hit.HitTime;
+            lastHit = other;
+        });
         if (lastHit && !inContacts(lastHit))
             AddCollisionRecord(Contacts, lastHit, normal);
         p += correction;

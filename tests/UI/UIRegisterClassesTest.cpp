@@ -84,11 +84,12 @@ TEST(UIRegisterClasses, RunningAgainRegistersNothingTwiceAndTheHoldersShareTheRe
     int held = 0;
     for (const CClassHolder* node = CClassHolder::Storage; node; node = node->Next)
     {
-        if (node->HeldClass->IsA(Class_CUIWidget) || node->HeldClass->IsA(Class_CUIWidgetComponent))
+        const CClass* record = node->GetHeldClass();
+        if (record && (record->IsA(Class_CUIWidget) || record->IsA(Class_CUIWidgetComponent)))
         {
             ++held;
-            EXPECT_TRUE(node->HeldClass->IsRegistered()) << node->HeldClass->GetName().c_str();
-            EXPECT_EQ(CClass::GetClassManager()->FindClass(node->HeldClass->GetName(), nullptr), node->HeldClass);
+            EXPECT_TRUE(record->IsRegistered()) << record->GetName().c_str();
+            EXPECT_EQ(CClass::GetClassManager()->FindClass(record->GetName(), nullptr), record);
         }
     }
     EXPECT_GT(held, 0);

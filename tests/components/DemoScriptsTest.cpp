@@ -34,6 +34,7 @@
 #include "framework/physics/PhysicsWorldBase.h"
 #include "support/StdoutCapture.h"
 #include "support/TempWorkingFolder.h"
+#include "support/SourceRootScope.h"
 #include "support/TestPaths.h"
 
 #include <gtest/gtest.h>
@@ -47,26 +48,9 @@
 #include <utility>
 #include <vector>
 
-#include <unistd.h>
 
 namespace
 {
-// The level names its scripts and templates from the source tree's root, as the game does from its own folder.
-class CSourceRootScope
-{
-public:
-    CSourceRootScope()
-    {
-        char buffer[4096];
-        Previous = getcwd(buffer, sizeof(buffer)) ? buffer : ".";
-        EXPECT_EQ(chdir((TEST_DATA_DIR + "/../..").c_str()), 0);
-    }
-    ~CSourceRootScope() { EXPECT_EQ(chdir(Previous.c_str()), 0); }
-
-private:
-    std::string Previous;
-};
-
 // The clearing loaded and activated as the game does, its log appended.
 CWorld* LoadActiveClearing(CGameFramework& game, std::string& log)
 {

@@ -224,6 +224,7 @@ class CIdleEvaluator : public CAIGoalEvaluatorBase
 {
 public:
     using CAIGoalEvaluatorBase::CAIGoalEvaluatorBase;
+    CAIGoalBase* CreateGoal(const CObjectComponent_AIBrain& /*brain*/) override { return nullptr; }
 };
 
 template <class T>

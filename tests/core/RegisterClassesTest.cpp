@@ -390,3 +390,16 @@ TEST(RegisterClasses, HolderListsLogFromTheHead)
     EXPECT_EQ(log, "CPlatform Registered class (0):CResourceObject\nCPlatform Registered class (1):CObjectBase\n");
     EXPECT_EQ(CaptureStdoutOf([] { CClassHolder::LogClasses(nullptr, "CPlatform"); }), "");
 }
+
+// A node that names a class a game supplies is logged in its place once such a record is registered, and left out
+// (not counted) in a program without it.
+TEST(RegisterClasses, ANamedHolderLogsItsClassOnlyWhenTheProgramHasIt)
+{
+    CClassHolder* list = nullptr;
+    CClassHolder first(*Record("CObjectBase"), list);
+    CClassHolder absent("CNoSuchGameClass", list);
+    CClassHolder named("CResourceObject", list);
+    const std::string log = CaptureStdoutOf([&list] { CClassHolder::LogClasses(list, "CGameFramework"); });
+    EXPECT_EQ(log, "CGameFramework Registered class (0):CResourceObject\n"
+                   "CGameFramework Registered class (1):CObjectBase\n");
+}

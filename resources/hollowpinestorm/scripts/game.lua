@@ -154,8 +154,26 @@ local function WatchTheOtherPlayer()
     end
 end
 
+-- The HUD's red bar ("demo.hud.health") follows the player's health, of the ten of its template's "Health", whatever
+-- takes it (the thorns, the turret's darts). Set off whole numbers, which would store an int the gauge does not
+-- follow; untouched until the health first changes. The player's object is looked up again only when a world is
+-- activated or it is gone: a look-up makes a new script object, and one every frame would take a block now and then.
+local shownHealth = nil
+local healthOf = nil
+local function FollowTheHealth()
+    if not healthOf or not IsValid(healthOf) then
+        healthOf = GetPlayerWorldObject(0)
+    end
+    local health = healthOf and healthOf:GetHealth()
+    if health and shownHealth and health ~= shownHealth then
+        SetProperty("demo.hud.health", health / 10 * 0.998 + 0.001)
+    end
+    shownHealth = health
+end
+
 function Update(dt)
     frames = frames + 1
+    FollowTheHealth()
     if GetProperty("demo.multi") then
         WatchTheOtherPlayer()
     end
@@ -233,6 +251,7 @@ end
 
 function OnWorldActivate()
     print("hollowpinestorm: world activated")
+    healthOf = nil
     activations = activations + 1
     SetProperty("demo.world.activations", activations)
     if tripState == "loading" then

@@ -1,6 +1,6 @@
 -- A thorn bush: whoever brushes against it loses four hit points, once (a second brush finds the thorns already
--- broken off on that side), and the HUD's red bar ("demo.hud.health") shows what is left of the player's maximum of
--- ten (its template's "Health").
+-- broken off on that side); the HUD's red bar, which the game script keeps with the player's health, shows what is left
+-- of the player's maximum of ten (its template's "Health").
 local maximum = 10
 local scratched = {}
 
@@ -12,6 +12,5 @@ function OnTouch(bush, toucher)
     scratched[toucher:GetName()] = true
     toucher:SetHealth(health - 4)
     health = toucher:GetHealth()
-    SetProperty("demo.hud.health", health / maximum)
     print("thorns: " .. toucher:GetName() .. " scratched, health " .. health .. " of " .. maximum)
 end

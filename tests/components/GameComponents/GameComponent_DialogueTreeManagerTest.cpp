@@ -16,6 +16,7 @@
 #include "framework/io/CryptoEncoder.h"
 #include "framework/io/XmlDocument.h"
 #include "framework/io/XmlElement.h"
+#include "support/SourceRootScope.h"
 #include "support/TempWorkingFolder.h"
 #include "support/TestPaths.h"
 
@@ -25,7 +26,6 @@
 #include <string>
 #include <vector>
 
-#include <unistd.h>
 
 namespace
 {
@@ -461,17 +461,7 @@ TEST_F(DialogueTreeManagerTest, TheRangersTreeOffersWorkThatStartsTheLookoutMiss
     auto* missions = new CGameComponent_MissionManager(CIndexedString("Missions", CIndexedString::NoNumber));
     Game->AddGameComponent(*missions, CGameComponent::eScopeGame);
     // The tree and its mission script are read from the source tree, as the game reads its own folder.
-    struct CSourceRoot
-    {
-        CSourceRoot()
-        {
-            char buffer[4096];
-            Previous = getcwd(buffer, sizeof(buffer)) ? buffer : ".";
-            EXPECT_EQ(chdir((TEST_DATA_DIR + "/../..").c_str()), 0);
-        }
-        ~CSourceRoot() { EXPECT_EQ(chdir(Previous.c_str()), 0); }
-        std::string Previous;
-    } root;
+    CSourceRootScope root;
     CResourceObject* found = nullptr;
     CaptureStdoutOf([&] {
         found = CResourceObject::ResourceManager.GetResource(CFile(CString("resources/hollowpinestorm/dialogue/ranger.dlx")),

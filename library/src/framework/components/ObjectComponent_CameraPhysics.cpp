@@ -1,14 +1,11 @@
 #include "framework/components/ObjectComponent_CameraPhysics.h"
 
 #include "framework/camera/StandardCamera.h"
+#include "framework/components/PhysicsNeighbours.h"
 #include "framework/core/World.h"
 #include "framework/core/WorldObjectBase.h"
 #include "framework/io/XmlElement.h"
-#include "framework/datastructures/ObjectSpatialPartitionBase.h"
-#include "framework/memory/MemScratchPad.h"
-#include "framework/physics/PhysicsElementBase.h"
 #include "framework/physics/PhysicsRay_SweptBox.h"
-#include "framework/physics/PhysicsWorldBase.h"
 #include "framework/physics/RayCastResult.h"
 
 #include <algorithm>
@@ -115,35 +112,24 @@ void CObjectComponent_CameraPhysics::CollidingUpdate(float dt)
         CObjectComponent_Physics* best = nullptr;
         C3DVector bestNormal;
         C3DVector correction;
-        CMemScratchPad& pad = *CMemScratchPad::GetThreadScratchPad();
-        const unsigned int marker = pad.GetMarker();
-        {
-            CSpatialSearchResults<CPhysicsElementBase> results(pad);
-            world->GetElementsInRadius(target + offset, radius, results);
-            for (const CSpatialSearchResult<CPhysicsElementBase>& found : results.Results)
+        ForEachOtherPhysicsElement(*world, *this, target + offset, radius, [&](CPhysicsElementBase* element,
+                                                                               CObjectComponent_Physics* other) {
+            CPhysicsRay_SweptBox ray(PreviousPosition + RelativeTranslation, target + RelativeTranslation, half,
+                                     CPhysicsRayBase::Flag_CameraBlockers);
+            CRayCastResult hit;
+            hit.HitTime = 1.0f;
+            if (!element->RayCast(ray, hit) || !(hit.HitTime < bestTime))
+                return;
+            bestTime = hit.HitTime;
+            best = other;
+            bestNormal = hit.HitNormal;
+            // A hit at the very start keeps the correction of an earlier best hit of this pass.
+            if (hit.HitTime > 0.0f && (element->GetFlags() & CPhysicsElementBase::Flag_BlocksCamera))
             {
-                CPhysicsElementBase* element = found.Element;
-                CObjectComponent_Physics* other = element ? element->GetOwnerComponent() : nullptr;
-                if (!other || other == this)
-                    continue;
-                CPhysicsRay_SweptBox ray(PreviousPosition + RelativeTranslation, target + RelativeTranslation, half,
-                                         CPhysicsRayBase::Flag_CameraBlockers);
-                CRayCastResult hit;
-                hit.HitTime = 1.0f;
-                if (!element->RayCast(ray, hit) || !(hit.HitTime < bestTime))
-                    continue;
-                bestTime = hit.HitTime;
-                best = other;
-                bestNormal = hit.HitNormal;
-                // A hit at the very start keeps the correction of an earlier best hit of this pass.
-                if (hit.HitTime > 0.0f && (element->GetFlags() & CPhysicsElementBase::Flag_BlocksCamera))
-                {
-                    const float along = move.X * bestNormal.X + move.Y * bestNormal.Y + move.Z * bestNormal.Z;
-                    correction = bestNormal * (-((1.0f - hit.HitTime) + 0.01f) * along);
-                }
+                const float along = move.X * bestNormal.X + move.Y * bestNormal.Y + move.Z * bestNormal.Z;
+                correction = bestNormal * (-((1.0f - hit.HitTime) + 0.01f) * along);
             }
-        }
-        pad.PopFromMarker(marker);
+        });
         if (best)
             AddCollisionRecord(records, best, bestNormal);
         target = target + correction;

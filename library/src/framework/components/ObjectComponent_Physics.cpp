@@ -1,16 +1,15 @@
 #include "framework/components/ObjectComponent_Physics.h"
 
 #include "Platform/Platform_Blackberry/PlatformServices.h"
+#include "framework/components/PhysicsNeighbours.h"
 #include "framework/core/LogOutput.h"
 #include "framework/core/ResourceObject.h"
 #include "framework/core/World.h"
 #include "framework/core/WorldObjectBase.h"
 #include "framework/game/GameFramework.h"
-#include "framework/datastructures/ObjectSpatialPartitionBase.h"
 #include "framework/graphics/DebugRender.h"
 #include "framework/graphics/ResourceObject_Heightmap.h"
 #include "framework/math/Color.h"
-#include "framework/memory/MemScratchPad.h"
 #include "framework/io/XmlElement.h"
 #include "framework/io/XmlUtil.h"
 #include "framework/network/GameComponent_Network.h"
@@ -429,47 +428,38 @@ void CObjectComponent_Physics::SweepPass(CPhysicsWorldBase& world, const C3DVect
 {
     const C3DVector m = p - PreviousPosition;
     const C3DVector u = m.GetUnitOrZero();
-    CMemScratchPad& pad = *CMemScratchPad::GetThreadScratchPad();
-    const unsigned int marker = pad.GetMarker();
-    {
-        CSpatialSearchResults<CPhysicsElementBase> results(pad);
-        world.GetElementsInRadius(queryCentre, radius, results);
-        for (const CSpatialSearchResult<CPhysicsElementBase>& found : results.Results)
+    ForEachOtherPhysicsElement(world, *this, queryCentre, radius, [&](CPhysicsElementBase* element,
+                                                                      CObjectComponent_Physics* other) {
+        if (skipOwnersElements && other->GetOwner() == GetOwner())
+            return;
+        CPhysicsRay_SweptBox ray(PreviousPosition + shift, p + shift, halfExtents, CPhysicsRayBase::DefaultFlags);
+        CRayCastResult hit;
+        if (!element->RayCast(ray, hit) || hit.HitTime >= pass.BestTime)
+            return;
+        if (drawHits)
+            CDebugRender::DrawBox(element->GetBounds(), CMatrix4(), CColor(1, 1, 0, 1), false, nullptr);
+        if (!element->IsBlocking())
         {
-            CPhysicsElementBase* element = found.Element;
-            CObjectComponent_Physics* other = element ? element->GetOwnerComponent() : nullptr;
-            if (!other || other == this || (skipOwnersElements && other->GetOwner() == GetOwner()))
-                continue;
-            CPhysicsRay_SweptBox ray(PreviousPosition + shift, p + shift, halfExtents, CPhysicsRayBase::DefaultFlags);
-            CRayCastResult hit;
-            if (!element->RayCast(ray, hit) || hit.HitTime >= pass.BestTime)
-                continue;
-            if (drawHits)
-                CDebugRender::DrawBox(element->GetBounds(), CMatrix4(), CColor(1, 1, 0, 1), false, nullptr);
-            if (!element->IsBlocking())
-            {
-                AddCollisionRecord(records, other, hit.HitNormal);
-                continue;
-            }
-            C3DVector h = hit.HitNormal;
-            const ESurfaceContact contact = KeepsToSurfaces()
-                                                ? ClassifyContact(*element, p, shift, halfExtents, hit, h)
-                                                : ESurfaceContact::Hit;
-            if (contact == ESurfaceContact::Graze)
-                continue;
-            // A box that starts inside the element was not met head-on: its normal is only the reverse of the move.
-            const bool climbs = contact != ESurfaceContact::Inside && h.Z < 0.9f && (u | h) < -0.2f &&
-                                FindStepUp(*element, p, shift, halfExtents, pass.Adjustment);
-            if (!climbs && contact == ESurfaceContact::Resting)
-                pass.Adjustment = SlideResponse(m, h, 0.0f, 1.0f);
-            else if (!climbs)
-                OnSlide(m, h, hit.HitTime, p, pass.Adjustment);
-            pass.BestTime = hit.HitTime;
-            pass.Best = other;
-            pass.BestNormal = h;
+            AddCollisionRecord(records, other, hit.HitNormal);
+            return;
         }
-    }
-    pad.PopFromMarker(marker);
+        C3DVector h = hit.HitNormal;
+        const ESurfaceContact contact = KeepsToSurfaces()
+                                            ? ClassifyContact(*element, p, shift, halfExtents, hit, h)
+                                            : ESurfaceContact::Hit;
+        if (contact == ESurfaceContact::Graze)
+            return;
+        // A box that starts inside the element was not met head-on: its normal is only the reverse of the move.
+        const bool climbs = contact != ESurfaceContact::Inside && h.Z < 0.9f && (u | h) < -0.2f &&
+                            FindStepUp(*element, p, shift, halfExtents, pass.Adjustment);
+        if (!climbs && contact == ESurfaceContact::Resting)
+            pass.Adjustment = SlideResponse(m, h, 0.0f, 1.0f);
+        else if (!climbs)
+            OnSlide(m, h, hit.HitTime, p, pass.Adjustment);
+        pass.BestTime = hit.HitTime;
+        pass.Best = other;
+        pass.BestNormal = h;
+    });
 }
 
 CXmlElement& CObjectComponent_Physics::FlagsChild(CXmlElement& element)

@@ -12,19 +12,29 @@ public:
     explicit CClassHolder(CClass& heldClass) : CClassHolder(heldClass, Storage) {}
     // Pushes the node at the head of the given list.
     CClassHolder(CClass& heldClass, CClassHolder*& list) : Next(list), HeldClass(&heldClass) { list = this; }
+    // Pushes a node for a class the list names but a game supplies: it is logged in its place when the program links
+    // a record of that name, and left out (not counted) when it does not.
+    CClassHolder(const char* className, CClassHolder*& list) : Next(list), HeldName(className) { list = this; }
 
     CClassHolder(const CClassHolder&) = delete;
     CClassHolder& operator=(const CClassHolder&) = delete;
 
-    // One line "<owner> Registered class (<n>):<name>" per node from the head, n counting from 0.
+    // The class the node names: its record, or for a named node the registered record of that name; null for a named
+    // class the program does not have.
+    const CClass* GetHeldClass() const;
+
+    // One line "<owner> Registered class (<n>):<name>" per node from the head whose class the program has, n counting
+    // from 0.
     static void LogClasses(const CClassHolder* head, const char* owner);
 
     CClassHolder* Next;
-    CClass* HeldClass;
+    // Null for a named node; read the class through GetHeldClass.
+    CClass* HeldClass = nullptr;
+    const char* HeldName = nullptr;
 
     // Zero-initialised before any static initialiser runs, so nodes may push from any unit.
     static CClassHolder* Storage;
 };
 
-// The game's walk over its own list; the game defines it.
+// The game's walk over its own list. The engine's own definition does nothing; a game that links its own replaces it.
 void AppRegisterClasses();

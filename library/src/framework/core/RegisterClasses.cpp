@@ -28,7 +28,6 @@
 #include "framework/AI/goals/AIGoalEvaluator_ShootScriptedTarget.h"
 #include "framework/AI/goals/AIGoalEvaluator_ShootScriptedTargetPos.h"
 #include "framework/AI/goals/AIGoalEvaluator_Sleep.h"
-#include "framework/AI/goals/AIGoalEvaluator_VehicleBackup.h"
 #include "framework/AI/goals/AIGoalEvaluator_WaitForPlayer.h"
 #include "framework/AI/goals/AIGoalEvaluator_WakeUp.h"
 #include "framework/AI/goals/AIGoal_FaceObject.h"
@@ -40,7 +39,6 @@
 #include "framework/AI/goals/AIGoal_Idle.h"
 #include "framework/AI/goals/AIGoal_Null.h"
 #include "framework/AI/goals/AIGoal_PerformAction.h"
-#include "framework/AI/goals/AIGoal_VehicleBackup.h"
 #include "framework/AI/goals/AIGotoModifier.h"
 #include "framework/AI/goals/AIGotoModifier_BipedAvoidance.h"
 #include "framework/AI/goals/AIGotoModifier_VehicleAvoidance.h"
@@ -1110,8 +1108,9 @@ static CClassHolder ClassHolderCAISteeringModifier_BipedAvoidance(Class_CAISteer
 static CClassHolder ClassHolderCAIGotoModifier_BipedAvoidance(Class_CAIGotoModifier_BipedAvoidance);
 static CClassHolder ClassHolderCAIGotoModifier_VehicleAvoidance(Class_CAIGotoModifier_VehicleAvoidance);
 static CClassHolder ClassHolderCAIComputeDestinationModifier_WheeledVehicle(Class_CAIComputeDestinationModifier_WheeledVehicle);
-static CClassHolder ClassHolderCAIGoal_VehicleBackup(Class_CAIGoal_VehicleBackup);
-static CClassHolder ClassHolderCAIGoalEvaluator_VehicleBackup(Class_CAIGoalEvaluator_VehicleBackup);
+// The racing game's car backup goal and evaluator are listed here but live with the game.
+static CClassHolder ClassHolderCAIGoal_VehicleBackup("CAIGoal_VehicleBackup", CClassHolder::Storage);
+static CClassHolder ClassHolderCAIGoalEvaluator_VehicleBackup("CAIGoalEvaluator_VehicleBackup", CClassHolder::Storage);
 static CClassHolder ClassHolderCAIArrivalTestModifier_WheeledVehicle(Class_CAIArrivalTestModifier_WheeledVehicle);
 static CClassHolder ClassHolderCPathNodeTestBase(Class_CPathNodeTestBase);
 static CClassHolder ClassHolderCPathNodeTestStart(Class_CPathNodeTestStart);

@@ -1152,27 +1152,29 @@ void CGameComponent_Network::MirrorClientVariable(unsigned int player, const CIn
             CString::Printf("players.%u.network.", player) + name.GetString(), CProperty_String(value));
 }
 
-void CGameComponent_Network::SetNetworkVariable(const CIndexedString& name, bool value)
+template <class Value>
+void CGameComponent_Network::SetNetworkVariableIn(std::map<CIndexedString, Value>& serverTable,
+                                                  const CIndexedString& name, const Value& value)
 {
     CThreadCriticalSection::CScopedLock hold(NetworkLock);
     if (NetworkMode == NetworkMode_Host || NetworkMode == NetworkMode_ClientServer)
-        ServerVariables.Bools[name] = value;
+        serverTable[name] = value;
     else if (NetworkMode == NetworkMode_Client)
         SetNetworkClientVariable(0, name, value);
     SendNetworkVariable(name, value);
+}
+
+void CGameComponent_Network::SetNetworkVariable(const CIndexedString& name, bool value)
+{
+    SetNetworkVariableIn(ServerVariables.Bools, name, value);
 }
 
 void CGameComponent_Network::SetNetworkVariable(const CIndexedString& name, const CString& value)
 {
-    CThreadCriticalSection::CScopedLock hold(NetworkLock);
-    if (NetworkMode == NetworkMode_Host || NetworkMode == NetworkMode_ClientServer)
-        ServerVariables.Strings[name] = value;
-    else if (NetworkMode == NetworkMode_Client)
-        SetNetworkClientVariable(0, name, value);
-    SendNetworkVariable(name, value);
+    SetNetworkVariableIn(ServerVariables.Strings, name, value);
 }
 
-void CGameComponent_Network::SetNetworkClientVariable(const CIndexedString& name, const CString& value)
+template <class Value> void CGameComponent_Network::SetOwnClientVariable(const CIndexedString& name, const Value& value)
 {
     CThreadCriticalSection::CScopedLock hold(NetworkLock);
     SetNetworkClientVariable(0, name, value);
@@ -1182,37 +1184,39 @@ void CGameComponent_Network::SetNetworkClientVariable(const CIndexedString& name
     SendNetworkClientVariable(name, value, Server && own != UserByPlayerIndex.end() ? own->second : 0);
 }
 
-void CGameComponent_Network::SetNetworkClientVariable(const CIndexedString& name, bool value)
+void CGameComponent_Network::SetNetworkClientVariable(const CIndexedString& name, const CString& value)
 {
-    CThreadCriticalSection::CScopedLock hold(NetworkLock);
-    SetNetworkClientVariable(0, name, value);
-    auto own = UserByPlayerIndex.find(0);
-    SendNetworkClientVariable(name, value, Server && own != UserByPlayerIndex.end() ? own->second : 0);
+    SetOwnClientVariable(name, value);
 }
 
-void CGameComponent_Network::SetNetworkClientVariable(unsigned int player, const CIndexedString& name, bool value)
+void CGameComponent_Network::SetNetworkClientVariable(const CIndexedString& name, bool value)
+{
+    SetOwnClientVariable(name, value);
+}
+
+template <class Value>
+void CGameComponent_Network::SetClientVariableIn(std::map<CIndexedString, Value> CNetworkVariables::*table,
+                                                 unsigned int player, const CIndexedString& name, const Value& value)
 {
     CThreadCriticalSection::CScopedLock hold(NetworkLock);
     if (ClientVariables.size() < player + 1)
         ClientVariables.resize(player + 1);
-    ClientVariables[player].Bools[name] = value;
+    (ClientVariables[player].*table)[name] = value;
     MirrorClientVariable(player, name, value);
     CGameComponent_PlayerManager* players = Players();
     if (CPlayer* found = players ? players->GetPlayer(player) : nullptr)
         players->NotifyPlayerModified(*found);
+}
+
+void CGameComponent_Network::SetNetworkClientVariable(unsigned int player, const CIndexedString& name, bool value)
+{
+    SetClientVariableIn(&CNetworkVariables::Bools, player, name, value);
 }
 
 void CGameComponent_Network::SetNetworkClientVariable(unsigned int player, const CIndexedString& name,
                                                       const CString& value)
 {
-    CThreadCriticalSection::CScopedLock hold(NetworkLock);
-    if (ClientVariables.size() < player + 1)
-        ClientVariables.resize(player + 1);
-    ClientVariables[player].Strings[name] = value;
-    MirrorClientVariable(player, name, value);
-    CGameComponent_PlayerManager* players = Players();
-    if (CPlayer* found = players ? players->GetPlayer(player) : nullptr)
-        players->NotifyPlayerModified(*found);
+    SetClientVariableIn(&CNetworkVariables::Strings, player, name, value);
 }
 
 void CGameComponent_Network::SendVariableMessage(unsigned char* data, unsigned size)

@@ -313,6 +313,14 @@ public:
     float DisconnectTimeout = 2.0f;
 
 private:
+    // The typed setters' one body each: the server's own table or the client's, then the send.
+    template <class Value>
+    void SetNetworkVariableIn(std::map<CIndexedString, Value>& serverTable, const CIndexedString& name,
+                              const Value& value);
+    template <class Value> void SetOwnClientVariable(const CIndexedString& name, const Value& value);
+    template <class Value>
+    void SetClientVariableIn(std::map<CIndexedString, Value> CNetworkVariables::*table, unsigned int player,
+                             const CIndexedString& name, const Value& value);
     void SendNetworkVariable(const CIndexedString& name, bool value);
     void SendNetworkVariable(const CIndexedString& name, const CString& value);
     void SendNetworkClientVariable(const CIndexedString& name, bool value, unsigned int user);

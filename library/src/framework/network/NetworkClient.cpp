@@ -54,19 +54,7 @@ bool CNetworkClient::QueueMessage(unsigned int target, ENetworkSystemMessage typ
 {
     if (target == TargetServer)
         return QueueUnreliableMessage(static_cast<int>(target), ServerPeer.Ip, ServerPeer.Port, type, data, length);
-    if (target == TargetAllPeers)
-    {
-        bool queued = true;
-        for (auto& entry : Peers)
-            queued = QueueUnreliableMessage(static_cast<int>(entry.first), entry.second.Ip, entry.second.Port, type,
-                                            data, length) &&
-                     queued;
-        return queued;
-    }
-    auto found = Peers.find(target);
-    if (found == Peers.end())
-        return false;
-    return QueueUnreliableMessage(static_cast<int>(target), found->second.Ip, found->second.Port, type, data, length);
+    return QueueUnreliableToPeers(target, type, data, length);
 }
 
 bool CNetworkClient::QueueReliable(unsigned int target, ENetworkSystemMessage type, unsigned char* data,

@@ -46,19 +46,7 @@ bool CNetworkServer::QueueReliableTo(CNetworkPeer& peer, ENetworkSystemMessage t
 bool CNetworkServer::QueueMessage(unsigned int target, ENetworkSystemMessage type, unsigned char* data,
                                   unsigned int length)
 {
-    if (target == TargetAllPeers)
-    {
-        bool queued = true;
-        for (auto& entry : Peers)
-            queued = QueueUnreliableMessage(static_cast<int>(entry.first), entry.second.Ip, entry.second.Port, type,
-                                            data, length) &&
-                     queued;
-        return queued;
-    }
-    auto found = Peers.find(target);
-    if (found == Peers.end())
-        return false;
-    return QueueUnreliableMessage(static_cast<int>(target), found->second.Ip, found->second.Port, type, data, length);
+    return QueueUnreliableToPeers(target, type, data, length);
 }
 
 bool CNetworkServer::QueueReliable(unsigned int target, ENetworkSystemMessage type, unsigned char* data,

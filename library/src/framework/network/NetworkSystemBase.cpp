@@ -182,6 +182,22 @@ std::shared_ptr<unsigned char[]> NewDatagram(unsigned int kind, unsigned int seq
         std::memcpy(buffer.get() + CNetworkProtocolHeader::Size, data, length);
     return buffer;
 }
+
+// The queue entry of one datagram to the peer at ip and port, its header and data written.
+CNetworkSystemBase::CSendQueueItem NewSendItem(int user, unsigned int ip, unsigned short port, unsigned char kind,
+                                              unsigned int sequence, ENetworkSystemMessage type,
+                                              const unsigned char* data, unsigned int length)
+{
+    CNetworkSystemBase::CSendQueueItem item;
+    item.User = user;
+    item.Ip = ip;
+    item.Port = port;
+    item.Kind = kind;
+    item.Type = static_cast<unsigned char>(type);
+    item.Buffer = NewDatagram(item.Kind, sequence, item.Type, data, length);
+    item.Length = length + CNetworkProtocolHeader::Size;
+    return item;
+}
 } // namespace
 
 bool CNetworkSystemBase::QueueReliableMessage(int user, unsigned int ip, unsigned short port,
@@ -192,14 +208,8 @@ bool CNetworkSystemBase::QueueReliableMessage(int user, unsigned int ip, unsigne
     if (Disconnecting)
         return false;
     IdleTime = 0.0f;
-    CSendQueueItem item;
-    item.User = user;
-    item.Ip = ip;
-    item.Port = port;
-    item.Kind = CNetworkProtocolHeader::Kind_Reliable;
-    item.Type = static_cast<unsigned char>(type);
-    item.Buffer = NewDatagram(item.Kind, static_cast<unsigned int>(sequence), item.Type, data, length);
-    item.Length = length + CNetworkProtocolHeader::Size;
+    CSendQueueItem item = NewSendItem(user, ip, port, CNetworkProtocolHeader::Kind_Reliable,
+                                      static_cast<unsigned int>(sequence), type, data, length);
     Outgoing.push_back(item);
     item.LastSendTime = TimeGetMs();
     Unacknowledged.push_back(std::move(item));
@@ -213,16 +223,27 @@ bool CNetworkSystemBase::QueueUnreliableMessage(int user, unsigned int ip, unsig
     if (Disconnecting)
         return false;
     IdleTime = 0.0f;
-    CSendQueueItem item;
-    item.User = user;
-    item.Ip = ip;
-    item.Port = port;
-    item.Kind = CNetworkProtocolHeader::Kind_Unreliable;
-    item.Type = static_cast<unsigned char>(type);
-    item.Buffer = NewDatagram(item.Kind, CNetworkProtocolHeader::UnreliableSequence, item.Type, data, length);
-    item.Length = length + CNetworkProtocolHeader::Size;
-    Outgoing.push_back(std::move(item));
+    Outgoing.push_back(NewSendItem(user, ip, port, CNetworkProtocolHeader::Kind_Unreliable,
+                                   CNetworkProtocolHeader::UnreliableSequence, type, data, length));
     return true;
+}
+
+bool CNetworkSystemBase::QueueUnreliableToPeers(unsigned int target, ENetworkSystemMessage type, unsigned char* data,
+                                                unsigned int length)
+{
+    if (target == TargetAllPeers)
+    {
+        bool queued = true;
+        for (auto& entry : Peers)
+            queued = QueueUnreliableMessage(static_cast<int>(entry.first), entry.second.Ip, entry.second.Port, type,
+                                            data, length) &&
+                     queued;
+        return queued;
+    }
+    auto found = Peers.find(target);
+    if (found == Peers.end())
+        return false;
+    return QueueUnreliableMessage(static_cast<int>(target), found->second.Ip, found->second.Port, type, data, length);
 }
 
 void CNetworkSystemBase::DropQueuedFor(unsigned int ip, unsigned short port)

@@ -153,6 +153,10 @@ public:
                               unsigned char* data, unsigned int length, int sequence);
     bool QueueUnreliableMessage(int user, unsigned int ip, unsigned short port, ENetworkSystemMessage type,
                                 unsigned char* data, unsigned int length);
+    // To every peer (TargetAllPeers) or to the peer of that id; false when a peer's queueing failed or the id is
+    // no peer's.
+    bool QueueUnreliableToPeers(unsigned int target, ENetworkSystemMessage type, unsigned char* data,
+                                unsigned int length);
 
     // One received datagram, as the listen thread takes it in (tests and the fuzz target call it too).
     void TakeDatagram(const unsigned char* data, unsigned int length, unsigned int ip, unsigned short port,

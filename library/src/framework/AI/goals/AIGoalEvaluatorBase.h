@@ -24,9 +24,8 @@ public:
 
     // 1.0 fires, 0.0 does not. The base asks the owner's script condition, when there is one.
     virtual float Evaluate(const CObjectComponent_AIBrain& brain) const;
-    // A new goal the caller owns, or null to keep the current one. The base makes none: evaluators still waiting
-    // for their behaviour fire without effect.
-    virtual CAIGoalBase* CreateGoal(const CObjectComponent_AIBrain& /*brain*/) { return nullptr; }
+    // A new goal the caller owns, or null to keep the current one. Every evaluator says what it makes.
+    virtual CAIGoalBase* CreateGoal(const CObjectComponent_AIBrain& brain) = 0;
     // Called instead of CreateGoal while this evaluator's goal is running.
     virtual void ModifyGoal(const CObjectComponent_AIBrain& /*brain*/, CAIGoalBase* /*goal*/) {}
     virtual void Update(float /*dt*/) {}

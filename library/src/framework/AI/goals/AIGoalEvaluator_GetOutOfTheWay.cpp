@@ -4,7 +4,6 @@
 #include "framework/AI/goals/AIPursuitUtils.h"
 #include "framework/components/ObjectComponent_Physics.h"
 #include "framework/core/WorldObjectBase.h"
-#include "framework/io/XmlElement.h"
 
 #include <cmath>
 
@@ -12,18 +11,6 @@ using namespace CAIPursuitUtils;
 
 IMPLEMENT_OBJECT_CLASS_RECORD(CAIGoalEvaluator_GetOutOfTheWay, &Class_CAIGoalEvaluatorBase,
                               return new CAIGoalEvaluator_GetOutOfTheWay(Class_CObjectBase.GetUniqueObjectName());)
-
-void CAIGoalEvaluator_GetOutOfTheWay::ReadFromXML(const CXmlElement& element)
-{
-    CAIGoalEvaluatorBase::ReadFromXML(element);
-    Distance = element.getFloatAttribute("distance", Distance);
-}
-
-void CAIGoalEvaluator_GetOutOfTheWay::WriteToXML(CXmlElement& element, bool full) const
-{
-    CAIGoalEvaluatorBase::WriteToXML(element, full);
-    element.setAttribute(CString("distance"), Distance);
-}
 
 float CAIGoalEvaluator_GetOutOfTheWay::Evaluate(const CObjectComponent_AIBrain& brain) const
 {

@@ -3,25 +3,12 @@
 #include "framework/AI/goals/AIGoal_GotoPosition.h"
 #include "framework/AI/goals/AIPursuitUtils.h"
 #include "framework/core/WorldObjectBase.h"
-#include "framework/io/XmlElement.h"
 
 using namespace CAIPursuitUtils;
 
 IMPLEMENT_OBJECT_CLASS_RECORD(CAIGoalEvaluator_KeepDistanceFromEnemy, &Class_CAIGoalEvaluatorBase,
                               return new CAIGoalEvaluator_KeepDistanceFromEnemy(
                                   Class_CObjectBase.GetUniqueObjectName());)
-
-void CAIGoalEvaluator_KeepDistanceFromEnemy::ReadFromXML(const CXmlElement& element)
-{
-    CAIGoalEvaluatorBase::ReadFromXML(element);
-    Distance = element.getFloatAttribute("distance", Distance);
-}
-
-void CAIGoalEvaluator_KeepDistanceFromEnemy::WriteToXML(CXmlElement& element, bool full) const
-{
-    CAIGoalEvaluatorBase::WriteToXML(element, full);
-    element.setAttribute(CString("distance"), Distance);
-}
 
 float CAIGoalEvaluator_KeepDistanceFromEnemy::KeepAwayDistance(const CObjectComponent_AIBrain& brain) const
 {

@@ -3,26 +3,20 @@
 // distance from the enemy on the owner's side. A negative distance takes the brain's "GotoTargetProximity" less 100,
 // or 200 without a float property.
 
-#include "framework/AI/goals/AIGoalEvaluatorBase.h"
+#include "framework/AI/goals/AIDistanceEvaluatorBase.h"
 
-class CAIGoalEvaluator_KeepDistanceFromEnemy : public CAIGoalEvaluatorBase
+class CAIGoalEvaluator_KeepDistanceFromEnemy : public CAIDistanceEvaluatorBase
 {
 public:
     DECLARE_OBJECT_CLASS()
 
-    explicit CAIGoalEvaluator_KeepDistanceFromEnemy(const CIndexedString& name) : CAIGoalEvaluatorBase(name) {}
+    explicit CAIGoalEvaluator_KeepDistanceFromEnemy(const CIndexedString& name) : CAIDistanceEvaluatorBase(name) {}
 
-    // The base's part, then "distance", always.
-    void WriteToXML(CXmlElement& element, bool full) const override;
-    // A missing "distance" keeps the current value.
-    void ReadFromXML(const CXmlElement& element) override;
     float Evaluate(const CObjectComponent_AIBrain& brain) const override;
     // Null unless the nearest enemy is in sight.
     CAIGoalBase* CreateGoal(const CObjectComponent_AIBrain& brain) override;
     // Retargets a running go-to goal while the enemy is in sight; other goals are left alone.
     void ModifyGoal(const CObjectComponent_AIBrain& brain, CAIGoalBase* goal) override;
-
-    float Distance = -1.0f;
 
 private:
     float KeepAwayDistance(const CObjectComponent_AIBrain& brain) const;

@@ -13,21 +13,13 @@ IMPLEMENT_OBJECT_CLASS_RECORD(CAIGoalEvaluator_SelfDestruct, &Class_CAIGoalEvalu
 
 void CAIGoalEvaluator_SelfDestruct::ReadFromXML(const CXmlElement& element)
 {
-    CAIGoalEvaluatorBase::ReadFromXML(element);
-    FaceTarget = element.getBoolAttribute("face_target", FaceTarget);
-    StopMoving = element.getBoolAttribute("stop_moving", StopMoving);
-    WeaponName = element.getStringAttribute("weapon_name", WeaponName);
-    Proximity = element.getFloatAttribute("proximity", Proximity);
+    CAIWeaponEvaluatorBase::ReadFromXML(element);
     Timer = element.getFloatAttribute("timer", Timer);
 }
 
 void CAIGoalEvaluator_SelfDestruct::WriteToXML(CXmlElement& element, bool full) const
 {
-    CAIGoalEvaluatorBase::WriteToXML(element, full);
-    element.setAttribute(CString("face_target"), FaceTarget);
-    element.setAttribute(CString("stop_moving"), StopMoving);
-    element.setAttribute(CString("weapon_name"), WeaponName);
-    element.setAttribute(CString("proximity"), Proximity);
+    CAIWeaponEvaluatorBase::WriteToXML(element, full);
     element.setAttribute(CString("timer"), Timer);
 }
 

@@ -1,19 +1,18 @@
 #pragma once
 // Starts a self-destruct countdown once the nearest enemy is in sight within the proximity. Having made its goal it
-// stays triggered for good, so it keeps winning (and so keeps its goal running) with or without an enemy.
+// stays triggered for good, so it keeps winning (and so keeps its goal running) with or without an enemy. Of the
+// weapon settings it uses the stop and the proximity; the facing and the weapon name are read and written back.
 
-#include "framework/AI/goals/AIGoalEvaluatorBase.h"
-#include "framework/core/BaseString.h"
+#include "framework/AI/goals/AIWeaponEvaluatorBase.h"
 
-class CAIGoalEvaluator_SelfDestruct : public CAIGoalEvaluatorBase
+class CAIGoalEvaluator_SelfDestruct : public CAIWeaponEvaluatorBase
 {
 public:
     DECLARE_OBJECT_CLASS()
 
-    explicit CAIGoalEvaluator_SelfDestruct(const CIndexedString& name) : CAIGoalEvaluatorBase(name) {}
+    explicit CAIGoalEvaluator_SelfDestruct(const CIndexedString& name) : CAIWeaponEvaluatorBase(name, true) {}
 
-    // The base's part, then "face_target", "stop_moving", "weapon_name", "proximity" and "timer", always; the
-    // triggered state is not written.
+    // The weapon settings, then "timer", always; the triggered state is not written.
     void WriteToXML(CXmlElement& element, bool full) const override;
     // A missing attribute keeps the current value.
     void ReadFromXML(const CXmlElement& element) override;
@@ -26,13 +25,6 @@ public:
 
     bool IsTriggered() const { return Triggered; }
 
-    // Read and written back, never used.
-    bool FaceTarget = false;
-    // Zero the owner's velocity as the countdown starts.
-    bool StopMoving = false;
-    float Proximity = 400.0f;
-    // Read and written back, never used.
-    CString WeaponName;
     // The countdown in seconds.
     float Timer = 5.0f;
 

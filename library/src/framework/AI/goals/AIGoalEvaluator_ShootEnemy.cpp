@@ -6,7 +6,6 @@
 #include "framework/components/ObjectComponent_AIBrain.h"
 #include "framework/components/ObjectComponent_ActionManager.h"
 #include "framework/core/WorldObjectBase.h"
-#include "framework/io/XmlElement.h"
 #include "framework/math/EulerRotation.h"
 #include "framework/math/Quaternion.h"
 
@@ -14,24 +13,6 @@ using namespace CAIPursuitUtils;
 
 IMPLEMENT_OBJECT_CLASS_RECORD(CAIGoalEvaluator_ShootEnemy, &Class_CAIGoalEvaluatorBase,
                               return new CAIGoalEvaluator_ShootEnemy(Class_CObjectBase.GetUniqueObjectName());)
-
-void CAIGoalEvaluator_ShootEnemy::ReadFromXML(const CXmlElement& element)
-{
-    CAIGoalEvaluatorBase::ReadFromXML(element);
-    FaceTarget = element.getBoolAttribute("face_target", FaceTarget);
-    StopMoving = element.getBoolAttribute("stop_moving", StopMoving);
-    WeaponName = element.getStringAttribute("weapon_name", WeaponName);
-    Proximity = element.getFloatAttribute("proximity", Proximity);
-}
-
-void CAIGoalEvaluator_ShootEnemy::WriteToXML(CXmlElement& element, bool full) const
-{
-    CAIGoalEvaluatorBase::WriteToXML(element, full);
-    element.setAttribute(CString("face_target"), FaceTarget);
-    element.setAttribute(CString("stop_moving"), StopMoving);
-    element.setAttribute(CString("weapon_name"), WeaponName);
-    element.setAttribute(CString("proximity"), Proximity);
-}
 
 CWorldObjectBase* CAIGoalEvaluator_ShootEnemy::NearestEnemy(const CObjectComponent_AIBrain& brain)
 {

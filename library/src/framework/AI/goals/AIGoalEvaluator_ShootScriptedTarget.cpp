@@ -6,7 +6,6 @@
 #include "framework/components/ObjectComponent_ActionManager.h"
 #include "framework/core/Property.h"
 #include "framework/core/WorldObjectBase.h"
-#include "framework/io/XmlElement.h"
 #include "framework/worldobjects/WorldObject_Group.h"
 
 IMPLEMENT_OBJECT_CLASS_RECORD(CAIGoalEvaluator_ShootScriptedTarget, &Class_CAIGoalEvaluatorBase,
@@ -39,24 +38,6 @@ CWorldObjectBase* TargetOf(CObjectBase& object)
     return object.GetClass().IsA(Class_CWorldObjectBase) ? dynamic_cast<CWorldObjectBase*>(&object) : nullptr;
 }
 } // namespace
-
-void CAIGoalEvaluator_ShootScriptedTarget::ReadFromXML(const CXmlElement& element)
-{
-    CAIGoalEvaluatorBase::ReadFromXML(element);
-    FaceTarget = element.getBoolAttribute("face_target", FaceTarget);
-    StopMoving = element.getBoolAttribute("stop_moving", StopMoving);
-    WeaponName = element.getStringAttribute("weapon_name", WeaponName);
-    Proximity = element.getFloatAttribute("proximity", Proximity);
-}
-
-void CAIGoalEvaluator_ShootScriptedTarget::WriteToXML(CXmlElement& element, bool full) const
-{
-    CAIGoalEvaluatorBase::WriteToXML(element, full);
-    element.setAttribute(CString("face_target"), FaceTarget);
-    element.setAttribute(CString("stop_moving"), StopMoving);
-    element.setAttribute(CString("weapon_name"), WeaponName);
-    element.setAttribute(CString("proximity"), Proximity);
-}
 
 float CAIGoalEvaluator_ShootScriptedTarget::Evaluate(const CObjectComponent_AIBrain& brain) const
 {

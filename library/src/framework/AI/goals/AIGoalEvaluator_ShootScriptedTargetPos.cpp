@@ -7,7 +7,6 @@
 #include "framework/components/ObjectComponent_Physics.h"
 #include "framework/core/Property.h"
 #include "framework/core/WorldObjectBase.h"
-#include "framework/io/XmlElement.h"
 #include "framework/math/EulerRotation.h"
 #include "framework/math/Quaternion.h"
 
@@ -32,22 +31,6 @@ CQuaternion FacingToward(const CWorldObjectBase& owner, const C3DVector& point)
     return CQuaternion((point - owner.GetPosition()).ToEuler());
 }
 } // namespace
-
-void CAIGoalEvaluator_ShootScriptedTargetPos::ReadFromXML(const CXmlElement& element)
-{
-    CAIGoalEvaluatorBase::ReadFromXML(element);
-    FaceTarget = element.getBoolAttribute("face_target", FaceTarget);
-    StopMoving = element.getBoolAttribute("stop_moving", StopMoving);
-    WeaponName = element.getStringAttribute("weapon_name", WeaponName);
-}
-
-void CAIGoalEvaluator_ShootScriptedTargetPos::WriteToXML(CXmlElement& element, bool full) const
-{
-    CAIGoalEvaluatorBase::WriteToXML(element, full);
-    element.setAttribute(CString("face_target"), FaceTarget);
-    element.setAttribute(CString("stop_moving"), StopMoving);
-    element.setAttribute(CString("weapon_name"), WeaponName);
-}
 
 float CAIGoalEvaluator_ShootScriptedTargetPos::Evaluate(const CObjectComponent_AIBrain& brain) const
 {

@@ -13,10 +13,3 @@ C2DAnimationTree* C2DAnimationSource_Base::GetOwner() const
 {
     return static_cast<C2DAnimationTree*>(Owner.Get());
 }
-
-void C2DAnimationSource_Base::GetInputNodes(std::vector<C2DAnimationSource_Base*>& inputs) const
-{
-    for (unsigned int i = 0, count = GetNumInputs(); i < count; ++i)
-        if (C2DAnimationSource_Base* input = GetConnectedInputNode(i))
-            inputs.push_back(input);
-}

@@ -7,8 +7,6 @@
 #include "framework/core/ObjectBase.h"
 #include "framework/core/SharedObject.h"
 
-#include <vector>
-
 class C2DAnimationPose;
 class C2DAnimationTree;
 class CXmlElement;
@@ -38,8 +36,6 @@ public:
         (void)index;
         return nullptr;
     }
-    // The node's inputs, in slot order, empty slots left out.
-    virtual void GetInputNodes(std::vector<C2DAnimationSource_Base*>& inputs) const;
 
     // Null once the tree is gone.
     C2DAnimationTree* GetOwner() const;

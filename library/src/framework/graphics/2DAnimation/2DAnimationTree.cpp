@@ -33,27 +33,3 @@ void C2DAnimationTree::WriteToXML(CXmlElement& element, bool full) const
     if (RootNode)
         WriteAnimationNodeToXML(element, *RootNode, full);
 }
-
-void C2DAnimationTree::OnAnimationSequenceBegin(CAnimationSequenceBase* sequence)
-{
-    SendAnimationBegin(*this, AnimationEventListeners, sequence);
-}
-
-void C2DAnimationTree::OnAnimationSequenceEnd(CAnimationSequenceBase* sequence)
-{
-    C2DAnimationSource_BlendList* blender = DefaultSequenceBlenderNode.Get();
-    if (blender && blender->GetNumInputs() > 1)
-        blender->SetActiveInput(0);
-    SendAnimationEnd(*this, AnimationEventListeners, sequence);
-}
-
-void C2DAnimationTree::OnAnimationSequenceCustomEvent(CAnimationSequenceBase* sequence, float fraction)
-{
-    SendAnimationCustom(*this, AnimationEventListeners, sequence, fraction);
-}
-
-void C2DAnimationTree::OnAnimationSequenceNoteEvent(CAnimationSequenceBase* sequence, const CIndexedString& note,
-                                                    float fraction)
-{
-    SendAnimationNote(*this, AnimationEventListeners, sequence, note, fraction);
-}

@@ -10,7 +10,6 @@
 
 // [SECTION] XML
 // [SECTION] Playing
-// [SECTION] Events
 // [SECTION] Update and pose
 
 // [SECTION] XML
@@ -18,35 +17,13 @@
 void CAnimationSource_Sequence::ReadFromXML(const CXmlElement& element)
 {
     CAnimationSource_Base::ReadFromXML(element);
-    for (const CXmlElement* child = element.getFirstChild(); child; child = child->getNextElement())
-    {
-        if (child->isTextElement())
-            continue;
-        if (child->hasTagName("SequenceName"))
-        {
-            const CString& name = child->getStringAttribute("Name", CString::EmptyString);
-            SequenceName = name.empty() ? CIndexedString::EmptyString : CIndexedString(name, CIndexedString::NoNumber);
-            UpdateAnimationSequenceResource();
-            Play();
-        }
-        else if (child->hasTagName("Playback"))
-        {
-            const float speed = child->getFloatAttribute("Speed", Speed);
-            if (std::isfinite(speed))
-                Speed = speed;
-        }
-    }
+    ReadPlaybackFromXML(element, true);
 }
 
 void CAnimationSource_Sequence::WriteToXML(CXmlElement& element, bool full) const
 {
     CAnimationSource_Base::WriteToXML(element, full);
-    auto* name = new CXmlElement(CString("SequenceName"));
-    element.addChildElement(name);
-    name->setAttribute(CString("Name"), SequenceName.GetString());
-    auto* playback = new CXmlElement(CString("Playback"));
-    element.addChildElement(playback);
-    playback->setAttribute(CString("Speed"), Speed);
+    WritePlaybackToXML(element);
 }
 
 // [SECTION] Playing
@@ -57,94 +34,16 @@ void CAnimationSource_Sequence::SetOwner(CAnimationBlendTree* tree)
     UpdateAnimationSequenceResource();
 }
 
-void CAnimationSource_Sequence::Play()
-{
-    Paused = false;
-    if (CurrentTime < 1e-8f)
-        SendAnimBeginEvent();
-}
-
-void CAnimationSource_Sequence::Stop()
-{
-    Paused = true;
-    SendAnimEndEvent();
-}
-
-void CAnimationSource_Sequence::Rewind()
-{
-    CurrentTime = 0.0f;
-    if (!Paused)
-        SendAnimBeginEvent();
-}
-
 void CAnimationSource_Sequence::SetCurrentTime(float time)
 {
     if (const CAnimationSequence* sequence = AnimationSequence.Get())
         CurrentTime = std::min(sequence->GetTotalLength(), std::max(0.0f, time));
 }
 
-float CAnimationSource_Sequence::GetTimeRemaining() const
-{
-    const CAnimationSequence* sequence = AnimationSequence.Get();
-    return sequence ? sequence->GetTotalLength() - CurrentTime : 0.0f;
-}
-
-float CAnimationSource_Sequence::GetCurrentPercentage() const
-{
-    // A sequence of no length is at its start, not at 0 / 0.
-    const CAnimationSequence* sequence = AnimationSequence.Get();
-    return sequence && sequence->GetTotalLength() > 0.0f ? CurrentTime / sequence->GetTotalLength() : 0.0f;
-}
-
-void CAnimationSource_Sequence::SetAnimationSequence(CAnimationSequence* sequence)
-{
-    AnimationSequence = sequence;
-    if (sequence)
-        SequenceName = sequence->GetSequenceName();
-}
-
-void CAnimationSource_Sequence::SetAnimationSequenceName(const CIndexedString& name)
-{
-    SequenceName = name;
-    UpdateAnimationSequenceResource();
-}
-
 void CAnimationSource_Sequence::UpdateAnimationSequenceResource()
 {
     if (const CAnimationBlendTree* tree = GetOwner())
         SetAnimationSequence(tree->FindSequence(SequenceName));
-}
-
-// [SECTION] Events
-
-void CAnimationSource_Sequence::RegisterAnimationEventListener(CAnimationSequenceEventListener* listener)
-{
-    AddAnimationListener(Listeners, listener);
-}
-
-void CAnimationSource_Sequence::UnRegisterAnimationEventListener(CAnimationSequenceEventListener* listener)
-{
-    RemoveAnimationListener(Listeners, listener);
-}
-
-void CAnimationSource_Sequence::SendAnimBeginEvent()
-{
-    SendAnimationBegin(*this, Listeners, AnimationSequence.Get());
-}
-
-void CAnimationSource_Sequence::SendAnimEndEvent()
-{
-    SendAnimationEnd(*this, Listeners, AnimationSequence.Get());
-}
-
-void CAnimationSource_Sequence::SendAnimCustomEvent()
-{
-    SendAnimationCustom(*this, Listeners, AnimationSequence.Get(), GetCurrentPercentage());
-}
-
-void CAnimationSource_Sequence::SendAnimNoteEvent(const CIndexedString& note)
-{
-    SendAnimationNote(*this, Listeners, AnimationSequence.Get(), note, GetCurrentPercentage());
 }
 
 // [SECTION] Update and pose

@@ -6,14 +6,13 @@
 // node gets a tree, a name, or the tree's sets change.
 
 #include "framework/graphics/Animation/AnimationSequence.h"
+#include "framework/graphics/Animation/AnimationSequencePlayback.h"
 #include "framework/graphics/Animation/AnimationSetStackListener.h"
 #include "framework/graphics/Animation/AnimationSource_Base.h"
 
-#include <vector>
-
-class CAnimationSequenceEventListener;
-
-class CAnimationSource_Sequence : public CAnimationSource_Base, public CAnimationSetStackListener
+class CAnimationSource_Sequence : public CAnimationSource_Base,
+                                  public CAnimationSetStackListener,
+                                  public TAnimationSequencePlayback<CAnimationSource_Sequence, CAnimationSequence>
 {
 public:
     DECLARE_OBJECT_CLASS()
@@ -31,55 +30,10 @@ public:
     void SetOwner(CAnimationBlendTree* tree) override;
     void OnAnimationSetStackChanged() override { UpdateAnimationSequenceResource(); }
 
-    // Begins when at the start.
-    void Play();
-    void Pause() { Paused = true; }
-    // Pauses and tells the end, also when paused already.
-    void Stop();
-    // Back to the start; begins when playing.
-    void Rewind();
-    bool IsPlaying() const { return !Paused; }
-    bool IsLooping() const { return Looping; }
-    void SetLooping(bool looping) { Looping = looping; }
-    float GetCurrentTime() const { return CurrentTime; }
-    // Limited to the sequence; ignored without one.
-    void SetCurrentTime(float time);
-    float GetSpeed() const { return Speed; }
-    void SetSpeed(float speed) { Speed = speed; }
-    // 0 without a sequence.
-    float GetTimeRemaining() const;
-    // Current time over length, 0 to 1; 0 without a sequence or for one of no length.
-    float GetCurrentPercentage() const;
-    float GetCustomAnimEventTime() const { return CustomEventTime; }
-    // Negative for never.
-    void SetCustomAnimEventTime(float time) { CustomEventTime = time; }
-
-    // Time and play state stay; a sequence takes over its name.
-    void SetAnimationSequence(CAnimationSequence* sequence);
-    CAnimationSequence* GetAnimationSequence() const { return AnimationSequence.Get(); }
-    const CIndexedString& GetSequenceName() const { return SequenceName; }
-    void SetAnimationSequenceName(const CIndexedString& name);
     // Binds the owning tree's sequence of the node's name (null when no set has it; the name stays).
     void UpdateAnimationSequenceResource();
-
-    // Once each, in registration order; not owned.
-    void RegisterAnimationEventListener(CAnimationSequenceEventListener* listener);
-    void UnRegisterAnimationEventListener(CAnimationSequenceEventListener* listener);
-
-    void SendAnimBeginEvent();
-    void SendAnimEndEvent();
-    void SendAnimCustomEvent();
-    void SendAnimNoteEvent(const CIndexedString& note);
-
-private:
-    float CurrentTime = 0.0f;
-    float Speed = 1.0f;
-    float CustomEventTime = -1.0f;
-    bool Paused = true;
-    bool Looping = true;
-    CIndexedString SequenceName;
-    CWeakPointer<CAnimationSequence> AnimationSequence;
-    std::vector<CAnimationSequenceEventListener*> Listeners;
+    // Limited to the sequence; ignored without one.
+    void SetCurrentTime(float time);
 };
 
 DECLARE_OBJECT_CLASS_RECORD(CAnimationSource_Sequence)

@@ -1,15 +1,16 @@
 #pragma once
-// What animation trees share: reading nodes from XML, wiring them to a world object, and the player a tree is built
-// on: the nodes under one root, a stack of animation sets from which the sequence nodes are bound by name, the two
-// default nodes the player operations act on (a sequence node that plays one-shot sequences and a blend list that
-// switches to it, input 1, while it plays), playback properties and the listeners the tree passes its default
-// node's events on to.
+// What animation trees share: reading nodes from XML, wiring them to a world object, and the player every tree (the
+// skeletal blend tree, the 2D tree) is built on: the nodes under one root, a stack of animation sets from which the
+// sequence nodes are bound by name, the two default nodes the player operations act on (a sequence node that plays
+// one-shot sequences and a blend list that switches to it, input 1, while it plays), playback properties and the
+// listeners the tree passes its default node's events on to.
 //
 // [SECTION] Reading nodes
 // [SECTION] TAnimationTreePlayer
 //   [SECTION] Structure
 //   [SECTION] Animation sets
 //   [SECTION] Playing sequences
+//   [SECTION] The default node's events
 
 #include "framework/core/ClassManager.h"
 #include "framework/core/LogOutput.h"
@@ -121,13 +122,18 @@ void WireAnimationTreeToWorldObject(Tree& tree, const std::vector<NodePointer> n
 
 // [SECTION] TAnimationTreePlayer
 
-// The player a tree is built on. Tree derives from it (and from CObjectBase and CAnimationSequenceEventListener) and
-// relays its default sequence node's events with SendAnimationBegin and its kin from its own listener operations, where it also
-// switches its default blender as its kind of tree does. SetStack is its set stack, SetStackListener the interface
-// of the nodes told when the stack changes.
+// The player a tree is built on. Tree derives from it and from CObjectBase. What differs between kinds of tree, Tree
+// says by hiding these members of the player:
+// - SwitchSequenceBlender(BlendNode&, int input, bool setBlendTime, float blendTime), static: how the default blender
+//   (of two inputs or more) turns to input 1 as a one-shot starts and back to 0 as it ends; the player's makes the
+//   input active, the time unused;
+// - BlendsBackAtCustomEvent, a static constant: whether the default blender also turns back at the custom event,
+//   fading over the time left (the player's: no);
+// - PrepareAnimationSet(Set&): what a set needs before it is pushed (the player's: nothing).
+// SetStack is its set stack, SetStackListener the interface of the nodes told when the stack changes.
 template <class Tree, class Node, class SequenceNode, class BlendNode, class Set, class Sequence, class SetStack,
           class SetStackListener>
-class TAnimationTreePlayer : public CInterface_SimpleAnimationPlayer
+class TAnimationTreePlayer : public CInterface_SimpleAnimationPlayer, public CAnimationSequenceEventListener
 {
 public:
     explicit TAnimationTreePlayer(const CClass& setClass) : SetClass(setClass) {}
@@ -136,17 +142,18 @@ public:
 
     // [SECTION] Structure
 
-    // The old root leaves the node set; the new one joins it with every node below it. Null changes nothing (an
-    // empty tree comes from ClearTree).
+    // The old root leaves the node set; the new one joins it with every node below it. Null only clears the root.
     void SetRootNode(Node* node)
     {
-        if (!node || node == RootNode.Get())
+        if (node == RootNode.Get())
             return;
         // Held until it has joined: the old root may hold the new one.
         const CSmartPointer<Node> held(node);
         if (Node* old = RootNode.Get())
             RemoveNode(*old);
         RootNode = node;
+        if (!node)
+            return;
         node->SetOwner(Self());
         AdoptInputs(*node);
     }
@@ -185,14 +192,15 @@ public:
         std::map<const Node*, CSmartPointer<Node>> nodes;
         nodes.swap(Nodes);
     }
-    // The tree listens to it. Null changes nothing.
+    // The tree listens to it. Null clears the default node.
     void SetDefaultSequenceNode(SequenceNode* node)
     {
-        if (!node || node == DefaultSequenceNode.Get())
+        if (node == DefaultSequenceNode.Get())
             return;
         if (SequenceNode* old = DefaultSequenceNode.Get())
             old->UnRegisterAnimationEventListener(Self());
-        node->RegisterAnimationEventListener(Self());
+        if (node)
+            node->RegisterAnimationEventListener(Self());
         DefaultSequenceNode = node;
     }
     SequenceNode* GetDefaultSequenceNode() const { return DefaultSequenceNode.Get(); }
@@ -202,18 +210,31 @@ public:
     // "CustomSequenceBlendNode" as the default nodes when they are of the right kinds.
     void WireToWorldObject(CWorldObjectBase* object)
     {
-        WireAnimationTreeToWorldObject<SequenceNode, BlendNode>(*this, CopyNodes(), object);
+        WireAnimationTreeToWorldObject<SequenceNode, BlendNode>(*Self(), CopyNodes(), object);
+    }
+    // The root node's update; nothing without a root.
+    void Update(float dt)
+    {
+        // Held: a listener told of an event may clear the tree.
+        if (const CSmartPointer<Node> root = RootNode)
+            root->Update(dt);
     }
 
     // [SECTION] Animation sets
 
-    // Pushed on top once; the nodes look their sequences up again.
+    // Pushed on top once, prepared as the tree's kind needs; the nodes look their sequences up again.
     void AddAnimationSet(Set& set)
     {
         if (AnimationSetStack.ContainsAnimationSet(set))
             return;
+        Self()->PrepareAnimationSet(set);
         AnimationSetStack.AddAnimationSet(set);
         OnAnimationSetStackChanged();
+    }
+    void AddAnimationSet(Set* set)
+    {
+        if (set)
+            AddAnimationSet(*set);
     }
     // The topmost entry of the set goes; a set not held changes nothing.
     void RemoveAnimationSet(Set& set)
@@ -225,15 +246,21 @@ public:
         AnimationSetStack.RemoveAnimationSet(set);
         OnAnimationSetStackChanged();
     }
+    void RemoveAnimationSet(Set* set)
+    {
+        if (set)
+            RemoveAnimationSet(*set);
+    }
     // Through the resource manager; a file that does not load changes nothing.
     void AddAnimationSet(const CFile& file) override
     {
         if (auto* set = dynamic_cast<Set*>(CResourceObject::ResourceManager.GetResource(file, SetClass, true)))
             AddAnimationSet(*set);
     }
+    // A set that is not loaded is held by no tree: nothing is loaded to be removed.
     void RemoveAnimationSet(const CFile& file) override
     {
-        if (auto* set = dynamic_cast<Set*>(CResourceObject::ResourceManager.GetResource(file, SetClass, true)))
+        if (auto* set = dynamic_cast<Set*>(CResourceObject::ResourceManager.GetResource(file, SetClass, false)))
             RemoveAnimationSet(*set);
     }
     unsigned int GetNumAnimationSets() const { return AnimationSetStack.GetNumAnimationSets(); }
@@ -273,9 +300,7 @@ public:
         if (!self.Get())
             return true;
         node->SetCustomAnimEventTime(sequence.GetTotalLength() - (customEventTime >= 0.0f ? customEventTime : blendTime));
-        BlendNode* blender = DefaultSequenceBlenderNode.Get();
-        if (blender && blender->GetNumInputs() > 1)
-            blender->SetActiveInput(1);
+        SwitchDefaultBlender(1, true, blendTime);
         return true;
     }
     // False when no set has the name.
@@ -329,6 +354,44 @@ public:
         return found == PlaybackProperties.end() ? nullptr : found->second.get();
     }
 
+    // [SECTION] The default node's events
+
+    // Each is passed on to every listener; at the end, and at the custom event where the tree's kind says so, the
+    // default blender turns back to input 0 first.
+    void OnAnimationSequenceBegin(CAnimationSequenceBase* sequence) override
+    {
+        SendAnimationBegin(*Self(), AnimationEventListeners, sequence);
+    }
+    void OnAnimationSequenceEnd(CAnimationSequenceBase* sequence) override
+    {
+        SwitchDefaultBlender(0, false, 0.0f);
+        SendAnimationEnd(*Self(), AnimationEventListeners, sequence);
+    }
+    void OnAnimationSequenceCustomEvent(CAnimationSequenceBase* sequence, float fraction) override
+    {
+        if constexpr (Tree::BlendsBackAtCustomEvent)
+        {
+            // The time left to the end, which is the distance the play asked for: the fade back ends with the
+            // sequence.
+            const SequenceNode* node = DefaultSequenceNode.Get();
+            SwitchDefaultBlender(0, true, std::max(0.0f, node ? node->GetTimeRemaining() : 0.0f));
+        }
+        SendAnimationCustom(*Self(), AnimationEventListeners, sequence, fraction);
+    }
+    void OnAnimationSequenceNoteEvent(CAnimationSequenceBase* sequence, const CIndexedString& note,
+                                      float fraction) override
+    {
+        SendAnimationNote(*Self(), AnimationEventListeners, sequence, note, fraction);
+    }
+
+    // The defaults Tree may hide (see above).
+    static void SwitchSequenceBlender(BlendNode& blender, int input, bool /*setBlendTime*/, float /*blendTime*/)
+    {
+        blender.SetActiveInput(input);
+    }
+    static constexpr bool BlendsBackAtCustomEvent = false;
+    void PrepareAnimationSet(Set& /*set*/) {}
+
 protected:
     ~TAnimationTreePlayer() = default;
 
@@ -339,19 +402,20 @@ protected:
         if (const CSmartPointer<Node> root = RootNode)
             AdoptInputs(*root);
     }
-    // The root node's update; nothing without a root.
-    void UpdateRoot(float dt)
-    {
-        // Held: a listener told of an event may clear the tree.
-        if (const CSmartPointer<Node> root = RootNode)
-            root->Update(dt);
-    }
     CSmartPointer<Node> RootNode;
     CWeakPointer<BlendNode> DefaultSequenceBlenderNode;
     CWeakPointer<SequenceNode> DefaultSequenceNode;
 
 private:
     Tree* Self() { return static_cast<Tree*>(this); }
+
+    // A default blender of fewer than two inputs is left alone.
+    void SwitchDefaultBlender(int input, bool setBlendTime, float blendTime)
+    {
+        BlendNode* blender = DefaultSequenceBlenderNode.Get();
+        if (blender && blender->GetNumInputs() > 1)
+            Tree::SwitchSequenceBlender(*blender, input, setBlendTime, blendTime);
+    }
 
     // The nodes held, each once: a walk over them survives changes to the set.
     std::vector<CSmartPointer<Node>> CopyNodes() const
@@ -367,18 +431,20 @@ private:
     // could not pass one on. A node reached twice is visited once.
     void AdoptInputs(Node& root)
     {
-        std::vector<Node*> pending;
+        std::vector<Node*> pending{&root};
         std::set<const Node*> visited{&root};
-        root.GetInputNodes(pending);
         for (size_t i = 0; i < pending.size(); ++i)
         {
             // Held: SetOwner reaches the node into the set, which may be its first holder.
             const CSmartPointer<Node> node(pending[i]);
-            if (!node || !visited.insert(node.Get()).second)
+            if (!node)
                 continue;
             if (node->GetOwner() != Self())
                 node->SetOwner(Self());
-            node->GetInputNodes(pending);
+            for (unsigned int slot = 0, count = node->GetNumInputs(); slot < count; ++slot)
+                if (Node* input = node->GetConnectedInputNode(slot))
+                    if (visited.insert(input).second)
+                        pending.push_back(input);
         }
     }
 

@@ -1,4 +1,4 @@
-#include "framework/AI/goals/AIGoal_VehicleBackup.h"
+#include "Components/AIGoal_VehicleBackup.h"
 
 #include "Components/ObjectComponent_WheeledVehiclePhysics.h"
 #include "framework/core/WorldObjectBase.h"

@@ -1,7 +1,6 @@
 #pragma once
 // Notices an AI car that keeps pressing on while it hardly moves against something solid, and makes its brain back it
-// up for at least BackupTime. Kept in the engine beside the other evaluators, whose class list holds it; the car it
-// watches is the racing game's.
+// up for at least BackupTime.
 
 #include "framework/AI/goals/AIGoalEvaluatorBase.h"
 

@@ -1,7 +1,6 @@
 #pragma once
 // Reverses a stuck car straight back: every step the owner's wheeled vehicle is velocity-driven backwards along its
 // heading with the wheels straight. It never ends by itself; its evaluator decides when the car is free again.
-// Kept in the engine beside the other goals, whose class list holds it; the car it drives is the racing game's.
 
 #include "framework/AI/goals/AIGoalBase.h"
 

@@ -1,7 +1,7 @@
-#include "framework/AI/goals/AIGoalEvaluator_VehicleBackup.h"
+#include "Components/AIGoalEvaluator_VehicleBackup.h"
 
 #include "Components/ObjectComponent_WheeledVehiclePhysics.h"
-#include "framework/AI/goals/AIGoal_VehicleBackup.h"
+#include "Components/AIGoal_VehicleBackup.h"
 #include "framework/components/ObjectComponent_AIBrain.h"
 #include "framework/components/ObjectComponent_HeightmapPhysics.h"
 #include "framework/core/WorldObjectBase.h"
