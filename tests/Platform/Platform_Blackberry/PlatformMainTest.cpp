@@ -251,6 +251,10 @@ public:
         std::unique_ptr<CProperty> setting = CGameFramework::Game->GetGameProperties().CopyProperty(
             CString(CHostWebService::Setting), PropertyType_String);
         SeenWebService = setting ? setting->ToString().c_str() : "(none)";
+    }
+};
+} // namespace
+
 // A run driven by an event script writes into a folder of its own inside the user data folder, emptied as it starts:
 // what an earlier scripted run saved is gone, so every run of a script starts from the game as shipped. Free play
 // keeps its files where they were, from run to run.
@@ -303,6 +307,8 @@ TEST(ThreadPlatformEntryWebService, ARunTellsTheGameTheWebServiceItsEnvironmentN
         EXPECT_EQ(SeenWebService, *named ? named : DefaultHVKServer);
     }
     unsetenv(CHostEventScript::EnvironmentVariable);
+}
+
 TEST(ThreadPlatformEntryUserData, AScriptedRunStartsFromAnEmptyFolderOfItsOwnAndFreePlayKeepsItsFiles)
 {
     CTempWorkingFolder folder;

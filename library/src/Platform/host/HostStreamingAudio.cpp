@@ -137,8 +137,9 @@ void CHostStreamingAudio::Keep(SVoice& voice, const CAudioBufferHandle& buffer)
         return;
     if (voice.Ring.size() < voice.Count + frames)
     {
-        // Grown once to what the blocks need, keeping what waits in order.
-        std::vector<short> grown(voice.Count + frames);
+        // Grown once to what the blocks need (the service refills while fewer than two blocks wait, so three hold
+        // them all), keeping what waits in order.
+        std::vector<short> grown(std::max(voice.Count + frames, 3 * frames));
         for (size_t i = 0; i < voice.Count; ++i)
             grown[i] = voice.Ring[(voice.Head + i) % voice.Ring.size()];
         voice.Ring.swap(grown);
