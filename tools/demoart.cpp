@@ -175,6 +175,34 @@ bool WriteLanternTexture(const std::string& folder)
         }
     return WritePng(folder + "/hollowpinestorm/textures/lantern.png", side, side, pixels);
 }
+// The mouse cursor: a white ring with a dark rim round a clear middle and a dot at its centre, transparent
+// everywhere else, so that the pointer marks its spot without hiding what lies under it.
+bool WriteCursor(const std::string& path)
+{
+    const unsigned int side = 64;
+    std::vector<uint8_t> pixels(side * side * 4, 0);
+    for (unsigned int y = 0; y < side; ++y)
+        for (unsigned int x = 0; x < side; ++x)
+        {
+            const float dx = x + 0.5f - side / 2.0f, dy = y + 0.5f - side / 2.0f;
+            const float r = std::sqrt(dx * dx + dy * dy);
+            uint8_t* p = &pixels[(y * side + x) * 4];
+            const bool ring = r > 13.0f && r < 18.0f, rim = (r > 11.5f && r <= 13.0f) || (r >= 18.0f && r < 19.5f);
+            const bool dot = r < 2.5f, dotRim = r >= 2.5f && r < 3.75f;
+            if (ring || dot)
+            {
+                p[0] = p[1] = p[2] = 255;
+                p[3] = 235;
+            }
+            else if (rim || dotRim)
+            {
+                p[0] = p[1] = p[2] = 20;
+                p[3] = 200;
+            }
+        }
+    return WritePng(path, side, side, pixels);
+}
+
 // [SECTION] Meshes
 
 struct CVec3
@@ -859,6 +887,7 @@ int main(int argc, char** argv)
         !WriteRaceMine(meshes + "racemine.obj") || !WriteChopper(meshes + "chopper.obj") ||
         !WriteSkyAndFlare(folder) || !WriteShadow(folder + "/hollowpinestorm/textures/shadow.png") ||
         !WriteFlame(folder + "/hollowpinestorm/textures/flame.png") ||
+        !WriteCursor(folder + "/hollowpinestorm/textures/cursor.png") ||
         !WriteDungeonTiles(folder + "/hollowpinestorm/textures/dungeontiles.png"))
     {
         std::fprintf(stderr, "demoart: could not write below %s\n", folder.c_str());

@@ -10,7 +10,11 @@
   <GameComponent class="CGameInput">
     <InputDevice class="CInputDevice_PlatformNative"/>
   </GameComponent>
-  <GameComponent class="CGameComponent_Cursor"/>
+  <!-- The mouse cursor: a clear ring centred on the pointer, shown only while a mouse moves it (a touch or a key
+       hides it again). -->
+  <GameComponent class="CGameComponent_Cursor">
+    <Material resource="resources/hollowpinestorm/ui/cursor.mat" Xoff="0" Yoff="0"/>
+  </GameComponent>
   <!-- The demonstration component: its welcome text in the game scene graph and its test sound request. -->
   <GameComponent class="CGameComponent_Test"/>
   <!-- The clearing measures about a metre per unit: its collision worlds span 200 units and pull down by 9.8. -->

@@ -772,8 +772,11 @@ void CGameComponent_CheckPointRace::PublishStandings(bool writeNames)
             for (size_t i = 0; i < Standings.size(); ++i)
             {
                 if (const CObjectComponent_CheckpointRacer* racer = Standings[i].Racer.Get())
+                {
                     properties->SetProperty(CString::Printf("game.race.standings.%u.name", static_cast<unsigned>(i)),
                                             CProperty_String(racer->GetRacerName()));
+                    PublishResultRow(*properties, static_cast<unsigned int>(i), *racer);
+                }
             }
         }
     }
@@ -833,6 +836,33 @@ float CGameComponent_CheckPointRace::GetDistanceAheadOfLeadingHumanPlayer(
     const C3DVector between = human->GetPosition() - self->GetPosition();
     const float distance = between.GetMagnitude2D();
     return myKey < leadKey ? -distance : distance;
+}
+
+namespace
+{
+// Minutes, seconds and thousandths: "1:02.345".
+CString RaceClock(float seconds)
+{
+    const int thousandths = static_cast<int>(std::lround(std::max(seconds, 0.0f) * 1000.0f));
+    return CString::Printf("%d:%02d.%03d", thousandths / 60000, thousandths / 1000 % 60, thousandths % 1000);
+}
+} // namespace
+
+void CGameComponent_CheckPointRace::PublishResultRow(CPropertyTree& properties, unsigned int place,
+                                                     const CObjectComponent_CheckpointRacer& racer)
+{
+    // The result screen's row for that place: the local player's name marked, the times once the racer is in.
+    const CString row = CString::Printf("game.race.standings.%u.", place);
+    const bool finished = racer.GetFinishingPlace() >= 0;
+    const CString& name = racer.GetRacerName();
+    properties.SetProperty(row + "place", CProperty_String(GetPlaceName(place)));
+    const CString label = racer.IsLocalPlayer() ? CString("[cffd24aff]> ") + name + "[c]" : name;
+    properties.SetProperty(row + "label", CProperty_String(label));
+    properties.SetProperty(row + "time",
+                           CProperty_String(finished ? RaceClock(racer.GetRaceTime()) : CString("racing")));
+    properties.SetProperty(row + "bestlap", CProperty_String(racer.GetBestLapTime() > 0.0f
+                                                                  ? RaceClock(racer.GetBestLapTime())
+                                                                  : CString("-")));
 }
 
 CString CGameComponent_CheckPointRace::GetPlaceName(unsigned int place)

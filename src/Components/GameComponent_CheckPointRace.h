@@ -188,6 +188,9 @@ private:
     void ResetStandings();
     // Writes "game.race.standings.<i>.name" and tells each racer its place.
     void PublishStandings(bool writeNames);
+    // "game.race.standings.<place>." place, label, time and bestlap for the result screen.
+    static void PublishResultRow(CPropertyTree& properties, unsigned int place,
+                                 const CObjectComponent_CheckpointRacer& racer);
     // Stops the racer's car until its start.
     void HoldVehicle(CObjectComponent_CheckpointRacer& racer);
     // The entry point index of grid slot i of n: the first slot starts at the highest index, a slot beyond the grid

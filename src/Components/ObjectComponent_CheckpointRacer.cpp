@@ -17,6 +17,7 @@
 #include "framework/components/ObjectComponent_PathPlanner.h"
 #include "framework/components/ObjectComponent_Physics.h"
 #include "framework/components/ObjectComponent_PlayerInput.h"
+#include "framework/core/LogOutput.h"
 #include "framework/core/Property.h"
 #include "framework/core/PropertyTree.h"
 #include "framework/core/World.h"
@@ -54,6 +55,8 @@ const float NoSplit = 0.0001f;
 // How far behind the best-placed human an AI car gets help to catch up.
 const float AssistDistance = 1000.0f;
 const float AssistGrip = 2.0f;
+// A car put back on the road starts this far above the gate's centre, so that it settles onto the ground.
+const float RecoverLift = 60.0f;
 // The direction arrow points from this far behind the car, and turns this many radians a second.
 const float ArrowBackOffset = 200.0f;
 const float ArrowTurnRate = PI;
@@ -225,6 +228,9 @@ void CObjectComponent_CheckpointRacer::OnStartRace()
     LapTime = 0.0f;
     FinishingPlace = -1;
     RaceTime = 0.0f;
+    BestLapTime = 0.0f;
+    StuckTime = 0.0f;
+    LastCheckpointID = -1;
     RacerState = RacerState_Racing;
     if (LocalPlayer)
         FindRaceUIWidgets();
@@ -243,6 +249,8 @@ void CObjectComponent_CheckpointRacer::Update(float dt)
             DrawNameTag();
         if (!PlayerInput)
             UpdateAIPace(dt);
+        else
+            RecoverIfStuck(dt);
     }
     if (ScreenTimer > 0.0f)
     {
@@ -348,6 +356,8 @@ void CObjectComponent_CheckpointRacer::SetNextCheckpointID(unsigned int id)
     }
     const int firstCheckpoint = settings->FirstCheckpointID;
     const int numLaps = settings->NumLaps;
+    if (RacerState == RacerState_Racing)
+        LastCheckpointID = static_cast<int>(reached);
     if (IsNetworkServer())
         SendCheckpointMessage(id);
 
@@ -368,6 +378,8 @@ void CObjectComponent_CheckpointRacer::SetNextCheckpointID(unsigned int id)
     if (static_cast<int>(reached) == firstCheckpoint)
     {
         ++Laps;
+        if (racing && Laps >= 1 && (BestLapTime <= 0.0f || LapTime < BestLapTime))
+            BestLapTime = LapTime;
         if (LocalPlayer)
             SetupRecordingAndPlayback(UpdateLapRecords());
         LapTime = 0.0f;
@@ -833,6 +845,36 @@ void CObjectComponent_CheckpointRacer::ReleaseVehicle()
     const CProperty_Int* quality = BoundProperty<CProperty_Int>(CString("settings.graphics.quality"));
     if (quality && quality->GetValue() < 2 && LocalPlayer)
         vehicle->SetSprayEffects(true);
+}
+
+void CObjectComponent_CheckpointRacer::RecoverIfStuck(float dt)
+{
+    CObjectComponent_WheeledVehiclePhysics* vehicle = Vehicle.Get();
+    CWorldObjectBase* owner = GetOwner();
+    const CGameComponent_CheckPointRace* race = Race.Get();
+    const bool pressing = vehicle && vehicle->IsMovementEnabled() && std::fabs(vehicle->GetAverageThrottle()) > 0.5f;
+    if (RacerState != RacerState_Racing || !pressing || !owner || !race ||
+        vehicle->GetAverageSpeed() >= StuckSpeed)
+    {
+        StuckTime = 0.0f;
+        return;
+    }
+    StuckTime += dt;
+    CWorldObjectBase* last = LastCheckpointID >= 0 ? race->GetCheckPoint(static_cast<unsigned int>(LastCheckpointID))
+                                                   : nullptr;
+    const CWorldObjectBase* next = race->GetCheckPoint(NextCheckpointID);
+    if (StuckTime < RecoverTime || !last || !next)
+        return;
+    StuckTime = 0.0f;
+    // On the road at that gate, facing the next.
+    const C3DVector at = last->GetPosition() + C3DVector(0.0f, 0.0f, RecoverLift);
+    const C3DVector ahead = next->GetPosition() - at;
+    const CQuaternion facing(CEulerRotation(std::atan2(ahead.Y, ahead.X), 0.0f, 0.0f));
+    vehicle->ResetPhysics();
+    vehicle->TurnTowardRotation(facing);
+    owner->SetPositionAndRotation(at, facing);
+    CLogOutput::Printf("%s: stuck for %.0f s, back on the road at checkpoint %d\n", GetRacerName().c_str(),
+                       RecoverTime, LastCheckpointID);
 }
 
 void CObjectComponent_CheckpointRacer::AssistVehicle(float distance, float dt)

@@ -42,6 +42,10 @@ public:
     static constexpr float HoldTime = 0.5f;
     // How long a race screen stays up after a checkpoint.
     static constexpr float ScreenTime = 1.5f;
+    // A player's car that presses on (throttle averaged above half) yet stands (averaged below this speed) for
+    // RecoverTime is put back on the road at the checkpoint it passed last, facing the next.
+    static constexpr float StuckSpeed = 5.0f;
+    static constexpr float RecoverTime = 3.0f;
 
     explicit CObjectComponent_CheckpointRacer(const CIndexedString& name);
     ~CObjectComponent_CheckpointRacer() override;
@@ -84,8 +88,13 @@ public:
     int GetFinishingPlace() const { return FinishingPlace; }
     float GetLapTime() const { return LapTime; }
     float GetRaceTime() const { return RaceTime; }
+    // The quickest lap completed since the start; 0 before the first.
+    float GetBestLapTime() const { return BestLapTime; }
     float GetScreenTimer() const { return ScreenTimer; }
     float GetHoldTimer() const { return HoldTimer; }
+    float GetStuckTime() const { return StuckTime; }
+    // The checkpoint id passed last while racing; -1 before the first.
+    int GetLastCheckpointID() const { return LastCheckpointID; }
     // The last AI pace computed.
     float GetSpeedMultiplier() const { return SpeedMultiplier; }
     // The race screen the last checkpoint chose; null when none.
@@ -147,6 +156,8 @@ private:
     void ReleaseVehicle();
     // Vehicle coupling: help for an AI racer far behind, and its steering hold.
     void AssistVehicle(float distance, float dt);
+    // Vehicle coupling: a player's car stuck off the road goes back on it.
+    void RecoverIfStuck(float dt);
     // Vehicle coupling: the local player's car stops accelerating by itself after the finish.
     void DisableAutoGas();
 
@@ -154,6 +165,9 @@ private:
     float ScreenTimer = 0.0f;
     float LapTime = 0.0f;
     float RaceTime = 0.0f;
+    float BestLapTime = 0.0f;
+    float StuckTime = 0.0f;
+    int LastCheckpointID = -1;
     int Laps = -1;
     float HoldTimer = 0.0f;
     CWeakPointer<CGameComponent_CheckPointRace> Race;

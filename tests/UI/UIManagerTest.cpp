@@ -242,6 +242,37 @@ TEST_F(UIManagerFrame, AHiddenScreenComesBackInPlaceAndCloseRetiresIt)
     UI->UnregisterUIEventListener(listener);
 }
 
+// A screen its owner keeps for the next showing (a race's banners) draws nothing once it has closed or hidden out:
+// its widgets' quads leave the UI's scene graph with it, and come back when it is shown again.
+TEST_F(UIManagerFrame, AClosedOrHiddenScreenLeavesTheSceneGraphUntilShownAgain)
+{
+    CSmartPointer<CCountingScreen> banner = new CCountingScreen("banner");
+    auto* text = new CUITextWidget(Named("Text"));
+    banner->AddChild(text, -1);
+    const auto drawn = [&] {
+        return std::string(banner->GetPrimitiveList()->GetSceneGraph() ? "screen" : "-") + " " +
+               (text->GetPrimitiveList()->GetSceneGraph() ? "text" : "-");
+    };
+    for (const bool hide : {false, true})
+    {
+        UI->ShowScreen(*banner, "banner", -1, false);
+        Update(0.1f);
+        EXPECT_EQ(drawn(), "screen text") << hide;
+        if (hide)
+            UI->HideScreen(*banner);
+        else
+            UI->CloseScreen(*banner);
+        Update(0.1f);
+        EXPECT_EQ(drawn(), "- -") << hide;
+    }
+    UI->ShowScreen(*banner, "banner", -1, false);
+    EXPECT_EQ(drawn(), "screen text") << "a hidden screen shown again";
+    UI->CloseScreen(*banner);
+    Update(0.1f);
+    EXPECT_TRUE(UI->GetScreens().empty());
+    EXPECT_EQ(drawn(), "- -");
+}
+
 TEST_F(UIManagerFrame, AFadeOverNoTimeDrawsAFullWindowQuadFromTheNextUpdate)
 {
     WriteFadeShaders();

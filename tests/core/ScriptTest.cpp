@@ -951,7 +951,7 @@ TEST(DemoScripts, LogOnLoadActivationBeginPlayAndFromTheirTimers)
     } const cases[] = {
         {"game.lua", &app,
          "hollowpinestorm: application script loaded\r\nhollowpinestorm: world activated\r\n"
-         "hollowpinestorm: play begins\r\nhollowpinestorm: splash drawn\r\nhollowpinestorm: cursor shown\r\n"
+         "hollowpinestorm: play begins\r\nhollowpinestorm: splash drawn\r\n"
          "hollowpinestorm: splash ended\r\nhollowpinestorm: heartbeat at 1\r\nhollowpinestorm: heartbeat at 2\r\n"},
         {"clearing.lua", &level,
          "clearing: level script loaded as clearing\r\nclearing: clearing activated\r\n"

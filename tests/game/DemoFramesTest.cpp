@@ -587,8 +587,8 @@ TEST_F(ThreadDemoReadmeRun, TheReadmeRunStartsOnTheStartScreenAndTheLevelRunsAft
     EXPECT_LT(started, splashEnded);
     EXPECT_NE(splashEnded, std::string::npos) << log;
 
-    // The start button, in its pressed colour, with the cursor's grey disc over its label where the finger taps it
-    // (the cursor draws over every widget); the ground there once the screen has gone. The HUD's title then shows its
+    // The start button, in its pressed colour where the finger taps it, with no cursor image over its label (a touch
+    // hides the mouse cursor); the ground there once the screen has gone. The HUD's title then shows its
     // tag-coloured first word at the top left.
     auto isStartButton = [](const unsigned char* rgb) { return rgb[0] > 180 && rgb[1] > 170 && rgb[2] + 40 < rgb[0]; };
     auto isCursorDisc = [](const unsigned char* rgb)
@@ -597,7 +597,7 @@ TEST_F(ThreadDemoReadmeRun, TheReadmeRunStartsOnTheStartScreenAndTheLevelRunsAft
     const CPngPicture shown = ReadPngPicture(folder.Path() + "/frames/01-start-screen.png", PNG_FORMAT_RGB);
     ASSERT_GT(shown.Width, 0u) << log;
     EXPECT_TRUE(HasPixelNear(shown, 430, 472, 0, isStartButton));
-    EXPECT_TRUE(HasPixelNear(shown, 512, 472, 0, isCursorDisc));
+    EXPECT_FALSE(HasPixelNear(shown, 512, 472, 0, isCursorDisc));
     EXPECT_FALSE(HasPixelNear(shown, 90, 17, 10, isTitleGold)) << "no HUD before the start";
     // The splash's dimmed gold title on its green panel shows through the screen's translucent backdrop.
     auto isSplashGold = [](const unsigned char* rgb) { return rgb[0] > 110 && rgb[1] > 90 && rgb[0] > rgb[2] + 60; };

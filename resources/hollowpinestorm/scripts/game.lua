@@ -49,8 +49,13 @@ local onlineShown = false
 -- units a second, each second) takes off in the longest frame, 0.1 s, so it gets there at any frame rate.
 local push = 2.5
 
+-- The level the game is in, as the last transition named it: the clearing until the first one.
+local clearing = "resources/hollowpinestorm/levels/clearing.xml"
+local currentLevel = clearing
+
 function OnWorldTransitionRequest(level, delay)
     print("hollowpinestorm: off to " .. level)
+    currentLevel = level
     if tripState == "hollow" then
         tripState = "leaving"
         -- It stops in the doorway: a body left gliding would go on gliding where it arrives.
@@ -154,8 +159,33 @@ local function WatchTheOtherPlayer()
     end
 end
 
+-- The command screen's and the race's pause screen's "Start screen" set "game.ui.command" to "startscreen": in the
+-- clearing the start screen comes up over it at once, from anywhere else once the loading screen has brought the
+-- clearing back.
+local startScreen = "resources/hollowpinestorm/ui/startscreen.obx"
+local startScreenOnArrival = false
+
+local function BackToTheStartScreen()
+    SetProperty("game.ui.command", "")
+    -- The world says where the game is; a level reached by a door is also the last transition's.
+    local here = GetWorldFileName and GetWorldFileName() or currentLevel
+    print("hollowpinestorm: back to the start screen from " .. here)
+    if here == clearing then
+        -- Over the HUD, which stays: the start screen's "Start" finds it up.
+        UIShowScreen(startScreen, "start")
+        return
+    end
+    startScreenOnArrival = true
+    SetProperty("game.ui.selectedlevelname", "")
+    SetProperty("game.ui.selectedlevel", clearing)
+    UIShowScreen("resources/hollowpinestorm/ui/loadingscreen.obx", "loading")
+end
+
 function Update(dt)
     frames = frames + 1
+    if GetProperty("game.ui.command") == "startscreen" then
+        BackToTheStartScreen()
+    end
     if GetProperty("demo.multi") then
         WatchTheOtherPlayer()
     end
@@ -255,9 +285,11 @@ function OnBeginPlay()
         splashShown = true
         DrawSplash()
     end
-    -- The cursor image follows the first finger over everything else.
-    ShowCursor()
-    print("hollowpinestorm: cursor shown")
+    if startScreenOnArrival then
+        startScreenOnArrival = false
+        UIShowScreen(startScreen, "start")
+        print("hollowpinestorm: the start screen is up again")
+    end
     -- The welcome is the walk's, not the race course's.
     if not OnTheCourse() then
         ShowPlayerMessage("Welcome to Hollow Pine Storm")

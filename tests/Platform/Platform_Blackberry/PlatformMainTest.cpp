@@ -11,6 +11,7 @@
 #include "framework/UI/UIManager.h"
 #include "framework/UI/UIScreen.h"
 #include "framework/components/GameComponents/OnlinePlatform_HVK.h"
+#include "framework/components/GameComponents/GameComponent_Cursor.h"
 #include "framework/core/IndexedString.h"
 #include "framework/core/Property.h"
 #include "framework/core/PropertyTree.h"
@@ -182,6 +183,38 @@ TEST(PlatformMain, F6SwitchesTheDebugDrawingOnAndOff)
     // The key's release counts down in the next poll: nothing is left for a later run.
     EXPECT_FALSE(frame(false));
     GDrawDebugLines = before;
+}
+
+// The game's cursor image marks a mouse: a pointer event (the mouse moving, with or without its button) shows it; a
+// touch going down, or a key that drives the game going down, hides it again. A key's release changes nothing.
+TEST(PlatformMain, TheCursorShowsWhileAMouseMovesAndATouchOrADrivingKeyHidesIt)
+{
+    CSwitchBench bench;
+    CGameComponent* found = nullptr;
+    ASSERT_TRUE(bench.Game->GetGameComponent(&found, Class_CGameComponent_Cursor));
+    const auto* cursor = static_cast<const CGameComponent_Cursor*>(found);
+    EXPECT_FALSE(cursor->IsShown()) << "hidden until a mouse moves";
+    const struct
+    {
+        CHostEvent Event;
+        bool Shown;
+    } steps[] = {
+        {CHostEvent::Pointer(300, 200, 0), true},
+        {CHostEvent::Touch(HostScreenEvent_TouchDown, 0, 300, 200), false},
+        {CHostEvent::Touch(HostScreenEvent_TouchRelease, 0, 300, 200), false},
+        {CHostEvent::Pointer(310, 200, HostPointerButton_Left), true},
+        {CHostEvent::Pointer(310, 200, 0), true},
+        {CHostEvent::Key(HostKeySymbol_W, true), false},
+        {CHostEvent::Pointer(320, 210, 0), true},
+        {CHostEvent::Key(HostKeySymbol_W, false), true},
+    };
+    for (size_t i = 0; i < sizeof(steps) / sizeof(steps[0]); ++i)
+    {
+        CHostEventQueue::Push(steps[i].Event);
+        CaptureStdoutOf([] { DrainPlatformEvents(false); });
+        EXPECT_EQ(cursor->IsShown(), steps[i].Shown) << "step " << i;
+    }
+    CaptureStdoutOf([] { CGameInput::InputManager.GetInput(false); });
 }
 
 namespace

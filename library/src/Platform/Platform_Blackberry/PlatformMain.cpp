@@ -114,12 +114,21 @@ void ResizeWindow(int width, int height)
     CLogOutput::Printf("Window resized to %d x %d\n", width, height);
 }
 
+// The game's cursor image marks where a mouse points: shown while a mouse moves, hidden again by a touch or a key
+// that drives the game, so a finger, a script's touches or the keys never leave it standing over the scene.
+void ShowGameCursor(bool show)
+{
+    if (CGameFramework* game = CGameFramework::Game.Get())
+        game->ShowCursor(show);
+}
+
 void HandleScreenEvent(const CHostEvent& event)
 {
     switch (event.Code)
     {
     case HostScreenEvent_Pointer:
     {
+        ShowGameCursor(true);
         CTouchSlot* slot = TouchTracker.FindSlot(0);
         if (!slot)
             break;
@@ -144,6 +153,8 @@ void HandleScreenEvent(const CHostEvent& event)
                 HeldKeys[i].Store((event.KeyFlags & HostKeyFlag_Down) != 0, 0, 0);
                 held = true;
             }
+        if (held && (event.KeyFlags & HostKeyFlag_Down))
+            ShowGameCursor(false);
         if (held || !(event.KeyFlags & HostKeyFlag_Down))
             break;
         if (event.KeySymbol >= 0 && event.KeySymbol <= 255)
@@ -164,7 +175,10 @@ void HandleScreenEvent(const CHostEvent& event)
     case HostScreenEvent_TouchRelease:
     {
         if (event.Code == HostScreenEvent_TouchDown)
+        {
             CLogOutput::Printf("touch %d at %d %d\n", event.TouchId, event.X, event.Y);
+            ShowGameCursor(false);
+        }
         CTouchSlot* slot = TouchTracker.FindSlot(event.TouchId);
         if (slot)
             StoreTouch(*slot, event.Code != HostScreenEvent_TouchRelease, event);

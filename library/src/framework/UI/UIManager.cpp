@@ -478,6 +478,9 @@ void CUIManager::UpdateScreenEntries(float dt)
             continue;
         if (screen->GetTransitionState() == EWidgetTransitionState_Closed)
         {
+            // Its render data is no longer built: what it drew last must not stay up.
+            if (!Screens[i].HiddenOut)
+                screen->LeaveSceneGraph();
             if (Screens[i].Hidden)
                 Screens[i].HiddenOut = true;
             else

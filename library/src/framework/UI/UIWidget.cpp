@@ -663,6 +663,15 @@ void CUIWidget::Show(CSceneGraph* sceneGraph)
             component->Show();
 }
 
+void CUIWidget::LeaveSceneGraph()
+{
+    if (CSceneGraph* graph = PrimitiveList ? PrimitiveList->SceneGraph : nullptr)
+        graph->RemoveGraphicsObject(*PrimitiveList);
+    for (const CWeakPointer<CUIWidget>& child : Children)
+        if (CUIWidget* widget = child.Get())
+            widget->LeaveSceneGraph();
+}
+
 void CUIWidget::Close()
 {
     if (TransitionState == EWidgetTransitionState_TransitioningOut || TransitionState == EWidgetTransitionState_Closed)

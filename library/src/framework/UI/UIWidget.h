@@ -118,6 +118,10 @@ public:
     virtual void OnMove() {}
     // A null graph is the game's scene graph.
     virtual void Show(CSceneGraph* sceneGraph);
+    // Takes the widget's drawing and its children's out of their scene graph: a screen that has closed or hidden
+    // out keeps its last quads, which an owner that holds it for the next showing would otherwise leave on screen.
+    // Show puts them back.
+    void LeaveSceneGraph();
     virtual void OnShow() {}
     virtual void OnClose() {}
     virtual void OnClosed();
