@@ -5,6 +5,10 @@
 #include "support/GLFrameRecording.h"
 #include "support/RunningDemo.h"
 
+#include "framework/core/World.h"
+#include "framework/game/Application.h"
+#include "framework/game/GameFramework.h"
+
 #include <benchmark/benchmark.h>
 
 #include <fcntl.h>
@@ -58,6 +62,33 @@ void DemoFrame(benchmark::State& state)
                                                           benchmark::Counter::kInvert);
 }
 BENCHMARK(DemoFrame)->Arg(1)->Arg(10)->Arg(100)->Unit(benchmark::kMillisecond)->MinTime(3.0);
+
+// The object update alone, as the frame runs it (the world's script, every object's pass, the deferred removals), on
+// the same warm level: "per_object" is its CPU time per world object.
+void DemoObjectUpdate(benchmark::State& state)
+{
+    size_t objects = 0;
+    {
+        CQuietOutput quiet;
+        CRunningDemo demo(RESOURCES_DIR, static_cast<int>(state.range(0)), 200);
+        CWorld* world = demo.GetApplication() && demo.GetApplication()->Framework
+                            ? demo.GetApplication()->Framework->GetCurrentWorld()
+                            : nullptr;
+        if (!world)
+        {
+            state.SkipWithError(demo.GetError());
+            return;
+        }
+        for (auto _ : state)
+            world->Update(CRunningDemo::FrameStep);
+        objects = demo.CountWorldObjects();
+    }
+    state.counters["objects"] = static_cast<double>(objects);
+    state.counters["per_object"] = benchmark::Counter(static_cast<double>(objects),
+                                                      benchmark::Counter::kIsIterationInvariantRate |
+                                                          benchmark::Counter::kInvert);
+}
+BENCHMARK(DemoObjectUpdate)->Arg(10)->Arg(100)->Unit(benchmark::kMillisecond)->MinTime(3.0);
 
 // The same warm frames with nothing but their GL calls: a window of them recorded with their data, then replayed one
 // frame per iteration straight to the driver, each ended by the window's swap as the engine's are. The engine's frame

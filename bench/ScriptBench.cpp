@@ -45,11 +45,8 @@ void CallFunctionByName(benchmark::State& state)
 }
 BENCHMARK(CallFunctionByName);
 
-void BareLuaCall(benchmark::State& state)
+void CallOnEvent(benchmark::State& state, lua_State* lua)
 {
-    lua_State* lua = luaL_newstate();
-    luaL_openlibs(lua);
-    luaL_dostring(lua, ScriptText);
     for (auto _ : state)
     {
         lua_getglobal(lua, "OnEvent");
@@ -57,9 +54,27 @@ void BareLuaCall(benchmark::State& state)
         benchmark::DoNotOptimize(lua_pcall(lua, 1, LUA_MULTRET, 0));
         lua_settop(lua, 0);
     }
+}
+
+void BareLuaCall(benchmark::State& state)
+{
+    lua_State* lua = luaL_newstate();
+    luaL_openlibs(lua);
+    luaL_dostring(lua, ScriptText);
+    CallOnEvent(state, lua);
     lua_close(lua);
 }
 BENCHMARK(BareLuaCall);
+
+// The by-name call's fair pair: the same bare call on the script's own Lua state (its allocator, its globals), so
+// the ratio is what the by-name call adds and nothing else.
+void BareLuaCallOnTheScriptsState(benchmark::State& state)
+{
+    CScript script;
+    OpenBenchScript(script, false);
+    CallOnEvent(state, script.GetLuaState());
+}
+BENCHMARK(BareLuaCallOnTheScriptsState);
 
 // A frame's worth of the garbage scripts make (a formatted line, a few small tables), through the script's own
 // Lua state against a bare state on the C library's allocator.

@@ -14,12 +14,22 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <functional>
 
 using SimplePhysics = PhysicsBodyTest;
 
 namespace
 {
+// A 1 x 1 x 1 bouncy crate under gravity that collides with the world.
+std::string RestingCrate()
+{
+    return "<c><Primitives><Box><Size x='1' y='1' z='1'/></Box></Primitives>"
+           "<Flags CollideWithWorld='true' AffectedByGravity='true'/><Properties Bounciness='0.3' deceleration='20'/>"
+           "</c>";
+}
+
 // A 2 x 2 x 2 box mover that collides with the world, with more XML.
 std::string Mover(const char* more = "")
 {
@@ -471,6 +481,128 @@ TEST_F(SimplePhysics, ACrateDroppedUnderMetreGravityComesToRestOnTheFloorWithOne
     EXPECT_EQ(sounds[0].AudioData, thud.Get());
     EXPECT_TRUE(sounds[0].Positioned);
     EXPECT_NEAR(sounds[0].Position.Z, 0.5f, 0.2f);
+}
+
+// [SECTION] Sleeping
+
+// Beside a crate that never sleeps (a listener keeps it awake), a crate that does goes the same way whatever wakes it:
+// sleeping skips only steps that would have changed nothing.
+TEST_F(SimplePhysics, ASleepingCrateWakesForAForceAVelocityAMoveOrAMovedSupportAsIfItHadNeverSlept)
+{
+    CObjectComponent_Physics* floor = nullptr;
+    const std::pair<const char*, std::function<void(CObjectComponent_SimplePhysics&)>> cases[] = {
+        {"a force", [](CObjectComponent_SimplePhysics& crate) { crate.ApplyInstanateousForce(C3DVector(40, 0, 0)); }},
+        {"a velocity", [](CObjectComponent_SimplePhysics& crate) { crate.SetVelocity(C3DVector(0, 30, 0)); }},
+        {"a move", [](CObjectComponent_SimplePhysics& crate) {
+             crate.GetOwner()->SetPosition(crate.GetOwner()->GetPosition() + C3DVector(0, 0, 2));
+         }},
+        {"a moved support", [&](CObjectComponent_SimplePhysics&) {
+             floor->GetOwner()->SetPosition(C3DVector(0, 0, -0.5f));
+         }},
+    };
+    CollisionWorld()->SetAccelerationDueToGravity(C3DVector(0, 0, 9.8f));
+    for (const auto& c : cases)
+    {
+        floor = Body<CObjectComponent_Physics>(Solid(C3DVector(-50, -50, -1), C3DVector(50, 50, 0)), C3DVector(),
+                                               "floor");
+        CObjectComponent_SimplePhysics* crates[2] = {
+            Body<CObjectComponent_SimplePhysics>(RestingCrate(), C3DVector(0, 0, 2), "sleeper"),
+            Body<CObjectComponent_SimplePhysics>(RestingCrate(), C3DVector(0, 20, 2), "control")};
+        CRecordingListener listener;
+        crates[1]->RegisterEventListener(listener);
+        auto step = [&] {
+            for (CObjectComponent_SimplePhysics* crate : crates)
+                crate->Update(1.0f / 30.0f);
+        };
+        for (int frame = 0; frame < 60 && !crates[0]->IsResting(); ++frame)
+            step();
+        ASSERT_TRUE(crates[0]->IsResting()) << c.first;
+        EXPECT_FALSE(crates[1]->IsResting());
+        const C3DVector rest = crates[0]->GetOwner()->GetPosition();
+        step();
+        EXPECT_EQ(crates[0]->GetOwner()->GetPosition(), rest) << c.first;
+
+        for (CObjectComponent_SimplePhysics* crate : crates)
+            c.second(*crate);
+        float farthest = 0.0f;
+        for (int frame = 0; frame < 20; ++frame)
+        {
+            step();
+            const C3DVector moved = crates[0]->GetOwner()->GetPosition();
+            farthest = std::max(farthest, (moved - rest).GetMagnitude());
+            const C3DVector control = crates[1]->GetOwner()->GetPosition() - C3DVector(0, 20, 0);
+            EXPECT_LT((moved - control).GetMagnitude(), 1e-4f) << c.first << " frame " << frame;
+            EXPECT_LT((crates[0]->GetCurrentVelocity() - crates[1]->GetCurrentVelocity()).GetMagnitude(), 1e-2f)
+                << c.first << " frame " << frame;
+        }
+        EXPECT_GT(farthest, 0.1f) << c.first;
+        for (CObjectComponent_Physics* body : {static_cast<CObjectComponent_Physics*>(crates[0]),
+                                               static_cast<CObjectComponent_Physics*>(crates[1]), floor})
+            TheWorld->RemoveObject(*body->GetOwner(), true, false);
+    }
+}
+
+TEST_F(SimplePhysics, ATouchWakesASleepingCrateWhichSleepsAgainOnceLeftAlone)
+{
+    CollisionWorld()->SetAccelerationDueToGravity(C3DVector(0, 0, 9.8f));
+    Body<CObjectComponent_Physics>(Solid(C3DVector(-50, -50, -1), C3DVector(50, 50, 0)), C3DVector(), "floor");
+    auto* crate = Body<CObjectComponent_SimplePhysics>(RestingCrate(), C3DVector(0, 0, 0.5f), "crate");
+    for (int frame = 0; frame < 60 && !crate->IsResting(); ++frame)
+        crate->Update(1.0f / 30.0f);
+    ASSERT_TRUE(crate->IsResting());
+    auto* pusher = Body<CObjectComponent_SimplePhysics>(Mover(), C3DVector(-2, 0, 1.5f), "pusher");
+    pusher->SetVelocity(C3DVector(30, 0, 0));
+    pusher->Update(0.05f);
+    ASSERT_TRUE(crate->IsTouching(*pusher));
+    crate->Update(1.0f / 30.0f);
+    EXPECT_FALSE(crate->IsResting());
+    TheWorld->RemoveObject(*pusher->GetOwner(), true, false);
+    for (int frame = 0; frame < 60 && !crate->IsResting(); ++frame)
+        crate->Update(1.0f / 30.0f);
+    EXPECT_TRUE(crate->IsResting());
+}
+
+TEST_F(SimplePhysics, ACrateHeardByAListenerOrFloatingFreeNeverSleeps)
+{
+    CollisionWorld()->SetAccelerationDueToGravity(C3DVector(0, 0, 9.8f));
+    Body<CObjectComponent_Physics>(Solid(C3DVector(-15, -15, -1), C3DVector(15, 15, 0)), C3DVector(), "floor");
+    auto* heard = Body<CObjectComponent_SimplePhysics>(
+        "<c><Primitives><Box><Size x='1' y='1' z='1'/></Box></Primitives>"
+        "<Flags CollideWithWorld='true' AffectedByGravity='true'/></c>",
+        C3DVector(0, 0, 0.5f), "heard");
+    CRecordingListener listener;
+    heard->RegisterEventListener(listener);
+    auto* still = Body<CObjectComponent_SimplePhysics>(Mover(), C3DVector(5, 5, 5), "still");
+    for (int frame = 0; frame < 30; ++frame)
+    {
+        heard->Update(1.0f / 30.0f);
+        still->Update(1.0f / 30.0f);
+    }
+    EXPECT_FALSE(heard->IsResting());
+    EXPECT_FALSE(still->IsResting()) << "no gravity: nothing to rest on";
+    EXPECT_FALSE(listener.Heard.empty());
+}
+
+TEST_F(SimplePhysics, AStaticBodyLeavesTheUpdatePassUntilItsOwnerMovesOrItIsGivenAVelocity)
+{
+    auto* wall = Body<CObjectComponent_Physics>(Solid(C3DVector(0, 0, 0), C3DVector(1, 1, 1)), C3DVector(1, 2, 3));
+    CWorldObjectBase* owner = wall->GetOwner();
+    EXPECT_TRUE(wall->IsInUpdateList());
+    owner->Update(0.1f);
+    EXPECT_FALSE(wall->IsInUpdateList());
+    EXPECT_EQ(wall->GetPreviousPosition(), C3DVector(1, 2, 3));
+
+    owner->SetPosition(C3DVector(4, 5, 6));
+    EXPECT_TRUE(wall->IsInUpdateList());
+    owner->Update(0.1f);
+    EXPECT_EQ(wall->GetPreviousPosition(), C3DVector(4, 5, 6));
+    EXPECT_FALSE(wall->IsInUpdateList());
+
+    wall->SetCurrentVelocity(C3DVector(7, 0, 0));
+    EXPECT_TRUE(wall->IsInUpdateList());
+    owner->Update(0.1f);
+    EXPECT_EQ(wall->GetCurrentVelocity(), C3DVector());
+    EXPECT_FALSE(wall->IsInUpdateList());
 }
 
 // [SECTION] Crowds

@@ -576,3 +576,46 @@ TEST(WorldObjectProfiling, EachComponentUpdateIsTimedUnderItsClassName)
     }
     CaptureStdoutOf([&] { delete game; });
 }
+
+namespace
+{
+// Counts the look-ups of its class record.
+class CClassCountingRecorder : public CTestRecorder
+{
+public:
+    using CTestRecorder::CTestRecorder;
+    const CClass& GetClass() const override
+    {
+        ++Lookups;
+        return Class_CTestRecorder;
+    }
+    CClass& GetClass() override
+    {
+        ++Lookups;
+        return Class_CTestRecorder;
+    }
+    mutable int Lookups = 0;
+};
+} // namespace
+
+TEST(WorldObjectProfiling, OnlyARunningProfilerMakesTheUpdateLookUpTheClass)
+{
+    CTempWorkingFolder folder;
+    CGameFramework* game = nullptr;
+    CaptureStdoutOf([&] { game = NewTestFramework(); });
+    {
+        CSmartPointer<CWorldObject> object(new CWorldObject(Class_CWorldObject.GetUniqueObjectName()));
+        auto* counted = new CClassCountingRecorder(Class_CTestRecorder.GetUniqueObjectName());
+        object->AddObjectComponent(*counted, true);
+        const int attached = counted->Lookups;
+        for (int frame = 0; frame < 3; ++frame)
+            object->Update(0.1f);
+        EXPECT_EQ(counted->Lookups, attached);
+        game->Profiler->EnableProfiling(true);
+        object->Update(0.1f);
+        EXPECT_EQ(counted->Lookups, attached + 1);
+        EXPECT_EQ(game->Profiler->GetTimings(Class_CTestRecorder.GetName()).size(), 1u);
+        Events.clear();
+    }
+    CaptureStdoutOf([&] { delete game; });
+}

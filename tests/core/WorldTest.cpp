@@ -2,6 +2,7 @@
 
 #include "framework/core/StopRequest.h"
 #include "framework/core/WorldChangeListener.h"
+#include "framework/core/WorldObject.h"
 #include "framework/game/GameFramework.h"
 #include "framework/io/CryptoEncoder.h"
 #include "framework/io/XmlDocument.h"
@@ -392,4 +393,232 @@ TEST_F(World, ObjectsWithAComponentOfATypeAreFoundOnceInListOrderSkippingPending
     found.clear();
     EXPECT_FALSE(world.GetObjectsWithComponent<CEnginePart>(found));
     EXPECT_TRUE(found.empty());
+}
+
+// [SECTION] The update pass: which objects and components it reaches, and in what order
+
+// Records its update under its name and runs a hook from it.
+class CStepPart : public CObjectComponentBase
+{
+public:
+    DECLARE_OBJECT_CLASS()
+    explicit CStepPart(const CIndexedString& name) : CObjectComponentBase(name) {}
+    void Update(float) override
+    {
+        Record("update " + std::string(GetName().GetString().c_str()));
+        if (OnUpdate)
+            OnUpdate();
+    }
+    std::function<void()> OnUpdate;
+};
+
+// A part of a class that has nothing to update.
+class CQuietPart : public CObjectComponentBase
+{
+public:
+    DECLARE_OBJECT_CLASS()
+    explicit CQuietPart(const CIndexedString& name) : CObjectComponentBase(name) {}
+};
+
+// A class without a record of its own whose parent has no Update: it updates all the same.
+class CUnrecordedStep : public CQuietPart
+{
+public:
+    explicit CUnrecordedStep(const CIndexedString& name) : CQuietPart(name) {}
+    void Update(float) override { Record("update " + std::string(GetName().GetString().c_str())); }
+};
+DECLARE_OBJECT_CLASS_RECORD(CStepPart)
+DECLARE_OBJECT_CLASS_RECORD(CQuietPart)
+IMPLEMENT_OBJECT_CLASS(CStepPart, &Class_CObjectComponentBase)
+IMPLEMENT_OBJECT_CLASS(CQuietPart, &Class_CObjectComponentBase)
+
+namespace
+{
+CIndexedString Named(const char* name)
+{
+    return CIndexedString(CString(name), CIndexedString::NoNumber);
+}
+
+template <class T>
+T& AttachPart(CWorldObjectBase& object, const char* name, bool now = true)
+{
+    auto* part = new T(Named(name));
+    object.AddObjectComponent(*part, now);
+    return *part;
+}
+
+CWorldObjectBase* MakePlain(const char* name)
+{
+    return new CWorldObject(Named(name));
+}
+
+class CRemovalListener : public CWorldChangeListener
+{
+public:
+    void OnObjectRemovedFromWorld(CWorld&, CWorldObjectBase& o) override
+    {
+        Record("removed " + std::string(o.GetName().GetString().c_str()));
+    }
+};
+} // namespace
+
+TEST_F(World, TheUpdateOrderOfAMixedWorldFollowsTheSlotsThenTheAttachments)
+{
+    CWorld world;
+    CRemovalListener listener;
+    world.AddWorldChangeListener(listener);
+    // Slot 0 has nothing to update; slot 4 only a lifetime.
+    CWorldObjectBase* quiet = MakePlain("quiet");
+    AttachPart<CQuietPart>(*quiet, "q1");
+    CWorldObjectBase* a = MakePlain("a");
+    CStepPart& a1 = AttachPart<CStepPart>(*a, "a1");
+    AttachPart<CQuietPart>(*a, "a2");
+    CStepPart& a3 = AttachPart<CStepPart>(*a, "a3");
+    CTestLevelObject* level = Make("level");
+    AttachPart<CStepPart>(*level, "l1");
+    CWorldObjectBase* b = MakePlain("b");
+    CStepPart& b1 = AttachPart<CStepPart>(*b, "b1");
+    AttachPart<CUnrecordedStep>(*b, "u1");
+    CWorldObjectBase* e = MakePlain("e");
+    e->SetLifetime(0.15f);
+    for (CWorldObjectBase* object : {quiet, a, static_cast<CWorldObjectBase*>(level), b, e})
+        world.AddObject(*object, false);
+
+    CWorldObjectBase* c = MakePlain("c");
+    AttachPart<CStepPart>(*c, "c1");
+    CWorldObjectBase* d = MakePlain("d");
+    AttachPart<CStepPart>(*d, "d1");
+    CObjectComponentBase* a4 = nullptr;
+    a1.OnUpdate = [&] {
+        // Attached now: reached in this pass; attached later: from the next one.
+        a4 = &AttachPart<CStepPart>(*a, "a4");
+        AttachPart<CStepPart>(*a, "a5", false);
+        a1.OnUpdate = [&] {
+            a->RemoveObjectComponent(a3, false);
+            a->RemoveObjectComponent(*a4, true);
+            a1.OnUpdate = nullptr;
+        };
+    };
+    b1.OnUpdate = [&] {
+        // Appended: reached in this pass. Put into the slot freed before the walk's place: from the next one.
+        world.AddObject(*c, false);
+        world.RemoveObject(*quiet, false, false);
+        world.AddObject(*d, false);
+        b1.OnUpdate = nullptr;
+    };
+
+    Log.clear();
+    world.Update(0.1f);
+    EXPECT_EQ(Log, (std::vector<std::string>{"update a1", "update a3", "update a4", "update level", "update l1",
+                                             "update b1", "removed quiet", "update u1", "update c1"}));
+    Log.clear();
+    world.Update(0.1f);
+    EXPECT_EQ(Log, (std::vector<std::string>{"update d1", "update a1", "update a5", "update level", "update l1",
+                                             "update b1", "update u1", "removed e", "update c1"}));
+    Log.clear();
+    world.Update(0.1f);
+    EXPECT_EQ(Log, (std::vector<std::string>{"update d1", "update a1", "update a5", "update level", "update l1",
+                                             "update b1", "update u1", "update c1"}));
+    world.RemoveWorldChangeListener(listener);
+}
+
+TEST_F(World, ObjectsWithNothingToUpdateLeaveThePassUntilTheyNeedItAgain)
+{
+    CWorld world;
+    CWorldObjectBase* object = MakePlain("o");
+    CQuietPart& quiet = AttachPart<CQuietPart>(*object, "q");
+    world.AddObject(*object, false);
+    world.Update(0.1f);
+    EXPECT_FALSE(quiet.IsInUpdateList());
+    EXPECT_FALSE(object->NeedsUpdateVisit());
+
+    // Each of these brings the object back, and it goes again once done.
+    const std::vector<std::pair<const char*, std::function<void()>>> needs = {
+        {"a part that updates", [&] { AttachPart<CStepPart>(*object, "s"); }},
+        {"a deferred attach", [&] { AttachPart<CQuietPart>(*object, "later", false); }},
+        {"a deferred removal", [&] { object->RemoveObjectComponent(quiet, false); }},
+        {"a lifetime", [&] { object->SetLifetime(10.0f); }},
+    };
+    for (const auto& need : needs)
+    {
+        need.second();
+        EXPECT_TRUE(object->NeedsUpdateVisit()) << need.first;
+    }
+    Log.clear();
+    world.Update(0.1f);
+    EXPECT_EQ(Log, (std::vector<std::string>{"update s"}));
+    EXPECT_TRUE(object->NeedsUpdateVisit()) << "the part and the lifetime go on";
+    EXPECT_EQ(object->GetObjectComponentByName(Named("q")), nullptr);
+    ASSERT_NE(object->GetObjectComponentByName(Named("later")), nullptr);
+
+    object->GetObjectComponentByName(Named("s"))->SetNeedsUpdate(false);
+    object->SetLifetime(0.0f);
+    EXPECT_FALSE(object->NeedsUpdateVisit()) << "resting parts and no lifetime";
+    Log.clear();
+    world.Update(0.1f);
+    EXPECT_TRUE(Log.empty());
+}
+
+TEST_F(World, RestingPartsAreSkippedAndRejoinInAttachmentOrder)
+{
+    CWorld world;
+    CWorldObjectBase* object = MakePlain("o");
+    CStepPart& p = AttachPart<CStepPart>(*object, "p");
+    CStepPart& q = AttachPart<CStepPart>(*object, "q");
+    CStepPart* r = &AttachPart<CStepPart>(*object, "r");
+    world.AddObject(*object, false);
+    auto frame = [&] {
+        Log.clear();
+        world.Update(0.1f);
+        return Log;
+    };
+    using Steps = std::vector<std::string>;
+
+    q.OnUpdate = [&] { q.SetNeedsUpdate(false); };
+    EXPECT_EQ(frame(), (Steps{"update p", "update q", "update r"}));
+    // Woken by a later part: it comes before the one that woke it, so it waits for the next pass.
+    q.OnUpdate = nullptr;
+    r->OnUpdate = [&] { q.SetNeedsUpdate(true); };
+    EXPECT_EQ(frame(), (Steps{"update p", "update r"}));
+    r->OnUpdate = nullptr;
+    EXPECT_EQ(frame(), (Steps{"update p", "update q", "update r"}));
+    // Put to rest and woken again before its turn: it keeps its turn in this pass.
+    p.OnUpdate = [&] { r->SetNeedsUpdate(false); };
+    q.OnUpdate = [&] { r->SetNeedsUpdate(true); };
+    EXPECT_EQ(frame(), (Steps{"update p", "update q", "update r"}));
+    // Destroyed outright by an earlier part during the pass.
+    q.OnUpdate = nullptr;
+    p.OnUpdate = [&] {
+        delete r;
+        r = nullptr;
+        p.OnUpdate = nullptr;
+    };
+    EXPECT_EQ(frame(), (Steps{"update p", "update q"}));
+    EXPECT_EQ(object->GetNumComponents(), 2u);
+    EXPECT_EQ(frame(), (Steps{"update p", "update q"}));
+}
+
+TEST_F(World, ALowerPassOverTheSameObjectLeavesTheOuterOneWhole)
+{
+    // A part whose update runs its owner's pass again (a script stepping its object) must leave the outer walk on
+    // its place, and a part taken out in the inner pass is not reached by the outer one.
+    CWorld world;
+    CWorldObjectBase* object = MakePlain("o");
+    CStepPart& p = AttachPart<CStepPart>(*object, "p");
+    CStepPart& q = AttachPart<CStepPart>(*object, "q");
+    world.AddObject(*object, false);
+    bool stepped = false;
+    p.OnUpdate = [&] {
+        if (stepped)
+            return;
+        stepped = true;
+        q.OnUpdate = [&] { object->RemoveObjectComponent(q, true); };
+        object->Update(0.1f);
+    };
+    Log.clear();
+    world.Update(0.1f);
+    EXPECT_EQ(Log, (std::vector<std::string>{"update p", "update p", "update q"}));
+    Log.clear();
+    world.Update(0.1f);
+    EXPECT_EQ(Log, (std::vector<std::string>{"update p"}));
 }

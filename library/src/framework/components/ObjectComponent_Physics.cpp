@@ -210,6 +210,7 @@ void CObjectComponent_Physics::OnDeactivate()
 
 void CObjectComponent_Physics::OnOwnerMove()
 {
+    SetNeedsUpdate(true);
     if (PhysicsElement && !PhysicsElement->GetPrimitives().empty())
         UpdateElementTransform();
     if (!PreviousPositionValid)
@@ -225,6 +226,10 @@ void CObjectComponent_Physics::Update(float)
         return;
     PreviousPosition = GetOwner()->GetPosition();
     CurrentVelocity = C3DVector::ZeroVector;
+    // Another update again would write the same until the owner moves or the velocity is set; a mover's own update
+    // does more, so only a body whose update this is rests.
+    if (GetClass().InheritsUpdateFrom(typeid(*this), typeid(CObjectComponent_Physics)))
+        SetNeedsUpdate(false);
 }
 
 // [SECTION] Motion and shape

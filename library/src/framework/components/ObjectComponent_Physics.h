@@ -61,7 +61,8 @@ public:
     void WriteToXML(CXmlElement& element, bool full) const override;
     // "Physics: " and the number of primitive slots.
     void GetDebugText(std::vector<CString>& lines) const override;
-    // Records where the owner starts; the movers replace it.
+    // Records where the owner starts; the movers replace it. A body that only does this rests until its owner moves or
+    // its velocity is set.
     void Update(float dt) override;
     // Sends at most one physics message for the owner.
     void NetworkUpdate(float dt) override;
@@ -121,7 +122,12 @@ public:
 
     const C3DVector& GetDesiredVelocity() const { return DesiredVelocity; }
     const C3DVector& GetCurrentVelocity() const { return CurrentVelocity; }
-    void SetCurrentVelocity(const C3DVector& velocity) { CurrentVelocity = velocity; }
+    // A body resting in its owner's update wakes for it.
+    void SetCurrentVelocity(const C3DVector& velocity)
+    {
+        CurrentVelocity = velocity;
+        SetNeedsUpdate(true);
+    }
     const C3DVector& GetPreviousVelocity() const { return PreviousVelocity; }
     const C3DVector& GetPreviousPosition() const { return PreviousPosition; }
     const CQuaternion& GetTargetRotation() const { return TargetRotation; }
@@ -162,6 +168,7 @@ public:
     void RegisterEventListener(CPhysicsEventListener& listener) { EventListeners.insert(&listener); }
     void UnregisterEventListener(CPhysicsEventListener& listener) { EventListeners.erase(&listener); }
     bool HasEventListener(CPhysicsEventListener& listener) const { return EventListeners.count(&listener) != 0; }
+    bool HasEventListeners() const { return !EventListeners.empty(); }
     bool IsTouching(const CObjectComponent_Physics& other) const;
     // Ends a recorded touch: every listener hears OnTouchEnd, then the entry goes. Nothing for an unknown one.
     void NotifyTouchEnd(CObjectComponent_Physics& other);

@@ -37,6 +37,9 @@ CObjectComponent_SimplePhysics::CObjectComponent_SimplePhysics(const CIndexedStr
     ReserveCollisionLists(Collisions);
     // A bounce queues its reflected velocity here; the first one in a warm frame would otherwise allocate.
     InstantaneousForces.reserve(TouchRoom);
+    RestState.Forces.reserve(TouchRoom);
+    RestState.Collisions.reserve(TouchRoom);
+    RestState.Touched.reserve(TouchRoom);
 }
 
 CObjectComponent_SimplePhysics::~CObjectComponent_SimplePhysics() = default;
@@ -53,8 +56,106 @@ void CObjectComponent_SimplePhysics::SetCollisionAudioEffect(CResourceObject_Aud
 
 void CObjectComponent_SimplePhysics::Update(float dt)
 {
-    if (GetOwner() && dt > 1e-8f)
+    if (!GetOwner() || dt <= 1e-8f)
+        return;
+    CPhysicsWorldBase* world = GetPhysicsWorld();
+    const bool mayRest = world && MayRest();
+    if (Resting && mayRest && MatchesRestState(*world))
+        return;
+    Resting = false;
+    if (!mayRest)
+    {
+        QuietSteps = 0;
         CollidingUpdate(dt);
+        return;
+    }
+    CaptureRestState(*world);
+    CollidingUpdate(dt);
+    // The world is read again: the step may have taken the owner out of its level.
+    CPhysicsWorldBase* after = GetPhysicsWorld();
+    if (after == world && MayRest() && MatchesRestState(*world))
+        Resting = ++QuietSteps >= StepsToRest;
+    else
+        QuietSteps = 0;
+}
+
+bool CObjectComponent_SimplePhysics::MayRest() const
+{
+    if (!AffectedByGravity || !CollideWithWorld || !EventListeners.empty())
+        return false;
+    for (const CWeakPointer<CObjectComponent_Physics>& entry : TouchingComponents)
+    {
+        const CObjectComponent_Physics* other = entry.Get();
+        if (!other || !other->GetOwner())
+            return false;
+        // Kinds whose collision call only keeps the touch (this one's sound is for new touches alone); a subclass
+        // may count contacts, so it keeps the body awake.
+        const std::type_info& kind = typeid(*other);
+        if (kind != typeid(CObjectComponent_Physics) && kind != typeid(CObjectComponent_SimplePhysics))
+            return false;
+        if (other->HasEventListeners())
+            return false;
+    }
+    return true;
+}
+
+void CObjectComponent_SimplePhysics::CaptureRestState(CPhysicsWorldBase& world)
+{
+    const CWorldObjectBase* owner = GetOwner();
+    RestState.Position = owner->GetPosition();
+    RestState.Rotation = owner->GetRotation();
+    RestState.TargetRotation = TargetRotation;
+    RestState.CurrentVelocity = CurrentVelocity;
+    RestState.DesiredVelocity = DesiredVelocity;
+    RestState.Gravity = world.AccelerationDueToGravity;
+    RestState.Speed = Speed;
+    RestState.Forces.assign(InstantaneousForces.begin(), InstantaneousForces.end());
+    RestState.Collisions.assign(Collisions.begin(), Collisions.end());
+    RestState.Touched.clear();
+    for (const CWeakPointer<CObjectComponent_Physics>& entry : TouchingComponents)
+    {
+        STouchedPlace place;
+        place.Component = entry.Get();
+        if (const CWorldObjectBase* other = place.Component ? place.Component->GetOwner() : nullptr)
+        {
+            place.Position = other->GetPosition();
+            place.Rotation = other->GetRotation();
+        }
+        RestState.Touched.push_back(place);
+    }
+}
+
+bool CObjectComponent_SimplePhysics::MatchesRestState(CPhysicsWorldBase& world) const
+{
+    // Exact comparisons: a step that changed anything at all is no rest.
+    auto same = [](const C3DVector& a, const C3DVector& b) { return a.X == b.X && a.Y == b.Y && a.Z == b.Z; };
+    auto sameTurn = [](const CQuaternion& a, const CQuaternion& b) {
+        return a.X == b.X && a.Y == b.Y && a.Z == b.Z && a.W == b.W;
+    };
+    const CWorldObjectBase* owner = GetOwner();
+    if (!owner || !same(RestState.Position, owner->GetPosition()) || !sameTurn(RestState.Rotation, owner->GetRotation()) ||
+        !sameTurn(RestState.TargetRotation, TargetRotation) || !same(RestState.CurrentVelocity, CurrentVelocity) ||
+        !same(RestState.DesiredVelocity, DesiredVelocity) || !same(RestState.Gravity, world.AccelerationDueToGravity) ||
+        RestState.Speed != Speed || RestState.Forces.size() != InstantaneousForces.size() ||
+        RestState.Collisions.size() != Collisions.size() || RestState.Touched.size() != TouchingComponents.size())
+        return false;
+    for (size_t i = 0; i < InstantaneousForces.size(); ++i)
+        if (!same(RestState.Forces[i], InstantaneousForces[i]))
+            return false;
+    for (size_t i = 0; i < Collisions.size(); ++i)
+        if (RestState.Collisions[i].OtherComponent != Collisions[i].OtherComponent ||
+            !same(RestState.Collisions[i].ContactNormal, Collisions[i].ContactNormal))
+            return false;
+    for (size_t i = 0; i < TouchingComponents.size(); ++i)
+    {
+        const STouchedPlace& place = RestState.Touched[i];
+        const CObjectComponent_Physics* other = TouchingComponents[i].Get();
+        const CWorldObjectBase* otherOwner = other ? other->GetOwner() : nullptr;
+        if (other != place.Component || !otherOwner || !same(place.Position, otherOwner->GetPosition()) ||
+            !sameTurn(place.Rotation, otherOwner->GetRotation()))
+            return false;
+    }
+    return true;
 }
 
 void CObjectComponent_SimplePhysics::SetVelocity(const C3DVector& velocity)

@@ -6,14 +6,15 @@
 CClassManager* CClass::ClassManager = nullptr;
 CClass* GStaticClassList = nullptr;
 
-CClass::CClass(const CString& name, FactoryFunction factory, const CClass* parent)
-    : Factory(factory), Name(name), Parent(parent), Next(nullptr)
+CClass::CClass(const CString& name, FactoryFunction factory, const CClass* parent, const SClassType& type)
+    : Factory(factory), Name(name), Parent(parent), Next(nullptr), Type(type)
 {
     Register();
 }
 
-CClass::CClass(const CString& name, FactoryFunction factory, const CClass* parent, ERegisteredByStep)
-    : Factory(factory), Name(name), Parent(parent), Next(nullptr)
+CClass::CClass(const CString& name, FactoryFunction factory, const CClass* parent, ERegisteredByStep,
+               const SClassType& type)
+    : Factory(factory), Name(name), Parent(parent), Next(nullptr), Type(type)
 {
 }
 

@@ -7,10 +7,51 @@
 #include "framework/core/IndexedString.h"
 
 #include <atomic>
+#include <type_traits>
+#include <typeinfo>
 #include <vector>
 
 class CClassManager;
 class CObjectBase;
+
+// What the class macros tell a record about its own C++ type: the type, and the class that declares the nearest
+// Update(float) it has (null when it has none, or more than one). An object of exactly that type whose Update is its
+// base's own has nothing to do each frame, so the world need not call it.
+struct SClassType
+{
+    const std::type_info* Type = nullptr;
+    const std::type_info* UpdateDeclarer = nullptr;
+};
+
+namespace ClassTypeDetail
+{
+template <class M>
+struct MemberOf
+{
+    using Type = void;
+};
+template <class C, class R, class... A>
+struct MemberOf<R (C::*)(A...)>
+{
+    using Type = C;
+};
+template <class T, class = void>
+struct UpdateDeclarer
+{
+    static const std::type_info* Get() { return nullptr; }
+};
+template <class T>
+struct UpdateDeclarer<T, std::void_t<decltype(&T::Update)>>
+{
+    static const std::type_info* Get() { return &typeid(typename MemberOf<decltype(&T::Update)>::Type); }
+};
+} // namespace ClassTypeDetail
+
+template <class T>
+SClassType ClassTypeOf()
+{
+    return SClassType{&typeid(T), ClassTypeDetail::UpdateDeclarer<T>::Get()};
+}
 
 class CClass
 {
@@ -18,14 +59,15 @@ public:
     typedef CObjectBase* (*FactoryFunction)();
 
     // Registers the record by name and puts it at the head of the static class list.
-    CClass(const CString& name, FactoryFunction factory, const CClass* parent);
+    CClass(const CString& name, FactoryFunction factory, const CClass* parent, const SClassType& type = SClassType());
     // A record the registry learns of only when Register is called: the address and GetClass work from the start,
     // creating by name only after the start-up step that registers it.
     enum ERegisteredByStep
     {
         RegisteredByStep
     };
-    CClass(const CString& name, FactoryFunction factory, const CClass* parent, ERegisteredByStep);
+    CClass(const CString& name, FactoryFunction factory, const CClass* parent, ERegisteredByStep,
+           const SClassType& type = SClassType());
     ~CClass();
 
     CClass(const CClass&) = delete;
@@ -54,6 +96,12 @@ public:
     void SetInstanceCounter(int counter) { InstanceCounter.store(counter); }
     // Moves the counter up to the value unless it is there already.
     void RaiseInstanceCounter(int atLeast);
+    // True only when the record knows the object's dynamic type to be its own and that type's nearest Update(float)
+    // is the one declared by base: an unrecorded subclass may have an Update of its own.
+    bool InheritsUpdateFrom(const std::type_info& dynamicType, const std::type_info& base) const
+    {
+        return Type.Type && *Type.Type == dynamicType && Type.UpdateDeclarer && *Type.UpdateDeclarer == base;
+    }
 
     static CClassManager* ClassManager;
 
@@ -64,6 +112,7 @@ private:
     std::atomic<int> InstanceCounter{0};
     const CClass* Parent;
     CClass* Next;
+    SClassType Type;
     bool Registered = false;
 };
 
@@ -86,7 +135,7 @@ extern CClass* GStaticClassList;
 
 #define IMPLEMENT_OBJECT_CLASS_RECORD(Name, ParentRecord, FactoryBody)                                                 \
     CObjectBase* CreateClass_##Name() { FactoryBody }                                                                  \
-    CClass Class_##Name(#Name, CreateClass_##Name, ParentRecord);                                                      \
+    CClass Class_##Name(#Name, CreateClass_##Name, ParentRecord, ClassTypeOf<Name>());                                 \
     const CClass& Name::GetClass() const { return Class_##Name; }                                                      \
     CClass& Name::GetClass() { return Class_##Name; }
 
@@ -99,7 +148,7 @@ extern CClass* GStaticClassList;
 // built here, registered only by the step.
 #define IMPLEMENT_STEP_REGISTERED_CLASS_RECORD(Name, ParentRecord, FactoryBody)                                        \
     CObjectBase* CreateClass_##Name() { FactoryBody }                                                                  \
-    CClass Class_##Name(#Name, CreateClass_##Name, ParentRecord, CClass::RegisteredByStep);                            \
+    CClass Class_##Name(#Name, CreateClass_##Name, ParentRecord, CClass::RegisteredByStep, ClassTypeOf<Name>());       \
     const CClass& Name::GetClass() const { return Class_##Name; }                                                      \
     CClass& Name::GetClass() { return Class_##Name; }
 

@@ -22,6 +22,37 @@ void ReportNoTransform(int line)
 
 CObjectComponentBase::CObjectComponentBase(const CIndexedString& name) : CObjectBase(name) {}
 
+CObjectComponentBase::~CObjectComponentBase()
+{
+    if (Attached && Owner)
+        Owner->LeaveUpdateList(*this);
+}
+
+void CObjectComponentBase::SetPendingRemoval(bool pending)
+{
+    if (PendingRemoval == pending)
+        return;
+    PendingRemoval = pending;
+    if (Owner)
+        Owner->RefreshUpdateList(*this);
+}
+
+void CObjectComponentBase::SetNeedsUpdate(bool needs)
+{
+    if (WantsUpdate == needs)
+        return;
+    WantsUpdate = needs;
+    if (Owner)
+        Owner->RefreshUpdateList(*this);
+}
+
+bool CObjectComponentBase::HasOwnUpdate() const
+{
+    if (OwnUpdate < 0)
+        OwnUpdate = GetClass().InheritsUpdateFrom(typeid(*this), typeid(CObjectComponentBase)) ? 0 : 1;
+    return OwnUpdate != 0;
+}
+
 void CObjectComponentBase::WriteToXML(CXmlElement& element, bool full) const
 {
     CObjectBase::WriteToXML(element, full);

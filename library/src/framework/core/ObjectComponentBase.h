@@ -15,8 +15,9 @@ public:
     DECLARE_OBJECT_CLASS()
 
     explicit CObjectComponentBase(const CIndexedString& name);
-    // Neither detaches nor deactivates: the owner does that before it lets go.
-    ~CObjectComponentBase() override = default;
+    // Neither detaches nor deactivates: the owner does that before it lets go. A component destroyed while its owner
+    // still lists it for updates leaves that list.
+    ~CObjectComponentBase() override;
 
     void WriteToXML(CXmlElement& element, bool full) const override;
 
@@ -62,7 +63,17 @@ public:
     void RemoveFromOwner();
 
     bool IsPendingRemoval() const { return PendingRemoval; }
-    void SetPendingRemoval(bool pending) { PendingRemoval = pending; }
+    // A component pending removal is not updated any more.
+    void SetPendingRemoval(bool pending);
+
+    // Whether the owner's update pass calls the component. A component whose class has no Update of its own is never
+    // called; one that has may rest (a body asleep, a part with nothing to follow) and ask again when it must.
+    void SetNeedsUpdate(bool needs);
+    bool NeedsUpdate() const { return WantsUpdate; }
+    // Whether the class has an Update of its own: false only when the class record says so for this very type.
+    bool HasOwnUpdate() const;
+    // Whether the owner's update pass reaches the component now.
+    bool IsInUpdateList() const { return InUpdateList; }
     bool IsTransient() const { return Transient; }
     void SetTransient(bool transient) { Transient = transient; }
 
@@ -71,7 +82,14 @@ public:
     static bool IsNetworkClient();
 
 private:
+    friend class CWorldObjectBase;
     CWorldObjectBase* Owner = nullptr;
+    // Set by the owner as it keeps its component and update lists.
+    bool Attached = false;
+    bool InUpdateList = false;
+    bool WantsUpdate = true;
+    // -1 until first asked.
+    mutable signed char OwnUpdate = -1;
     bool PendingRemoval = false;
     bool Active = false;
     bool Transient = false;

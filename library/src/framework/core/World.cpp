@@ -357,11 +357,11 @@ void CWorld::InternalAddObject(CWorldObjectBase& object, bool activate)
         {
             const int slot = FreeSlots.back();
             FreeSlots.pop_back();
-            Objects[static_cast<size_t>(slot)] = &object;
+            PlaceObject(static_cast<size_t>(slot), object);
         }
         else
         {
-            Objects.emplace_back(&object);
+            PlaceObject(Objects.size(), object);
         }
     }
     if (activate)
@@ -400,7 +400,7 @@ void CWorld::RemoveObject(CWorldObjectBase& object, bool notifyObject, bool defe
         KeepIfUpdated(object);
         {
             CThreadCriticalSection::CScopedLock lock(ObjectListLock);
-            Objects[i] = nullptr;
+            EmptySlot(i);
             FreeSlots.push_back(static_cast<int>(i));
         }
         // An object that takes others with it while every object is being deleted (a prefab its children) tells
@@ -446,7 +446,7 @@ void CWorld::DeleteAllObjects()
         DestroyObject(object);
     }
     CThreadCriticalSection::CScopedLock lock(ObjectListLock);
-    Objects.clear();
+    ClearObjects();
     FreeSlots.clear();
     DeletingAllObjects = false;
     CScript::Destroy(Script);

@@ -72,6 +72,13 @@ CWorldObjectBase::~CWorldObjectBase()
     ReleaseOwners();
     // Components live and die with their owner, whatever else still points at them; deleting one nulls every
     // pointer to it, the list's own entry included.
+    UpdateList.clear();
+    for (const CSmartPointer<CObjectComponentBase>& entry : Components)
+        if (entry)
+        {
+            entry->Attached = false;
+            entry->InUpdateList = false;
+        }
     for (size_t i = 0; i < Components.size(); ++i)
         if (CObjectComponentBase* component = Components[i].Get())
         {
@@ -172,38 +179,183 @@ void CWorldObjectBase::Update(float dt)
 
 void CWorldObjectBase::UpdateObjectComponents(float dt)
 {
-    // Active or not: a component that must rest while inactive says so in ShouldUpdate or Update.
-    ForEachComponent(false, [dt](CObjectComponentBase& component) {
-        if (!component.ShouldUpdate(dt))
-            return;
-        // The class name lives as long as its record, so it can key the profiler's entries.
-        CScopeTimer timer(component.GetClass().GetName(), false);
-        GLastUpdatedComponent = &component;
-        component.Update(dt);
-    });
-    GLastUpdatedComponent = nullptr;
-
-    // Clear the flag before the entry goes, so a component held elsewhere may be attached again.
-    for (CSmartPointer<CObjectComponentBase>& entry : Components)
+    if (UpdateListStale && UpdateWalks == 0)
+        RebuildUpdateList();
+    // Active or not: a component that must rest while inactive says so in ShouldUpdate or Update. Only the
+    // components that update are listed, so the others cost nothing here.
+    const bool timed = CScopeTimer::IsRecording();
+    const CObjectComponentBase* outer = UpdatingNow;
+    ++UpdateWalks;
+    for (size_t i = 0; i < UpdateList.size(); ++i)
     {
-        if (entry && entry->IsPendingRemoval())
-        {
-            entry->SetPendingRemoval(false);
-            entry = nullptr;
-        }
+        CObjectComponentBase* component = UpdateList[i];
+        if (!component)
+            continue;
+        UpdatingNow = component;
+        CallHeld(*component, [dt, timed](CObjectComponentBase& called) {
+            if (!called.ShouldUpdate(dt))
+                return;
+            GLastUpdatedComponent = &called;
+            if (!timed)
+            {
+                called.Update(dt);
+                return;
+            }
+            // The class name lives as long as its record, so it can key the profiler's entries.
+            CScopeTimer timer(called.GetClass().GetName(), false);
+            called.Update(dt);
+        });
     }
-    Components.erase(std::remove_if(Components.begin(), Components.end(),
-                                    [](const CSmartPointer<CObjectComponentBase>& entry) { return !entry; }),
-                     Components.end());
+    UpdatingNow = outer;
+    --UpdateWalks;
+    GLastUpdatedComponent = nullptr;
+    if (UpdateListStale && UpdateWalks == 0)
+        RebuildUpdateList();
+
+    if (SweepPending)
+    {
+        SweepPending = false;
+        // The entry goes first, then the flag is cleared, so a component held elsewhere may be attached again.
+        for (CSmartPointer<CObjectComponentBase>& entry : Components)
+        {
+            if (entry && entry->IsPendingRemoval())
+            {
+                const CSmartPointer<CObjectComponentBase> hold(entry);
+                hold->Attached = false;
+                entry = nullptr;
+                hold->SetPendingRemoval(false);
+            }
+        }
+        Components.erase(std::remove_if(Components.begin(), Components.end(),
+                                        [](const CSmartPointer<CObjectComponentBase>& entry) { return !entry; }),
+                         Components.end());
+    }
 
     // Attaches made meanwhile join the queue and are attached in this same step.
-    for (size_t i = 0; i < PendingComponents.size(); ++i)
+    if (!PendingComponents.empty())
     {
-        CSmartPointer<CObjectComponentBase> pending = PendingComponents[i];
-        if (pending)
-            AddObjectComponent(*pending, true);
+        for (size_t i = 0; i < PendingComponents.size(); ++i)
+        {
+            CSmartPointer<CObjectComponentBase> pending = PendingComponents[i];
+            if (pending)
+                AddObjectComponent(*pending, true);
+        }
+        PendingComponents.clear();
     }
-    PendingComponents.clear();
+}
+
+bool CWorldObjectBase::HasOwnObjectUpdate() const
+{
+    if (OwnObjectUpdate < 0)
+        OwnObjectUpdate = GetClass().InheritsUpdateFrom(typeid(*this), typeid(CWorldObjectBase)) ? 0 : 1;
+    return OwnObjectUpdate != 0;
+}
+
+bool CWorldObjectBase::NeedsUpdateVisit() const
+{
+    return !UpdateList.empty() || RemainingLifetime > 0.0f || SweepPending || UpdateListStale ||
+           !PendingComponents.empty() || HasOwnObjectUpdate();
+}
+
+void CWorldObjectBase::SetUpdateSlot(CWorldObjectContainer* container, size_t slot)
+{
+    UpdateContainer = container;
+    UpdateSlot = slot;
+}
+
+void CWorldObjectBase::RequestUpdateVisit()
+{
+    if (UpdateContainer)
+        UpdateContainer->MarkForUpdate(UpdateSlot);
+}
+
+bool CWorldObjectBase::BelongsInUpdateList(const CObjectComponentBase& component) const
+{
+    return component.Attached && component.Owner == this && component.WantsUpdate && !component.PendingRemoval &&
+           component.HasOwnUpdate();
+}
+
+void CWorldObjectBase::RebuildUpdateList()
+{
+    UpdateList.clear();
+    for (const CSmartPointer<CObjectComponentBase>& entry : Components)
+    {
+        if (!entry)
+            continue;
+        entry->InUpdateList = BelongsInUpdateList(*entry);
+        if (entry->InUpdateList)
+            UpdateList.push_back(entry.Get());
+    }
+    UpdateListStale = false;
+}
+
+void CWorldObjectBase::RefreshUpdateList(CObjectComponentBase& component)
+{
+    if (component.PendingRemoval && component.Attached && component.Owner == this && !SweepPending)
+    {
+        SweepPending = true;
+        RequestUpdateVisit();
+    }
+    const bool belongs = BelongsInUpdateList(component);
+    if (belongs == component.InUpdateList)
+        return;
+    component.InUpdateList = belongs;
+    if (!belongs)
+    {
+        DropFromUpdateList(component);
+        return;
+    }
+    if (UpdateWalks == 0)
+    {
+        RebuildUpdateList();
+    }
+    else
+    {
+        // A component that joins during a pass is reached in it when it comes after the one being called, as a walk
+        // over the component list would reach it; the list takes attachment order again after the pass.
+        bool after = UpdatingNow == nullptr;
+        for (size_t i = 0; !after && i < Components.size(); ++i)
+        {
+            if (Components[i].Get() == UpdatingNow)
+                after = true;
+            else if (Components[i].Get() == &component)
+                break;
+        }
+        if (after)
+            UpdateList.push_back(&component);
+        UpdateListStale = true;
+    }
+    RequestUpdateVisit();
+}
+
+void CWorldObjectBase::DropFromUpdateList(CObjectComponentBase& component)
+{
+    component.InUpdateList = false;
+    // During a pass an entry becomes a hole, so the walk's indices stay good.
+    for (size_t i = 0; i < UpdateList.size(); ++i)
+    {
+        if (UpdateList[i] != &component)
+            continue;
+        if (UpdateWalks > 0)
+        {
+            UpdateList[i] = nullptr;
+            UpdateListStale = true;
+        }
+        else
+        {
+            UpdateList.erase(UpdateList.begin() + static_cast<std::ptrdiff_t>(i));
+            --i;
+        }
+    }
+}
+
+void CWorldObjectBase::LeaveUpdateList(CObjectComponentBase& component)
+{
+    DropFromUpdateList(component);
+    component.Attached = false;
+    // Its entry is null by the time the sweep runs.
+    SweepPending = true;
+    RequestUpdateVisit();
 }
 
 void CWorldObjectBase::NetworkUpdate(float dt)
@@ -218,6 +370,8 @@ void CWorldObjectBase::SetLifetime(float seconds)
 {
     Lifetime = seconds;
     RemainingLifetime = seconds;
+    if (seconds > 0.0f)
+        RequestUpdateVisit();
 }
 
 void CWorldObjectBase::SetToBeDeleted()
@@ -348,11 +502,18 @@ void CWorldObjectBase::AddObjectComponent(CObjectComponentBase& component, bool 
     if (!now)
     {
         PendingComponents.emplace_back(&component);
+        RequestUpdateVisit();
         return;
     }
+    // A component moved here while still listed by another owner leaves that owner's update list.
+    CWorldObjectBase* previous = component.Attached ? component.Owner : nullptr;
+    if (previous && previous != this)
+        previous->DropFromUpdateList(component);
     // Activates the component when the object is in a world, before anyone else hears of it.
     component.SetOwner(this);
     Components.emplace_back(&component);
+    component.Attached = true;
+    RefreshUpdateList(component);
     CalculateBounds();
 
     // By the registered class; the cast keeps a class registered beneath one it does not derive from out.
@@ -419,7 +580,20 @@ void CWorldObjectBase::RemoveObjectComponent(CObjectComponentBase& component, bo
                              return entry.Get() == &component;
                          });
     if (found != Components.end())
-        Components.erase(found);
+        EraseComponent(found);
+}
+
+void CWorldObjectBase::EraseComponent(std::vector<CSmartPointer<CObjectComponentBase>>::iterator entry)
+{
+    CObjectComponentBase& component = **entry;
+    Components.erase(entry);
+    // Attached twice, it stays attached by the other entry.
+    if (std::none_of(Components.begin(), Components.end(),
+                     [&component](const CSmartPointer<CObjectComponentBase>& other) { return other.Get() == &component; }))
+    {
+        component.Attached = false;
+        RefreshUpdateList(component);
+    }
 }
 
 void CWorldObjectBase::InternalRemoveObjectComponent(CObjectComponentBase& component)
@@ -435,7 +609,7 @@ void CWorldObjectBase::InternalRemoveObjectComponent(CObjectComponentBase& compo
     CSmartPointer<CObjectComponentBase> hold(&component);
     auto found = std::find_if(Components.begin(), Components.end(), isComponent);
     if (found != Components.end())
-        Components.erase(found);
+        EraseComponent(found);
 }
 
 CObjectComponent_Script* CWorldObjectBase::GetScriptComponent() const
@@ -582,6 +756,9 @@ void CWorldObjectBase::ReadFromXML(const CXmlElement& element)
         }
     }
     CalculateBounds();
+    // A lifetime read here runs from the next update pass.
+    if (RemainingLifetime > 0.0f)
+        RequestUpdateVisit();
 }
 
 void CWorldObjectBase::ReadObjectComponentFromXML(const CXmlElement& element)

@@ -29,6 +29,7 @@ class CResourceObject_ObjectTemplate;
 class CScript;
 class CWorld;
 class CWorldObjectChangeListener;
+class CWorldObjectContainer;
 
 // [SECTION] CWorldObjectBase
 
@@ -103,6 +104,20 @@ public:
     int GetId() const { return Id; }
     void SetId(int id) { Id = id; }
 
+    // Whether the world's update pass has anything to do here: an Update of the object's class, a component to update,
+    // a lifetime running, or components to sweep or attach.
+    bool NeedsUpdateVisit() const;
+    // The container slot that hears when the object needs its update pass again; set by the container.
+    void SetUpdateSlot(CWorldObjectContainer* container, size_t slot);
+    bool IsAtUpdateSlot(const CWorldObjectContainer* container, size_t slot) const
+    {
+        return UpdateContainer == container && UpdateSlot == slot;
+    }
+    // Called by a component whose update wish, removal mark or attachment changed.
+    void RefreshUpdateList(CObjectComponentBase& component);
+    // Called by a component that dies while attached: it leaves the update list and its entry waits for the sweep.
+    void LeaveUpdateList(CObjectComponentBase& component);
+
     // Casts the ray at the object's physics components and keeps the nearest hit in result.
     bool RayCast(CPhysicsRayBase& ray, CRayCastResult& result) const;
     bool RayCast(const C3DVector& start, const C3DVector& end, CRayCastResult& result) const;
@@ -164,9 +179,23 @@ protected:
     // another at once does not break the walk; null entries (and pending removals unless asked) are passed over.
     template <class F>
     void ForEachComponent(bool includePendingRemoval, F fn);
+    // Calls fn on the component, which a removal during the call keeps alive until it returns.
+    template <class F>
+    void CallHeld(CObjectComponentBase& component, F fn);
     // A removal calls this before the list lets go of the component: one whose call a walk is making is then held
     // until that call has returned.
     void KeepIfCalled(CObjectComponentBase& component);
+    // Erases the entry and takes the component off the update list.
+    void EraseComponent(std::vector<CSmartPointer<CObjectComponentBase>>::iterator entry);
+    // Takes the component off the update list; a hole while a pass runs.
+    void DropFromUpdateList(CObjectComponentBase& component);
+    // Whether the update pass should call the component now.
+    bool BelongsInUpdateList(const CObjectComponentBase& component) const;
+    // The update list again from the component list, in attachment order.
+    void RebuildUpdateList();
+    // Tells the container the object needs its update pass.
+    void RequestUpdateVisit();
+    bool HasOwnObjectUpdate() const;
 
     std::vector<CSmartPointer<CObjectComponentBase>> Components;
     std::vector<CSmartPointer<CObjectComponentBase>> PendingComponents;
@@ -192,6 +221,18 @@ protected:
         SCalled* Outer;
     };
     SCalled* Called = nullptr;
+    // The components the update pass calls, in attachment order; a component leaving during the pass leaves a hole.
+    std::vector<CObjectComponentBase*> UpdateList;
+    // The component the update pass is calling, and how many passes are under way.
+    const CObjectComponentBase* UpdatingNow = nullptr;
+    int UpdateWalks = 0;
+    // Holes to close or a component left to join once the pass is done.
+    bool UpdateListStale = false;
+    // Components flagged for removal or null entries wait for the sweep.
+    bool SweepPending = false;
+    mutable signed char OwnObjectUpdate = -1;
+    CWorldObjectContainer* UpdateContainer = nullptr;
+    size_t UpdateSlot = 0;
 
 public:
     // The number the level writer gives the object while it saves a world, -1 otherwise. While it is set, references
@@ -222,6 +263,22 @@ void CWorldObjectBase::GetComponentsOfType(std::vector<T*>& out) const
 }
 
 template <class F>
+void CWorldObjectBase::CallHeld(CObjectComponentBase& component, F fn)
+{
+    // No reference is taken for the call (one per component per frame adds up): a component removed from inside a
+    // call it is in is held here by the removal, and goes when the call has returned.
+    CSmartPointer<CObjectComponentBase> hold;
+    struct SScope
+    {
+        SCalled Entry;
+        SCalled*& Top;
+        ~SScope() { Top = Entry.Outer; }
+    } scope{{&component, &hold, Called}, Called};
+    Called = &scope.Entry;
+    fn(component);
+}
+
+template <class F>
 void CWorldObjectBase::ForEachComponent(bool includePendingRemoval, F fn)
 {
     for (size_t i = 0; i < Components.size(); ++i)
@@ -229,16 +286,6 @@ void CWorldObjectBase::ForEachComponent(bool includePendingRemoval, F fn)
         CObjectComponentBase* component = Components[i].Get();
         if (!component || (!includePendingRemoval && component->IsPendingRemoval()))
             continue;
-        // No reference is taken for the call (one per component per frame adds up): a component removed from inside
-        // a call it is in is held here by the removal, and goes when the call has returned.
-        CSmartPointer<CObjectComponentBase> hold;
-        struct SScope
-        {
-            SCalled Entry;
-            SCalled*& Top;
-            ~SScope() { Top = Entry.Outer; }
-        } scope{{component, &hold, Called}, Called};
-        Called = &scope.Entry;
-        fn(*component);
+        CallHeld(*component, fn);
     }
 }

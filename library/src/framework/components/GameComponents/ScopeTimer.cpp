@@ -22,6 +22,12 @@ uint64_t CScopeTimer::GetMicroseconds()
     return ticks / rate * 1000000u + ticks % rate * 1000000u / rate;
 }
 
+bool CScopeTimer::IsRecording()
+{
+    const CGameComponent_PerformanceProfiler* profiler = GetProfiler();
+    return profiler && profiler->IsEnabled() && !profiler->IsPaused();
+}
+
 CScopeTimer::CScopeTimer(const CString& name, bool print) : Print(print)
 {
     CGameComponent_PerformanceProfiler* profiler = GetProfiler();

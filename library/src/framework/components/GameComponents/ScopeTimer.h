@@ -20,6 +20,10 @@ public:
     CScopeTimer(const CScopeTimer&) = delete;
     CScopeTimer& operator=(const CScopeTimer&) = delete;
 
+    // Whether a scope that does not print would record now; a caller that must look up the name first asks this
+    // before it does.
+    static bool IsRecording();
+
     // Microseconds of the monotonic clock.
     static uint64_t GetMicroseconds();
 
