@@ -83,11 +83,17 @@ TEST(PlatformMain, TheGameInputsPollReadsThePlatformDevice)
     AsciiInputBuffer = CString();
     BackspacePressed = MenuSwiped = BackGestureSwiped = 0;
     CHostEventQueue::Clear();
+    // A key or button another test pressed and released stays latched until a poll takes it: two polls take it.
+    CGameInput::InputManager.GetInput(false);
+    CGameInput::InputManager.GetInput(false);
     CHostEventQueue::Push(CHostEvent::Navigator(HostNavigatorEvent_Back));
     DrainPlatformEvents(false);
     CGameInput::InputManager.GetInput(false);
     const std::vector<CInputEvent>& events = CGameInput::InputManager.GetEvents();
-    ASSERT_EQ(events.size(), 1u);
+    std::string seen;
+    for (const CInputEvent& event : events)
+        seen += std::string(event.Control ? event.Control->GetName().c_str() : "?") + " ";
+    ASSERT_EQ(events.size(), 1u) << seen;
     EXPECT_EQ(events.front().Value, EGameInputControl_Key_BackTick);
     EXPECT_EQ(events.front().Control->GetName(), "EGameInputControl_Key_BackTick");
     EXPECT_TRUE(events.front().Control->GetKeyPressed());

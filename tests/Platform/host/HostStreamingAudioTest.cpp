@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <mutex>
 #include <vector>
 
 namespace
@@ -203,4 +204,52 @@ TEST(ThreadClientStreamedSource, AStreamedSourcePlaysThroughTheServiceAndItsDele
     client->ProcessStreamingAudio();
     EXPECT_EQ(blocks.Made, 2);
     CClientAudioSystem::Destroy();
+}
+
+// A refill takes its owner's lock, which the owner holds when it stops the voice: the service holds none of its own
+// through the refill, so the two orders never cross (the thread checker sees it). A refill may also stop another voice
+// or remove its own; a block refilled for a voice removed or stopped meanwhile is not kept.
+TEST(ThreadHostStreamingAudio, ARefillMayTakeALockHeldAroundStopAndStopOrRemoveVoicesItself)
+{
+    CHostStreamingAudio& service = CHostStreamingAudio::Get();
+    struct SOwner
+    {
+        std::mutex Lock;
+        SBlocks Blocks;
+        CAudioSourceHandle Own, Other;
+        bool StopOther = false, RemoveOwn = false;
+        static bool Refill(const CAudioBufferHandle& buffer, void* context)
+        {
+            SOwner& owner = *static_cast<SOwner*>(context);
+            std::lock_guard<std::mutex> lock(owner.Lock);
+            if (owner.StopOther)
+                CHostStreamingAudio::Get().Stop(owner.Other);
+            if (owner.RemoveOwn)
+                CHostStreamingAudio::Get().Remove(owner.Own);
+            return SBlocks::Refill(buffer, &owner.Blocks);
+        }
+    } owner;
+    const std::vector<CAudioBufferHandle*> none;
+    service.Add(owner.Own, none, &SOwner::Refill, &owner);
+    service.Add(owner.Other, none, &SBlocks::Refill, &owner.Blocks);
+    service.Play(owner.Own);
+    service.Service();
+    {
+        std::lock_guard<std::mutex> lock(owner.Lock);
+        service.Stop(owner.Own);
+    }
+    service.Play(owner.Own);
+    service.Play(owner.Other);
+    owner.StopOther = true;
+    service.Service();
+    EXPECT_EQ(owner.Blocks.Made, 2) << "the other voice was stopped before its turn";
+    EXPECT_FALSE(service.IsPlaying(owner.Other));
+    EXPECT_EQ(service.GetWaiting(owner.Own), SBlocks::Frames);
+
+    owner.StopOther = false;
+    owner.RemoveOwn = true;
+    service.Service();
+    EXPECT_EQ(owner.Blocks.Made, 3);
+    EXPECT_FALSE(service.IsStreamed(owner.Own)) << "the block refilled as it went is dropped with it";
+    service.Remove(owner.Other);
 }

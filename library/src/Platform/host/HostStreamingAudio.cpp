@@ -9,8 +9,9 @@
 struct CHostStreamingAudio::SVoice
 {
     const CAudioSourceHandle* Voice = nullptr;
-    // Copies of the descriptions the voice came with, handed to the refill in turn.
-    std::vector<CAudioBufferHandle> Buffers;
+    // Copies of the descriptions the voice came with, handed to the refill in turn. Shared with a refill under way,
+    // which keeps them while an Add replaces them.
+    std::shared_ptr<std::vector<CAudioBufferHandle>> Buffers;
     size_t NextBuffer = 0;
     CRefill Refill = nullptr;
     void* Context = nullptr;
@@ -25,6 +26,11 @@ struct CHostStreamingAudio::SVoice
     double Position = 0.0;
     // The samples of the last block kept: the measure of "two blocks waiting".
     size_t BlockSamples = 0;
+    // Changed by Add and Stop: a block refilled before either is not kept. Registered goes false on removal.
+    unsigned int Generation = 0;
+    bool Registered = true;
+    // The service's turn that last looked at the voice.
+    unsigned int ServedTurn = 0;
 };
 
 CHostStreamingAudio& CHostStreamingAudio::Get()
@@ -37,36 +43,45 @@ CHostStreamingAudio::~CHostStreamingAudio() = default;
 
 CHostStreamingAudio::SVoice* CHostStreamingAudio::Find(const CAudioSourceHandle& voice) const
 {
-    for (const std::unique_ptr<SVoice>& entry : Voices)
+    for (const std::shared_ptr<SVoice>& entry : Voices)
         if (entry->Voice == &voice)
             return entry.get();
     return nullptr;
 }
 
+void CHostStreamingAudio::AwaitRefill(std::unique_lock<std::mutex>& lock, const SVoice* entry)
+{
+    if (std::this_thread::get_id() == ServiceThread)
+        return;
+    Refilled.wait(lock, [this, entry] { return entry == nullptr || Refilling != entry; });
+}
+
 void CHostStreamingAudio::Add(const CAudioSourceHandle& voice, const std::vector<CAudioBufferHandle*>& buffers,
                               CRefill refill, void* context)
 {
-    std::lock_guard<std::mutex> lock(Lock);
-    SVoice* entry = Find(voice);
     if (!refill)
     {
-        Voices.erase(std::remove_if(Voices.begin(), Voices.end(),
-                                    [entry](const std::unique_ptr<SVoice>& held) { return held.get() == entry; }),
-                     Voices.end());
+        Remove(voice);
         return;
     }
+    std::unique_lock<std::mutex> lock(Lock);
+    SVoice* entry = Find(voice);
+    AwaitRefill(lock, entry);
+    entry = Find(voice);
     if (!entry)
     {
-        Voices.push_back(std::make_unique<SVoice>());
+        Voices.push_back(std::make_shared<SVoice>());
         entry = Voices.back().get();
         entry->Voice = &voice;
     }
-    entry->Buffers.clear();
+    ++entry->Generation;
+    auto copies = std::make_shared<std::vector<CAudioBufferHandle>>();
     for (const CAudioBufferHandle* buffer : buffers)
-        entry->Buffers.push_back(buffer ? *buffer : CAudioBufferHandle());
+        copies->push_back(buffer ? *buffer : CAudioBufferHandle());
     // A refill with no buffer to fill still gets one of the service's own.
-    if (entry->Buffers.empty())
-        entry->Buffers.emplace_back();
+    if (copies->empty())
+        copies->emplace_back();
+    entry->Buffers = std::move(copies);
     entry->NextBuffer = 0;
     entry->Refill = refill;
     entry->Context = context;
@@ -76,9 +91,15 @@ void CHostStreamingAudio::Add(const CAudioSourceHandle& voice, const std::vector
 
 void CHostStreamingAudio::Remove(const CAudioSourceHandle& voice)
 {
-    std::lock_guard<std::mutex> lock(Lock);
+    std::unique_lock<std::mutex> lock(Lock);
+    AwaitRefill(lock, Find(voice));
     Voices.erase(std::remove_if(Voices.begin(), Voices.end(),
-                                [&voice](const std::unique_ptr<SVoice>& held) { return held->Voice == &voice; }),
+                                [&voice](const std::shared_ptr<SVoice>& held) {
+                                    if (held->Voice != &voice)
+                                        return false;
+                                    held->Registered = false;
+                                    return true;
+                                }),
                  Voices.end());
 }
 
@@ -100,6 +121,7 @@ bool CHostStreamingAudio::Stop(const CAudioSourceHandle& voice)
     entry->Playing = false;
     entry->Head = entry->Count = 0;
     entry->Position = 0.0;
+    ++entry->Generation;
     return true;
 }
 
@@ -114,19 +136,41 @@ bool CHostStreamingAudio::Pause(const CAudioSourceHandle& voice)
 
 void CHostStreamingAudio::Service()
 {
-    // Held through the refills: they convert one block each and the sound output waits no longer than that. A refill
-    // must not call back into the service.
-    std::lock_guard<std::mutex> lock(Lock);
-    for (const std::unique_ptr<SVoice>& entry : Voices)
+    std::unique_lock<std::mutex> lock(Lock);
+    ServiceThread = std::this_thread::get_id();
+    const unsigned int turn = ++Turn;
+    // Each voice once, found afresh after every refill: a refill may add or remove voices.
+    for (;;)
     {
+        std::shared_ptr<SVoice> entry;
+        for (const std::shared_ptr<SVoice>& held : Voices)
+            if (held->ServedTurn != turn)
+            {
+                entry = held;
+                break;
+            }
+        if (!entry)
+            break;
         SVoice& voice = *entry;
+        voice.ServedTurn = turn;
         if (!voice.Playing || (voice.BlockSamples > 0 && voice.Count >= 2 * voice.BlockSamples))
             continue;
-        CAudioBufferHandle& buffer = voice.Buffers[voice.NextBuffer];
-        voice.NextBuffer = (voice.NextBuffer + 1) % voice.Buffers.size();
-        if (voice.Refill(buffer, voice.Context))
+        const std::shared_ptr<std::vector<CAudioBufferHandle>> buffers = voice.Buffers;
+        CAudioBufferHandle& buffer = (*buffers)[voice.NextBuffer];
+        voice.NextBuffer = (voice.NextBuffer + 1) % buffers->size();
+        const CRefill refill = voice.Refill;
+        void* const context = voice.Context;
+        const unsigned int generation = voice.Generation;
+        Refilling = &voice;
+        lock.unlock();
+        const bool filled = refill(buffer, context);
+        lock.lock();
+        if (filled && voice.Registered && voice.Generation == generation)
             Keep(voice, buffer);
+        Refilling = nullptr;
+        Refilled.notify_all();
     }
+    ServiceThread = std::thread::id();
 }
 
 void CHostStreamingAudio::Keep(SVoice& voice, const CAudioBufferHandle& buffer)
@@ -137,8 +181,9 @@ void CHostStreamingAudio::Keep(SVoice& voice, const CAudioBufferHandle& buffer)
         return;
     if (voice.Ring.size() < voice.Count + frames)
     {
-        // Grown once to what the blocks need, keeping what waits in order.
-        std::vector<short> grown(voice.Count + frames);
+        // Grown once to what the blocks need (the service refills while fewer than two blocks wait, so three hold
+        // them all), keeping what waits in order.
+        std::vector<short> grown(std::max(voice.Count + frames, 3 * frames));
         for (size_t i = 0; i < voice.Count; ++i)
             grown[i] = voice.Ring[(voice.Head + i) % voice.Ring.size()];
         voice.Ring.swap(grown);
@@ -162,7 +207,7 @@ void CHostStreamingAudio::MixInto(short* samples, int count, int rate)
     std::lock_guard<std::mutex> lock(Lock);
     if (rate <= 0)
         return;
-    for (const std::unique_ptr<SVoice>& entry : Voices)
+    for (const std::shared_ptr<SVoice>& entry : Voices)
     {
         SVoice& voice = *entry;
         if (!voice.Playing || voice.Count == 0 || voice.Rate == 0)
