@@ -3,6 +3,7 @@
 #include "framework/components/ObjectComponent_AIBrain.h"
 #include "framework/components/ObjectComponent_ActionManager.h"
 #include "framework/components/ObjectComponent_PlayerInput.h"
+#include "framework/core/KeptBlocks.h"
 #include "framework/core/WorldObjectBase.h"
 
 #include <algorithm>
@@ -20,7 +21,24 @@ CObjectComponent_AIBrain* BrainOf(const CWorldObjectBase& owner)
 {
     return dynamic_cast<CObjectComponent_AIBrain*>(owner.GetObjectComponent(Class_CObjectComponent_AIBrain));
 }
+
+// Never destroyed: an action may be freed while statics go.
+CKeptBlocks& ActionBlocks()
+{
+    static CKeptBlocks* blocks = new CKeptBlocks();
+    return *blocks;
+}
 } // namespace
+
+void* CWorldObjectAction::operator new(size_t size)
+{
+    return ActionBlocks().Take(size);
+}
+
+void CWorldObjectAction::operator delete(void* action, size_t size)
+{
+    ActionBlocks().Give(action, size);
+}
 
 CWorldObjectAction::CWorldObjectAction(CWorldObjectBase& owner)
     : CObjectBase(Class_CObjectBase.GetUniqueObjectName()), Object(&owner)

@@ -8,6 +8,7 @@
 #include "framework/core/ObjectBase.h"
 #include "framework/core/SharedObject.h"
 
+#include <cstddef>
 #include <vector>
 
 class CWorldObjectBase;
@@ -26,6 +27,10 @@ public:
 
     CWorldObjectAction(const CWorldObjectAction&) = delete;
     CWorldObjectAction& operator=(const CWorldObjectAction&) = delete;
+
+    // Actions come and go with every shot, hit and step: their blocks are kept for the next ones.
+    static void* operator new(size_t size);
+    static void operator delete(void* action, size_t size);
 
     using CObjectBase::GetDebugText;
     // The action's short name.

@@ -340,6 +340,14 @@ void CWorld::AddObject(CWorldObjectBase& object)
 {
     CThreadCriticalSection::CScopedLock lock(ObjectListLock);
     CWorldObjectContainer::AddObject(object);
+    KeepRoomForFreeSlots();
+}
+
+void CWorld::KeepRoomForFreeSlots()
+{
+    // No more slots can come free than the list holds: room for them now, so a removal takes no block.
+    if (FreeSlots.capacity() < Objects.capacity())
+        FreeSlots.reserve(Objects.capacity());
 }
 
 void CWorld::RemoveObject(CWorldObjectBase& object)
@@ -362,6 +370,7 @@ void CWorld::InternalAddObject(CWorldObjectBase& object, bool activate)
         else
         {
             PlaceObject(Objects.size(), object);
+            KeepRoomForFreeSlots();
         }
     }
     if (activate)

@@ -118,6 +118,8 @@ public:
 private:
     template <class Call>
     void ForEachListener(Call call);
+    // Under the object list's lock, after the list grew.
+    void KeepRoomForFreeSlots();
     template <class Call>
     void ForEachObjectPresent(Call call);
     // Calls the world script's function when there is a script; a function it does not define is skipped.

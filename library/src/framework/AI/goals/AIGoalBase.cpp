@@ -2,9 +2,8 @@
 
 #include "framework/components/ObjectComponent_AIBrain.h"
 #include "Platform/Platform_Blackberry/PlatformServices.h"
+#include "framework/core/KeptBlocks.h"
 #include "framework/core/ThreadKept.h"
-
-#include <sanitizer/asan_interface.h>
 
 #include <memory>
 #include <mutex>
@@ -14,26 +13,11 @@
 
 namespace
 {
-// Blocks of freed goals by size, a 64-byte grain up to 1 KiB, a few of each kept. Goals are made on the loader
-// thread too, so the lists are shared under a lock. Never destroyed: a goal may be freed while statics go.
-const size_t GoalGrain = 64;
-const size_t GoalSizes = 16;
-const size_t GoalsKept = 32;
-struct SGoalBlocks
+// Never destroyed: a goal may be freed while statics go.
+CKeptBlocks& GoalBlocks()
 {
-    std::mutex Lock;
-    void* Free[GoalSizes][GoalsKept];
-    size_t Count[GoalSizes] = {};
-};
-SGoalBlocks& GoalBlocks()
-{
-    static SGoalBlocks* blocks = new SGoalBlocks();
+    static CKeptBlocks* blocks = new CKeptBlocks();
     return *blocks;
-}
-
-size_t GoalSizeClass(size_t size)
-{
-    return size == 0 ? 0 : (size - 1) / GoalGrain;
 }
 
 // RemoveSubGoals' lists, kept by the thread; a goal deleted by it removes its own sub-goals with the next one.
@@ -43,40 +27,12 @@ using CRemovedList = CThreadKeptScope<std::vector<CAIGoalBase*>, SRemovedListsTa
 
 void* CAIGoalBase::operator new(size_t size)
 {
-    const size_t sizeClass = GoalSizeClass(size);
-    if (sizeClass >= GoalSizes)
-        return ::operator new(size);
-    SGoalBlocks& blocks = GoalBlocks();
-    {
-        std::lock_guard<std::mutex> hold(blocks.Lock);
-        if (blocks.Count[sizeClass] > 0)
-        {
-            void* block = blocks.Free[sizeClass][--blocks.Count[sizeClass]];
-            ASAN_UNPOISON_MEMORY_REGION(block, (sizeClass + 1) * GoalGrain);
-            return block;
-        }
-    }
-    return ::operator new((sizeClass + 1) * GoalGrain);
+    return GoalBlocks().Take(size);
 }
 
 void CAIGoalBase::operator delete(void* goal, size_t size)
 {
-    if (!goal)
-        return;
-    const size_t sizeClass = GoalSizeClass(size);
-    if (sizeClass < GoalSizes)
-    {
-        SGoalBlocks& blocks = GoalBlocks();
-        std::lock_guard<std::mutex> hold(blocks.Lock);
-        if (blocks.Count[sizeClass] < GoalsKept)
-        {
-            // A kept block is poisoned, so a goal used after its delete is still caught by the address checker.
-            ASAN_POISON_MEMORY_REGION(goal, (sizeClass + 1) * GoalGrain);
-            blocks.Free[sizeClass][blocks.Count[sizeClass]++] = goal;
-            return;
-        }
-    }
-    ::operator delete(goal);
+    GoalBlocks().Give(goal, size);
 }
 
 CAIGoalBase::~CAIGoalBase()
