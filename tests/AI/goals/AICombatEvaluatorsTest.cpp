@@ -18,6 +18,7 @@
 #include "framework/core/Property.h"
 #include "framework/io/XmlElement.h"
 #include "framework/math/Quaternion.h"
+#include "support/AllocationCounter.h"
 
 #include <memory>
 #include <string>
@@ -163,6 +164,23 @@ TEST_F(CombatTest, ShootEnemyAimsAStartFireActionAtTheNearestEnemyEvenOneOutOfSi
     EXPECT_FALSE(fire->GetFollowTarget());
     EXPECT_TRUE(fire->GetWeaponName().empty());
     EXPECT_FALSE(fire->GetStopMotion());
+}
+
+// A turret's brain takes up a shoot goal with every shot: once warm, the goal and its fire action take no block.
+TEST_F(CombatTest, AWarmShootEnemyGoalAndItsFireActionTakeNoBlock)
+{
+    CAIGoalEvaluator_ShootEnemy shoot(IdleGoalName("shoot"));
+    Enemy(C3DVector(0, 0, 9));
+    delete shoot.CreateGoal(*Brain);
+    AllocationCounter::IgnoreCallersIn({});
+    AllocationCounter::ForgetCallers();
+    const size_t before = AllocationCounter::CountOutsideIgnored();
+    CAIGoalBase* goal = shoot.CreateGoal(*Brain);
+    const size_t taken = AllocationCounter::CountOutsideIgnored() - before;
+    const bool fires = StartFireOf(goal) != nullptr;
+    delete goal;
+    EXPECT_TRUE(fires);
+    EXPECT_EQ(taken, 0u) << AllocationCounter::FirstCallers();
 }
 
 TEST_F(CombatTest, EveryEvaluatorReadsAndAlwaysWritesItsSettingsAndOnlyTheFiringPointOneHasNoProximity)
