@@ -534,7 +534,86 @@ TEST_F(ProjectileWeaponTest, AFiredDartFliesIntoTheWallDamagesItAndLeavesTheWorl
     for (int frame = 0; frame < 10 && dart.Get(); ++frame)
         CaptureStdoutOf([&] { TheWorld->Update(0.05f); });
     EXPECT_EQ(health->GetHealth(), 7.0f);
-    // The attacker recorded was the dart, which left the world with its hit.
-    EXPECT_EQ(dart.Get(), nullptr);
-    EXPECT_EQ(health->GetLastAttacker(), nullptr);
+    // The attacker recorded was the dart, which left the world with its hit: the weapon keeps it for its next shot.
+    ASSERT_NE(dart.Get(), nullptr);
+    EXPECT_EQ(dart->GetOwner(), nullptr);
+    EXPECT_TRUE(Launched().empty());
+    EXPECT_EQ(weapon->GetWaitingProjectileCount(), 1u);
+    EXPECT_EQ(health->GetLastAttacker(), dart.Get());
+}
+
+// A shot takes a dart that died rather than copying the template: once warm, firing, the dart's end and the world's
+// deletion pass take no block, and the dart flies as a fresh copy would (a new name, not dying, fired now).
+TEST_F(ProjectileWeaponTest, AWarmShotTakesNoBlockAndFliesAsAFreshCopy)
+{
+    auto* weapon = Weapon();
+    AllocationCounter::IgnoreCallersIn({});
+    size_t taken = 0;
+    CWorldObjectBase* kept = nullptr;
+    CIndexedString lastName;
+    for (int round = 0; round < 4; ++round)
+    {
+        SCOPED_TRACE(round);
+        TheWorld->WorldTime = 10.0 * (round + 1);
+        AllocationCounter::ForgetCallers();
+        const size_t before = AllocationCounter::CountOutsideIgnored();
+        CWorldObjectBase* dart = weapon->FireProjectile();
+        ASSERT_NE(dart, nullptr);
+        CObjectComponent_Projectile* projectile = ProjectileOf(dart);
+        const bool dyingAtLaunch = projectile->IsDying();
+        const double fireTime = projectile->GetFireTime();
+        const bool toBeDeleted = dart->IsToBeDeleted();
+        // Its lifetime runs out; it leaves the world at the deletion pass.
+        TheWorld->WorldTime += 2.0;
+        projectile->Update(0.1f);
+        TheWorld->Update(0.05f);
+        if (round > 0)
+            taken += AllocationCounter::CountOutsideIgnored() - before;
+        ASSERT_EQ(taken, 0u) << AllocationCounter::FirstCallers();
+        if (round == 0)
+            kept = dart;
+        EXPECT_EQ(dart, kept);
+        EXPECT_NE(dart->GetName(), lastName);
+        lastName = dart->GetName();
+        EXPECT_FALSE(dyingAtLaunch);
+        EXPECT_FALSE(toBeDeleted);
+        EXPECT_EQ(fireTime, 10.0 * (round + 1));
+        EXPECT_EQ(dart->GetOwner(), nullptr);
+        EXPECT_EQ(weapon->GetWaitingProjectileCount(), 1u);
+    }
+    EXPECT_EQ(weapon->GetKeptProjectileCount(), 1u);
+}
+
+// The weapon keeps at most its limit of darts; the rest are destroyed when they die. A weapon destroyed while its
+// darts fly lets go of those waiting, and those in flight end as any other object when they die.
+TEST_F(ProjectileWeaponTest, KeptDartsAreCappedAndOutliveTheirWeaponSafely)
+{
+    auto* weapon = Weapon();
+    const size_t fired = CObjectComponent_ProjectileWeapon::MaxKeptProjectiles + 2;
+    std::vector<CWeakPointer<CWorldObjectBase>> darts;
+    for (size_t i = 0; i < fired; ++i)
+        darts.emplace_back(weapon->FireProjectile());
+    EXPECT_EQ(Launched().size(), fired);
+    EXPECT_EQ(weapon->GetKeptProjectileCount(), CObjectComponent_ProjectileWeapon::MaxKeptProjectiles);
+    // All but the first two die: the two made beyond the limit are destroyed, the others wait.
+    for (size_t i = 2; i < fired; ++i)
+        darts[i]->SetToBeDeleted();
+    CaptureStdoutOf([&] { TheWorld->Update(0.05f); });
+    EXPECT_EQ(darts[fired - 1].Get(), nullptr);
+    EXPECT_EQ(darts[fired - 2].Get(), nullptr);
+    EXPECT_EQ(weapon->GetWaitingProjectileCount(), CObjectComponent_ProjectileWeapon::MaxKeptProjectiles - 2);
+
+    CWeakPointer<CObjectComponentBase> gone(weapon);
+    Gunner->RemoveObjectComponent(*weapon, true);
+    ASSERT_EQ(gone.Get(), nullptr);
+    EXPECT_EQ(darts[2].Get(), nullptr);
+    // The two in flight still fly and hit; when they die they are destroyed.
+    ASSERT_NE(darts[0].Get(), nullptr);
+    EXPECT_EQ(darts[0]->GetKeeper(), nullptr);
+    for (size_t i = 0; i < 2; ++i)
+        ProjectileOf(darts[i].Get())->WaitToDie();
+    CaptureStdoutOf([&] { TheWorld->Update(0.05f); });
+    EXPECT_EQ(darts[0].Get(), nullptr);
+    EXPECT_EQ(darts[1].Get(), nullptr);
+    EXPECT_TRUE(Launched().empty());
 }

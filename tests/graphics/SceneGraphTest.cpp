@@ -4,6 +4,7 @@
 #include "SceneGraphTestSupport.h"
 
 #include "framework/components/GameComponents/ClientView.h"
+#include "support/AllocationCounter.h"
 #include "support/LogLines.h"
 
 #include <gtest/gtest.h>
@@ -160,6 +161,72 @@ TEST_F(SceneGraphTest, AtomsOfOneMaterialShareABucketThatDiesWithItsLastAtom)
     // Removing what is not attached does nothing.
     graph.RemoveGraphicsObject(first);
     EXPECT_EQ(CountFiledAtoms(graph), 1u);
+}
+
+// A drawable detached and attached again (a kept object leaving its world and joining one) makes its atoms over and
+// files them in kept entries: once warm that takes no block, yet the atoms follow what changed meanwhile.
+TEST_F(SceneGraphTest, AWarmReattachTakesNoBlockAndItsAtomsFollowTheirMaterials)
+{
+    CSceneGraph graph;
+    const auto plain = MakeMaterial("plain");
+    const auto glass = MakeMaterial("glass", true);
+    const auto lit = MakeMaterial("lit", false, true);
+    CCountingDrawable drawable;
+    drawable.SetMaterial(plain.Get(), 0);
+    drawable.SetMaterial(glass.Get(), 1);
+    const CRenderPriorityGroup& opaque = *graph.GetPriorityGroup(GroupName("PRIORITY_GROUP_WORLD"), true);
+    const CRenderPriorityGroup& translucent = *graph.GetPriorityGroup(GroupName("PRIORITY_GROUP_WORLD"), false);
+    AllocationCounter::IgnoreCallersIn({});
+    size_t taken = 0;
+    std::vector<const CSceneAtom*> first;
+    for (int round = 0; round < 4; ++round)
+    {
+        SCOPED_TRACE(round);
+        AllocationCounter::ForgetCallers();
+        const size_t before = AllocationCounter::CountOutsideIgnored();
+        graph.AddGraphicsObject(drawable);
+        graph.RemoveGraphicsObject(drawable);
+        graph.AddGraphicsObject(drawable);
+        if (round > 0)
+            taken += AllocationCounter::CountOutsideIgnored() - before;
+        ASSERT_EQ(taken, 0u) << AllocationCounter::FirstCallers();
+        ASSERT_EQ(drawable.GetSceneAtoms().size(), 2u);
+        if (round == 0)
+            first = {drawable.GetSceneAtoms()[0].Get(), drawable.GetSceneAtoms()[1].Get()};
+        // The same atoms, made over.
+        EXPECT_EQ(drawable.GetSceneAtoms()[0].Get(), first[0]);
+        EXPECT_EQ(drawable.GetSceneAtoms()[1].Get(), first[1]);
+        EXPECT_EQ(Buckets(opaque, RENDERPASS_Opaque),
+                  std::vector<std::vector<const CSceneAtom*>>{{drawable.GetSceneAtoms()[0].Get()}});
+        EXPECT_EQ(Buckets(translucent, RENDERPASS_Translucent),
+                  std::vector<std::vector<const CSceneAtom*>>{{drawable.GetSceneAtoms()[1].Get()}});
+        EXPECT_EQ(CountFiledAtoms(graph), 2u);
+        graph.RemoveGraphicsObject(drawable);
+        EXPECT_EQ(CountFiledAtoms(graph), 0u);
+    }
+
+    // Materials changed while detached are the atoms' at the next attachment: the glass slot is opaque now.
+    drawable.SetMaterial(lit.Get(), 1);
+    graph.AddGraphicsObject(drawable);
+    ASSERT_EQ(drawable.GetSceneAtoms().size(), 2u);
+    EXPECT_EQ(drawable.GetSceneAtoms()[1]->GetMaterial(), lit.Get());
+    EXPECT_EQ(drawable.GetSceneAtoms()[1]->GetRenderPass(), RENDERPASS_Opaque);
+    EXPECT_EQ(drawable.GetSceneAtoms()[1]->GetSortId(), CSceneAtom::GenerateSortId(lit.Get()));
+    EXPECT_EQ(Buckets(opaque, RENDERPASS_Opaque).size(), 2u);
+    EXPECT_TRUE(Buckets(translucent, RENDERPASS_Translucent).empty());
+
+    // An atom someone else holds stays as it is.
+    const CSmartPointer<CSceneAtom> held = drawable.GetSceneAtoms()[0];
+    graph.RemoveGraphicsObject(drawable);
+    graph.AddGraphicsObject(drawable);
+    ASSERT_EQ(drawable.GetSceneAtoms().size(), 2u);
+    // The free one is made over for the first slot, and the second is new.
+    EXPECT_EQ(drawable.GetSceneAtoms()[0].Get(), first[1]);
+    EXPECT_NE(drawable.GetSceneAtoms()[1].Get(), held.Get());
+    EXPECT_EQ(drawable.GetSceneAtoms()[0]->GetMaterial(), plain.Get());
+    EXPECT_EQ(held->GetBucket(), nullptr);
+    EXPECT_EQ(CountFiledAtoms(graph), 2u);
+    graph.RemoveGraphicsObject(drawable);
 }
 
 TEST_F(SceneGraphTest, TheScreenBackgroundGroupTakesOpaqueAndBlendedAtoms)

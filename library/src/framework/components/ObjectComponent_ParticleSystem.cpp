@@ -133,6 +133,13 @@ void CObjectComponent_ParticleSystem::Reset()
         instance->Reset();
 }
 
+void CObjectComponent_ParticleSystem::Restart(bool destroyWhenFinished)
+{
+    if (CParticleSystemData* instance = Instance.Get())
+        instance->Restart();
+    DestroyWhenFinished = destroyWhenFinished;
+}
+
 void CObjectComponent_ParticleSystem::ReadFromXML(const CXmlElement& element)
 {
     CObjectComponent_GraphicShape::ReadFromXML(element);

@@ -41,6 +41,8 @@ public:
     void StopEmitters();
     void PauseEmitters(bool pause);
     void Reset();
+    // The instance as a new one of its resource (running, no particles) and the given destroy-when-finished.
+    void Restart(bool destroyWhenFinished);
     void SetDestroyWhenFinished(bool destroy) { DestroyWhenFinished = destroy; }
     bool GetDestroyWhenFinished() const { return DestroyWhenFinished; }
 

@@ -37,7 +37,7 @@ const char SourceFile[] = "library/src/framework/components/ObjectComponent_Phys
 
 // A listener may unregister itself (or another) while it is told, so the set is copied first.
 template <class Call>
-void TellListeners(const std::set<CPhysicsEventListener*>& listeners, Call call)
+void TellListeners(const std::vector<CPhysicsEventListener*>& listeners, Call call)
 {
     CPhysicsEventListener* fixed[8];
     const size_t count = listeners.size();
@@ -51,7 +51,7 @@ void TellListeners(const std::set<CPhysicsEventListener*>& listeners, Call call)
     else
         std::copy(listeners.begin(), listeners.end(), fixed);
     for (size_t i = 0; i < count; ++i)
-        if (listeners.count(snapshot[i]))
+        if (std::binary_search(listeners.begin(), listeners.end(), snapshot[i]))
             call(*snapshot[i]);
 }
 
@@ -711,6 +711,25 @@ void CObjectComponent_Physics::OnCollision(CObjectComponent_Physics& other, cons
             listener.OnTouch(*this, other);
         listener.OnPhysicsCollision(*this, other);
     });
+}
+
+void CObjectComponent_Physics::RegisterEventListener(CPhysicsEventListener& listener)
+{
+    auto at = std::lower_bound(EventListeners.begin(), EventListeners.end(), &listener);
+    if (at == EventListeners.end() || *at != &listener)
+        EventListeners.insert(at, &listener);
+}
+
+void CObjectComponent_Physics::UnregisterEventListener(CPhysicsEventListener& listener)
+{
+    auto at = std::lower_bound(EventListeners.begin(), EventListeners.end(), &listener);
+    if (at != EventListeners.end() && *at == &listener)
+        EventListeners.erase(at);
+}
+
+bool CObjectComponent_Physics::HasEventListener(CPhysicsEventListener& listener) const
+{
+    return std::binary_search(EventListeners.begin(), EventListeners.end(), &listener);
 }
 
 void CObjectComponent_Physics::NotifyTouchEnd(CObjectComponent_Physics& other)

@@ -164,10 +164,10 @@ public:
     bool IsMoveTargetSet() const { return HasMoveTarget; }
 
     // [SECTION] Touches and events
-    // A listener registered twice is held once; the component never deletes one.
-    void RegisterEventListener(CPhysicsEventListener& listener) { EventListeners.insert(&listener); }
-    void UnregisterEventListener(CPhysicsEventListener& listener) { EventListeners.erase(&listener); }
-    bool HasEventListener(CPhysicsEventListener& listener) const { return EventListeners.count(&listener) != 0; }
+    // A listener registered twice is held once; the component never deletes one. Told in address order.
+    void RegisterEventListener(CPhysicsEventListener& listener);
+    void UnregisterEventListener(CPhysicsEventListener& listener);
+    bool HasEventListener(CPhysicsEventListener& listener) const;
     bool HasEventListeners() const { return !EventListeners.empty(); }
     bool IsTouching(const CObjectComponent_Physics& other) const;
     // Ends a recorded touch: every listener hears OnTouchEnd, then the entry goes. Nothing for an unknown one.
@@ -275,7 +275,9 @@ protected:
     bool HasNetworkPosition = false;
     bool HasTargetRotation = false;
     bool PreviousPositionValid = false;
-    std::set<CPhysicsEventListener*> EventListeners;
+    // Sorted by address; a vector, so a listener that leaves and comes back (a kept projectile fired again) takes no
+    // block.
+    std::vector<CPhysicsEventListener*> EventListeners;
     std::vector<CWeakPointer<CObjectComponent_Physics> > TouchingComponents;
     CSmartPointer<CPhysicsElementBase> PhysicsElement;
     CWeakPointer<CResourceObject_PhysicsMaterial> PhysicsMaterial;

@@ -237,6 +237,15 @@ void CObjectComponent_Projectile::WaitToDie()
         owner->SetToBeDeleted();
 }
 
+void CObjectComponent_Projectile::Rearm()
+{
+    Dying = false;
+    FireTime = -1.0;
+    FirePosition = C3DVector();
+    FiringWeapon = nullptr;
+    Target = nullptr;
+}
+
 void CObjectComponent_Projectile::SpawnEffect(CResourceObject_ParticleSystem* effect)
 {
     CWorldObjectBase* owner = GetOwner();

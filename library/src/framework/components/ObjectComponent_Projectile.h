@@ -39,6 +39,8 @@ public:
     // Stops the particle emitters and lets them remove the object, switches the other components off, and without
     // particles marks the object for deletion at once.
     void WaitToDie();
+    // Ready to be fired again, as a fresh copy: not dying, never fired, no weapon or target.
+    void Rearm();
 
     // Set by the weapon as it fires; held weakly.
     void SetFiringWeapon(CObjectComponent_ProjectileWeapon* weapon) { FiringWeapon = weapon; }

@@ -9,6 +9,7 @@
 #include "framework/components/ObjectComponent_Health.h"
 #include "framework/components/ObjectComponent_Inventory.h"
 #include "framework/components/ObjectComponent_LightSource.h"
+#include "framework/components/ObjectComponent_ParticleSystem.h"
 #include "framework/components/ObjectComponent_Perception.h"
 #include "framework/components/ObjectComponent_Physics.h"
 #include "framework/components/ObjectComponent_Projectile.h"
@@ -361,16 +362,14 @@ CWorldObjectBase* CObjectComponent_ProjectileWeapon::FireProjectile()
     {
         if (!Barrels[i].Active)
             continue;
-        CWorldObjectBase* copy = CWorldObjectBase::CreateWorldObjectFromTemplate(ProjectileTemplate.Get());
+        CSmartPointer<CWorldObjectBase> hold;
+        TakeProjectile(hold);
+        CWorldObjectBase* copy = hold.Get();
         CWorld* into = Wielder.Get() ? Wielder.Get()->GetWorld() : nullptr;
+        // Made but not launched: nobody else holds it, so it goes with the hold.
         if (!copy || !into)
-        {
-            // Made but not launched: nobody else holds it yet.
-            CSmartPointer<CWorldObjectBase> discard(copy);
             break;
-        }
         copy->SetTransient(true);
-        CSmartPointer<CWorldObjectBase> hold(copy);
         if (CObjectComponent_Physics* physics = copy->GetPhysicsComponent())
         {
             C3DVector position, heading;
@@ -408,6 +407,77 @@ CWorldObjectBase* CObjectComponent_ProjectileWeapon::FireProjectile()
     if (fired)
         AddAmmo(-1);
     return last.Get();
+}
+
+void CObjectComponent_ProjectileWeapon::TakeProjectile(CSmartPointer<CWorldObjectBase>& copy)
+{
+    const CResourceObject_ObjectTemplate* projectileTemplate = ProjectileTemplate.Get();
+    while (!WaitingProjectiles.empty())
+    {
+        copy = WaitingProjectiles.back();
+        WaitingProjectiles.pop_back();
+        CWorldObjectBase* kept = copy.Get();
+        // One of another template (the weapon's was replaced) is let go.
+        if (!kept || !projectileTemplate || kept->GetTemplate() != projectileTemplate || kept->GetOwner())
+            continue;
+        const auto* prototype = dynamic_cast<const CWorldObjectBase*>(projectileTemplate->TemplateObject.Get());
+        kept->PrepareForReuse();
+        for (unsigned int i = 0; i < kept->GetNumComponents(); ++i)
+        {
+            if (auto* projectile = dynamic_cast<CObjectComponent_Projectile*>(
+                    kept->GetObjectComponent(i, Class_CObjectComponent_Projectile)))
+                projectile->Rearm();
+            else if (auto* system = dynamic_cast<CObjectComponent_ParticleSystem*>(
+                         kept->GetObjectComponent(i, Class_CObjectComponent_ParticleSystem)))
+            {
+                // The copy's components stand in the prototype's order.
+                const auto* original = prototype ? dynamic_cast<const CObjectComponent_ParticleSystem*>(
+                                                       prototype->GetObjectComponent(i, Class_CObjectComponent_ParticleSystem))
+                                                 : nullptr;
+                system->Restart(original && original->GetDestroyWhenFinished());
+            }
+        }
+        if (CObjectComponent_Physics* physics = kept->GetPhysicsComponent())
+            physics->SetCurrentVelocity(C3DVector());
+        return;
+    }
+    copy = CWorldObjectBase::CreateWorldObjectFromTemplate(projectileTemplate);
+    CWorldObjectBase* made = copy.Get();
+    if (!made || GetKeptProjectileCount() >= MaxKeptProjectiles)
+        return;
+    made->SetKeeper(this);
+    // Room for every kept copy with the first, so a copy coming back, or the next made, takes no block.
+    KeptProjectiles.reserve(MaxKeptProjectiles);
+    WaitingProjectiles.reserve(MaxKeptProjectiles);
+    for (CWeakPointer<CWorldObjectBase>& entry : KeptProjectiles)
+        if (!entry)
+        {
+            entry = made;
+            return;
+        }
+    KeptProjectiles.emplace_back(made);
+}
+
+bool CObjectComponent_ProjectileWeapon::TakeBack(CWorldObjectBase& object)
+{
+    bool ours = false;
+    for (const CWeakPointer<CWorldObjectBase>& entry : KeptProjectiles)
+        ours = ours || entry.Get() == &object;
+    for (const CSmartPointer<CWorldObjectBase>& waiting : WaitingProjectiles)
+        if (waiting.Get() == &object)
+            return true;
+    if (!ours)
+        return false;
+    WaitingProjectiles.emplace_back(&object);
+    return true;
+}
+
+size_t CObjectComponent_ProjectileWeapon::GetKeptProjectileCount() const
+{
+    size_t count = 0;
+    for (const CWeakPointer<CWorldObjectBase>& entry : KeptProjectiles)
+        count += entry ? 1 : 0;
+    return count;
 }
 
 // [SECTION] Launch geometry and look-up

@@ -2,6 +2,8 @@
 // A weapon that fires projectile objects: each shot copies the projectile template's object once per active barrel,
 // places it at the barrel's muzzle, launches it and hands it the weapon and a target. The rate of fire, an optional
 // warm-up, held (continuous) fire, ammunition, a health cost per shot and a fading muzzle flash are kept here.
+// Copies that die are kept rather than destroyed, and a shot takes a kept one before it copies the template again: a
+// warm shot then makes nothing. The weapon holds its kept copies; those in flight only know it weakly.
 //
 // [SECTION] CObjectComponent_ProjectileWeapon
 
@@ -9,6 +11,7 @@
 #include "framework/core/BaseString.h"
 #include "framework/core/IndexedString.h"
 #include "framework/core/SharedObject.h"
+#include "framework/core/WorldObjectBase.h"
 #include "framework/math/EulerRotation.h"
 #include "framework/math/Vector.h"
 
@@ -21,11 +24,10 @@ class CResourceObject_AudioSamplePlayer;
 class CResourceObject_Material;
 class CResourceObject_ObjectTemplate;
 class CResourceObject_ParticleSystem;
-class CWorldObjectBase;
 
 // [SECTION] CObjectComponent_ProjectileWeapon
 
-class CObjectComponent_ProjectileWeapon : public CObjectComponent_WeaponBase
+class CObjectComponent_ProjectileWeapon : public CObjectComponent_WeaponBase, public CWorldObjectKeeper
 {
 public:
     DECLARE_OBJECT_CLASS()
@@ -51,6 +53,14 @@ public:
     void OnOwnerRemovedFromWorld() override;
     // Finds the "MuzzleFlashLight" and the owner's health.
     void OnActivate() override;
+
+    // A copy of this weapon's that died: kept for the next shot while the weapon keeps fewer than its limit.
+    bool TakeBack(CWorldObjectBase& object) override;
+    // Copies kept in all, in flight or waiting, and those waiting for a shot.
+    size_t GetKeptProjectileCount() const;
+    size_t GetWaitingProjectileCount() const { return WaitingProjectiles.size(); }
+    // The most copies a weapon keeps; copies made beyond them are destroyed when they die.
+    static constexpr size_t MaxKeptProjectiles = 16;
 
     // One shot from every active barrel, whatever the ammunition, interval or warm-up; the last copy launched, or
     // null.
@@ -128,7 +138,15 @@ protected:
     // The wielder's world time; 0 without a wielder in a world.
     double GetWielderWorldTime() const;
 
+    // A waiting copy made ready to fly as a fresh copy of the template would, else a new copy (kept from now on when
+    // there is room); null without one.
+    void TakeProjectile(CSmartPointer<CWorldObjectBase>& copy);
+
     double LastFireTime = 0.0;
+    // Every copy kept, in flight or waiting (a copy destroyed meanwhile leaves a null entry for the next one), and
+    // those waiting for a shot.
+    std::vector<CWeakPointer<CWorldObjectBase>> KeptProjectiles;
+    std::vector<CSmartPointer<CWorldObjectBase>> WaitingProjectiles;
     bool AimDirectionOverride = false;
     C3DVector AimDirection;
     bool ContinuousFire = false;

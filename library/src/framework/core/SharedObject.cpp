@@ -147,6 +147,12 @@ bool CSharedObject::HasOwners() const
     return SmartListeners.Count > 0;
 }
 
+bool CSharedObject::HasSoleOwner() const
+{
+    std::lock_guard<CFlagLock> hold(ObjectLock);
+    return SmartListeners.Count == 1 && WeakListeners.Count == 0;
+}
+
 void CSharedObject::ResetListeners() const
 {
     SmartListeners.ResetAll();

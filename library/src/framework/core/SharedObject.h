@@ -60,6 +60,8 @@ public:
     void ReleaseOwners() const;
     // Whether any smart pointer holds the object.
     bool HasOwners() const;
+    // Whether exactly one smart pointer and no weak pointer hold it: its holder may make it over for another use.
+    bool HasSoleOwner() const;
 
 protected:
     // A lock under which other threads read weak pointers to this object (a registry of them): the last owner's

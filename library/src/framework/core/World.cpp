@@ -436,7 +436,7 @@ void CWorld::ProcessObjectsToBeDeleted()
             continue;
         // It may still be in the list when it was queued without being removed.
         CThreadCriticalSection::CScopedLock lock(ObjectListLock);
-        DestroyObject(object);
+        DestroyOrGiveBack(static_cast<size_t>(i));
     }
     ObjectsToDelete.clear();
 }

@@ -390,6 +390,29 @@ void CWorldObjectBase::SetToBeDeleted()
     World = world;
 }
 
+bool CWorldObjectBase::GiveBackToKeeper()
+{
+    auto* keeper = dynamic_cast<CWorldObjectKeeper*>(Keeper.Get());
+    // One still listed (queued for deletion without being removed) goes as it always did.
+    if (!keeper || UpdateContainer)
+        return false;
+    World = nullptr;
+    ToBeDeleted = false;
+    if (keeper->TakeBack(*this))
+        return true;
+    ToBeDeleted = true;
+    return false;
+}
+
+void CWorldObjectBase::PrepareForReuse()
+{
+    ToBeDeleted = false;
+    SetLifetime(Lifetime);
+    // A duplicate's construction takes one number of its class and its naming the next.
+    GetClass().GetUniqueObjectName();
+    SetName(GetClass().GetUniqueObjectName());
+}
+
 void CWorldObjectBase::OnRemoveFromWorld()
 {
     if (!World)

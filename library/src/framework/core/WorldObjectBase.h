@@ -28,8 +28,18 @@ class CRayCastResult;
 class CResourceObject_ObjectTemplate;
 class CScript;
 class CWorld;
+class CWorldObjectBase;
 class CWorldObjectChangeListener;
 class CWorldObjectContainer;
+
+// What made an object and takes it back when its world's deletion pass would destroy it, to use it again.
+class CWorldObjectKeeper
+{
+public:
+    virtual ~CWorldObjectKeeper() = default;
+    // The object is out of every world. True: the keeper holds it now and it is not destroyed.
+    virtual bool TakeBack(CWorldObjectBase& object) = 0;
+};
 
 // [SECTION] CWorldObjectBase
 
@@ -93,6 +103,17 @@ public:
     // Marks the object and takes it out of its world; the world's deletion pass destroys it later.
     void SetToBeDeleted();
     bool IsToBeDeleted() const { return ToBeDeleted; }
+
+    // The keeper (an object that is also a CWorldObjectKeeper) offered the object at its deletion; held weakly, so a
+    // keeper that goes first leaves the object to be destroyed as any other. Null: none.
+    void SetKeeper(CObjectBase* keeper) { Keeper = keeper; }
+    CObjectBase* GetKeeper() const { return Keeper.Get(); }
+    // At the deletion pass: true when the keeper took the object back (it is then out of its world and no longer
+    // marked for deletion); false when it is to be destroyed. An object still in a world's list is never kept.
+    bool GiveBackToKeeper();
+    // A kept object made ready to join a world as a fresh copy of its template would: its lifetime restarted and a new
+    // unique name, taken as a duplicate takes it.
+    void PrepareForReuse();
 
     bool IsTransient() const { return Transient; }
     void SetTransient(bool transient) { Transient = transient; }
@@ -213,6 +234,7 @@ protected:
     CWeakPointer<CObjectComponent_ActionManager> ActionManagerComponent;
     CWeakPointer<CObjectComponent_Health> HealthComponent;
     CWorld* World = nullptr;
+    CWeakPointer<CObjectBase> Keeper;
     // The calls the component walks are making, innermost first, each with where a removed component is held.
     struct SCalled
     {

@@ -117,6 +117,19 @@ void CWorldObjectContainer::DestroyObject(CWorldObjectBase* object)
     delete object;
 }
 
+void CWorldObjectContainer::DestroyOrGiveBack(size_t queued)
+{
+    CWorldObjectBase* object = ObjectsToDelete[queued].Get();
+    if (!object->GiveBackToKeeper())
+    {
+        DestroyObject(object);
+        return;
+    }
+    for (CSmartPointer<CWorldObjectBase>& entry : ObjectsToDelete)
+        if (entry.Get() == object)
+            entry = nullptr;
+}
+
 void CWorldObjectContainer::SetMergedBounds(bool any, const C3DVector& minimum, const C3DVector& maximum)
 {
     if (any)
@@ -176,7 +189,7 @@ void CWorldObjectContainer::MergeObjectsBounds()
 void CWorldObjectContainer::ProcessObjectsToBeDeleted()
 {
     for (size_t i = ObjectsToDelete.size(); i-- > 0;)
-        if (CWorldObjectBase* object = ObjectsToDelete[i].Get())
-            DestroyObject(object);
+        if (ObjectsToDelete[i])
+            DestroyOrGiveBack(i);
     ObjectsToDelete.clear();
 }

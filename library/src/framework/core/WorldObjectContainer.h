@@ -42,6 +42,9 @@ public:
 protected:
     // Destroys the object outright: every pointer to it becomes null, whoever holds it.
     static void DestroyObject(CWorldObjectBase* object);
+    // The deletion pass's end of the object queued at the index: its keeper takes it back, else it is destroyed. A
+    // kept object's other entries in the queue are emptied, as its destruction would have emptied them.
+    void DestroyOrGiveBack(size_t queued);
     // Sets Bounds from the box around every listed object's bounds.
     void MergeObjectsBounds();
     // Sets Bounds from the merged box, or marks it as holding nothing.

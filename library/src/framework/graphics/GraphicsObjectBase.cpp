@@ -96,11 +96,27 @@ void CGraphicsObjectBase::SetNumMaterials(unsigned int count)
     Materials.resize(count);
 }
 
+CSceneAtom* CGraphicsObjectBase::NewSceneAtom(const CClientView* view, const CResourceObject_Material* material,
+                                              unsigned int index)
+{
+    while (NextReusedAtom < SceneAtoms.size())
+    {
+        CSceneAtom* atom = SceneAtoms[NextReusedAtom++].Get();
+        // Held by this list alone and filed nowhere: another holder (a re-renderer) keeps its atom as it is.
+        if (atom && !atom->GetBucket() && atom->HasSoleOwner())
+        {
+            atom->Remake(*this, view, material, index);
+            return atom;
+        }
+    }
+    return new CSceneAtom(*this, view, material, index);
+}
+
 void CGraphicsObjectBase::GenerateSceneAtoms(std::vector<CSmartPointer<CSceneAtom>>& atoms)
 {
     const unsigned int count = std::max(1u, GetNumMaterials());
     for (unsigned int i = 0; i < count; ++i)
-        atoms.push_back(new CSceneAtom(*this, OwnerView, i < Materials.size() ? Materials[i].Get() : nullptr, i));
+        atoms.push_back(NewSceneAtom(OwnerView, i < Materials.size() ? Materials[i].Get() : nullptr, i));
 }
 
 void CGraphicsObjectBase::RenderAtom(const CClientView&, const CSceneAtom*, bool)

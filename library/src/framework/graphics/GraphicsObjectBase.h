@@ -105,11 +105,23 @@ public:
     // The atoms of the last attachment, regenerated at the next.
     std::vector<CSmartPointer<CSceneAtom>> SceneAtoms;
 
+    // Set by the scene graph around an attachment's generation: from the first call on, the atoms NewSceneAtom hands
+    // out are the last attachment's atoms made over, as far as nothing else holds them (a re-attach then takes no
+    // block); after the second, every atom is new.
+    void BeginSceneAtomReuse() { NextReusedAtom = 0; }
+    void EndSceneAtomReuse() { NextReusedAtom = NoAtomReuse; }
+
 protected:
+    // The atom a generation adds: a kept one of the last attachment made over, else a new one.
+    CSceneAtom* NewSceneAtom(const CClientView* view, const CResourceObject_Material* material, unsigned int index);
+
     // Queues a re-attach when attached.
     void Reattach();
 
 private:
+    static const size_t NoAtomReuse = static_cast<size_t>(-1);
+    // The next entry of SceneAtoms a generation may make over, or NoAtomReuse.
+    size_t NextReusedAtom = NoAtomReuse;
     CClientView* OwnerView = nullptr;
     std::vector<CPVSVolume*> PVSVolumes;
     C2DBox CustomScissorBox;

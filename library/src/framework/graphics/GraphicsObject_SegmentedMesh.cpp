@@ -50,8 +50,8 @@ void CGraphicsObject_SegmentedMesh::GenerateSceneAtoms(std::vector<CSmartPointer
             if (!RENDER_CHECK(s < SubMeshAtomStride && c < SubMeshAtomStride,
                               "(sub_mesh < 65536) && (chunk < 65536)"))
                 continue;
-            atoms.push_back(new CSceneAtom(*this, GetOwnerView(), GetMaterial(subMesh->GetMaterialIndex(c)),
-                                           s * SubMeshAtomStride + c));
+            atoms.push_back(
+                NewSceneAtom(GetOwnerView(), GetMaterial(subMesh->GetMaterialIndex(c)), s * SubMeshAtomStride + c));
         }
     }
 }

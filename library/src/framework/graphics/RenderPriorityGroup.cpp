@@ -69,9 +69,21 @@ void CRenderPassSceneAtoms::insert(CSceneAtom* atom)
 {
     if (!atom)
         return;
-    std::unique_ptr<CSortedSceneAtoms>& bucket = Buckets[atom->GetSortId()];
+    const uintptr_t sortId = atom->GetSortId();
+    auto found = Buckets.find(sortId);
+    if (found == Buckets.end() && KeptBucketsHeld > 0)
+    {
+        CBuckets::node_type kept = std::move(KeptBuckets[--KeptBucketsHeld]);
+        kept.key() = sortId;
+        CSortedSceneAtoms& reused = *kept.mapped();
+        reused.clear();
+        reused.SortId = sortId;
+        reused.Material = atom->GetMaterial();
+        found = Buckets.insert(std::move(kept)).position;
+    }
+    std::unique_ptr<CSortedSceneAtoms>& bucket = found != Buckets.end() ? found->second : Buckets[sortId];
     if (!bucket)
-        bucket = std::make_unique<CSortedSceneAtoms>(atom->GetSortId(), atom->GetMaterial());
+        bucket = std::make_unique<CSortedSceneAtoms>(sortId, atom->GetMaterial());
     bucket->Atoms.emplace_back(atom);
     atom->SetBucket(bucket.get());
     if (Walks != 0)
@@ -112,7 +124,20 @@ void CRenderPassSceneAtoms::erase(CSceneAtom* atom)
     for (const CWeakPointer<CSceneAtom>& entry : atoms)
         anyLive = anyLive || entry.Get() != nullptr;
     if (!anyLive)
-        Buckets.erase(found);
+        Drop(found);
+}
+
+CRenderPassSceneAtoms::iterator CRenderPassSceneAtoms::Drop(iterator bucket)
+{
+    iterator next = std::next(bucket);
+    CBuckets::node_type node = Buckets.extract(bucket);
+    if (node.mapped() && KeptBucketsHeld < KeptBucketCount)
+    {
+        node.mapped()->clear();
+        node.mapped()->Material = nullptr;
+        KeptBuckets[KeptBucketsHeld++] = std::move(node);
+    }
+    return next;
 }
 
 void CRenderPassSceneAtoms::clear()
@@ -145,6 +170,6 @@ void CRenderPassSceneAtoms::Settle()
                                    [](const CWeakPointer<CSceneAtom>& atom) { return !atom; }),
                     atoms.end());
         bucket->Settled = atoms.size();
-        it = atoms.empty() ? Buckets.erase(it) : std::next(it);
+        it = atoms.empty() ? Drop(it) : std::next(it);
     }
 }

@@ -71,7 +71,8 @@ public:
     CWeakPointer<const CResourceObject_Material> Material;
 };
 
-// One render pass of a priority group: buckets by ascending sort id. A bucket dies with its last atom.
+// One render pass of a priority group: buckets by ascending sort id. A bucket leaves with its last atom, and a few
+// such are kept for the next new sort id, so an atom filed again where it was takes no block.
 // Drawing walks the pass while drawables may file and take out atoms. While a walk is open the buckets and the
 // positions of their entries stay put: an atom taken out leaves a null entry, one filed is appended past the settled
 // entries and waits for the next walk. The last walk to close drops the null entries and the emptied buckets.
@@ -124,8 +125,13 @@ public:
 private:
     // Drops null entries and emptied buckets, and settles every entry.
     void Settle();
+    // Takes the bucket out of the map, keeping it while there is room.
+    iterator Drop(iterator bucket);
 
     CBuckets Buckets;
+    static const size_t KeptBucketCount = 4;
+    CBuckets::node_type KeptBuckets[KeptBucketCount];
+    size_t KeptBucketsHeld = 0;
     unsigned int Walks = 0;
     // Something was filed or taken out during the open walk.
     bool Unsettled = false;

@@ -27,6 +27,29 @@ CSceneAtom::CSceneAtom(const CSceneAtom& other)
         LightInfluences[i] = other.LightInfluences[i];
 }
 
+void CSceneAtom::Remake(CGraphicsObjectBase& owner, const CClientView* view, const CResourceObject_Material* material,
+                        unsigned int index)
+{
+    SortId = GenerateSortId(material);
+    Material = material ? material : CSceneGraph::GetDefaultMaterial();
+    RenderPass = RENDERPASS_Opaque;
+    if (const CResourceObject_Material* drawnWith = Material.Get(); drawnWith && drawnWith->IsTranslucent())
+        RenderPass = drawnWith->IsSortedTranslucent() ? RENDERPASS_SortedTranslucent : RENDERPASS_Translucent;
+    Bucket = nullptr;
+    Index = index;
+    Owner = &owner;
+    View = view;
+    WorldBounds = CSphere();
+    TranslucentSortBias = 0.0f;
+    LightInfluenceCount = 0;
+    for (unsigned char& light : LightInfluences)
+        light = 0;
+    Scaled = false;
+    NonUniformScale = false;
+    BoundsInvalid = true;
+    UpdateTransform();
+}
+
 uintptr_t CSceneAtom::GenerateSortId(const CResourceObject_Material* material)
 {
     return material ? static_cast<uintptr_t>(material->GetCreationOrder()) : 0;

@@ -39,6 +39,9 @@ public:
     CSceneAtom(const CSceneAtom& other);
     CSceneAtom& operator=(const CSceneAtom&) = delete;
     ~CSceneAtom() override = default;
+    // Made over as the constructor makes it, for an atom nothing else holds and no bucket files.
+    void Remake(CGraphicsObjectBase& owner, const CClientView* view, const CResourceObject_Material* material,
+                unsigned int index);
 
     // The material's creation order (0 for none): atoms of one material share a bucket, no two materials share a key,
     // and buckets are drawn in the same order on every run.

@@ -144,30 +144,69 @@ void CSceneGraph::AddGraphicsObject(CGraphicsObjectBase& object)
     }
     CRenderPriorityGroup* translucent = GetPriorityGroup(object.GetPriorityGroup(), false);
 
+    CAttachments::node_type entry;
     auto found = GraphicsObjects.find(&object);
     if (found != GraphicsObjects.end())
     {
-        RemoveSceneAtoms(found->second.Opaque, found->second.Translucent, found->second.Atoms);
-        GraphicsObjects.erase(found);
+        entry = GraphicsObjects.extract(found);
+        RemoveSceneAtoms(entry.mapped().Opaque, entry.mapped().Translucent, entry.mapped().Atoms);
+        entry.mapped().Atoms.clear();
     }
-    else if (object.SceneGraph && object.SceneGraph != this)
+    else
     {
         // A drawable is in one scene graph at a time: the other one would keep a stale entry for it.
-        object.SceneGraph->RemoveGraphicsObject(object);
+        if (object.SceneGraph && object.SceneGraph != this)
+            object.SceneGraph->RemoveGraphicsObject(object);
+        entry = TakeAttachmentEntry(object);
     }
 
     object.SceneGraph = this;
     CWeakPointer<CGraphicsObjectBase> alive(&object);
-    std::vector<CSmartPointer<CSceneAtom>> atoms;
+    // The entry is out of the map while the atoms are made, which may call out (and attach this drawable again).
+    std::vector<CSmartPointer<CSceneAtom>>& atoms = entry.mapped().Atoms;
+    object.BeginSceneAtomReuse();
     object.GenerateSceneAtoms(atoms);
     if (!alive)
+    {
+        KeepAttachmentEntry(std::move(entry));
         return;
+    }
+    object.EndSceneAtomReuse();
     object.SceneAtoms = atoms;
     AddSceneAtoms(opaque, translucent, atoms);
-    CAttachment& attachment = GraphicsObjects[&object];
-    attachment.Atoms = atoms;
-    attachment.Opaque = opaque;
-    attachment.Translucent = translucent;
+    entry.mapped().Opaque = opaque;
+    entry.mapped().Translucent = translucent;
+    entry.key() = &object;
+    auto inserted = GraphicsObjects.insert(std::move(entry));
+    if (inserted.inserted)
+        return;
+    // Attached again from inside the generation: this attachment replaces that one, as the last one made.
+    RemoveSceneAtoms(inserted.position->second.Opaque, inserted.position->second.Translucent,
+                     inserted.position->second.Atoms);
+    std::swap(inserted.position->second, inserted.node.mapped());
+    KeepAttachmentEntry(std::move(inserted.node));
+}
+
+CSceneGraph::CAttachments::node_type CSceneGraph::TakeAttachmentEntry(CGraphicsObjectBase& object)
+{
+    if (KeptEntryCount > 0)
+    {
+        CAttachments::node_type entry = std::move(KeptEntries[--KeptEntryCount]);
+        entry.key() = &object;
+        return entry;
+    }
+    return GraphicsObjects.extract(GraphicsObjects.emplace(&object, CAttachment()).first);
+}
+
+void CSceneGraph::KeepAttachmentEntry(CAttachments::node_type entry)
+{
+    if (entry.empty())
+        return;
+    entry.mapped().Atoms.clear();
+    entry.mapped().Opaque = nullptr;
+    entry.mapped().Translucent = nullptr;
+    if (KeptEntryCount < KeptAttachmentEntries)
+        KeptEntries[KeptEntryCount++] = std::move(entry);
 }
 
 void CSceneGraph::RemoveGraphicsObject(CGraphicsObjectBase& object)
@@ -189,10 +228,9 @@ void CSceneGraph::RemoveGraphicsObject(CGraphicsObjectBase& object)
             "WARNING: CSceneGraph::RemoveGraphicsObject invalid priority group specified. Object not added\n"));
 
     // Out of the groups they were filed in, whatever the drawable's group name has become since.
-    CAttachment attachment;
-    std::swap(attachment, found->second);
-    GraphicsObjects.erase(found);
-    RemoveSceneAtoms(attachment.Opaque, attachment.Translucent, attachment.Atoms);
+    CAttachments::node_type entry = GraphicsObjects.extract(found);
+    RemoveSceneAtoms(entry.mapped().Opaque, entry.mapped().Translucent, entry.mapped().Atoms);
+    KeepAttachmentEntry(std::move(entry));
     if (object.SceneGraph == this)
         object.SceneGraph = nullptr;
 }

@@ -210,6 +210,7 @@ private:
         CRenderPriorityGroup* Translucent = nullptr;
     };
     using CQueue = std::vector<CWeakPointer<CGraphicsObjectBase>>;
+    using CAttachments = std::map<CGraphicsObjectBase*, CAttachment>;
 
     // Appends the drawable unless its mark says this scene graph has it queued already.
     void Enqueue(CQueue& queue, CSceneGraph*& mark, CGraphicsObjectBase& object);
@@ -222,8 +223,16 @@ private:
     template <typename Action>
     void ForEachLitAtom(Action action);
 
+    // An emptied entry for an attachment: a kept one when there is one, else a new one.
+    CAttachments::node_type TakeAttachmentEntry(CGraphicsObjectBase& object);
+    // Kept for the next attachment while there is room: a drawable attached again takes no block for its entry.
+    void KeepAttachmentEntry(CAttachments::node_type entry);
+
     CString Name;
-    std::map<CGraphicsObjectBase*, CAttachment> GraphicsObjects;
+    CAttachments GraphicsObjects;
+    static const size_t KeptAttachmentEntries = 8;
+    CAttachments::node_type KeptEntries[KeptAttachmentEntries];
+    size_t KeptEntryCount = 0;
     std::vector<CSmartPointer<CGraphicsObject_Light>> Lights;
     CQueue ReattachQueue;
     CQueue TransformQueue;

@@ -214,7 +214,7 @@ void CGraphicsObject_ParticleSystem::GenerateSceneAtoms(std::vector<CSmartPointe
     const CParticleSystemData* instance = ParticleSystem.Get();
     for (unsigned int i = 0; i < EmitterMaterials.size(); ++i)
     {
-        CSmartPointer<CSceneAtom> atom = new CSceneAtom(*this, GetOwnerView(), EmitterMaterials[i].Get(), i);
+        CSmartPointer<CSceneAtom> atom = NewSceneAtom(GetOwnerView(), EmitterMaterials[i].Get(), i);
         if (instance && i < instance->GetNumEmitters())
         {
             const CParticleEmitterData* emitter = instance->GetEmitter(i);

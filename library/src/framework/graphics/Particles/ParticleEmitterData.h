@@ -65,6 +65,13 @@ public:
     void WarmupEmitter();
     // No particles, fresh timers, then warm-up; the stop and pause flags stay.
     void Reset();
+    // Reset, and running again: neither stopped nor paused.
+    void Restart()
+    {
+        IsStopped = false;
+        IsPaused = false;
+        Reset();
+    }
     // No new particles from now on; nothing clears it.
     void Stop() { IsStopped = true; }
     // Stopped or out of lifetime, and no particle alive; false without a definition.

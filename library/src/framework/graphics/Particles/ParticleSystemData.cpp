@@ -57,6 +57,14 @@ void CParticleSystemData::Reset()
             emitter->Reset();
 }
 
+void CParticleSystemData::Restart()
+{
+    for (const CSmartPointer<CParticleEmitterData>& emitter : Emitters)
+        if (emitter)
+            emitter->Restart();
+    Bounds = C3DBox();
+}
+
 bool CParticleSystemData::IsFinished() const
 {
     for (const CSmartPointer<CParticleEmitterData>& emitter : Emitters)

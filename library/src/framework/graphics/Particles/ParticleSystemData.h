@@ -24,6 +24,8 @@ public:
     // Advances every emitter and gathers their bounds; returns the particles spawned.
     unsigned int Update(float dt);
     void Reset();
+    // As a new instance of its resource: every emitter reset, running and unpaused, and no bounds.
+    void Restart();
     // Every emitter finished; true without emitters.
     bool IsFinished() const;
     unsigned int GetNumParticles() const;
