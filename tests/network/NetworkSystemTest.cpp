@@ -347,9 +347,11 @@ TEST(ThreadNetworkSystem, ASenderHoldsBackReliableDatagramsBeyondTheReceiversWin
     const unsigned int window = CNetworkSystemBase::MaxSequenceAhead;
     for (unsigned int i = 0; i < window + 8; ++i)
         ASSERT_TRUE(client->QueueReliable(CNetworkSystemBase::TargetServer, NetworkSystemMessage_UserMessage, nullptr, 0));
-    ASSERT_TRUE(wire.WaitFor(ServerPort, 2, NetworkSystemMessage_UserMessage, window - 1));
-    // Resends come and go (the join is sent a third time after two intervals): still nothing beyond the window.
-    ASSERT_TRUE(wire.WaitFor(ServerPort, 2, NetworkSystemMessage_Join, 3));
+    // Waited for by sequence, not by count: early messages are resent while the last go out the first time.
+    ASSERT_TRUE(WaitUntil([&] { return wire.HighestSequence(ServerPort, NetworkSystemMessage_UserMessage) >= window; }));
+    // Resends come and go (the join is sent twice more): still nothing beyond the window.
+    const size_t joins = wire.To(ServerPort, 2, NetworkSystemMessage_Join).size();
+    ASSERT_TRUE(wire.WaitFor(ServerPort, 2, NetworkSystemMessage_Join, joins + 2));
     EXPECT_EQ(wire.HighestSequence(ServerPort, NetworkSystemMessage_UserMessage), window);
     Feed(*client, Ack(wire.To(ServerPort, 2, NetworkSystemMessage_Join)[0].Counter()), ServerPort);
     ASSERT_TRUE(WaitUntil([&] { return wire.HighestSequence(ServerPort, NetworkSystemMessage_UserMessage) > window; }));
