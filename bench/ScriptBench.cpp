@@ -67,7 +67,8 @@ void BareLuaCall(benchmark::State& state)
 BENCHMARK(BareLuaCall);
 
 // The by-name call's fair pair: the same bare call on the script's own Lua state (its allocator, its globals), so
-// the ratio is what the by-name call adds and nothing else.
+// the ratio is what the by-name call adds and nothing else: the look-up by name, the argument read from its property
+// and turned into its shortest decimal (the bare call pushes the double 0.5 as it is), the call bookkeeping.
 void BareLuaCallOnTheScriptsState(benchmark::State& state)
 {
     CScript script;

@@ -61,19 +61,44 @@ double ShortestDecimalByText(float value)
 
 constexpr double PowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
                                   1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+
+
+// The neighbours of a finite float, from its bits: nextafter's answer without a library call per number.
+float FloatStep(float value, bool up)
+{
+    uint32_t bits;
+    std::memcpy(&bits, &value, sizeof(bits));
+    // Away from zero is one more in the magnitude's bits, toward it one less; the sign bit picks the direction.
+    const bool away = up == ((bits >> 31) == 0u);
+    if ((bits & 0x7fffffffu) == 0u)
+        bits = away ? 1u : 0x80000001u;
+    else
+        bits = away ? bits + 1u : bits - 1u;
+    float next;
+    std::memcpy(&next, &bits, sizeof(next));
+    return next;
+}
+
+// Round to the nearest whole number, ties to even, as nearbyint does in the default mode; |value| < 2^51.
+double RoundToWhole(double value)
+{
+    constexpr double Shift = 6755399441055744.0; // 1.5 * 2^52
+    return (value + Shift) - Shift;
+}
 } // namespace
 
 double FloatToLuaNumber(float value)
 {
-    // Whole numbers (and infinities, nan) widen to the same text.
-    if (!std::isfinite(value) || value == std::trunc(value))
+    // Whole numbers (and infinities, nan) widen to the same text. Floats of 2^23 and beyond are all whole.
+    if (!std::isfinite(value) || std::fabs(value) >= 8388608.0f ||
+        value == static_cast<float>(static_cast<int32_t>(value)))
         return value;
     // The shortest decimal is the one with the fewest places that still lies inside the float's rounding interval
     // (the nearest one when two do). With n and 10^p exact doubles, n / 10^p is exactly what reading its text as a
     // double gives. Cases too close to a boundary or to a tie to settle in doubles go through the text.
     const double exact = value;
-    const double above = (static_cast<double>(std::nextafter(value, HUGE_VALF)) - exact) / 2.0;
-    const double below = (exact - static_cast<double>(std::nextafter(value, -HUGE_VALF))) / 2.0;
+    const double above = (static_cast<double>(FloatStep(value, true)) - exact) / 2.0;
+    const double below = (exact - static_cast<double>(FloatStep(value, false))) / 2.0;
     bool undecided = false;
     auto inside = [&](double candidate) {
         const double distance = candidate - exact;
@@ -87,9 +112,9 @@ double FloatToLuaNumber(float value)
     for (int places = 1; places < static_cast<int>(sizeof(PowersOfTen) / sizeof(PowersOfTen[0])); ++places)
     {
         const double scaled = exact * PowersOfTen[places];
-        if (std::fabs(scaled) >= 9007199254740992.0)
+        if (std::fabs(scaled) >= 2251799813685248.0)
             break;
-        const double digits = std::nearbyint(scaled);
+        const double digits = RoundToWhole(scaled);
         if (std::fabs(scaled - digits) > 0.4999)
             break;
         const double nearest = digits / PowersOfTen[places];
@@ -1027,6 +1052,13 @@ void CScript::CreateTable(EnumBase const& enumeration)
 // [SECTION] Calling Lua
 // ---------------------------------------------------------------------------------------------------------------------
 
+// Out of the call's own path, so a call that succeeds sets up no strings.
+void CScript::LogCallError(char const* name, int argumentCount, char const* message) const
+{
+    CLogOutput::OutputString(CString("ERROR: ") + DescribeInstance() + " : func:'" + name + "' w/" +
+                             CString(argumentCount) + " args: " + (message ? message : "?") + " \n");
+}
+
 bool CScript::CallFunction(char const* name, CManagedPropertyArray const& args, ReturnValue* result,
                            EPropertyType& type)
 {
@@ -1047,10 +1079,7 @@ bool CScript::CallFunction(char const* name, CManagedPropertyArray const& args, 
             count += Push(*property);
     if (lua_pcall(state, count, LUA_MULTRET, 0) != 0)
     {
-        char const* message = lua_tostring(state, -1);
-        CLogOutput::OutputString(CString("ERROR: ") + DescribeInstance() + " : func:'" + name + "' w/" +
-                                 CString(static_cast<int>(args.size())) + " args: " + (message ? message : "?") +
-                                 " \n");
+        LogCallError(name, static_cast<int>(args.size()), lua_tostring(state, -1));
         lua_settop(state, top);
         return false;
     }

@@ -287,6 +287,7 @@ private:
     bool IsArgumentPresent(int index, bool optional) const;
     bool HasStackRoom(int slots) const;
     CString DescribeInstance() const;
+    [[gnu::cold, gnu::noinline]] void LogCallError(char const* name, int argumentCount, char const* message) const;
     void SweepFinished();
 
     // Declared before the state it serves; released after the state closes.
