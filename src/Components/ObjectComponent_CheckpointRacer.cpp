@@ -748,7 +748,7 @@ CListBoxWidget* CObjectComponent_CheckpointRacer::FindPowerupList()
     if (CListBoxWidget* list = PowerupList.Get())
         return list;
     const CUIManager* ui = CGameFramework::StaticGetUIManager();
-    const CUIScreen* screen = ui ? ui->GetScreen(CString("touchscreen")) : nullptr;
+    const CUIScreen* screen = ui ? ui->GetScreen(CString(TouchScreenTag)) : nullptr;
     CUIWidget* found = screen ? screen->GetChildByName(CString("PowerupList"), true, false) : nullptr;
     if (!found || !found->GetClass().IsA(Class_CListBoxWidget))
         return nullptr;

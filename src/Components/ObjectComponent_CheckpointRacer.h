@@ -48,6 +48,8 @@ public:
     static constexpr float StuckSpeed = 5.0f;
     static constexpr float RecoverTime = 3.0f;
     static constexpr float TippedAngle = 0.4f;
+    // The tag of the level's touch-screen controls, whose power-up list the local player's racer fills.
+    static constexpr const char* TouchScreenTag = "touchscreen";
 
     explicit CObjectComponent_CheckpointRacer(const CIndexedString& name);
     ~CObjectComponent_CheckpointRacer() override;
