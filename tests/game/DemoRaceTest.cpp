@@ -308,6 +308,7 @@ struct SCameraAndPause
     int Frame = 0;
     int ClearingFrames = 0;
     std::set<std::string> RaceScreensInClearing;
+    bool WelcomeInClearing = false;
 };
 SCameraAndPause Watch;
 
@@ -345,6 +346,7 @@ public:
                                 : "";
                         if (!entry.Closed && screen->IsVisible() && file.rfind("race", 0) == 0)
                             Watch.RaceScreensInClearing.insert(file);
+                        Watch.WelcomeInClearing |= !entry.Closed && entry.Tag == CString("welcome");
                     }
             return;
         }
@@ -688,7 +690,7 @@ TEST(DemoRace, OnTheSecondRaceTheChopperFliesAheadOfTheLeader)
 // The player's car driven by its brain (W, then I) round its first lap: in every frame of it the chase camera shows the
 // car in the middle 80 % of the view. Then Escape ("back") opens the command screen, which pauses the race: its clock
 // stands still for the two seconds the screen is open and goes on after "Resume". Escape again and "Start screen"
-// take the player back to the clearing, where no race screen stays open.
+// take the player back to the clearing, where no race screen stays open and the welcome does not come again.
 TEST(DemoRace, TheChaseCameraKeepsTheCarInViewRoundALapAndTheCommandScreenPausesTheRaceAndLeavesIt)
 {
     CTempWorkingFolder folder;
@@ -717,4 +719,11 @@ TEST(DemoRace, TheChaseCameraKeepsTheCarInViewRoundALapAndTheCommandScreenPauses
     EXPECT_NE(log.find("commands: back to the start screen"), std::string::npos);
     EXPECT_GT(Watch.ClearingFrames, 60);
     EXPECT_TRUE(Watch.RaceScreensInClearing.empty()) << *Watch.RaceScreensInClearing.begin();
+    // The clearing's welcome came once, at the start of the run, not again when the clearing started again.
+    size_t welcomes = 0;
+    for (size_t at = log.find("hollowpinestorm: Welcome to Hollow Pine Storm"); at != std::string::npos;
+         at = log.find("hollowpinestorm: Welcome to Hollow Pine Storm", at + 1))
+        ++welcomes;
+    EXPECT_EQ(welcomes, 1u);
+    EXPECT_FALSE(Watch.WelcomeInClearing);
 }

@@ -267,3 +267,45 @@ TEST_F(NoPlayerInformationTest, WithoutTheComponentLuaShowsNothing)
     // The function is there all the same.
     EXPECT_EQ(out.find("ERROR"), std::string::npos) << out;
 }
+
+TEST_F(PlayerInformationTest, TheDemosBoxesDrawOnADarkPanelThatReadsOnAnySceneWithButtonsDrawnToo)
+{
+    for (const char* material : {"resources/basic/ui/panel.mat", "resources/hollowpinestorm/ui/button.mat"})
+        Folder.WriteFile(material, ReadText(std::string(TEST_DATA_DIR) + "/../../" + material));
+    ReadTemplatesAgain();
+    const struct
+    {
+        const char* Kind;
+        std::vector<const char*> Buttons;
+    } boxes[] = {{"message", {"Button"}}, {"ok", {"Button1"}}, {"question", {"Button1", "Button2"}}};
+    for (const auto& box : boxes)
+    {
+        SCOPED_TRACE(box.Kind);
+        CaptureStdoutOf([&] {
+            if (std::string(box.Kind) == "message")
+                Information->ShowPlayerMessage(CString("Hello"), 0);
+            else if (std::string(box.Kind) == "ok")
+                Information->ShowPlayerOkBox(CString("Hello"));
+            else
+                Information->ShowPlayerOkCancelBox(CString("Hello"), nullptr, nullptr, CString("Yes"), CString("No"));
+        });
+        CUIScreen* shown = UI->GetTopScreen();
+        ASSERT_NE(shown, nullptr);
+        const CUIWidget* panel = shown->GetChildByName("panel", true, false);
+        ASSERT_NE(panel, nullptr);
+        // Without a material a widget draws nothing of its own: the text would stand bare over the scene.
+        EXPECT_NE(panel->GetMaterial(), nullptr);
+        EXPECT_GE(panel->GetColor().a, 0.85f);
+        EXPECT_LT(panel->GetColor().r + panel->GetColor().g + panel->GetColor().b, 0.6f) << "dark under light text";
+        for (const char* name : box.Buttons)
+        {
+            const CUITextButton* button = ButtonOf(*shown, name);
+            ASSERT_NE(button, nullptr) << name;
+            EXPECT_NE(button->GetMaterial(), nullptr) << name;
+        }
+        CaptureStdoutOf([&] {
+            UI->CloseScreen(*shown);
+            UI->Update(0.0f);
+        });
+    }
+}
