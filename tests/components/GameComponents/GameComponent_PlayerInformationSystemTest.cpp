@@ -8,6 +8,7 @@
 #include "framework/UI/UITextButton.h"
 #include "framework/UI/UITextWidget.h"
 #include "framework/core/ResourceObject.h"
+#include "framework/core/ResourceObject_ObjectTemplate.h"
 #include "framework/core/ResourceObject_Script.h"
 #include "framework/core/Script.h"
 #include "framework/game/AppScriptRegisterer.h"
@@ -308,4 +309,30 @@ TEST_F(PlayerInformationTest, TheDemosBoxesDrawOnADarkPanelThatReadsOnAnySceneWi
             UI->Update(0.0f);
         });
     }
+}
+
+// The clearing's welcome is the message box laid out as a band low in the middle of the view: on its dark panel, and
+// clear of the middle of the view, where the player stands.
+TEST_F(PlayerInformationTest, TheWelcomeIsABandBelowTheMiddleOfTheView)
+{
+    Folder.WriteFile("ui/welcome.obx", ReadText(DemoUI + "welcome.obx"));
+    CUIScreen* welcome = nullptr;
+    CaptureStdoutOf([&] {
+        auto* found = dynamic_cast<CResourceObject_ObjectTemplate*>(CResourceObject::ResourceManager.GetResource(
+            CFile(CString((Folder.Path() + "/ui/welcome.obx").c_str())), Class_CResourceObject_ObjectTemplate, false));
+        welcome = CUIManager::NewScreenFromTemplate(found, Class_CUIDefaultInfoMessageBox);
+        ASSERT_NE(welcome, nullptr);
+        UI->ShowScreen(*welcome, CString("welcome"), -1, false);
+        UI->Update(0.0f);
+    });
+    ASSERT_NE(welcome, nullptr);
+    const CUIWidget* panel = welcome->GetChildByName("panel", true, false);
+    ASSERT_NE(panel, nullptr);
+    ASSERT_NE(ButtonOf(*welcome, "Button"), nullptr);
+    EXPECT_GE(panel->GetColor().a, 0.85f);
+    const C2DVector target = welcome->GetTargetResolution();
+    const C2DVector at = panel->GetScreenRelativePosition();
+    EXPECT_NEAR(at.X + 0.5f * panel->GetExtent().X, 0.5f * target.X, 1.0f);
+    EXPECT_GT(at.Y, 0.75f * target.Y) << "below the player in the middle";
+    EXPECT_LE(at.Y + panel->GetExtent().Y, target.Y);
 }
