@@ -39,8 +39,17 @@ float CAIGoalEvaluator_VehicleBackup::Evaluate(const CObjectComponent_AIBrain& b
     for (const CWeakPointer<CObjectComponent_Physics>& touching : vehicle->GetTouchingComponents())
     {
         const CObjectComponent_Physics* other = touching.Get();
-        if (!other || other->GetClass().IsA(Class_CObjectComponent_HeightmapPhysics))
+        if (!other)
             continue;
+        // Ground the car stands on stops it only where it slopes more than the drive climbs from rest.
+        if (other->GetClass().IsA(Class_CObjectComponent_HeightmapPhysics))
+        {
+            const C3DVector up = static_cast<const CObjectComponent_HeightmapPhysics*>(other)->GetNormal(
+                owner->GetPosition());
+            if (up.Z > 0.0f && C3DVector(up.X, up.Y, 0.0f).GetMagnitude() > StuckSlope * up.Z)
+                return 1.0f;
+            continue;
+        }
         const CPhysicsElementBase* element = other->GetPhysicsElement();
         if (element && element->IsBlocking())
             return 1.0f;

@@ -37,6 +37,8 @@ IMPLEMENT_OBJECT_CLASS(CGameComponent_CheckPointRace, &Class_CGameComponent)
 
 namespace
 {
+// The tag the UI manager shows the command screen (Escape) under.
+const CString CommandScreenTag("commandscreen");
 CGameComponent_CheckPointRace* FindRace()
 {
     return CGameFramework::StaticGetGameComponent<CGameComponent_CheckPointRace>(Class_CGameComponent_CheckPointRace);
@@ -135,6 +137,9 @@ CGameComponent_CheckPointRace::CGameComponent_CheckPointRace(const CIndexedStrin
 
 CGameComponent_CheckPointRace::~CGameComponent_CheckPointRace()
 {
+    ReleaseCommandPause();
+    if (CUIManager* ui = ListeningToUI ? CGameFramework::StaticGetUIManager() : nullptr)
+        ui->UnregisterUIEventListener(*this);
     for (CCheckpointRace_EventListener* listener : Listeners)
         listener->RegisteredWith = nullptr;
 }
@@ -351,6 +356,11 @@ void CGameComponent_CheckPointRace::SpawnGrid(CWorld& world, unsigned int count)
 void CGameComponent_CheckPointRace::OnBeginPlay()
 {
     CGameComponent::OnBeginPlay();
+    if (CUIManager* ui = ListeningToUI ? nullptr : CGameFramework::StaticGetUIManager())
+    {
+        ui->RegisterUIEventListener(*this);
+        ListeningToUI = true;
+    }
     CPropertyTree* properties = GameProperties();
     if (properties)
         ChooseGraphicsQuality(*properties);
@@ -462,16 +472,67 @@ void CGameComponent_CheckPointRace::PostGmlSerialize()
 void CGameComponent_CheckPointRace::OnWorldDestroy(CWorld& world)
 {
     CGameComponent::OnWorldDestroy(world);
-    if (RaceSettings)
+    ReleaseCommandPause();
+    // The race's objects (its settings among them) may be gone already: its screens, and the touch screen its
+    // player's racer fills, close all the same and vanish at once rather than fade over the next level. A screen's
+    // listener may end this component's world: copies first.
+    if (CUIManager* ui = CGameFramework::StaticGetUIManager())
     {
-        const CSmartPointer<CUIScreen> start(ScreenInstances[RaceScreen_StartRace]
-                                                 ? ScreenInstances[RaceScreen_StartRace]
-                                                 : ScreenInstances[RaceScreen_StartTimeTrial]);
-        CUIManager* ui = CGameFramework::StaticGetUIManager();
-        if (start && ui)
-            ui->CloseScreen(*start);
+        std::vector<CSmartPointer<CUIScreen>> open;
+        for (const CSmartPointer<CUIScreen>& screen : ScreenInstances)
+            if (screen && !ui->GetScreenTag(*screen).empty())
+                open.emplace_back(screen);
+        if (CUIScreen* touch = ui->GetScreen(CString(CObjectComponent_CheckpointRacer::TouchScreenTag)))
+            open.emplace_back(touch);
+        for (const CSmartPointer<CUIScreen>& screen : open)
+        {
+            if (screen->GetTransitionState() != EWidgetTransitionState_Closed &&
+                screen->GetTransitionState() != EWidgetTransitionState_TransitioningOut)
+                ui->CloseScreen(*screen);
+            screen->SetVisible(false);
+        }
     }
     ClearCheckpoints();
+}
+
+void CGameComponent_CheckPointRace::OnUIScreenShown(CUIScreen* screen, const CString& tag)
+{
+    CGameFramework* game = CGameFramework::Game.Get();
+    if (!screen || tag != CommandScreenTag || HoldsPause || !game || !RaceSettings || RaceMode == ERaceMode_Multi ||
+        CObjectComponentBase::IsNetworkServer() || CObjectComponentBase::IsNetworkClient())
+        return;
+    PausedUnder = screen;
+    game->RequestPause(this);
+    HoldsPause = true;
+    CLogOutput::Printf("race: paused under the command screen\n");
+}
+
+void CGameComponent_CheckPointRace::OnUIScreenClosed(CUIScreen* screen, const CString& /*tag*/)
+{
+    if (HoldsPause && screen == PausedUnder.Get())
+        PausedUnder = nullptr;
+    Update(0.0f);
+}
+
+void CGameComponent_CheckPointRace::Update(float dt)
+{
+    CGameComponent::Update(dt);
+    const CUIScreen* screen = PausedUnder.Get();
+    if (!HoldsPause || (screen && screen->GetTransitionState() != EWidgetTransitionState_TransitioningOut &&
+                        screen->GetTransitionState() != EWidgetTransitionState_Closed))
+        return;
+    ReleaseCommandPause();
+    CLogOutput::Printf("race: resumed\n");
+}
+
+void CGameComponent_CheckPointRace::ReleaseCommandPause()
+{
+    PausedUnder = nullptr;
+    if (!HoldsPause)
+        return;
+    HoldsPause = false;
+    if (CGameFramework* game = CGameFramework::Game.Get())
+        game->ReleasePause(this);
 }
 
 void CGameComponent_CheckPointRace::SpawnPlayerObject(unsigned int player, int entry)

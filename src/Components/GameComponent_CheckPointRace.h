@@ -12,6 +12,7 @@
 #include "framework/components/GameComponents/Player.h"
 #include "framework/core/SharedObject.h"
 #include "framework/game/GameComponent.h"
+#include "framework/UI/UIWidgetComponent.h"
 
 #include "Components/ObjectComponent_CheckpointRaceSettings.h"
 
@@ -50,7 +51,7 @@ private:
 
 // [SECTION] CGameComponent_CheckPointRace
 
-class CGameComponent_CheckPointRace : public CGameComponent, public CPlayerEventListener
+class CGameComponent_CheckPointRace : public CGameComponent, public CPlayerEventListener, public CUIEventListener
 {
 public:
     DECLARE_OBJECT_CLASS()
@@ -101,8 +102,17 @@ public:
     // Graphics quality, network roles, every car held, fresh standings, the race order, and the start when the
     // settings ask for it.
     void OnBeginPlay() override;
-    // Closes the start screen and empties the checkpoint table.
+    // Closes every race screen still open, lets go of its pause and empties the checkpoint table.
     void OnWorldDestroy(CWorld& world) override;
+    // [SECTION] Pause
+    // The command screen (Escape) is the race's own pause: while it is open over a race that is not a network race,
+    // the game (the race clock, the cars, the drivers) stands still. The screen may close itself without telling
+    // the UI's listeners ("Resume"), so each frame, paused or not, looks whether it is still open.
+    void OnUIScreenShown(CUIScreen* screen, const CString& tag) override;
+    void OnUIScreenClosed(CUIScreen* screen, const CString& tag) override;
+    void Update(float dt) override;
+    bool UpdateWhenPaused() const override { return true; }
+    bool IsHoldingPause() const { return HoldsPause; }
     // Fresh standings, every racer started, the finished list emptied.
     void StartRace();
     // A vehicle for the player from "player.vehicles.current.templatename" at that entry (-1: the player's index),
@@ -214,6 +224,10 @@ private:
     std::vector<CWeakPointer<CObjectComponent_CheckpointRacer>> FinishedRacers;
     CSmartPointer<CResourceObject_ObjectTemplate> ScreenTemplates[NumRaceScreens];
     CSmartPointer<CUIScreen> ScreenInstances[NumRaceScreens];
+    bool ListeningToUI = false;
+    bool HoldsPause = false;
+    CWeakPointer<CUIScreen> PausedUnder;
+    void ReleaseCommandPause();
 };
 
 DECLARE_OBJECT_CLASS_RECORD(CGameComponent_CheckPointRace)

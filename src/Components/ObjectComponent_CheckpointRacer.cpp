@@ -748,7 +748,7 @@ CListBoxWidget* CObjectComponent_CheckpointRacer::FindPowerupList()
     if (CListBoxWidget* list = PowerupList.Get())
         return list;
     const CUIManager* ui = CGameFramework::StaticGetUIManager();
-    const CUIScreen* screen = ui ? ui->GetScreen(CString("touchscreen")) : nullptr;
+    const CUIScreen* screen = ui ? ui->GetScreen(CString(TouchScreenTag)) : nullptr;
     CUIWidget* found = screen ? screen->GetChildByName(CString("PowerupList"), true, false) : nullptr;
     if (!found || !found->GetClass().IsA(Class_CListBoxWidget))
         return nullptr;
@@ -852,18 +852,29 @@ void CObjectComponent_CheckpointRacer::RecoverIfStuck(float dt)
     CObjectComponent_WheeledVehiclePhysics* vehicle = Vehicle.Get();
     CWorldObjectBase* owner = GetOwner();
     const CGameComponent_CheckPointRace* race = Race.Get();
-    const bool pressing = vehicle && vehicle->IsMovementEnabled() && std::fabs(vehicle->GetAverageThrottle()) > 0.5f;
-    if (RacerState != RacerState_Racing || !pressing || !owner || !race ||
+    if (RacerState != RacerState_Racing || !vehicle || !vehicle->IsMovementEnabled() || !owner || !race ||
         vehicle->GetAverageSpeed() >= StuckSpeed)
     {
         StuckTime = 0.0f;
         return;
     }
+    // Asked to move (keys or the brain) without moving: stuck until it moves, whether or not the player keeps
+    // pressing. A car that stands without ever being asked to move is waiting, unless it leans like one on its side.
+    const bool pressing = std::fabs(vehicle->GetAverageThrottle()) > 0.5f;
+    const bool tipped = vehicle->GetChassisRotation().RotateVector(C3DVector(0.0f, 0.0f, 1.0f)).Z < std::cos(TippedAngle);
+    if (!pressing && !tipped && StuckTime <= 0.0f)
+        return;
     StuckTime += dt;
-    CWorldObjectBase* last = LastCheckpointID >= 0 ? race->GetCheckPoint(static_cast<unsigned int>(LastCheckpointID))
-                                                   : nullptr;
+    if (StuckTime < RecoverTime)
+        return;
+    // Before the first gate the way back is the gate before the next.
+    int lastID = LastCheckpointID;
+    for (unsigned int id = 0; lastID < 0 && id < race->GetNumCheckpoints(); ++id)
+        if (race->GetCheckPoint(id) && race->GetNextCheckPoint(id) == race->GetCheckPoint(NextCheckpointID))
+            lastID = static_cast<int>(id);
+    CWorldObjectBase* last = lastID >= 0 ? race->GetCheckPoint(static_cast<unsigned int>(lastID)) : nullptr;
     const CWorldObjectBase* next = race->GetCheckPoint(NextCheckpointID);
-    if (StuckTime < RecoverTime || !last || !next)
+    if (!last || !next)
         return;
     StuckTime = 0.0f;
     // On the road at that gate, facing the next.
@@ -873,8 +884,8 @@ void CObjectComponent_CheckpointRacer::RecoverIfStuck(float dt)
     vehicle->ResetPhysics();
     vehicle->TurnTowardRotation(facing);
     owner->SetPositionAndRotation(at, facing);
-    CLogOutput::Printf("%s: stuck for %.0f s, back on the road at checkpoint %d\n", GetRacerName().c_str(),
-                       RecoverTime, LastCheckpointID);
+    CLogOutput::Printf("%s: %s for %.0f s, back on the road at checkpoint %d\n", GetRacerName().c_str(),
+                       tipped ? "on its side" : "stuck", RecoverTime, lastID);
 }
 
 void CObjectComponent_CheckpointRacer::AssistVehicle(float distance, float dt)

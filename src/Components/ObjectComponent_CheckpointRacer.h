@@ -42,10 +42,14 @@ public:
     static constexpr float HoldTime = 0.5f;
     // How long a race screen stays up after a checkpoint.
     static constexpr float ScreenTime = 1.5f;
-    // A player's car that presses on (throttle averaged above half) yet stands (averaged below this speed) for
-    // RecoverTime is put back on the road at the checkpoint it passed last, facing the next.
+    // A player's car asked to move (throttle averaged above half, from the keys or its brain) that has stood since
+    // (averaged below StuckSpeed), or that stands leaning more than TippedAngle, is put back on the road after
+    // RecoverTime at the checkpoint it passed last (before the first, the one before its next), facing the next.
     static constexpr float StuckSpeed = 5.0f;
     static constexpr float RecoverTime = 3.0f;
+    static constexpr float TippedAngle = 0.4f;
+    // The tag of the level's touch-screen controls, whose power-up list the local player's racer fills.
+    static constexpr const char* TouchScreenTag = "touchscreen";
 
     explicit CObjectComponent_CheckpointRacer(const CIndexedString& name);
     ~CObjectComponent_CheckpointRacer() override;

@@ -70,6 +70,8 @@ void CObjectComponent_MissionBoard::BeginInteraction(CWorldObjectBase* interacto
 
 // [SECTION] The screen
 
+const CColor CUIMissionBoardScreen::PanelColor(0.1f, 0.12f, 0.16f, 0.9f);
+
 CUIMissionBoardScreen::CUIMissionBoardScreen(const CString& name) : CUIScreen(name)
 {
     ButtonMaterial = CUIWidget::CreateSimpleMaterial(CFile(CString("~/UI/graphics/button.png")));
@@ -84,7 +86,13 @@ CUIMissionBoardScreen::CUIMissionBoardScreen(const CString& name) : CUIScreen(na
     CUIWidget* panel = new CUIWidget(CString("unnamed"));
     AddChild(panel, -1);
     panel->SetBoundsRelative(0.1f, 0.1f, 0.1f, 0.1f);
-    panel->SetMaterial(ButtonMaterial.Get());
+    // A dark, nearly opaque panel under the light texts reads over any scene; the button face (a texture of the
+    // game's own, often missing) is only the fallback.
+    auto* panelMaterial = dynamic_cast<CResourceObject_Material*>(
+        CResourceObject::ResourceManager.GetResource(CFile(CString(PanelMaterialPath)), Class_CResourceObject_Material,
+                                                     false));
+    panel->SetMaterial(panelMaterial ? panelMaterial : ButtonMaterial.Get());
+    panel->SetColor(PanelColor);
     Panel = panel;
     const float W = panel->GetExtent().X;
     const float H = panel->GetExtent().Y;

@@ -9,6 +9,7 @@
 #include "framework/UI/UIWidgetComponent.h"
 #include "framework/components/ObjectComponent_PlayerInteraction.h"
 #include "framework/core/SharedObject.h"
+#include "framework/math/Color.h"
 
 class CUITextButton;
 class CUITextWidget;
@@ -56,6 +57,10 @@ public:
     CUITextWidget* GetPaymentText() const { return PaymentText.Get(); }
     CUITextButton* GetAcceptButton() const { return AcceptButton.Get(); }
     CUITextButton* GetExitButton() const { return ExitButton.Get(); }
+    // The panel everything stands on.
+    CUIWidget* GetPanel() const { return Panel.Get(); }
+    static constexpr const char* PanelMaterialPath = "resources/basic/ui/panel.mat";
+    static const CColor PanelColor;
 
 private:
     CWeakPointer<CListBoxWidget> MissionList;

@@ -952,7 +952,7 @@ TEST(DemoScripts, LogOnLoadActivationBeginPlayAndFromTheirTimers)
         {"game.lua", &app,
          "hollowpinestorm: application script loaded\r\nhollowpinestorm: world activated\r\n"
          "hollowpinestorm: play begins\r\nhollowpinestorm: splash drawn\r\n"
-         "hollowpinestorm: splash ended\r\nhollowpinestorm: heartbeat at 1\r\nhollowpinestorm: heartbeat at 2\r\n"},
+         "hollowpinestorm: Welcome to Hollow Pine Storm\r\nhollowpinestorm: splash ended\r\nhollowpinestorm: heartbeat at 1\r\nhollowpinestorm: heartbeat at 2\r\n"},
         {"clearing.lua", &level,
          "clearing: level script loaded as clearing\r\nclearing: clearing activated\r\n"
          "clearing: play begins in resources/hollowpinestorm/levels/clearing.xml\r\n"
@@ -975,10 +975,10 @@ TEST(DemoScripts, LogOnLoadActivationBeginPlayAndFromTheirTimers)
             for (int i = 0; i < 4; ++i)
                 script.Update(0.5f);
         });
-        // The splash's material asks for a shader this folder does not have, and the clearing's first sparks (at 1.9 s)
-        // for their effect, which is not here either: no sparks fly.
-        for (const std::string missing :
-             {"default_unlit_fogoff.shd' doesn't exist\n", "particles/firesparks.ptx' doesn't exist\n"})
+        // The splash's material asks for a shader this folder does not have, the welcome for its screen and the
+        // clearing's first sparks (at 1.9 s) for their effect, which are not here either: no sparks fly.
+        for (const std::string missing : {"default_unlit_fogoff.shd' doesn't exist\n",
+                                          "ui/welcome.obx' doesn't exist\n", "particles/firesparks.ptx' doesn't exist\n"})
             for (size_t at = out.find(missing); at != std::string::npos; at = out.find(missing))
             {
                 const size_t lineEnd = out.rfind('\n', at);

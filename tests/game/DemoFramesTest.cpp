@@ -222,12 +222,12 @@ int HudBarLength(const std::string& path, EHudBar bar)
 }
 } // namespace
 
-// White text pixels of the frame-rate read-out in a box at the top right of the picture, clear of the HUD's column at
-// the left.
+// White text pixels of the frame-rate read-out in a box at the right of the picture, below the top row where the
+// HUDs put their titles and places (a race's place at the top right) and clear of the HUD's column at the left.
 int ReadOutPixelsAtTheTopRight(const CPngPicture& frame)
 {
     int count = 0;
-    for (unsigned int y = 0; y < 40 && y < frame.Height; ++y)
+    for (unsigned int y = frame.Height / 8; y < frame.Height / 8 + 40 && y < frame.Height; ++y)
         for (unsigned int x = frame.Width * 2 / 3; x < frame.Width; ++x)
         {
             const unsigned char* rgb = &frame.Pixels[(static_cast<size_t>(y) * frame.Width + x) * 3];

@@ -8,6 +8,7 @@
 #include "Components/ObjectComponent_FloatingTerrainBase.h"
 #include "Components/ObjectComponent_HelicopterPhysics.h"
 #include "Components/ObjectComponent_RacerPowerup.h"
+#include "Components/RaceCameraController.h"
 #include "framework/UI/ListBoxWidget.h"
 #include "framework/UI/UIManager.h"
 #include "framework/UI/UITextButton.h"
@@ -291,6 +292,107 @@ public:
     }
 };
 
+// Over the race probe: where the view shows the player's car in every frame of its first lap (the screen positions
+// from 0 to 1 across and down), the race time while the game stands paused, and the race screens still open once
+// the player has gone back to the clearing. It runs while the game is paused too.
+struct SCameraAndPause
+{
+    int LapFrames = 0;
+    int FramesOutside = 0;
+    float WorstX = 0.5f, WorstY = 0.5f;
+    int WorstFrame = -1;
+    int PausedFrames = 0;
+    float PausedFirst = -1.0f, PausedLast = -1.0f;
+    float RaceTimeBeforePause = -1.0f, RaceTimeAfterPause = -1.0f;
+    bool Paused = false;
+    int Frame = 0;
+    int ClearingFrames = 0;
+    std::set<std::string> RaceScreensInClearing;
+    bool WelcomeInClearing = false;
+};
+SCameraAndPause Watch;
+
+class CRaceCameraProbe : public CRaceProbe
+{
+public:
+    bool UpdateWhenPaused() const override { return true; }
+    void Update(float dt) override
+    {
+        ++Watch.Frame;
+        CGameFramework* game = Owner;
+        if (!game)
+            return;
+        if (!game->IsPaused())
+            CRaceProbe::Update(dt);
+        CWorld* world = game->GetCurrentWorld();
+        CGameComponent_PlayerManager* players = CGameFramework::StaticGetPlayerManager();
+        CPlayer* player = players ? players->GetPlayer(0) : nullptr;
+        CWorldObjectBase* car = player ? player->GetWorldObject() : nullptr;
+        const auto* racer = car ? static_cast<const CObjectComponent_CheckpointRacer*>(
+                                      car->GetObjectComponent(Class_CObjectComponent_CheckpointRacer))
+                                : nullptr;
+        if (world && std::string(world->GetFileSource().GetFileName().c_str()).find("clearing") != std::string::npos &&
+            Race.Player.Frames > 0)
+        {
+            // Back in the clearing after the race: a second in, no race screen may be left over it.
+            if (++Watch.ClearingFrames > 30)
+                if (const CUIManager* ui = CGameFramework::StaticGetUIManager())
+                    for (const CUIManager::CScreenData& entry : ui->GetScreens())
+                    {
+                        const CUIScreen* screen = entry.Screen.Get();
+                        const std::string file =
+                            screen && screen->GetTemplate()
+                                ? screen->GetTemplate()->GetFileSource().GetFileName().c_str()
+                                : "";
+                        if (!entry.Closed && screen->IsVisible() && file.rfind("race", 0) == 0)
+                            Watch.RaceScreensInClearing.insert(file);
+                        Watch.WelcomeInClearing |= !entry.Closed && entry.Tag == CString("welcome");
+                    }
+            return;
+        }
+        if (!racer || racer->GetRacerState() != CObjectComponent_CheckpointRacer::RacerState_Racing)
+            return;
+        // The first paused stretch only.
+        if (game->IsPaused() && Watch.RaceTimeAfterPause >= 0.0f)
+            return;
+        if (game->IsPaused())
+        {
+            Watch.PausedFirst = Watch.PausedFrames++ == 0 ? racer->GetRaceTime() : Watch.PausedFirst;
+            Watch.PausedLast = racer->GetRaceTime();
+            Watch.Paused = true;
+            return;
+        }
+        if (Watch.Paused && Watch.RaceTimeAfterPause < 0.0f)
+            Watch.RaceTimeAfterPause = racer->GetRaceTime();
+        if (Watch.PausedFrames == 0)
+            Watch.RaceTimeBeforePause = racer->GetRaceTime();
+        // The first lap, once the intro has handed the view to the chase camera.
+        if (racer->GetLaps() >= 1 || !world)
+            return;
+        const CRaceCameraController* controller = nullptr;
+        for (const auto& object : world->GetObjects())
+            if (object && object->GetClass().IsA(Class_CRaceCameraController))
+                controller = static_cast<const CRaceCameraController*>(object.Get());
+        if (!controller || !controller->IsBlendStarted() || controller->GetWeightedCameras().empty() ||
+            controller->GetWeightedCameras()[CRaceCameraController::DriverEntry].Weight < 0.999f)
+            return;
+        const CClientView& view = controller->GetBlendedView();
+        C3DVector eye, clip;
+        view.TransformWorldToView(eye, car->GetPosition());
+        view.TransformWorldToClip(clip, car->GetPosition());
+        ++Watch.LapFrames;
+        const float off = std::max(std::fabs(clip.X - 0.5f), std::fabs(clip.Y - 0.5f));
+        if (eye.X <= 0.0f || off > 0.4f)
+            ++Watch.FramesOutside;
+        if (eye.X <= 0.0f || off > std::max(std::fabs(Watch.WorstX - 0.5f), std::fabs(Watch.WorstY - 0.5f)))
+        {
+            Watch.WorstX = eye.X <= 0.0f ? -1.0f : clip.X;
+            Watch.WorstY = clip.Y;
+            Watch.WorstFrame = Watch.Frame;
+        }
+    }
+};
+
 std::string ReadText(const std::string& path)
 {
     std::ifstream file(path);
@@ -301,6 +403,7 @@ std::string ReadText(const std::string& path)
 
 // Plays an event script on a copy of the demo's resources, the probe following the race; the log comes back. The
 // start screen's race buttons may be sent to another race than the first.
+template <class Probe = CRaceProbe>
 std::string PlayRaceScript(const CTempWorkingFolder& folder, const std::string& events, int& result,
                            const char* race = "track01", EDemoWindow window = EDemoWindow::Full)
 {
@@ -321,7 +424,8 @@ std::string PlayRaceScript(const CTempWorkingFolder& folder, const std::string& 
     const CDemoEventScript script(folder, events, window);
     Race = SRaceRun();
     const char* argv[] = {"hollowpine"};
-    return CaptureStdoutOf([&] { result = RunPlatformEntry(MakeProbedApplication<CRaceProbe>, 1, argv); });
+    Watch = SCameraAndPause();
+    return CaptureStdoutOf([&] { result = RunPlatformEntry(MakeProbedApplication<Probe>, 1, argv); });
 }
 
 // A short script of our own: the start screen's button at the height given taps into a race on the course; after the
@@ -581,4 +685,45 @@ TEST(DemoRace, OnTheSecondRaceTheChopperFliesAheadOfTheLeader)
     ASSERT_TRUE(Race.ChopperSeen);
     EXPECT_GT(Race.ChopperTravel, 300.0f);
     EXPECT_GT(Race.ChopperTop, 150.0f);
+}
+
+// The player's car driven by its brain (W, then I) round its first lap: in every frame of it the chase camera shows the
+// car in the middle 80 % of the view. Then Escape ("back") opens the command screen, which pauses the race: its clock
+// stands still for the two seconds the screen is open and goes on after "Resume". Escape again and "Start screen"
+// take the player back to the clearing, where no race screen stays open and the welcome does not come again.
+TEST(DemoRace, TheChaseCameraKeepsTheCarInViewRoundALapAndTheCommandScreenPausesTheRaceAndLeavesIt)
+{
+    CTempWorkingFolder folder;
+    const std::string events = folder.WriteFile(
+        "lap.events", "1 step 0.033\n2 touch down 0 835 208\n3 touch up 0 835 208\n5 touch down 0 512 357\n"
+                      "6 touch up 0 512 357\n200 key w down\n205 key i down\n206 key i up\n206 key w up\n"
+                      "1400 back\n1460 touch down 0 512 352\n1461 touch up 0 512 352\n1480 back\n"
+                      "1490 touch down 0 512 424\n1491 touch up 0 512 424\n1700 exit\n");
+    int result = -1;
+    const std::string log = PlayRaceScript<CRaceCameraProbe>(folder, events, result, "track01", EDemoWindow::Small);
+    EXPECT_EQ(result, 0);
+    ASSERT_GE(Race.Player.LapsBefore.size(), 1u) << "a whole lap before the pause";
+
+    EXPECT_GT(Watch.LapFrames, 600);
+    EXPECT_EQ(Watch.FramesOutside, 0) << "worst at frame " << Watch.WorstFrame << ": " << Watch.WorstX << ", "
+                                      << Watch.WorstY;
+
+    EXPECT_NE(log.find("race: paused under the command screen"), std::string::npos);
+    EXPECT_NEAR(Watch.PausedFrames, 60, 3);
+    EXPECT_EQ(Watch.PausedFirst, Watch.PausedLast) << "the race clock stands";
+    EXPECT_NEAR(Watch.PausedFirst, Watch.RaceTimeBeforePause, 0.05f);
+    EXPECT_GT(Watch.RaceTimeAfterPause, Watch.PausedLast) << "and goes on";
+    EXPECT_LT(Watch.RaceTimeAfterPause, Watch.PausedLast + 0.1f);
+    EXPECT_NE(log.find("race: resumed"), std::string::npos);
+
+    EXPECT_NE(log.find("commands: back to the start screen"), std::string::npos);
+    EXPECT_GT(Watch.ClearingFrames, 60);
+    EXPECT_TRUE(Watch.RaceScreensInClearing.empty()) << *Watch.RaceScreensInClearing.begin();
+    // The clearing's welcome came once, at the start of the run, not again when the clearing started again.
+    size_t welcomes = 0;
+    for (size_t at = log.find("hollowpinestorm: Welcome to Hollow Pine Storm"); at != std::string::npos;
+         at = log.find("hollowpinestorm: Welcome to Hollow Pine Storm", at + 1))
+        ++welcomes;
+    EXPECT_EQ(welcomes, 1u);
+    EXPECT_FALSE(Watch.WelcomeInClearing);
 }

@@ -233,3 +233,18 @@ TEST(UIMissionBoardScreen, TheLayoutLiesInsideTheScreensTargetArea)
     }
     CaptureStdoutOf([&] { screen = nullptr; CResourceObject::ResourceManager.DeleteResources(); });
 }
+
+// The board stands on a dark, nearly opaque panel (the UI's panel material where the game has it), so its light texts
+// read over any scene.
+TEST(UIMissionBoardScreen, TheBoardDrawsOnADarkPanelThatReadsOnAnyScene)
+{
+    CTempWorkingFolder folder;
+    CSmartPointer<CUIMissionBoardScreen> screen;
+    CaptureStdoutOf([&] { screen = new CUIMissionBoardScreen(CString("TestScreen")); });
+    const CUIWidget* panel = screen->GetPanel();
+    ASSERT_NE(panel, nullptr);
+    EXPECT_NE(panel->GetMaterial(), nullptr);
+    EXPECT_GE(panel->GetColor().a, 0.85f);
+    EXPECT_LT(panel->GetColor().r + panel->GetColor().g + panel->GetColor().b, 0.6f);
+    CaptureStdoutOf([&] { screen = nullptr; CResourceObject::ResourceManager.DeleteResources(); });
+}

@@ -558,20 +558,76 @@ TEST_F(RaceSetupTest, PlayerEventsGiveTheLocalCarItsInputAndEveryRacerItsPlayers
     EXPECT_TRUE(BrainOf(*car->GetOwner())->IsPaused());
 }
 
-TEST_F(RaceSetupTest, TheWorldsEndClosesTheStartScreenAndEmptiesTheCheckpoints)
+TEST_F(RaceSetupTest, TheWorldsEndClosesTheRaceScreensAndEmptiesTheCheckpoints)
+{
+    Gate(0, 1);
+    Gate(1, 0);
+    CObjectComponent_CheckpointRaceSettings* settings = Settings(0, 1);
+    MakeScreens("arcade");
+    CUIScreen* start = Race->GetRaceUIScreen();
+    CUIScreen* checkpoint = Race->GetRaceScreen(CGameComponent_CheckPointRace::RaceScreen_Checkpoint);
+    ASSERT_NE(start, nullptr);
+    ASSERT_NE(checkpoint, nullptr);
+    CSmartPointer<CUIScreen> touch(new CUIScreen(Named("touch")));
+    CUIManager* ui = CGameFramework::StaticGetUIManager();
+    CaptureStdoutOf([&] {
+        ui->ShowScreen(*start, CString("start"), 10, false);
+        ui->ShowScreen(*checkpoint, CString("flash"), 10, false);
+        ui->ShowScreen(*touch, CString(CObjectComponent_CheckpointRacer::TouchScreenTag), 10, false);
+    });
+    ASSERT_FALSE(ui->GetScreenTag(*start).empty());
+    EXPECT_EQ(Race->GetNumCheckpoints(), 2u);
+    // The world's objects go first: the race has lost its settings by the time it hears of the world's end.
+    Race->RemoveRaceSettings(settings);
+    ASSERT_EQ(Race->GetRaceSettings(), nullptr);
+    CaptureStdoutOf([&] { Race->OnWorldDestroy(*TheWorld); });
+    EXPECT_EQ(Race->GetNumCheckpoints(), 0u);
+    for (CUIScreen* screen : {start, checkpoint, touch.Get()})
+    {
+        const EWidgetTransitionState state = screen->GetTransitionState();
+        EXPECT_TRUE(state == EWidgetTransitionState_TransitioningOut || state == EWidgetTransitionState_Closed) << state;
+        EXPECT_FALSE(screen->IsVisible()) << "gone at once, not fading over the next level";
+    }
+}
+
+TEST_F(RaceSetupTest, TheCommandScreenPausesTheGameUntilItClosesExceptInANetworkRace)
 {
     Gate(0, 1);
     Gate(1, 0);
     Settings(0, 1);
-    MakeScreens("arcade");
-    CUIScreen* start = Race->GetRaceUIScreen();
-    ASSERT_NE(start, nullptr);
     CUIManager* ui = CGameFramework::StaticGetUIManager();
-    CaptureStdoutOf([&] { ui->ShowScreen(*start, CString("start"), 10, false); });
-    ASSERT_FALSE(ui->GetScreenTag(*start).empty());
-    EXPECT_EQ(Race->GetNumCheckpoints(), 2u);
+    for (const char* mode : {"arcade", "multi"})
+    {
+        SCOPED_TRACE(mode);
+        MakeScreens(mode);
+        CaptureStdoutOf([&] { Race->OnBeginPlay(); });
+        CSmartPointer<CUIScreen> commands(new CUIScreen(Named("commands")));
+        const std::string shown = CaptureStdoutOf([&] { ui->ShowScreen(*commands, CString("commandscreen"), 1000, false); });
+        const bool pauses = std::string(mode) != "multi";
+        EXPECT_EQ(Game->IsPaused(), pauses);
+        EXPECT_EQ(shown.find("race: paused under the command screen") != std::string::npos, pauses) << shown;
+        // Another screen neither pauses nor resumes.
+        CSmartPointer<CUIScreen> other(new CUIScreen(Named("other")));
+        CaptureStdoutOf([&] {
+            ui->ShowScreen(*other, CString("other"), 10, false);
+            ui->CloseScreen(*other);
+            Race->Update(0.0f);
+        });
+        EXPECT_EQ(Game->IsPaused(), pauses);
+        // "Resume" closes the screen itself, telling no listener: the race sees it at its next update, paused or not.
+        const std::string resumed = CaptureStdoutOf([&] {
+            commands->Close();
+            Race->Update(0.0f);
+        });
+        EXPECT_FALSE(Game->IsPaused());
+        EXPECT_EQ(resumed.find("race: resumed") != std::string::npos, pauses) << resumed;
+        CaptureStdoutOf([&] { ui->CloseScreen(*commands); });
+    }
+    // A race that goes while paused lets go of its pause.
+    MakeScreens("arcade");
+    CSmartPointer<CUIScreen> commands(new CUIScreen(Named("commands")));
+    CaptureStdoutOf([&] { Race->OnUIScreenShown(commands.Get(), CString("commandscreen")); });
+    ASSERT_TRUE(Game->IsPaused());
     CaptureStdoutOf([&] { Race->OnWorldDestroy(*TheWorld); });
-    EXPECT_EQ(Race->GetNumCheckpoints(), 0u);
-    const EWidgetTransitionState state = start->GetTransitionState();
-    EXPECT_TRUE(state == EWidgetTransitionState_TransitioningOut || state == EWidgetTransitionState_Closed) << state;
+    EXPECT_FALSE(Game->IsPaused());
 }

@@ -1,5 +1,5 @@
-// The AI car's backup: the evaluator asks for it while a car presses on against something solid without getting
-// anywhere, holds a started backup for three seconds of game time, and the goal drives the car straight back.
+// The AI car's backup: the evaluator asks for it while a car presses on against something solid, or up ground steeper
+// than it climbs from rest, without getting anywhere, holds a started backup for three seconds of game time, and the goal drives the car straight back.
 
 #include "components/PhysicsBodySupport.h"
 
@@ -9,6 +9,7 @@
 #include "framework/components/ObjectComponent_AIBrain.h"
 #include "framework/components/ObjectComponent_HeightmapPhysics.h"
 #include "framework/core/ClassManager.h"
+#include "framework/graphics/ResourceObject_Heightmap.h"
 #include "framework/math/EulerRotation.h"
 #include "framework/math/MathDefines.h"
 #include "support/VectorNear.h"
@@ -96,6 +97,29 @@ TEST_F(VehicleBackupTest, ACarPressingOnWhileTouchingSomethingSolidBacksUp)
             Car->CObjectComponent_Physics::OnCollision(*other, C3DVector(-1, 0, 0));
         EXPECT_EQ(Evaluator.Evaluate(*Brain), c.Answer) << c.Name;
     }
+}
+
+TEST_F(VehicleBackupTest, ACarPressingOnUpGroundTooSteepForItBacksUp)
+{
+    // Ground under the car rising along X by the slope (falling when it is negative).
+    CSmartPointer<CResourceObject_Heightmap> heightmap(new CResourceObject_Heightmap(CString("slope")));
+    heightmap->Resize(11, 11);
+    heightmap->SetHorizontalScale(100.0f);
+    heightmap->SetVerticalScale(1.0f);
+    auto* hill = Body<CObjectComponent_HeightmapPhysics>("<c/>", C3DVector(-500, -500, 0), "hill");
+    hill->SetHeightmapResource(heightmap.Get());
+    Drive(1.0f, 2.0f);
+    for (const float slope : {0.0f, 0.05f, 0.15f, 0.5f, -0.5f})
+    {
+        for (unsigned int j = 0; j < 11; ++j)
+            for (unsigned int i = 0; i < 11; ++i)
+                heightmap->SetHeight(i, j, std::fabs(slope) * 100.0f * static_cast<float>(slope < 0.0f ? 10 - i : i));
+        Touch({});
+        Car->CObjectComponent_Physics::OnCollision(*hill, C3DVector(0, 0, 1));
+        EXPECT_EQ(Evaluator.Evaluate(*Brain), std::fabs(slope) > CAIGoalEvaluator_VehicleBackup::StuckSlope ? 1.0f : 0.0f)
+            << slope;
+    }
+    Car->NotifyTouchEnd(*hill);
 }
 
 TEST_F(VehicleBackupTest, OnlyASlowCarUnderPowerIsStuck)

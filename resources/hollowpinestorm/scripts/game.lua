@@ -198,8 +198,30 @@ local function BackToTheStartScreen()
     UIShowScreen("resources/hollowpinestorm/ui/loadingscreen.obx", "loading")
 end
 
+-- The welcome on its panel: its "OK" closes it, and so does play itself once it has gone on for a few seconds (the
+-- start screen pauses the game, so its time does not count), so that it never stays over the player.
+local welcomeText = "Welcome to Hollow Pine Storm"
+local welcomeShown = false
+local welcome = nil
+local welcomePlay = 0
+local welcomeSeconds = 4
+
+local function CloseTheWelcomeInPlay(dt)
+    if not welcome then
+        return
+    end
+    welcomePlay = welcomePlay + dt
+    if welcomePlay >= welcomeSeconds then
+        -- Gone already when its "OK" closed it: closing nothing does nothing.
+        welcome:CloseWidget()
+        welcome = nil
+        print("hollowpinestorm: the welcome closes as play goes on")
+    end
+end
+
 function Update(dt)
     frames = frames + 1
+    CloseTheWelcomeInPlay(dt)
     FollowTheHealth()
     if GetProperty("game.ui.command") == "startscreen" then
         BackToTheStartScreen()
@@ -309,9 +331,13 @@ function OnBeginPlay()
         UIShowScreen(startScreen, "start")
         print("hollowpinestorm: the start screen is up again")
     end
-    -- The welcome is the walk's, not the race course's.
-    if not OnTheCourse() then
-        ShowPlayerMessage("Welcome to Hollow Pine Storm")
+    -- The welcome is the walk's, not the race course's, and once a run: the clearing starting again brings no new one.
+    if not OnTheCourse() and not welcomeShown then
+        welcomeShown = true
+        welcomePlay = 0
+        welcome = UIShowScreen("resources/hollowpinestorm/ui/welcome.obx", "welcome")
+        UISetWidgetText("MessageText", welcomeText)
+        print("hollowpinestorm: " .. welcomeText)
     end
     SetTimer(1, "OnHeartbeat", true)
     -- The player starts unhurt: the HUD's red bar full (kept off the whole number 1, which would be stored as an int).

@@ -8,6 +8,7 @@
 #include "framework/UI/UITextButton.h"
 #include "framework/UI/UITextWidget.h"
 #include "framework/core/ResourceObject.h"
+#include "framework/core/ResourceObject_ObjectTemplate.h"
 #include "framework/core/ResourceObject_Script.h"
 #include "framework/core/Script.h"
 #include "framework/game/AppScriptRegisterer.h"
@@ -266,4 +267,72 @@ TEST_F(NoPlayerInformationTest, WithoutTheComponentLuaShowsNothing)
     EXPECT_FALSE(log.Contains("Nobody home"));
     // The function is there all the same.
     EXPECT_EQ(out.find("ERROR"), std::string::npos) << out;
+}
+
+TEST_F(PlayerInformationTest, TheDemosBoxesDrawOnADarkPanelThatReadsOnAnySceneWithButtonsDrawnToo)
+{
+    for (const char* material : {"resources/basic/ui/panel.mat", "resources/hollowpinestorm/ui/button.mat"})
+        Folder.WriteFile(material, ReadText(std::string(TEST_DATA_DIR) + "/../../" + material));
+    ReadTemplatesAgain();
+    const struct
+    {
+        const char* Kind;
+        std::vector<const char*> Buttons;
+    } boxes[] = {{"message", {"Button"}}, {"ok", {"Button1"}}, {"question", {"Button1", "Button2"}}};
+    for (const auto& box : boxes)
+    {
+        SCOPED_TRACE(box.Kind);
+        CaptureStdoutOf([&] {
+            if (std::string(box.Kind) == "message")
+                Information->ShowPlayerMessage(CString("Hello"), 0);
+            else if (std::string(box.Kind) == "ok")
+                Information->ShowPlayerOkBox(CString("Hello"));
+            else
+                Information->ShowPlayerOkCancelBox(CString("Hello"), nullptr, nullptr, CString("Yes"), CString("No"));
+        });
+        CUIScreen* shown = UI->GetTopScreen();
+        ASSERT_NE(shown, nullptr);
+        const CUIWidget* panel = shown->GetChildByName("panel", true, false);
+        ASSERT_NE(panel, nullptr);
+        // Without a material a widget draws nothing of its own: the text would stand bare over the scene.
+        EXPECT_NE(panel->GetMaterial(), nullptr);
+        EXPECT_GE(panel->GetColor().a, 0.85f);
+        EXPECT_LT(panel->GetColor().r + panel->GetColor().g + panel->GetColor().b, 0.6f) << "dark under light text";
+        for (const char* name : box.Buttons)
+        {
+            const CUITextButton* button = ButtonOf(*shown, name);
+            ASSERT_NE(button, nullptr) << name;
+            EXPECT_NE(button->GetMaterial(), nullptr) << name;
+        }
+        CaptureStdoutOf([&] {
+            UI->CloseScreen(*shown);
+            UI->Update(0.0f);
+        });
+    }
+}
+
+// The clearing's welcome is the message box laid out as a band low in the middle of the view: on its dark panel, and
+// clear of the middle of the view, where the player stands.
+TEST_F(PlayerInformationTest, TheWelcomeIsABandBelowTheMiddleOfTheView)
+{
+    Folder.WriteFile("ui/welcome.obx", ReadText(DemoUI + "welcome.obx"));
+    CUIScreen* welcome = nullptr;
+    CaptureStdoutOf([&] {
+        auto* found = dynamic_cast<CResourceObject_ObjectTemplate*>(CResourceObject::ResourceManager.GetResource(
+            CFile(CString((Folder.Path() + "/ui/welcome.obx").c_str())), Class_CResourceObject_ObjectTemplate, false));
+        welcome = CUIManager::NewScreenFromTemplate(found, Class_CUIDefaultInfoMessageBox);
+        ASSERT_NE(welcome, nullptr);
+        UI->ShowScreen(*welcome, CString("welcome"), -1, false);
+        UI->Update(0.0f);
+    });
+    ASSERT_NE(welcome, nullptr);
+    const CUIWidget* panel = welcome->GetChildByName("panel", true, false);
+    ASSERT_NE(panel, nullptr);
+    ASSERT_NE(ButtonOf(*welcome, "Button"), nullptr);
+    EXPECT_GE(panel->GetColor().a, 0.85f);
+    const C2DVector target = welcome->GetTargetResolution();
+    const C2DVector at = panel->GetScreenRelativePosition();
+    EXPECT_NEAR(at.X + 0.5f * panel->GetExtent().X, 0.5f * target.X, 1.0f);
+    EXPECT_GT(at.Y, 0.75f * target.Y) << "below the player in the middle";
+    EXPECT_LE(at.Y + panel->GetExtent().Y, target.Y);
 }

@@ -856,8 +856,11 @@ void CGameFramework::RemoveGameView(CGameFrameworkView& view)
 
 namespace
 {
-// The frame statistics line at the top right of the UI's view, clear of a HUD at the top left; an automatic debug line
-// where there is no such view.
+// Below a HUD's top row: 40 of the 320 units the game's screens are laid out in.
+const float FrameStatsTop = 0.125f;
+
+// The frame statistics line at the right of the UI's view, just below the top row where HUDs put their titles, laps
+// and places (a race's place sits at the top right); an automatic debug line where there is no such view.
 void DrawFrameStats(const CGameFramework& game, const CString& text)
 {
     const CColor white(1.0f, 1.0f, 1.0f, 1.0f);
@@ -874,7 +877,7 @@ void DrawFrameStats(const CGameFramework& game, const CString& text)
     }
     // As far from the right edge as the automatic lines are from the left; a line wider than the view starts at 0.
     const float left = std::max(0.0f, 0.98f - extent / width);
-    CDebugRender::DrawText(text, C2DVector(left, 0.02f), scale, white, nullptr);
+    CDebugRender::DrawText(text, C2DVector(left, FrameStatsTop), scale, white, nullptr);
 }
 } // namespace
 
