@@ -31,6 +31,7 @@
 
 #include <cerrno>
 #include <chrono>
+#include <cmath>
 #include <climits>
 #include <csignal>
 #include <cstddef>
@@ -221,6 +222,17 @@ bool ScriptConditionHolds(const CString& kind, const CString& name, const CStrin
         return ui && ui->GetWidget(name);
     }
     const CProperty* property = game->GetGameProperties().GetProperty(name, PropertyType_Null);
+    if (kind == "above" || kind == "below")
+    {
+        // A number on both sides, or the rule does not hold.
+        const CString text = property ? property->ToString() : CString();
+        char* end = nullptr;
+        const double number = std::strtod(text.c_str(), &end);
+        const double limit = std::strtod(value.c_str(), nullptr);
+        if (!property || end == text.c_str() || *end != '\0' || !std::isfinite(number))
+            return false;
+        return kind == "above" ? number > limit : number < limit;
+    }
     return property && (value.empty() || property->ToString() == value);
 }
 
