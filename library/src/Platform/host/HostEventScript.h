@@ -18,10 +18,11 @@
 // standing rule: from that frame on the key (a name as "key" takes) is down on every frame whose property, a number as
 // it was after the frame before, lies above or below the number, and up on the others; with several rules on one key
 // it is down while any of them holds, and "hold <key> off" drops the key's rules and lets it up. The rules go on
-// through frames spent waiting, so a script can drive closed loop on what the game publishes. Blank lines and lines starting with "#" are skipped; a line
-// that cannot be read, or whose numbers are out of range, is reported with its number and skipped. A headless run
-// driven by a script ends FramesAfterLastLine frames after the script's last line at the latest, with an error: a
-// script whose "exit" was mistyped, or a file that is no script at all, would otherwise keep it going for ever.
+// through frames spent waiting, so a script can drive closed loop on what the game publishes. Blank lines and lines
+// starting with "#" are skipped; a line that cannot be read, or whose numbers are out of range, is reported with its
+// number and skipped. A headless run driven by a script ends FramesAfterLastLine frames after the script's last line
+// at the latest, with an error: a script whose "exit" was mistyped, or a file that is no script at all, would
+// otherwise keep it going for ever.
 
 #include "Platform/host/HostEventQueue.h"
 #include "framework/core/BaseString.h"
