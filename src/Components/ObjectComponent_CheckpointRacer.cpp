@@ -266,6 +266,21 @@ void CObjectComponent_CheckpointRacer::Update(float dt)
         }
     }
     UpdateRaceUI(dt);
+    if (LocalPlayer && RacerState == RacerState_Racing)
+        PublishBearing();
+}
+
+void CObjectComponent_CheckpointRacer::PublishBearing()
+{
+    const CWorldObjectBase* owner = GetOwner();
+    const CGameComponent_CheckPointRace* race = Race.Get();
+    const CWorldObjectBase* checkpoint = race ? race->GetCheckPoint(NextCheckpointID) : nullptr;
+    if (!owner || !checkpoint)
+        return;
+    const C3DVector& position = owner->GetPosition();
+    const C3DVector toward(checkpoint->GetPosition().X - position.X, checkpoint->GetPosition().Y - position.Y, 0.0f);
+    const float bearing = CEulerRotation::WrapAngle(toward.ToEuler().Yaw - owner->GetRotation().ToEuler().Yaw);
+    SetFloat("game.race.player.bearing", std::isfinite(bearing) ? bearing * 180.0f / PI : 0.0f);
 }
 
 void CObjectComponent_CheckpointRacer::UpdateAIPace(float dt)

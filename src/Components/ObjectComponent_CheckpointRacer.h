@@ -142,6 +142,9 @@ private:
     void FindRaceUIWidgets();
     // HUD: speed, timer and direction arrow, every frame.
     void UpdateRaceUI(float dt);
+    // The local player's next gate as seen from its car, published as "game.race.player.bearing": degrees of turn
+    // to the left (negative: to the right), so that a script can steer the car with its keys.
+    void PublishBearing();
     // HUD: the name above the vehicle in a multiplayer race.
     void DrawNameTag();
     // HUD: the lap text after a counted checkpoint.

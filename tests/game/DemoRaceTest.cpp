@@ -1,17 +1,20 @@
 // The race run headless from a copy of the demo's resources with its own event script (race.events): "Arcade" on the
 // start screen sends the player's car to the race course, where the race puts it on the grid with the AI cars of
-// Ada, Bo and Cy; the start screen starts the race, I hands the player's car to its brain, and all four drive two
-// laps to the finish. A probe follows every racer frame by frame; the checks compare the race's own record with it.
+// Ada, Bo and Cy; the start screen starts the race, the script drives the player's car with its keys (W, and A or D
+// by the next gate's bearing the race publishes) and the AI drivers theirs, two laps to the finish. A probe follows
+// every racer frame by frame; the checks compare the race's own record with it.
 #include "Components/GameComponent_CheckPointRace.h"
 #include "Components/ObjectComponent_CheckpointRacer.h"
 #include "Components/ObjectComponent_ExplosiveMine.h"
 #include "Components/ObjectComponent_FloatingTerrainBase.h"
 #include "Components/ObjectComponent_HelicopterPhysics.h"
 #include "Components/ObjectComponent_RacerPowerup.h"
+#include "Components/ObjectComponent_WheeledVehicleInput.h"
 #include "Components/RaceCameraController.h"
 #include "framework/UI/ListBoxWidget.h"
 #include "framework/UI/UIManager.h"
 #include "framework/UI/UITextButton.h"
+#include "framework/components/ObjectComponent_AIBrain.h"
 #include "framework/components/ObjectComponent_Inventory.h"
 #include "Platform/Platform_Blackberry/PlatformMain.h"
 #include "Platform/host/HostEventScript.h"
@@ -79,6 +82,8 @@ struct SPlayerTrace
     float PublishedBestLap = 0.0f;
     std::string FinishText;
     int Frames = 0;
+    // Frames in which the car's driver drove it (its brain moving it, or its input on autopilot).
+    int DriverFrames = 0;
 };
 
 struct SRaceRun
@@ -276,6 +281,11 @@ public:
                     Race.PowerupTexts.insert(entry->GetText().c_str());
         SPlayerTrace& trace = Race.Player;
         ++trace.Frames;
+        const auto* brain = static_cast<const CObjectComponent_AIBrain*>(
+            playerCar->GetObjectComponent(Class_CObjectComponent_AIBrain));
+        const auto* input = static_cast<const CObjectComponent_WheeledVehicleInput*>(
+            playerCar->GetObjectComponent(Class_CObjectComponent_WheeledVehicleInput));
+        trace.DriverFrames += (brain && brain->ControlsMovement) || (input && input->IsAutopilot()) ? 1 : 0;
         if (racer->GetLaps() > trace.LastLaps && racer->GetLaps() >= 1)
         {
             trace.LapsBefore.push_back(trace.LastLapTime);
@@ -469,6 +479,10 @@ TEST(DemoRace, TheRaceRunPlaysAnArcadeRaceOfFourCarsToTheFinishAndKeepsItsRecord
     std::sort(names.begin(), names.end());
     EXPECT_EQ(names, (std::vector<std::string>{"Ada", "Bo", "Cy"}));
 
+    // The player's keys drove its car from the grid to the finish: its driver never took over.
+    EXPECT_GT(Race.Player.Frames, 1800);
+    EXPECT_EQ(Race.Player.DriverFrames, 0);
+
     // All four finished before the script's exit, each place once; at each finish the standings began with the
     // finishers in place order.
     std::vector<int> places;
@@ -565,6 +579,13 @@ TEST(DemoRace, TheRaceRunPlaysAnArcadeRaceOfFourCarsToTheFinishAndKeepsItsRecord
             rock += std::max({rgb[0], rgb[1], rgb[2]}) < 12 ? 1 : 0;
         }
     EXPECT_GT(rock, 1500u);
+
+    // The README's race picture shows another car beside the player's red one: Ada's blue car fills a good part of it.
+    const CPngPicture racing = ReadPngPicture(folder.Path() + "/frames/race-03-racing.png", PNG_FORMAT_RGB);
+    size_t blue = 0;
+    for (size_t i = 0; i + 2 < racing.Pixels.size(); i += 3)
+        blue += racing.Pixels[i + 2] > 160 && racing.Pixels[i] < 80 && racing.Pixels[i + 1] < 100 ? 1 : 0;
+    EXPECT_GT(blue, static_cast<size_t>(racing.Width) * racing.Height / 100) << "blue pixels";
 
     // Every capture of the script left its picture, from the intro to the result.
     for (const char* name : {"frames/race-00-intro.png", "frames/race-02-start.png", "frames/race-02b-island.png",

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <string>
@@ -201,6 +202,10 @@ TEST(HostEventScript, LinesThatCannotBeReadAreReportedAndSkipped)
         "4 wait", "4 wait 5", "4 wait 5 property", "4 wait 0 property demo.x", "4 wait -1 widget w", "4 wait nan widget w",
         "4 wait 601 widget w", "4 wait 5 property demo..x", "4 wait 5 property demo.x 1 2", "4 wait 5 widget",
         "4 wait 5 widget a b", "4 wait 5 screen a", "4 wait x property demo.x",
+        // A key, then off or a rule: while, a property path, above or below, a number.
+        "4 hold", "4 hold a", "4 hold tab off", "4 hold a on", "4 hold a while demo.x above", "4 hold a while demo.x 3",
+        "4 hold a while demo..x above 3", "4 hold a while demo.x over 3", "4 hold a while demo.x below nan",
+        "4 hold a when demo.x below 3", "4 hold a while demo.x below 3 4",
     };
     for (const char* line : lines)
     {
@@ -275,6 +280,82 @@ TEST(HostEventScript, WaitLinesHoldTheLinesAfterThemUntilTheirConditionHolds)
     EXPECT_EQ(last[0].Code, HostNavigatorEvent_Exit);
     EXPECT_EQ(log.Text, "WARNING: event script: waited 0.25 s (4 frames) for the widget ServerName in vain\n");
     EXPECT_EQ(script.GetHeldFrames(), 3);
+}
+
+// "hold" rules press a key on the frames whose property lies beyond their number and let it up on the others, asked
+// once a frame from their line on, through frames spent waiting too; a key with several rules is down while any holds,
+// and "off" drops a key's rules and lets it up.
+TEST(HostEventScript, HoldRulesPressAKeyWhileAPropertyLiesBeyondANumber)
+{
+    CHostEventScript script;
+    CLogLines log;
+    double bearing = 0.0;
+    bool ready = false;
+    std::vector<std::string> asked;
+    script.SetCondition(
+        [&](const CString& kind, const CString& name, const CString& value)
+        {
+            asked.push_back(std::string(kind.c_str()) + " " + name.c_str() + " " + value.c_str());
+            if (kind == "property")
+                return ready;
+            const double limit = std::atof(value.c_str());
+            return kind == "above" ? bearing > limit : bearing < limit;
+        });
+    script.Parse("2 hold a while game.bearing above 3\n2 hold d while game.bearing below -3\n"
+                 "2 hold d while game.bearing above 40\n4 wait 60 property game.ready\n4 back\n9 hold d off\n");
+    EXPECT_EQ(log.Text, "");
+    EXPECT_TRUE(Frame(script, 1).empty());
+    EXPECT_TRUE(asked.empty());
+
+    // Each frame: the bearing, and the keys that go down (+) or up (-) before it.
+    const struct
+    {
+        double Bearing;
+        std::vector<int> Keys;
+    } frames[] = {
+        {0.0, {}},                                       // 2: nothing beyond either number
+        {5.0, {HostKeySymbol_A}},                        // 3: left
+        {-10.0, {-HostKeySymbol_A, HostKeySymbol_D}},    // 4 (waiting): right
+        {-10.0, {}},                                     // 5 (waiting): still right, no event
+        {50.0, {HostKeySymbol_A}},                       // 6 (waiting): a's rule, and d's second rule keeps d down
+        {3.0, {-HostKeySymbol_A, -HostKeySymbol_D}},     // 7 (waiting): at the number is not beyond it
+    };
+    long frame = 2;
+    for (const auto& expected : frames)
+    {
+        SCOPED_TRACE(frame);
+        bearing = expected.Bearing;
+        std::vector<int> keys;
+        for (const CHostEvent& event : Frame(script, frame))
+            if (event.Code == HostScreenEvent_Keyboard)
+                keys.push_back(event.KeyFlags & HostKeyFlag_Down ? event.KeySymbol : -event.KeySymbol);
+        EXPECT_EQ(keys, expected.Keys);
+        ++frame;
+    }
+    EXPECT_EQ(script.GetHeldFrames(), 4);
+    EXPECT_EQ(std::count(asked.begin(), asked.end(), "above game.bearing 3"), 6);
+    EXPECT_EQ(std::count(asked.begin(), asked.end(), "below game.bearing -3"), 6);
+
+    // The wait over (script frame 4 is frame 8 now), d's rules go at script frame 9 (frame 13) and d with them.
+    ready = true;
+    bearing = -10.0;
+    std::vector<CHostEvent> events = Frame(script, 8);
+    ASSERT_EQ(events.size(), 2u);
+    EXPECT_EQ(events[0].Code, HostNavigatorEvent_Back);
+    EXPECT_EQ(events[1].KeySymbol, HostKeySymbol_D);
+    for (frame = 9; frame < 13; ++frame)
+        EXPECT_TRUE(Frame(script, frame).empty()) << frame;
+    events = Frame(script, 13);
+    ASSERT_EQ(events.size(), 1u);
+    EXPECT_EQ(events[0].KeySymbol, HostKeySymbol_D);
+    EXPECT_EQ(events[0].KeyFlags, 0);
+    bearing = 10.0;
+    events = Frame(script, 14);
+    ASSERT_EQ(events.size(), 1u);
+    EXPECT_EQ(events[0].KeySymbol, HostKeySymbol_A);
+    asked.clear();
+    Frame(script, 15);
+    EXPECT_EQ(asked, std::vector<std::string>{"above game.bearing 3"});
 }
 
 // "step" queues no event: it sets the game time of its frame and the frames after, until the next one; 0 goes back to

@@ -31,6 +31,7 @@
 
 #include <cerrno>
 #include <chrono>
+#include <cmath>
 #include <climits>
 #include <csignal>
 #include <cstddef>
@@ -39,6 +40,7 @@
 #include <ctime>
 #include <filesystem>
 #include <string>
+#include <vector>
 #include <system_error>
 #include <thread>
 
@@ -209,7 +211,7 @@ void SetGameProperty(const CHostEvent& event)
 }
 
 // What an event script's "wait" waits for: a game property (with a value: its text equal to it), or a widget of a
-// shown screen.
+// shown screen; what its "hold" rules ask: a game property read as a number against a number.
 bool ScriptConditionHolds(const CString& kind, const CString& name, const CString& value)
 {
     CGameFramework* game = CGameFramework::Game.Get();
@@ -221,7 +223,78 @@ bool ScriptConditionHolds(const CString& kind, const CString& name, const CStrin
         return ui && ui->GetWidget(name);
     }
     const CProperty* property = game->GetGameProperties().GetProperty(name, PropertyType_Null);
+    if (kind == "above" || kind == "below")
+    {
+        // A number on both sides, or the rule does not hold.
+        const CString text = property ? property->ToString() : CString();
+        char* end = nullptr;
+        const double number = std::strtod(text.c_str(), &end);
+        const double limit = std::strtod(value.c_str(), nullptr);
+        if (!property || end == text.c_str() || *end != '\0' || !std::isfinite(number))
+            return false;
+        return kind == "above" ? number > limit : number < limit;
+    }
     return property && (value.empty() || property->ToString() == value);
+}
+
+// Game properties the environment names (HOLLOWPINE_WATCH_PROPERTIES, paths joined by commas) are logged as they
+// change, "watch: <path> = <value>": a test that drives the window from outside, with real key and mouse events, follows
+// the game by them.
+struct SWatchedProperty
+{
+    CString Path;
+    CString Last;
+    bool Seen = false;
+};
+
+std::vector<SWatchedProperty> ReadWatchedProperties()
+{
+    // Enough for any test; a longer list is cut with a warning.
+    const size_t MaxWatched = 16;
+    const size_t MaxPathLength = 256;
+    std::vector<SWatchedProperty> watched;
+    const char* list = std::getenv("HOLLOWPINE_WATCH_PROPERTIES");
+    if (!list)
+        return watched;
+    const std::string all(list);
+    for (size_t start = 0; start <= all.size();)
+    {
+        size_t end = all.find(',', start);
+        if (end == std::string::npos)
+            end = all.size();
+        const std::string path = all.substr(start, end - start);
+        start = end + 1;
+        if (path.empty())
+            continue;
+        if (path.size() > MaxPathLength || watched.size() == MaxWatched)
+        {
+            CLogOutput::Printf("WARNING: HOLLOWPINE_WATCH_PROPERTIES: '%.40s' is not watched (at most %zu paths of at "
+                               "most %zu characters)\n",
+                               path.c_str(), MaxWatched, MaxPathLength);
+            continue;
+        }
+        watched.push_back({CString(path.c_str()), CString(), false});
+    }
+    return watched;
+}
+
+void LogWatchedProperties(std::vector<SWatchedProperty>& watched)
+{
+    CGameFramework* game = CGameFramework::Game.Get();
+    if (!game)
+        return;
+    for (SWatchedProperty& entry : watched)
+    {
+        const CProperty* property = game->GetGameProperties().GetProperty(entry.Path, PropertyType_Null);
+        if (!property)
+            continue;
+        const CString value = property->ToString();
+        if (entry.Seen && value == entry.Last)
+            continue;
+        entry.Seen = true;
+        entry.Last = value;
+        CLogOutput::Printf("watch: %s = %s\n", entry.Path.c_str(), value.c_str());
+    }
 }
 
 void HandleNavigatorEvent(const CHostEvent& event)
@@ -624,6 +697,7 @@ int RunPlatformEntry(ApplicationFactory factory, int argc, const char** argv)
     if (started && !IsStopRequested())
     {
         app->RunInit();
+        std::vector<SWatchedProperty> watched = ReadWatchedProperties();
         long frame = 0;
         double last = TimeGetSeconds();
         bool running = true;
@@ -641,6 +715,8 @@ int RunPlatformEntry(ApplicationFactory factory, int argc, const char** argv)
             last = now;
             DrainPlatformEvents(sensorPresent);
             running = app->RunOnce() && !IsStopRequested();
+            if (!watched.empty())
+                LogWatchedProperties(watched);
             if (running && headless && script.IsOverdue(frame))
             {
                 CLogOutput::Printf("ERROR: the event script's last line came at frame %ld and no exit followed: the "

@@ -85,6 +85,23 @@ bool IsPropertyPath(const std::string& path)
     }
     return true;
 }
+// The key a name stands for: up, down, left, right, a letter from a to z, enter, space, f4 or f6; 0 for any other.
+int KeySymbol(const std::string& name)
+{
+    static const struct
+    {
+        const char* Name;
+        int Symbol;
+    } keys[] = {{"up", HostKeySymbol_Up},       {"down", HostKeySymbol_Down},   {"left", HostKeySymbol_Left},
+                {"right", HostKeySymbol_Right}, {"enter", HostKeySymbol_Enter}, {"space", HostKeySymbol_Space},
+                {"f4", HostKeySymbol_F4},       {"f6", HostKeySymbol_F6}};
+    if (name.size() == 1 && name[0] >= 'a' && name[0] <= 'z')
+        return HostLetterKeySymbol(name[0]);
+    for (const auto& entry : keys)
+        if (name == entry.Name)
+            return entry.Symbol;
+    return 0;
+}
 } // namespace
 
 void CHostEventScript::Parse(const CString& text)
@@ -93,6 +110,9 @@ void CHostEventScript::Parse(const CString& text)
     Lines.clear();
     Steps.clear();
     Waits.clear();
+    Holds.clear();
+    Rules.clear();
+    HeldKeys.clear();
     Next = 0;
     Held = 0;
     Waiting = false;
@@ -208,28 +228,34 @@ bool CHostEventScript::ParseLine(const CString& lineText, int lineNumber)
     }
     else if (command == "key")
     {
-        static const struct
-        {
-            const char* Name;
-            int Symbol;
-        } keys[] = {{"up", HostKeySymbol_Up},       {"down", HostKeySymbol_Down}, {"left", HostKeySymbol_Left},
-                    {"right", HostKeySymbol_Right}, {"enter", HostKeySymbol_Enter}, {"space", HostKeySymbol_Space},
-                    {"f4", HostKeySymbol_F4},       {"f6", HostKeySymbol_F6}};
-        int symbol = 0;
-        if (arguments == 2)
-        {
-            const std::string& name = words[2].first;
-            if (name.size() == 1 && name[0] >= 'a' && name[0] <= 'z')
-                symbol = HostLetterKeySymbol(name[0]);
-            for (const auto& entry : keys)
-                if (name == entry.Name)
-                    symbol = entry.Symbol;
-        }
+        const int symbol = arguments == 2 ? KeySymbol(words[2].first) : 0;
         const std::string* phase = arguments == 2 ? &words[3].first : nullptr;
         if (symbol == 0 || !phase || (*phase != "down" && *phase != "up"))
             return fail("key takes up, down, left, right, a letter from a to z, enter, space, f4 or f6 and then down "
                         "or up");
         event = CHostEvent::Key(symbol, *phase == "down");
+    }
+    else if (command == "hold")
+    {
+        SHold hold;
+        hold.Symbol = arguments >= 2 ? KeySymbol(words[2].first) : 0;
+        const bool off = arguments == 2 && words[3].first == "off";
+        float number = 0.0f;
+        const bool rule = arguments == 5 && words[3].first == "while" && IsPropertyPath(words[4].first) &&
+                          (words[5].first == "above" || words[5].first == "below") &&
+                          ToFloat(words[6].first, number);
+        if (hold.Symbol == 0 || (!off && !rule))
+            return fail("hold takes a key as key does and then off, or while, a property path, above or below and a "
+                        "number");
+        if (rule)
+        {
+            hold.Kind = CString(words[5].first.c_str());
+            hold.Path = CString(words[4].first.c_str());
+            hold.Value = CString(words[6].first.c_str());
+        }
+        Holds.push_back(hold);
+        Lines.push_back({frame, CHostEvent(), 0, Holds.size()});
+        return true;
     }
     else if (command == "resize")
     {
@@ -428,14 +454,51 @@ void CHostEventScript::QueueFrame(long frame)
     while (Next < Lines.size() && Lines[Next].Frame <= frame - Held)
     {
         const SLine& line = Lines[Next];
-        if (line.Wait == 0)
+        if (line.Hold != 0)
+            StartHold(Holds[line.Hold - 1]);
+        else if (line.Wait == 0)
             CHostEventQueue::Push(line.Event);
         else if (!WaitOver(Waits[line.Wait - 1], frame))
         {
             // This frame runs without the script: the lines after the wait come a frame later.
             ++Held;
-            return;
+            break;
         }
         ++Next;
     }
+    ApplyHolds();
+}
+
+void CHostEventScript::StartHold(const SHold& hold)
+{
+    if (hold.Kind.empty())
+        Rules.erase(std::remove_if(Rules.begin(), Rules.end(),
+                                   [&](const SHold& rule) { return rule.Symbol == hold.Symbol; }),
+                    Rules.end());
+    else
+        Rules.push_back(hold);
+}
+
+void CHostEventScript::ApplyHolds()
+{
+    if (Rules.empty() && HeldKeys.empty())
+        return;
+    // Each key's rules are asked once per frame, in the order they came; a key is down while any holds.
+    std::vector<int> down;
+    for (const SHold& rule : Rules)
+        if (std::find(down.begin(), down.end(), rule.Symbol) == down.end() && Condition &&
+            Condition(rule.Kind, rule.Path, rule.Value))
+            down.push_back(rule.Symbol);
+    for (size_t i = HeldKeys.size(); i-- > 0;)
+        if (std::find(down.begin(), down.end(), HeldKeys[i]) == down.end())
+        {
+            CHostEventQueue::Push(CHostEvent::Key(HeldKeys[i], false));
+            HeldKeys.erase(HeldKeys.begin() + static_cast<std::ptrdiff_t>(i));
+        }
+    for (const int symbol : down)
+        if (std::find(HeldKeys.begin(), HeldKeys.end(), symbol) == HeldKeys.end())
+        {
+            CHostEventQueue::Push(CHostEvent::Key(symbol, true));
+            HeldKeys.push_back(symbol);
+        }
 }

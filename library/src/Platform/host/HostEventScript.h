@@ -14,10 +14,15 @@
 // 0.1; 0 goes back to the clock), and the platform clock moves by exactly that much per frame, so a run's pictures
 // show the same moments however fast the machine draws; "paced" also keeps every such frame from taking less real
 // time than that, so that processes playing together over the network, each counting its own frames, keep the
-// clock's pace and not that of whichever draws fastest. Blank lines and lines starting with "#" are skipped; a line
-// that cannot be read, or whose numbers are out of range, is reported with its number and skipped. A headless run
-// driven by a script ends FramesAfterLastLine frames after the script's last line at the latest, with an error: a
-// script whose "exit" was mistyped, or a file that is no script at all, would otherwise keep it going for ever.
+// clock's pace and not that of whichever draws fastest. "hold <key> while <property.path> above|below <number>" is a
+// standing rule: from that frame on the key (a name as "key" takes) is down on every frame whose property, a number as
+// it was after the frame before, lies above or below the number, and up on the others; with several rules on one key
+// it is down while any of them holds, and "hold <key> off" drops the key's rules and lets it up. The rules go on
+// through frames spent waiting, so a script can drive closed loop on what the game publishes. Blank lines and lines
+// starting with "#" are skipped; a line that cannot be read, or whose numbers are out of range, is reported with its
+// number and skipped. A headless run driven by a script ends FramesAfterLastLine frames after the script's last line
+// at the latest, with an error: a script whose "exit" was mistyped, or a file that is no script at all, would
+// otherwise keep it going for ever.
 
 #include "Platform/host/HostEventQueue.h"
 #include "framework/core/BaseString.h"
@@ -45,8 +50,9 @@ public:
     // Whether a script file was read, whatever its lines held.
     bool IsLoaded() const { return Loaded; }
 
-    // Whether a waited-for condition holds: "property" with a path and a value (empty: the property exists), or
-    // "widget" with a name.
+    // Whether a waited-for condition holds: "property" with a path and a value (empty: the property exists),
+    // "widget" with a name, or "above" or "below" with a path and a number (the property, read as a number, lies
+    // beyond it; false when it is missing or no number).
     using ConditionFunction = std::function<bool(const CString& kind, const CString& name, const CString& value)>;
     void SetCondition(ConditionFunction condition) { Condition = std::move(condition); }
 
@@ -82,10 +88,24 @@ private:
         CHostEvent Event;
         // Index into Waits plus one; 0 for an event line.
         size_t Wait = 0;
+        // Index into Holds plus one; 0 for any other line.
+        size_t Hold = 0;
+    };
+    struct SHold
+    {
+        int Symbol = 0;
+        // "above" or "below"; empty for "off".
+        CString Kind;
+        CString Path;
+        CString Value;
     };
     // True once the wait of that line is over (its condition held or its time ran out).
     bool WaitOver(const SWait& wait, long frame);
     bool ParseLine(const CString& line, int lineNumber);
+    // Takes a hold line in; its rule stands from now on.
+    void StartHold(const SHold& hold);
+    // Presses or lets up each key the standing rules hold or no longer hold.
+    void ApplyHolds();
 
     std::vector<SLine> Lines;
     struct SStep
@@ -99,6 +119,11 @@ private:
     // The step of that frame; null before the first.
     const SStep* StepOf(long frame) const;
     std::vector<SWait> Waits;
+    std::vector<SHold> Holds;
+    // The rules standing, in the order their lines came.
+    std::vector<SHold> Rules;
+    // The keys a rule has pressed and not let up yet.
+    std::vector<int> HeldKeys;
     ConditionFunction Condition;
     size_t Next = 0;
     long Held = 0;
