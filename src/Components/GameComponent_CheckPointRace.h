@@ -18,6 +18,7 @@
 #include <vector>
 
 class CGameComponent_CheckPointRace;
+class CObjectComponent_AIBrain;
 class CObjectComponent_CheckpointRacer;
 class CPropertyTree;
 class CResourceObject_ObjectTemplate;
@@ -103,6 +104,8 @@ public:
     void OnBeginPlay() override;
     // Closes the start screen and empties the checkpoint table.
     void OnWorldDestroy(CWorld& world) override;
+    // On the host: each remote player's car follows that player's "autopilot" network variable.
+    void Update(float dt) override;
     // Fresh standings, every racer started, the finished list emptied.
     void StartRace();
     // A vehicle for the player from "player.vehicles.current.templatename" at that entry (-1: the player's index),
@@ -134,7 +137,8 @@ public:
     const std::vector<int>& GetRaceOrder() const { return RaceOrder; }
 
     // [SECTION] Racers, settings, listeners
-    // Each only once; a removed racer keeps its standing.
+    // Each only once; a removed racer keeps its standing. On a client an AI car without a name takes the name of the
+    // driver its template is paired with.
     void AddRacer(CObjectComponent_CheckpointRacer* racer);
     void RemoveRacer(CObjectComponent_CheckpointRacer* racer);
     void ClearRacers();
@@ -182,8 +186,14 @@ public:
     // "1st" to "10th", then on in the same English way ("11th", "21st", "22nd"); the place is 0-based.
     static CString GetPlaceName(unsigned int place);
 
+    // The network variable a client sets while its player's car is handed to its driver (the I key): the host's race
+    // lets that car's brain drive it, which it otherwise holds paused for the player's controls.
+    static const char* const AutopilotVariable;
+
 private:
     void BuildRaceOrder();
+    // Releases or takes back the race's pause of each remote player's brain as the player's variable says.
+    void FollowRemoteAutopilots();
     // Empty standings, then one at the start key per live racer, in racer-list order.
     void ResetStandings();
     // Writes "game.race.standings.<i>.name" and tells each racer its place.
@@ -212,6 +222,8 @@ private:
     ERaceMode RaceMode = ERaceMode_Arcade;
     std::vector<CRaceStanding> Standings;
     std::vector<CWeakPointer<CObjectComponent_CheckpointRacer>> FinishedRacers;
+    // The remote players' brains the race no longer holds paused: their players handed them the car.
+    std::vector<CWeakPointer<CObjectComponent_AIBrain>> RemoteDriven;
     CSmartPointer<CResourceObject_ObjectTemplate> ScreenTemplates[NumRaceScreens];
     CSmartPointer<CUIScreen> ScreenInstances[NumRaceScreens];
 };

@@ -142,7 +142,8 @@ public:
                 const unsigned int handle = message.Data[2] | (message.Data[3] << 8);
                 if (message.Data[0] == CGameComponent_Network::NetworkMessageID_PhysicsState)
                     ++Race.StateMessages[handle];
-                if (message.Data.size() == 16 && std::memcmp(&message.Data[8], "chck", 4) == 0)
+                if (message.Data.size() >= CObjectComponent_CheckpointRacer::CheckpointMessageSize &&
+                    std::memcmp(&message.Data[8], "chck", 4) == 0)
                     ++Race.CheckpointMessages;
             }
             network->ClearOutgoingMessages();
@@ -581,4 +582,39 @@ TEST(DemoRace, OnTheSecondRaceTheChopperFliesAheadOfTheLeader)
     ASSERT_TRUE(Race.ChopperSeen);
     EXPECT_GT(Race.ChopperTravel, 300.0f);
     EXPECT_GT(Race.ChopperTop, 150.0f);
+}
+
+// A result frame the two-process race captured (scripts/check-multi-run --race names each in HOLLOWPINE_RESULT_FRAME,
+// a window of 480 x 320): the result screen's dark panel covers the race, "Race over" in yellow at its top and the
+// standings' rows in light text below. Skipped when nothing is named.
+TEST(DemoRace, ACapturedResultFrameShowsTheResultScreen)
+{
+    const char* path = std::getenv("HOLLOWPINE_RESULT_FRAME");
+    if (path == nullptr || *path == 0)
+        GTEST_SKIP() << "no frame named in HOLLOWPINE_RESULT_FRAME";
+    const CPngPicture frame = ReadPngPicture(path, PNG_FORMAT_RGB);
+    ASSERT_EQ(frame.Width, 480u) << path;
+    ASSERT_EQ(frame.Height, 320u) << path;
+    // The panel spans x 60 to 420 and y 40 to 276; its margin left of the rows' text is dark, whatever lies behind.
+    unsigned int dark = 0, margin = 0;
+    for (unsigned int y = 48; y < 270; ++y)
+        for (unsigned int x = 62; x < 70; ++x, ++margin)
+        {
+            const unsigned int rgb = frame.RgbAt(x, y);
+            dark += std::max({rgb >> 16, (rgb >> 8) & 0xFF, rgb & 0xFF}) <= 70;
+        }
+    EXPECT_GE(dark, margin * 9 / 10) << path;
+    unsigned int yellow = 0, light = 0;
+    for (unsigned int y = 48; y < 74; ++y)
+        for (unsigned int x = 180; x < 300; ++x)
+        {
+            const unsigned int rgb = frame.RgbAt(x, y);
+            yellow += (rgb >> 16) > 180 && ((rgb >> 8) & 0xFF) > 130 && (rgb & 0xFF) < 110;
+        }
+    // Four rows of place, name, time and best lap below the heads.
+    for (unsigned int y = 125; y < 225; ++y)
+        for (unsigned int x = 70; x < 412; ++x)
+            light += (frame.RgbAt(x, y) & 0xFF) > 150 && ((frame.RgbAt(x, y) >> 8) & 0xFF) > 150;
+    EXPECT_GT(yellow, 20u) << path << ": no title";
+    EXPECT_GT(light, 200u) << path << ": no rows";
 }
