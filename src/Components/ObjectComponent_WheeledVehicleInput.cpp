@@ -1,7 +1,6 @@
 #include "Components/ObjectComponent_WheeledVehicleInput.h"
 
 #include "Components/GameComponent_CheckPointRace.h"
-
 #include "Components/ObjectComponent_WheeledVehiclePhysics.h"
 #include "Platform/Platform_Blackberry/Platform.h"
 #include "framework/UI/UIManager.h"

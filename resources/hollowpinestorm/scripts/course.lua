@@ -2,6 +2,12 @@
 -- Self is the level name.
 print("course: level script loaded as " .. Self)
 
+-- A player who joined the race over the network came with the host's level file alone: the race is named after its
+-- level, as the start screen names it, for the race manager's prize and records.
+if GetProperty("game.ui.selectedlevelname") ~= Self then
+    SetProperty("game.ui.selectedlevelname", Self)
+end
+
 -- The race's cameras come from its camera controller: its own camera, which blends the intro into the driver
 -- camera, becomes the view in place of the one made for the player. That one is made as the player's car joins the
 -- level, so the switch waits for the first frame of play.
