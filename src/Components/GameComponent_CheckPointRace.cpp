@@ -374,7 +374,12 @@ void CGameComponent_CheckPointRace::OnBeginPlay()
         for (const CWeakPointer<CObjectComponent_CheckpointRacer>& racer : racers)
         {
             const CSmartPointer<CWorldObjectBase> owner(racer ? racer->GetOwner() : nullptr);
-            if (owner && network && !(players && players->GetPlayerFromWorldObject(*owner)))
+            if (!owner || !network || (players && players->GetPlayerFromWorldObject(*owner)))
+                continue;
+            // A car the clients have already (the game replicates new transient objects as they come) is not sent
+            // again: a client would make a second car under the same handle.
+            const unsigned int handle = static_cast<unsigned int>(owner->GetNetworkHandle());
+            if (network->GetReplicatedObject(handle) != owner.Get())
                 network->ReplicateWorldObject(*owner);
         }
     }
@@ -517,6 +522,7 @@ void CGameComponent_CheckPointRace::OnUIScreenClosed(CUIScreen* screen, const CS
 void CGameComponent_CheckPointRace::Update(float dt)
 {
     CGameComponent::Update(dt);
+    FollowRemoteAutopilots();
     const CUIScreen* screen = PausedUnder.Get();
     if (!HoldsPause || (screen && screen->GetTransitionState() != EWidgetTransitionState_TransitioningOut &&
                         screen->GetTransitionState() != EWidgetTransitionState_Closed))
@@ -605,6 +611,52 @@ void CGameComponent_CheckPointRace::CreateWorldPhysicsBorder(CWorld& world)
                 element->AddPrimitive(*primitive);
         }
         world.AddObject(*border, true);
+    }
+}
+
+// [SECTION] Remote drivers
+
+const char* const CGameComponent_CheckPointRace::AutopilotVariable = "autopilot";
+
+void CGameComponent_CheckPointRace::FollowRemoteAutopilots()
+{
+    if (!CObjectComponentBase::IsNetworkServer())
+        return;
+    const CGameComponent_Network* network = CGameFramework::StaticGetNetworkSystem();
+    const CGameComponent_PlayerManager* players = CGameFramework::StaticGetPlayerManager();
+    if (!network || !players)
+        return;
+    static const CIndexedString variable(CString(AutopilotVariable), CIndexedString::NoNumber);
+    RemoteDriven.erase(std::remove_if(RemoteDriven.begin(), RemoteDriven.end(),
+                                      [](const CWeakPointer<CObjectComponent_AIBrain>& held) { return !held; }),
+                       RemoteDriven.end());
+    for (unsigned int i = 0; i < players->GetNumPlayers(); ++i)
+    {
+        const CPlayer* player = players->GetPlayer(i);
+        const CWorldObjectBase* object = player && !player->IsLocal() ? player->GetWorldObject() : nullptr;
+        CObjectComponent_AIBrain* brain = object ? BrainOf(*object) : nullptr;
+        if (!brain)
+            continue;
+        const bool wanted = network->GetNetworkClientBoolVariable(i, variable);
+        auto driven = std::find_if(RemoteDriven.begin(), RemoteDriven.end(),
+                                   [brain](const CWeakPointer<CObjectComponent_AIBrain>& held) {
+                                       return held.Get() == brain;
+                                   });
+        const bool driving = driven != RemoteDriven.end();
+        if (wanted == driving)
+            continue;
+        if (wanted)
+        {
+            RemoteDriven.emplace_back(brain);
+            brain->ReleasePause(this);
+            brain->ControlsMovement = true;
+        }
+        else
+        {
+            RemoteDriven.erase(driven);
+            brain->RequestPause(this);
+        }
+        CLogOutput::Printf("race: player %u hands the car to its driver: %s\n", i, wanted ? "on" : "off");
     }
 }
 
@@ -743,6 +795,20 @@ void CGameComponent_CheckPointRace::AddRacer(CObjectComponent_CheckpointRacer* r
         if (listed.Get() == racer)
             return;
     Racers.emplace_back(racer);
+    // A client's AI car comes from the host as its template alone: its driver is the one that template is paired
+    // with, as on the host's grid.
+    const CWorldObjectBase* owner = racer->GetOwner();
+    const CResourceObject_ObjectTemplate* made = owner ? owner->GetTemplate() : nullptr;
+    if (!made || !racer->GetRacerName().empty() || !CObjectComponentBase::IsNetworkClient())
+        return;
+    for (size_t i = 0; i < AIRacerTemplates.size() && i < AIDriverNames.size(); ++i)
+    {
+        if (AIRacerTemplates[i].Get() == made)
+        {
+            racer->SetRacerName(AIDriverNames[i]);
+            return;
+        }
+    }
 }
 
 void CGameComponent_CheckPointRace::RemoveRacer(CObjectComponent_CheckpointRacer* racer)

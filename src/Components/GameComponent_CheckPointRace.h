@@ -19,6 +19,7 @@
 #include <vector>
 
 class CGameComponent_CheckPointRace;
+class CObjectComponent_AIBrain;
 class CObjectComponent_CheckpointRacer;
 class CPropertyTree;
 class CResourceObject_ObjectTemplate;
@@ -110,6 +111,7 @@ public:
     // the UI's listeners ("Resume"), so each frame, paused or not, looks whether it is still open.
     void OnUIScreenShown(CUIScreen* screen, const CString& tag) override;
     void OnUIScreenClosed(CUIScreen* screen, const CString& tag) override;
+    // On the host each remote player's car also follows that player's "autopilot" network variable here.
     void Update(float dt) override;
     bool UpdateWhenPaused() const override { return true; }
     bool IsHoldingPause() const { return HoldsPause; }
@@ -144,7 +146,8 @@ public:
     const std::vector<int>& GetRaceOrder() const { return RaceOrder; }
 
     // [SECTION] Racers, settings, listeners
-    // Each only once; a removed racer keeps its standing.
+    // Each only once; a removed racer keeps its standing. On a client an AI car without a name takes the name of the
+    // driver its template is paired with.
     void AddRacer(CObjectComponent_CheckpointRacer* racer);
     void RemoveRacer(CObjectComponent_CheckpointRacer* racer);
     void ClearRacers();
@@ -192,8 +195,14 @@ public:
     // "1st" to "10th", then on in the same English way ("11th", "21st", "22nd"); the place is 0-based.
     static CString GetPlaceName(unsigned int place);
 
+    // The network variable a client sets while its player's car is handed to its driver (the I key): the host's race
+    // lets that car's brain drive it, which it otherwise holds paused for the player's controls.
+    static const char* const AutopilotVariable;
+
 private:
     void BuildRaceOrder();
+    // Releases or takes back the race's pause of each remote player's brain as the player's variable says.
+    void FollowRemoteAutopilots();
     // Empty standings, then one at the start key per live racer, in racer-list order.
     void ResetStandings();
     // Writes "game.race.standings.<i>.name" and tells each racer its place.
@@ -222,6 +231,8 @@ private:
     ERaceMode RaceMode = ERaceMode_Arcade;
     std::vector<CRaceStanding> Standings;
     std::vector<CWeakPointer<CObjectComponent_CheckpointRacer>> FinishedRacers;
+    // The remote players' brains the race no longer holds paused: their players handed them the car.
+    std::vector<CWeakPointer<CObjectComponent_AIBrain>> RemoteDriven;
     CSmartPointer<CResourceObject_ObjectTemplate> ScreenTemplates[NumRaceScreens];
     CSmartPointer<CUIScreen> ScreenInstances[NumRaceScreens];
     bool ListeningToUI = false;

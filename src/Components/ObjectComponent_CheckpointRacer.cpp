@@ -33,6 +33,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <iterator>
 
 IMPLEMENT_OBJECT_CLASS(CObjectComponent_CheckpointRacer, &Class_CObjectComponentBase)
 
@@ -41,6 +42,8 @@ namespace
 const char CheckpointTag[4] = {'c', 'h', 'c', 'k'};
 // A draw that keeps missing (a poor random source) gives up after this many and takes the first fitting id.
 const unsigned int MaxEliminationDraws = 1000;
+// The longest time a host's checkpoint message may carry: a day.
+const float MaxReceivedTime = 86400.0f;
 
 const CIndexedString& SlowdownRequestKey()
 {
@@ -345,11 +348,14 @@ void CObjectComponent_CheckpointRacer::SendCheckpointMessage(unsigned int id) co
     const unsigned int handle = static_cast<unsigned int>(owner->GetNetworkHandle());
     const CGameComponent_Network::CNetworkMessageHeader header(CGameComponent_Network::NetworkMessageID_ObjectMessage,
                                                                handle);
-    unsigned char bytes[CheckpointMessageSize];
+    unsigned char bytes[CheckpointTimesMessageSize];
     std::memcpy(bytes, header.Bytes, CGameComponent_Network::HeaderSize);
     std::memcpy(bytes + 8, CheckpointTag, sizeof(CheckpointTag));
     NetworkBytes::PutU32(bytes + 12, id);
-    network->ServerSendMessage(bytes, CheckpointMessageSize, CGameComponent_Network::TargetAllClients);
+    NetworkBytes::PutFloat(bytes + 16, RaceTime);
+    NetworkBytes::PutFloat(bytes + 20, LapTime);
+    NetworkBytes::PutFloat(bytes + 24, BestLapTime);
+    network->ServerSendMessage(bytes, CheckpointTimesMessageSize, CGameComponent_Network::TargetAllClients);
 }
 
 void CObjectComponent_CheckpointRacer::SetNextCheckpointID(unsigned int id)
@@ -492,6 +498,21 @@ bool CObjectComponent_CheckpointRacer::HandleMessage(const CMessageBase& message
         received.Data[0] != CGameComponent_Network::NetworkMessageID_ObjectMessage ||
         std::memcmp(received.Data + 8, CheckpointTag, sizeof(CheckpointTag)) != 0)
         return false;
+    if (received.Size >= CheckpointTimesMessageSize)
+    {
+        const float times[3] = {NetworkBytes::GetFloat(received.Data + 16), NetworkBytes::GetFloat(received.Data + 20),
+                                NetworkBytes::GetFloat(received.Data + 24)};
+        // Times no clock shows (not a number, below zero, beyond a day) leave the racer's own.
+        const bool plausible = std::all_of(std::begin(times), std::end(times), [](float time) {
+            return std::isfinite(time) && time >= 0.0f && time <= MaxReceivedTime;
+        });
+        if (plausible)
+        {
+            RaceTime = times[0];
+            LapTime = times[1];
+            BestLapTime = times[2];
+        }
+    }
     SetNextCheckpointID(NetworkBytes::GetU32(received.Data + 12));
     return true;
 }

@@ -38,6 +38,10 @@ public:
 
     // The bytes of the checkpoint message: the game-message header, "chck" and the new next checkpoint id.
     static constexpr unsigned int CheckpointMessageSize = 16;
+    // The host's message goes on with the racer's race, lap and best lap times as it reached the checkpoint, so every
+    // client counts the lap and the finish from the host's clock and shows the host's times. A client takes a message
+    // of the shorter size too (its own clock's times stand then).
+    static constexpr unsigned int CheckpointTimesMessageSize = 28;
     // How long an AI racer's vehicle is held straight after the start and after each checkpoint.
     static constexpr float HoldTime = 0.5f;
     // How long a race screen stays up after a checkpoint.

@@ -1,5 +1,6 @@
 #include "Components/ObjectComponent_WheeledVehicleInput.h"
 
+#include "Components/GameComponent_CheckPointRace.h"
 #include "Components/ObjectComponent_WheeledVehiclePhysics.h"
 #include "Platform/Platform_Blackberry/Platform.h"
 #include "framework/UI/UIManager.h"
@@ -20,6 +21,7 @@
 #include "framework/input/InputEvent.h"
 #include "framework/math/MathDefines.h"
 #include "framework/math/Quaternion.h"
+#include "framework/network/GameComponent_Network.h"
 
 #include <algorithm>
 #include <cmath>
@@ -256,6 +258,16 @@ void CObjectComponent_WheeledVehicleInput::ToggleAutopilot()
                                   owner->GetObjectComponent(Class_CObjectComponent_AIBrain))
                             : nullptr)
         brain->ControlsMovement = Autopilot;
+    // On a client the car is driven on the host, whose race hands it to the brain there on this player's word.
+    CGameComponent_Network* network = IsNetworkClient() ? CGameFramework::StaticGetNetworkSystem() : nullptr;
+    if (network)
+    {
+        static const CIndexedString variable(CString(CGameComponent_CheckPointRace::AutopilotVariable),
+                                             CIndexedString::NoNumber);
+        network->SetNetworkClientVariable(variable, Autopilot);
+        if (CObjectComponent_WheeledVehiclePhysics* vehicle = GetVehicle())
+            vehicle->SetSendsControls(!Autopilot);
+    }
 }
 
 void CObjectComponent_WheeledVehicleInput::SwitchToDebugCamera()

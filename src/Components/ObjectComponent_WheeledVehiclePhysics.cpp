@@ -953,7 +953,7 @@ void CObjectComponent_WheeledVehiclePhysics::NetworkUpdate(float)
         NetworkBytes::PutFloat(data + 48, Steering);
         network->ServerSendMessage(data, sizeof(data), CGameComponent_Network::TargetAllClients);
     }
-    else if (IsNetworkClient())
+    else if (IsNetworkClient() && SendsControls)
     {
         unsigned char data[CGameComponent_Network::ThrottleSteeringSize];
         const CGameComponent_Network::CNetworkMessageHeader header(

@@ -88,7 +88,8 @@ public:
     void WriteToXML(CXmlElement& element, bool full) const override;
     // The movement, bounce, sprays, wheels, chassis pose and sounds of one frame.
     void Update(float dt) override;
-    // The host sends the car's state to every client, a client its throttle and steering to the host.
+    // The host sends the car's state to every client, a client its throttle and steering to the host (unless the
+    // player handed the car to its driver on the host).
     void NetworkUpdate(float dt) override;
     // Finds the sound components (and, for a player's car, the ground material), gives an AI brain its top speed,
     // then settles onto the ground with one Update(2.0).
@@ -154,6 +155,9 @@ public:
     void SetAirborneSteering(bool allowed) { AirborneSteering = allowed; }
     bool GetDriftSteering() const { return DriftSteering; }
     void SetDriftSteering(bool drift) { DriftSteering = drift; }
+    // Off while the car's driver on the host drives it: the player's idle controls would hold it back there.
+    bool GetSendsControls() const { return SendsControls; }
+    void SetSendsControls(bool sends) { SendsControls = sends; }
     bool GetSprayEffects() const { return SprayEffects; }
     void SetSprayEffects(bool on) { SprayEffects = on; }
     float GetAverageThrottle() const { return AverageThrottle; }
@@ -218,6 +222,7 @@ private:
     int ShownGear = 0;
     float GearTimer = 0.0f;
     bool DriftSteering = false;
+    bool SendsControls = true;
     CSmartPointer<CResourceObject_AudioSamplePlayer> ImpactSFX;
     CWeakPointer<CResourceObject_PhysicsMaterial> GroundMaterial;
 };

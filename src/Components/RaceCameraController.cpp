@@ -184,6 +184,15 @@ void CRaceCameraController::Activate()
                 entry.Rate = 0.0f;
             }
     }
+    FocusedVehicle = GetPlayerVehicle();
+}
+
+void CRaceCameraController::FocusOn(CWorldObjectBase* vehicle)
+{
+    FocusedVehicle = vehicle;
+    for (const CSmartPointer<CWorldObjectBase>& camera : {DriverCamera, IntroCamera})
+        if (auto* player = dynamic_cast<CPlayerCamera*>(camera.Get()))
+            player->SetFocusObject(vehicle);
 }
 
 void CRaceCameraController::Update(float dt)
@@ -196,6 +205,8 @@ void CRaceCameraController::Update(float dt)
     IntroTime += dt;
     const float introEnd = IntroPath.Keyframes.empty() ? 0.0f : IntroPath.Keyframes.back().Time;
     CWorldObjectBase* vehicle = GetPlayerVehicle();
+    if (vehicle != FocusedVehicle.Get())
+        FocusOn(vehicle);
     if (CWorldObjectBase* intro = IntroCamera.Get())
         if (vehicle && IntroTime < introEnd)
         {

@@ -75,6 +75,8 @@ private:
     static CWorldObjectBase* GetPlayerVehicle();
     // Each camera still in a world leaves it at that world's next update.
     void ReleaseCameras();
+    // Both cameras look at that car: the player's car when it comes after the activation (over the network) or changes.
+    void FocusOn(CWorldObjectBase* vehicle);
 
     CSmartPointer<CResourceObject_ObjectTemplate> DriverCamTemplate;
     CSmartPointer<CResourceObject_ObjectTemplate> IntroCamTemplate;
@@ -82,6 +84,7 @@ private:
     CSmartPointer<CWorldObjectBase> IntroCamera;
     std::vector<CWeightedCamera> WeightedCameras;
     CSmartPointer<CObjectComponent_Camera> ViewCamera;
+    CWeakPointer<CWorldObjectBase> FocusedVehicle;
     float IntroTime = 0.0f;
     C3DVector IntroStartPoint;
     bool BlendStarted = false;

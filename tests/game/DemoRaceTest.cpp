@@ -148,7 +148,8 @@ public:
                 const unsigned int handle = message.Data[2] | (message.Data[3] << 8);
                 if (message.Data[0] == CGameComponent_Network::NetworkMessageID_PhysicsState)
                     ++Race.StateMessages[handle];
-                if (message.Data.size() == 16 && std::memcmp(&message.Data[8], "chck", 4) == 0)
+                if (message.Data.size() >= CObjectComponent_CheckpointRacer::CheckpointMessageSize &&
+                    std::memcmp(&message.Data[8], "chck", 4) == 0)
                     ++Race.CheckpointMessages;
             }
             network->ClearOutgoingMessages();
@@ -747,4 +748,44 @@ TEST(DemoRace, TheChaseCameraKeepsTheCarInViewRoundALapAndTheCommandScreenPauses
         ++welcomes;
     EXPECT_EQ(welcomes, 1u);
     EXPECT_FALSE(Watch.WelcomeInClearing);
+}
+
+// A result frame the two-process race captured (scripts/check-multi-run --race names each in HOLLOWPINE_RESULT_FRAME,
+// a window of 480 x 320): the result screen's dark panel covers the race, "Race over" in yellow at its top and the
+// standings' rows in light text below. Skipped when nothing is named.
+TEST(DemoRace, ACapturedResultFrameShowsTheResultScreen)
+{
+    const char* path = std::getenv("HOLLOWPINE_RESULT_FRAME");
+    if (path == nullptr || *path == 0)
+        GTEST_SKIP() << "no frame named in HOLLOWPINE_RESULT_FRAME";
+    const CPngPicture frame = ReadPngPicture(path, PNG_FORMAT_RGB);
+    ASSERT_EQ(frame.Width, 480u) << path;
+    ASSERT_EQ(frame.Height, 320u) << path;
+    // The panel spans x 60 to 420 and y 40 to 276; its margin left of the rows' text is dark, whatever lies behind.
+    unsigned int dark = 0, margin = 0;
+    for (unsigned int y = 48; y < 270; ++y)
+        for (unsigned int x = 62; x < 70; ++x, ++margin)
+        {
+            const unsigned int rgb = frame.RgbAt(x, y);
+            dark += std::max({rgb >> 16, (rgb >> 8) & 0xFF, rgb & 0xFF}) <= 70;
+        }
+    EXPECT_GE(dark, margin * 9 / 10) << path;
+    unsigned int yellow = 0, light = 0;
+    for (unsigned int y = 48; y < 74; ++y)
+        for (unsigned int x = 180; x < 300; ++x)
+        {
+            const unsigned int r = frame.RgbAt(x, y) >> 16, g = (frame.RgbAt(x, y) >> 8) & 0xFF,
+                               b = frame.RgbAt(x, y) & 0xFF;
+            yellow += r > 120 && g > 90 && b < 90 && r > b + 50;
+        }
+    // Four rows of place, name, time and best lap below the heads: light text, brighter than anything the panel lets
+    // through (about 220 pixels of it in a window this small).
+    for (unsigned int y = 125; y < 225; ++y)
+        for (unsigned int x = 70; x < 412; ++x)
+        {
+            const unsigned int rgb = frame.RgbAt(x, y);
+            light += std::min({rgb >> 16, (rgb >> 8) & 0xFF, rgb & 0xFF}) > 110;
+        }
+    EXPECT_GT(yellow, 20u) << path << ": no title";
+    EXPECT_GT(light, 100u) << path << ": no rows";
 }

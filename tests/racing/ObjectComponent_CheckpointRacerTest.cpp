@@ -8,6 +8,7 @@
 #include "support/ScriptedRandom.h"
 #include "support/VectorNear.h"
 
+#include <cmath>
 #include <vector>
 
 namespace
@@ -27,15 +28,19 @@ protected:
 
 };
 
-// A network message as the host sends it.
-std::vector<unsigned char> CheckpointMessage(unsigned int handle, unsigned int id, const char* tag = "chck")
+// A network message as the host sends it: the id, then the racer's race, lap and best lap times.
+std::vector<unsigned char> CheckpointMessage(unsigned int handle, unsigned int id, const char* tag = "chck",
+                                             float raceTime = 0.0f, float lapTime = 0.0f, float bestLap = 0.0f)
 {
-    std::vector<unsigned char> bytes(16, 0);
+    std::vector<unsigned char> bytes(CObjectComponent_CheckpointRacer::CheckpointTimesMessageSize, 0);
     bytes[0] = 6;
     bytes[2] = static_cast<unsigned char>(handle & 0xFF);
     bytes[3] = static_cast<unsigned char>(handle >> 8);
     std::copy(tag, tag + 4, bytes.begin() + 8);
     NetworkBytes::PutU32(&bytes[12], id);
+    NetworkBytes::PutFloat(&bytes[16], raceTime);
+    NetworkBytes::PutFloat(&bytes[20], lapTime);
+    NetworkBytes::PutFloat(&bytes[24], bestLap);
     return bytes;
 }
 } // namespace
@@ -262,12 +267,14 @@ TEST_F(CheckpointRacerTest, TheHostSendsEachCountedCheckpointAndAClientTakesItAs
     network->SetNetworkMode(CGameComponent_Network::NetworkMode_Host);
     const unsigned int handle = network->AddReplicatedObject(*host->GetOwner());
     const unsigned int counter = CGameComponent_Network::GetMessageCounter();
+    host->Update(2.5f);
     Drive(*host, 1);
     Touch(*Gates[2], *host);  // not counted: not sent
     ASSERT_EQ(network->GetOutgoingMessages().size(), 1u);
     const CGameComponent_Network::COutgoingMessage& sent = network->GetOutgoingMessages()[0];
     EXPECT_EQ(sent.Target, 0xFFFFu);
-    std::vector<unsigned char> expected = CheckpointMessage(handle, 1);
+    // The times as the car reached the checkpoint: 2.5 s into the race and into the lap, no best lap yet.
+    std::vector<unsigned char> expected = CheckpointMessage(handle, 1, "chck", 2.5f, 2.5f, 0.0f);
     NetworkBytes::PutU32(&expected[4], counter);
     EXPECT_EQ(sent.Data, expected);
 
@@ -311,5 +318,45 @@ TEST_F(CheckpointRacerTest, TheHostSendsEachCountedCheckpointAndAClientTakesItAs
     CaptureStdoutOf([&] { network->ServerHandleUserMessage(message.data(), 16); });
     EXPECT_EQ(remote->GetNextCheckpointID(), before);
     network->ClearOutgoingMessages();
+    network->SetNetworkMode(CGameComponent_Network::NetworkMode_None);
+}
+
+TEST_F(CheckpointRacerTest, AClientCountsItsLapsOnTheHostsClockUnlessTheTimesAreNoClocks)
+{
+    Oval(2);
+    Begin();
+    CGameComponent_Network* network = CGameFramework::StaticGetNetworkSystem();
+    network->SetNetworkMode(CGameComponent_Network::NetworkMode_Client);
+    CObjectComponent_CheckpointRacer* remote = Car("remote");
+    const unsigned int handle = network->AddReplicatedObject(*remote->GetOwner());
+    Begin();
+    auto pass = [&](float raceTime, float lapTime, float bestLap) {
+        const std::vector<unsigned char> message =
+            CheckpointMessage(handle, (remote->GetNextCheckpointID() + 1) % 3, "chck", raceTime, lapTime, bestLap);
+        CaptureStdoutOf(
+            [&] { network->ClientHandleUserMessage(message.data(), static_cast<unsigned>(message.size())); });
+    };
+    // The client's own clock runs ahead of the host's; the host's times stand at each checkpoint.
+    remote->Update(7.0f);
+    pass(3.0f, 3.0f, 0.0f);
+    EXPECT_FLOAT_EQ(remote->GetRaceTime(), 3.0f);
+    EXPECT_FLOAT_EQ(remote->GetLapTime(), 0.0f) << "the first pass starts the lap";
+    remote->Update(20.0f);
+    pass(20.0f, 17.0f, 0.0f);
+    pass(35.0f, 32.0f, 0.0f);
+    pass(43.5f, 40.5f, 0.0f);
+    EXPECT_EQ(remote->GetLaps(), 1);
+    EXPECT_FLOAT_EQ(remote->GetBestLapTime(), 40.5f) << "the lap the host timed";
+    EXPECT_FLOAT_EQ(remote->GetRaceTime(), 43.5f);
+
+    // Times no clock shows leave the client's own.
+    for (float bad : {std::nanf(""), -1.0f, HUGE_VALF, 1e9f})
+    {
+        remote->Update(0.5f);
+        const float raceTime = remote->GetRaceTime();
+        pass(bad, 1.0f, 1.0f);
+        EXPECT_FLOAT_EQ(remote->GetRaceTime(), raceTime) << bad;
+    }
+    EXPECT_EQ(remote->GetFinishingPlace(), 0) << "the laps still count";
     network->SetNetworkMode(CGameComponent_Network::NetworkMode_None);
 }

@@ -523,8 +523,13 @@ TEST_F(RaceBeginPlayTest, AHostReplicatesTheAICarsAndAClientPausesThePlayersBrai
     EXPECT_EQ(network->GetReplicatedObject(static_cast<unsigned int>(ada->GetNetworkHandle())), ada);
     EXPECT_EQ(mine->GetNetworkHandle(), -1) << "the player's car is the player manager's to replicate";
     const int handle = ada->GetNetworkHandle();
+    network->ClearOutgoingMessages();
     BeginPlay();
     EXPECT_EQ(ada->GetNetworkHandle(), handle) << "replicated once";
+    // A client would make a second car under the same handle.
+    for (const CGameComponent_Network::COutgoingMessage& message : network->GetOutgoingMessages())
+        EXPECT_NE(message.Data[0], CGameComponent_Network::NetworkMessage_CreateObject) << "sent again";
+    network->ClearOutgoingMessages();
 
     network->SetNetworkMode(CGameComponent_Network::NetworkMode_Client);
     mine->RemoveObjectComponent(*mine->GetObjectComponent(Class_CObjectComponent_WheeledVehicleInput), true);
@@ -630,4 +635,74 @@ TEST_F(RaceSetupTest, TheCommandScreenPausesTheGameUntilItClosesExceptInANetwork
     ASSERT_TRUE(Game->IsPaused());
     CaptureStdoutOf([&] { Race->OnWorldDestroy(*TheWorld); });
     EXPECT_FALSE(Game->IsPaused());
+}
+
+// A client's copy of an AI car is made from the template the host names: it takes the name of the driver paired with
+// that template, as the host's grid gave it. A car of another template, or one with a name, keeps its own.
+TEST_F(RaceSetupTest, AClientsAICarTakesTheNameOfTheDriverItsTemplateIsPairedWith)
+{
+    AIRacers();
+    Grid(2, 1);
+    CGameComponent_Network* network = CGameFramework::StaticGetNetworkSystem();
+    network->SetNetworkMode(CGameComponent_Network::NetworkMode_Client);
+    auto made = [&](const char* path) {
+        const CSmartPointer<CResourceObject_ObjectTemplate> objectTemplate(
+            CResourceObject_ObjectTemplate::LoadFromPath(CString(path)));
+        CWorldObjectBase* car = CWorldObjectBase::CreateWorldObjectFromTemplate(objectTemplate.Get());
+        EXPECT_NE(car, nullptr) << path;
+        CaptureStdoutOf([&] { TheWorld->AddObject(*car, true); });
+        return static_cast<CObjectComponent_CheckpointRacer*>(
+            car->GetObjectComponent(Class_CObjectComponent_CheckpointRacer));
+    };
+    CObjectComponent_CheckpointRacer* bo = made("cars/bo.obx");
+    CObjectComponent_CheckpointRacer* player = made("cars/player.obx");
+    network->SetNetworkMode(CGameComponent_Network::NetworkMode_None);
+    CObjectComponent_CheckpointRacer* host = made("cars/cy.obx");
+    ASSERT_TRUE(bo && player && host);
+    EXPECT_EQ(bo->GetRacerName(), CString("Bo"));
+    EXPECT_EQ(player->GetRacerName(), CString(""));
+    EXPECT_EQ(host->GetRacerName(), CString("")) << "the host's grid names its cars itself";
+}
+
+// A remote player's car on the host: its brain is held paused for the player's controls until the player hands the
+// car to its driver (the client's "autopilot" variable), and paused again when the player takes it back.
+TEST_F(RaceSetupTest, TheHostLetsARemotePlayersBrainDriveWhileThePlayerHandsItTheCar)
+{
+    Entries({0, 1});
+    AIRacers();
+    Properties().SetProperty(CString("player.vehicles.current.templatename"), CProperty_String("cars/ada.obx"));
+    Grid(2, 2);
+    CGameComponent_Network* network = CGameFramework::StaticGetNetworkSystem();
+    network->SetNetworkMode(CGameComponent_Network::NetworkMode_Host);
+    CPlayer* remote = Players()->CreateNewPlayer("Them", false);
+    ASSERT_NE(remote, nullptr);
+    Activate("multi");
+    CWorldObjectBase* theirs = remote->GetWorldObject();
+    ASSERT_NE(theirs, nullptr);
+    CObjectComponent_AIBrain* brain = BrainOf(*theirs);
+    ASSERT_TRUE(brain && brain->IsPaused());
+    const unsigned int index = static_cast<unsigned int>(Players()->GetPlayerIndex(remote));
+    const CIndexedString autopilot(CString(CGameComponent_CheckPointRace::AutopilotVariable),
+                                   CIndexedString::NoNumber);
+    std::string log;
+    for (int frame = 0; frame < 2; ++frame)
+    {
+        network->SetNetworkClientVariable(index, autopilot, true);
+        log += CaptureStdoutOf([&] { Race->Update(0.033f); });
+        EXPECT_FALSE(brain->IsPaused()) << frame;
+        EXPECT_TRUE(brain->ControlsMovement) << frame;
+    }
+    network->SetNetworkClientVariable(index, autopilot, false);
+    log += CaptureStdoutOf([&] { Race->Update(0.033f); });
+    EXPECT_TRUE(brain->IsPaused());
+    EXPECT_EQ(CountOccurrences(log, "race: player " + std::to_string(index) + " hands the car to its driver: on"), 1u);
+    EXPECT_EQ(CountOccurrences(log, "race: player " + std::to_string(index) + " hands the car to its driver: off"), 1u);
+    EXPECT_FALSE(BrainOf(*Players()->GetPlayer(0)->GetWorldObject())->IsPaused()) << "the local player's is not held";
+
+    // A client's race follows nothing of the kind.
+    network->SetNetworkMode(CGameComponent_Network::NetworkMode_Client);
+    network->SetNetworkClientVariable(index, autopilot, true);
+    CaptureStdoutOf([&] { Race->Update(0.033f); });
+    EXPECT_TRUE(brain->IsPaused());
+    network->SetNetworkMode(CGameComponent_Network::NetworkMode_None);
 }

@@ -544,6 +544,11 @@ TEST_F(VehicleContacts, TheHostSendsTheCarsStateAndAClientItsThrottleAndSteering
     EXPECT_EQ(NetworkBytes::GetFloat(&sent[8]), -0.75f);
     EXPECT_EQ(NetworkBytes::GetFloat(&sent[12]), 0.25f);
     Network->ClearOutgoingMessages();
+    // A car handed to its driver on the host sends no controls.
+    car->SetSendsControls(false);
+    car->NetworkUpdate(0.1f);
+    EXPECT_TRUE(Network->GetOutgoingMessages().empty());
+    car->SetSendsControls(true);
 
     // Without a network game, or unreplicated, nothing goes out.
     Network->SetNetworkMode(CGameComponent_Network::NetworkMode_None);

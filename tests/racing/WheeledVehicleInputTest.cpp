@@ -3,6 +3,7 @@
 
 #include "racing/ControlSupport.h"
 
+#include "Components/GameComponent_CheckPointRace.h"
 #include "Components/ObjectComponent_WheeledVehicleInput.h"
 #include "Components/ObjectComponent_WheeledVehiclePhysics.h"
 #include "framework/UI/UIManager.h"
@@ -20,6 +21,7 @@
 #include "framework/input/InputEvent.h"
 #include "framework/math/EulerRotation.h"
 #include "framework/math/MathDefines.h"
+#include "framework/network/GameComponent_Network.h"
 #include "support/LogLines.h"
 #include "support/VectorNear.h"
 
@@ -316,6 +318,21 @@ TEST_F(WheeledVehicleInputTest, IHandsTheDrivingToTheBrainAndBack)
     Press(EGameInputControl_Key_I);
     EXPECT_FALSE(Input->IsAutopilot());
     EXPECT_FALSE(brain->ControlsMovement);
+    EXPECT_TRUE(Car->GetSendsControls());
+
+    // On a client the host drives the car: the player's word goes there as the "autopilot" variable, and the car's
+    // idle controls stop going out meanwhile.
+    CGameComponent_Network* network = CGameFramework::StaticGetNetworkSystem();
+    const CIndexedString autopilot(CString(CGameComponent_CheckPointRace::AutopilotVariable), CIndexedString::NoNumber);
+    network->SetNetworkMode(CGameComponent_Network::NetworkMode_Client);
+    Press(EGameInputControl_Key_I);
+    EXPECT_TRUE(network->GetNetworkClientBoolVariable(0, autopilot));
+    EXPECT_FALSE(Car->GetSendsControls());
+    Press(EGameInputControl_Key_I);
+    EXPECT_FALSE(network->GetNetworkClientBoolVariable(0, autopilot));
+    EXPECT_TRUE(Car->GetSendsControls());
+    network->ClearOutgoingMessages();
+    network->SetNetworkMode(CGameComponent_Network::NetworkMode_None);
 }
 
 TEST_F(WheeledVehicleInputTest, FKicksTheCarBackwardAlongItsHeading)

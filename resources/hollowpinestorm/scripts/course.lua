@@ -2,6 +2,12 @@
 -- Self is the level name.
 print("course: level script loaded as " .. Self)
 
+-- A player who joined the race over the network came with the host's level file alone: the race is named after its
+-- level, as the start screen names it, for the race manager's prize and records.
+if GetProperty("game.ui.selectedlevelname") ~= Self then
+    SetProperty("game.ui.selectedlevelname", Self)
+end
+
 -- The race's cameras come from its camera controller: its own camera, which blends the intro into the driver
 -- camera, becomes the view in place of the one made for the player. That one is made as the player's car joins the
 -- level, so the switch waits for the first frame of play.
@@ -40,10 +46,41 @@ local function Seconds(path)
     return GetProperty(path) or 0
 end
 
+-- Once every racer is in, the standings the race published are final: logged in one line (place, name, race time
+-- and best lap of each), and "demo.race.over" set, which the two-process race's event scripts wait for. Both copies
+-- of a race between two machines log the same line.
+local over = false
+
+local function WatchForTheEnd()
+    local rows = {}
+    for i = 0, 9 do
+        local row = "game.race.standings." .. i .. "."
+        local name = GetProperty(row .. "name")
+        if not name then
+            break
+        end
+        local time = GetProperty(row .. "time")
+        if not time or time == "racing" then
+            return
+        end
+        rows[#rows + 1] = string.format("%s %s %s (best lap %s)", GetProperty(row .. "place") or "?", name, time,
+                                        GetProperty(row .. "bestlap") or "-")
+    end
+    if #rows == 0 then
+        return
+    end
+    over = true
+    print("course: the race is over: " .. table.concat(rows, ", "))
+    SetProperty("demo.race.over", 1)
+end
+
 function Update(dt)
     if not cameraActive then
         ActivateRaceCamera()
         ShowTouchscreen()
+    end
+    if not over then
+        WatchForTheEnd()
     end
     if finished then
         return

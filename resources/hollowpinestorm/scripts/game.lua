@@ -18,10 +18,15 @@ local function OnTour()
 end
 
 -- The start screen's race buttons name a race on the course ("track01", "track02") in "game.ui.selectedlevelname" and
--- send the game there, where its own camera controller and level script take over.
+-- send the game there, where its own camera controller and level script take over. A player who joined a race over
+-- the network has only the host's level file, which the lobby puts in "game.ui.selectedlevel".
+local courseLevels = {
+    ["resources/hollowpinestorm/levels/track01.xml"] = true,
+    ["resources/hollowpinestorm/levels/track02.xml"] = true,
+}
 local function OnTheCourse()
     local race = GetProperty("game.ui.selectedlevelname")
-    return race == "track01" or race == "track02"
+    return race == "track01" or race == "track02" or courseLevels[GetProperty("game.ui.selectedlevel") or ""] == true
 end
 
 -- A short trip: to the hollow after the clearing has been seen, and back, which restores the clearing as it was left.
