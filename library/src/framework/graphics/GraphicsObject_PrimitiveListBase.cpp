@@ -196,6 +196,26 @@ CGraphicsObject_PrimitiveListBase::FindOrCreatePrimitiveList(CResourceObject_Mat
     return list;
 }
 
+void CGraphicsObject_PrimitiveListBase::AddQuadPrimitive(const CQuadPrimitive& quad, CResourceObject_Material& material)
+{
+    if (CPrimitiveList* list = BatchForAdding(material))
+        AddQuadPrimitive(list, quad, material);
+}
+
+void CGraphicsObject_PrimitiveListBase::AddTrianglePrimitive(const CTrianglePrimitive& triangle,
+                                                             CResourceObject_Material& material)
+{
+    if (CPrimitiveList* list = BatchForAdding(material))
+        AddTrianglePrimitive(list, triangle, material);
+}
+
+void CGraphicsObject_PrimitiveListBase::AddPointSpritePrimitive(const CPointSpritePrimitive& sprite,
+                                                                CResourceObject_Material& material)
+{
+    if (CPrimitiveList* list = BatchForAdding(material))
+        AddPointSpritePrimitive(list, sprite, material);
+}
+
 void CGraphicsObject_PrimitiveListBase::AddQuadPrimitives(const std::vector<CQuadPrimitive>& quads,
                                                           CResourceObject_Material& material)
 {
