@@ -21,3 +21,18 @@ inline CString NarrowLowBytes(CWString const& text)
         narrow += static_cast<char>(text[i] & 0xFF);
     return narrow;
 }
+
+// In a source file: an enumeration class's two GetEnumFromString, by EnumFromNames over the CString array Names
+// (names in value order).
+#define IMPLEMENT_ENUM_FROM_STRING(Enum, Names)                                                                        \
+    Enum CEnumClass_##Enum::GetEnumFromString(const CString& text) { return EnumFromNames<Enum>(Names, text); }        \
+    Enum CEnumClass_##Enum::GetEnumFromString(const CWString& text) { return GetEnumFromString(NarrowLowBytes(text)); }
+
+// The same with GetString, which gives the empty string for a value past the table.
+#define IMPLEMENT_ENUM_CLASS_NAMES(Enum, Names)                                                                        \
+    const CString& CEnumClass_##Enum::GetString(Enum value)                                                            \
+    {                                                                                                                  \
+        const unsigned int index = static_cast<unsigned int>(value);                                                   \
+        return index < NumValues ? Names[index] : CString::EmptyString;                                                \
+    }                                                                                                                  \
+    IMPLEMENT_ENUM_FROM_STRING(Enum, Names)
