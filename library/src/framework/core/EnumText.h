@@ -13,6 +13,16 @@ E EnumFromNames(CString const (&names)[N], CString const& text)
     return static_cast<E>(N - 1);
 }
 
+// The position of the text in a table of names, compared without regard to ASCII case; -1 when none matches.
+template <unsigned int N>
+int FindNameIgnoringCase(const char* const (&names)[N], CString const& text)
+{
+    for (unsigned int i = 0; i < N; ++i)
+        if (text.compare(CString(names[i]), true) == 0)
+            return static_cast<int>(i);
+    return -1;
+}
+
 // A wide text by the low 8 bits of each character, as the wide forms of those look-ups compare it.
 inline CString NarrowLowBytes(CWString const& text)
 {
