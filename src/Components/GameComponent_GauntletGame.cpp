@@ -33,6 +33,14 @@ const ScriptFuncInfo GauntletObjectMethods[] = {
     {CObjectComponent_GauntletPushablePhysics::ScriptSetPushable, "SetPushable"},
     {CObjectComponent_GauntletGamePowerup::ScriptTriggerPowerup, "TriggerPowerup"},
     {nullptr, nullptr}};
+
+// Drops the world from the list, with every world already gone.
+void ForgetWorld(std::vector<CWeakPointer<CWorld>>& worlds, const CWorld& world)
+{
+    worlds.erase(std::remove_if(worlds.begin(), worlds.end(),
+                                [&](const CWeakPointer<CWorld>& w) { return !w.Get() || w.Get() == &world; }),
+                 worlds.end());
+}
 } // namespace
 
 CGameComponent_GauntletGame::CGameComponent_GauntletGame(const CIndexedString& name) : CGameComponent(name) {}
@@ -66,9 +74,7 @@ void CGameComponent_GauntletGame::PreWorldActivate(CWorld& world)
 {
     CGameComponent::PreWorldActivate(world);
     world.AddWorldChangeListener(*this);
-    ListenedWorlds.erase(std::remove_if(ListenedWorlds.begin(), ListenedWorlds.end(),
-                                        [&](const CWeakPointer<CWorld>& w) { return !w.Get() || w.Get() == &world; }),
-                         ListenedWorlds.end());
+    ForgetWorld(ListenedWorlds, world);
     ListenedWorlds.emplace_back(&world);
     for (unsigned int t = 0; t < CEnumClass_EGauntletGamePowerup::NumValues; ++t)
     {
@@ -87,9 +93,7 @@ void CGameComponent_GauntletGame::OnWorldDestroy(CWorld& world)
 {
     CGameComponent::OnWorldDestroy(world);
     world.RemoveWorldChangeListener(*this);
-    ListenedWorlds.erase(std::remove_if(ListenedWorlds.begin(), ListenedWorlds.end(),
-                                        [&](const CWeakPointer<CWorld>& w) { return !w.Get() || w.Get() == &world; }),
-                         ListenedWorlds.end());
+    ForgetWorld(ListenedWorlds, world);
 }
 
 void CGameComponent_GauntletGame::OnObjectAddedToWorld(CWorld&, CWorldObjectBase& object)

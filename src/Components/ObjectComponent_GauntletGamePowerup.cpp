@@ -73,21 +73,7 @@ CPhysicsWorldBase* CollisionWorldOf(CWorld& world)
 }
 } // namespace
 
-const CString& CEnumClass_EGauntletGamePowerup::GetString(EGauntletGamePowerup value)
-{
-    const unsigned int index = static_cast<unsigned int>(value);
-    return index < NumValues ? PowerupNames[index] : CString::EmptyString;
-}
-
-EGauntletGamePowerup CEnumClass_EGauntletGamePowerup::GetEnumFromString(const CString& text)
-{
-    return EnumFromNames<EGauntletGamePowerup>(PowerupNames, text);
-}
-
-EGauntletGamePowerup CEnumClass_EGauntletGamePowerup::GetEnumFromString(const CWString& text)
-{
-    return GetEnumFromString(NarrowLowBytes(text));
-}
+IMPLEMENT_ENUM_CLASS_NAMES(EGauntletGamePowerup, PowerupNames)
 
 // [SECTION] Settings and item kinds
 

@@ -179,13 +179,7 @@ float CClientRenderStateManager::GetFogFactorAtDistance(float distance)
     {                                                                                                                  \
     const CString E##_Names[CEnumClass_##E::NumValues] = {__VA_ARGS__};                                                \
     }                                                                                                                  \
-    const CString& CEnumClass_##E::GetString(E value)                                                                  \
-    {                                                                                                                  \
-        const unsigned int index = static_cast<unsigned int>(value);                                                   \
-        return index < NumValues ? E##_Names[index] : CString::EmptyString;                                            \
-    }                                                                                                                  \
-    E CEnumClass_##E::GetEnumFromString(const CString& text) { return EnumFromNames<E>(E##_Names, text); }             \
-    E CEnumClass_##E::GetEnumFromString(const CWString& text) { return GetEnumFromString(NarrowLowBytes(text)); }
+    IMPLEMENT_ENUM_CLASS_NAMES(E, E##_Names)
 
 DEFINE_RENDER_ENUM_CLASS(ERenderStateZTest, "Less", "LEqual", "Equal", "NotEqual", "GEqual", "Greater", "Always",
                          "Never")

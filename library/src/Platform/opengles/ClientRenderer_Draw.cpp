@@ -22,6 +22,7 @@
 #include <cstdint>
 #include <cstring>
 #include <limits>
+#include <optional>
 
 using namespace ClientRendererState;
 
@@ -457,6 +458,42 @@ bool FlushForDraw()
     FlushMatrices();
     return FlushLights();
 }
+
+// The set-up both draws share: stream 0 checked, the flushes (lit: whether any light is in use), and the vertices
+// to draw, skinned into temporary when they carry bones. Null when nothing is drawn here, also when depth sorting
+// takes the triangles.
+CVertexBuffer* VerticesForDraw(unsigned int count, bool indexed, std::optional<CVertexBuffer>& temporary, bool& lit)
+{
+    CVertexBuffer* stream = DrawableStream(count, indexed);
+    if (stream == nullptr)
+        return nullptr;
+    lit = FlushForDraw();
+    CVertexBuffer& vertices = ProcessVertexBuffer(*stream, temporary.emplace(stream->GetFormat(), VBOTYPE_Stream), lit);
+    return DepthSortingOn ? nullptr : &vertices;
+}
+
+// Binds the GL buffer to the target unless bound already; 0 unbinds it, for a draw from client memory.
+void BindBufferOnce(GLenum target, unsigned int handle, unsigned int& bound)
+{
+    if (handle == bound)
+        return;
+    GHostGL.BindBuffer(target, handle);
+    bound = handle;
+}
+
+// Sets the render data and draws every pass of the active material.
+template <typename DrawFunction>
+void DrawAllPasses(const CVertexFormat& format, const unsigned char* data, bool lit, unsigned int count,
+                   DrawFunction draw)
+{
+    SetRenderData(format, data, lit);
+    ActivateTexCoordSets(format, data);
+    if (!IDRenderingEnabled && ActiveColorBuffer != nullptr)
+        EnableLights(false); // the colours are lit already
+    CountDraw(count);
+    draw();
+    DrawFurtherPasses(format, data, count, draw);
+}
 } // namespace
 
 // [SECTION] Draw calls
@@ -491,37 +528,24 @@ void CClientRenderer::SetColorBuffer(CVertexBuffer* buffer)
 
 void CClientRenderer::DrawPrimitive(EPrimitiveType type, unsigned int startVertex, unsigned int count)
 {
-    CVertexBuffer* stream = DrawableStream(count, false);
-    if (stream == nullptr)
+    std::optional<CVertexBuffer> temporary;
+    bool lit = false;
+    CVertexBuffer* drawn = VerticesForDraw(count, false, temporary, lit);
+    if (drawn == nullptr)
         return;
-    const CVertexFormat format = stream->GetFormat();
-    const bool lit = FlushForDraw();
-    CVertexBuffer temporary(format, VBOTYPE_Stream);
-    CVertexBuffer& vertices = ProcessVertexBuffer(*stream, temporary, lit);
-    if (DepthSortingOn)
-        return;
+    CVertexBuffer& vertices = *drawn;
+    const CVertexFormat format = vertices.GetFormat();
 
     ActivateForDraw(vertices);
     const unsigned char* data = nullptr;
     if (vertices.GetType() == VBOTYPE_Stream)
     {
         RENDER_CHECK(vertices.IsLocklessReadAllowed(), "vertex_buffer->IsLocklessReadAllowed()");
-        if (BoundVertexVBO != 0)
-        {
-            GHostGL.BindBuffer(GL_ARRAY_BUFFER, 0);
-            BoundVertexVBO = 0;
-        }
+        BindBufferOnce(GL_ARRAY_BUFFER, 0, BoundVertexVBO);
         data = vertices.GetRawVertexPtr();
     }
     else
-    {
-        const unsigned int handle = vertices.GetRenderHandle();
-        if (handle != BoundVertexVBO)
-        {
-            GHostGL.BindBuffer(GL_ARRAY_BUFFER, handle);
-            BoundVertexVBO = handle;
-        }
-    }
+        BindBufferOnce(GL_ARRAY_BUFFER, vertices.GetRenderHandle(), BoundVertexVBO);
 
     GLenum mode = GL_LINES;
     unsigned int elements = 0;
@@ -536,30 +560,20 @@ void CClientRenderer::DrawPrimitive(EPrimitiveType type, unsigned int startVerte
         !ColorBufferCovers(startVertex + elements))
         return;
 
-    SetRenderData(format, data, lit);
-    ActivateTexCoordSets(format, data);
-    if (!IDRenderingEnabled && ActiveColorBuffer != nullptr)
-        EnableLights(false); // the colours are lit already
-
-    auto draw = [&] {
+    DrawAllPasses(format, data, lit, count, [&] {
         GHostGL.DrawArrays(mode, static_cast<GLint>(startVertex), static_cast<GLsizei>(elements));
-    };
-    CountDraw(count);
-    draw();
-    DrawFurtherPasses(format, data, count, draw);
+    });
 }
 
 void CClientRenderer::DrawIndexedPrimitive(EPrimitiveType type, unsigned int startIndex, unsigned int count)
 {
-    CVertexBuffer* stream = DrawableStream(count, true);
-    if (stream == nullptr)
+    std::optional<CVertexBuffer> temporary;
+    bool lit = false;
+    CVertexBuffer* drawn = VerticesForDraw(count, true, temporary, lit);
+    if (drawn == nullptr)
         return;
-    const CVertexFormat format = stream->GetFormat();
-    const bool lit = FlushForDraw();
-    CVertexBuffer temporary(format, VBOTYPE_Stream);
-    CVertexBuffer& vertices = ProcessVertexBuffer(*stream, temporary, lit);
-    if (DepthSortingOn)
-        return;
+    CVertexBuffer& vertices = *drawn;
+    const CVertexFormat format = vertices.GetFormat();
 
     CIndexBuffer& indices = *ActiveIndexBuffer;
     ActivateForDraw(vertices);
@@ -577,33 +591,15 @@ void CClientRenderer::DrawIndexedPrimitive(EPrimitiveType type, unsigned int sta
     {
         RENDER_CHECK(vertices.IsLocklessReadAllowed() && indices.IsLocklessReadAllowed(),
                      "vertex_buffer->IsLocklessReadAllowed() && ActiveIndexBuffer->IsLocklessReadAllowed()");
-        if (BoundVertexVBO != 0)
-        {
-            GHostGL.BindBuffer(GL_ARRAY_BUFFER, 0);
-            BoundVertexVBO = 0;
-        }
-        if (BoundIndexVBO != 0)
-        {
-            GHostGL.BindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
-            BoundIndexVBO = 0;
-        }
+        BindBufferOnce(GL_ARRAY_BUFFER, 0, BoundVertexVBO);
+        BindBufferOnce(GL_ELEMENT_ARRAY_BUFFER, 0, BoundIndexVBO);
         data = vertices.GetRawVertexPtr();
         indexPointer = indices.GetClientMemory() != nullptr ? indices.GetIndexPtr(start) : nullptr;
     }
     else
     {
-        const unsigned int vertexHandle = vertices.GetRenderHandle();
-        if (vertexHandle != BoundVertexVBO)
-        {
-            GHostGL.BindBuffer(GL_ARRAY_BUFFER, vertexHandle);
-            BoundVertexVBO = vertexHandle;
-        }
-        const unsigned int indexHandle = indices.GetRenderHandle();
-        if (indexHandle != BoundIndexVBO)
-        {
-            GHostGL.BindBuffer(GL_ELEMENT_ARRAY_BUFFER, indexHandle);
-            BoundIndexVBO = indexHandle;
-        }
+        BindBufferOnce(GL_ARRAY_BUFFER, vertices.GetRenderHandle(), BoundVertexVBO);
+        BindBufferOnce(GL_ELEMENT_ARRAY_BUFFER, indices.GetRenderHandle(), BoundIndexVBO);
         indexPointer = reinterpret_cast<const void*>(static_cast<uintptr_t>(2u * start));
     }
 
@@ -629,17 +625,9 @@ void CClientRenderer::DrawIndexedPrimitive(EPrimitiveType type, unsigned int sta
         (fromClient && (data == nullptr || indexPointer == nullptr)) || !ColorBufferCovers(highest + 1))
         return;
 
-    SetRenderData(format, data, lit);
-    ActivateTexCoordSets(format, data);
-    if (!IDRenderingEnabled && ActiveColorBuffer != nullptr)
-        EnableLights(false);
-
-    auto draw = [&] {
+    DrawAllPasses(format, data, lit, count, [&] {
         GHostGL.DrawElements(mode, static_cast<GLsizei>(elements), GL_UNSIGNED_SHORT, indexPointer);
-    };
-    CountDraw(count);
-    draw();
-    DrawFurtherPasses(format, data, count, draw);
+    });
 }
 
 // [SECTION] Triangle depth sorting

@@ -16,14 +16,4 @@
     };
 
 // In a source file, with a CString array of the names in value order.
-#define IMPLEMENT_UI_ENUM_CLASS(Enum, Names)                                                                           \
-    const CString& CEnumClass_##Enum::GetString(Enum value)                                                            \
-    {                                                                                                                  \
-        const unsigned int index = static_cast<unsigned int>(value);                                                   \
-        return index < NumValues ? Names[index] : CString::EmptyString;                                                \
-    }                                                                                                                  \
-    Enum CEnumClass_##Enum::GetEnumFromString(const CString& text) { return EnumFromNames<Enum>(Names, text); }        \
-    Enum CEnumClass_##Enum::GetEnumFromString(const CWString& text)                                                    \
-    {                                                                                                                  \
-        return GetEnumFromString(NarrowLowBytes(text));                                                                \
-    }
+#define IMPLEMENT_UI_ENUM_CLASS(Enum, Names) IMPLEMENT_ENUM_CLASS_NAMES(Enum, Names)

@@ -31,15 +31,7 @@ const CString& CEnumClass_ECameraGroupMode::GetString(ECameraGroupMode value)
     return ModeNames[index < NumValues ? index : NumValues - 1];
 }
 
-ECameraGroupMode CEnumClass_ECameraGroupMode::GetEnumFromString(const CString& text)
-{
-    return EnumFromNames<ECameraGroupMode>(ModeNames, text);
-}
-
-ECameraGroupMode CEnumClass_ECameraGroupMode::GetEnumFromString(const CWString& text)
-{
-    return GetEnumFromString(NarrowLowBytes(text));
-}
+IMPLEMENT_ENUM_FROM_STRING(ECameraGroupMode, ModeNames)
 
 CCameraGroup::CCameraGroup(const CIndexedString& name) : CWorldObject_Group(name), GroupCamera(new CObjectComponent_Camera())
 {

@@ -120,15 +120,7 @@ CCellRect ReservedCells(const CDungeonGenerationData::CDoor& door)
 
 // [SECTION] Door directions
 
-EDoorDirection CEnumClass_EDoorDirection::GetEnumFromString(const CString& text)
-{
-    return EnumFromNames<EDoorDirection>(DirectionNames, text);
-}
-
-EDoorDirection CEnumClass_EDoorDirection::GetEnumFromString(const CWString& text)
-{
-    return GetEnumFromString(NarrowLowBytes(text));
-}
+IMPLEMENT_ENUM_FROM_STRING(EDoorDirection, DirectionNames)
 
 const char* CEnumClass_EDoorDirection::GetString(EDoorDirection direction)
 {

@@ -54,14 +54,6 @@ void CObjectComponent_BipedPhysics::TurnTowardRotation(const CQuaternion& rotati
     HasTargetRotation = true;
 }
 
-CQuaternion CObjectComponent_BipedPhysics::UpdateRotation(const CEulerRotation& current, const CEulerRotation& delta,
-                                                          float dt) const
-{
-    const float gain = dt * 15.0f;
-    return CQuaternion(CEulerRotation(current.Yaw + gain * delta.Yaw, current.Pitch + gain * delta.Pitch,
-                                      current.Roll + gain * delta.Roll));
-}
-
 void CObjectComponent_BipedPhysics::GetSweepShape(C3DVector& halfExtents, C3DVector& centreOffset,
                                                   float& queryHeightOffset) const
 {
@@ -86,31 +78,27 @@ void CObjectComponent_BipedPhysics::Update(float dt)
     if (!owner || dt <= 0.0f)
         return;
     ModeTime += dt;
-    CWorld* level = owner->GetWorld();
-    if (!level || !level->GetGame())
-        return;
-    CPhysicsWorldBase* world = GetPhysicsWorld();
+    CPhysicsWorldBase* world = SteppingWorld();
     if (!world)
         return;
 
     OnGround = false;
     PreviousPosition = owner->GetPosition();
-    const float c = CurrentVelocity.IsZero2D() ? 0.0f : CurrentVelocity.GetMagnitude2D();
+    const float c = HorizontalSpeed(CurrentVelocity);
     const bool moving = c > 1e-5f;
-    const float s = DesiredVelocity.IsZero2D() ? 0.0f : DesiredVelocity.GetMagnitude2D();
-    const CEulerRotation current = owner->GetRotation().ToEuler();
-    const CEulerRotation target = TargetRotation.ToEuler();
-    const CEulerRotation delta(target.Yaw - current.Yaw, target.Pitch - current.Pitch, target.Roll - current.Roll);
+    const float s = HorizontalSpeed(DesiredVelocity);
+    const CTurnStep turn = TurnTowardTarget(*owner);
+    const float gain = dt * 15.0f;
     Collisions.clear();
 
     // Gravity plays no part here: a biped at rest in mid-air stays until something wakes it.
     if (!moving && s <= 1e-5f && InstantaneousForces.empty() && TouchingComponents.empty())
     {
-        const float deltaSquared = delta.Yaw * delta.Yaw + delta.Pitch * delta.Pitch + delta.Roll * delta.Roll;
+        const float deltaSquared = turn.DeltaSquared();
         if (deltaSquared <= 0.001f || AxisAligned)
         {
             if (deltaSquared > 0.001f)
-                owner->SetRotation(UpdateRotation(current, delta, dt));
+                owner->SetRotation(turn.Turned(gain));
             UpdatePhysicsState();
             ProcessCollisions(Collisions);
             return;
@@ -123,15 +111,14 @@ void CObjectComponent_BipedPhysics::Update(float dt)
     C3DVector v;
     if (!UseTrueAcceleration)
     {
-        const C3DVector& from = DesiredVelocity.IsZero2D() ? CurrentVelocity : DesiredVelocity;
-        const C3DVector d = C3DVector(from.X, from.Y, 0.0f).GetUnitOrZero();
+        const C3DVector d = SteeringDirection();
         if (AffectedByGravity)
             DesiredVelocity -= world->AccelerationDueToGravity * dt;
         v = d * n;
     }
     else
     {
-        const C3DVector d = C3DVector(DesiredVelocity.X, DesiredVelocity.Y, 0.0f).GetUnitOrZero();
+        const C3DVector d = HorizontalUnit(DesiredVelocity);
         if (c > 1.0f)
             v = (CurrentVelocity / c) * braked;
         v += d * (Acceleration * dt);
@@ -140,11 +127,10 @@ void CObjectComponent_BipedPhysics::Update(float dt)
     }
     if (GravityAxis >= 0 && GravityAxis <= 2)
         v[GravityAxis] = DesiredVelocity[GravityAxis];
-    for (const C3DVector& force : InstantaneousForces)
-        v += force;
+    AddForces(v, InstantaneousForces);
     ReleaseForces(InstantaneousForces);
 
-    const CQuaternion newRotation = UpdateRotation(current, delta, dt);
+    const CQuaternion newRotation = turn.Turned(gain);
     C3DVector p = PreviousPosition + v * dt;
 
     if (!v.IsZero())

@@ -38,8 +38,6 @@ public:
     const std::vector<C3DVector>& GetInstantaneousForces() const { return InstantaneousForces; }
     // Drops the queued pushes as a physics step does, keeping their memory.
     void ClearInstantaneousForces() { ReleaseForces(InstantaneousForces); }
-    // current + dt x 15 x delta, angle by angle.
-    CQuaternion UpdateRotation(const CEulerRotation& current, const CEulerRotation& delta, float dt) const;
     // The mode rule, run at the end of every update that reached the world.
     void UpdatePhysicsState();
 

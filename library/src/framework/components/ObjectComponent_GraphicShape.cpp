@@ -1,5 +1,6 @@
 #include "framework/components/ObjectComponent_GraphicShape.h"
 
+#include "framework/core/EnumText.h"
 #include "framework/core/LogOutput.h"
 #include "framework/core/Property.h"
 #include "framework/core/PropertyTree.h"
@@ -386,9 +387,9 @@ void CObjectComponent_GraphicShape::ReadPropertiesFromXML(const CXmlElement& ele
             AmbientOcclusion = child->getBoolAttribute("AmbientOcclusion", AmbientOcclusion);
             IgnoreOwnerRotation = child->getBoolAttribute("IgnoreOwnerRotation", IgnoreOwnerRotation);
             const CString& mode = child->getStringAttribute("LightingMode", CString::EmptyString);
-            for (int i = 0; i < 3; ++i)
-                if (mode.compare(CString(LightingModeNames[i]), true) == 0)
-                    LightingMode = i;
+            const int found = FindNameIgnoringCase(LightingModeNames, mode);
+            if (found >= 0)
+                LightingMode = found;
             // Only the name: drawables already in the scene graph stay in their group.
             PriorityGroup = child->getStringAttribute("PriorityGroup", PriorityGroup);
         }

@@ -1,6 +1,7 @@
 #include "framework/components/ObjectComponent_LightSource.h"
 
 #include "framework/components/ObjectComponent_GraphicShapeBase.h"
+#include "framework/core/EnumText.h"
 #include "framework/core/WorldObjectBase.h"
 #include "framework/game/GameFramework.h"
 #include "framework/graphics/GraphicsObject_Light.h"
@@ -18,13 +19,11 @@ namespace
 const char* const AttenuationModeNames[] = {"Constant", "Linear", "Quadratic"};
 const char* const LightTypeNames[] = {"Directional", "Point", "Spot", "Ambient"};
 
-// The position of the name in the table (compared without regard to case) plus first, or fallback for none.
-template <size_t N> int FindName(const char* const (&names)[N], const CString& text, int first, int fallback)
+// The position of the name in the table plus first, or fallback for none.
+template <unsigned int N> int FindName(const char* const (&names)[N], const CString& text, int first, int fallback)
 {
-    for (size_t i = 0; i < N; ++i)
-        if (text.compare(CString(names[i]), true) == 0)
-            return first + static_cast<int>(i);
-    return fallback;
+    const int found = FindNameIgnoringCase(names, text);
+    return found >= 0 ? first + found : fallback;
 }
 
 const CQuaternion IdentityRotation(0.0f, 0.0f, 0.0f, 1.0f);

@@ -16,15 +16,7 @@ const CString ModeNames[] = {"Manual", "Touch", "UnTouch", "InitialTouch"};
 const char SourceFile[] = "library/src/framework/components/ObjectComponent_MessageTrigger";
 } // namespace
 
-ETriggerMode CEnumClass_ETriggerMode::GetEnumFromString(const CString& text)
-{
-    return EnumFromNames<ETriggerMode>(ModeNames, text);
-}
-
-ETriggerMode CEnumClass_ETriggerMode::GetEnumFromString(const CWString& text)
-{
-    return GetEnumFromString(NarrowLowBytes(text));
-}
+IMPLEMENT_ENUM_FROM_STRING(ETriggerMode, ModeNames)
 
 const char* CEnumClass_ETriggerMode::GetString(ETriggerMode mode)
 {

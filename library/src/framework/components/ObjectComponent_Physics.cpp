@@ -281,6 +281,26 @@ void CObjectComponent_Physics::ReleaseForces(std::vector<C3DVector>& forces)
     forces.clear();
 }
 
+CPhysicsWorldBase* CObjectComponent_Physics::SteppingWorld()
+{
+    const CWorldObjectBase* owner = GetOwner();
+    const CWorld* level = owner ? owner->GetWorld() : nullptr;
+    return level && level->GetGame() ? GetPhysicsWorld() : nullptr;
+}
+
+void CObjectComponent_Physics::AddForces(C3DVector& v, const std::vector<C3DVector>& forces)
+{
+    for (const C3DVector& force : forces)
+        v += force;
+}
+
+CObjectComponent_Physics::CTurnStep CObjectComponent_Physics::TurnTowardTarget(const CWorldObjectBase& owner) const
+{
+    const CEulerRotation current = owner.GetRotation().ToEuler();
+    const CEulerRotation target = TargetRotation.ToEuler();
+    return {current, CEulerRotation(target.Yaw - current.Yaw, target.Pitch - current.Pitch, target.Roll - current.Roll)};
+}
+
 void CObjectComponent_Physics::TurnTowardRotation(const CQuaternion& rotation)
 {
     TargetRotation = rotation;

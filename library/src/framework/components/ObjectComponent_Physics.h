@@ -11,6 +11,7 @@
 #include "framework/core/ObjectComponentBase.h"
 #include "framework/core/SharedObject.h"
 #include "framework/math/Box.h"
+#include "framework/math/EulerRotation.h"
 #include "framework/math/Quaternion.h"
 #include "framework/math/Vector.h"
 #include "framework/physics/PhysicsElementBase.h"
@@ -252,6 +253,36 @@ protected:
                          const C3DVector& /*p*/, C3DVector& /*adjustment*/)
     {
     }
+    // [SECTION] What the movers' steps share
+    // The physics world to step in: null unless the owner is in a level of a running game that has one.
+    CPhysicsWorldBase* SteppingWorld();
+    // The length of v's horizontal part; 0 when it has none.
+    static float HorizontalSpeed(const C3DVector& v) { return v.IsZero2D() ? 0.0f : v.GetMagnitude2D(); }
+    // The unit vector along v's horizontal part; zero when it has none.
+    static C3DVector HorizontalUnit(const C3DVector& v) { return C3DVector(v.X, v.Y, 0.0f).GetUnitOrZero(); }
+    // The heading a step moves along: the desired velocity's, or the current one's while none is desired.
+    C3DVector SteeringDirection() const
+    {
+        return HorizontalUnit(DesiredVelocity.IsZero2D() ? CurrentVelocity : DesiredVelocity);
+    }
+    // Adds the queued forces to v, one by one in order.
+    static void AddForces(C3DVector& v, const std::vector<C3DVector>& forces);
+    // The owner's turn toward TargetRotation, in Euler angles: where it faces and what is left.
+    struct CTurnStep
+    {
+        CEulerRotation Current;
+        CEulerRotation Delta;
+        // At most 0.001 counts as facing the target.
+        float DeltaSquared() const { return Delta.Yaw * Delta.Yaw + Delta.Pitch * Delta.Pitch + Delta.Roll * Delta.Roll; }
+        // The rotation a share gain of what is left further on.
+        CQuaternion Turned(float gain) const
+        {
+            return CQuaternion(CEulerRotation(Current.Yaw + gain * Delta.Yaw, Current.Pitch + gain * Delta.Pitch,
+                                              Current.Roll + gain * Delta.Roll));
+        }
+    };
+    CTurnStep TurnTowardTarget(const CWorldObjectBase& owner) const;
+
     // The XML child "Flags": the one there, or a new one.
     static CXmlElement& FlagsChild(CXmlElement& element);
     // Gives a mover's contact list and the list ProcessCollisions reuses their room up front (see TouchRoom).

@@ -47,15 +47,7 @@ const CString& CEnumClass_EKeyEvent::GetString(EKeyEvent value)
     return KeyEventNames[index < NumValues ? index : NumValues - 1];
 }
 
-EKeyEvent CEnumClass_EKeyEvent::GetEnumFromString(const CString& text)
-{
-    return EnumFromNames<EKeyEvent>(KeyEventNames, text);
-}
-
-EKeyEvent CEnumClass_EKeyEvent::GetEnumFromString(const CWString& text)
-{
-    return GetEnumFromString(NarrowLowBytes(text));
-}
+IMPLEMENT_ENUM_FROM_STRING(EKeyEvent, KeyEventNames)
 
 CObjectComponent_PlayerInput::CObjectComponent_PlayerInput(const CIndexedString& name) : CObjectComponentBase(name)
 {

@@ -31,15 +31,7 @@ const CString& CEnumClass_EProceduralMotionMode::GetString(EProceduralMotionMode
     return ModeNames[static_cast<unsigned int>(value) < NumValues ? value : ProceduralMotion_Random];
 }
 
-EProceduralMotionMode CEnumClass_EProceduralMotionMode::GetEnumFromString(const CString& text)
-{
-    return EnumFromNames<EProceduralMotionMode>(ModeNames, text);
-}
-
-EProceduralMotionMode CEnumClass_EProceduralMotionMode::GetEnumFromString(const CWString& text)
-{
-    return GetEnumFromString(NarrowLowBytes(text));
-}
+IMPLEMENT_ENUM_FROM_STRING(EProceduralMotionMode, ModeNames)
 
 // [SECTION] CProceduralTimeline
 

@@ -179,29 +179,24 @@ void CObjectComponent_SimplePhysics::GetDebugText(std::vector<CString>& lines) c
 void CObjectComponent_SimplePhysics::CollidingUpdate(float dt)
 {
     CWorldObjectBase* owner = GetOwner();
-    CWorld* level = owner ? owner->GetWorld() : nullptr;
-    if (!owner || dt <= 0.0f || !level || !level->GetGame())
+    if (!owner || dt <= 0.0f)
         return;
-    CPhysicsWorldBase* world = GetPhysicsWorld();
+    CPhysicsWorldBase* world = SteppingWorld();
     if (!world)
         return;
 
     PreviousPosition = owner->GetPosition();
-    const float c = CurrentVelocity.IsZero2D() ? 0.0f : CurrentVelocity.GetMagnitude2D();
+    const float c = HorizontalSpeed(CurrentVelocity);
     const bool moving = c > 1e-5f;
-    const float s = DesiredVelocity.IsZero2D() ? 0.0f : DesiredVelocity.GetMagnitude2D();
+    const float s = HorizontalSpeed(DesiredVelocity);
 
-    const CEulerRotation current = owner->GetRotation().ToEuler();
-    const CEulerRotation target = TargetRotation.ToEuler();
-    const CEulerRotation delta(target.Yaw - current.Yaw, target.Pitch - current.Pitch, target.Roll - current.Roll);
-    const float turn = dt * RotationSpeed;
-    const CQuaternion newRotation(CEulerRotation(current.Yaw + turn * delta.Yaw, current.Pitch + turn * delta.Pitch,
-                                                 current.Roll + turn * delta.Roll));
+    const CTurnStep turn = TurnTowardTarget(*owner);
+    const CQuaternion newRotation = turn.Turned(dt * RotationSpeed);
 
     Collisions.clear();
     if (!moving && s <= 1e-5f && InstantaneousForces.empty() && TouchingComponents.empty() && !AffectedByGravity)
     {
-        const float deltaSquared = delta.Yaw * delta.Yaw + delta.Pitch * delta.Pitch + delta.Roll * delta.Roll;
+        const float deltaSquared = turn.DeltaSquared();
         if (deltaSquared <= 0.001f || AxisAligned)
         {
             if (deltaSquared > 0.001f)
@@ -216,8 +211,7 @@ void CObjectComponent_SimplePhysics::CollidingUpdate(float dt)
     C3DVector v;
     if (!UseTrueAcceleration)
     {
-        const C3DVector& from = DesiredVelocity.IsZero2D() ? CurrentVelocity : DesiredVelocity;
-        const C3DVector d = C3DVector(from.X, from.Y, 0.0f).GetUnitOrZero();
+        const C3DVector d = SteeringDirection();
         v = d * n;
         if (AffectedByGravity)
         {
@@ -229,7 +223,7 @@ void CObjectComponent_SimplePhysics::CollidingUpdate(float dt)
     }
     else
     {
-        const C3DVector d = C3DVector(DesiredVelocity.X, DesiredVelocity.Y, 0.0f).GetUnitOrZero();
+        const C3DVector d = HorizontalUnit(DesiredVelocity);
         v = CurrentVelocity;
         // Braking goes on to rest: a level in metres would otherwise see a let-go body drift at up to a unit a
         // second for ever.
@@ -240,8 +234,7 @@ void CObjectComponent_SimplePhysics::CollidingUpdate(float dt)
         v = v.GetUnitOrZero() * n;
     }
     Speed = n;
-    for (const C3DVector& force : InstantaneousForces)
-        v += force;
+    AddForces(v, InstantaneousForces);
     ReleaseForces(InstantaneousForces);
 
     C3DVector p = PreviousPosition + v * dt;
@@ -329,18 +322,16 @@ C3DVector CObjectComponent_SimplePhysics::GetPredictedPosition(float t)
 {
     if (!CollideWithWorld)
         return CObjectComponent_Physics::GetPredictedPosition(t);
-    const float c = CurrentVelocity.IsZero2D() ? 0.0f : CurrentVelocity.GetMagnitude2D();
-    const float s = DesiredVelocity.IsZero2D() ? 0.0f : DesiredVelocity.GetMagnitude2D();
+    const float c = HorizontalSpeed(CurrentVelocity);
+    const float s = HorizontalSpeed(DesiredVelocity);
     const float speed = s > c ? std::min(s, c + 20.0f) : std::max(s, c - 20.0f);
-    const C3DVector& from = DesiredVelocity.IsZero2D() ? CurrentVelocity : DesiredVelocity;
-    const C3DVector direction = C3DVector(from.X, from.Y, 0.0f).GetUnitOrZero();
+    const C3DVector direction = SteeringDirection();
     if (AffectedByGravity)
         if (CPhysicsWorldBase* world = GetPhysicsWorld())
             DesiredVelocity -= world->AccelerationDueToGravity * t;
     C3DVector velocity = direction * speed;
     velocity.Z = DesiredVelocity.Z;
-    for (const C3DVector& force : InstantaneousForces)
-        velocity += force;
+    AddForces(velocity, InstantaneousForces);
     return GetOwner() ? GetOwner()->GetPosition() + velocity * t : velocity * t;
 }
 

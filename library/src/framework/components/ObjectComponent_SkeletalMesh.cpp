@@ -1,6 +1,7 @@
 #include "framework/components/ObjectComponent_SkeletalMesh.h"
 
 #include "framework/components/GameComponents/GameComponent_AnimationSystem.h"
+#include "framework/core/EnumText.h"
 #include "framework/core/LogOutput.h"
 #include "framework/core/ResourceManager.h"
 #include "framework/core/ResourceObject.h"
@@ -454,9 +455,9 @@ void CObjectComponent_SkeletalMesh::ReadMeshFromXML(const CXmlElement& element)
     const CString& mode = element.getStringAttribute("SkinningMode", CString::EmptyString);
     if (mode.empty())
         return;
-    for (int i = 0; i < 4; ++i)
-        if (mode.compare(CString(SkinningModeNames[i]), true) == 0)
-            SkinningMode = static_cast<ESkinningMode>(i);
+    const int found = FindNameIgnoringCase(SkinningModeNames, mode);
+    if (found >= 0)
+        SkinningMode = static_cast<ESkinningMode>(found);
     // Matched or not, level 0 draws in the component's mode.
     if (CGraphicsObject_SegmentedMesh* drawable = LODEntries[0].Drawable.Get())
         drawable->SetSkinningMode(SkinningMode);

@@ -142,21 +142,7 @@ const ScriptFuncInfo SpawnerLuaFuncs[] = {
 
 // [SECTION] Names
 
-const CString& CEnumClass_ESpawnerMode::GetString(ESpawnerMode value)
-{
-    const unsigned int index = static_cast<unsigned int>(value);
-    return index < NumValues ? SpawnerModeNames[index] : CString::EmptyString;
-}
-
-ESpawnerMode CEnumClass_ESpawnerMode::GetEnumFromString(const CString& text)
-{
-    return EnumFromNames<ESpawnerMode>(SpawnerModeNames, text);
-}
-
-ESpawnerMode CEnumClass_ESpawnerMode::GetEnumFromString(const CWString& text)
-{
-    return GetEnumFromString(NarrowLowBytes(text));
-}
+IMPLEMENT_ENUM_CLASS_NAMES(ESpawnerMode, SpawnerModeNames)
 
 // [SECTION] Life and pool
 

@@ -25,21 +25,7 @@ void Report(const char* expression, int line)
 
 // [SECTION] Event names
 
-CString const& CEnumClass_EScriptEventHandler::GetString(EScriptEventHandler value)
-{
-    const unsigned int index = static_cast<unsigned int>(value);
-    return index < NumValues ? EventTexts[index] : CString::EmptyString;
-}
-
-EScriptEventHandler CEnumClass_EScriptEventHandler::GetEnumFromString(CString const& text)
-{
-    return EnumFromNames<EScriptEventHandler>(EventTexts, text);
-}
-
-EScriptEventHandler CEnumClass_EScriptEventHandler::GetEnumFromString(CWString const& text)
-{
-    return GetEnumFromString(NarrowLowBytes(text));
-}
+IMPLEMENT_ENUM_CLASS_NAMES(EScriptEventHandler, EventTexts)
 
 // [SECTION] Handler
 

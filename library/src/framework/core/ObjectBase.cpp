@@ -303,18 +303,4 @@ CObjectBase* CObjectBase::Duplicate() const
 const CString CEnumClass_EComparison_Strings[CEnumClass_EComparison::NumValues] = {
     "Equals", "NotEquals", "GreaterThan", "GreaterThanOrEquals", "LessThan", "LessThanOrEquals"};
 
-const CString& CEnumClass_EComparison::GetString(EComparison value)
-{
-    const unsigned int index = static_cast<unsigned int>(value);
-    return index < NumValues ? CEnumClass_EComparison_Strings[index] : CString::EmptyString;
-}
-
-EComparison CEnumClass_EComparison::GetEnumFromString(const CString& text)
-{
-    return EnumFromNames<EComparison>(CEnumClass_EComparison_Strings, text);
-}
-
-EComparison CEnumClass_EComparison::GetEnumFromString(const CWString& text)
-{
-    return GetEnumFromString(NarrowLowBytes(text));
-}
+IMPLEMENT_ENUM_CLASS_NAMES(EComparison, CEnumClass_EComparison_Strings)

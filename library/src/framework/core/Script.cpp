@@ -226,30 +226,14 @@ CString const& CEnumClass_EScriptTimerAttrib::GetString(EScriptTimerAttrib value
     return ScriptTimerAttribNames[static_cast<unsigned int>(value) % NumValues];
 }
 
-EScriptTimerAttrib CEnumClass_EScriptTimerAttrib::GetEnumFromString(CString const& text)
-{
-    return EnumFromNames<EScriptTimerAttrib>(ScriptTimerAttribNames, text);
-}
-
-EScriptTimerAttrib CEnumClass_EScriptTimerAttrib::GetEnumFromString(CWString const& text)
-{
-    return GetEnumFromString(NarrowLowBytes(text));
-}
+IMPLEMENT_ENUM_FROM_STRING(EScriptTimerAttrib, ScriptTimerAttribNames)
 
 CString const& CEnumClass_EScriptDelayFuncAttrib::GetString(EScriptDelayFuncAttrib value)
 {
     return ScriptDelayFuncAttribNames[static_cast<unsigned int>(value) % NumValues];
 }
 
-EScriptDelayFuncAttrib CEnumClass_EScriptDelayFuncAttrib::GetEnumFromString(CString const& text)
-{
-    return EnumFromNames<EScriptDelayFuncAttrib>(ScriptDelayFuncAttribNames, text);
-}
-
-EScriptDelayFuncAttrib CEnumClass_EScriptDelayFuncAttrib::GetEnumFromString(CWString const& text)
-{
-    return GetEnumFromString(NarrowLowBytes(text));
-}
+IMPLEMENT_ENUM_FROM_STRING(EScriptDelayFuncAttrib, ScriptDelayFuncAttribNames)
 
 // ---------------------------------------------------------------------------------------------------------------------
 // [SECTION] Opening and running

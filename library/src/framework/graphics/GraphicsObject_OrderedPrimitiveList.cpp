@@ -106,27 +106,6 @@ CGraphicsObject_OrderedPrimitiveList::CurrentPrimitiveList(CResourceObject_Mater
     return list;
 }
 
-void CGraphicsObject_OrderedPrimitiveList::AddQuadPrimitive(const CQuadPrimitive& quad,
-                                                            CResourceObject_Material& material)
-{
-    if (CPrimitiveList* list = CurrentPrimitiveList(material))
-        AddQuadPrimitive(list, quad, material);
-}
-
-void CGraphicsObject_OrderedPrimitiveList::AddTrianglePrimitive(const CTrianglePrimitive& triangle,
-                                                                CResourceObject_Material& material)
-{
-    if (CPrimitiveList* list = CurrentPrimitiveList(material))
-        AddTrianglePrimitive(list, triangle, material);
-}
-
-void CGraphicsObject_OrderedPrimitiveList::AddPointSpritePrimitive(const CPointSpritePrimitive& sprite,
-                                                                   CResourceObject_Material& material)
-{
-    if (CPrimitiveList* list = CurrentPrimitiveList(material))
-        AddPointSpritePrimitive(list, sprite, material);
-}
-
 void CGraphicsObject_OrderedPrimitiveList::AddTrianglePrimitives(const std::vector<CTrianglePrimitive>& triangles,
                                                                  CResourceObject_Material& material)
 {

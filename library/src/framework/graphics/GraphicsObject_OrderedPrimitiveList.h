@@ -23,17 +23,10 @@ public:
     void RenderAtom(const CClientView& view, const CSceneAtom* atom, bool flag) override;
     void CalculateAtomSphereBounds(CSphere& sphere, CSceneAtom* atom) const override;
 
-    void AddQuadPrimitive(const CQuadPrimitive& quad, CResourceObject_Material& material) override;
-    void AddTrianglePrimitive(const CTrianglePrimitive& triangle, CResourceObject_Material& material) override;
-    void AddPointSpritePrimitive(const CPointSpritePrimitive& sprite, CResourceObject_Material& material) override;
     // Through the ordered add, so that they are drawn and cleared with the rest.
     void AddTrianglePrimitives(const std::vector<CTrianglePrimitive>& triangles,
                                CResourceObject_Material& material) override;
     void ClearAllBuffers() override;
-
-    using CGraphicsObject_PrimitiveListBase::AddPointSpritePrimitive;
-    using CGraphicsObject_PrimitiveListBase::AddQuadPrimitive;
-    using CGraphicsObject_PrimitiveListBase::AddTrianglePrimitive;
 
     const std::vector<CPrimitiveList*>& GetOrderedLists() const { return OrderedLists; }
     const std::vector<unsigned int>& GetRenderedFlags() const { return RenderedFlags; }

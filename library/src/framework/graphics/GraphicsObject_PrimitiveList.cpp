@@ -53,26 +53,6 @@ void CGraphicsObject_PrimitiveList::CalculateAtomSphereBounds(CSphere& sphere, C
         CalculateListSphereBounds(*found->second, sphere, atom);
 }
 
-void CGraphicsObject_PrimitiveList::AddQuadPrimitive(const CQuadPrimitive& quad, CResourceObject_Material& material)
-{
-    if (CPrimitiveList* list = FindOrCreatePrimitiveList(material))
-        AddQuadPrimitive(list, quad, material);
-}
-
-void CGraphicsObject_PrimitiveList::AddTrianglePrimitive(const CTrianglePrimitive& triangle,
-                                                         CResourceObject_Material& material)
-{
-    if (CPrimitiveList* list = FindOrCreatePrimitiveList(material))
-        AddTrianglePrimitive(list, triangle, material);
-}
-
-void CGraphicsObject_PrimitiveList::AddPointSpritePrimitive(const CPointSpritePrimitive& sprite,
-                                                            CResourceObject_Material& material)
-{
-    if (CPrimitiveList* list = FindOrCreatePrimitiveList(material))
-        AddPointSpritePrimitive(list, sprite, material);
-}
-
 void CGraphicsObject_PrimitiveList::ClearAllBuffers()
 {
     for (auto& entry : PrimitiveLists)

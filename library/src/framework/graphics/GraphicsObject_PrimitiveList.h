@@ -17,15 +17,8 @@ public:
     void RenderAtom(const CClientView& view, const CSceneAtom* atom, bool flag) override;
     void CalculateAtomSphereBounds(CSphere& sphere, CSceneAtom* atom) const override;
 
-    void AddQuadPrimitive(const CQuadPrimitive& quad, CResourceObject_Material& material) override;
-    void AddTrianglePrimitive(const CTrianglePrimitive& triangle, CResourceObject_Material& material) override;
-    void AddPointSpritePrimitive(const CPointSpritePrimitive& sprite, CResourceObject_Material& material) override;
     // Batches, materials and atoms stay, so refilling needs no re-attach.
     void ClearAllBuffers() override;
-
-    using CGraphicsObject_PrimitiveListBase::AddPointSpritePrimitive;
-    using CGraphicsObject_PrimitiveListBase::AddQuadPrimitive;
-    using CGraphicsObject_PrimitiveListBase::AddTrianglePrimitive;
 
     // Empties the material's batch, if there is one.
     void ClearBuffers(const CResourceObject_Material& material);

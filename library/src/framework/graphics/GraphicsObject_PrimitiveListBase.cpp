@@ -24,17 +24,6 @@ IMPLEMENT_OBJECT_CLASS_RECORD(CGraphicsObject_OrderedPrimitiveList, &Class_CGrap
 
 namespace
 {
-// Widens the corners low and high to take in p: the bounds of a batch grow once, from its corners.
-inline void WidenCorners(const C3DVector& p, C3DVector& low, C3DVector& high)
-{
-    low.X = p.X < low.X ? p.X : low.X;
-    low.Y = p.Y < low.Y ? p.Y : low.Y;
-    low.Z = p.Z < low.Z ? p.Z : low.Z;
-    high.X = p.X > high.X ? p.X : high.X;
-    high.Y = p.Y > high.Y ? p.Y : high.Y;
-    high.Z = p.Z > high.Z ? p.Z : high.Z;
-}
-
 void ReportFailed(const char* expression)
 {
     RQWarning(false, expression, __FILE__, __LINE__, "Assert!");
@@ -207,6 +196,26 @@ CGraphicsObject_PrimitiveListBase::FindOrCreatePrimitiveList(CResourceObject_Mat
     return list;
 }
 
+void CGraphicsObject_PrimitiveListBase::AddQuadPrimitive(const CQuadPrimitive& quad, CResourceObject_Material& material)
+{
+    if (CPrimitiveList* list = BatchForAdding(material))
+        AddQuadPrimitive(list, quad, material);
+}
+
+void CGraphicsObject_PrimitiveListBase::AddTrianglePrimitive(const CTrianglePrimitive& triangle,
+                                                             CResourceObject_Material& material)
+{
+    if (CPrimitiveList* list = BatchForAdding(material))
+        AddTrianglePrimitive(list, triangle, material);
+}
+
+void CGraphicsObject_PrimitiveListBase::AddPointSpritePrimitive(const CPointSpritePrimitive& sprite,
+                                                                CResourceObject_Material& material)
+{
+    if (CPrimitiveList* list = BatchForAdding(material))
+        AddPointSpritePrimitive(list, sprite, material);
+}
+
 void CGraphicsObject_PrimitiveListBase::AddQuadPrimitives(const std::vector<CQuadPrimitive>& quads,
                                                           CResourceObject_Material& material)
 {
@@ -244,7 +253,7 @@ void CGraphicsObject_PrimitiveListBase::AddTrianglePrimitives(const std::vector<
         for (int c = 0; c < 3; ++c)
         {
             const C3DVector& p = triangle.Positions[c];
-            WidenCorners(p, low, high);
+            C3DBox::WidenCorners(p, low, high);
             if (vertex)
             {
                 std::memcpy(vertex + layout.Position, &triangle.Positions[c].X, 3 * sizeof(float));
@@ -353,7 +362,7 @@ void CGraphicsObject_PrimitiveListBase::CTriangleRoom::Close(const C3DVector* bo
             C3DVector low = Vertices[0].Position;
             C3DVector high = low;
             for (unsigned int i = 0; i < Count; ++i)
-                WidenCorners(Vertices[i].Position, low, high);
+                C3DBox::WidenCorners(Vertices[i].Position, low, high);
             corners[0] = low;
             corners[1] = high;
         }

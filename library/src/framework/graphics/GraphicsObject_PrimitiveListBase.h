@@ -181,9 +181,10 @@ public:
     explicit CGraphicsObject_PrimitiveListBase(const CIndexedString& name);
     ~CGraphicsObject_PrimitiveListBase() override;
 
-    virtual void AddQuadPrimitive(const CQuadPrimitive& quad, CResourceObject_Material& material) = 0;
-    virtual void AddTrianglePrimitive(const CTrianglePrimitive& triangle, CResourceObject_Material& material) = 0;
-    virtual void AddPointSpritePrimitive(const CPointSpritePrimitive& sprite, CResourceObject_Material& material) = 0;
+    // One primitive into the batch the variant chooses for the material (BatchForAdding).
+    virtual void AddQuadPrimitive(const CQuadPrimitive& quad, CResourceObject_Material& material);
+    virtual void AddTrianglePrimitive(const CTrianglePrimitive& triangle, CResourceObject_Material& material);
+    virtual void AddPointSpritePrimitive(const CPointSpritePrimitive& sprite, CResourceObject_Material& material);
     virtual void ClearAllBuffers() = 0;
 
     // Each quad in order through the variant's single add.

@@ -7,33 +7,22 @@
 
 #include <algorithm>
 #include <iterator>
-#include <strings.h>
 
 // [SECTION] ESortAxis and its name table
 
 namespace
 {
-const char* const SortAxisNames[] = {"x", "y", "z", "-x", "-y", "-z", "default"};
+const CString SortAxisNames[] = {"x", "y", "z", "-x", "-y", "-z", "default"};
+static_assert(sizeof(SortAxisNames) / sizeof(SortAxisNames[0]) == eSortAxisDefault + 1, "a name per axis");
 } // namespace
 
 CString CEnumClass_ESortAxis::GetString(ESortAxis value)
 {
     const int index = static_cast<int>(value);
-    return index >= 0 && index <= eSortAxisDefault ? CString(SortAxisNames[index]) : CString();
+    return index >= 0 && index <= eSortAxisDefault ? SortAxisNames[index] : CString();
 }
 
-ESortAxis CEnumClass_ESortAxis::GetEnumFromString(const CString& text)
-{
-    for (int i = 0; i < eSortAxisDefault; ++i)
-        if (strcasecmp(text.c_str(), SortAxisNames[i]) == 0)
-            return static_cast<ESortAxis>(i);
-    return eSortAxisDefault;
-}
-
-ESortAxis CEnumClass_ESortAxis::GetEnumFromString(const CWString& text)
-{
-    return GetEnumFromString(NarrowLowBytes(text));
-}
+IMPLEMENT_ENUM_FROM_STRING(ESortAxis, SortAxisNames)
 
 // [SECTION] CRenderPassSceneAtoms
 

@@ -15,15 +15,7 @@ const CString& CEnumClass_EFlipbookLoopMode::GetString(EFlipbookLoopMode value)
     return LoopModeNames[static_cast<unsigned int>(value) < NumValues ? value : FLIPBOOK_Once];
 }
 
-EFlipbookLoopMode CEnumClass_EFlipbookLoopMode::GetEnumFromString(const CString& text)
-{
-    return EnumFromNames<EFlipbookLoopMode>(LoopModeNames, text);
-}
-
-EFlipbookLoopMode CEnumClass_EFlipbookLoopMode::GetEnumFromString(const CWString& text)
-{
-    return GetEnumFromString(NarrowLowBytes(text));
-}
+IMPLEMENT_ENUM_FROM_STRING(EFlipbookLoopMode, LoopModeNames)
 
 std::atomic<unsigned int> CResourceObject_FlipbookTexture::InstanceCount{0};
 

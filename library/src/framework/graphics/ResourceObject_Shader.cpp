@@ -38,15 +38,7 @@ const CString& CEnumClass_EShaderTechniqueType::GetString(EShaderTechniqueType v
     return TechniqueTypeNames[value];
 }
 
-EShaderTechniqueType CEnumClass_EShaderTechniqueType::GetEnumFromString(const CString& text)
-{
-    return EnumFromNames<EShaderTechniqueType>(TechniqueTypeNames, text);
-}
-
-EShaderTechniqueType CEnumClass_EShaderTechniqueType::GetEnumFromString(const CWString& text)
-{
-    return GetEnumFromString(NarrowLowBytes(text));
-}
+IMPLEMENT_ENUM_FROM_STRING(EShaderTechniqueType, TechniqueTypeNames)
 
 CResourceObject_Shader::CResourceObject_Shader() : CResourceObject_Shader(CString::EmptyString)
 {

@@ -69,15 +69,7 @@ void C3DBox::Grow(C3DVector const* points, unsigned int count)
         Valid = true;
     }
     for (; i < count; ++i)
-    {
-        const C3DVector& p = points[i];
-        Min.X = p.X < Min.X ? p.X : Min.X;
-        Min.Y = p.Y < Min.Y ? p.Y : Min.Y;
-        Min.Z = p.Z < Min.Z ? p.Z : Min.Z;
-        Max.X = p.X > Max.X ? p.X : Max.X;
-        Max.Y = p.Y > Max.Y ? p.Y : Max.Y;
-        Max.Z = p.Z > Max.Z ? p.Z : Max.Z;
-    }
+        WidenCorners(points[i], Min, Max);
     UpdateDerived();
 }
 

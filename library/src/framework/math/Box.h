@@ -30,6 +30,16 @@ public:
     C3DBox& operator+=(C3DVector const& point);
     // Grows the box to include the points, working out the derived members once.
     void Grow(C3DVector const* points, unsigned int count);
+    // Widens the corners low and high to take in p, axis by axis: a run of points grows a box once, from its corners.
+    static void WidenCorners(C3DVector const& p, C3DVector& low, C3DVector& high)
+    {
+        low.X = p.X < low.X ? p.X : low.X;
+        low.Y = p.Y < low.Y ? p.Y : low.Y;
+        low.Z = p.Z < low.Z ? p.Z : low.Z;
+        high.X = p.X > high.X ? p.X : high.X;
+        high.Y = p.Y > high.Y ? p.Y : high.Y;
+        high.Z = p.Z > high.Z ? p.Z : high.Z;
+    }
 
     // The axis-aligned box of the eight transformed corners; an invalid box stays invalid.
     C3DBox Transform(CMatrix4 const& m) const;

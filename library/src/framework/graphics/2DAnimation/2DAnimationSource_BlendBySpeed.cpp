@@ -13,19 +13,7 @@ void C2DAnimationSource_BlendBySpeed::Update(float dt)
 {
     if (!UpdateInputs(dt))
         return;
-    SetActiveInput(CAnimationInputChoice::BySpeed(GetWorldObject(), SpeedThresholds, GetNumInputs()));
-}
-
-void C2DAnimationSource_BlendBySpeed::ReadFromXML(const CXmlElement& element)
-{
-    C2DAnimationSource_BlendList::ReadFromXML(element);
-    CAnimationInputChoice::ReadSpeedThresholds(element, SpeedThresholds);
-}
-
-void C2DAnimationSource_BlendBySpeed::WriteToXML(CXmlElement& element, bool full) const
-{
-    C2DAnimationSource_BlendList::WriteToXML(element, full);
-    CAnimationInputChoice::WriteSpeedThresholds(element, SpeedThresholds);
+    SetActiveInput(ChooseBySpeed());
 }
 
 // [SECTION] By vertical velocity

@@ -4,27 +4,17 @@
 // component or thresholds, input 0. The choice shows in the same frame's pose.
 
 #include "framework/graphics/2DAnimation/2DAnimationSource_BlendList.h"
-#include "framework/graphics/Animation/AnimationSource_WorldObjectReader.h"
+#include "framework/graphics/Animation/AnimationSpeedChoice.h"
 
-#include <vector>
-
-class C2DAnimationSource_BlendBySpeed : public C2DAnimationSource_BlendList, public CAnimationSource_WorldObjectReader
+class C2DAnimationSource_BlendBySpeed : public TAnimationSpeedChoice<C2DAnimationSource_BlendList>
 {
 public:
     DECLARE_OBJECT_CLASS()
 
-    explicit C2DAnimationSource_BlendBySpeed(const CIndexedString& name) : C2DAnimationSource_BlendList(name) {}
+    explicit C2DAnimationSource_BlendBySpeed(const CIndexedString& name) : TAnimationSpeedChoice(name) {}
 
-    void ReadFromXML(const CXmlElement& element) override;
-    void WriteToXML(CXmlElement& element, bool full) const override;
     // Updates the inputs, then chooses.
     void Update(float dt) override;
-
-    // Distance units per second, one per input.
-    std::vector<float>& GetSpeedThresholds() { return SpeedThresholds; }
-
-private:
-    std::vector<float> SpeedThresholds{10.0f, 350.0f};
 };
 
 DECLARE_OBJECT_CLASS_RECORD(C2DAnimationSource_BlendBySpeed)

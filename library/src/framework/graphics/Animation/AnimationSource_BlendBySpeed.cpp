@@ -11,19 +11,7 @@
 void CAnimationSource_BlendBySpeed::Update(float dt)
 {
     CAnimationSource_SingleActiveBlendList::Update(dt);
-    SetActiveInput(CAnimationInputChoice::BySpeed(GetWorldObject(), SpeedThresholds, GetNumInputs()));
-}
-
-void CAnimationSource_BlendBySpeed::ReadFromXML(const CXmlElement& element)
-{
-    CAnimationSource_SingleActiveBlendList::ReadFromXML(element);
-    CAnimationInputChoice::ReadSpeedThresholds(element, SpeedThresholds);
-}
-
-void CAnimationSource_BlendBySpeed::WriteToXML(CXmlElement& element, bool full) const
-{
-    CAnimationSource_SingleActiveBlendList::WriteToXML(element, full);
-    CAnimationInputChoice::WriteSpeedThresholds(element, SpeedThresholds);
+    SetActiveInput(ChooseBySpeed());
 }
 
 // [SECTION] By vertical velocity

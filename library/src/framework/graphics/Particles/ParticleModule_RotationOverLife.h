@@ -1,10 +1,9 @@
 #pragma once
 // A tick module driving each particle's rotation (radians) along its own copy of a curve over the particle's life.
 
-#include "framework/core/Distribution.h"
-#include "framework/graphics/Particles/ParticleModuleBase.h"
+#include "framework/graphics/Particles/ParticleModule_RotationCurve.h"
 
-class CParticleModule_RotationOverLife : public CParticleModuleBase
+class CParticleModule_RotationOverLife : public CParticleModule_RotationCurve
 {
 public:
     DECLARE_OBJECT_CLASS()
@@ -13,15 +12,10 @@ public:
 
     CString GetFriendlyName() const override { return CString("Rotation Over Life"); }
 
-    void WriteToXML(CXmlElement& element, bool full) const override;
     // Also the older start and delta keys, used when no "Keyframes" child gives the curve.
     void ReadFromXML(const CXmlElement& element) override;
-    void SetEmitterData(CParticleEmitterData& emitter) override;
     void InitializeParticle(CParticleEmitterData& emitter, const std::vector<unsigned int>& indices) override;
     void UpdateAllParticles(CParticleEmitterData& emitter, float dt) override;
-
-    CDistribution<float> Keyframes;
-    CDistribution<float> KeyframeRanges;
 };
 
 DECLARE_OBJECT_CLASS_RECORD(CParticleModule_RotationOverLife)

@@ -2,10 +2,9 @@
 // A tick module turning each particle at a rate (radians per second) that follows its own copy of a curve over the
 // particle's life. It never sets the rotation at birth: it only adds to what is there.
 
-#include "framework/core/Distribution.h"
-#include "framework/graphics/Particles/ParticleModuleBase.h"
+#include "framework/graphics/Particles/ParticleModule_RotationCurve.h"
 
-class CParticleModule_RotationRateOverLife : public CParticleModuleBase
+class CParticleModule_RotationRateOverLife : public CParticleModule_RotationCurve
 {
 public:
     DECLARE_OBJECT_CLASS()
@@ -14,14 +13,9 @@ public:
 
     CString GetFriendlyName() const override { return CString("Rotation Rate Over Life"); }
 
-    void WriteToXML(CXmlElement& element, bool full) const override;
     void ReadFromXML(const CXmlElement& element) override;
-    void SetEmitterData(CParticleEmitterData& emitter) override;
     void InitializeParticle(CParticleEmitterData& emitter, const std::vector<unsigned int>& indices) override;
     void UpdateAllParticles(CParticleEmitterData& emitter, float dt) override;
-
-    CDistribution<float> Keyframes;
-    CDistribution<float> KeyframeRanges;
 };
 
 DECLARE_OBJECT_CLASS_RECORD(CParticleModule_RotationRateOverLife)

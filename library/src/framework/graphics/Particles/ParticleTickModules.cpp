@@ -580,8 +580,9 @@ void CParticleModule_ColorOverLife::UpdateAllParticles(CParticleEmitterData& emi
 // [SECTION] RotationOverLife and RotationRateOverLife
 // ---------------------------------------------------------------------------------------------------------------------
 
-CParticleModule_RotationOverLife::CParticleModule_RotationOverLife(const CIndexedString& name)
-    : CParticleModuleBase(name), Keyframes(0.0f), KeyframeRanges(0.0f)
+CParticleModule_RotationCurve::CParticleModule_RotationCurve(const CIndexedString& name,
+                                                             const CVariantEmitterType& kind)
+    : CParticleModuleBase(name), Keyframes(0.0f), KeyframeRanges(0.0f), EmitterKind(&kind)
 {
     TickModule = 1;
     PropertyName = CString("Rotation");
@@ -589,10 +590,20 @@ CParticleModule_RotationOverLife::CParticleModule_RotationOverLife(const CIndexe
     SetConstantCurve(KeyframeRanges, 0.0f);
 }
 
-void CParticleModule_RotationOverLife::WriteToXML(CXmlElement& element, bool full) const
+void CParticleModule_RotationCurve::WriteToXML(CXmlElement& element, bool full) const
 {
     CParticleModuleBase::WriteToXML(element, full);
     WriteCurves(element, Keyframes, KeyframeRanges);
+}
+
+void CParticleModule_RotationCurve::SetEmitterData(CParticleEmitterData& emitter)
+{
+    emitter.AllocatePropertyArray(*EmitterKind, static_cast<unsigned int>(Keyframes.Keyframes.size()));
+}
+
+CParticleModule_RotationOverLife::CParticleModule_RotationOverLife(const CIndexedString& name)
+    : CParticleModule_RotationCurve(name, CVariantEmitterType_RotationOverLife::StaticTypeClass)
+{
 }
 
 void CParticleModule_RotationOverLife::ReadFromXML(const CXmlElement& element)
@@ -611,12 +622,6 @@ void CParticleModule_RotationOverLife::ReadFromXML(const CXmlElement& element)
     InsertKeyframe(Keyframes, 1.0f, start + delta);
     InsertKeyframe(KeyframeRanges, 0.0f, startRange);
     InsertKeyframe(KeyframeRanges, 1.0f, startRange + deltaRange);
-}
-
-void CParticleModule_RotationOverLife::SetEmitterData(CParticleEmitterData& emitter)
-{
-    emitter.AllocatePropertyArray(CVariantEmitterType_RotationOverLife::StaticTypeClass,
-                                  static_cast<unsigned int>(Keyframes.Keyframes.size()));
 }
 
 namespace
@@ -648,30 +653,14 @@ void CParticleModule_RotationOverLife::UpdateAllParticles(CParticleEmitterData& 
 }
 
 CParticleModule_RotationRateOverLife::CParticleModule_RotationRateOverLife(const CIndexedString& name)
-    : CParticleModuleBase(name), Keyframes(0.0f), KeyframeRanges(0.0f)
+    : CParticleModule_RotationCurve(name, CVariantEmitterType_RotationRateOverLife::StaticTypeClass)
 {
-    TickModule = 1;
-    PropertyName = CString("Rotation");
-    SetConstantCurve(Keyframes, 0.0f);
-    SetConstantCurve(KeyframeRanges, 0.0f);
-}
-
-void CParticleModule_RotationRateOverLife::WriteToXML(CXmlElement& element, bool full) const
-{
-    CParticleModuleBase::WriteToXML(element, full);
-    WriteCurves(element, Keyframes, KeyframeRanges);
 }
 
 void CParticleModule_RotationRateOverLife::ReadFromXML(const CXmlElement& element)
 {
     CParticleModuleBase::ReadFromXML(element);
     ReadCurves(element, Keyframes, KeyframeRanges, [](const CXmlElement&) {});
-}
-
-void CParticleModule_RotationRateOverLife::SetEmitterData(CParticleEmitterData& emitter)
-{
-    emitter.AllocatePropertyArray(CVariantEmitterType_RotationRateOverLife::StaticTypeClass,
-                                  static_cast<unsigned int>(Keyframes.Keyframes.size()));
 }
 
 void CParticleModule_RotationRateOverLife::InitializeParticle(CParticleEmitterData& emitter,
