@@ -19,37 +19,8 @@ const CString RaceModeNames[CEnumClass_ERaceMode::NumValues] = {"arcade", "timet
 const CString PowerupNames[CEnumClass_ERaceGamePowerup::NumValues] = {"Turbo", "Mine"};
 } // namespace
 
-const CString& CEnumClass_ERaceMode::GetString(ERaceMode value)
-{
-    const unsigned int index = static_cast<unsigned int>(value);
-    return index < NumValues ? RaceModeNames[index] : CString::EmptyString;
-}
-
-ERaceMode CEnumClass_ERaceMode::GetEnumFromString(const CString& text)
-{
-    return EnumFromNames<ERaceMode>(RaceModeNames, text);
-}
-
-ERaceMode CEnumClass_ERaceMode::GetEnumFromString(const CWString& text)
-{
-    return GetEnumFromString(NarrowLowBytes(text));
-}
-
-const CString& CEnumClass_ERaceGamePowerup::GetString(ERaceGamePowerup value)
-{
-    const unsigned int index = static_cast<unsigned int>(value);
-    return index < NumValues ? PowerupNames[index] : CString::EmptyString;
-}
-
-ERaceGamePowerup CEnumClass_ERaceGamePowerup::GetEnumFromString(const CString& text)
-{
-    return EnumFromNames<ERaceGamePowerup>(PowerupNames, text);
-}
-
-ERaceGamePowerup CEnumClass_ERaceGamePowerup::GetEnumFromString(const CWString& text)
-{
-    return GetEnumFromString(NarrowLowBytes(text));
-}
+IMPLEMENT_ENUM_CLASS_NAMES(ERaceMode, RaceModeNames)
+IMPLEMENT_ENUM_CLASS_NAMES(ERaceGamePowerup, PowerupNames)
 
 // [SECTION] CObjectComponent_CheckpointRaceSettings
 

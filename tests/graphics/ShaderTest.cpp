@@ -162,6 +162,9 @@ TEST(ShaderTechniqueType, NamesIgnoreCaseAndEverythingElseIsTheLastSlot)
     EXPECT_EQ(CEnumClass_EShaderTechniqueType::GetEnumFromString(CWString(L"RENDERID")), SHADERTECHNIQUE_RenderID);
     EXPECT_EQ(std::string(CEnumClass_EShaderTechniqueType::GetString(SHADERTECHNIQUE_LightingOnly).c_str()),
               "LightingOnly");
+    // A value past the table names nothing (it read past the table's end before).
+    EXPECT_TRUE(CEnumClass_EShaderTechniqueType::GetString(SHADERTECHNIQUE_Count).empty());
+    EXPECT_TRUE(CEnumClass_EShaderTechniqueType::GetString(static_cast<EShaderTechniqueType>(-1)).empty());
 }
 
 // [Techniques]

@@ -33,12 +33,7 @@ bool EqualsIgnoringCase(const CString& a, const char* b)
 }
 } // namespace
 
-const CString& CEnumClass_EShaderTechniqueType::GetString(EShaderTechniqueType value)
-{
-    return TechniqueTypeNames[value];
-}
-
-IMPLEMENT_ENUM_FROM_STRING(EShaderTechniqueType, TechniqueTypeNames)
+IMPLEMENT_ENUM_CLASS_NAMES(EShaderTechniqueType, TechniqueTypeNames)
 
 CResourceObject_Shader::CResourceObject_Shader() : CResourceObject_Shader(CString::EmptyString)
 {
