@@ -503,10 +503,7 @@ void CObjectComponent_WheeledVehiclePhysics::CollidingUpdate(float dt)
     CWorldObjectBase* owner = GetOwner();
     if (!owner || dt <= 0.0f)
         return;
-    CWorld* level = owner->GetWorld();
-    if (!level || !level->GetGame())
-        return;
-    CPhysicsWorldBase* world = GetPhysicsWorld();
+    CPhysicsWorldBase* world = SteppingWorld();
     if (!world)
         return;
 
