@@ -594,10 +594,18 @@ void CObjectComponent_CheckpointRacer::ShowRaceUIScreen()
 
 void CObjectComponent_CheckpointRacer::CloseRaceUIScreen()
 {
+    CUIManager* ui = CGameFramework::StaticGetUIManager();
+    if (!ui)
+        return;
+    // The race is over for this player: its HUD goes, and so does the touch screen's power-up list, which would
+    // otherwise stand over the result. Both are held first, since a listener of the first closing may end this racer.
     const CGameComponent_CheckPointRace* race = Race.Get();
-    CUIScreen* screen = race ? race->GetRaceUIScreen() : nullptr;
-    if (CUIManager* ui = screen ? CGameFramework::StaticGetUIManager() : nullptr)
-        ui->CloseScreen(*screen);
+    const CSmartPointer<CUIScreen> screens[] = {race ? race->GetRaceUIScreen() : nullptr,
+                                                ui->GetScreen(CString(TouchScreenTag))};
+    for (const CSmartPointer<CUIScreen>& screen : screens)
+        if (screen && screen->GetTransitionState() != EWidgetTransitionState_Closed &&
+            screen->GetTransitionState() != EWidgetTransitionState_TransitioningOut)
+            ui->CloseScreen(*screen);
 }
 
 void CObjectComponent_CheckpointRacer::FindRaceUIWidgets()

@@ -140,7 +140,7 @@ private:
     void SetupRecordingAndPlayback(bool newBest);
     // HUD: shows the race UI screen.
     void ShowRaceUIScreen();
-    // HUD: closes the race UI screen at the finish.
+    // HUD: closes the race UI screen and the touch screen at the local player's finish.
     void CloseRaceUIScreen();
     // HUD: finds the race UI screen's widgets at the start.
     void FindRaceUIWidgets();

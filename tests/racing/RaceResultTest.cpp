@@ -46,10 +46,19 @@ TEST_F(RaceResultTest, EveryPlaceListsItsDriverRaceTimeAndBestLapAndThePlayerIsM
     EXPECT_EQ(Row(0), "1st | Ada | 0:05.000 | 0:02.000");
     EXPECT_EQ(Row(1), "2nd | [cffd24aff]> Me[c] | racing | -");
 
+    // The touch screen's power-up list is up while the player races.
+    CSmartPointer<CUIScreen> touch(new CUIScreen(Class_CUIScreen.GetUniqueObjectName()));
+    CUIManager* ui = CGameFramework::StaticGetUIManager();
+    CaptureStdoutOf([&] { ui->ShowScreen(*touch, CString(CObjectComponent_CheckpointRacer::TouchScreenTag), 10, false); });
+
     // The player comes in later: the rows follow, a minute and more reading as minutes.
     Lap(*mine, 61.5f);
     Lap(*mine, 4.25f);
     ASSERT_EQ(mine->GetFinishingPlace(), 1);
+    // Nothing of the race's controls stands over the result.
+    const EWidgetTransitionState touchState = touch->GetTransitionState();
+    EXPECT_TRUE(touchState == EWidgetTransitionState_TransitioningOut || touchState == EWidgetTransitionState_Closed)
+        << touchState;
     EXPECT_EQ(Row(0), "1st | Ada | 0:05.000 | 0:02.000");
     EXPECT_EQ(Row(1), "2nd | [cffd24aff]> Me[c] | 1:05.750 | 0:04.250");
 }

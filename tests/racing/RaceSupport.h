@@ -8,6 +8,7 @@
 #include "Components/ObjectComponent_CheckpointRaceCheckpoint.h"
 #include "Components/ObjectComponent_CheckpointRaceSettings.h"
 #include "Components/ObjectComponent_CheckpointRacer.h"
+#include "framework/UI/UIManager.h"
 #include "framework/UI/UIScreen.h"
 #include "framework/components/GameComponents/GameComponent_PlayerManager.h"
 #include "framework/components/ObjectComponent_AIBrain.h"
