@@ -382,8 +382,10 @@ TEST(ThreadDemoFrames, ThePlayersFigureIdlesWhileItStands)
 {
     CTempWorkingFolder folder;
     std::string log;
-    // After the game script's trip to the hollow and back (frames 8 to 12 of play, which starts after the tap).
-    const std::string events = WithDemoStarted("30 capture a.png\n38 capture b.png\n46 capture c.png\n47 exit\n");
+    // After the game script's trip to the hollow and back (frames 8 to 12 of play, which starts after the tap). Fixed
+    // steps, so the captures lie the same game time apart however fast the machine draws.
+    const std::string events =
+        "1 step 0.05\n" + WithDemoStarted("30 capture a.png\n38 capture b.png\n46 capture c.png\n47 exit\n");
     ASSERT_TRUE(RunDemo(folder, events.c_str(), log)) << log;
     // The figure's orange parts within reach of the player's middle, as positions.
     auto figure = [&](const char* file) {
