@@ -516,13 +516,18 @@ void CGameComponent_CheckPointRace::OnUIScreenClosed(CUIScreen* screen, const CS
 {
     if (HoldsPause && screen == PausedUnder.Get())
         PausedUnder = nullptr;
-    Update(0.0f);
+    FollowCommandScreen();
 }
 
 void CGameComponent_CheckPointRace::Update(float dt)
 {
     CGameComponent::Update(dt);
     FollowRemoteAutopilots();
+    FollowCommandScreen();
+}
+
+void CGameComponent_CheckPointRace::FollowCommandScreen()
+{
     const CUIScreen* screen = PausedUnder.Get();
     if (!HoldsPause || (screen && screen->GetTransitionState() != EWidgetTransitionState_TransitioningOut &&
                         screen->GetTransitionState() != EWidgetTransitionState_Closed))

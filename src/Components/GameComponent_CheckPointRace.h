@@ -239,6 +239,8 @@ private:
     bool HoldsPause = false;
     CWeakPointer<CUIScreen> PausedUnder;
     void ReleaseCommandPause();
+    // Lets go of the pause once the command screen it holds under has closed or is closing.
+    void FollowCommandScreen();
 };
 
 DECLARE_OBJECT_CLASS_RECORD(CGameComponent_CheckPointRace)

@@ -484,7 +484,8 @@ void CHostEventScript::ApplyHolds()
     if (Rules.empty() && HeldKeys.empty())
         return;
     // Each key's rules are asked once per frame, in the order they came; a key is down while any holds.
-    std::vector<int> down;
+    std::vector<int>& down = DownKeys;
+    down.clear();
     for (const SHold& rule : Rules)
         if (std::find(down.begin(), down.end(), rule.Symbol) == down.end() && Condition &&
             Condition(rule.Kind, rule.Path, rule.Value))

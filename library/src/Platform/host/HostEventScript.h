@@ -124,6 +124,8 @@ private:
     std::vector<SHold> Rules;
     // The keys a rule has pressed and not let up yet.
     std::vector<int> HeldKeys;
+    // The keys the rules hold this frame: kept, so a frame takes no block for it.
+    std::vector<int> DownKeys;
     ConditionFunction Condition;
     size_t Next = 0;
     long Held = 0;
