@@ -1,10 +1,12 @@
 // A received game message, as the network component gets it from a peer: dispatched on a host and on a client to a
 // table of replicated objects with and without physics bodies, with users 1 (this client) and 2 (a remote player)
 // mapped, so that variables, player objects and created objects are reached too. The client also gets it a second
-// time while it holds object messages for a level being loaded, and then handles what it held.
+// time while it holds object messages for a level being loaded, and then handles what it held. One object is a racer,
+// so that the race's checkpoint messages (their id and the host's times) are read too.
 
 #include "fuzz/FuzzTargets.h"
 
+#include "Components/ObjectComponent_CheckpointRacer.h"
 #include "framework/components/ObjectComponent_BipedPhysics.h"
 #include "framework/core/World.h"
 #include "framework/core/WorldObject.h"
@@ -25,10 +27,15 @@ int FuzzNetworkMessage(uint8_t const* data, size_t size)
     body->AddObjectComponent(*new CObjectComponent_BipedPhysics(CIndexedString(CString("p"), CIndexedString::NoNumber)),
                              true);
     auto* bare = new CWorldObject(CIndexedString(CString("bare"), CIndexedString::NoNumber));
+    auto* racer = new CWorldObject(CIndexedString(CString("racer"), CIndexedString::NoNumber));
+    racer->AddObjectComponent(
+        *new CObjectComponent_CheckpointRacer(CIndexedString(CString("r"), CIndexedString::NoNumber)), true);
     world->AddObject(*body, true);
     world->AddObject(*bare, true);
+    world->AddObject(*racer, true);
     network->AddReplicatedObject(*body);
     network->AddReplicatedObject(*bare);
+    network->AddReplicatedObject(*racer);
     if (network->GetPlayerIndexOfUser(2) < 0)
     {
         network->OnNewUserMe(1);
