@@ -534,6 +534,8 @@ TEST(ThreadNetworkSystem, AFloodOfHalfOpenJoinsIsCappedNamedToNobodyAndExpiresUn
     // Each one taken waits for two records, the announced user and its own id; nobody is told of it.
     EXPECT_EQ(server->GetUnacknowledgedCount(), pending + 2 * cap);
     EXPECT_TRUE(events.Events.empty());
+    // The send thread may not have sent them yet; they leave in order, so its own id comes last.
+    ASSERT_TRUE(wire.WaitFor(firstGhost, 2, NetworkSystemMessage_NewUserMe, 1));
     const std::vector<CSent> toGhost = wire.To(firstGhost, 2);
     ASSERT_EQ(toGhost.size(), 2u);
     EXPECT_EQ(toGhost[0].Type(), NetworkSystemMessage_NewUser);

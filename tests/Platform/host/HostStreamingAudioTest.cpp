@@ -3,13 +3,17 @@
 // removing; and the client's streamed sources going through it.
 
 #include "Platform/Platform_Blackberry/ClientAudioSystem.h"
+#include "Platform/host/HostMusicPlayer.h"
 #include "Platform/host/HostStreamingAudio.h"
 #include "framework/audio/AudioBufferHandle.h"
 #include "framework/audio/AudioSourceHandle.h"
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <cstdlib>
 #include <mutex>
+#include <thread>
 #include <vector>
 
 namespace
@@ -252,4 +256,26 @@ TEST(ThreadHostStreamingAudio, ARefillMayTakeALockHeldAroundStopAndStopOrRemoveV
     EXPECT_EQ(owner.Blocks.Made, 3);
     EXPECT_FALSE(service.IsStreamed(owner.Own)) << "the block refilled as it went is dropped with it";
     service.Remove(owner.Other);
+}
+
+// A program that ends without shutting its sound down (a test, an exit from deep inside) leaves the client's sound
+// thread mixing while the process's statics go: the services it mixes from must still be there. The child waits at
+// its very end, after the statics built later are gone, so that the thread mixes at least once more.
+TEST(ThreadClientStreamedSourceDeathTest, TheSoundThreadMixesSafelyWhileAProgramExitsWithoutShuttingSoundDown)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            std::atexit([] { std::this_thread::sleep_for(std::chrono::milliseconds(200)); });
+            CClientAudioSystem* client = CClientAudioSystem::Get();
+            CAudioSourceHandle* source = client->CreateAudioSource();
+            static SBlocks blocks;
+            std::vector<CAudioBufferHandle*> buffers = {CClientAudioSystem::CreateAudioBuffer()};
+            client->SetSourceAsStreaming(*source, buffers, &SBlocks::Refill, &blocks);
+            client->PlaySource(*source, false, 1.0f);
+            client->ProcessStreamingAudio();
+            CHostMusicPlayer::Get();
+            std::exit(0);
+        },
+        testing::ExitedWithCode(0), "");
 }

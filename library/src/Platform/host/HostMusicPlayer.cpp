@@ -8,8 +8,9 @@
 
 CHostMusicPlayer& CHostMusicPlayer::Get()
 {
-    static CHostMusicPlayer player;
-    return player;
+    // Never destroyed, like the streaming service: the sound thread mixes from it until the process is gone.
+    static CHostMusicPlayer* const player = new CHostMusicPlayer;
+    return *player;
 }
 
 int CHostMusicPlayer::Fail(int code)

@@ -35,8 +35,10 @@ struct CHostStreamingAudio::SVoice
 
 CHostStreamingAudio& CHostStreamingAudio::Get()
 {
-    static CHostStreamingAudio service;
-    return service;
+    // Never destroyed: the sound thread mixes from it until the process is gone, also in a program that exits
+    // without shutting its sound down.
+    static CHostStreamingAudio* const service = new CHostStreamingAudio;
+    return *service;
 }
 
 CHostStreamingAudio::~CHostStreamingAudio() = default;
