@@ -552,6 +552,61 @@ TEST_F(UIMeshViewTest, TheMaterialKeepsPassZerosDepthSettingsAndBecomesTheMeshs)
     CaptureStdoutOf([&] { view->OnClosed(); });
 }
 
+// The view draws over the UI's viewport, so it must give way where a screen above draws (a pause screen's panel, its
+// dimming) and go with its own screen; a screen above that draws elsewhere, or only shows, leaves it.
+TEST_F(UIMeshViewTest, TheViewIsDrawnOnlyWhileItsScreenIsShownAndNoScreenAboveDrawsOverIt)
+{
+    OpenWindow();
+    CUIMeshView* view = MeshView("<object WidgetName='figure' resource='figure.obj'/>");
+    CaptureStdoutOf([&] { UI->ShowScreen(*Screen, CString("start"), -1, false); });
+    ASSERT_NE(view->GetViewport(), nullptr);
+    view->Update(0.0f);
+    EXPECT_TRUE(view->GetViewport()->Visible);
+
+    CSmartPointer<CUIScreen> above = new CUIScreen(CString("pause"));
+    above->SetRenderResolution(C2DVector(480, 320));
+    auto* panel = new CUIWidget(CString("panel"));
+    panel->SetBounds(100.0f, 40.0f, 200.0f, 200.0f);
+    CSmartPointer<CResourceObject_Material> material = new CResourceObject_Material(CString("panel"));
+    auto* holder = new CUIWidget(CString("holder"));
+    holder->SetBounds(0.0f, 0.0f, 480.0f, 320.0f);
+    holder->AddChild(panel, -1);
+    above->AddChild(holder, -1);
+    CaptureStdoutOf([&] { UI->ShowScreen(*above, CString("pause"), -1, false); });
+    struct SCase
+    {
+        const char* What;
+        float PanelTop;
+        bool Material, PanelShown, ViewShown;
+        bool Visible;
+    } cases[] = {
+        {"a panel with nothing to draw", 40.0f, false, true, true, true},
+        {"a drawn panel over the view", 40.0f, true, true, true, false},
+        {"the panel below the view", 90.0f, true, true, true, true},
+        {"the panel hidden", 40.0f, true, false, true, true},
+        {"the view itself hidden", 90.0f, true, true, false, false},
+    };
+    for (const SCase& c : cases)
+    {
+        SCOPED_TRACE(c.What);
+        panel->SetBounds(100.0f, c.PanelTop, 200.0f, 200.0f);
+        panel->SetMaterial(c.Material ? material.Get() : nullptr);
+        panel->SetVisible(c.PanelShown);
+        view->SetVisible(c.ViewShown);
+        view->Update(0.0f);
+        EXPECT_EQ(view->GetViewport()->Visible, c.Visible);
+    }
+    view->SetVisible(true);
+    panel->SetMaterial(nullptr);
+    // Its screen hidden and gone out, the view goes with it.
+    UI->HideScreen(*Screen);
+    for (int frame = 0; frame < 3; ++frame)
+        CaptureStdoutOf([&] { UI->Update(0.1f); });
+    view->Update(0.0f);
+    ASSERT_NE(view->GetViewport(), nullptr);
+    EXPECT_FALSE(view->GetViewport()->Visible);
+}
+
 TEST_F(UIMeshViewTest, WithoutAResourceOrAWindowNothingIsMade)
 {
     // No resource: no scene graph; the plain viewport part still works.

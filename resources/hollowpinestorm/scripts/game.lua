@@ -204,12 +204,31 @@ local function BackToTheStartScreen()
 end
 
 -- The welcome on its panel: its "OK" closes it, and so does play itself once it has gone on for a few seconds (the
--- start screen pauses the game, so its time does not count), so that it never stays over the player.
+-- start screen pauses the game, so its time does not count), so that it never stays over the player. It waits for
+-- play to run in the clearing: over the start screen it would hide that screen's lowest buttons, and a player who
+-- heads from there to another level never walks the clearing it greets them to.
 local welcomeText = "Welcome to Hollow Pine Storm"
 local welcomeShown = false
+local welcomePending = false
 local welcome = nil
 local welcomePlay = 0
 local welcomeSeconds = 4
+
+local function ShowTheWelcomeOncePlayRuns()
+    if not welcomePending then
+        return
+    end
+    local going = GetProperty("game.ui.selectedlevel") or ""
+    if OnTheCourse() or (going ~= "" and going ~= clearing) then
+        return
+    end
+    welcomePending = false
+    welcomeShown = true
+    welcomePlay = 0
+    welcome = UIShowScreen("resources/hollowpinestorm/ui/welcome.obx", "welcome")
+    UISetWidgetText("MessageText", welcomeText)
+    print("hollowpinestorm: " .. welcomeText)
+end
 
 local function CloseTheWelcomeInPlay(dt)
     if not welcome then
@@ -226,6 +245,7 @@ end
 
 function Update(dt)
     frames = frames + 1
+    ShowTheWelcomeOncePlayRuns()
     CloseTheWelcomeInPlay(dt)
     FollowTheHealth()
     if GetProperty("game.ui.command") == "startscreen" then
@@ -336,14 +356,10 @@ function OnBeginPlay()
         UIShowScreen(startScreen, "start")
         print("hollowpinestorm: the start screen is up again")
     end
-    -- The welcome is the walk's, not the race course's, and once a run: the clearing starting again brings no new one.
-    if not OnTheCourse() and not welcomeShown then
-        welcomeShown = true
-        welcomePlay = 0
-        welcome = UIShowScreen("resources/hollowpinestorm/ui/welcome.obx", "welcome")
-        UISetWidgetText("MessageText", welcomeText)
-        print("hollowpinestorm: " .. welcomeText)
-    end
+    -- The welcome is the walk's, not the race course's, and once a run: the clearing starting again brings no new one,
+    -- and one still waiting when another level begins is dropped.
+    welcomePending = not OnTheCourse() and not welcomeShown
+    welcomeShown = true
     SetTimer(1, "OnHeartbeat", true)
     -- The player starts unhurt: the HUD's red bar full (kept off the whole number 1, which would be stored as an int).
     SetProperty("demo.hud.health", 0.999)

@@ -1,5 +1,8 @@
 #include "framework/UI/UIMeshView.h"
 
+#include "framework/UI/UIManager.h"
+#include "framework/UI/UIScreen.h"
+#include "framework/UI/UITextWidget.h"
 #include "framework/components/GameComponents/GameComponent_ViewManager.h"
 #include "framework/core/ResourceObject.h"
 #include "framework/game/GameFramework.h"
@@ -22,6 +25,49 @@ CGraphicsObject_SegmentedMesh* NewMeshObject()
     // A lone mesh in a tiny scene: nothing to gain from culling it, and its bounds may be off.
     mesh->CullingEnabled = false;
     return mesh;
+}
+
+// The widget's bounds in its screen's units: each widget is placed within its parent, the screen within itself.
+C2DBox PlacedOnScreen(const CUIWidget& widget)
+{
+    C2DVector offset(0.0f, 0.0f);
+    for (const CUIWidget* parent = widget.GetParent(); parent; parent = parent->GetParent())
+        offset = offset + parent->GetPosition();
+    const C2DBox& own = widget.GetBounds();
+    C2DBox placed;
+    placed += own.Min + offset;
+    placed += own.Max + offset;
+    return placed;
+}
+
+bool ShownWithAncestors(const CUIWidget& widget)
+{
+    for (const CUIWidget* at = &widget; at; at = at->GetParent())
+        if (!at->IsVisible())
+            return false;
+    return true;
+}
+
+bool Overlaps(const C2DBox& a, const C2DBox& b)
+{
+    return a.Min.X < b.Max.X && b.Min.X < a.Max.X && a.Min.Y < b.Max.Y && b.Min.Y < a.Max.Y;
+}
+
+// Whether the widget or one of its shown descendants draws something (a material, a text) over the area, which is in
+// normalised render coordinates.
+bool DrawsOver(const CUIScreen& screen, const CUIWidget& widget, const C2DBox& area, int depth)
+{
+    if (!widget.IsVisible() || depth > 64)
+        return false;
+    const auto* text = dynamic_cast<const CUITextWidget*>(&widget);
+    if ((widget.GetMaterial() || (text && !text->GetText().empty())) &&
+        Overlaps(screen.Transform2DBoundsForRendering(PlacedOnScreen(widget)), area))
+        return true;
+    for (unsigned int i = 0; i < widget.GetNumChildren(); ++i)
+        if (const CUIWidget* child = widget.GetChild(i))
+            if (DrawsOver(screen, *child, area, depth + 1))
+                return true;
+    return false;
 }
 
 bool Spins(const CEulerRotation& speed)
@@ -96,6 +142,32 @@ void CUIMeshView::Update(float dt)
     }
     if (CStandardCamera* camera = OwnCamera.Get())
         camera->GetCameraComponent()->Update(dt);
+    if (Viewport && OwnViewport)
+        Viewport->Visible = IsUncovered();
+}
+
+bool CUIMeshView::IsUncovered() const
+{
+    // The view draws over the UI's viewport: it must go with its screen and give way to the screens above it.
+    const CUIScreen* own = GetScreen();
+    const CUIManager* manager = CGameFramework::Game ? CGameFramework::StaticGetUIManager() : nullptr;
+    if (!own || !manager || !ShownWithAncestors(*this))
+        return false;
+    const std::vector<CUIManager::CScreenData>& screens = manager->GetScreens();
+    size_t at = 0;
+    while (at < screens.size() && screens[at].Screen.Get() != own)
+        ++at;
+    if (at == screens.size() || screens[at].Closed || screens[at].HiddenOut)
+        return false;
+    const C2DBox area = own->Transform2DBoundsForRendering(PlacedOnScreen(*this));
+    for (size_t above = at + 1; above < screens.size(); ++above)
+    {
+        const CUIManager::CScreenData& entry = screens[above];
+        const CUIScreen* screen = entry.Screen.Get();
+        if (screen && !entry.Closed && !entry.HiddenOut && !entry.Debug && DrawsOver(*screen, *screen, area, 0))
+            return false;
+    }
+    return true;
 }
 
 void CUIMeshView::SetMaterial(CResourceObject_Material* material)

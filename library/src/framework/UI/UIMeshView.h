@@ -45,6 +45,10 @@ public:
     // The camera this view made; null while hidden or without a viewport.
     CStandardCamera* GetOwnCamera() const { return OwnCamera.Get(); }
 
+    // Whether its screen is drawn and no screen above it draws over the view's rectangle: the view's own viewport is
+    // drawn only then.
+    bool IsUncovered() const;
+
 private:
     void TearDown();
 
