@@ -712,7 +712,7 @@ TEST(DemoRace, OnTheSecondRaceTheChopperFliesAheadOfTheLeader)
 // The player's car driven by its brain (W, then I) round its first lap: in every frame of it the chase camera shows the
 // car in the middle 80 % of the view. Then Escape ("back") opens the command screen, which pauses the race: its clock
 // stands still for the two seconds the screen is open and goes on after "Resume". Escape again and "Start screen"
-// take the player back to the clearing, where no race screen stays open and the welcome does not come again.
+// take the player back to the clearing, where no race screen stays open and no welcome comes.
 TEST(DemoRace, TheChaseCameraKeepsTheCarInViewRoundALapAndTheCommandScreenPausesTheRaceAndLeavesIt)
 {
     CTempWorkingFolder folder;
@@ -741,12 +741,13 @@ TEST(DemoRace, TheChaseCameraKeepsTheCarInViewRoundALapAndTheCommandScreenPauses
     EXPECT_NE(log.find("commands: back to the start screen"), std::string::npos);
     EXPECT_GT(Watch.ClearingFrames, 60);
     EXPECT_TRUE(Watch.RaceScreensInClearing.empty()) << *Watch.RaceScreensInClearing.begin();
-    // The clearing's welcome came once, at the start of the run, not again when the clearing started again.
+    // The clearing's welcome waits for play there: the player went from the start screen to the course, so it never
+    // came, not even when the clearing started again.
     size_t welcomes = 0;
     for (size_t at = log.find("hollowpinestorm: Welcome to Hollow Pine Storm"); at != std::string::npos;
          at = log.find("hollowpinestorm: Welcome to Hollow Pine Storm", at + 1))
         ++welcomes;
-    EXPECT_EQ(welcomes, 1u);
+    EXPECT_EQ(welcomes, 0u);
     EXPECT_FALSE(Watch.WelcomeInClearing);
 }
 
