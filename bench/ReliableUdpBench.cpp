@@ -132,8 +132,12 @@ void ReliableSystem(benchmark::State& state)
         bool done = false;
         while (!done && Clock::now() < giveUp)
         {
+            const unsigned long long before = clientEvents.Delivered;
             client->Update(0.0f, &clientEvents);
             done = clientEvents.Delivered >= target && server->GetUnacknowledgedCount() == 0;
+            // The plain pair's threads sleep in their socket calls while they wait; this one gives way too.
+            if (!done && clientEvents.Delivered == before)
+                std::this_thread::yield();
         }
         if (!done)
         {

@@ -233,7 +233,7 @@ protected:
     // Whether a datagram from this address is taken in at all.
     virtual bool AcceptsSender(unsigned int, unsigned short) const { return true; }
     // Whether a reliable datagram (its whole bytes) from an address without a window is kept, and so acknowledged.
-    // Called on the listen thread under the receive lock.
+    // Called on the listen thread under the receive lock and the incoming lock, so it may not open or close windows.
     virtual bool KeepsFromStranger(const unsigned char*, unsigned int, unsigned int, unsigned short) { return false; }
     // The sender's reliable datagrams are checked against its last delivered sequence from now on; the sequence check
     // moves the window on. ForgetSender closes it and drops what is held from the sender. Both take the receive lock.
