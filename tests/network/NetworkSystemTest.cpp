@@ -15,7 +15,10 @@
 #include <algorithm>
 #include <chrono>
 #include <cstring>
+#include <functional>
 #include <mutex>
+#include <numeric>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -365,14 +368,71 @@ TEST(ThreadNetworkSystem, AnUnacknowledgedDatagramIsResentUntilItsReceiverAcknow
     ASSERT_TRUE(wire.WaitFor(ServerPort, 2, NetworkSystemMessage_Join, 3));
     const std::vector<CSent> joins = wire.To(ServerPort, 2, NetworkSystemMessage_Join);
     EXPECT_EQ(joins[1].Data, joins[0].Data);
-    // Resent once older than 20 ms, not on every pass of the send thread (1 ms apart). The catching clock is not the
-    // sender's: the sender reads its clock before it sends, and a thread held up between the two shortens the gap seen.
+    // Resent once older than 20 ms, not on every pass of the send thread. The catching clock is not the sender's: the
+    // sender reads its clock before it sends, and a thread held up between the two shortens the gap seen.
     EXPECT_GT(joins[2].At - joins[1].At, std::chrono::milliseconds(10));
     // An acknowledgement from another port (the client would not even take it) or of another counter changes nothing.
     Feed(*client, Ack(joins[0].Counter() + 1), ServerPort);
     EXPECT_EQ(client->GetUnacknowledgedCount(), 1u);
     Feed(*client, Ack(joins[0].Counter()), ServerPort);
     EXPECT_EQ(client->GetUnacknowledgedCount(), 0u);
+}
+
+TEST(ThreadNetworkSystem, AcknowledgementsInAnyOrderClearExactlyTheirDatagramsAlsoAcrossTheCountersWrap)
+{
+    // The counter is the process's: the second batch starts just short of its wrap and straddles it.
+    for (unsigned int first : {1000u, 0xFFFFFFFFu - 40u})
+    {
+        CWire wire;
+        CSmartPointer<CNetworkClient> client = StartClient(wire);
+        ASSERT_TRUE(wire.WaitFor(ServerPort, 2, NetworkSystemMessage_Join, 1));
+        Feed(*client, Ack(wire.To(ServerPort, 2, NetworkSystemMessage_Join)[0].Counter()), ServerPort);
+        ASSERT_EQ(client->GetUnacknowledgedCount(), 0u);
+        CNetworkProtocolHeader::MessageCount = first;
+        const unsigned int count = 100, kept = 10;
+        for (unsigned int i = 0; i < count; ++i)
+            ASSERT_TRUE(client->QueueReliable(CNetworkSystemBase::TargetServer, NetworkSystemMessage_UserMessage, nullptr, 0));
+        std::vector<unsigned int> order(count);
+        std::iota(order.begin(), order.end(), first);
+        std::shuffle(order.begin(), order.end(), std::mt19937(first));
+        // Each acknowledged twice: the second finds nothing.
+        size_t waiting = count;
+        for (unsigned int i = 0; i < count - kept; ++i)
+        {
+            Feed(*client, Ack(order[i]), ServerPort);
+            Feed(*client, Ack(order[i]), ServerPort);
+            ASSERT_EQ(client->GetUnacknowledgedCount(), --waiting) << first << " " << i;
+        }
+        // The ones left are still resent, and only they.
+        auto sendsOf = [&](unsigned int counter)
+        {
+            size_t sends = 0;
+            for (const CSent& sent : wire.To(ServerPort, 2, NetworkSystemMessage_UserMessage))
+                sends += sent.Counter() == counter;
+            return sends;
+        };
+        auto resentTwiceMore = [&](const std::vector<size_t>& before)
+        {
+            return WaitUntil([&] {
+                for (unsigned int i = count - kept; i < count; ++i)
+                    if (sendsOf(order[i]) < before[i] + 2)
+                        return false;
+                return true;
+            }, std::chrono::seconds(10));
+        };
+        std::vector<size_t> sends(count);
+        for (unsigned int i = 0; i < count; ++i)
+            sends[i] = sendsOf(order[i]);
+        ASSERT_TRUE(resentTwiceMore(sends));
+        for (unsigned int i = 0; i < count; ++i)
+            sends[i] = sendsOf(order[i]);
+        ASSERT_TRUE(resentTwiceMore(sends));
+        for (unsigned int i = 0; i < count - kept; ++i)
+            EXPECT_EQ(sendsOf(order[i]), sends[i]) << first << " " << i;
+        for (unsigned int i = count - kept; i < count; ++i)
+            Feed(*client, Ack(order[i]), ServerPort);
+        EXPECT_EQ(client->GetUnacknowledgedCount(), 0u);
+    }
 }
 
 TEST(ThreadNetworkSystem, AnAcknowledgementClearsOnlyWhatWasSentToItsSender)
@@ -651,6 +711,51 @@ TEST(ThreadNetworkSystem, AListenerMayLetGoOfTheSystemFromInsideAnEvent)
     Feed(*client, Datagram(2, 2, 2, NetworkSystemMessage_UserMessage), ServerPort);
     client->Update(0.0f, &dropper);
     EXPECT_FALSE(dropper.Owner);
+}
+
+TEST(ThreadNetworkSystem, TheListenThreadTakesInAndAcknowledgesWhileAnEventIsBeingRaised)
+{
+    // Events are raised under the receive lock; a handler that takes its time must not stall the socket. This one
+    // waits, inside its event, for a datagram sent meanwhile to be acknowledged.
+    struct CWaiter : CNetworkSystemEventListener
+    {
+        std::function<void()> Action;
+        size_t Messages = 0;
+        void OnServerUserMessage(unsigned int, unsigned char*, unsigned int) override
+        {
+            if (Messages++ == 0)
+                Action();
+        }
+    };
+    CWire wire;
+    CRecorder events;
+    CSmartPointer<CNetworkServer> server = StartServer(wire);
+    unsigned short peerPort = 0;
+    const int peer = UDP::openPort(0, 0, false, peerPort);
+    ASSERT_GT(peer, 0);
+    JoinFrom(*server, wire, peerPort, "a", events);
+    ASSERT_EQ(events.Take(), (std::vector<std::string>{"ServerNewUser 1 a"}));
+    CWaiter waiter;
+    bool acknowledged = false;
+    waiter.Action = [&]
+    {
+        Bytes next = Datagram(2, 7001, 4, NetworkSystemMessage_UserMessage);
+        UDP::sendMessage(peer, reinterpret_cast<char*>(next.data()), static_cast<int>(next.size()), Loopback,
+                         server->GetLocalPort(), false);
+        acknowledged = WaitUntil(
+            [&]
+            {
+                const std::vector<CSent> acks = wire.To(peerPort, 3);
+                return std::any_of(acks.begin(), acks.end(), [](const CSent& ack) { return ack.Counter() == 7001; });
+            },
+            std::chrono::seconds(5));
+    };
+    Feed(*server, Datagram(2, 7000, 3, NetworkSystemMessage_UserMessage), peerPort);
+    server->Update(0.0f, &waiter);
+    EXPECT_TRUE(acknowledged);
+    server->Update(0.0f, &waiter);
+    EXPECT_EQ(waiter.Messages, 2u);
+    closesocket(peer);
 }
 
 TEST(ThreadNetworkSystem, AServerAndTwoClientsTalkOverLoopbackAndIgnoreAForger)

@@ -7,15 +7,143 @@
 #include "framework/threads/Thread.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstring>
+#include <limits>
+#include <new>
 #include <sys/socket.h>
 
+// [SECTION] Datagram buffers
 // [SECTION] Header and records
 // [SECTION] Life
 // [SECTION] Queueing
 // [SECTION] Send thread
 // [SECTION] Listen thread
 // [SECTION] Received items
+
+// [SECTION] Datagram buffers
+
+// The block's header; its bytes follow it.
+struct CDatagramBuffer::CBlock
+{
+    std::atomic<unsigned int> References{1};
+    unsigned int Capacity = 0;
+
+    unsigned char* Bytes() { return reinterpret_cast<unsigned char*>(this + 1); }
+};
+
+namespace
+{
+// Free blocks of two sizes: acknowledgements and small messages, and anything a received datagram can hold. Each list
+// keeps a bounded number, reserved up front so that giving a block back never allocates. Never destroyed: a buffer may
+// come back while statics are being destroyed.
+struct CFreeBlocks
+{
+    static constexpr unsigned int SmallCapacity = 128;
+    static constexpr unsigned int LargeCapacity =
+        CNetworkSystemBase::ReceiveBufferSize + CNetworkProtocolHeader::Size;
+    static constexpr size_t MaxSmall = 2048;
+    static constexpr size_t MaxLarge = 256;
+
+    CFreeBlocks()
+    {
+        Small.reserve(MaxSmall);
+        Large.reserve(MaxLarge);
+    }
+
+    std::mutex Mutex;
+    std::vector<void*> Small;
+    std::vector<void*> Large;
+};
+
+CFreeBlocks& FreeBlocks()
+{
+    static CFreeBlocks* blocks = new CFreeBlocks;
+    return *blocks;
+}
+} // namespace
+
+CDatagramBuffer::CBlock* CDatagramBuffer::TakeBlock(unsigned int length)
+{
+    const bool pooled = length <= CFreeBlocks::LargeCapacity;
+    const unsigned int capacity = length <= CFreeBlocks::SmallCapacity ? CFreeBlocks::SmallCapacity
+                                  : pooled                             ? CFreeBlocks::LargeCapacity
+                                                                       : length;
+    if (pooled)
+    {
+        CFreeBlocks& blocks = FreeBlocks();
+        std::vector<void*>& free = capacity == CFreeBlocks::SmallCapacity ? blocks.Small : blocks.Large;
+        std::lock_guard<std::mutex> hold(blocks.Mutex);
+        if (!free.empty())
+        {
+            CBlock* block = static_cast<CBlock*>(free.back());
+            free.pop_back();
+            block->References.store(1, std::memory_order_relaxed);
+            return block;
+        }
+    }
+    CBlock* block = new (::operator new(sizeof(CBlock) + capacity)) CBlock;
+    block->Capacity = capacity;
+    return block;
+}
+
+void CDatagramBuffer::GiveBlock(CBlock* block)
+{
+    if (block->Capacity == CFreeBlocks::SmallCapacity || block->Capacity == CFreeBlocks::LargeCapacity)
+    {
+        CFreeBlocks& blocks = FreeBlocks();
+        const bool small = block->Capacity == CFreeBlocks::SmallCapacity;
+        std::vector<void*>& free = small ? blocks.Small : blocks.Large;
+        std::lock_guard<std::mutex> hold(blocks.Mutex);
+        if (free.size() < (small ? CFreeBlocks::MaxSmall : CFreeBlocks::MaxLarge))
+        {
+            free.push_back(block);
+            return;
+        }
+    }
+    block->~CBlock();
+    ::operator delete(block);
+}
+
+CDatagramBuffer::CDatagramBuffer(unsigned int length) : Block(TakeBlock(length)) {}
+
+CDatagramBuffer::CDatagramBuffer(const CDatagramBuffer& other) : Block(other.Block)
+{
+    if (Block)
+        Block->References.fetch_add(1, std::memory_order_relaxed);
+}
+
+CDatagramBuffer& CDatagramBuffer::operator=(const CDatagramBuffer& other)
+{
+    if (other.Block)
+        other.Block->References.fetch_add(1, std::memory_order_relaxed);
+    reset();
+    Block = other.Block;
+    return *this;
+}
+
+CDatagramBuffer& CDatagramBuffer::operator=(CDatagramBuffer&& other) noexcept
+{
+    if (this != &other)
+    {
+        reset();
+        Block = other.Block;
+        other.Block = nullptr;
+    }
+    return *this;
+}
+
+unsigned char* CDatagramBuffer::get() const
+{
+    return Block ? Block->Bytes() : nullptr;
+}
+
+void CDatagramBuffer::reset()
+{
+    if (Block && Block->References.fetch_sub(1, std::memory_order_acq_rel) == 1)
+        GiveBlock(Block);
+    Block = nullptr;
+}
 
 // [SECTION] Header and records
 
@@ -129,6 +257,7 @@ void CNetworkSystemBase::Disconnect()
         CThreadCriticalSection::CScopedLock hold(SendLock);
         Disconnecting = true;
     }
+    WakeSendThread();
     if (ListenThread)
         ListenThread->Exit();
 }
@@ -148,7 +277,7 @@ int CNetworkSystemBase::GetSocket() const
 size_t CNetworkSystemBase::GetUnacknowledgedCount() const
 {
     CThreadCriticalSection::CScopedLock hold(SendLock);
-    return Unacknowledged.size();
+    return UnacknowledgedLive;
 }
 
 size_t CNetworkSystemBase::GetHeldCount() const
@@ -173,11 +302,11 @@ float CNetworkSystemBase::AddIdleTime(float dt)
 
 namespace
 {
-std::shared_ptr<unsigned char[]> NewDatagram(unsigned int kind, unsigned int sequence, unsigned char type,
-                                             const unsigned char* data, unsigned int length)
+CDatagramBuffer NewDatagram(unsigned int kind, unsigned int counter, unsigned int sequence, unsigned char type,
+                            const unsigned char* data, unsigned int length)
 {
-    std::shared_ptr<unsigned char[]> buffer(new unsigned char[length + CNetworkProtocolHeader::Size]);
-    CNetworkProtocolHeader::Write(buffer.get(), kind, CNetworkProtocolHeader::MessageCount++, sequence, type);
+    CDatagramBuffer buffer(length + CNetworkProtocolHeader::Size);
+    CNetworkProtocolHeader::Write(buffer.get(), kind, counter, sequence, type);
     if (data && length)
         std::memcpy(buffer.get() + CNetworkProtocolHeader::Size, data, length);
     return buffer;
@@ -194,7 +323,8 @@ CNetworkSystemBase::CSendQueueItem NewSendItem(int user, unsigned int ip, unsign
     item.Port = port;
     item.Kind = kind;
     item.Type = static_cast<unsigned char>(type);
-    item.Buffer = NewDatagram(item.Kind, sequence, item.Type, data, length);
+    item.Counter = CNetworkProtocolHeader::MessageCount++;
+    item.Buffer = NewDatagram(item.Kind, item.Counter, sequence, item.Type, data, length);
     item.Length = length + CNetworkProtocolHeader::Size;
     return item;
 }
@@ -204,27 +334,76 @@ bool CNetworkSystemBase::QueueReliableMessage(int user, unsigned int ip, unsigne
                                               ENetworkSystemMessage type, unsigned char* data, unsigned int length,
                                               int sequence)
 {
-    CThreadCriticalSection::CScopedLock hold(SendLock);
-    if (Disconnecting)
+    {
+        CThreadCriticalSection::CScopedLock hold(SendLock);
+        if (Disconnecting)
+            return false;
+        IdleTime = 0.0f;
+        CSendQueueItem item = NewSendItem(user, ip, port, CNetworkProtocolHeader::Kind_Reliable,
+                                          static_cast<unsigned int>(sequence), type, data, length);
+        Outgoing.push_back(item);
+        item.LastSendTime = TimeGetMs();
+        AddUnacknowledged(std::move(item));
+    }
+    WakeSendThread();
+    return true;
+}
+
+void CNetworkSystemBase::AddUnacknowledged(CSendQueueItem item)
+{
+    NextResendDue = std::min(NextResendDue, item.LastSendTime + ResendIntervalFor(item));
+    ++UnacknowledgedLive;
+    // Counters are taken in order under the send lock, so the new one belongs at the end; they are compared as
+    // distances from the oldest, so the order holds across the counter's wrap.
+    const unsigned int base = Unacknowledged.empty() ? item.Counter : Unacknowledged.front().Counter;
+    auto before = [base](const CSendQueueItem& a, const CSendQueueItem& b)
+    { return a.Counter - base < b.Counter - base; };
+    if (Unacknowledged.empty() || !before(item, Unacknowledged.back()))
+        Unacknowledged.push_back(std::move(item));
+    else
+        Unacknowledged.insert(std::upper_bound(Unacknowledged.begin(), Unacknowledged.end(), item, before),
+                              std::move(item));
+}
+
+bool CNetworkSystemBase::AcknowledgeUnacknowledged(unsigned int counter, unsigned int ip, unsigned short port)
+{
+    if (Unacknowledged.empty())
         return false;
-    IdleTime = 0.0f;
-    CSendQueueItem item = NewSendItem(user, ip, port, CNetworkProtocolHeader::Kind_Reliable,
-                                      static_cast<unsigned int>(sequence), type, data, length);
-    Outgoing.push_back(item);
-    item.LastSendTime = TimeGetMs();
-    Unacknowledged.push_back(std::move(item));
+    const unsigned int base = Unacknowledged.front().Counter;
+    auto found = std::lower_bound(Unacknowledged.begin(), Unacknowledged.end(), counter,
+                                  [base](const CSendQueueItem& item, unsigned int value)
+                                  { return item.Counter - base < value - base; });
+    // Only a datagram sent to the acknowledging address: counters are sequential, anyone could guess them.
+    if (found == Unacknowledged.end() || found->Counter != counter || !found->Buffer || found->Ip != ip ||
+        found->Port != port)
+        return false;
+    if (found->Type == NetworkSystemMessage_NewUserMe && ConfirmedAddresses.insert(AddressKey(ip, port)).second)
+        NextResendDue = 0.0; // its resends are no longer spaced out
+    found->Buffer.reset();
+    --UnacknowledgedLive;
+    // Emptied entries go when they are half the list, so each acknowledgement costs O(log n) amortised.
+    const size_t emptied = Unacknowledged.size() - UnacknowledgedLive;
+    if (UnacknowledgedLive == 0)
+        Unacknowledged.clear();
+    else if (emptied * 2 > Unacknowledged.size())
+        Unacknowledged.erase(std::remove_if(Unacknowledged.begin(), Unacknowledged.end(),
+                                            [](const CSendQueueItem& item) { return !item.Buffer; }),
+                             Unacknowledged.end());
     return true;
 }
 
 bool CNetworkSystemBase::QueueUnreliableMessage(int user, unsigned int ip, unsigned short port,
                                                 ENetworkSystemMessage type, unsigned char* data, unsigned int length)
 {
-    CThreadCriticalSection::CScopedLock hold(SendLock);
-    if (Disconnecting)
-        return false;
-    IdleTime = 0.0f;
-    Outgoing.push_back(NewSendItem(user, ip, port, CNetworkProtocolHeader::Kind_Unreliable,
-                                   CNetworkProtocolHeader::UnreliableSequence, type, data, length));
+    {
+        CThreadCriticalSection::CScopedLock hold(SendLock);
+        if (Disconnecting)
+            return false;
+        IdleTime = 0.0f;
+        Outgoing.push_back(NewSendItem(user, ip, port, CNetworkProtocolHeader::Kind_Unreliable,
+                                       CNetworkProtocolHeader::UnreliableSequence, type, data, length));
+    }
+    WakeSendThread();
     return true;
 }
 
@@ -250,8 +429,10 @@ void CNetworkSystemBase::DropQueuedFor(unsigned int ip, unsigned short port)
 {
     CThreadCriticalSection::CScopedLock hold(SendLock);
     auto addressedThere = [ip, port](const CSendQueueItem& item) { return item.Ip == ip && item.Port == port; };
-    Unacknowledged.erase(std::remove_if(Unacknowledged.begin(), Unacknowledged.end(), addressedThere),
+    Unacknowledged.erase(std::remove_if(Unacknowledged.begin(), Unacknowledged.end(),
+                                        [&](const CSendQueueItem& item) { return !item.Buffer || addressedThere(item); }),
                          Unacknowledged.end());
+    UnacknowledgedLive = Unacknowledged.size();
     // Reliable datagrams not yet sent go too; acknowledgements and unreliable ones still go out once.
     Outgoing.erase(std::remove_if(Outgoing.begin(), Outgoing.end(),
                                   [&](const CSendQueueItem& item)
@@ -271,13 +452,17 @@ void CNetworkSystemBase::SetReplyAddress(unsigned int ip, unsigned short port, u
 void CNetworkSystemBase::OpenWindow(unsigned int ip, unsigned short port, unsigned int lastDelivered)
 {
     CThreadCriticalSection::CScopedLock hold(ReceiveLock);
+    std::lock_guard<std::mutex> incoming(IncomingLock);
     Windows[AddressKey(ip, port)] = lastDelivered;
 }
 
 void CNetworkSystemBase::ForgetSender(unsigned int ip, unsigned short port)
 {
     CThreadCriticalSection::CScopedLock hold(ReceiveLock);
-    Windows.erase(AddressKey(ip, port));
+    {
+        std::lock_guard<std::mutex> incoming(IncomingLock);
+        Windows.erase(AddressKey(ip, port));
+    }
     auto fromThere = [ip, port](const CSendQueueItem& item) { return item.Ip == ip && item.Port == port; };
     for (const CSendQueueItem& item : Held)
         if (fromThere(item))
@@ -291,56 +476,127 @@ bool CNetworkSystemBase::SendDatagram(const CSendQueueItem& item)
 {
     if (Sender)
         return Sender(Socket, item.Buffer.get(), item.Length, item.Ip, item.Port);
-    unsigned int from = item.LocalIp;
-    if (!from)
-    {
-        auto found = ReplyAddresses.find(AddressKey(item.Ip, item.Port));
-        from = found != ReplyAddresses.end() ? found->second : 0;
-    }
     return UDP::sendMessage(Socket, reinterpret_cast<char*>(item.Buffer.get()), static_cast<int>(item.Length), item.Ip,
-                            item.Port, true, from);
+                            item.Port, true, item.LocalIp);
 }
 
-void CNetworkSystemBase::SendPass(CThread& thread)
+double CNetworkSystemBase::ResendIntervalFor(const CSendQueueItem& item) const
 {
-    CThreadCriticalSection::CScopedLock hold(SendLock);
-    if (Disconnecting && Outgoing.empty())
-        thread.Exit();
-    // A receiver keeps at most MaxSequenceAhead reliable datagrams beyond the last it delivered; later ones would only
-    // flood the link, so they wait (in the unacknowledged list) until those before them are acknowledged. Only a list
-    // longer than that can hold any. Once disconnecting, what was queued goes out once and nothing is resent.
-    std::map<unsigned long long, unsigned int> lowest;
-    if (!Disconnecting && Unacknowledged.size() > MaxSequenceAhead)
-        for (const CSendQueueItem& item : Unacknowledged)
-        {
-            auto found = lowest.emplace(AddressKey(item.Ip, item.Port), OutgoingSequenceOf(item)).first;
-            found->second = std::min(found->second, OutgoingSequenceOf(item));
-        }
-    auto withinWindow = [&lowest](const CSendQueueItem& item)
+    const bool spaced = LimitUnconfirmedResends && !ConfirmedAddresses.count(AddressKey(item.Ip, item.Port));
+    return spaced ? UnconfirmedResendIntervalMs : ResendInterval;
+}
+
+void CNetworkSystemBase::SetResendInterval(float milliseconds)
+{
     {
-        if (lowest.empty() || item.Kind != CNetworkProtocolHeader::Kind_Reliable)
-            return true;
-        auto found = lowest.find(AddressKey(item.Ip, item.Port));
-        const unsigned long long sequence = OutgoingSequenceOf(item);
-        return found == lowest.end() || sequence < static_cast<unsigned long long>(found->second) + MaxSequenceAhead;
-    };
-    for (const CSendQueueItem& item : Outgoing)
-        if (withinWindow(item))
-            SendDatagram(item);
-    Outgoing.clear();
-    if (Disconnecting)
-        return;
-    const double now = TimeGetMs();
-    for (CSendQueueItem& item : Unacknowledged)
-    {
-        const bool spaced = LimitUnconfirmedResends && !ConfirmedAddresses.count(AddressKey(item.Ip, item.Port));
-        const double interval = spaced ? UnconfirmedResendIntervalMs : ResendInterval;
-        if (now - item.LastSendTime > interval && withinWindow(item))
-        {
-            SendDatagram(item);
-            item.LastSendTime = now;
-        }
+        CThreadCriticalSection::CScopedLock hold(SendLock);
+        ResendInterval = milliseconds;
+        NextResendDue = 0.0;
     }
+    WakeSendThread();
+}
+
+void CNetworkSystemBase::WakeSendThread()
+{
+    bool queued;
+    {
+        std::lock_guard<std::mutex> hold(WakeMutex);
+        queued = WorkQueued;
+        WorkQueued = true;
+    }
+    if (!queued)
+        WakeCondition.notify_one();
+}
+
+void CNetworkSystemBase::WaitForWork(double milliseconds)
+{
+    // A pass at least this often even when nothing is due: a resend due by a clock that is not the wall clock (a
+    // stepped game time) is late by no more, and an exit asked for from outside is seen.
+    const double longest = 5.0;
+    const double wait = std::min(std::max(milliseconds, 0.0), longest);
+    std::unique_lock<std::mutex> hold(WakeMutex);
+    if (wait > 0.0)
+        WakeCondition.wait_for(hold, std::chrono::duration<double, std::milli>(wait), [this] { return WorkQueued; });
+    WorkQueued = false;
+}
+
+double CNetworkSystemBase::SendPass(CThread& thread)
+{
+    const double noResendDue = std::numeric_limits<double>::infinity();
+    double wait = noResendDue;
+    {
+        CThreadCriticalSection::CScopedLock hold(SendLock);
+        if (Disconnecting && Outgoing.empty())
+            thread.Exit();
+        // A receiver keeps at most MaxSequenceAhead reliable datagrams beyond the last it delivered; later ones would
+        // only flood the link, so they wait (in the unacknowledged list) until those before them are acknowledged.
+        // Only a list longer than that can hold any. Once disconnecting, what was queued goes out once and nothing is
+        // resent.
+        std::map<unsigned long long, unsigned int> lowest;
+        if (!Disconnecting && UnacknowledgedLive > MaxSequenceAhead)
+            for (const CSendQueueItem& item : Unacknowledged)
+                if (item.Buffer)
+                {
+                    auto found = lowest.emplace(AddressKey(item.Ip, item.Port), OutgoingSequenceOf(item)).first;
+                    found->second = std::min(found->second, OutgoingSequenceOf(item));
+                }
+        auto withinWindow = [&lowest](const CSendQueueItem& item)
+        {
+            if (lowest.empty() || item.Kind != CNetworkProtocolHeader::Kind_Reliable)
+                return true;
+            auto found = lowest.find(AddressKey(item.Ip, item.Port));
+            const unsigned long long sequence = OutgoingSequenceOf(item);
+            return found == lowest.end() ||
+                   sequence < static_cast<unsigned long long>(found->second) + MaxSequenceAhead;
+        };
+        for (CSendQueueItem& item : Outgoing)
+            if (withinWindow(item))
+                Sending.push_back(std::move(item));
+            else
+                WindowHeld = true;
+        Outgoing.clear();
+        if (!Disconnecting)
+        {
+            // The list is looked through only when something may be due: the earliest due time is kept, and a
+            // datagram held beyond a window waits for an acknowledgement, which asks for a look.
+            const double now = TimeGetMs();
+            if (WindowHeld || now >= NextResendDue)
+            {
+                WindowHeld = false;
+                NextResendDue = noResendDue;
+                for (CSendQueueItem& item : Unacknowledged)
+                {
+                    if (!item.Buffer)
+                        continue;
+                    if (!withinWindow(item))
+                    {
+                        WindowHeld = true;
+                        continue;
+                    }
+                    const double interval = ResendIntervalFor(item);
+                    if (now - item.LastSendTime > interval)
+                    {
+                        Sending.push_back(item);
+                        item.LastSendTime = now;
+                    }
+                    NextResendDue = std::min(NextResendDue, item.LastSendTime + interval);
+                }
+            }
+            wait = NextResendDue - now;
+        }
+        // Datagrams to an address go out from the local address it first sent to.
+        for (CSendQueueItem& item : Sending)
+            if (!item.LocalIp)
+            {
+                auto found = ReplyAddresses.find(AddressKey(item.Ip, item.Port));
+                if (found != ReplyAddresses.end())
+                    item.LocalIp = found->second;
+            }
+    }
+    for (const CSendQueueItem& item : Sending)
+        SendDatagram(item);
+    Sending.clear();
+    return wait;
 }
 
 void CNetworkSystemBase::CloseAfterListenEnded()
@@ -367,10 +623,7 @@ unsigned long CNetworkSystemBase::SendThreadUpdate(CThread& thread, void* data)
     if (system.Socket > 0)
     {
         while (!thread.IsExitRequested())
-        {
-            system.SendPass(thread);
-            CPlatformServices::Sleep(1);
-        }
+            system.WaitForWork(system.SendPass(thread));
         if (system.IsDisconnecting())
             system.CloseAfterListenEnded();
     }
@@ -413,38 +666,31 @@ void CNetworkSystemBase::TakeDatagram(const unsigned char* data, unsigned int le
     const unsigned int counter = NetworkBytes::GetU32(data + 4);
     if (kind == CNetworkProtocolHeader::Kind_Acknowledgement)
     {
-        CThreadCriticalSection::CScopedLock receive(ReceiveLock);
-        CThreadCriticalSection::CScopedLock send(SendLock);
-        // Only the datagrams sent to the acknowledging address: counters are sequential, anyone could guess them.
-        for (auto it = Unacknowledged.begin(); it != Unacknowledged.end();)
+        bool wake;
         {
-            if (it->Ip == ip && it->Port == port && NetworkBytes::GetU32(it->Buffer.get() + 4) == counter)
-            {
-                if (it->Type == NetworkSystemMessage_NewUserMe)
-                    ConfirmedAddresses.insert(AddressKey(ip, port));
-                it = Unacknowledged.erase(it);
-            }
-            else
-                ++it;
+            CThreadCriticalSection::CScopedLock send(SendLock);
+            // Room in a window, or resends no longer spaced out, may let something go now.
+            wake = AcknowledgeUnacknowledged(counter, ip, port) && (WindowHeld || NextResendDue == 0.0);
         }
+        if (wake)
+            WakeSendThread();
         return;
     }
     if ((kind != CNetworkProtocolHeader::Kind_Unreliable && kind != CNetworkProtocolHeader::Kind_Reliable) ||
         length < CNetworkProtocolHeader::Size)
         return;
-    CThreadCriticalSection::CScopedLock receive(ReceiveLock);
-    if (Received.size() >= MaxReceived)
-        return;
-    if (kind == CNetworkProtocolHeader::Kind_Reliable)
+    if (TakeIn(data, length, ip, port, localIp, false) == TakeIn_Stranger)
     {
-        // An acknowledged datagram is never sent again: one the sequence check would drop as too far ahead (or a
-        // stranger's the system does not take) is left unacknowledged, and its sender resends it once there is room.
-        const auto window = Windows.find(AddressKey(ip, port));
-        const unsigned long long sequence = NetworkBytes::GetU32(data + 8);
-        if (window == Windows.end() ? !KeepsFromStranger(data, length, ip, port)
-                                    : sequence > static_cast<unsigned long long>(window->second) + MaxSequenceAhead)
-            return;
+        CThreadCriticalSection::CScopedLock receive(ReceiveLock);
+        TakeIn(data, length, ip, port, localIp, true);
     }
+}
+
+CNetworkSystemBase::ETakeIn CNetworkSystemBase::TakeIn(const unsigned char* data, unsigned int length, unsigned int ip,
+                                                       unsigned short port, unsigned int localIp, bool weighStranger)
+{
+    const unsigned int kind = NetworkBytes::GetU32(data);
+    const bool reliable = kind == CNetworkProtocolHeader::Kind_Reliable;
     CSendQueueItem item;
     item.Ip = ip;
     item.Port = port;
@@ -452,24 +698,50 @@ void CNetworkSystemBase::TakeDatagram(const unsigned char* data, unsigned int le
     item.Type = data[12];
     item.LocalIp = localIp;
     item.Length = length - 8;
-    item.Buffer.reset(new unsigned char[item.Length]);
+    item.Buffer = CDatagramBuffer(item.Length);
     std::memcpy(item.Buffer.get(), data + 8, item.Length);
-    Received.push_back(std::move(item));
-    if (kind != CNetworkProtocolHeader::Kind_Reliable)
-        return;
-    CThreadCriticalSection::CScopedLock send(SendLock);
-    if (Disconnecting)
-        return;
+    {
+        std::lock_guard<std::mutex> incoming(IncomingLock);
+        if (Received.size() >= MaxReceived)
+            return TakeIn_Done;
+        if (reliable)
+        {
+            // An acknowledged datagram is never sent again: one the sequence check would drop as too far ahead (or a
+            // stranger's the system does not take) is left unacknowledged, and its sender resends it once there is
+            // room.
+            const auto window = Windows.find(AddressKey(ip, port));
+            const unsigned long long sequence = NetworkBytes::GetU32(data + 8);
+            if (window == Windows.end())
+            {
+                if (!weighStranger)
+                    return TakeIn_Stranger;
+                if (!KeepsFromStranger(data, length, ip, port))
+                    return TakeIn_Done;
+            }
+            else if (sequence > static_cast<unsigned long long>(window->second) + MaxSequenceAhead)
+                return TakeIn_Done;
+        }
+        Received.push_back(std::move(item));
+    }
+    if (!reliable)
+        return TakeIn_Done;
     CSendQueueItem ack;
     ack.Ip = ip;
     ack.Port = port;
     ack.Kind = CNetworkProtocolHeader::Kind_Acknowledgement;
     ack.LocalIp = localIp;
-    ack.Buffer.reset(new unsigned char[CNetworkProtocolHeader::AcknowledgementSize]);
+    ack.Buffer = CDatagramBuffer(CNetworkProtocolHeader::AcknowledgementSize);
     NetworkBytes::PutU32(ack.Buffer.get(), CNetworkProtocolHeader::Kind_Acknowledgement);
-    NetworkBytes::PutU32(ack.Buffer.get() + 4, counter);
+    std::memcpy(ack.Buffer.get() + 4, data + 4, 4);
     ack.Length = CNetworkProtocolHeader::AcknowledgementSize;
-    Outgoing.push_back(std::move(ack));
+    {
+        CThreadCriticalSection::CScopedLock send(SendLock);
+        if (Disconnecting)
+            return TakeIn_Done;
+        Outgoing.push_back(std::move(ack));
+    }
+    WakeSendThread();
+    return TakeIn_Done;
 }
 
 // [SECTION] Received items
@@ -480,6 +752,7 @@ void CNetworkSystemBase::TakeReceivedItems(std::vector<CSendQueueItem>& items)
     items.clear();
     items.swap(Held);
     HeldSequences.clear();
+    std::lock_guard<std::mutex> incoming(IncomingLock);
     items.insert(items.end(), std::make_move_iterator(Received.begin()), std::make_move_iterator(Received.end()));
     Received.clear();
 }
@@ -497,6 +770,7 @@ CNetworkSystemBase::ESequenceCheck CNetworkSystemBase::CheckSequence(const CSend
         if (sequence >= CNetworkProtocolHeader::UnreliableSequence)
             return Sequence_Drop;
         lastDelivered = static_cast<unsigned int>(sequence);
+        std::lock_guard<std::mutex> incoming(IncomingLock);
         Windows[AddressKey(item.Ip, item.Port)] = lastDelivered;
         return Sequence_Deliver;
     }

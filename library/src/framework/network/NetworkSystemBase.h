@@ -11,16 +11,25 @@
 // keep is acknowledged: a reliable datagram beyond the receiver's window, or from an address that has no window (a
 // stranger, unless the system takes it in as one), is dropped unacknowledged, so its sender sends it again.
 //
-// Lock order: the receive lock, then the send lock.
+// The send thread sleeps until something is queued, an acknowledgement frees room in a window, or the next resend is
+// due; it sends outside the send lock, so queueing and acknowledgements do not wait for the socket. The unacknowledged
+// list is kept in counter order, so an acknowledgement finds its datagram by binary search. The listen thread hands
+// datagrams over under a lock of their own, so it does not wait while the main thread raises events; only a stranger's
+// datagram is weighed under the receive lock. Datagram bytes come from a pool and go back to it, so steady traffic
+// takes no heap block per datagram.
+//
+// Lock order: the receive lock, then the incoming lock or the send lock, then the send thread's wake mutex.
 
 #include "Platform/Platform_Blackberry/ThreadCriticalSection.h"
 #include "framework/core/BaseString.h"
 #include "framework/core/SharedObject.h"
 
 #include <atomic>
+#include <condition_variable>
 #include <functional>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <set>
 #include <vector>
 
@@ -58,6 +67,34 @@ public:
 
     static void Write(unsigned char* to, unsigned int kind, unsigned int counter, unsigned int sequence,
                       unsigned char type);
+};
+
+// The bytes of one datagram, shared by reference count (between an outgoing item and its unacknowledged copy). Blocks
+// come from a process-wide pool and return to it when the last reference goes; only sizes beyond the pool's blocks
+// (more than a received datagram can hold) take and free a heap block each.
+class CDatagramBuffer
+{
+public:
+    CDatagramBuffer() = default;
+    // A buffer of at least length bytes, its contents undefined.
+    explicit CDatagramBuffer(unsigned int length);
+    CDatagramBuffer(const CDatagramBuffer& other);
+    CDatagramBuffer(CDatagramBuffer&& other) noexcept : Block(other.Block) { other.Block = nullptr; }
+    CDatagramBuffer& operator=(const CDatagramBuffer& other);
+    CDatagramBuffer& operator=(CDatagramBuffer&& other) noexcept;
+    ~CDatagramBuffer() { reset(); }
+
+    unsigned char* get() const;
+    unsigned char& operator[](size_t index) const { return get()[index]; }
+    explicit operator bool() const { return Block != nullptr; }
+    void reset();
+
+private:
+    struct CBlock;
+    static CBlock* TakeBlock(unsigned int length);
+    static void GiveBlock(CBlock* block);
+
+    CBlock* Block = nullptr;
 };
 
 class CNetworkSystemEventListener
@@ -106,9 +143,11 @@ public:
         unsigned short Port = 0;
         unsigned char Kind = 0;
         unsigned char Type = 0;
-        // Shared between an outgoing item and its unacknowledged copy.
-        std::shared_ptr<unsigned char[]> Buffer;
+        // Shared between an outgoing item and its unacknowledged copy; empty once acknowledged.
+        CDatagramBuffer Buffer;
         unsigned int Length = 0;
+        // The header's counter of an outgoing datagram.
+        unsigned int Counter = 0;
         double LastSendTime = 0.0;
         // The local address a received datagram came to; an acknowledgement is sent from it.
         unsigned int LocalIp = 0;
@@ -146,7 +185,7 @@ public:
     bool OpenSocket(unsigned short port);
     void SetJoinTexts(const CString& gameName, const CString& userName, const CString& third);
     void SetSender(CSender sender) { Sender = std::move(sender); }
-    void SetResendInterval(float milliseconds) { ResendInterval = milliseconds; }
+    void SetResendInterval(float milliseconds);
 
     // False (nothing queued) once disconnecting. The caller passes the peer's next sequence and advances it.
     bool QueueReliableMessage(int user, unsigned int ip, unsigned short port, ENetworkSystemMessage type,
@@ -194,7 +233,7 @@ protected:
     // Whether a datagram from this address is taken in at all.
     virtual bool AcceptsSender(unsigned int, unsigned short) const { return true; }
     // Whether a reliable datagram (its whole bytes) from an address without a window is kept, and so acknowledged.
-    // Called on the listen thread under the receive lock.
+    // Called on the listen thread under the receive lock and the incoming lock, so it may not open or close windows.
     virtual bool KeepsFromStranger(const unsigned char*, unsigned int, unsigned int, unsigned short) { return false; }
     // The sender's reliable datagrams are checked against its last delivered sequence from now on; the sequence check
     // moves the window on. ForgetSender closes it and drops what is held from the sender. Both take the receive lock.
@@ -238,22 +277,54 @@ protected:
     CString ThirdJoinText;
 
 private:
-    void SendPass(CThread& thread);
+    // One pass of the send thread: what is queued and what is due again goes out. Returns how long (ms) the thread may
+    // sleep before the next resend is due.
+    double SendPass(CThread& thread);
+    void WaitForWork(double milliseconds);
+    void WakeSendThread();
     void CloseAfterListenEnded();
     bool SendDatagram(const CSendQueueItem& item);
+    // Under the send lock: the resend interval of a datagram to the address.
+    double ResendIntervalFor(const CSendQueueItem& item) const;
+    // Under the send lock: the unacknowledged list in counter order, with acknowledged entries left empty until the
+    // list is compacted.
+    void AddUnacknowledged(CSendQueueItem item);
+    bool AcknowledgeUnacknowledged(unsigned int counter, unsigned int ip, unsigned short port);
+    enum ETakeIn
+    {
+        TakeIn_Done,
+        // A reliable datagram from an address without a window: to be weighed under the receive lock.
+        TakeIn_Stranger
+    };
+    ETakeIn TakeIn(const unsigned char* data, unsigned int length, unsigned int ip, unsigned short port,
+                   unsigned int localIp, bool weighStranger);
 
     // Under the send lock.
     bool Disconnecting = false;
     std::vector<CSendQueueItem> Outgoing;
     std::vector<CSendQueueItem> Unacknowledged;
+    // The entries of Unacknowledged still waiting for their acknowledgement.
+    size_t UnacknowledgedLive = 0;
+    // No unacknowledged datagram is due again before this time (TimeGetMs); 0 asks the next pass to look.
+    double NextResendDue = 0.0;
+    // A datagram waits beyond its receiver's window: an acknowledgement may let it go.
+    bool WindowHeld = false;
+    // The send thread's own: one pass's datagrams, sent once the send lock is let go.
+    std::vector<CSendQueueItem> Sending;
+    // Wakes the send thread; WorkQueued under WakeMutex.
+    std::mutex WakeMutex;
+    std::condition_variable WakeCondition;
+    bool WorkQueued = false;
     std::set<unsigned long long> ConfirmedAddresses;
     std::map<unsigned long long, unsigned int> ReplyAddresses;
     float IdleTime = 0.0f;
     // Under the receive lock.
-    std::vector<CSendQueueItem> Received;
     std::vector<CSendQueueItem> Held;
     // The sender and sequence of every held item.
     std::set<std::pair<unsigned long long, unsigned int>> HeldSequences;
+    // Under the incoming lock.
+    std::mutex IncomingLock;
+    std::vector<CSendQueueItem> Received;
     // The last delivered sequence of every sender with a window, as the sequence check last left it: the listen
     // thread's L may lag the main thread's, never lead it, so a datagram it finds inside the window is kept.
     std::map<unsigned long long, unsigned int> Windows;
