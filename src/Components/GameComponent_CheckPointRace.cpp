@@ -30,6 +30,7 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <limits>
 
@@ -885,13 +886,22 @@ void CGameComponent_CheckPointRace::OnCheckPointReached(CObjectComponent_Checkpo
         if (Standings[i].Racer.Get() == racer)
             Standings[i].Key = key;
     if (place + 1 < Standings.size())
-        std::stable_sort(Standings.begin() + static_cast<std::ptrdiff_t>(place), Standings.end());
+        SortStandings(place);
     PublishStandings(true);
+}
+
+void CGameComponent_CheckPointRace::SortStandings(size_t from)
+{
+    // A stable insertion sort: a handful of racers, re-sorted at every gate, where std::stable_sort takes a buffer
+    // from the heap.
+    for (size_t i = from + 1; i < Standings.size(); ++i)
+        for (size_t j = i; j > from && Standings[j] < Standings[j - 1]; --j)
+            std::swap(Standings[j], Standings[j - 1]);
 }
 
 void CGameComponent_CheckPointRace::ComputeCurrentStandings()
 {
-    std::stable_sort(Standings.begin(), Standings.end());
+    SortStandings(0);
     PublishStandings(false);
 }
 
@@ -905,8 +915,7 @@ void CGameComponent_CheckPointRace::PublishStandings(bool writeNames)
             {
                 if (const CObjectComponent_CheckpointRacer* racer = Standings[i].Racer.Get())
                 {
-                    properties->SetProperty(CString::Printf("game.race.standings.%u.name", static_cast<unsigned>(i)),
-                                            CProperty_String(racer->GetRacerName()));
+                    PublishRowText(*properties, static_cast<unsigned int>(i), "name", racer->GetRacerName());
                     PublishResultRow(*properties, static_cast<unsigned int>(i), *racer);
                 }
             }
@@ -980,21 +989,38 @@ CString RaceClock(float seconds)
 }
 } // namespace
 
+void CGameComponent_CheckPointRace::PublishRowText(CPropertyTree& properties, unsigned int place, const char* leaf,
+                                                   const CString& text)
+{
+    // The path and the text are written in place, each into the room its last one left: rows are published at every
+    // gate.
+    char path[64];
+    std::snprintf(path, sizeof(path), "game.race.standings.%u.%s", place, leaf);
+    RowPathScratch = path;
+    if (CProperty_String* property = properties.GetProperty<CProperty_String>(RowPathScratch, true))
+        property->Set(text);
+}
+
 void CGameComponent_CheckPointRace::PublishResultRow(CPropertyTree& properties, unsigned int place,
                                                      const CObjectComponent_CheckpointRacer& racer)
 {
     // The result screen's row for that place: the local player's name marked, the times once the racer is in.
-    const CString row = CString::Printf("game.race.standings.%u.", place);
     const bool finished = racer.GetFinishingPlace() >= 0;
     const CString& name = racer.GetRacerName();
-    properties.SetProperty(row + "place", CProperty_String(GetPlaceName(place)));
-    const CString label = racer.IsLocalPlayer() ? CString("[cffd24aff]> ") + name + "[c]" : name;
-    properties.SetProperty(row + "label", CProperty_String(label));
-    properties.SetProperty(row + "time",
-                           CProperty_String(finished ? RaceClock(racer.GetRaceTime()) : CString("racing")));
-    properties.SetProperty(row + "bestlap", CProperty_String(racer.GetBestLapTime() > 0.0f
-                                                                  ? RaceClock(racer.GetBestLapTime())
-                                                                  : CString("-")));
+    PublishRowText(properties, place, "place", GetPlaceName(place));
+    if (racer.IsLocalPlayer())
+    {
+        LabelScratch = "[cffd24aff]> ";
+        LabelScratch += name;
+        LabelScratch += "[c]";
+        PublishRowText(properties, place, "label", LabelScratch);
+    }
+    else
+        PublishRowText(properties, place, "label", name);
+    static const CString racing("racing"), none("-");
+    PublishRowText(properties, place, "time", finished ? RaceClock(racer.GetRaceTime()) : racing);
+    PublishRowText(properties, place, "bestlap",
+                   racer.GetBestLapTime() > 0.0f ? RaceClock(racer.GetBestLapTime()) : none);
 }
 
 CString CGameComponent_CheckPointRace::GetPlaceName(unsigned int place)

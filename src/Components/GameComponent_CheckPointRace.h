@@ -208,8 +208,11 @@ private:
     // Writes "game.race.standings.<i>.name" and tells each racer its place.
     void PublishStandings(bool writeNames);
     // "game.race.standings.<place>." place, label, time and bestlap for the result screen.
-    static void PublishResultRow(CPropertyTree& properties, unsigned int place,
-                                 const CObjectComponent_CheckpointRacer& racer);
+    void PublishResultRow(CPropertyTree& properties, unsigned int place, const CObjectComponent_CheckpointRacer& racer);
+    // Sets the text property "game.race.standings.<place>.<leaf>" (one of another kind stays as it is).
+    void PublishRowText(CPropertyTree& properties, unsigned int place, const char* leaf, const CString& text);
+    // Stably orders the standings from that place on.
+    void SortStandings(size_t from);
     // Stops the racer's car until its start.
     void HoldVehicle(CObjectComponent_CheckpointRacer& racer);
     // The entry point index of grid slot i of n: the first slot starts at the highest index, a slot beyond the grid
@@ -230,6 +233,9 @@ private:
     std::vector<CString> AIDriverNames;
     ERaceMode RaceMode = ERaceMode_Arcade;
     std::vector<CRaceStanding> Standings;
+    // Room for the standings' property paths and the player's label, published at every gate.
+    CString RowPathScratch;
+    CString LabelScratch;
     std::vector<CWeakPointer<CObjectComponent_CheckpointRacer>> FinishedRacers;
     // The remote players' brains the race no longer holds paused: their players handed them the car.
     std::vector<CWeakPointer<CObjectComponent_AIBrain>> RemoteDriven;

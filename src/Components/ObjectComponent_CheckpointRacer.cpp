@@ -32,6 +32,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <iterator>
 
@@ -81,16 +82,38 @@ T* BoundProperty(const CString& path)
     return properties && !path.empty() ? properties->GetProperty<T>(path, true) : nullptr;
 }
 
-// A level record's key; none for a world without a level file.
-CString LevelKey(const CString& level, const char* leaf)
+// A level record's key, written into key (its room reused: the HUD reads the lap record every frame); none for a world
+// without a level file.
+const CString& LevelKey(CString& key, const CString& level, const char* leaf)
 {
-    return level.empty() ? CString() : CString("player.levels.") + level + "." + leaf;
+    key = "";
+    if (level.empty())
+        return key;
+    key += "player.levels.";
+    key += level;
+    key += ".";
+    key += leaf;
+    return key;
 }
 
-CString SplitKey(const CString& level, unsigned int id)
+const CString& SplitKey(CString& key, const CString& level, unsigned int id)
 {
-    return level.empty() ? CString() : LevelKey(level, "bestcheckpointtime.") + CString::Printf("%u", id);
+    if (!LevelKey(key, level, "bestcheckpointtime.").empty())
+    {
+        char number[16];
+        std::snprintf(number, sizeof(number), "%u", id);
+        key += number;
+    }
+    return key;
 }
+
+// The fixed paths the racer reads and writes while racing, made once.
+const CString CheckpointTimePath("game.race.checkpointtime");
+const CString LastLapTimePath("game.race.lastlaptime");
+const CString LastRaceTimePath("game.race.lastracetime");
+const CString BearingPath("game.race.player.bearing");
+const CString TimeDiffPath("game.race.checkpointtimediff");
+const CString DifficultyPath("settings.gameplay.difficulty");
 
 // Keeps the lower time; a time equal to the record does not replace it.
 bool ReplaceRecord(CProperty_Float* record, float time)
@@ -104,9 +127,9 @@ bool ReplaceRecord(CProperty_Float* record, float time)
     return true;
 }
 
-void SetFloat(const char* path, float value)
+void SetFloat(const CString& path, float value)
 {
-    if (CProperty_Float* property = BoundProperty<CProperty_Float>(CString(path)))
+    if (CProperty_Float* property = BoundProperty<CProperty_Float>(path))
         property->Set(value);
 }
 
@@ -283,7 +306,7 @@ void CObjectComponent_CheckpointRacer::PublishBearing()
     const C3DVector& position = owner->GetPosition();
     const C3DVector toward(checkpoint->GetPosition().X - position.X, checkpoint->GetPosition().Y - position.Y, 0.0f);
     const float bearing = CEulerRotation::WrapAngle(toward.ToEuler().Yaw - owner->GetRotation().ToEuler().Yaw);
-    SetFloat("game.race.player.bearing", std::isfinite(bearing) ? bearing * 180.0f / PI : 0.0f);
+    SetFloat(BearingPath, std::isfinite(bearing) ? bearing * 180.0f / PI : 0.0f);
 }
 
 void CObjectComponent_CheckpointRacer::UpdateAIPace(float dt)
@@ -292,7 +315,7 @@ void CObjectComponent_CheckpointRacer::UpdateAIPace(float dt)
     float distance = race ? race->GetDistanceAheadOfLeadingHumanPlayer(this) : 0.0f;
     CPropertyTree* properties = CGameFramework::Game ? &CGameFramework::Game->GetGameProperties() : nullptr;
     const CProperty* difficulty =
-        properties ? properties->GetProperty(CString("settings.gameplay.difficulty"), PropertyType_Int) : nullptr;
+        properties ? properties->GetProperty(DifficultyPath, PropertyType_Int) : nullptr;
     const float floor = difficulty && static_cast<const CProperty_Int*>(difficulty)->GetValue() == 1 ? 0.9f : 0.2f;
     const CObjectComponent_CheckpointRaceSettings* settings = race ? race->GetRaceSettings() : nullptr;
     const float base = settings ? settings->AISpeedMultiplier : 1.0f;
@@ -523,13 +546,13 @@ void CObjectComponent_CheckpointRacer::BindRecordProperties()
 {
     if (const CGameComponent_CheckPointRace* race = Race.Get())
         for (unsigned int id = 0; id < race->GetNumCheckpoints(); ++id)
-            BoundProperty<CProperty_Float>(SplitKey(LevelName, id));
-    for (const char* path : {"game.race.checkpointtime", "game.race.lastlaptime", "game.race.lastracetime"})
-        BoundProperty<CProperty_Float>(CString(path));
-    BoundProperty<CProperty_String>(CString("game.race.checkpointtimediff"));
+            BoundProperty<CProperty_Float>(SplitKey(RecordKey, LevelName, id));
+    for (const CString* path : {&CheckpointTimePath, &LastLapTimePath, &LastRaceTimePath})
+        BoundProperty<CProperty_Float>(*path);
+    BoundProperty<CProperty_String>(TimeDiffPath);
     for (const char* leaf : {"bestlaptime", "bestracetime", "bestrecordedlaptime"})
-        BoundProperty<CProperty_Float>(LevelKey(LevelName, leaf));
-    BoundProperty<CProperty_Int>(CString("settings.gameplay.difficulty"));
+        BoundProperty<CProperty_Float>(LevelKey(RecordKey, LevelName, leaf));
+    BoundProperty<CProperty_Int>(DifficultyPath);
 }
 
 void CObjectComponent_CheckpointRacer::UpdateBestCheckpointTime(unsigned int id)
@@ -538,8 +561,8 @@ void CObjectComponent_CheckpointRacer::UpdateBestCheckpointTime(unsigned int id)
     const CGameComponent_CheckPointRace* race = Race.Get();
     if (RacerState != RacerState_Racing || !race || id >= race->GetNumCheckpoints())
         return;
-    CProperty_String* diffText = BoundProperty<CProperty_String>(CString("game.race.checkpointtimediff"));
-    CProperty_Float* split = BoundProperty<CProperty_Float>(SplitKey(LevelName, id));
+    CProperty_String* diffText = BoundProperty<CProperty_String>(TimeDiffPath);
+    CProperty_Float* split = BoundProperty<CProperty_Float>(SplitKey(RecordKey, LevelName, id));
     if (!diffText || !split)
         return;
     const float best = split->GetValue();
@@ -563,23 +586,24 @@ bool CObjectComponent_CheckpointRacer::UpdateLapRecords()
     // After the finish the lap clock stands at 0: a lap crossed then is no time and would wipe the records.
     if (RacerState != RacerState_Racing || Laps < 1)
         return false;
-    SetFloat("game.race.lastlaptime", LapTime);
-    ReplaceRecord(BoundProperty<CProperty_Float>(LevelKey(LevelName, "bestlaptime")), LapTime);
+    SetFloat(LastLapTimePath, LapTime);
+    ReplaceRecord(BoundProperty<CProperty_Float>(LevelKey(RecordKey, LevelName, "bestlaptime")), LapTime);
     const CGameComponent_CheckPointRace* race = Race.Get();
     if (!race || race->GetRaceMode() != ERaceMode_TimeTrial)
         return false;
-    return ReplaceRecord(BoundProperty<CProperty_Float>(LevelKey(LevelName, "bestrecordedlaptime")), LapTime);
+    return ReplaceRecord(BoundProperty<CProperty_Float>(LevelKey(RecordKey, LevelName, "bestrecordedlaptime")),
+                         LapTime);
 }
 
 void CObjectComponent_CheckpointRacer::UpdateRaceRecords()
 {
-    ReplaceRecord(BoundProperty<CProperty_Float>(LevelKey(LevelName, "bestracetime")), RaceTime);
-    SetFloat("game.race.lastracetime", RaceTime);
+    ReplaceRecord(BoundProperty<CProperty_Float>(LevelKey(RecordKey, LevelName, "bestracetime")), RaceTime);
+    SetFloat(LastRaceTimePath, RaceTime);
 }
 
 void CObjectComponent_CheckpointRacer::RecordCheckpointTime()
 {
-    SetFloat("game.race.checkpointtime", LapTime);
+    SetFloat(CheckpointTimePath, LapTime);
 }
 
 // [SECTION] HUD
@@ -635,7 +659,7 @@ void CObjectComponent_CheckpointRacer::UpdateRaceUI(float dt)
     if (CUITextWidget* timer = TimerText.Get())
     {
         SetWidgetText(*timer, CString::Printf("%06.3f", LapTime));
-        if (const CProperty_Float* best = BoundProperty<CProperty_Float>(LevelKey(LevelName, "bestlaptime")))
+        if (const CProperty_Float* best = BoundProperty<CProperty_Float>(LevelKey(RecordKey, LevelName, "bestlaptime")))
         {
             const bool ahead = best->GetValue() < NoRecord || LapTime < best->GetValue();
             timer->SetColor(ahead ? CColor(0.2f, 0.8f, 0.2f, 1.0f) : CColor(1.0f, 0.3f, 0.0f, 1.0f));

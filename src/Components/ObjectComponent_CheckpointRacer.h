@@ -201,6 +201,8 @@ private:
     bool LocalPlayer = false;
     // The file name of the owner's level, for the level's records.
     CString LevelName;
+    // Room for the level record keys looked up while racing.
+    CString RecordKey;
     // The time-trial ghost replaying the level's best recorded lap; it stays in the world when the racer goes.
     CWeakPointer<CWorldObjectBase> Ghost;
     // Set once the ghost is built: it is built once per racer, even if it is later removed.

@@ -99,6 +99,12 @@ CObjectComponent_WheeledVehiclePhysics::CWheelInfo::CWheelInfo(const C3DVector& 
 {
 }
 
+namespace VehicleContacts
+{
+// Gives the impact sound graph's properties their entries, so that no impact makes them.
+void PrepareImpactProperties(CManagedPropertyMap<CIndexedString>& properties);
+} // namespace VehicleContacts
+
 CObjectComponent_WheeledVehiclePhysics::CObjectComponent_WheeledVehiclePhysics()
     : CObjectComponent_WheeledVehiclePhysics(Class_CObjectComponent_BipedPhysics.GetUniqueObjectName())
 {
@@ -110,6 +116,7 @@ CObjectComponent_WheeledVehiclePhysics::CObjectComponent_WheeledVehiclePhysics(c
       WheelAngleCurve(1.0f), GearCurve(0.0f), RevsCurve(0.0f), ThrottleHistory(5), SpeedHistory(5)
 {
     Wheels.reserve(NumWheels);
+    VehicleContacts::PrepareImpactProperties(ImpactProperties);
     Wheels.push_back(new CWheelInfo(C3DVector(50.0f, 50.0f, 0.0f), WheelRadius));
     Wheels.push_back(new CWheelInfo(C3DVector(-40.0f, 50.0f, 0.0f), WheelRadius));
     Wheels.push_back(new CWheelInfo(C3DVector(50.0f, -50.0f, 0.0f), WheelRadius));
@@ -734,6 +741,12 @@ const CAudioNames& AudioNames()
     return names;
 }
 
+void PrepareImpactProperties(CManagedPropertyMap<CIndexedString>& properties)
+{
+    const CProperty_String none;
+    properties.SetProperty(AudioNames().ImpactType, &none);
+}
+
 C3DVector Normalised(const C3DVector& v)
 {
     const float squared = v.X * v.X + v.Y * v.Y + v.Z * v.Z;
@@ -809,10 +822,9 @@ void CObjectComponent_WheeledVehiclePhysics::PlayImpactSound(const char* impactT
     chosen.PitchScale = 1.0f;
     chosen.Volume = 1.0f;
     chosen.Priority = 1;
-    CManagedPropertyMap<CIndexedString> properties;
     const CProperty_String type{CString(impactType)};
-    properties.SetProperty(VehicleContacts::AudioNames().ImpactType, &type);
-    root->Process(chosen, 0, velocity, properties);
+    ImpactProperties.SetProperty(VehicleContacts::AudioNames().ImpactType, &type);
+    root->Process(chosen, 0, velocity, ImpactProperties);
     auto* audio = CGameFramework::StaticGetGameComponent<CGameComponent_AudioSystem>(Class_CGameComponent_AudioSystem);
     if (audio && chosen.AudioData)
         audio->PlaySound(chosen.AudioData.Get(), owner->GetPosition(),

@@ -17,6 +17,7 @@
 #include "framework/components/ObjectComponent_BipedPhysics.h"
 #include "framework/core/Distribution.h"
 #include "framework/core/FixedFIFOList.h"
+#include "framework/core/Property.h"
 #include "framework/core/SharedObject.h"
 #include "framework/math/Quaternion.h"
 #include "framework/math/Vector.h"
@@ -224,6 +225,8 @@ private:
     bool DriftSteering = false;
     bool SendsControls = true;
     CSmartPointer<CResourceObject_AudioSamplePlayer> ImpactSFX;
+    // What the impact sound graph reads, kept: impacts come many a second.
+    CManagedPropertyMap<CIndexedString> ImpactProperties;
     CWeakPointer<CResourceObject_PhysicsMaterial> GroundMaterial;
 };
 

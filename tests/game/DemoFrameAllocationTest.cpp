@@ -495,3 +495,80 @@ TEST_F(ThreadDemoEveryFrameAllocation, EveryFrameUnderTheStartAndOptionsScreensT
     for (size_t w = 0; w < EveryFrame.Windows.size(); ++w)
         EXPECT_EQ(Blocks(w), 0u) << Report(w);
 }
+
+namespace
+{
+// A demo run's event script as the run itself plays it, without its captures (writing a picture is the test's doing,
+// not the game's) and its exit: the windows' frames decide where this run ends.
+std::string PlayedEvents(const char* script)
+{
+    const std::vector<uint8_t> bytes =
+        CTempWorkingFolder::ReadFile(std::string(TEST_DATA_DIR) + "/../../resources/hollowpinestorm/" + script);
+    const std::string text(bytes.begin(), bytes.end());
+    std::string events;
+    for (size_t begin = 0; begin < text.size();)
+    {
+        size_t end = text.find('\n', begin);
+        end = end == std::string::npos ? text.size() : end;
+        const std::string line = text.substr(begin, end - begin);
+        begin = end + 1;
+        if (line.empty() || line[0] == '#' || line.find(" capture ") != std::string::npos ||
+            line.find(" exit") != std::string::npos || line.find(" step ") != std::string::npos)
+            continue;
+        events += line + "\n";
+    }
+    return events;
+}
+} // namespace
+
+// The README's race run: the four cars held on the grid while the intro camera circles and the HUD fades in; the
+// second lap, the cars racing with the HUD, the touch screen's power-up list and the crates up, and a gate's banner
+// over them; and the result screen with the standings. Measured from the second lap: in the first, each gate's list
+// of the pointers heading for it grows to its most and the mine's blast makes its effect. The frames in which a banner
+// is shown or closed are left out: showing a screen makes its scene atoms and its text's lines anew.
+TEST_F(ThreadDemoEveryFrameAllocation, EveryFrameOfTheRaceTakesNoBlock)
+{
+#if defined(__SANITIZE_THREAD__)
+    // A whole race is too slow to run under the thread checker.
+    GTEST_SKIP() << "measured in the other builds";
+#endif
+    const std::string log = RunDemo(1, PlayedEvents("race.events"),
+                                    {{"on the grid", 160, 23},
+                                     {"second lap", 1101, 101},
+                                     {"a banner up", 1213, 34},
+                                     {"racing on", 1257, 84},
+                                     {"the result", 2400, 60}});
+    ASSERT_EQ(EveryFrame.Seen.back().Frames.size(), 60u) << log.substr(log.size() > 20000 ? log.size() - 20000 : 0);
+    EXPECT_NE(log.find("course: the touch screen's power-up list is up"), std::string::npos);
+    EXPECT_NE(log.find("course: a lap of the player's in"), std::string::npos);
+    EXPECT_NE(log.find("course: the race is over"), std::string::npos);
+    for (size_t w = 0; w < EveryFrame.Windows.size(); ++w)
+        EXPECT_EQ(Blocks(w), 0u) << Report(w);
+}
+
+// The README's gauntlet run and a walk after it: the grown level standing before the walk, and, once the player's
+// first pick-up, shove and blast and the grunts' first sight and plans of it are over, the player walking to and fro
+// with the grunts on its heels. A frame in which the level script logs the cell the player enters makes that line's
+// text in Lua, which may take the script's memory a new block: those frames are told, not held to nothing.
+TEST_F(ThreadDemoEveryFrameAllocation, EveryFrameOfTheGauntletTakesNoBlock)
+{
+    const std::string log = RunDemo(1,
+                                    PlayedEvents("gauntlet.events") +
+                                        "330 key a down\n400 key a up\n400 key d down\n470 key d up\n"
+                                        "470 key a down\n540 key a up\n540 key d down\n610 key d up\n",
+                                    {{"standing", 130, 28}, {"walking to and fro", 410, 190}});
+    ASSERT_EQ(EveryFrame.Seen.back().Frames.size(), 190u) << log.substr(log.size() > 20000 ? log.size() - 20000 : 0);
+    EXPECT_NE(log.find("gauntlet: CWorldObject shoves the barrel"), std::string::npos);
+    EXPECT_NE(log.find("gauntlet: the player's health is 95"), std::string::npos);
+    EXPECT_EQ(Blocks(0), 0u) << Report(0);
+    size_t quiet = 0, quietBlocks = 0, loggedBlocks = 0;
+    for (const SFrame& frame : EveryFrame.Seen[1].Frames)
+    {
+        quiet += frame.Logged ? 0 : 1;
+        (frame.Logged ? loggedBlocks : quietBlocks) += frame.Blocks;
+    }
+    EXPECT_GE(quiet, EveryFrame.Seen[1].Frames.size() / 2);
+    EXPECT_EQ(quietBlocks, 0u) << Report(1);
+    if (loggedBlocks > 0)
+        std::printf("%zu blocks in frames that logged; %s\n", loggedBlocks, Report(1).c_str());
+}

@@ -50,21 +50,38 @@ end
 -- and best lap of each), and "demo.race.over" set, which the two-process race's event scripts wait for. Both copies
 -- of a race between two machines log the same line.
 local over = false
+-- The rows' paths, made once: the watch runs every frame of the race, which then makes no garbage.
+local rowPaths = {}
+for i = 0, 9 do
+    local row = "game.race.standings." .. i .. "."
+    rowPaths[i] = {name = row .. "name", time = row .. "time", place = row .. "place", bestlap = row .. "bestlap"}
+end
 
 local function WatchForTheEnd()
+    -- A row is published with its name and time together, so the time is read first: while a racer is racing it is
+    -- the script's own "racing", and nothing new is made.
+    for i = 0, 9 do
+        local paths = rowPaths[i]
+        local time = GetProperty(paths.time)
+        if time == "racing" then
+            return
+        end
+        if not GetProperty(paths.name) then
+            break
+        end
+        if not time then
+            return
+        end
+    end
     local rows = {}
     for i = 0, 9 do
-        local row = "game.race.standings." .. i .. "."
-        local name = GetProperty(row .. "name")
+        local paths = rowPaths[i]
+        local name = GetProperty(paths.name)
         if not name then
             break
         end
-        local time = GetProperty(row .. "time")
-        if not time or time == "racing" then
-            return
-        end
-        rows[#rows + 1] = string.format("%s %s %s (best lap %s)", GetProperty(row .. "place") or "?", name, time,
-                                        GetProperty(row .. "bestlap") or "-")
+        rows[#rows + 1] = string.format("%s %s %s (best lap %s)", GetProperty(paths.place) or "?", name,
+                                        GetProperty(paths.time), GetProperty(paths.bestlap) or "-")
     end
     if #rows == 0 then
         return

@@ -116,11 +116,17 @@ void CUITextWidget::SetText(const CString& text)
 
 CString CUITextWidget::PreprocessText() const
 {
-    CString shown = CPropertyUtil::ProcessMacros(Text);
+    CString shown;
+    PreprocessText(shown);
+    return shown;
+}
+
+void CUITextWidget::PreprocessText(CString& shown) const
+{
+    CPropertyUtil::ProcessMacros(Text, shown);
     for (const CSmartPointer<CUITextProcessor>& processor : Processors)
         if (processor)
             shown = processor->ProcessText(shown);
-    return shown;
 }
 
 void CUITextWidget::RebuildLines()
@@ -161,9 +167,10 @@ void CUITextWidget::Update(float dt)
     }
     if ((AutoUpdate && HasMacros) || !Processors.empty())
     {
-        const CString shown = PreprocessText();
-        if (shown != ShownText)
-            SetShownTextAndLayOut(shown);
+        // Into the widget's own room: texts with macros are expanded every frame.
+        PreprocessText(Preprocessed);
+        if (Preprocessed != ShownText)
+            SetShownTextAndLayOut(Preprocessed);
     }
 }
 

@@ -76,6 +76,8 @@ public:
     const CString& GetShownText() const { return ShownText; }
     // The text with macros expanded and every processor applied in order.
     CString PreprocessText() const;
+    // The same written into shown, in the room it has when that suffices.
+    void PreprocessText(CString& shown) const;
     // Lays the shown text out again while the widget is shown; a hidden widget keeps its old lines.
     void RebuildLines();
 
@@ -127,6 +129,8 @@ private:
     CString FontStyle;
     CString Text;
     CString ShownText;
+    // The text last expanded by Update.
+    CString Preprocessed;
     CSmartPointer<CResourceObject_Font> RenderFont;
     CSmartPointer<CResourceObject_ScalableFont> Font;
     unsigned int FontSize = 64;

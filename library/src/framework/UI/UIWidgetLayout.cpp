@@ -34,22 +34,31 @@ unsigned int CUIWidgetLayout::GridColumns(float cellWidth) const
 
 C2DVector CUIWidgetLayout::GetContentSize() const
 {
-    std::vector<CUIWidget*> children;
-    LiveChildren(*this, children);
-    if (children.empty())
+    // Walked in place: a list box asks for its content's size every frame.
+    size_t n = 0;
+    const CUIWidget* first = nullptr;
+    for (unsigned int i = 0; i < GetNumChildren(); ++i)
+        if (const CUIWidget* child = GetChild(i))
+        {
+            first = first ? first : child;
+            ++n;
+        }
+    if (n == 0)
         return C2DVector();
-    const size_t n = children.size();
     if (Grid)
     {
-        const C2DVector cell = children.front()->GetExtent();
+        const C2DVector cell = first->GetExtent();
         const size_t rows = n / GridColumns(cell.X) + 1;
         return C2DVector(GetExtent().X, static_cast<float>(rows) * (Spacing + cell.Y));
     }
     const float step = EqualSpacing ? 0.0f : Spacing;
     float main = Padding + step * static_cast<float>(n - 1);
     float cross = Padding;
-    for (const CUIWidget* child : children)
+    for (unsigned int i = 0; i < GetNumChildren(); ++i)
     {
+        const CUIWidget* child = GetChild(i);
+        if (!child)
+            continue;
         const C2DVector extent = child->GetExtent();
         main += Vertical ? extent.Y : extent.X;
         cross = std::max(cross, Vertical ? extent.X : extent.Y);

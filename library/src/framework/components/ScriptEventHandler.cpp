@@ -21,6 +21,35 @@ void Report(const char* expression, int line)
     RQWarning(false, expression, SourceFile, line, "Assert!");
     RQDebugBreak();
 }
+
+// The physics events' arguments, kept between calls: bodies touch every frame. One set per level of nesting, as a
+// handler may raise another event; the calls hold their objects only while they run.
+struct CPhysicsEventArgs
+{
+    CPhysicsEventArgs()
+    {
+        for (int i = 0; i < 2; ++i)
+            Owners.AddObject(nullptr);
+        for (int i = 0; i < 4; ++i)
+            WithComponents.AddObject(nullptr);
+    }
+    CManagedPropertyArray Owners;
+    CManagedPropertyArray WithComponents;
+};
+const int KeptEventDepth = 4;
+thread_local int EventDepth = 0;
+
+CPhysicsEventArgs& KeptEventArgs(int depth)
+{
+    thread_local CPhysicsEventArgs kept[KeptEventDepth];
+    return kept[depth];
+}
+
+void SetObjects(CManagedPropertyArray& args, CObjectBase* const* objects)
+{
+    for (size_t i = 0; i < args.size(); ++i)
+        static_cast<CProperty_ObjectReference*>(args[i])->SetObject(objects ? objects[i] : nullptr);
+}
 } // namespace
 
 // [SECTION] Event names
@@ -72,15 +101,24 @@ void CScriptEventHandler::CallPhysicsEvent(EScriptEventHandler event, CObjectCom
         Report("other_component.GetOwner()", 60);
     if (!listenedOwner)
         Report("listened_component.GetOwner()", 61);
-    CManagedPropertyArray args;
-    args.AddObject(listenedOwner);
-    args.AddObject(otherOwner);
-    if (withComponents)
+    CObjectBase* const objects[] = {listenedOwner, otherOwner, &listened, &other};
+    const size_t count = withComponents ? 4 : 2;
+    if (EventDepth >= KeptEventDepth)
     {
-        args.AddObject(&listened);
-        args.AddObject(&other);
+        CManagedPropertyArray args;
+        for (size_t i = 0; i < count; ++i)
+            args.AddObject(objects[i]);
+        HandlerScript->CallVoidFunction(EventTexts[event], args);
+        return;
     }
+    // Only the kept arguments are touched after the call: the handler may be gone by then.
+    CPhysicsEventArgs& kept = KeptEventArgs(EventDepth);
+    CManagedPropertyArray& args = withComponents ? kept.WithComponents : kept.Owners;
+    SetObjects(args, objects);
+    ++EventDepth;
     HandlerScript->CallVoidFunction(EventTexts[event], args);
+    --EventDepth;
+    SetObjects(args, nullptr);
 }
 
 void CScriptEventHandler::OnPhysicsCollision(CObjectComponent_Physics& listened, CObjectComponent_Physics& other)

@@ -167,6 +167,12 @@ public:
     CBaseString& operator=(C const* text);
     // Exactly count characters, NULs included, written in place (readers fill fields this way).
     void assign(C const* text, unsigned int count) { Assign(text ? text : Terminator(), text ? count : 0); }
+    // Exactly count characters appended, in the room there is when it suffices (expanders write into kept strings).
+    void append(C const* text, unsigned int count)
+    {
+        if (text)
+            Append(text, count);
+    }
 
     CBaseString& operator+=(CBaseString const& other);
     CBaseString& operator+=(C const* text);

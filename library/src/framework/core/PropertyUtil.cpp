@@ -1,8 +1,11 @@
 #include "framework/core/PropertyUtil.h"
 
 #include "framework/core/LogOutput.h"
+#include "framework/core/Property.h"
 #include "framework/core/PropertyTree.h"
 #include "framework/game/GameFramework.h"
+
+#include <algorithm>
 
 namespace
 {
@@ -103,11 +106,72 @@ bool IsWordStart(CString const& text, unsigned int i)
     // After a double quote that itself opens a word.
     return text[i - 1] == '"' && (i == 1 || IsWordBreak(text[i - 2]));
 }
+
+// Appends the expansion of the word text[begin, end) to out. A word whose one parenthesised part is a plain path
+// ("(a.b)", text around it kept) is expanded in place, in out's room: text widgets expand theirs every frame. That is
+// what the general way makes of it unless the property's text holds a "(" (which it would expand again), or the path
+// holds parentheses; those go the general way.
+void AppendExpanded(CString const& text, unsigned int begin, unsigned int end, CString& out)
+{
+    const char* word = text.c_str() + begin;
+    const unsigned int length = end - begin;
+    unsigned int open = length, close = 0;
+    for (unsigned int i = 0; i < length; ++i)
+        if (word[i] == '(')
+        {
+            open = i;
+            break;
+        }
+    bool closed = false;
+    for (unsigned int i = length; i > 0 && !closed; --i)
+        if (word[i - 1] == ')')
+        {
+            close = i - 1;
+            closed = true;
+        }
+    if (!closed || open >= close)
+    {
+        out.append(word, length);
+        return;
+    }
+    bool plain = true;
+    for (unsigned int i = open + 1; i < close; ++i)
+        plain = plain && word[i] != '(' && word[i] != ')';
+    CGameFramework* game = CGameFramework::Game.Get();
+    if (plain && game)
+    {
+        thread_local CString path;
+        path.assign(word + open + 1, close - open - 1);
+        CPropertyTree& tree = game->GetGameProperties();
+        CThreadCriticalSection::CScopedLock lock(tree.GetLock());
+        const CProperty* property = tree.GetProperty(path, PropertyType_Null);
+        const CString* shown = property && property->GetType() == PropertyType_String
+                                   ? &static_cast<const CProperty_String*>(property)->GetValue()
+                                   : nullptr;
+        const char* value = shown ? shown->c_str() : "";
+        const unsigned int valueLength = shown ? shown->length() : 0;
+        if (!property || (shown && std::find(value, value + valueLength, '(') == value + valueLength))
+        {
+            out.append(word, open);
+            out.append(value, valueLength);
+            out.append(word + close + 1, length - close - 1);
+            return;
+        }
+    }
+    out += CPropertyUtil::ExpandPropertyMacro(text.substr(begin, length));
+}
 } // namespace
 
 CString CPropertyUtil::ProcessMacros(CString const& text)
 {
     CString result;
+    ProcessMacros(text, result);
+    return result;
+}
+
+void CPropertyUtil::ProcessMacros(CString const& text, CString& out)
+{
+    out = "";
     unsigned int copied = 0;
     for (unsigned int i = 0; i < text.length(); ++i)
     {
@@ -116,15 +180,12 @@ CString CPropertyUtil::ProcessMacros(CString const& text)
         unsigned int end = i + 1;
         while (end < text.length() && !IsWordBreak(text[end]) && text[end] != '"')
             ++end;
-        result += text.substr(copied, i - copied);
-        result += ExpandPropertyMacro(text.substr(i + 1, end - i - 1));
+        out.append(text.c_str() + copied, i - copied);
+        AppendExpanded(text, i + 1, end, out);
         copied = end;
         i = end - 1;
     }
-    if (copied == 0)
-        return text;
-    result += text.substr(copied);
-    return result;
+    out.append(text.c_str() + copied, text.length() - copied);
 }
 
 CString CPropertyUtil::ExpandPropertyMacro(CString const& word)

@@ -12,6 +12,8 @@ public:
     // begins at the start, after a blank, a control byte, a byte above 127 or an opening double quote, and runs up to
     // the next such byte.
     static CString ProcessMacros(CString const& text);
+    // The same written into out (another string than text), in the room it has when that suffices.
+    static void ProcessMacros(CString const& text, CString& out);
     // The word (without its "@") with the part between its first "(" and last ")" replaced by the property's text,
     // again until nothing is left to replace; a ")" before the "(" is no macro.
     static CString ExpandPropertyMacro(CString const& word);

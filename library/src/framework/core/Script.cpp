@@ -912,6 +912,18 @@ int CScript::Push(CObjectBase* object)
     return object ? NewScriptObject(object) : PushNil();
 }
 
+int CScript::PushKept(CObjectBase* object)
+{
+    if (!LuaState)
+        return 0;
+    if (!object)
+        return PushNil();
+    if (!HasStackRoom(5))
+        return 0;
+    CScriptObject::PushReused(ActiveState(), object);
+    return 1;
+}
+
 int CScript::PushNil()
 {
     if (!HasStackRoom(1))
@@ -935,18 +947,8 @@ int CScript::Push(CProperty const& property)
     case PropertyType_Vector:
         return Push(static_cast<CProperty_Vector const&>(property).GetValue());
     case PropertyType_Object:
-    {
-        // Looked up every frame by scripts: the object's script object is kept rather than made anew.
-        CObjectBase* object = static_cast<CProperty_ObjectReference const&>(property).GetObject();
-        if (!LuaState)
-            return 0;
-        if (!object)
-            return PushNil();
-        if (!HasStackRoom(5))
-            return 0;
-        CScriptObject::PushReused(ActiveState(), object);
-        return 1;
-    }
+        // Looked up every frame by scripts.
+        return PushKept(static_cast<CProperty_ObjectReference const&>(property).GetObject());
     default:
         return 0;
     }

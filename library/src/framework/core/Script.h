@@ -226,6 +226,9 @@ public:
     int Push(C4DVector const& value);
     int Push(CString const& value);
     int Push(CObjectBase* object);
+    // The object's kept script object, the same one every time while the object lives: for look-ups scripts make every
+    // frame.
+    int PushKept(CObjectBase* object);
     int Push(CProperty const& property);
     int PushNil();
     int NewScriptObject(CObjectBase* object);

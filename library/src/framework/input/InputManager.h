@@ -18,7 +18,8 @@ class CInputEventListener;
 class CInputManager
 {
 public:
-    CInputManager() = default;
+    // Room for a frame's events made once: a frame with more keys changing than any before would grow the list.
+    CInputManager() { Events.reserve(32); }
     // Prepares and deletes every device, then the controls.
     ~CInputManager();
 

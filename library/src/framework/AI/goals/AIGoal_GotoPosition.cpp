@@ -290,6 +290,10 @@ EAIGoalStatus CAIGoal_GotoPosition::TakePathOver(CObjectComponent_PathPlanner& p
 
     const size_t index = static_cast<size_t>(PathIndex);
     LookAheadFloor = index + 1 < Path.size() ? 0.5f * (Path[index + 1] - Path[index]).GetMagnitude() : 0.0f;
+    // Room for the steering point, the path and an arrival point, made here once: a steering modifier has the points
+    // listed every frame.
+    if (Brain && Brain->SteeringModifier)
+        ModifierPoints.reserve(Path.size() + 2);
     PathReady = true;
 
     ReturnPlanner();

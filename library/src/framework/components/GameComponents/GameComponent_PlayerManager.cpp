@@ -43,7 +43,8 @@ int luaGetPlayerWorldObject(CScript* script)
     CPlayer* player = players && index >= 0 ? players->GetPlayer(static_cast<unsigned int>(index)) : nullptr;
     if (!player || !player->GetWorldObject())
         return 0;
-    return script->Push(static_cast<CObjectBase*>(player->GetWorldObject()));
+    // Level scripts ask for the player every frame.
+    return script->PushKept(player->GetWorldObject());
 }
 
 const ScriptFuncInfo PlayerManagerLuaFuncs[] = {
