@@ -31,22 +31,27 @@ struct CMacroBudget
 };
 
 // The first "(" and the last ")"; false unless both exist and the ")" follows the "(".
-bool FindParentheses(CString const& text, unsigned int& open, unsigned int& close)
+bool FindParentheses(const char* text, unsigned int length, unsigned int& open, unsigned int& close)
 {
-    open = text.length();
-    for (unsigned int i = 0; i < text.length(); ++i)
+    open = length;
+    for (unsigned int i = 0; i < length; ++i)
         if (text[i] == '(')
         {
             open = i;
             break;
         }
-    for (unsigned int i = text.length(); i > 0; --i)
+    for (unsigned int i = length; i > 0; --i)
         if (text[i - 1] == ')')
         {
             close = i - 1;
             return open < close;
         }
     return false;
+}
+
+bool FindParentheses(CString const& text, unsigned int& open, unsigned int& close)
+{
+    return FindParentheses(text.c_str(), text.length(), open, close);
 }
 
 // Replaces the first "(" ... last ")" of text by what evaluate makes of the part between them.
@@ -115,21 +120,8 @@ void AppendExpanded(CString const& text, unsigned int begin, unsigned int end, C
 {
     const char* word = text.c_str() + begin;
     const unsigned int length = end - begin;
-    unsigned int open = length, close = 0;
-    for (unsigned int i = 0; i < length; ++i)
-        if (word[i] == '(')
-        {
-            open = i;
-            break;
-        }
-    bool closed = false;
-    for (unsigned int i = length; i > 0 && !closed; --i)
-        if (word[i - 1] == ')')
-        {
-            close = i - 1;
-            closed = true;
-        }
-    if (!closed || open >= close)
+    unsigned int open = 0, close = 0;
+    if (!FindParentheses(word, length, open, close))
     {
         out.append(word, length);
         return;
