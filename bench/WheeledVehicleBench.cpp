@@ -2,6 +2,12 @@
 // car over the same heightmap: a car sweeps its body and probes four wheels, so its update should cost at most about
 // one and a half of those biped steps, and the time per car should hardly grow from 4 cars to 32. "allocs" counts
 // the heap blocks the updating thread takes in the timed, warm updates (see HeapBlockCounter.h).
+//
+// Thirty-two cars on the one oval are a crowd: a lap after the start they run as a pack in which most cars overlap the
+// one ahead, so each car's update also carries the pairs the collision resolver settles and wheels that land on
+// other cars, work four cars spread round the oval never do. CarsOnOwnOvals gives every four cars an oval of their
+// own, side by side on one longer heightmap whose hills repeat from oval to oval, so each car drives the 4-car run's
+// lap and the time per car shows what the number of cars alone costs.
 
 #include "support/TempWorkingFolder.h"
 
@@ -39,6 +45,7 @@ constexpr float RadiusX = 2000.0f;
 constexpr float RadiusY = 1200.0f;
 constexpr float Speed = 300.0f;
 constexpr float FrameTime = 1.0f / 30.0f;
+constexpr int CarsPerOval = 4;
 
 std::unique_ptr<CXmlElement> Xml(const char* text)
 {
@@ -52,19 +59,27 @@ CIndexedString Name(const char* name, int number = -1)
                       : CIndexedString(CString(name), static_cast<unsigned int>(number));
 }
 
-// The course's ground and n bodies of type T round the oval, each driven along it.
+// The course's ground and n bodies round one oval (or, with perOval, that many round each of n / perOval ovals side
+// by side in X), each driven along its oval.
 class CCourse
 {
 public:
-    CCourse(CWorld& world, int bodies, bool cars) : World(world)
+    CCourse(CWorld& world, int bodies, bool cars, int perOval = 0) : World(world)
     {
+        const int ovals = perOval > 0 ? std::max(1, (bodies + perOval - 1) / perOval) : 1;
+        const int onEach = perOval > 0 ? perOval : bodies;
+        const unsigned int columns = (Samples - 1) * static_cast<unsigned int>(ovals) + 1;
         Ground = new CResourceObject_Heightmap(CString("course"));
-        Ground->Resize(Samples, Samples);
+        Ground->Resize(columns, Samples);
         Ground->SetHorizontalScale(Cell);
         Ground->SetVerticalScale(1.0f);
-        for (unsigned int x = 0; x < Samples; ++x)
+        for (unsigned int x = 0; x < columns; ++x)
             for (unsigned int y = 0; y < Samples; ++y)
-                Ground->SetHeight(x, y, 30.0f * std::sin(0.25f * x) * std::cos(0.2f * y));
+            {
+                // Every oval's ground has the same hills: x restarts at each oval's edge.
+                const unsigned int local = x == 0 ? 0 : (x - 1) % (Samples - 1) + 1;
+                Ground->SetHeight(x, y, 30.0f * std::sin(0.25f * local) * std::cos(0.2f * y));
+            }
         // The heightmap goes in before the ground enters the world, which takes only bodies with a primitive.
         auto* terrain = new CObjectComponent_HeightmapPhysics(Name("terrain"));
         auto* ground = new CWorldObject(Name("ground"));
@@ -76,22 +91,25 @@ public:
                            "</Box></Primitives></c>";
         for (int i = 0; i < bodies; ++i)
         {
-            const float angle = 2.0f * 3.1415927f * static_cast<float>(i) / static_cast<float>(bodies);
-            const C3DVector at = Centre() + C3DVector(RadiusX * std::cos(angle), RadiusY * std::sin(angle), 200.0f);
+            const float angle = 2.0f * 3.1415927f * static_cast<float>(i % onEach) / static_cast<float>(onEach);
+            const C3DVector centre = Centre(i / onEach);
+            const C3DVector at = centre + C3DVector(RadiusX * std::cos(angle), RadiusY * std::sin(angle), 200.0f);
             CObjectComponent_BipedPhysics* mover = cars ? new CObjectComponent_WheeledVehiclePhysics(Name("physics"))
                                                         : new CObjectComponent_BipedPhysics(Name("physics"));
             mover->ReadFromXML(*Xml(body));
             Enter(*mover, at, "body", i);
             Movers.push_back(mover);
+            Centres.push_back(centre);
         }
     }
 
     // Each body heads for a point a little further round the oval; a car steers toward it as well.
     void Step(float dt, int stepsPerBody)
     {
-        for (CObjectComponent_BipedPhysics* mover : Movers)
+        for (size_t m = 0; m < Movers.size(); ++m)
         {
-            const C3DVector p = mover->GetOwner()->GetPosition() - Centre();
+            CObjectComponent_BipedPhysics* mover = Movers[m];
+            const C3DVector p = mover->GetOwner()->GetPosition() - Centres[m];
             const float around = std::atan2(p.Y / RadiusY, p.X / RadiusX) + 0.15f;
             const C3DVector target(RadiusX * std::cos(around), RadiusY * std::sin(around), 0.0f);
             C3DVector direction = target - C3DVector(p.X, p.Y, 0.0f);
@@ -108,7 +126,10 @@ public:
     std::vector<CObjectComponent_BipedPhysics*> Movers;
 
 private:
-    static C3DVector Centre() { return C3DVector(0.5f * Extent, 0.5f * Extent, 0.0f); }
+    static C3DVector Centre(int oval)
+    {
+        return C3DVector((0.5f + static_cast<float>(oval)) * Extent, 0.5f * Extent, 0.0f);
+    }
     void Enter(CObjectComponentBase& component, const C3DVector& at, const char* name, int number)
     {
         auto* object = new CWorldObject(Name(name, number));
@@ -119,9 +140,11 @@ private:
 
     CWorld& World;
     CSmartPointer<CResourceObject_Heightmap> Ground;
+    // The centre of each body's oval.
+    std::vector<C3DVector> Centres;
 };
 
-void Run(benchmark::State& state, bool cars)
+void Run(benchmark::State& state, bool cars, int perOval = 0)
 {
     CTempWorkingFolder folder;
     CQuietStdout quiet;
@@ -134,7 +157,7 @@ void Run(benchmark::State& state, bool cars)
     game->ActivateWorld(world);
     const int bodies = static_cast<int>(state.range(0));
     {
-        CCourse course(*world, bodies, cars);
+        CCourse course(*world, bodies, cars, perOval);
         const int steps = cars ? 1 : 5;
         // Settled, rolling, and a lap driven (so every pair that meets has met once, and the lists that grow when
         // they first do have grown) before the timing starts.
@@ -165,6 +188,12 @@ static void CarsUpdate(benchmark::State& state)
     Run(state, true);
 }
 BENCHMARK(CarsUpdate)->Arg(4)->Arg(32)->Unit(benchmark::kMicrosecond);
+
+static void CarsOnOwnOvals(benchmark::State& state)
+{
+    Run(state, true, CarsPerOval);
+}
+BENCHMARK(CarsOnOwnOvals)->Arg(4)->Arg(32)->Unit(benchmark::kMicrosecond);
 
 static void BipedFiveStepsPerCar(benchmark::State& state)
 {

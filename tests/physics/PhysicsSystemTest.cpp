@@ -216,6 +216,51 @@ TEST(PhysicsSystem, TheQueueResolvesEachPairOnceWithItsFirstReportAndEmptiesAfte
     EXPECT_EQ(r2.Calls[0], std::make_tuple(b.Get(), a.Get(), 0.5f));
 }
 
+TEST(PhysicsSystem, ACrowdsPairsAreEachQueuedOnceHoweverOftenAndInWhicheverOrderTheyAreReported)
+{
+    // Enough pairs that the queue's lookup outgrows its first room while they come in.
+    CSmartPointer<CGameComponent_PhysicsSystem_Simple> system(new CGameComponent_PhysicsSystem_Simple(Named("p")));
+    std::vector<CSmartPointer<CPhysicsElementBase>> cars;
+    for (int i = 0; i < 24; ++i)
+        cars.emplace_back(system->CreateElement());
+    CRecordingResolver first, later;
+    std::vector<std::pair<CPhysicsElementBase*, CPhysicsElementBase*>> pairs;
+    for (size_t i = 0; i < cars.size(); ++i)
+        for (size_t j = i + 1; j < cars.size() && j <= i + 6; ++j)
+            pairs.emplace_back(cars[i].Get(), cars[j].Get());
+    for (int frame = 0; frame < 2; ++frame)
+    {
+        first.Calls.clear();
+        later.Calls.clear();
+        for (const auto& pair : pairs)
+            system->ResolveCollision(*pair.first, *pair.second, &first);
+        // Each car reports its pairs again from its side, in the other order, on later passes.
+        for (int pass = 0; pass < 3; ++pass)
+            for (auto pair = pairs.rbegin(); pair != pairs.rend(); ++pair)
+                system->ResolveCollision(*pair->second, *pair->first, &later);
+        ASSERT_EQ(system->GetQueuedCollisions().size(), pairs.size()) << frame;
+        system->PostWorldUpdate(0.1f);
+        ASSERT_EQ(first.Calls.size(), pairs.size()) << frame;
+        for (size_t i = 0; i < pairs.size(); ++i)
+            EXPECT_EQ(first.Calls[i], std::make_tuple(pairs[i].first, pairs[i].second, 0.1f)) << frame << " " << i;
+        EXPECT_TRUE(later.Calls.empty()) << frame;
+    }
+
+    // A pair whose element went no longer stands for the pair: a new element reported with the survivor is queued.
+    CPhysicsElementBase* survivor = cars[0].Get();
+    system->ResolveCollision(*survivor, *cars[1], &first);
+    cars[1] = nullptr;
+    CSmartPointer<CPhysicsElementBase> newcomer(system->CreateElement());
+    system->ResolveCollision(*newcomer, *survivor, &later);
+    EXPECT_EQ(system->GetQueuedCollisions().size(), 2u);
+    first.Calls.clear();
+    later.Calls.clear();
+    system->PostWorldUpdate(0.1f);
+    EXPECT_TRUE(first.Calls.empty());
+    ASSERT_EQ(later.Calls.size(), 1u);
+    EXPECT_EQ(later.Calls[0], std::make_tuple(newcomer.Get(), survivor, 0.1f));
+}
+
 TEST(PhysicsSystem, APairWhoseElementWentBeforeTheQueueIsResolvedIsSkipped)
 {
     CSmartPointer<CGameComponent_PhysicsSystem_Simple> system(new CGameComponent_PhysicsSystem_Simple(Named("p")));

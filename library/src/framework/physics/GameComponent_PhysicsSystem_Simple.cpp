@@ -10,6 +10,9 @@
 #include "framework/physics/Simple/PhysicsPrimitive_TriangleMesh_Simple.h"
 #include "framework/physics/Simple/PhysicsWorld_Simple.h"
 
+#include <algorithm>
+#include <cstdint>
+
 // The class record is built by the central registration unit.
 
 CGameComponent_PhysicsSystem_Simple::CGameComponent_PhysicsSystem_Simple(const CIndexedString& name)
@@ -25,40 +28,95 @@ void CGameComponent_PhysicsSystem_Simple::Update(float dt)
         entry.second->Update(dt);
 }
 
+namespace
+{
+// The slot a pair starts its search at, the same for either order.
+size_t PairSlot(const CPhysicsElementBase* first, const CPhysicsElementBase* second, size_t mask)
+{
+    const uintptr_t a = reinterpret_cast<uintptr_t>(first);
+    const uintptr_t b = reinterpret_cast<uintptr_t>(second);
+    const uint64_t low = std::min(a, b) >> 4;
+    const uint64_t high = std::max(a, b) >> 4;
+    return static_cast<size_t>(((low * 0x9E3779B97F4A7C15ull) ^ (high * 0xC2B2AE3D27D4EB4Full)) >> 20) & mask;
+}
+} // namespace
+
 void CGameComponent_PhysicsSystem_Simple::PostWorldUpdate(float dt)
 {
     // By index, the size read afresh each time: a resolver may queue more pairs, which are resolved in this pass.
     for (size_t i = 0; i < Queue.size(); ++i)
     {
-        CDeferredCollision const entry = Queue[i];
-        CPhysicsElementBase* const first = entry.First.Get();
-        CPhysicsElementBase* const second = entry.Second.Get();
-        if (!entry.Resolver || !first || !second)
+        CPhysicsElementBase* const first = Queue[i].First.Get();
+        CPhysicsElementBase* const second = Queue[i].Second.Get();
+        CCollisionResolver* const resolver = Queue[i].Resolver;
+        if (!resolver || !first || !second)
             continue;
-        // Held while the resolver runs, which may let go of them.
+        // Held while the resolver runs, which may let go of them (and queue more, moving the queue).
         CSmartPointer<CPhysicsElementBase> const holdFirst(first);
         CSmartPointer<CPhysicsElementBase> const holdSecond(second);
-        entry.Resolver->ResolveCollision(*first, *second, dt);
+        resolver->ResolveCollision(*first, *second, dt);
     }
     // The storage stays for the next frame's pairs.
+    if (!Queue.empty())
+        std::fill(QueueIndex.begin(), QueueIndex.end(), 0u);
     Queue.clear();
+}
+
+const CGameComponent_PhysicsSystem_Simple::CDeferredCollision* CGameComponent_PhysicsSystem_Simple::FindQueued(
+    const CPhysicsElementBase& first, const CPhysicsElementBase& second) const
+{
+    if (QueueIndex.empty())
+        return nullptr;
+    // Entries are filed under the pair they were queued with; one whose element has gone no longer matches, as a
+    // new element at the same address must not be taken for it.
+    const size_t mask = QueueIndex.size() - 1;
+    for (size_t slot = PairSlot(&first, &second, mask); QueueIndex[slot] != 0; slot = (slot + 1) & mask)
+    {
+        const CDeferredCollision& queued = Queue[QueueIndex[slot] - 1];
+        const CPhysicsElementBase* const a = queued.First.Get();
+        const CPhysicsElementBase* const b = queued.Second.Get();
+        if ((a == &first && b == &second) || (a == &second && b == &first))
+            return &queued;
+    }
+    return nullptr;
+}
+
+void CGameComponent_PhysicsSystem_Simple::IndexQueued(size_t position)
+{
+    const CDeferredCollision& entry = Queue[position];
+    const size_t mask = QueueIndex.size() - 1;
+    size_t slot = PairSlot(entry.Key[0], entry.Key[1], mask);
+    while (QueueIndex[slot] != 0)
+        slot = (slot + 1) & mask;
+    QueueIndex[slot] = static_cast<unsigned int>(position + 1);
+}
+
+void CGameComponent_PhysicsSystem_Simple::IndexLastQueued()
+{
+    if (Queue.size() * 2 <= QueueIndex.size())
+    {
+        IndexQueued(Queue.size() - 1);
+        return;
+    }
+    // Twice as large, every entry filed again under the pair it was queued with.
+    QueueIndex.assign(std::max<size_t>(64, QueueIndex.size() * 2), 0u);
+    for (size_t i = 0; i < Queue.size(); ++i)
+        IndexQueued(i);
 }
 
 void CGameComponent_PhysicsSystem_Simple::ResolveCollision(CPhysicsElementBase& first, CPhysicsElementBase& second,
                                                            CCollisionResolver* resolver)
 {
-    for (const CDeferredCollision& queued : Queue)
-    {
-        const CPhysicsElementBase* const a = queued.First.Get();
-        const CPhysicsElementBase* const b = queued.Second.Get();
-        if ((a == &first && b == &second) || (a == &second && b == &first))
-            return;
-    }
-    CDeferredCollision entry;
+    if (FindQueued(first, second))
+        return;
+    Queue.emplace_back();
+    CDeferredCollision& entry = Queue.back();
     entry.First = &first;
     entry.Second = &second;
+    entry.Key[0] = &first;
+    entry.Key[1] = &second;
     entry.Resolver = resolver;
-    Queue.push_back(entry);
+    IndexLastQueued();
 }
 
 CPhysicsElementBase* CGameComponent_PhysicsSystem_Simple::CreateElement() const

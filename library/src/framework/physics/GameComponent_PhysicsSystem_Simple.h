@@ -21,6 +21,8 @@ public:
         CWeakPointer<CPhysicsElementBase> First;
         CWeakPointer<CPhysicsElementBase> Second;
         CCollisionResolver* Resolver = nullptr;
+        // The pair's addresses when it was queued, which file it in the queue's index; never followed.
+        const CPhysicsElementBase* Key[2] = {nullptr, nullptr};
     };
 
     explicit CGameComponent_PhysicsSystem_Simple(const CIndexedString& name);
@@ -54,8 +56,19 @@ public:
     const std::vector<CDeferredCollision>& GetQueuedCollisions() const { return Queue; }
 
 private:
+    // The queue entry that holds the pair in either order, or null.
+    const CDeferredCollision* FindQueued(const CPhysicsElementBase& first, const CPhysicsElementBase& second) const;
+    // Files the queue entry at position in the index.
+    void IndexQueued(size_t position);
+    // Files the queue's last entry, the index growing first when it would be more than half full.
+    void IndexLastQueued();
+
     std::map<const CWorld*, CSmartPointer<CPhysicsWorldBase> > Worlds;
     std::vector<CDeferredCollision> Queue;
+    // An open-addressed index of the queue by pair (queue position + 1, 0 for an empty slot): crowds of cars report
+    // many pairs, each several times a frame, and a scan of the queue for each report grows with the crowd. Its
+    // room stays from frame to frame.
+    std::vector<unsigned int> QueueIndex;
 };
 
 DECLARE_OBJECT_CLASS_RECORD(CGameComponent_PhysicsSystem_Simple)
