@@ -622,3 +622,36 @@ TEST_F(World, ALowerPassOverTheSameObjectLeavesTheOuterOneWhole)
     world.Update(0.1f);
     EXPECT_EQ(Log, (std::vector<std::string>{"update p"}));
 }
+
+TEST_F(World, AnObjectItsOwnPartTakesOutOfTheWorldLivesUntilItsUpdateEnds)
+{
+    // The world holds the only reference. A part removes the owner during the walk, straight from the walk or from
+    // an update of the owner that the part runs again itself: the later parts and the lifetime countdown still run
+    // on a living object, which goes when its update is done.
+    for (const bool nested : {false, true})
+    {
+        SCOPED_TRACE(nested ? "from a nested update" : "from the walk");
+        CWorld world;
+        CWorldObjectBase* object = MakePlain("o");
+        object->SetLifetime(10.0f);
+        CStepPart& p = AttachPart<CStepPart>(*object, "p");
+        CStepPart& q = AttachPart<CStepPart>(*object, "q");
+        world.AddObject(*object, false);
+        const CWeakPointer<CWorldObjectBase> held(object);
+        bool aliveAfter = false;
+        int calls = 0;
+        p.OnUpdate = [&] {
+            if (++calls == 1 && nested)
+                object->Update(0.1f);
+            else if (calls <= 2)
+                world.RemoveObject(*object, false, false);
+        };
+        q.OnUpdate = [&] { aliveAfter = held.Get() != nullptr; };
+        Log.clear();
+        world.Update(0.1f);
+        EXPECT_TRUE(aliveAfter);
+        EXPECT_EQ(held.Get(), nullptr);
+        EXPECT_EQ(Log, nested ? (std::vector<std::string>{"update p", "update p", "update q", "update q"})
+                              : (std::vector<std::string>{"update p", "update q"}));
+    }
+}

@@ -166,8 +166,11 @@ void CWorldObjectBase::CalculateBounds()
 void CWorldObjectBase::Update(float dt)
 {
     // The object holds itself for its whole walk: an update that reaches it other than through the world's walk (a
-    // spawner reclaiming its own owner) may let its last owner go meanwhile. One nobody owns is left as it is.
-    const CSmartPointer<CWorldObjectBase> self(HasOwners() ? this : nullptr);
+    // spawner reclaiming its own owner) may let its last owner go meanwhile. One nobody owns is left as it is. Inside
+    // its list's walk a removal holds it already, and a reference taken per object per frame is a write to memory
+    // the walk need not touch otherwise.
+    const bool walkHeld = UpdateContainer && UpdateContainer->IsInWalkUpdate(*this);
+    const CSmartPointer<CWorldObjectBase> self(!walkHeld && HasOwners() ? this : nullptr);
     UpdateObjectComponents(dt);
     if (RemainingLifetime > 0.0f)
     {
@@ -185,6 +188,9 @@ void CWorldObjectBase::UpdateObjectComponents(float dt)
     // components that update are listed, so the others cost nothing here.
     const bool timed = CScopeTimer::IsRecording();
     const CObjectComponentBase* outer = UpdatingNow;
+    // The components' first lines are asked for together, not one miss after another.
+    for (CObjectComponentBase* component : UpdateList)
+        __builtin_prefetch(component);
     ++UpdateWalks;
     for (size_t i = 0; i < UpdateList.size(); ++i)
     {

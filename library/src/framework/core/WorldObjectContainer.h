@@ -31,6 +31,9 @@ public:
     void SetObjectToBeDeleted(CWorldObjectBase& object);
     // The object in the slot needs the update pass again.
     void MarkForUpdate(size_t slot);
+    // Whether a walk of this list is inside the object's update: a removal from the list then holds the object until
+    // that update has returned.
+    bool IsInWalkUpdate(const CWorldObjectBase& object) const;
 
     const std::vector<CSmartPointer<CWorldObjectBase> >& GetObjects() const { return Objects; }
     // Appends each object, once and in list order, that has a component of dynamic type T not pending removal; true
