@@ -188,9 +188,6 @@ void CWorldObjectBase::UpdateObjectComponents(float dt)
     // components that update are listed, so the others cost nothing here.
     const bool timed = CScopeTimer::IsRecording();
     const CObjectComponentBase* outer = UpdatingNow;
-    // The components' first lines are asked for together, not one miss after another.
-    for (CObjectComponentBase* component : UpdateList)
-        __builtin_prefetch(component);
     ++UpdateWalks;
     for (size_t i = 0; i < UpdateList.size(); ++i)
     {

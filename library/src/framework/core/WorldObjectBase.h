@@ -134,9 +134,6 @@ public:
     {
         return UpdateContainer == container && UpdateSlot == slot;
     }
-    // Asks the cache for what a walk over many objects reads of this one a little ahead of reading it: with a large
-    // world those reads otherwise wait on memory one object after another.
-    void PrefetchBounds() const { __builtin_prefetch(&Bounds); }
     // Called by a component whose update wish, removal mark or attachment changed.
     void RefreshUpdateList(CObjectComponentBase& component);
     // Called by a component that dies while attached: it leaves the update list and its entry waits for the sweep.

@@ -2,13 +2,6 @@
 
 #include <algorithm>
 
-namespace
-{
-// How many entries ahead the bounds walk asks for an object's memory: enough to cover a miss to main memory at the
-// few nanoseconds each entry takes.
-const size_t BoundsPrefetchDistance = 8;
-} // namespace
-
 void MergeBoundsBox(const C3DBox& box, bool& any, C3DVector& minimum, C3DVector& maximum)
 {
     if (!box.Valid)
@@ -180,10 +173,6 @@ void CWorldObjectContainer::UpdateObjects(float dt)
                 ~SScope() { Top = Entry.Outer; }
             } scope{{object, &hold, Updated}, Updated};
             Updated = &scope.Entry;
-            // The next object's first line is on its way while this one updates.
-            const size_t next = NextMarked(i + 1);
-            if (next < Objects.size())
-                __builtin_prefetch(Objects[next].Get());
             object->Update(dt);
         }
         // The mark goes once the object has nothing left to do; a copy held in a second entry keeps its mark.
@@ -199,18 +188,9 @@ void CWorldObjectContainer::MergeObjectsBounds()
 {
     bool any = false;
     C3DVector minimum, maximum;
-    const size_t count = Objects.size();
-    for (size_t i = 0; i < count; ++i)
-    {
-        if (i + BoundsPrefetchDistance < count)
-            if (const CWorldObjectBase* ahead = Objects[i + BoundsPrefetchDistance].Get())
-            {
-                __builtin_prefetch(ahead);
-                ahead->PrefetchBounds();
-            }
-        if (const CWorldObjectBase* object = Objects[i].Get())
+    for (const CSmartPointer<CWorldObjectBase>& object : Objects)
+        if (object)
             MergeBoundsBox(object->GetBounds(), any, minimum, maximum);
-    }
     SetMergedBounds(any, minimum, maximum);
 }
 
