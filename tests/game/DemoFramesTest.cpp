@@ -1299,7 +1299,9 @@ TEST(ThreadDemoFrames, TheTurretsGunTurnsOnThePlayerAndRecoilsWhileItFires)
         // A shot between the last change and this rise.
         const size_t shot = log.rfind("demo: the turret fired a dart at", at);
         if (weight == 1)
+        {
             EXPECT_TRUE(shot != std::string::npos && shot > previous) << log.substr(at, 60);
+        }
         weights.emplace_back(weight, time);
     }
     ASSERT_GE(weights.size(), 5u) << log;

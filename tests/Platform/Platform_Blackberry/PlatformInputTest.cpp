@@ -142,11 +142,15 @@ TEST_F(PlatformInputTest, APressAndReleaseWithinOneFrameArePressedThenReleased)
         CaptureStdoutOf([&] { EXPECT_EQ(Frame(), control) << tap.Name; });
         EXPECT_TRUE(Key(tap.Control).GetKeyPressed()) << tap.Name;
         if (tap.Control == EGameInputControl_Key_Mouse1_Left)
+        {
             EXPECT_FLOAT_EQ(Value(EGameInputControl_Cursor1_XAxis), 40.0f / 1023.0f) << tap.Name;
+        }
         EXPECT_EQ(Frame(), control) << tap.Name;
         EXPECT_TRUE(Key(tap.Control).GetKeyReleased()) << tap.Name;
         if (tap.Control == EGameInputControl_Key_Mouse1_Left)
+        {
             EXPECT_FLOAT_EQ(Value(EGameInputControl_Cursor1_XAxis), 60.0f / 1023.0f) << tap.Name;
+        }
         EXPECT_TRUE(Frame().empty()) << tap.Name;
     }
 

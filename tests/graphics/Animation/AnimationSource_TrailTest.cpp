@@ -185,7 +185,7 @@ TEST_F(TrailTest, AThreeLinkTailInATreeTrailsItsOwner)
     }
     for (int bone = 1; bone < 4; ++bone)
     {
-        char name[8];
+        char name[16];
         std::snprintf(name, sizeof name, "Tail%d", bone - 1);
         EXPECT_EQ(pose.GetBoneData(bone)->Translation, node(name)->GetTrailPosition() - Object->GetPosition()) << name;
     }
