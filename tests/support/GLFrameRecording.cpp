@@ -217,6 +217,48 @@ void CGLFrameRecording::Stop()
         }
 }
 
+CGLFrameRecording::CTally CGLFrameRecording::Tally(size_t frame) const
+{
+    CTally tally;
+    tally.Calls.assign(Fn_Count, 0);
+    if (frame >= Frames.size())
+        return tally;
+    for (size_t i = frame == 0 ? 0 : Frames[frame - 1]; i < Frames[frame]; ++i)
+    {
+        const CCall& call = Calls[i];
+        ++tally.Calls[call.Function];
+        switch (call.Function)
+        {
+        case Fn_BufferData:
+        case Fn_BufferSubData:
+        case Fn_TexImage2D:
+        case Fn_TexSubImage2D:
+        case Fn_CompressedTexImage2D:
+        case Fn_CompressedTexSubImage2D:
+            tally.UploadedBytes += call.Bytes;
+            break;
+        default:
+            break;
+        }
+    }
+    return tally;
+}
+
+size_t CGLFrameRecording::GetFunctionCount()
+{
+    return Fn_Count;
+}
+
+const char* CGLFrameRecording::GetFunctionName(size_t function)
+{
+    static const char* const Names[] = {
+#define HOST_GL_FUNCTION(ret, name, params, args) "gl" #name,
+#include "Platform/host/HostGLFunctions.inc"
+#undef HOST_GL_FUNCTION
+    };
+    return function < Fn_Count ? Names[function] : "?";
+}
+
 size_t CGLFrameRecording::GetCallCount(size_t frame) const
 {
     if (frame >= Frames.size())
@@ -247,6 +289,7 @@ void CGLFrameRecording::StoreArg(CCall& call, int arg, size_t bytes)
     if (!(call.PendingArgs & bit))
         return; // null: passed on as it is
     call.Args[arg] = Store(FromSlot<const void*>(call.Args[arg]), bytes);
+    call.Bytes += static_cast<uint32_t>(bytes);
     call.PendingArgs = static_cast<uint16_t>(call.PendingArgs & ~bit);
     call.DataArgs |= bit;
 }
@@ -478,11 +521,10 @@ void Invoke(R(GL_APIENTRY* function)(P...), const uint64_t* slots)
 }
 } // namespace
 
-void CGLFrameRecording::Replay(size_t frame) const
+void CGLFrameRecording::Replay(size_t frame, const CHostGL& gl) const
 {
     if (Recording || frame >= Frames.size())
         return;
-    const CHostGL& gl = CHostGL::Driver();
     const CCall* call = Calls.data() + (frame == 0 ? 0 : Frames[frame - 1]);
     const CCall* end = Calls.data() + Frames[frame];
     for (; call != end; ++call)

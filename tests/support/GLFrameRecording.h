@@ -42,8 +42,24 @@ public:
     // Bytes of data kept for the replay.
     size_t GetDataBytes() const { return Data.size(); }
 
-    // Issues the calls of that frame to the driver, on the current context. Allocates nothing.
-    void Replay(size_t frame) const;
+    // Issues the calls of that frame to the driver, on the current context. Allocates nothing. Another table (a
+    // second recording's) shows what a replay issues.
+    void Replay(size_t frame) const { Replay(frame, CHostGL::Driver()); }
+    void Replay(size_t frame, const CHostGL& gl) const;
+
+    // What a frame asks of GL: its calls by entry point and the bytes it hands to buffer and texture uploads.
+    struct CTally
+    {
+        std::vector<size_t> Calls; // indexed by entry point, in the order of HostGLFunctions.inc
+        size_t UploadedBytes = 0;
+        bool operator==(const CTally& other) const
+        {
+            return Calls == other.Calls && UploadedBytes == other.UploadedBytes;
+        }
+    };
+    CTally Tally(size_t frame) const;
+    static size_t GetFunctionCount();
+    static const char* GetFunctionName(size_t function);
 
     struct CCall
     {
@@ -54,6 +70,8 @@ public:
         uint16_t ScratchArgs = 0;
         // Bit per argument: the call reads there and nothing has copied it yet.
         uint16_t PendingArgs = 0;
+        // Bytes of data kept for the call.
+        uint32_t Bytes = 0;
         uint64_t Args[MaxArgs] = {};
     };
 

@@ -180,3 +180,55 @@ TEST_F(GLFrameRecordingTest, CallsAReplayCannotRepeatAreCounted)
     EXPECT_EQ(recording.GetUnfaithfulCount(), 4u);
     EXPECT_EQ(recording.GetCallCount(1), 3u);
 }
+
+// What a frame asks of GL, tallied by entry point with the bytes it uploads, and the same tally for its replay as a
+// second recording sees it: the replay issues the frame's calls and uploads, no more and no fewer.
+TEST_F(GLFrameRecordingTest, AReplayTalliesTheCallsAndUploadsOfItsFrame)
+{
+    const float positions[8] = {-1, -1, 1, -1, -1, 1, 1, 1};
+    const uint8_t texels[2 * 2 * 4] = {255, 0, 0, 255, 0, 255, 0, 255, 0, 0, 255, 255, 255, 255, 255, 255};
+    const float tint[4] = {1.0f, 1.0f, 1.0f, 1.0f};
+
+    CGLFrameRecording recording;
+    recording.Start();
+    GHostGL.UseProgram(Program);
+    GHostGL.Uniform4fv(GHostGL.GetUniformLocation(Program, "tint"), 1, tint);
+    GHostGL.BindTexture(GL_TEXTURE_2D, Texture);
+    GHostGL.TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, 2, 2, 0, GL_RGBA, GL_UNSIGNED_BYTE, texels);
+    GHostGL.TexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, texels + 12);
+    GHostGL.BindBuffer(GL_ARRAY_BUFFER, Buffer);
+    GHostGL.BufferData(GL_ARRAY_BUFFER, sizeof(positions), nullptr, GL_STREAM_DRAW); // sized, nothing uploaded
+    GHostGL.BufferSubData(GL_ARRAY_BUFFER, 0, sizeof(positions), positions);
+    GHostGL.BufferData(GL_ARRAY_BUFFER, sizeof(positions), positions, GL_STREAM_DRAW);
+    GHostGL.EnableVertexAttribArray(0);
+    GHostGL.VertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 0, nullptr);
+    GHostGL.DrawArrays(GL_TRIANGLE_STRIP, 0, 4);
+    GHostGL.DrawArrays(GL_TRIANGLE_STRIP, 0, 3);
+    recording.EndFrame();
+    recording.Stop();
+    ASSERT_EQ(recording.GetUnfaithfulCount(), 0u);
+
+    const CGLFrameRecording::CTally tally = recording.Tally(0);
+    const auto calls = [&](const CGLFrameRecording::CTally& t, const char* name) {
+        for (size_t i = 0; i < CGLFrameRecording::GetFunctionCount(); ++i)
+            if (std::strcmp(CGLFrameRecording::GetFunctionName(i), name) == 0)
+                return t.Calls[i];
+        ADD_FAILURE() << "no entry point " << name;
+        return size_t(0);
+    };
+    EXPECT_EQ(calls(tally, "glDrawArrays"), 2u);
+    EXPECT_EQ(calls(tally, "glBufferData"), 2u);
+    EXPECT_EQ(calls(tally, "glUniform4fv"), 1u);
+    EXPECT_EQ(calls(tally, "glTexSubImage2D"), 1u);
+    EXPECT_EQ(tally.UploadedBytes, 16u + 4u + 2 * sizeof(positions));
+
+    CGLFrameRecording replayed;
+    replayed.Start();
+    recording.Replay(0, GHostGL);
+    replayed.EndFrame();
+    replayed.Stop();
+    EXPECT_TRUE(replayed.Tally(0) == tally);
+    // A frame that is not there tallies nothing.
+    EXPECT_EQ(recording.Tally(1).UploadedBytes, 0u);
+    EXPECT_EQ(calls(recording.Tally(1), "glDrawArrays"), 0u);
+}
