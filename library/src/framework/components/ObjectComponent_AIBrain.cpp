@@ -268,6 +268,36 @@ void CObjectComponent_AIBrain::DeleteGoal(CAIGoalBase* goal)
         delete goal;
 }
 
+// The arbitration runs every frame for every brain: it stays inline in Update, and the rare paths (a gap in the
+// list, a new goal) are calls of their own.
+inline CAIGoalEvaluatorBase* CObjectComponent_AIBrain::ChooseEvaluator()
+{
+    for (size_t i = 0; i < Evaluators.size(); ++i)
+    {
+        CAIGoalEvaluatorBase* evaluator = Evaluators[i].get();
+        if (!evaluator)
+        {
+            ReportEmptyEvaluator();
+            continue;
+        }
+        if (evaluator->IsEnabled() && evaluator->Evaluate(*this) >= 0.999f)
+            return evaluator;
+    }
+    return nullptr;
+}
+
+inline void CObjectComponent_AIBrain::FollowEvaluator(CAIGoalEvaluatorBase* chosen)
+{
+    // The condition script may have replaced or dropped things: read the goal afresh.
+    if (CAIGoalBase* goal = CurrentGoal;
+        goal && goal->GetStatus() == EAIGoalStatus::Active && chosen == CurrentEvaluator)
+    {
+        CallGoal(goal, [&] { chosen->ModifyGoal(*this, goal); });
+        return;
+    }
+    AdoptGoalFrom(chosen);
+}
+
 void CObjectComponent_AIBrain::Update(float dt)
 {
     SCOPE_TIMER(L"CObjectComponent_AIBrain::Update");
@@ -280,7 +310,8 @@ void CObjectComponent_AIBrain::Update(float dt)
         if (evaluator && evaluator->IsEnabled())
             evaluator->Update(dt);
     }
-    ChooseGoal(dt);
+    if (CAIGoalEvaluatorBase* chosen = ChooseEvaluator())
+        FollowEvaluator(chosen);
     if (CAIGoalBase* goal = CurrentGoal)
     {
         switch (goal->GetStatus())
@@ -324,40 +355,17 @@ void CObjectComponent_AIBrain::Update(float dt)
     }
 }
 
-void CObjectComponent_AIBrain::ChooseGoal(float /*dt*/)
+void CObjectComponent_AIBrain::ReportEmptyEvaluator()
 {
-    CAIGoalEvaluatorBase* chosen = nullptr;
-    for (size_t i = 0; i < Evaluators.size(); ++i)
-    {
-        CAIGoalEvaluatorBase* evaluator = Evaluators[i].get();
-        if (!evaluator)
-        {
-            // A gap in the level data's indices: legal, reported once per brain.
-            if (!ReportedEmptyEvaluator)
-            {
-                ReportedEmptyEvaluator = true;
-                RQWarning(false, "Evaluators[i]", "library/src/framework/components/ObjectComponent_AIBrain",
-                          __LINE__, "Assert!");
-            }
-            continue;
-        }
-        if (!evaluator->IsEnabled())
-            continue;
-        if (evaluator->Evaluate(*this) >= 0.999f)
-        {
-            chosen = evaluator;
-            break;
-        }
-    }
-    if (!chosen)
+    // A gap in the level data's indices: legal, reported once per brain.
+    if (ReportedEmptyEvaluator)
         return;
-    // The condition script may have replaced or dropped things: read the goal afresh.
-    if (CAIGoalBase* goal = CurrentGoal;
-        goal && goal->GetStatus() == EAIGoalStatus::Active && chosen == CurrentEvaluator)
-    {
-        CallGoal(goal, [&] { chosen->ModifyGoal(*this, goal); });
-        return;
-    }
+    ReportedEmptyEvaluator = true;
+    RQWarning(false, "Evaluators[i]", "library/src/framework/components/ObjectComponent_AIBrain", __LINE__, "Assert!");
+}
+
+void CObjectComponent_AIBrain::AdoptGoalFrom(CAIGoalEvaluatorBase* chosen)
+{
     CAIGoalBase* goal = chosen->CreateGoal(*this);
     if (!goal)
         return;

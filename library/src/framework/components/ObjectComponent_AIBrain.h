@@ -26,7 +26,9 @@
 class CObjectComponent_ActionManager;
 class CObjectComponent_PlayerInput;
 
-class CObjectComponent_AIBrain : public CObjectComponentBase, public CInterface_Pausable, public CPropertyOwner
+// The pause list's base comes last, so its requests sit just ahead of the fields every frame reads and share their
+// cache lines.
+class CObjectComponent_AIBrain : public CObjectComponentBase, public CPropertyOwner, public CInterface_Pausable
 {
 public:
     DECLARE_OBJECT_CLASS()
@@ -123,7 +125,12 @@ public:
 private:
     void ReadGoals(const CXmlElement& goals);
     void ReadModifiers(const CXmlElement& modifiers);
-    void ChooseGoal(float dt);
+    // The first enabled evaluator that fires, or null.
+    CAIGoalEvaluatorBase* ChooseEvaluator();
+    // Lets the chosen evaluator adjust the goal it made, or adopts a new goal from it.
+    void FollowEvaluator(CAIGoalEvaluatorBase* chosen);
+    void AdoptGoalFrom(CAIGoalEvaluatorBase* chosen);
+    void ReportEmptyEvaluator();
     void DrawDebugText() const;
     // Deletes the goal, or, when a call into it is under way, keeps it until that call has returned.
     void DeleteGoal(CAIGoalBase* goal);
