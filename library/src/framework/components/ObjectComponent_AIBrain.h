@@ -106,6 +106,13 @@ public:
     bool ControlsMovement = true;
     // While set, the owner's player input is told to hold still whenever the brain runs a goal.
     bool BlocksUserMovementInput = false;
+
+private:
+    // Counts the times the evaluator list has grown, so a walk re-reads it only after an evaluator's call grew it.
+    // Beside the flags, in what would be padding.
+    unsigned int EvaluatorsGrown = 0;
+
+public:
     std::vector<CSmartPointer<CPathNodeTestBase>> SourceNodeTests;
     std::vector<CSmartPointer<CPathNodeTestBase>> DestinationNodeTests;
     CSmartPointer<CPathNodeTestBase> SourceNodeFallback;
@@ -131,6 +138,9 @@ private:
     void FollowEvaluator(CAIGoalEvaluatorBase* chosen);
     void AdoptGoalFrom(CAIGoalEvaluatorBase* chosen);
     void ReportEmptyEvaluator();
+    // A goal that is not running: activated and run, or exited and dropped.
+    void UpdateIdleGoal(CAIGoalBase* goal, float dt);
+    void HoldUserMovementInput();
     void DrawDebugText() const;
     // Deletes the goal, or, when a call into it is under way, keeps it until that call has returned.
     void DeleteGoal(CAIGoalBase* goal);
