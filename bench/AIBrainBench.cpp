@@ -138,23 +138,29 @@ struct CDemoCharacters
     std::vector<CObjectComponent_AIBrain*> Characters;
 };
 
-// The calls a brain's update makes with its goal running and its evaluators unchanged, straight from a loop.
+// The calls a brain's update makes with its goal running and its evaluators unchanged, straight from a loop. It makes
+// the checks the game relies on as the brain does: an index may be empty or its evaluator disabled, an evaluator only
+// adjusts a goal it made that is still running, and only a running goal is updated.
 template <class B> void PlainFrame(const B& brains)
 {
     for (auto& brain : brains)
     {
         const auto& evaluators = brain->GetEvaluators();
         for (const auto& evaluator : evaluators)
-            evaluator->Update(1.0f / 30.0f);
+            if (evaluator && evaluator->IsEnabled())
+                evaluator->Update(1.0f / 30.0f);
+        CAIGoalBase* goal = brain->GetCurrentGoal();
         for (const auto& evaluator : evaluators)
         {
-            if (evaluator->Evaluate(*brain) >= 0.999f)
+            if (evaluator && evaluator->IsEnabled() && evaluator->Evaluate(*brain) >= 0.999f)
             {
-                evaluator->ModifyGoal(*brain, brain->GetCurrentGoal());
+                if (goal->GetStatus() == EAIGoalStatus::Active && evaluator.get() == brain->GetCurrentEvaluator())
+                    evaluator->ModifyGoal(*brain, goal);
                 break;
             }
         }
-        benchmark::DoNotOptimize(brain->GetCurrentGoal()->Update(1.0f / 30.0f));
+        if (goal->GetStatus() == EAIGoalStatus::Active)
+            benchmark::DoNotOptimize(goal->Update(1.0f / 30.0f));
     }
 }
 } // namespace

@@ -78,6 +78,68 @@ TEST_F(AIBrainTest, TheFirstFiringEvaluatorKeepsItsGoalUntilItStopsThenTheNextTa
                        "bgoal.activate bgoal.update ");
 }
 
+namespace
+{
+// Places a new evaluator far past the end of its brain's list, so the list moves, from its own update or evaluation.
+class CGrowingEvaluator : public CRecordingEvaluator
+{
+public:
+    using CRecordingEvaluator::CRecordingEvaluator;
+    void Update(float dt) override
+    {
+        CRecordingEvaluator::Update(dt);
+        if (OnUpdate)
+            Grow();
+    }
+    float Evaluate(const CObjectComponent_AIBrain& brain) const override
+    {
+        const float score = CRecordingEvaluator::Evaluate(brain);
+        if (!OnUpdate)
+            Grow();
+        return score;
+    }
+    void Grow() const
+    {
+        if (!Placed)
+            Target->SetEvaluator(Index, new CRecordingEvaluator(Journal, "n"));
+        Placed = true;
+    }
+
+    CObjectComponent_AIBrain* Target = nullptr;
+    int Index = 0;
+    bool OnUpdate = true;
+    mutable bool Placed = false;
+};
+} // namespace
+
+TEST_F(AIBrainTest, AnEvaluatorPlacedPastTheEndDuringAWalkIsReachedByThatWalk)
+{
+    const struct
+    {
+        bool onUpdate;
+        int index;
+        const char* frame;
+    } cases[] = {
+        {true, 40, "g.tick b.tick n.tick g.evaluate b.evaluate n.evaluate n.create n.created ngoal.activate ngoal.update "},
+        {false, 80, "g.tick b.tick g.evaluate b.evaluate n.evaluate n.create n.created ngoal.activate ngoal.update "},
+    };
+    for (const auto& c : cases)
+    {
+        auto* grower = new CGrowingEvaluator(Journal, "g");
+        grower->Target = Brain;
+        grower->OnUpdate = c.onUpdate;
+        grower->Index = c.index;
+        grower->Score = 0.0f;
+        Brain->SetEvaluator(0, grower);
+        Place(1, "b").Score = 0.0f;
+        EXPECT_EQ(Frame(), c.frame) << c.onUpdate;
+        ASSERT_EQ(Brain->GetEvaluators().size(), static_cast<size_t>(c.index) + 1);
+        Brain->SetGoal(nullptr);
+        Brain->SetEvaluator(c.index, nullptr);
+        Journal.Take();
+    }
+}
+
 TEST_F(AIBrainTest, AScoreFiresFromPoint999)
 {
     for (float score : {0.999f, 0.998f})

@@ -86,6 +86,31 @@ TEST_F(ScopeTimerTest, SilentTimerRecordsOnlyWhileEnabledAndNotPaused)
     EXPECT_EQ(Profiler->GetNumProfileEntries(), 0u);
 }
 
+// Timers skip the profiler look-up while no profiler is switched on: another profiler going, switched on or not,
+// must leave the framework's profiler recording, and a profiler gone while on must leave no timer recording later.
+TEST_F(ScopeTimerTest, SilentTimerFollowsTheProfilerWhileOthersComeAndGo)
+{
+    Profiler->EnableProfiling(true);
+    for (const bool otherOn : {true, false})
+    {
+        {
+            CGameComponent_PerformanceProfiler other(CIndexedString(CString("OtherProfiler"), CIndexedString::NoNumber));
+            other.EnableProfiling(otherOn);
+        }
+        { CScopeTimer on(SiteName, false); }
+    }
+    EXPECT_EQ(Profiler->GetTimings(SiteName).size(), 2u);
+
+    Profiler->EnableProfiling(false);
+    {
+        CGameComponent_PerformanceProfiler other(CIndexedString(CString("OtherProfiler"), CIndexedString::NoNumber));
+        other.EnableProfiling(true);
+    }
+    { CScopeTimer off(SiteName, false); }
+    EXPECT_EQ(Profiler->GetNumProfileEntries(), 0u);
+    EXPECT_EQ(CScopeTimer::ProfilersOn.load(), 0);
+}
+
 TEST_F(ScopeTimerTest, TimingsNothingEmptiesAreBounded)
 {
     Profiler->EnableProfiling(true);

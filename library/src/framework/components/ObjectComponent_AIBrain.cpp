@@ -268,89 +268,38 @@ void CObjectComponent_AIBrain::DeleteGoal(CAIGoalBase* goal)
         delete goal;
 }
 
-void CObjectComponent_AIBrain::Update(float dt)
+// The arbitration runs every frame for every brain: it stays inline in Update, and the rare paths (a gap in the
+// list, a new goal) are calls of their own.
+inline CAIGoalEvaluatorBase* CObjectComponent_AIBrain::ChooseEvaluator()
 {
-    SCOPE_TIMER(L"CObjectComponent_AIBrain::Update");
-    if (IsPaused())
-        return;
-    // By index, re-reading the list: nothing here may grow it, but an evaluator's call must not leave a stale walk.
-    for (size_t i = 0; i < Evaluators.size(); ++i)
+    const std::unique_ptr<CAIGoalEvaluatorBase>* list = Evaluators.data();
+    size_t count = Evaluators.size();
+    unsigned int grown = EvaluatorsGrown;
+    for (size_t i = 0; i < count; ++i)
     {
-        CAIGoalEvaluatorBase* evaluator = Evaluators[i].get();
-        if (evaluator && evaluator->IsEnabled())
-            evaluator->Update(dt);
-    }
-    ChooseGoal(dt);
-    if (CAIGoalBase* goal = CurrentGoal)
-    {
-        switch (goal->GetStatus())
-        {
-        case EAIGoalStatus::Inactive:
-            CallGoal(goal, [&] {
-                goal->OnActivate();
-                // The activation may have dropped the goal (its owner left the world).
-                if (CurrentGoal == goal)
-                    goal->Update(dt);
-            });
-            break;
-        case EAIGoalStatus::Active:
-            CallGoal(goal, [&] { goal->Update(dt); });
-            break;
-        default:
-            CallGoal(goal, [&] { goal->OnExit(); });
-            if (CurrentGoal == goal)
-            {
-                CurrentGoal = nullptr;
-                CurrentEvaluator = nullptr;
-                DeleteGoal(goal);
-            }
-            break;
-        }
-    }
-    if (GAIBrainDrawDebugInfo)
-        DrawDebugText();
-    if (BlocksUserMovementInput)
-    {
-        CWorldObjectBase* owner = GetOwner();
-        CObjectComponentBase* input = owner ? owner->GetObjectComponent(Class_CObjectComponent_PlayerInput) : nullptr;
-        if (auto* playerInput = dynamic_cast<CObjectComponent_PlayerInput*>(input))
-        {
-            // Another input than the one held before (a component swapped meanwhile) leaves that one free.
-            if (BlockedInput.Get() != playerInput)
-                ReleaseUserMovementInput();
-            playerInput->SetAllowMovement(CurrentGoal == nullptr, this);
-            BlockedInput = CurrentGoal ? playerInput : nullptr;
-        }
-    }
-}
-
-void CObjectComponent_AIBrain::ChooseGoal(float /*dt*/)
-{
-    CAIGoalEvaluatorBase* chosen = nullptr;
-    for (size_t i = 0; i < Evaluators.size(); ++i)
-    {
-        CAIGoalEvaluatorBase* evaluator = Evaluators[i].get();
+        CAIGoalEvaluatorBase* evaluator = list[i].get();
         if (!evaluator)
         {
-            // A gap in the level data's indices: legal, reported once per brain.
-            if (!ReportedEmptyEvaluator)
-            {
-                ReportedEmptyEvaluator = true;
-                RQWarning(false, "Evaluators[i]", "library/src/framework/components/ObjectComponent_AIBrain",
-                          __LINE__, "Assert!");
-            }
+            ReportEmptyEvaluator();
             continue;
         }
         if (!evaluator->IsEnabled())
             continue;
         if (evaluator->Evaluate(*this) >= 0.999f)
+            return evaluator;
+        // The condition script may have placed an evaluator past the end: the list moved.
+        if (EvaluatorsGrown != grown)
         {
-            chosen = evaluator;
-            break;
+            list = Evaluators.data();
+            count = Evaluators.size();
+            grown = EvaluatorsGrown;
         }
     }
-    if (!chosen)
-        return;
+    return nullptr;
+}
+
+inline void CObjectComponent_AIBrain::FollowEvaluator(CAIGoalEvaluatorBase* chosen)
+{
     // The condition script may have replaced or dropped things: read the goal afresh.
     if (CAIGoalBase* goal = CurrentGoal;
         goal && goal->GetStatus() == EAIGoalStatus::Active && chosen == CurrentEvaluator)
@@ -358,6 +307,93 @@ void CObjectComponent_AIBrain::ChooseGoal(float /*dt*/)
         CallGoal(goal, [&] { chosen->ModifyGoal(*this, goal); });
         return;
     }
+    AdoptGoalFrom(chosen);
+}
+
+void CObjectComponent_AIBrain::Update(float dt)
+{
+    SCOPE_TIMER(L"CObjectComponent_AIBrain::Update");
+    if (IsPaused())
+        return;
+    // By index, re-reading an entry before its call: an evaluator's call may replace entries or grow the list, and
+    // a grown list has moved.
+    const std::unique_ptr<CAIGoalEvaluatorBase>* list = Evaluators.data();
+    size_t count = Evaluators.size();
+    unsigned int grown = EvaluatorsGrown;
+    for (size_t i = 0; i < count; ++i)
+    {
+        CAIGoalEvaluatorBase* evaluator = list[i].get();
+        if (!evaluator || !evaluator->IsEnabled())
+            continue;
+        evaluator->Update(dt);
+        if (EvaluatorsGrown != grown)
+        {
+            list = Evaluators.data();
+            count = Evaluators.size();
+            grown = EvaluatorsGrown;
+        }
+    }
+    if (CAIGoalEvaluatorBase* chosen = ChooseEvaluator())
+        FollowEvaluator(chosen);
+    if (CAIGoalBase* goal = CurrentGoal)
+    {
+        if (goal->GetStatus() == EAIGoalStatus::Active)
+            CallGoal(goal, [&] { goal->Update(dt); });
+        else
+            UpdateIdleGoal(goal, dt);
+    }
+    if (GAIBrainDrawDebugInfo)
+        DrawDebugText();
+    if (BlocksUserMovementInput)
+        HoldUserMovementInput();
+}
+
+void CObjectComponent_AIBrain::UpdateIdleGoal(CAIGoalBase* goal, float dt)
+{
+    if (goal->GetStatus() == EAIGoalStatus::Inactive)
+    {
+        CallGoal(goal, [&] {
+            goal->OnActivate();
+            // The activation may have dropped the goal (its owner left the world).
+            if (CurrentGoal == goal)
+                goal->Update(dt);
+        });
+        return;
+    }
+    CallGoal(goal, [&] { goal->OnExit(); });
+    if (CurrentGoal == goal)
+    {
+        CurrentGoal = nullptr;
+        CurrentEvaluator = nullptr;
+        DeleteGoal(goal);
+    }
+}
+
+void CObjectComponent_AIBrain::HoldUserMovementInput()
+{
+    CWorldObjectBase* owner = GetOwner();
+    CObjectComponentBase* input = owner ? owner->GetObjectComponent(Class_CObjectComponent_PlayerInput) : nullptr;
+    if (auto* playerInput = dynamic_cast<CObjectComponent_PlayerInput*>(input))
+    {
+        // Another input than the one held before (a component swapped meanwhile) leaves that one free.
+        if (BlockedInput.Get() != playerInput)
+            ReleaseUserMovementInput();
+        playerInput->SetAllowMovement(CurrentGoal == nullptr, this);
+        BlockedInput = CurrentGoal ? playerInput : nullptr;
+    }
+}
+
+void CObjectComponent_AIBrain::ReportEmptyEvaluator()
+{
+    // A gap in the level data's indices: legal, reported once per brain.
+    if (ReportedEmptyEvaluator)
+        return;
+    ReportedEmptyEvaluator = true;
+    RQWarning(false, "Evaluators[i]", "library/src/framework/components/ObjectComponent_AIBrain", __LINE__, "Assert!");
+}
+
+void CObjectComponent_AIBrain::AdoptGoalFrom(CAIGoalEvaluatorBase* chosen)
+{
     CAIGoalBase* goal = chosen->CreateGoal(*this);
     if (!goal)
         return;
@@ -392,7 +428,10 @@ void CObjectComponent_AIBrain::SetEvaluator(int index, CAIGoalEvaluatorBase* eva
     }
     const size_t at = static_cast<size_t>(index);
     if (at >= Evaluators.size())
+    {
         Evaluators.resize(at + 1);
+        ++EvaluatorsGrown;
+    }
     if (Evaluators[at] && Evaluators[at].get() == CurrentEvaluator)
         CurrentEvaluator = nullptr;
     Evaluators[at] = std::move(held);

@@ -26,7 +26,9 @@
 class CObjectComponent_ActionManager;
 class CObjectComponent_PlayerInput;
 
-class CObjectComponent_AIBrain : public CObjectComponentBase, public CInterface_Pausable, public CPropertyOwner
+// The pause list's base comes last, so its requests sit just ahead of the fields every frame reads and share their
+// cache lines.
+class CObjectComponent_AIBrain : public CObjectComponentBase, public CPropertyOwner, public CInterface_Pausable
 {
 public:
     DECLARE_OBJECT_CLASS()
@@ -104,6 +106,13 @@ public:
     bool ControlsMovement = true;
     // While set, the owner's player input is told to hold still whenever the brain runs a goal.
     bool BlocksUserMovementInput = false;
+
+private:
+    // Counts the times the evaluator list has grown, so a walk re-reads it only after an evaluator's call grew it.
+    // Beside the flags, in what would be padding.
+    unsigned int EvaluatorsGrown = 0;
+
+public:
     std::vector<CSmartPointer<CPathNodeTestBase>> SourceNodeTests;
     std::vector<CSmartPointer<CPathNodeTestBase>> DestinationNodeTests;
     CSmartPointer<CPathNodeTestBase> SourceNodeFallback;
@@ -123,7 +132,15 @@ public:
 private:
     void ReadGoals(const CXmlElement& goals);
     void ReadModifiers(const CXmlElement& modifiers);
-    void ChooseGoal(float dt);
+    // The first enabled evaluator that fires, or null.
+    CAIGoalEvaluatorBase* ChooseEvaluator();
+    // Lets the chosen evaluator adjust the goal it made, or adopts a new goal from it.
+    void FollowEvaluator(CAIGoalEvaluatorBase* chosen);
+    void AdoptGoalFrom(CAIGoalEvaluatorBase* chosen);
+    void ReportEmptyEvaluator();
+    // A goal that is not running: activated and run, or exited and dropped.
+    void UpdateIdleGoal(CAIGoalBase* goal, float dt);
+    void HoldUserMovementInput();
     void DrawDebugText() const;
     // Deletes the goal, or, when a call into it is under way, keeps it until that call has returned.
     void DeleteGoal(CAIGoalBase* goal);

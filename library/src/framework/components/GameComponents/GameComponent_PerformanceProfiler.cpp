@@ -4,6 +4,7 @@
 #include "framework/UI/UIManager.h"
 #include "framework/UI/UIScreen.h"
 #include "framework/UI/UITextWidget.h"
+#include "framework/components/GameComponents/ScopeTimer.h"
 #include "framework/core/Script.h"
 #include "framework/game/GameFramework.h"
 #include "framework/graphics/DebugRender.h"
@@ -58,7 +59,14 @@ CGameComponent_PerformanceProfiler::CGameComponent_PerformanceProfiler(const CIn
 
 CGameComponent_PerformanceProfiler::~CGameComponent_PerformanceProfiler()
 {
+    SetEnabled(false);
     ClearEntries();
+}
+
+void CGameComponent_PerformanceProfiler::SetEnabled(bool enable)
+{
+    if (Enabled.exchange(enable) != enable)
+        CScopeTimer::ProfilersOn.fetch_add(enable ? 1 : -1);
 }
 
 void CGameComponent_PerformanceProfiler::ClearEntries()
@@ -72,7 +80,7 @@ void CGameComponent_PerformanceProfiler::ClearEntries()
 void CGameComponent_PerformanceProfiler::EnableProfiling(bool enable)
 {
     CThreadCriticalSection::CScopedLock lock(ProfileLock, SourceFile, __LINE__);
-    Enabled = enable;
+    SetEnabled(enable);
     CGameFramework* game = Owner ? Owner : CGameFramework::Game.Get();
     CUIManager* ui = enable && game ? game->UIManager.Get() : nullptr;
     Screen = ui ? ui->GetScreen("profilerscreen") : nullptr;
@@ -85,7 +93,7 @@ void CGameComponent_PerformanceProfiler::Update(float)
         return;
     // Scopes the UI calls open are kept out of the figures. A screen without its list leaves profiling off until it
     // is switched on again.
-    Enabled = false;
+    SetEnabled(false);
     auto* list = dynamic_cast<CListBoxWidget*>(Screen->GetChildByName("Results", true, false));
     if (!list)
         return;
@@ -113,7 +121,7 @@ void CGameComponent_PerformanceProfiler::Update(float)
     CDebugRender::DrawText(CString::Printf("Game Time: %.2f", gameTime),
                            C2DVector(0.2f, 0.2f + 0.02f * static_cast<float>(ProfileEntries.size())), 1.0f,
                            CColor(0.3f, 1.0f, 0.3f, 1.0f), nullptr);
-    Enabled = true;
+    SetEnabled(true);
 }
 
 void CGameComponent_PerformanceProfiler::RegisterScriptFunctions(void*, CScript* script) const

@@ -70,6 +70,8 @@ public:
 
 private:
     void ClearEntries();
+    // Sets Enabled and keeps the scope timers' count of profilers switched on.
+    void SetEnabled(bool enable);
 
     std::map<const CString*, CProfileEntry*> ProfileEntries;
     // Read by timers on the loader thread while the main thread switches them.

@@ -28,22 +28,22 @@ bool CScopeTimer::IsRecording()
     return profiler && profiler->IsEnabled() && !profiler->IsPaused();
 }
 
-CScopeTimer::CScopeTimer(const CString& name, bool print) : Print(print)
+std::atomic<int> CScopeTimer::ProfilersOn{0};
+
+void CScopeTimer::Start(const CString& name)
 {
     CGameComponent_PerformanceProfiler* profiler = GetProfiler();
     if (!profiler)
         return;
-    if (!print && (!profiler->IsEnabled() || profiler->IsPaused()))
+    if (!Print && (!profiler->IsEnabled() || profiler->IsPaused()))
         return;
     Entry = profiler->GetProfileEntry(name);
     Name = &name;
     StartTime = GetMicroseconds();
 }
 
-CScopeTimer::~CScopeTimer()
+void CScopeTimer::Finish()
 {
-    if (!Entry)
-        return;
     const uint64_t end = GetMicroseconds();
     // The profiler may have gone with its framework while the scope ran.
     if (CGameComponent_PerformanceProfiler* profiler = GetProfiler())

@@ -1,12 +1,13 @@
 #pragma once
 // Times the span from its construction to its destruction and hands it to the framework's profiler under its name.
-// Costs two pointer tests and three flag tests when it records nothing.
+// While no profiler has profiling switched on it costs one flag test on entry and one pointer test on exit, inline.
 //
 // Entries are keyed by the name's address, so each timing site keeps its name in one string for the whole run:
 //   SCOPE_TIMER(L"CGameFramework::Render")
 
 #include "framework/core/BaseString.h"
 
+#include <atomic>
 #include <cstdint>
 
 class CScopeTimer
@@ -14,8 +15,16 @@ class CScopeTimer
 public:
     // With print the span is always recorded and logged at the end ("SCOPE TIMER: <name> took <ms>milliseconds");
     // without it only while profiling is on and not paused. Nothing without a framework or a profiler.
-    CScopeTimer(const CString& name, bool print);
-    virtual ~CScopeTimer();
+    CScopeTimer(const CString& name, bool print) : Print(print)
+    {
+        if (print || ProfilersOn.load(std::memory_order_relaxed) > 0)
+            Start(name);
+    }
+    ~CScopeTimer()
+    {
+        if (Entry)
+            Finish();
+    }
 
     CScopeTimer(const CScopeTimer&) = delete;
     CScopeTimer& operator=(const CScopeTimer&) = delete;
@@ -27,7 +36,13 @@ public:
     // Microseconds of the monotonic clock.
     static uint64_t GetMicroseconds();
 
+    // How many profilers have profiling switched on; kept by the profiler, so a timer can skip the look-up.
+    static std::atomic<int> ProfilersOn;
+
 private:
+    void Start(const CString& name);
+    void Finish();
+
     uint64_t StartTime = 0;
     bool Print;
     const void* Entry = nullptr;
