@@ -67,10 +67,6 @@ constexpr double PowersOfTen[MostPlaces + 1] = {1e0, 1e1,  1e2,  1e3,  1e4,  1e5
 
 double FloatToLuaNumber(float value)
 {
-    // Whole numbers (and infinities, nan) widen to the same text. Floats of 2^23 and beyond are all whole.
-    if (!std::isfinite(value) || std::fabs(value) >= 8388608.0f ||
-        value == static_cast<float>(static_cast<int32_t>(value)))
-        return value;
     // The shortest decimal is the one with the fewest places that lies inside the float's rounding interval (the
     // nearer one when two do). Done in whole numbers: |value| = significand / 2^shift, so |value| * 10^places is
     // significand * 5^places / 2^(shift - places), compared at a resolution of 2^-(shift - places + 2). With n and
@@ -79,11 +75,19 @@ double FloatToLuaNumber(float value)
     uint32_t bits;
     std::memcpy(&bits, &value, sizeof(bits));
     const uint32_t exponent = (bits >> 23) & 0xffu;
+    // From 2^23 up every float is whole, and infinities and nan widen as they are.
+    if (exponent >= 150)
+        return value;
     const uint32_t fraction = bits & 0x7fffffu;
     const uint64_t significand = exponent ? (fraction | 0x800000u) : fraction;
     const int shift = exponent ? 150 - static_cast<int>(exponent) : 149;
+    if (significand == 0)
+        return value;
     if (shift > 61)
         return ShortestDecimalByText(value);
+    // Whole numbers widen to the same text.
+    if ((significand & ((uint64_t(1) << shift) - 1)) == 0)
+        return value;
     // Where the significand is a power of two, the next float down is half as far as the next one up.
     const bool narrowBelow = fraction == 0 && exponent > 1;
     uint64_t scaled = significand; // significand * 5^places
