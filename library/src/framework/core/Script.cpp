@@ -88,22 +88,22 @@ double FloatToLuaNumber(float value)
     // Whole numbers widen to the same text.
     if ((significand & ((uint64_t(1) << shift) - 1)) == 0)
         return value;
-    // Where the significand is a power of two, the next float down is half as far as the next one up.
-    const bool narrowBelow = fraction == 0 && exponent > 1;
+    // Half the interval's width is 2 * 5^places at the resolution used, above, and below too unless the significand
+    // is a power of two: there the next float down is half as far as the next one up.
+    const int belowWidthShift = fraction == 0 && exponent > 1 ? 0 : 1;
+    const int lastPlaces = std::min(shift, MostPlaces);
     uint64_t scaled = significand; // significand * 5^places
     uint64_t fives = 1;            // 5^places
-    for (int places = 1; places <= MostPlaces && places <= shift; ++places)
+    for (int places = 1; places <= lastPlaces; ++places)
     {
         scaled *= 5;
         fives *= 5;
         const int drop = shift - places;
-        const uint64_t unit = uint64_t(1) << (drop + 2);
         const uint64_t below = scaled >> drop; // the candidate at or below the value, in units of 10^-places
-        const uint64_t distanceBelow = (scaled << 2) - (below << (drop + 2));
-        const uint64_t distanceAbove = unit - distanceBelow;
-        // Half the interval's width at this resolution is 2 * 5^places above, and below unless it is narrow there.
-        const uint64_t roomAbove = 2 * fives;
-        const uint64_t roomBelow = narrowBelow ? fives : roomAbove;
+        const uint64_t distanceBelow = (scaled - (below << drop)) << 2;
+        const uint64_t distanceAbove = (uint64_t(4) << drop) - distanceBelow;
+        const uint64_t roomAbove = fives << 1;
+        const uint64_t roomBelow = fives << belowWidthShift;
         if (distanceBelow == roomBelow || distanceAbove == roomAbove)
             break;
         const bool belowInside = distanceBelow < roomBelow;
