@@ -941,14 +941,9 @@ size_t CallSlots(CManagedPropertyArray const& args)
             slots += property->GetType() == PropertyType_Vector ? PropertyValueSlots : 1;
     return slots;
 }
-}
 
-int CScript::Push(CProperty const& property)
-{
-    return HasStackRoom(PropertyPushSlots) ? PushArgument(ActiveState(), property) : 0;
-}
-
-int CScript::PushArgument(lua_State* state, CProperty const& property)
+// A property's value as a call's arguments take it, on a stack whose room is already made; gives the count.
+int PushArgument(lua_State* state, CProperty const& property)
 {
     switch (property.GetType())
     {
@@ -982,6 +977,12 @@ int CScript::PushArgument(lua_State* state, CProperty const& property)
     default:
         return 0;
     }
+}
+}
+
+int CScript::Push(CProperty const& property)
+{
+    return HasStackRoom(PropertyPushSlots) ? PushArgument(ActiveState(), property) : 0;
 }
 
 int CScript::NewScriptObject(CObjectBase* object)

@@ -289,8 +289,6 @@ private:
     void PushRawGlobal(char const* name) const;
     // Pushes the Lua string of a called function's name, from the kept names when it is one of them.
     void PushCalledName(lua_State* state, char const* name);
-    // A property's value as a call's arguments take it, on a stack whose room is already made; gives the count.
-    int PushArgument(lua_State* state, CProperty const& property);
     bool IsArgumentPresent(int index, bool optional) const;
     bool HasStackRoom(int slots) const;
     CString DescribeInstance() const;
