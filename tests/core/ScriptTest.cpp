@@ -432,6 +432,63 @@ TEST_F(ScriptFixture, CallFunction_UndefinedIsSilentAndErrorsAreLogged)
     EXPECT_EQ(lua_gettop(Script.GetLuaState()), 0);
 }
 
+// Names are kept between calls, but the global is what is called: a redefined, removed or restored function, and
+// a buffer that holds one name and then another, each reach the function the name means now.
+TEST_F(ScriptFixture, CallFunction_ByNameFollowsRedefinitionsAndTheNamesText)
+{
+    ASSERT_TRUE(OpenText(Script, "function Which() return 1 end\n"
+                                 "function Other() return 7 end\n"
+                                 "function ANameLongerThanTheKeptNamesHold() return 9 end\n"));
+    CManagedPropertyArray none;
+    EXPECT_EQ(Script.CallIntFunction("Which", none), 1);
+    Run(Script, "function Which() return 2 end");
+    EXPECT_EQ(Script.CallIntFunction("Which", none), 2);
+    Run(Script, "Which = nil");
+    EXPECT_FALSE(Script.CallVoidFunction("Which", none));
+    Run(Script, "Which = function() Which = function() return 4 end return 3 end");
+    EXPECT_EQ(Script.CallIntFunction("Which", none), 3);
+    EXPECT_EQ(Script.CallIntFunction("Which", none), 4);
+
+    const struct
+    {
+        const char* name;
+        bool found;
+        int value;
+    } cases[] = {{"Which", true, 4}, {"Other", true, 7}, {"Whic", false, 0}, {"Whichever", false, 0},
+                 {"ANameLongerThanTheKeptNamesHold", true, 9}, {"", false, 0}, {"Which", true, 4}};
+    char buffer[64];
+    for (const auto& c : cases)
+    {
+        std::strcpy(buffer, c.name);
+        EXPECT_EQ(Script.CallVoidFunction(buffer, none), c.found) << c.name;
+        EXPECT_EQ(Script.CallIntFunction(buffer, none), c.value) << c.name;
+    }
+
+    // Reopened, the names are found in the new state.
+    ASSERT_TRUE(OpenText(Script, "function Which() return 5 end"));
+    EXPECT_EQ(Script.CallIntFunction("Which", none), 5);
+    EXPECT_FALSE(Script.CallVoidFunction("Other", none));
+    EXPECT_EQ(lua_gettop(Script.GetLuaState()), 0);
+}
+
+// A call's arguments go on the stack whole or not at all: more than a Lua stack holds is a logged failure, not a
+// call missing some of them.
+TEST_F(ScriptFixture, CallFunction_MoreArgumentsThanTheStackHoldsAreRefusedWithALogLine)
+{
+    ASSERT_TRUE(OpenText(Script, "function Count(...) return select('#', ...) end"));
+    CManagedPropertyArray many;
+    for (int i = 0; i < 3000; ++i)
+        many.AddInt(i);
+    EXPECT_EQ(Script.CallIntFunction("Count", many), 3000);
+    for (int i = 0; i < 6000; ++i)
+        many.AddInt(i);
+    int result = -1;
+    const std::string out = CaptureStdoutOf([&] { result = Script.CallIntFunction("Count", many); });
+    EXPECT_EQ(result, 0);
+    EXPECT_EQ(out, "ERROR: test.lua : func:'Count' w/9000 args: too many arguments for the Lua stack \n");
+    EXPECT_EQ(lua_gettop(Script.GetLuaState()), 0);
+}
+
 TEST_F(ScriptFixture, Print_WritesItsValuesAsOneLineThroughTheLog)
 {
     struct CListener : CLogOutputListener

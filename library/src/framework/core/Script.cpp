@@ -59,78 +59,62 @@ double ShortestDecimalByText(float value)
     return number;
 }
 
-constexpr double PowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
-                                  1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
-
-
-// The neighbours of a finite float, from its bits: nextafter's answer without a library call per number.
-float FloatStep(float value, bool up)
-{
-    uint32_t bits;
-    std::memcpy(&bits, &value, sizeof(bits));
-    // Away from zero is one more in the magnitude's bits, toward it one less; the sign bit picks the direction.
-    const bool away = up == ((bits >> 31) == 0u);
-    if ((bits & 0x7fffffffu) == 0u)
-        bits = away ? 1u : 0x80000001u;
-    else
-        bits = away ? bits + 1u : bits - 1u;
-    float next;
-    std::memcpy(&next, &bits, sizeof(next));
-    return next;
-}
-
-// Round to the nearest whole number, ties to even, as nearbyint does in the default mode; |value| < 2^51.
-double RoundToWhole(double value)
-{
-    constexpr double Shift = 6755399441055744.0; // 1.5 * 2^52
-    return (value + Shift) - Shift;
-}
+// Past 16 places a significand times 5^places no longer fits 64 bits with room to spare.
+constexpr int MostPlaces = 16;
+constexpr double PowersOfTen[MostPlaces + 1] = {1e0, 1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7, 1e8,
+                                                1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15, 1e16};
 } // namespace
 
 double FloatToLuaNumber(float value)
 {
-    // Whole numbers (and infinities, nan) widen to the same text. Floats of 2^23 and beyond are all whole.
-    if (!std::isfinite(value) || std::fabs(value) >= 8388608.0f ||
-        value == static_cast<float>(static_cast<int32_t>(value)))
+    // The shortest decimal is the one with the fewest places that lies inside the float's rounding interval (the
+    // nearer one when two do). Done in whole numbers: |value| = significand / 2^shift, so |value| * 10^places is
+    // significand * 5^places / 2^(shift - places), compared at a resolution of 2^-(shift - places + 2). With n and
+    // 10^places exact doubles, n / 10^places is exactly what reading its text as a double gives. Cases on an
+    // interval's edge or halfway between two candidates, and ones too small for 64 bits, go through the text.
+    uint32_t bits;
+    std::memcpy(&bits, &value, sizeof(bits));
+    const uint32_t exponent = (bits >> 23) & 0xffu;
+    // From 2^23 up every float is whole, and infinities and nan widen as they are.
+    if (exponent >= 150)
         return value;
-    // The shortest decimal is the one with the fewest places that still lies inside the float's rounding interval
-    // (the nearest one when two do). With n and 10^p exact doubles, n / 10^p is exactly what reading its text as a
-    // double gives. Cases too close to a boundary or to a tie to settle in doubles go through the text.
-    const double exact = value;
-    const double above = (static_cast<double>(FloatStep(value, true)) - exact) / 2.0;
-    const double below = (exact - static_cast<double>(FloatStep(value, false))) / 2.0;
-    bool undecided = false;
-    auto inside = [&](double candidate) {
-        const double distance = candidate - exact;
-        const double room = distance >= 0.0 ? above : below;
-        const double margin = room * 1e-6;
-        if (std::fabs(distance) < room - margin)
-            return true;
-        undecided = std::fabs(distance) <= room + margin;
-        return false;
-    };
-    for (int places = 1; places < static_cast<int>(sizeof(PowersOfTen) / sizeof(PowersOfTen[0])); ++places)
+    const uint32_t fraction = bits & 0x7fffffu;
+    const uint64_t significand = exponent ? (fraction | 0x800000u) : fraction;
+    const int shift = exponent ? 150 - static_cast<int>(exponent) : 149;
+    if (significand == 0)
+        return value;
+    if (shift > 61)
+        return ShortestDecimalByText(value);
+    // Whole numbers widen to the same text.
+    if ((significand & ((uint64_t(1) << shift) - 1)) == 0)
+        return value;
+    // Half the interval's width is 2 * 5^places at the resolution used, above, and below too unless the significand
+    // is a power of two: there the next float down is half as far as the next one up.
+    const int belowWidthShift = fraction == 0 && exponent > 1 ? 0 : 1;
+    const int lastPlaces = std::min(shift, MostPlaces);
+    uint64_t scaled = significand; // significand * 5^places
+    uint64_t fives = 1;            // 5^places
+    for (int places = 1; places <= lastPlaces; ++places)
     {
-        const double scaled = exact * PowersOfTen[places];
-        if (std::fabs(scaled) >= 2251799813685248.0)
+        scaled *= 5;
+        fives *= 5;
+        const int drop = shift - places;
+        const uint64_t below = scaled >> drop; // the candidate at or below the value, in units of 10^-places
+        const uint64_t distanceBelow = (scaled - (below << drop)) << 2;
+        const uint64_t distanceAbove = (uint64_t(4) << drop) - distanceBelow;
+        const uint64_t roomAbove = fives << 1;
+        const uint64_t roomBelow = fives << belowWidthShift;
+        if (distanceBelow == roomBelow || distanceAbove == roomAbove)
             break;
-        const double digits = RoundToWhole(scaled);
-        if (std::fabs(scaled - digits) > 0.4999)
+        const bool belowInside = distanceBelow < roomBelow;
+        const bool aboveInside = distanceAbove < roomAbove;
+        if (!belowInside && !aboveInside)
+            continue;
+        if (belowInside && aboveInside && distanceBelow == distanceAbove)
             break;
-        const double nearest = digits / PowersOfTen[places];
-        if (inside(nearest))
-            return nearest;
-        if (undecided)
-            break;
-        // Next to a power of two the interval is narrower below than above: the farther neighbour may still fit.
-        if (above != below)
-        {
-            const double farther = (digits + (scaled > digits ? 1.0 : -1.0)) / PowersOfTen[places];
-            if (inside(farther))
-                return farther;
-            if (undecided)
-                break;
-        }
+        const uint64_t digits = belowInside && (!aboveInside || distanceBelow < distanceAbove) ? below : below + 1;
+        const double number = static_cast<double>(digits) / PowersOfTen[places];
+        return bits >> 31 ? -number : number;
     }
     return ShortestDecimalByText(value);
 }
@@ -268,6 +252,8 @@ void CScript::Close()
     lua_State* state = LuaState;
     LuaState = nullptr;
     CallState = nullptr;
+    for (CalledName& called : CalledNames)
+        called = CalledName();
     lua_close(state);
     Memory.Release();
 }
@@ -463,6 +449,12 @@ bool CScript::Open(ScriptRegisterer* registerer, void* instance, CResourceObject
     lua_State* state = LuaState;
     lua_pushlightuserdata(state, this);
     lua_setfield(state, LUA_GLOBALSINDEX, "QelScriptWrapper");
+    // The kept names' slots are made now, so a call that changes one takes no memory.
+    for (CalledName& called : CalledNames)
+    {
+        lua_pushboolean(state, 0);
+        called.Slot = luaL_ref(state, LUA_REGISTRYINDEX);
+    }
 
     RegisterFunctions();
     if (registerer)
@@ -932,26 +924,65 @@ int CScript::PushNil()
     return 1;
 }
 
-int CScript::Push(CProperty const& property)
+namespace
+{
+// Pushing a property leaves at most three values (a vector's) and takes at most five slots on the way (an object's
+// look-up of its kept script object).
+const int PropertyValueSlots = 3;
+const int PropertyPushSlots = 5;
+
+// The slots a call with these arguments takes: the function's, the values', and the four an object's push passes
+// through beyond its value.
+size_t CallSlots(CManagedPropertyArray const& args)
+{
+    size_t slots = 1 + (PropertyPushSlots - 1);
+    for (CProperty const* property : args)
+        if (property)
+            slots += property->GetType() == PropertyType_Vector ? PropertyValueSlots : 1;
+    return slots;
+}
+
+// A property's value as a call's arguments take it, on a stack whose room is already made; gives the count.
+int PushArgument(lua_State* state, CProperty const& property)
 {
     switch (property.GetType())
     {
     case PropertyType_String:
-        return Push(static_cast<CProperty_String const&>(property).GetValue());
+        lua_pushstring(state, static_cast<CProperty_String const&>(property).GetValue().c_str());
+        return 1;
     case PropertyType_Bool:
-        return Push(static_cast<CProperty_Bool const&>(property).GetValue());
+        lua_pushboolean(state, static_cast<CProperty_Bool const&>(property).GetValue());
+        return 1;
     case PropertyType_Int:
-        return Push(static_cast<CProperty_Int const&>(property).GetValue());
+        lua_pushnumber(state, static_cast<lua_Number>(static_cast<CProperty_Int const&>(property).GetValue()));
+        return 1;
     case PropertyType_Float:
-        return Push(static_cast<CProperty_Float const&>(property).GetValue());
+        lua_pushnumber(state, FloatToLuaNumber(static_cast<CProperty_Float const&>(property).GetValue()));
+        return 1;
     case PropertyType_Vector:
-        return Push(static_cast<CProperty_Vector const&>(property).GetValue());
+    {
+        C3DVector const& value = static_cast<CProperty_Vector const&>(property).GetValue();
+        lua_pushnumber(state, FloatToLuaNumber(value.X));
+        lua_pushnumber(state, FloatToLuaNumber(value.Y));
+        lua_pushnumber(state, FloatToLuaNumber(value.Z));
+        return 3;
+    }
     case PropertyType_Object:
         // Looked up every frame by scripts.
-        return PushKept(static_cast<CProperty_ObjectReference const&>(property).GetObject());
+        if (CObjectBase* object = static_cast<CProperty_ObjectReference const&>(property).GetObject())
+            CScriptObject::PushReused(state, object);
+        else
+            lua_pushnil(state);
+        return 1;
     default:
         return 0;
     }
+}
+}
+
+int CScript::Push(CProperty const& property)
+{
+    return HasStackRoom(PropertyPushSlots) ? PushArgument(ActiveState(), property) : 0;
 }
 
 int CScript::NewScriptObject(CObjectBase* object)
@@ -1045,6 +1076,36 @@ void CScript::LogCallError(char const* name, int argumentCount, char const* mess
                              CString(argumentCount) + " args: " + (message ? message : "?") + " \n");
 }
 
+namespace
+{
+// Texts equal, reading the called name no further than its first difference.
+bool SameName(char const* kept, char const* name)
+{
+    for (; *kept == *name; ++kept, ++name)
+        if (*kept == 0)
+            return true;
+    return false;
+}
+}
+
+void CScript::PushCalledName(lua_State* state, char const* name)
+{
+    // Callers mostly pass the same literal each time: its address picks the slot, its text decides the match.
+    CalledName& called = CalledNames[(reinterpret_cast<uintptr_t>(name) >> 3) % CalledNameCount];
+    if (called.Slot != 0 && called.Text[0] != 0 && SameName(called.Text, name))
+    {
+        lua_rawgeti(state, LUA_REGISTRYINDEX, called.Slot);
+        return;
+    }
+    lua_pushstring(state, name);
+    const size_t length = std::strlen(name);
+    if (called.Slot == 0 || length == 0 || length >= sizeof(called.Text))
+        return;
+    lua_pushvalue(state, -1);
+    lua_rawseti(state, LUA_REGISTRYINDEX, called.Slot);
+    std::memcpy(called.Text, name, length + 1);
+}
+
 bool CScript::CallFunction(char const* name, CManagedPropertyArray const& args, ReturnValue* result,
                            EPropertyType& type)
 {
@@ -1052,8 +1113,23 @@ bool CScript::CallFunction(char const* name, CManagedPropertyArray const& args, 
         return false;
     CCallStateScope scope(*this, nullptr);
     lua_State* state = LuaState;
+    // Room for the function and every argument at once, so the pushes need no check each: first as if every
+    // argument were a vector, which is cheap to reckon, then counted exactly. A call with more arguments than a Lua
+    // stack holds is refused rather than made with some of them missing.
+    const size_t argumentCount = args.size();
+    if (argumentCount > static_cast<size_t>(LUAI_MAXCSTACK / PropertyValueSlots) ||
+        !lua_checkstack(state, PropertyPushSlots + PropertyValueSlots * static_cast<int>(argumentCount)))
+    {
+        const size_t slots = CallSlots(args);
+        if (slots > static_cast<size_t>(LUAI_MAXCSTACK) || !lua_checkstack(state, static_cast<int>(slots)))
+        {
+            LogCallError(name, static_cast<int>(argumentCount), "too many arguments for the Lua stack");
+            return false;
+        }
+    }
     int top = lua_gettop(state);
-    PushRawGlobal(name);
+    PushCalledName(state, name);
+    lua_rawget(state, LUA_GLOBALSINDEX);
     if (!lua_isfunction(state, -1))
     {
         lua_settop(state, top);
@@ -1062,7 +1138,7 @@ bool CScript::CallFunction(char const* name, CManagedPropertyArray const& args, 
     int count = 0;
     for (CProperty const* property : args)
         if (property)
-            count += Push(*property);
+            count += PushArgument(state, *property);
     if (lua_pcall(state, count, LUA_MULTRET, 0) != 0)
     {
         LogCallError(name, static_cast<int>(args.size()), lua_tostring(state, -1));

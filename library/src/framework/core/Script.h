@@ -287,11 +287,24 @@ private:
     bool ReportLoadFailure(int status, CResourceObject_Script const& resource);
     // Pushes the global of that name without consulting metamethods.
     void PushRawGlobal(char const* name) const;
+    // Pushes the Lua string of a called function's name, from the kept names when it is one of them.
+    void PushCalledName(lua_State* state, char const* name);
     bool IsArgumentPresent(int index, bool optional) const;
     bool HasStackRoom(int slots) const;
     CString DescribeInstance() const;
     [[gnu::cold, gnu::noinline]] void LogCallError(char const* name, int argumentCount, char const* message) const;
     void SweepFinished();
+
+    // The Lua strings of recently called names, each held in a registry slot of its own: calling by name then
+    // skips hashing the name into Lua's string table. The global itself is still looked up every call, so a
+    // script that redefines a function is called at its new definition.
+    struct CalledName
+    {
+        char Text[24] = {};
+        int Slot = 0; // registry reference; 0 when the state is closed
+    };
+    static const unsigned int CalledNameCount = 8;
+    CalledName CalledNames[CalledNameCount];
 
     // Declared before the state it serves; released after the state closes.
     CScriptMemoryPool Memory;
