@@ -917,7 +917,9 @@ TEST_F(SceneGraphRenderTest, ManyTranslucentAtomsSortTheSameWithOrWithoutRoomFor
         CMemScratchPad& pad = *CMemScratchPad::GetThreadScratchPad();
         pad.Reset();
         if (free)
+        {
             ASSERT_NE(pad.Allocate(pad.GetSize() - free), nullptr);
+        }
         const unsigned int marker = pad.GetMarker();
         const std::string out = RenderLogged();
         EXPECT_EQ(pad.GetMarker(), marker);

@@ -89,8 +89,12 @@ TEST(TurretGun, TheBrainPullsTheTriggerForAThirdOfASecondOncePerFireIntervalAndT
 
     // Nothing is pulled before the gun may first fire, even when the turret sees the player at once.
     for (const STurretFrame& frame : frames)
+    {
         if (frame.Time <= 2.0)
+        {
             EXPECT_FALSE(frame.TriggerHeld) << frame.Time;
+        }
+    }
     // Every shot falls in a pull of the brain's shoot evaluator, aimed at the player; the trigger is let go a third of
     // a second (and a frame) after the pull, and the next pull waits for the fire interval.
     std::vector<double> shots, pulls, releases;
