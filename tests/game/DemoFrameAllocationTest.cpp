@@ -525,10 +525,10 @@ std::string PlayedEvents(const char* script)
 // second lap, the cars racing with the HUD, the touch screen's power-up list and the crates up, the lap's banner over
 // them and closing, and each gate's banner shown and closed again up to the finish; and the result screen with the
 // standings. Measured from the second lap: in the first, each gate's list of the pointers heading for it grows to its
-// most and the mine's blast makes its effect. The lap banner's one showing (frames 1207 and 1208, drawn the next) is
-// left out: it is that screen's first, which lays its text out, makes its font page's materials and its drawing's
-// scene atoms for the first time. The gate banner was first shown in the first lap; every showing and closing after a
-// first takes nothing.
+// most and the mine's blast makes its effect. The lap banner's only showing is left out (frame 1207, and 1208, whose
+// drawing files it): it is that screen's first, which lays its text out and makes its font page's materials and its
+// scene atoms for the first time. The gate banner was first shown in the first lap: every later showing and closing
+// of a banner takes nothing.
 TEST_F(ThreadDemoEveryFrameAllocation, EveryFrameOfTheRaceTakesNoBlock)
 {
 #if defined(__SANITIZE_THREAD__)
