@@ -4,9 +4,11 @@
 #include "TextTestSupport.h"
 
 #include "framework/UI/TextLayout.h"
+#include "support/AllocationCounter.h"
 
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -145,4 +147,42 @@ TEST(TextLayout, WithoutFontScreenOrWidthTheOldLinesStay)
     EXPECT_EQ(Lines(layout), (std::vector<std::string>{"[c]old"}));
     EXPECT_EQ(layout.GetLineWidths(), (std::vector<float>{30.0f}));
     EXPECT_EQ(layout.GetFormatCodes().size(), 1u);
+}
+
+// A layout is made over for each text it is given (a text widget's, every time its screen is shown): whatever it held
+// before, it ends as a fresh one would, and laying the same text out again takes no block, tags, long words and
+// several lines included.
+TEST(TextLayout, LayingOutAgainGivesWhatAFreshLayoutDoesAndTakesNoBlock)
+{
+    const CSmartPointer<CResourceObject_Font> font = MakeTestFont();
+    const auto screen = MakeTextScreen();
+    const char* const texts[] = {
+        "[c66ddffff]Checkpoint[c]",
+        "one two three four five six seven eight nine ten eleven twelve",
+        "[cffd24aff]Lap complete[c]",
+        "a\n\nb",
+        "",
+        "averyveryveryveryverylongwordbeyondanyline x [c]y",
+        "say \"hello world\" again and again",
+    };
+    CTextLayout reused;
+    for (const bool backwards : {false, true})
+        for (size_t i = 0; i < std::size(texts); ++i)
+        {
+            const char* text = texts[backwards ? std::size(texts) - 1 - i : i];
+            CTextLayout fresh;
+            fresh.DoLayout(CString(text), 100.0f, font.Get(), screen.get());
+            reused.DoLayout(CString(text), 100.0f, font.Get(), screen.get());
+            EXPECT_EQ(Lines(reused), Lines(fresh)) << text;
+            EXPECT_EQ(reused.GetLineWidths(), fresh.GetLineWidths()) << text;
+            EXPECT_EQ(reused.GetFormatCodes().size(), fresh.GetFormatCodes().size()) << text;
+        }
+    for (const char* text : texts)
+    {
+        const CString held(text);
+        reused.DoLayout(held, 100.0f, font.Get(), screen.get());
+        const size_t before = AllocationCounter::Count();
+        reused.DoLayout(held, 100.0f, font.Get(), screen.get());
+        EXPECT_EQ(AllocationCounter::Count() - before, 0u) << text;
+    }
 }

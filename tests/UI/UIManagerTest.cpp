@@ -3,10 +3,13 @@
 #include "framework/UI/UIManager.h"
 
 #include "framework/UI/ListBoxWidget.h"
+#include "framework/UI/UIMaterial.h"
 #include "framework/UI/UIScreen.h"
 #include "framework/UI/UITextWidget.h"
 #include "framework/UI/UIWidgetComponent_Blink.h"
 #include "framework/graphics/GraphicsObject_PrimitiveListBase.h"
+#include "framework/graphics/ResourceObject_Texture.h"
+#include "framework/graphics/SceneGraph.h"
 #include "support/AllocationCounter.h"
 #include "support/StdoutCapture.h"
 #include "support/TempWorkingFolder.h"
@@ -333,6 +336,59 @@ TEST_F(UIManagerFrame, AFrameTakesNoHeapBlockWhileAFadeRuns)
     EXPECT_EQ(AllocationCounter::Count() - before, 0u);
     EXPECT_GT(UI->GetFadeColor().a, 0.4f);
     EXPECT_LT(UI->GetFadeColor().a, 1.0f);
+}
+
+// A banner flashed again and again: its screen, shown and closed by the manager, keeps what it drew with (the
+// scene atoms of its widgets' lists), walks its trees in place and expands its text into room it already has, so a
+// warm show and close take no block.
+TEST_F(UIManagerFrame, ShowingAndClosingAScreenAgainTakesNoHeapBlock)
+{
+    WriteFadeShaders();
+    static unsigned char texels[16 * 16 * 4];
+    CSmartPointer<CResourceObject_Texture> texture = new CResourceObject_Texture(CString("banner.png"));
+    CImageData level(sizeof(texels), texels);
+    texture->SetImageData(level, 16, 16, PF_RGBA8888, false);
+    CSmartPointer<CUIMaterial> material = new CUIMaterial();
+    material->SetTexture(texture.Get(), 0, 0);
+
+    const CSmartPointer<CUIScreen> screen(NewScreen("banner"));
+    auto* panel = new CUIWidget(Named("panel"));
+    panel->SetMaterial(material.Get());
+    panel->SetBounds(10.0f, 10.0f, 200.0f, 40.0f);
+    panel->AddComponent(*new CUIWidgetComponent_Blink());
+    screen->AddChild(panel, -1);
+    auto* text = new CUITextWidget(Named("text"));
+    // Longer than a string holds inside itself.
+    text->SetText("[c66ddffff]Checkpoint[c] passed, well done");
+    panel->AddChild(text, -1);
+
+    CSceneGraph* graph = UI->GetUISceneGraph();
+    ASSERT_NE(graph, nullptr);
+    const auto frames = [&] {
+        for (int i = 0; i < 3; ++i)
+        {
+            UI->Update(0.1f);
+            // As a render of the UI's graph does.
+            graph->UpdateSceneGraphElements();
+        }
+    };
+    const auto flash = [&] {
+        UI->ShowScreen(*screen, "banner", -1, false);
+        // What the manager does at every show when there is a window.
+        screen->SetRenderResolution(C2DVector(480.0f, 320.0f));
+        frames();
+        EXPECT_TRUE(graph->IsGraphicsObjectAttached(*panel->GetPrimitiveList()));
+        UI->CloseScreen(*screen);
+        frames();
+        EXPECT_FALSE(graph->IsGraphicsObjectAttached(*panel->GetPrimitiveList()));
+        EXPECT_EQ(UI->GetScreen("banner"), nullptr);
+    };
+    for (int i = 0; i < 2; ++i)
+        flash();
+    const size_t before = AllocationCounter::Count();
+    for (int i = 0; i < 3; ++i)
+        flash();
+    EXPECT_EQ(AllocationCounter::Count() - before, 0u);
 }
 
 TEST_F(UIManagerFrame, OnlyAWindowChangeOfAtLeastAFractionOfAPixelClearsTheFontCache)

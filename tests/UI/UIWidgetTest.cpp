@@ -16,7 +16,9 @@
 
 #include <functional>
 #include <memory>
+#include <string>
 #include <type_traits>
+#include <utility>
 #include <vector>
 
 // Listeners are not owned: nothing may delete through their interfaces.
@@ -520,4 +522,70 @@ TEST(UIWidgetLifecycle, AWarmFrameWalkTakesNoBlock)
     EXPECT_EQ(AllocationCounter::Count() - before, 0u);
     for (const CHandlerComponent* component : components)
         EXPECT_EQ(component->Updates, 11);
+}
+
+namespace
+{
+// Runs a handler when its widget shows it, closes it or tells it that it has closed.
+class CLifecycleHandlerComponent : public CUIWidgetComponent
+{
+public:
+    void OnShow() override { Run(); }
+    void OnClose() override { Run(); }
+    void OnClosed() override { Run(); }
+    void Run()
+    {
+        ++Calls;
+        if (Handler)
+            Handler();
+    }
+    std::function<void()> Handler;
+    int Calls = 0;
+};
+} // namespace
+
+// Showing, closing and telling a tree that it has closed walk its lists while handlers change them or free widgets:
+// a child that leaves its parent, one that frees itself, and one that frees the parent (which takes every child with
+// it). Each walk goes on with what is still there and stops once its widget is gone.
+TEST(UIWidgetLifecycle, ShowAndCloseWalksSurviveHandlersThatChangeTheTreeOrFreeTheWidget)
+{
+    CSceneGraph graph;
+    const std::pair<const char*, std::function<void(CUIWidget&)>> walks[] = {
+        {"show", [&graph](CUIWidget& widget) { widget.Show(&graph); }},
+        {"close", [](CUIWidget& widget) { widget.Close(); }},
+        {"closed", [](CUIWidget& widget) { widget.OnClosed(); }},
+    };
+    for (const auto& walk : walks)
+    {
+        SCOPED_TRACE(walk.first);
+        auto* parent = new CUIWidget(CString("parent"));
+        CWeakPointer<CUIWidget> parentWatch(parent);
+        auto* leaving = new CUIWidget(CString("leaving"));
+        std::unique_ptr<CUIWidget> leavingOwner(leaving);
+        auto* freed = new CUIWidget(CString("freed"));
+        auto* reached = new CUIWidget(CString("reached"));
+        auto* freesParent = new CUIWidget(CString("frees the parent"));
+        for (CUIWidget* child : {leaving, freed, reached, freesParent})
+            parent->AddChild(child, -1);
+        auto handler = [](CUIWidget& widget, std::function<void()> run) {
+            auto* component = new CLifecycleHandlerComponent;
+            component->Handler = std::move(run);
+            widget.AddComponent(*component);
+            return CSmartPointer<CLifecycleHandlerComponent>(component);
+        };
+        const auto leaves = handler(*leaving, [parent, leaving] { parent->RemoveChild(*leaving, true); });
+        const auto frees = handler(*freed, [freed] { delete freed; });
+        const auto reaches = handler(*reached, nullptr);
+        const auto freesAll = handler(*freesParent, [parent] { delete parent; });
+        const auto parentsOwn = handler(*parent, nullptr);
+        walk.second(*parent);
+        EXPECT_EQ(leaves->Calls, 1);
+        EXPECT_EQ(frees->Calls, 1);
+        EXPECT_EQ(reaches->Calls, 1);
+        EXPECT_EQ(freesAll->Calls, 1);
+        // The parent's own component is told before its children when closing, and not at all once they freed it.
+        EXPECT_EQ(parentsOwn->Calls, walk.first == std::string("show") ? 0 : 1);
+        EXPECT_EQ(parentWatch.Get(), nullptr);
+        EXPECT_EQ(leaving->GetParent(), nullptr);
+    }
 }

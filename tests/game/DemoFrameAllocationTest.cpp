@@ -522,10 +522,13 @@ std::string PlayedEvents(const char* script)
 } // namespace
 
 // The README's race run: the four cars held on the grid while the intro camera circles and the HUD fades in; the
-// second lap, the cars racing with the HUD, the touch screen's power-up list and the crates up, and a gate's banner
-// over them; and the result screen with the standings. Measured from the second lap: in the first, each gate's list
-// of the pointers heading for it grows to its most and the mine's blast makes its effect. The frames in which a banner
-// is shown or closed are left out: showing a screen makes its scene atoms and its text's lines anew.
+// second lap, the cars racing with the HUD, the touch screen's power-up list and the crates up, the lap's banner over
+// them and closing, and each gate's banner shown and closed again up to the finish; and the result screen with the
+// standings. Measured from the second lap: in the first, each gate's list of the pointers heading for it grows to its
+// most and the mine's blast makes its effect. The lap banner's only showing is left out (frame 1207, and 1208, whose
+// drawing files it): it is that screen's first, which lays its text out and makes its font page's materials and its
+// scene atoms for the first time. The gate banner was first shown in the first lap: every later showing and closing
+// of a banner takes nothing.
 TEST_F(ThreadDemoEveryFrameAllocation, EveryFrameOfTheRaceTakesNoBlock)
 {
 #if defined(__SANITIZE_THREAD__)
@@ -534,9 +537,9 @@ TEST_F(ThreadDemoEveryFrameAllocation, EveryFrameOfTheRaceTakesNoBlock)
 #endif
     const std::string log = RunDemo(1, PlayedEvents("race.events"),
                                     {{"on the grid", 160, 23},
-                                     {"second lap", 1101, 101},
-                                     {"a banner up", 1213, 34},
-                                     {"racing on", 1257, 84},
+                                     {"second lap", 1101, 106},
+                                     {"a banner up", 1209, 48},
+                                     {"racing on", 1257, 844},
                                      {"the result", 2400, 60}});
     ASSERT_EQ(EveryFrame.Seen.back().Frames.size(), 60u) << log.substr(log.size() > 20000 ? log.size() - 20000 : 0);
     EXPECT_NE(log.find("course: the touch screen's power-up list is up"), std::string::npos);

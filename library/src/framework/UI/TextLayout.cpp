@@ -72,34 +72,42 @@ void CTextLayout::DoLayout(const CString& text, float width, const CResourceObje
     font->GetTextExtent(CString(" "), extent, nullptr);
     const float space = static_cast<float>(extent.X);
 
-    Lines.clear();
+    // The lines' strings are kept and written over: laying the same text out again, as every showing of a screen
+    // does, takes no block.
+    unsigned int lines = 0;
+    auto newLine = [&](const char* begin, unsigned int length, float lineWidth) {
+        if (lines < Lines.size())
+            Lines[lines].assign(begin, length);
+        else
+            Lines.emplace_back(begin, length);
+        ++lines;
+        LineWidths.push_back(lineWidth);
+    };
     LineWidths.clear();
     FormatCodes.clear();
 
     static const CString ParagraphBreaks("\n");
     static const CString WordBreaks(" ");
-    CString visible;
     CQuotedTokens paragraphs(text, ParagraphBreaks, true);
     const char* paragraph = nullptr;
     unsigned int paragraphLength = 0;
     while (paragraphs.Next(paragraph, paragraphLength))
     {
-        Lines.emplace_back();
-        LineWidths.push_back(0.0f);
-        const CString paragraphText(paragraph, paragraphLength);
-        CQuotedTokens words(paragraphText, WordBreaks, false);
+        newLine("", 0, 0.0f);
+        Paragraph.assign(paragraph, paragraphLength);
+        CQuotedTokens words(Paragraph, WordBreaks, false);
         const char* word = nullptr;
         unsigned int wordLength = 0;
         bool first = true;
         while (words.Next(word, wordLength))
         {
             // The visible part: everything outside complete tags; an unclosed "[" hides the rest of the word.
-            visible.assign("", 0);
+            Visible.assign("", 0);
             for (unsigned int i = 0; i < wordLength; ++i)
             {
                 if (word[i] != '[')
                 {
-                    visible += word[i];
+                    Visible += word[i];
                     continue;
                 }
                 unsigned int close = i + 1;
@@ -110,26 +118,23 @@ void CTextLayout::DoLayout(const CString& text, float width, const CResourceObje
                 FormatCodes.push_back(ReadFormatCode(word + i + 1, close - i - 1));
                 i = close;
             }
-            font->GetTextExtent(visible, extent, nullptr);
+            font->GetTextExtent(Visible, extent, nullptr);
             const float w = static_cast<float>(extent.X);
-            const CString wordText(word, wordLength);
             if (first)
             {
-                Lines.back() = wordText;
+                Lines[lines - 1].assign(word, wordLength);
                 LineWidths.back() = w;
                 first = false;
             }
             else if (LineWidths.back() + w + space < maxWidth)
             {
-                Lines.back() += ' ';
-                Lines.back() += wordText;
+                Lines[lines - 1] += ' ';
+                Lines[lines - 1].append(word, wordLength);
                 LineWidths.back() += space + w;
             }
             else
-            {
-                Lines.push_back(wordText);
-                LineWidths.push_back(w);
-            }
+                newLine(word, wordLength, w);
         }
     }
+    Lines.erase(Lines.begin() + lines, Lines.end());
 }

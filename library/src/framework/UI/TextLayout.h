@@ -38,4 +38,7 @@ private:
     std::vector<CString> Lines;
     std::vector<float> LineWidths;
     std::vector<CFormatCode> FormatCodes;
+    // Scratch of the layout (the paragraph walked, a word's visible part), kept with its room for the next one.
+    CString Paragraph;
+    CString Visible;
 };

@@ -126,11 +126,9 @@ void CUIScreen::SetRenderResolution(const C2DVector& resolution)
 {
     RenderResolution = resolution;
     OnResize();
-    std::vector<CUIWidget*> children;
+    // By index, re-reading the count: the UI manager sets the size at every show, which takes no block.
     for (unsigned int i = 0; i < GetNumChildren(); ++i)
-        children.push_back(GetChild(i));
-    for (CUIWidget* child : children)
-        if (child)
+        if (CUIWidget* child = GetChild(i))
             child->SetScene(this);
 }
 

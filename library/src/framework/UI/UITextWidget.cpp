@@ -131,7 +131,9 @@ void CUITextWidget::PreprocessText(CString& shown) const
 
 void CUITextWidget::RebuildLines()
 {
-    SetShownTextAndLayOut(PreprocessText());
+    // Expanded into the widget's own room: a screen shown again lays its texts out again, and takes no block for it.
+    PreprocessText(Preprocessed);
+    SetShownTextAndLayOut(Preprocessed);
 }
 
 void CUITextWidget::SetShownTextAndLayOut(const CString& shown)

@@ -129,7 +129,7 @@ private:
     CString FontStyle;
     CString Text;
     CString ShownText;
-    // The text last expanded by Update.
+    // The text last expanded by Update or a new layout.
     CString Preprocessed;
     CSmartPointer<CResourceObject_Font> RenderFont;
     CSmartPointer<CResourceObject_ScalableFont> Font;

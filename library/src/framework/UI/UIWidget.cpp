@@ -571,20 +571,72 @@ void CUIWidget::MovePosition(const C2DVector& delta)
     OnMove();
 }
 
+namespace
+{
+// Where a walk goes on after running the entry at index: past that entry, wherever it stands now; where it stood when
+// it has left the list (what followed it moved up).
+template <class List, class Object>
+size_t IndexAfter(const List& list, size_t index, const Object* ran)
+{
+    if (index < list.size() && list[index].Get() == ran)
+        return index + 1;
+    if (ran)
+        for (size_t i = 0; i < list.size(); ++i)
+            if (list[i].Get() == ran)
+                return i + 1;
+    return index;
+}
+
+// A child as a walk holds it: by address only, as a weak pointer costs a registration per call. A freed child is
+// still told apart, as its slot in the list is nulled or gone.
+struct SChildEntry
+{
+    explicit SChildEntry(CUIWidget* child) : Child(child) {}
+    CUIWidget* Get() const { return Child; }
+    explicit operator bool() const { return Child != nullptr; }
+    CUIWidget& operator*() const { return *Child; }
+    CUIWidget* Child;
+};
+
+// Calls each entry of a widget's component or child list by index, holding each component while it runs: a frame's
+// walk takes no block. A call may change the list or free the widget that owns it: the walk finds its place again by
+// the entry it ran, makes no more calls than the list had entries (entries added meanwhile wait for the next walk),
+// and stops once the owner is gone. False when it is.
+template <class Held, class List, class Call>
+bool WalkLiveList(const CWeakPointer<CUIWidget>& owner, const List& list, Call call)
+{
+    size_t calls = list.size();
+    for (size_t i = 0; calls > 0 && i < list.size();)
+    {
+        Held entry(list[i].Get());
+        if (!entry)
+        {
+            ++i;
+            continue;
+        }
+        call(*entry);
+        --calls;
+        if (!owner)
+            return false;
+        i = IndexAfter(list, i, entry.Get());
+    }
+    return true;
+}
+} // namespace
+
 void CUIWidget::SetScene(CUIScreen* screen)
 {
     Screen = screen;
     SetExtent(RequestedExtent);
     SetPosition(RequestedPosition);
     OnSceneChanged();
-    std::vector<CSmartPointer<CUIWidgetComponent>> components(Components.begin(), Components.end());
-    for (const CSmartPointer<CUIWidgetComponent>& component : components)
-        if (component)
-            component->OnSceneChanged();
-    std::vector<CWeakPointer<CUIWidget>> children(Children.begin(), Children.end());
-    for (const CWeakPointer<CUIWidget>& child : children)
-        if (child)
-            child->SetScene(screen);
+    // Walked in place rather than copied: a screen sets its scene again each time it is shown.
+    if (!MayBeFreedByUpdate())
+        return;
+    const CWeakPointer<CUIWidget> self(this);
+    if (WalkLiveList<CSmartPointer<CUIWidgetComponent>>(
+            self, Components, [](CUIWidgetComponent& component) { component.OnSceneChanged(); }))
+        WalkLiveList<SChildEntry>(self, Children, [screen](CUIWidget& child) { child.SetScene(screen); });
 }
 
 void CUIWidget::SceneChanged()
@@ -652,15 +704,17 @@ void CUIWidget::Show(CSceneGraph* sceneGraph)
         sceneGraph->AddGraphicsObject(*PrimitiveList);
     TransitionState = EWidgetTransitionState_TransitioningIn;
     OnShow();
-    // Copies of the lists: a callback may add or remove children and components.
-    std::vector<CWeakPointer<CUIWidget>> children(Children.begin(), Children.end());
-    for (const CWeakPointer<CUIWidget>& child : children)
-        if (child && !child->InitiallyClosed)
-            child->Show(sceneGraph);
-    std::vector<CSmartPointer<CUIWidgetComponent>> components(Components.begin(), Components.end());
-    for (const CSmartPointer<CUIWidgetComponent>& component : components)
-        if (component)
-            component->Show();
+    // A callback may add or remove children and components, or drop this widget: the lists are walked in place, so
+    // showing a screen again takes no block.
+    if (!MayBeFreedByUpdate())
+        return;
+    const CWeakPointer<CUIWidget> self(this);
+    if (WalkLiveList<SChildEntry>(self, Children, [sceneGraph](CUIWidget& child) {
+            if (!child.InitiallyClosed)
+                child.Show(sceneGraph);
+        }))
+        WalkLiveList<CSmartPointer<CUIWidgetComponent>>(self, Components,
+                                                        [](CUIWidgetComponent& component) { component.Show(); });
 }
 
 void CUIWidget::LeaveSceneGraph()
@@ -678,68 +732,13 @@ void CUIWidget::Close()
         return;
     TransitionState = EWidgetTransitionState_TransitioningOut;
     OnClose();
-    std::vector<CSmartPointer<CUIWidgetComponent>> components(Components.begin(), Components.end());
-    for (const CSmartPointer<CUIWidgetComponent>& component : components)
-        if (component)
-            component->Close();
-    std::vector<CWeakPointer<CUIWidget>> children(Children.begin(), Children.end());
-    for (const CWeakPointer<CUIWidget>& child : children)
-        if (child)
-            child->Close();
+    if (!MayBeFreedByUpdate())
+        return;
+    const CWeakPointer<CUIWidget> self(this);
+    if (WalkLiveList<CSmartPointer<CUIWidgetComponent>>(self, Components,
+                                                        [](CUIWidgetComponent& component) { component.Close(); }))
+        WalkLiveList<SChildEntry>(self, Children, [](CUIWidget& child) { child.Close(); });
 }
-
-namespace
-{
-// Where a walk goes on after running the entry at index: past that entry, wherever it stands now; where it stood when
-// it has left the list (what followed it moved up).
-template <class List, class Object>
-size_t IndexAfter(const List& list, size_t index, const Object* ran)
-{
-    if (index < list.size() && list[index].Get() == ran)
-        return index + 1;
-    if (ran)
-        for (size_t i = 0; i < list.size(); ++i)
-            if (list[i].Get() == ran)
-                return i + 1;
-    return index;
-}
-
-// A child as a walk holds it: by address only, as a weak pointer costs a registration per call. A freed child is
-// still told apart, as its slot in the list is nulled or gone.
-struct SChildEntry
-{
-    explicit SChildEntry(CUIWidget* child) : Child(child) {}
-    CUIWidget* Get() const { return Child; }
-    explicit operator bool() const { return Child != nullptr; }
-    CUIWidget& operator*() const { return *Child; }
-    CUIWidget* Child;
-};
-
-// Calls each entry of a widget's component or child list by index, holding each component while it runs: a frame's
-// walk takes no block. A call may change the list or free the widget that owns it: the walk finds its place again by
-// the entry it ran, makes no more calls than the list had entries (entries added meanwhile wait for the next walk),
-// and stops once the owner is gone. False when it is.
-template <class Held, class List, class Call>
-bool WalkLiveList(const CWeakPointer<CUIWidget>& owner, const List& list, Call call)
-{
-    size_t calls = list.size();
-    for (size_t i = 0; calls > 0 && i < list.size();)
-    {
-        Held entry(list[i].Get());
-        if (!entry)
-        {
-            ++i;
-            continue;
-        }
-        call(*entry);
-        --calls;
-        if (!owner)
-            return false;
-        i = IndexAfter(list, i, entry.Get());
-    }
-    return true;
-}
-} // namespace
 
 void CUIWidget::UpdateTransitionState(float dt)
 {
@@ -794,14 +793,15 @@ EWidgetTransitionState CUIWidget::GetTransitionState() const
 
 void CUIWidget::OnClosed()
 {
-    std::vector<CSmartPointer<CUIWidgetComponent>> components(Components.begin(), Components.end());
-    for (const CSmartPointer<CUIWidgetComponent>& component : components)
-        if (component)
-            component->OnClosed();
-    std::vector<CWeakPointer<CUIWidget>> children(Children.begin(), Children.end());
-    for (const CWeakPointer<CUIWidget>& child : children)
-        if (child)
-            child->OnClosed();
+    // A child closed for good may take itself out of this list as it hears of it.
+    if (MayBeFreedByUpdate())
+    {
+        const CWeakPointer<CUIWidget> self(this);
+        if (!WalkLiveList<CSmartPointer<CUIWidgetComponent>>(
+                self, Components, [](CUIWidgetComponent& component) { component.OnClosed(); }) ||
+            !WalkLiveList<SChildEntry>(self, Children, [](CUIWidget& child) { child.OnClosed(); }))
+            return;
+    }
     if (RemoveOnClose)
         if (CUIWidget* parent = Parent.Get())
             parent->RemoveChild(*this, false);

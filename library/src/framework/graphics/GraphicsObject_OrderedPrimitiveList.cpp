@@ -46,8 +46,7 @@ CGraphicsObjectBase* CGraphicsObject_OrderedPrimitiveList::Duplicate() const
 void CGraphicsObject_OrderedPrimitiveList::GenerateSceneAtoms(std::vector<CSmartPointer<CSceneAtom>>& atoms)
 {
     for (size_t i = 0; i < OrderedLists.size(); ++i)
-        atoms.push_back(new CSceneAtom(*this, GetOwnerView(), OrderedLists[i]->Material.Get(),
-                                       static_cast<unsigned int>(i)));
+        atoms.push_back(NewSceneAtom(GetOwnerView(), OrderedLists[i]->Material.Get(), static_cast<unsigned int>(i)));
 }
 
 void CGraphicsObject_OrderedPrimitiveList::RenderAtom(const CClientView&, const CSceneAtom* atom, bool)

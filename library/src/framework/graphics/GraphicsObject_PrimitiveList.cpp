@@ -19,10 +19,14 @@ CGraphicsObjectBase* CGraphicsObject_PrimitiveList::Duplicate() const
 
 void CGraphicsObject_PrimitiveList::GenerateSceneAtoms(std::vector<CSmartPointer<CSceneAtom>>& atoms)
 {
+    // The batches let go of the last attachment's atoms first, so that those can be made over for the new one (an
+    // atom someone else holds is not): a UI screen shown again takes no block for its drawing.
+    for (auto& entry : PrimitiveLists)
+        entry.second->SceneAtom = nullptr;
     unsigned int index = 0;
     for (auto& entry : PrimitiveLists)
     {
-        CSmartPointer<CSceneAtom> atom = new CSceneAtom(*this, GetOwnerView(), entry.second->Material.Get(), index++);
+        CSmartPointer<CSceneAtom> atom = NewSceneAtom(GetOwnerView(), entry.second->Material.Get(), index++);
         entry.second->SceneAtom = atom.Get();
         atoms.push_back(atom);
     }
