@@ -6,6 +6,7 @@
 #include "framework/components/ObjectComponent_ActionManager.h"
 #include "framework/components/ObjectComponent_PlayerInput.h"
 #include "framework/core/ClassManager.h"
+#include "support/IndexedName.h"
 
 #include <gtest/gtest.h>
 
@@ -14,11 +15,6 @@
 
 namespace
 {
-CIndexedString Named(const char* name)
-{
-    return CIndexedString(CString(name), CIndexedString::NoNumber);
-}
-
 class WorldObjectActionTest : public ComponentWorldTest
 {
 protected:

@@ -21,6 +21,7 @@
 #include "framework/components/ObjectComponent_SkeletalMesh.h"
 #include "framework/core/ClassManager.h"
 #include "framework/core/Property.h"
+#include "support/IndexedName.h"
 
 #include <gtest/gtest.h>
 
@@ -30,11 +31,6 @@
 
 namespace
 {
-CIndexedString Named(const char* name)
-{
-    return CIndexedString(CString(name), CIndexedString::NoNumber);
-}
-
 const CIndexedString SleepingKey = Named("IsSleeping");
 
 // An actor with a biped mover, an animation player that knows the given sequences and an action manager.

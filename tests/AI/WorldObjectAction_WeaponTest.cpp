@@ -21,6 +21,7 @@
 #include "framework/math/EulerRotation.h"
 #include "framework/math/Quaternion.h"
 #include "support/PooledSounds.h"
+#include "support/IndexedName.h"
 
 #include <gtest/gtest.h>
 
@@ -33,11 +34,6 @@
 
 namespace
 {
-CIndexedString Named(const char* text)
-{
-    return CIndexedString(CString(text), CIndexedString::NoNumber);
-}
-
 const float QuarterTurn = 0.5f * static_cast<float>(M_PI);
 
 // Plays the sequences it knows until told they end; stopping one reports its end, as real players do.

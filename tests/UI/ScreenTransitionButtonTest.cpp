@@ -17,6 +17,7 @@
 #include "graphics/GraphicsTestSupport.h"
 #include "support/StdoutCapture.h"
 #include "support/TempWorkingFolder.h"
+#include "support/CStringText.h"
 
 #include <gtest/gtest.h>
 
@@ -27,11 +28,6 @@
 
 namespace
 {
-std::string Str(const CString& text)
-{
-    return std::string(text.c_str(), text.length());
-}
-
 std::vector<std::string> Names(const std::list<CString>& history)
 {
     std::vector<std::string> names;

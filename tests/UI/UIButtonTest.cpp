@@ -19,6 +19,7 @@
 #include "support/FakeKeyClock.h"
 #include "support/StdoutCapture.h"
 #include "support/TempWorkingFolder.h"
+#include "support/UIPointer.h"
 
 #include <gtest/gtest.h>
 
@@ -89,11 +90,6 @@ public:
     void (*Callback)(bool, void*) = nullptr;
     void* UserData = nullptr;
 };
-
-CUIMouseEvent At(float x, float y)
-{
-    return CUIMouseEvent(C2DVector(x, y), C2DVector(), CInputEvent(nullptr, EGameInputControl_Key_Mouse1_Left), 0);
-}
 
 class UIButtonTest : public testing::Test
 {

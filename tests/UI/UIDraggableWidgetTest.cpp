@@ -8,6 +8,7 @@
 #include "framework/core/ClassManager.h"
 #include "graphics/GraphicsTestSupport.h"
 #include "support/StdoutCapture.h"
+#include "support/UIPointer.h"
 
 #include <gtest/gtest.h>
 
@@ -17,12 +18,6 @@
 
 namespace
 {
-CUIMouseEvent At(float x, float y, int pointer = 0)
-{
-    return CUIMouseEvent(C2DVector(x, y), C2DVector(), CInputEvent(nullptr, EGameInputControl_Key_Mouse1_Left),
-                         pointer);
-}
-
 class CDragRecorder : public CWidgetDragListener
 {
 public:

@@ -11,6 +11,7 @@
 #include "graphics/GraphicsTestSupport.h"
 #include "support/StdoutCapture.h"
 #include "support/TempWorkingFolder.h"
+#include "support/UIPointer.h"
 
 #include <gtest/gtest.h>
 
@@ -20,11 +21,6 @@
 
 namespace
 {
-CUIMouseEvent At(float x, float y)
-{
-    return CUIMouseEvent(C2DVector(x, y), C2DVector(), CInputEvent(nullptr, EGameInputControl_Key_Mouse1_Left), 0);
-}
-
 class UIGuageWidgetTest : public testing::Test
 {
 protected:

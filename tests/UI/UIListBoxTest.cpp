@@ -8,6 +8,7 @@
 #include "framework/core/Property.h"
 #include "graphics/GraphicsTestSupport.h"
 #include "support/StdoutCapture.h"
+#include "support/UIPointer.h"
 
 #include <gtest/gtest.h>
 
@@ -18,11 +19,6 @@
 
 namespace
 {
-CUIMouseEvent At(float x, float y)
-{
-    return CUIMouseEvent(C2DVector(x, y), C2DVector(), CInputEvent(nullptr, EGameInputControl_Key_Mouse1_Left), 0);
-}
-
 class CListRecorder : public CListBoxEventListener
 {
 public:

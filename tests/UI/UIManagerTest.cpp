@@ -14,6 +14,7 @@
 #include "support/StdoutCapture.h"
 #include "support/TempWorkingFolder.h"
 #include "UI/UIScriptTestSupport.h"
+#include "support/IndexedName.h"
 
 #include <gtest/gtest.h>
 
@@ -24,11 +25,6 @@
 
 namespace
 {
-CIndexedString Named(const char* name)
-{
-    return CIndexedString(name, CIndexedString::NoNumber);
-}
-
 CUIScreen* NewScreen(const char* name)
 {
     return new CUIScreen(Named(name));

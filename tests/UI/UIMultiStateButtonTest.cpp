@@ -17,6 +17,7 @@
 #include "support/AllocationCounter.h"
 #include "support/StdoutCapture.h"
 #include "support/TempWorkingFolder.h"
+#include "support/CStringText.h"
 
 #include <gtest/gtest.h>
 
@@ -25,11 +26,6 @@
 
 namespace
 {
-std::string Str(const CString& text)
-{
-    return std::string(text.c_str(), text.length());
-}
-
 const char* const ThreeStates = "<object property='demo.option'>"
                                 "<State index='0' text='zero' enabled='true'/>"
                                 "<State index='1' text='one' enabled='true'/>"

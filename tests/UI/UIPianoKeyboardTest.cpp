@@ -17,6 +17,8 @@
 #include "support/StdoutCapture.h"
 #include "support/TempWorkingFolder.h"
 #include "support/TestPaths.h"
+#include "support/XmlText.h"
+#include "support/UIPointer.h"
 
 #include <gtest/gtest.h>
 
@@ -27,17 +29,6 @@
 
 namespace
 {
-std::unique_ptr<CXmlElement> Parse(const std::string& text)
-{
-    CXmlDocument document{CString(text.c_str()), CCryptoEncoder()};
-    return std::unique_ptr<CXmlElement>(document.getDocumentElement(false));
-}
-
-CUIMouseEvent At(float x, float y)
-{
-    return CUIMouseEvent(C2DVector(x, y), C2DVector(), CInputEvent(nullptr, EGameInputControl_Key_Mouse1_Left), 0);
-}
-
 std::string Checkout(const std::string& relative)
 {
     return TEST_DATA_DIR + "/../../" + relative;

@@ -10,6 +10,7 @@
 #include "framework/core/ResourceObject.h"
 #include "framework/io/XmlElement.h"
 #include "graphics/GraphicsTestSupport.h"
+#include "support/CStringText.h"
 
 #include <gtest/gtest.h>
 
@@ -18,11 +19,6 @@
 
 namespace
 {
-std::string Str(const CString& text)
-{
-    return std::string(text.c_str(), text.length());
-}
-
 // A button 100 x 30 at (10, 10) on a screen of the given render width (960: half a UI unit per pixel).
 struct CButtonOnScreen
 {

@@ -17,6 +17,7 @@
 #include "graphics/GraphicsTestSupport.h"
 #include "support/StdoutCapture.h"
 #include "support/TempWorkingFolder.h"
+#include "support/CStringText.h"
 
 #include <gtest/gtest.h>
 
@@ -25,11 +26,6 @@
 
 namespace
 {
-std::string Str(const CString& text)
-{
-    return std::string(text.c_str(), text.length());
-}
-
 // Sends the characters as one event of the keyboard's text control.
 bool Type(CUITextInputWidget& widget, const char* characters)
 {

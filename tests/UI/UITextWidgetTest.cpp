@@ -19,6 +19,7 @@
 #include "graphics/GraphicsTestSupport.h"
 #include "support/StdoutCapture.h"
 #include "support/TempWorkingFolder.h"
+#include "support/CStringText.h"
 
 #include <gtest/gtest.h>
 
@@ -67,11 +68,6 @@ public:
     }
     int Calls = 0;
 };
-
-std::string Str(const CString& text)
-{
-    return std::string(text.c_str(), text.length());
-}
 
 // A text widget at (10, 20), 200 x 100 UI units, on a 480 x 320 screen drawn into 480 x 320 pixels, shown.
 struct CShownText

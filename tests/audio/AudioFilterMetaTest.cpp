@@ -9,6 +9,8 @@
 #include "framework/io/XmlElement.h"
 #include "io/FileReaders/ReaderTesting.h"
 #include "support/StdoutCapture.h"
+#include "support/IndexedName.h"
+#include "support/XmlText.h"
 
 #include <gtest/gtest.h>
 
@@ -18,17 +20,6 @@
 
 namespace
 {
-std::unique_ptr<CXmlElement> Parse(const std::string& text)
-{
-    CXmlDocument document{CString(text.c_str()), CCryptoEncoder()};
-    return std::unique_ptr<CXmlElement>(document.getDocumentElement(false));
-}
-
-CIndexedString Named(const char* name)
-{
-    return CIndexedString(CString(name), CIndexedString::NoNumber);
-}
-
 // Notes down which filters ran, and what each saw of the block's events.
 class CRecordingFilter : public CAudioSequencerFilter
 {

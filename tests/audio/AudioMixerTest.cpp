@@ -48,7 +48,7 @@ struct SPlayingVoice
 };
 
 // 0, 100, 200, ...: each sample tells the frame it came from.
-std::vector<short> Ramp(int frames)
+std::vector<short> RampSamples(int frames)
 {
     std::vector<short> samples;
     for (int i = 0; i < frames; ++i)
@@ -108,7 +108,7 @@ TEST(AudioSourceHandle, StepsByBufferRateOverOutputRateTimesPitchAtSevenTenthsOf
     };
     for (const auto& c : cases)
     {
-        SBuffer buffer(Ramp(16), c.BufferRate);
+        SBuffer buffer(RampSamples(16), c.BufferRate);
         CAudioSourceHandle voice;
         voice.SetBuffer(&buffer.Handle);
         voice.Play(false);
@@ -136,7 +136,7 @@ TEST(AudioSourceHandle, InterpolatesOnlyWhenAllowedAndTheStepIsNotWithinAThousan
     };
     for (const auto& c : cases)
     {
-        SBuffer buffer(Ramp(16));
+        SBuffer buffer(RampSamples(16));
         CAudioSourceHandle voice;
         voice.SetBuffer(&buffer.Handle);
         voice.Play(c.Looping);
@@ -166,7 +166,7 @@ TEST(AudioSourceHandle, InterpolatesOnlyWhenAllowedAndTheStepIsNotWithinAThousan
 
 TEST(AudioSourceHandle, ANonLoopingVoiceEndingMidCallLeavesTheRestSilentAndIsStoppedWithItsBufferUnbound)
 {
-    SBuffer buffer(Ramp(3));
+    SBuffer buffer(RampSamples(3));
     CAudioSourceHandle voice;
     voice.SetBuffer(&buffer.Handle);
     voice.Play(false);
@@ -208,7 +208,7 @@ TEST(AudioSourceHandle, ConsecutiveCallsReadConsecutiveFrames)
     };
     for (const auto& c : cases)
     {
-        SBuffer buffer(Ramp(16));
+        SBuffer buffer(RampSamples(16));
         CAudioSourceHandle voice;
         voice.SetBuffer(&buffer.Handle);
         voice.Play(false);
@@ -245,7 +245,7 @@ TEST(AudioSourceHandle, PlayResetsTheVolumeToOne)
 
 TEST(AudioSourceHandle, PauseKeepsThePlaceAndStopStartsOver)
 {
-    SBuffer buffer(Ramp(8));
+    SBuffer buffer(RampSamples(8));
     CAudioSourceHandle voice;
     voice.SetBuffer(&buffer.Handle);
     voice.Play(false);
@@ -436,7 +436,7 @@ TEST(AudioMixer, ALargerRequestThanTheFirstGrowsTheMixWithNewChannelsStartingUns
 
 TEST(ThreadAudioMixer, VoicesChangedOnOneThreadWhileAnotherMixesStayConsistent)
 {
-    SBuffer buffer(Ramp(64));
+    SBuffer buffer(RampSamples(64));
     std::vector<CAudioSourceHandle> voices(4);
     CAudioMixer mixer(true, false);
     std::atomic<bool> done{false};

@@ -4,31 +4,27 @@
 #include "framework/audio/AudioListener.h"
 #include "framework/audio/AudioObject_Channel.h"
 #include "support/LogLines.h"
+#include "support/IndexedName.h"
 
 #include <gtest/gtest.h>
 
 namespace
 {
-CIndexedString Name(const char* text)
-{
-    return CIndexedString(CString(text), CIndexedString::NoNumber);
-}
-
 CSmartPointer<CAudioObject_SoundSource> NewSource(const char* name)
 {
-    return CSmartPointer<CAudioObject_SoundSource>(new CAudioObject_SoundSource(Name(name)));
+    return CSmartPointer<CAudioObject_SoundSource>(new CAudioObject_SoundSource(Named(name)));
 }
 
 CSmartPointer<CAudioObject_Channel> NewChannel(const char* name)
 {
-    return CSmartPointer<CAudioObject_Channel>(new CAudioObject_Channel(Name(name)));
+    return CSmartPointer<CAudioObject_Channel>(new CAudioObject_Channel(Named(name)));
 }
 
 // Counts its updates; one may take itself out of its channel as it is updated.
 class CCountingSource : public CAudioObject_SoundSource
 {
 public:
-    CCountingSource() : CAudioObject_SoundSource(::Name("counting")) {}
+    CCountingSource() : CAudioObject_SoundSource(::Named("counting")) {}
     void Update(float dt, const CAudioListener& listener) override
     {
         ++Updates;

@@ -5,6 +5,7 @@
 #include "framework/audio/AudioObject_Channel.h"
 #include "framework/audio/AudioObject_SoundSource.h"
 #include "support/LogLines.h"
+#include "support/IndexedName.h"
 
 #include <gtest/gtest.h>
 
@@ -13,16 +14,11 @@
 
 namespace
 {
-CIndexedString Name(const char* text)
-{
-    return CIndexedString(CString(text), CIndexedString::NoNumber);
-}
-
 // Counts the fades that ended going down.
 class CFadeCountingSource : public CAudioObject_SoundSource
 {
 public:
-    CFadeCountingSource() : CAudioObject_SoundSource(::Name("counting")) {}
+    CFadeCountingSource() : CAudioObject_SoundSource(::Named("counting")) {}
     void OnFadedOut() override { ++FadedOut; }
     int FadedOut = 0;
 };
@@ -34,7 +30,7 @@ CSmartPointer<CFadeCountingSource> SourceAt(float volume)
     return source;
 }
 
-const CAudioListener Listener;
+const CAudioListener SourceListener;
 } // namespace
 
 TEST(AudioObject_SoundSource, FadeOutFallsByVolumeOverTimeToExactlyZeroAndThenEndsAsAFadeOut)
@@ -44,17 +40,17 @@ TEST(AudioObject_SoundSource, FadeOutFallsByVolumeOverTimeToExactlyZeroAndThenEn
     EXPECT_FLOAT_EQ(source->GetFadeRate(), -0.4f);
     EXPECT_TRUE(source->GetStopWhenFadedOut());
 
-    source->Update(0.5f, Listener);
+    source->Update(0.5f, SourceListener);
     EXPECT_FLOAT_EQ(source->GetVolume(), 0.6f);
-    source->Update(1.0f, Listener);
+    source->Update(1.0f, SourceListener);
     EXPECT_FLOAT_EQ(source->GetVolume(), 0.2f);
     EXPECT_EQ(source->FadedOut, 0);
     // This step would go below 0: the volume lands on 0 and the fade ends.
-    source->Update(1.0f, Listener);
+    source->Update(1.0f, SourceListener);
     EXPECT_EQ(source->GetVolume(), 0.0f);
     EXPECT_FALSE(source->IsFading());
     EXPECT_EQ(source->FadedOut, 1);
-    source->Update(1.0f, Listener);
+    source->Update(1.0f, SourceListener);
     EXPECT_EQ(source->FadedOut, 1);
 }
 
@@ -65,16 +61,16 @@ TEST(AudioObject_SoundSource, ATimedVolumeFadesToItsTargetWithoutMarkingTheSourc
     source->SetVolume(0.5f, 1.0f);
     EXPECT_FALSE(source->GetStopWhenFadedOut());
     EXPECT_FLOAT_EQ(source->GetFadeRate(), -0.5f);
-    source->Update(0.5f, Listener);
+    source->Update(0.5f, SourceListener);
     EXPECT_FLOAT_EQ(source->GetVolume(), 0.75f);
-    source->Update(0.6f, Listener);
+    source->Update(0.6f, SourceListener);
     EXPECT_EQ(source->GetVolume(), 0.5f);
     EXPECT_FALSE(source->IsFading());
     // Every fade that ends going down is told; only the flag decides whether a source stops.
     EXPECT_EQ(source->FadedOut, 1);
 
     source->SetVolume(0.9f, 0.5f);
-    source->Update(1.0f, Listener);
+    source->Update(1.0f, SourceListener);
     EXPECT_EQ(source->GetVolume(), 0.9f);
     EXPECT_EQ(source->FadedOut, 1);
 }
@@ -84,7 +80,7 @@ TEST(AudioObject_SoundSource, FadeInAtFullVolumeLeavesAFadeRunningAtRateZero)
     CSmartPointer<CFadeCountingSource> source = SourceAt(1.0f);
     source->FadeIn(2.0f);
     for (int frame = 0; frame < 3; ++frame)
-        source->Update(1.0f, Listener);
+        source->Update(1.0f, SourceListener);
     EXPECT_EQ(source->GetVolume(), 1.0f);
     EXPECT_TRUE(source->IsFading());
     EXPECT_EQ(source->GetFadeRate(), 0.0f);
@@ -95,14 +91,14 @@ TEST(AudioObject_SoundSource, AVolumeSetAtOnceDuringAFadeIsWhereTheFadeGoesOnFro
 {
     CSmartPointer<CFadeCountingSource> source = SourceAt(1.0f);
     source->SetVolume(0.0f, 1.0f);
-    source->Update(0.25f, Listener);
+    source->Update(0.25f, SourceListener);
     source->SetVolume(0.3f, 0.0f);
     EXPECT_FLOAT_EQ(source->GetVolume(), 0.3f);
     EXPECT_TRUE(source->IsFading());
     EXPECT_EQ(source->GetFadeTarget(), 0.0f);
-    source->Update(0.1f, Listener);
+    source->Update(0.1f, SourceListener);
     EXPECT_FLOAT_EQ(source->GetVolume(), 0.2f);
-    source->Update(1.0f, Listener);
+    source->Update(1.0f, SourceListener);
     EXPECT_EQ(source->GetVolume(), 0.0f);
     EXPECT_EQ(source->FadedOut, 1);
 }
@@ -128,11 +124,11 @@ TEST(AudioObject_SoundSource, AFadeGivenNoTimeLandsOnItsTargetAtTheNextUpdateAnd
             source->FadeOut(c.Time);
         EXPECT_EQ(source->GetVolume(), c.From) << c.From << " " << c.Time;
         EXPECT_TRUE(std::isfinite(source->GetFadeRate()));
-        source->Update(0.0f, Listener);
+        source->Update(0.0f, SourceListener);
         EXPECT_EQ(source->GetVolume(), c.FadeIn ? 1.0f : 0.0f) << c.From << " " << c.Time;
         EXPECT_FALSE(source->IsFading());
         EXPECT_EQ(source->FadedOut, c.FadeIn ? 0 : 1);
-        source->Update(1.0f, Listener);
+        source->Update(1.0f, SourceListener);
         EXPECT_EQ(source->FadedOut, c.FadeIn ? 0 : 1);
     }
 }
@@ -161,7 +157,7 @@ TEST(AudioObject_SoundSource, A3DSourceIsWholeUpTo200UnitsThenFallsAsTwoHundredO
                  {600.0f, 0.2f}, {1100.0f, 0.1f}, {1e30f, 0.0f},  {nan, 0.0f}};
     for (const auto& c : cases)
     {
-        CSmartPointer<CAudioObject_SoundSource> source(new CAudioObject_SoundSource(Name("placed")));
+        CSmartPointer<CAudioObject_SoundSource> source(new CAudioObject_SoundSource(Named("placed")));
         // Along a 3-4-5 triangle, so the distance is exact.
         source->Set3DPosition(C3DVector(100.0f + 0.6f * c.Distance, -50.0f + 0.8f * c.Distance, 20.0f));
         source->Update(0.1f, listener);
@@ -175,9 +171,9 @@ TEST(AudioObject_SoundSource, A3DSourceIsWholeUpTo200UnitsThenFallsAsTwoHundredO
 
 TEST(AudioObject_SoundSource, AbsoluteVolumeIsVolumeTimesNormalisationTimesAttenuationTimesTheParentsAbsoluteVolume)
 {
-    CSmartPointer<CAudioObject_Channel> outer(new CAudioObject_Channel(Name("Outer")));
-    CSmartPointer<CAudioObject_Channel> inner(new CAudioObject_Channel(Name("Inner")));
-    CSmartPointer<CAudioObject_SoundSource> source(new CAudioObject_SoundSource(Name("placed")));
+    CSmartPointer<CAudioObject_Channel> outer(new CAudioObject_Channel(Named("Outer")));
+    CSmartPointer<CAudioObject_Channel> inner(new CAudioObject_Channel(Named("Inner")));
+    CSmartPointer<CAudioObject_SoundSource> source(new CAudioObject_SoundSource(Named("placed")));
     outer->AddSoundSource(*inner);
     inner->AddSoundSource(*source);
     outer->SetVolume(0.5f, 0.0f);
@@ -186,7 +182,7 @@ TEST(AudioObject_SoundSource, AbsoluteVolumeIsVolumeTimesNormalisationTimesAtten
     source->SetNormalisationFactor(0.5f);
     source->Set3D(true);
     source->Set3DPosition(C3DVector(300.0f, 0.0f, 0.0f));
-    source->Calculate3DEffects(Listener);
+    source->Calculate3DEffects(SourceListener);
 
     EXPECT_FLOAT_EQ(inner->GetAbsoluteVolume(), 0.4f);
     EXPECT_FLOAT_EQ(source->GetAbsoluteVolume(), 0.6f * 0.5f * 0.5f * 0.4f);

@@ -18,6 +18,7 @@
 #include "support/LogLines.h"
 #include "support/TempWorkingFolder.h"
 #include "support/TestPaths.h"
+#include "support/IndexedName.h"
 
 #include <gtest/gtest.h>
 
@@ -27,11 +28,6 @@
 
 namespace
 {
-CIndexedString Name(const char* text)
-{
-    return CIndexedString(CString(text), CIndexedString::NoNumber);
-}
-
 // What the voice adds to one output sample at 22 050 Hz: the samples' constant level times the voice's volume and the
 // mixer's seven tenths, 0 when it does not play. The level is the same at every frame, so where the sound thread has
 // got to does not matter.
@@ -42,7 +38,7 @@ float Heard(const CAudioSourceHandle& voice)
     return mix[0];
 }
 
-const CAudioListener Listener;
+const CAudioListener BufferListener;
 
 class ThreadBufferSource : public testing::Test
 {
@@ -54,16 +50,16 @@ protected:
         CClientAudioSystem::Destroy();
     }
 
-    CSmartPointer<CAudioObject_Channel> Channel{new CAudioObject_Channel(Name("SFX"))};
+    CSmartPointer<CAudioObject_Channel> Channel{new CAudioObject_Channel(Named("SFX"))};
     CSmartPointer<CAudioObject_SoundSource_StaticBuffer> Source{
-        new CAudioObject_SoundSource_StaticBuffer(Name("click"))};
+        new CAudioObject_SoundSource_StaticBuffer(Named("click"))};
 };
 } // namespace
 
 TEST_F(ThreadBufferSource, IsNamedAsASoundSourceWhateverNameItIsGiven)
 {
     CSmartPointer<CAudioObject_SoundSource_StreamingBuffer> streaming(
-        new CAudioObject_SoundSource_StreamingBuffer(Name("music")));
+        new CAudioObject_SoundSource_StreamingBuffer(Named("music")));
     const CAudioObject_SoundSource_Buffer* const sources[] = {Source.Get(), streaming.Get()};
     for (const CAudioObject_SoundSource_Buffer* source : sources)
     {
@@ -96,7 +92,7 @@ TEST_F(ThreadBufferSource, PlaysItsBoundDataAtItsAbsoluteVolumeAndOnceStoppedOnl
     Source->SetVolume(1.0f, 1.0f);
     Source->SetPitchScale(1.5f);
     EXPECT_EQ(voice->GetPitch(), 2.0f);
-    Channel->Update(0.5f, Listener);
+    Channel->Update(0.5f, BufferListener);
     EXPECT_FLOAT_EQ(voice->GetVolume(), 0.375f);
     EXPECT_EQ(voice->GetPitch(), 1.5f);
 
@@ -123,19 +119,19 @@ TEST_F(ThreadBufferSource, FadeOutStopsTheSourceWhereATimedVolumeLeavesItPlaying
 
     Source->SetVolume(0.5f, 1.0f);
     for (int frame = 0; frame < 3; ++frame)
-        Channel->Update(0.5f, Listener);
+        Channel->Update(0.5f, BufferListener);
     EXPECT_EQ(Source->GetVolume(), 0.5f);
     EXPECT_TRUE(Source->IsPlaying());
     EXPECT_FLOAT_EQ(Source->GetHandle()->GetVolume(), 0.5f);
 
     Source->SetVolume(0.8f, 0.0f);
     Source->FadeOut(2.0f);
-    Channel->Update(1.0f, Listener);
+    Channel->Update(1.0f, BufferListener);
     EXPECT_FLOAT_EQ(Source->GetVolume(), 0.4f);
     EXPECT_FLOAT_EQ(Source->GetHandle()->GetVolume(), 0.4f);
     EXPECT_TRUE(Source->IsPlaying());
-    Channel->Update(1.0f, Listener);
-    Channel->Update(1.0f, Listener);
+    Channel->Update(1.0f, BufferListener);
+    Channel->Update(1.0f, BufferListener);
     EXPECT_EQ(Source->GetVolume(), 0.0f);
     EXPECT_FALSE(Source->IsPlaying());
     EXPECT_EQ(Source->GetHandle()->GetBuffer(), nullptr);
@@ -224,7 +220,7 @@ TEST_F(ThreadBufferSource, AStreamingSourcePlaysANewResourceOnANewVoiceAndItsPre
     CSmartPointer<CResourceObject_StreamingAudioData> second = newMusic("second");
     {
         CSmartPointer<CAudioObject_SoundSource_StreamingBuffer> source(
-            new CAudioObject_SoundSource_StreamingBuffer(Name("music")));
+            new CAudioObject_SoundSource_StreamingBuffer(Named("music")));
         const CAudioSourceHandle* voiceBefore = source->GetHandle();
         source->SetAudioResource(first.Get());
         const CAudioSourceHandle* firstVoice = source->GetHandle();
@@ -247,7 +243,7 @@ TEST_F(ThreadBufferSource, AStreamingSourcePlaysANewResourceOnANewVoiceAndItsPre
         // A looping source starts a stream that was read whole over again.
         ASSERT_TRUE(streamer->IsFinished());
         source->SetLooping(true);
-        source->Update(0.1f, Listener);
+        source->Update(0.1f, BufferListener);
         EXPECT_FALSE(streamer->IsFinished());
 
         // Without a stream description there is no streamer.
@@ -266,7 +262,7 @@ TEST_F(ThreadBufferSource, TheOSFileSourcePlaysUnlessItsFileIsNonExistantAndGive
     CHostMusicPlayer& player = CHostMusicPlayer::Get();
     CClientAudioSystem::Get()->StopHardwareStreaming();
     CSmartPointer<CAudioObject_SoundSource_OSFileStreaming> music(
-        new CAudioObject_SoundSource_OSFileStreaming(Name("music")));
+        new CAudioObject_SoundSource_OSFileStreaming(Named("music")));
     Channel->AddSoundSource(*music);
     EXPECT_TRUE(music->GetFileSource() == CFile::NonExistant);
     music->Play();
@@ -281,11 +277,11 @@ TEST_F(ThreadBufferSource, TheOSFileSourcePlaysUnlessItsFileIsNonExistantAndGive
     // 100 + 20 log10(0.25), cut to a whole level.
     EXPECT_EQ(player.GetOutputParameter("volume"), CString("87"));
     // The player here always says the file plays.
-    music->Update(0.1f, Listener);
+    music->Update(0.1f, BufferListener);
     EXPECT_FALSE(music->GetFileSource() == CFile::NonExistant);
 
     music->FadeOut(0.0f);
-    Channel->Update(0.1f, Listener);
+    Channel->Update(0.1f, BufferListener);
     EXPECT_FALSE(player.IsPlaying());
     EXPECT_TRUE(music->GetFileSource() == CFile::NonExistant);
 }

@@ -14,6 +14,8 @@
 #include "io/FileReaders/ReaderTesting.h"
 #include "support/StdoutCapture.h"
 #include "support/TestPaths.h"
+#include "support/IndexedName.h"
+#include "support/XmlText.h"
 
 #include <gtest/gtest.h>
 
@@ -27,12 +29,6 @@ namespace
 {
 typedef CManagedPropertyMap<CIndexedString> CProperties;
 
-std::unique_ptr<CXmlElement> Parse(const std::string& text)
-{
-    CXmlDocument document{CString(text.c_str()), CCryptoEncoder()};
-    return std::unique_ptr<CXmlElement>(document.getDocumentElement(false));
-}
-
 std::string Text(const CXmlElement& element)
 {
     CString out;
@@ -44,11 +40,6 @@ std::string Text(const CXmlElement& element)
 std::string Marked(int priority)
 {
     return "<object class='CAudioSamplerPlaybackNode_Sample' priority='" + std::to_string(priority) + "'/>";
-}
-
-CIndexedString Named(const char* name)
-{
-    return CIndexedString(CString(name), CIndexedString::NoNumber);
 }
 
 class SamplerGraph : public testing::Test

@@ -5,6 +5,7 @@
 #include "framework/audio/AudioSequencerFilter_TestTriggerSound.h"
 #include "support/StdoutCapture.h"
 #include "support/TempWorkingFolder.h"
+#include "support/IndexedName.h"
 
 #include <gtest/gtest.h>
 
@@ -15,11 +16,6 @@
 
 namespace
 {
-CIndexedString Named(const char* name)
-{
-    return CIndexedString(CString(name), CIndexedString::NoNumber);
-}
-
 // 16-bit data whose frame f holds f + 1 on channel 0 and -(f + 1) on channel 1.
 CResourceObject_AudioData* NewRamp(unsigned int frames, unsigned int channels)
 {

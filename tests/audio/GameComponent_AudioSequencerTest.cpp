@@ -12,6 +12,7 @@
 #include "framework/io/XmlElement.h"
 #include "support/StdoutCapture.h"
 #include "support/TempWorkingFolder.h"
+#include "support/XmlText.h"
 
 #include <gtest/gtest.h>
 
@@ -48,12 +49,6 @@ IMPLEMENT_OBJECT_CLASS(CSequencerTestLevel, &Class_CAudioSequencerFilter)
 
 namespace
 {
-std::unique_ptr<CXmlElement> Parse(const std::string& text)
-{
-    CXmlDocument document{CString(text.c_str()), CCryptoEncoder()};
-    return std::unique_ptr<CXmlElement>(document.getDocumentElement(false));
-}
-
 class AudioSequencer : public testing::Test
 {
 protected:

@@ -14,6 +14,8 @@
 #include "framework/math/Quaternion.h"
 #include "support/StdoutCapture.h"
 #include "support/TempWorkingFolder.h"
+#include "support/XmlText.h"
+#include "support/EulerAngles.h"
 
 #include <gtest/gtest.h>
 
@@ -23,19 +25,6 @@
 
 namespace
 {
-std::unique_ptr<CXmlElement> Parse(const char* text)
-{
-    CXmlDocument document{CString(text), CCryptoEncoder()};
-    return std::unique_ptr<CXmlElement>(document.getDocumentElement(false));
-}
-
-CEulerRotation Angles(const CQuaternion& rotation)
-{
-    CEulerRotation angles;
-    CMatrix3(rotation).ToEuler(angles);
-    return angles;
-}
-
 class FirstPersonCameraTest : public testing::Test
 {
 protected:

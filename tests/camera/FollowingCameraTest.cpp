@@ -14,6 +14,8 @@
 #include "framework/math/Quaternion.h"
 #include "support/StdoutCapture.h"
 #include "support/VectorNear.h"
+#include "support/XmlText.h"
+#include "support/EulerAngles.h"
 
 #include <gtest/gtest.h>
 
@@ -22,20 +24,7 @@
 
 namespace
 {
-const float Pi = 3.14159265f;
-
-std::unique_ptr<CXmlElement> Parse(const char* text)
-{
-    CXmlDocument document{CString(text), CCryptoEncoder()};
-    return std::unique_ptr<CXmlElement>(document.getDocumentElement(false));
-}
-
-CEulerRotation Angles(const CQuaternion& rotation)
-{
-    CEulerRotation angles;
-    CMatrix3(rotation).ToEuler(angles);
-    return angles;
-}
+const float HalfTurn = 3.14159265f;
 
 CSmartPointer<CWorldObject> NewFocus(const C3DVector& position)
 {
@@ -72,8 +61,8 @@ TEST(FixedThirdPersonCamera, SitsAtTheFocusPointPlusTheOffsetLookingBackAlongIt)
     camera->SetFocusObject(focus.Get());
     ExpectNear(camera->GetPosition(), C3DVector(110, 120, 135), 1e-3f);
     const CEulerRotation angles = Angles(camera->GetRotation());
-    EXPECT_NEAR(angles.Yaw, -135.0f * Pi / 180.0f, 1e-3f);
-    EXPECT_NEAR(angles.Pitch, 35.26f * Pi / 180.0f, 1e-3f);
+    EXPECT_NEAR(angles.Yaw, -135.0f * HalfTurn / 180.0f, 1e-3f);
+    EXPECT_NEAR(angles.Pitch, 35.26f * HalfTurn / 180.0f, 1e-3f);
     ExpectNear(camera->GetRotation().RotateVector(C3DVector(1, 0, 0)), C3DVector(-1, -1, -1) * (1.0f / std::sqrt(3.0f)),
                1e-4f);
 

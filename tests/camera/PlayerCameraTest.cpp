@@ -14,6 +14,8 @@
 #include "framework/math/Matrix.h"
 #include "support/StdoutCapture.h"
 #include "support/VectorNear.h"
+#include "support/XmlText.h"
+#include "support/EulerAngles.h"
 
 #include <gtest/gtest.h>
 
@@ -23,12 +25,6 @@
 
 namespace
 {
-std::unique_ptr<CXmlElement> Parse(const char* text)
-{
-    CXmlDocument document{CString(text), CCryptoEncoder()};
-    return std::unique_ptr<CXmlElement>(document.getDocumentElement(false));
-}
-
 class CCountingCamera : public CPlayerCamera
 {
 public:
@@ -39,12 +35,6 @@ protected:
     void OnFocusChanged() override { ++Changes; }
 };
 
-CEulerRotation Angles(const CQuaternion& rotation)
-{
-    CEulerRotation angles;
-    CMatrix3(rotation).ToEuler(angles);
-    return angles;
-}
 } // namespace
 
 // [SECTION] Player camera

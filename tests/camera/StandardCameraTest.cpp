@@ -13,6 +13,7 @@
 #include "support/StdoutCapture.h"
 #include "support/TempWorkingFolder.h"
 #include "support/VectorNear.h"
+#include "support/XmlText.h"
 
 #include <gtest/gtest.h>
 
@@ -22,12 +23,6 @@
 
 namespace
 {
-std::unique_ptr<CXmlElement> Parse(const char* text)
-{
-    CXmlDocument document{CString(text), CCryptoEncoder()};
-    return std::unique_ptr<CXmlElement>(document.getDocumentElement(false));
-}
-
 CSmartPointer<CStandardCamera> ReadCamera(const char* text, std::string* log = nullptr)
 {
     CSmartPointer<CStandardCamera> camera = new CStandardCamera(Class_CStandardCamera.GetUniqueObjectName());

@@ -77,7 +77,7 @@ TEST_F(CameraPhysicsTest, SlidesBackFromACameraBlockerAndPassesOtherElements)
     CObjectComponent_Physics* wall = Wall(true);
     ASSERT_TRUE(wall->GetPhysicsElement()->GetFlags() & CPhysicsElementBase::Flag_BlocksCamera);
     CObjectComponent_CameraPhysics* mover = Camera<CObjectComponent_CameraPhysics>();
-    CRecordingListener heard;
+    CPhysicsRecordingListener heard;
     mover->RegisterEventListener(heard);
     mover->SetMoveTarget(C3DVector(10, 0, 0));
     mover->Update(0.1f);
@@ -93,7 +93,7 @@ TEST_F(CameraPhysicsTest, AnElementThatDoesNotBlockTheCameraIsNeverHit)
 {
     Wall(false);
     CObjectComponent_CameraPhysics* mover = Camera<CObjectComponent_CameraPhysics>();
-    CRecordingListener heard;
+    CPhysicsRecordingListener heard;
     mover->RegisterEventListener(heard);
     mover->SetMoveTarget(C3DVector(10, 0, 0));
     mover->Update(0.1f);
@@ -140,7 +140,7 @@ TEST_F(CameraPhysicsTest, TheSpaceMoverFliesThroughWallsAndReportsEach)
     Wall(true, 65.0f, "near");
     Wall(false, 165.0f, "far");
     CObjectComponent_SpaceCameraPhysics* mover = Camera<CObjectComponent_SpaceCameraPhysics>();
-    CRecordingListener heard;
+    CPhysicsRecordingListener heard;
     mover->RegisterEventListener(heard);
     mover->SetVelocity(C3DVector(2000, 0, 0));
     mover->Update(0.1f);

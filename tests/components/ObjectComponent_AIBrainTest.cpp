@@ -21,6 +21,7 @@
 #include "framework/graphics/DebugRender.h"
 #include "framework/graphics/GraphicsObject_DebugText.h"
 #include "support/LogLines.h"
+#include "support/IndexedName.h"
 
 #include <gtest/gtest.h>
 
@@ -30,11 +31,6 @@
 namespace
 {
 const CIndexedString ScriptedMoveTarget("ScriptedMoveTarget", CIndexedString::NoNumber);
-
-CIndexedString Named(const char* text)
-{
-    return CIndexedString(CString(text), CIndexedString::NoNumber);
-}
 
 class AIBrainTest : public ComponentWorldTest
 {

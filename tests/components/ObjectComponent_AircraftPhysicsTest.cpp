@@ -101,7 +101,7 @@ TEST_F(AircraftPhysics, TheDisplayTrailsTheAttitudeAndStartsDrawnTowardPlusX)
 
 TEST_F(AircraftPhysics, EverythingTheSweptBoxMeetsIsReportedAndFlownThrough)
 {
-    CRecordingListener listener;
+    CPhysicsRecordingListener listener;
     Body<CObjectComponent_Physics>(BoxXml(C3DVector(20, 2000, 2000)), C3DVector(200, 0, 0), "wall");
     auto* aircraft = Aircraft();
     aircraft->RegisterEventListener(listener);

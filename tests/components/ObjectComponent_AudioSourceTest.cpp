@@ -17,17 +17,13 @@
 #include "framework/core/Property.h"
 #include "components/ComponentWorldSupport.h"
 #include "support/LogLines.h"
+#include "support/IndexedName.h"
 
 #include <string>
 #include <vector>
 
 namespace
 {
-CIndexedString Named(const char* text)
-{
-    return CIndexedString(CString(text), CIndexedString::NoNumber);
-}
-
 // "gear" picks the sample (the first when missing), "revs" the pitch and "volume" the volume, as an engine's graph
 // would.
 class CGearNode : public CAudioSamplerPlaybackNode

@@ -15,6 +15,7 @@
 #include "framework/core/ClassManager.h"
 #include "support/VectorNear.h"
 #include "support/PooledSounds.h"
+#include "support/IndexedName.h"
 
 #include <gtest/gtest.h>
 
@@ -27,11 +28,6 @@ namespace
 {
 const C3DVector CubeMin(-1.0f, -1.0f, -1.0f);
 const C3DVector CubeMax(1.0f, 1.0f, 1.0f);
-
-CIndexedString Named(const char* text)
-{
-    return CIndexedString(CString(text), CIndexedString::NoNumber);
-}
 
 // Prints the note and velocity it is asked for and chooses its sample at its own pitch and volume.
 class CChime : public CAudioSamplerPlaybackNode

@@ -217,7 +217,7 @@ TEST_F(BallPhysics, ABallCaughtBetweenWallsEndsTheStepAtItsFifthContact)
 
 TEST_F(BallPhysics, OneRecordNamesTheLastElementThatReportedAHit)
 {
-    CRecordingListener listener;
+    CPhysicsRecordingListener listener;
     // The ball starts inside a large sphere, which every sweep reports, and bounces off the wall in the first step.
     auto* around = Body<CContactRecorder>("<c><Primitives><Sphere radius='1000'/></Primitives></c>",
                                                   C3DVector(), "around");

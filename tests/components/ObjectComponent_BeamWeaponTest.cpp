@@ -10,6 +10,7 @@
 #include "framework/graphics/ResourceObject_Material.h"
 #include "framework/physics/Simple/PhysicsElement_Simple.h"
 #include "framework/physics/Simple/PhysicsPrimitive_Box_Simple.h"
+#include "support/IndexedName.h"
 
 #include <gtest/gtest.h>
 
@@ -19,11 +20,6 @@
 namespace
 {
 using CElement = CObjectComponent_ProjectileStreamWeapon::CProjectileData;
-
-CIndexedString Named(const char* text)
-{
-    return CIndexedString(CString(text), CIndexedString::NoNumber);
-}
 
 class BeamWeaponTest : public PhysicsBodyTest
 {

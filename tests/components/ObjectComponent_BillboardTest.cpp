@@ -13,13 +13,13 @@
 #include "ComponentWorldSupport.h"
 #include "graphics/2DAnimation/SpriteTestSupport.h"
 #include "support/VectorNear.h"
+#include "support/MathConstants.h"
 
 #include <cmath>
 #include <string>
 
 namespace
 {
-const float Half = std::sqrt(0.5f);
 const CQuaternion QuarterTurnAboutZ(0.0f, 0.0f, Half, Half);
 
 class BillboardTest : public ComponentWorldTest

@@ -7,6 +7,7 @@
 #include "framework/components/GameComponents/GameComponent_DialogueTreeManager.h"
 #include "framework/core/ClassManager.h"
 #include "support/VectorNear.h"
+#include "support/IndexedName.h"
 
 #include <gtest/gtest.h>
 
@@ -16,11 +17,6 @@
 
 namespace
 {
-CIndexedString Named(const char* text)
-{
-    return CIndexedString(CString(text), CIndexedString::NoNumber);
-}
-
 const char* const HermitTree = "<object class='CResourceObject_DialogueTree' root_node='0'>"
                                "<DialogueNode id='0' name='Hello'>Cold night.</DialogueNode></object>";
 

@@ -21,6 +21,7 @@
 #include "framework/math/EulerRotation.h"
 #include "framework/math/Quaternion.h"
 #include "framework/physics/PhysicsElementBase.h"
+#include "support/IndexedName.h"
 
 #include <gtest/gtest.h>
 
@@ -32,11 +33,6 @@
 
 namespace
 {
-CIndexedString Named(const char* text)
-{
-    return CIndexedString(CString(text), CIndexedString::NoNumber);
-}
-
 // Prints the notes it is asked for and chooses no sample.
 class CNotePrinter : public CAudioSamplerPlaybackNode
 {

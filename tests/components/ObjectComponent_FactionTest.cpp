@@ -4,16 +4,12 @@
 
 #include "framework/components/ObjectComponent_Faction.h"
 #include "framework/components/ObjectComponent_Followers.h"
+#include "support/IndexedName.h"
 
 #include <gtest/gtest.h>
 
 namespace
 {
-CIndexedString Named(const char* text)
-{
-    return CIndexedString(CString(text), CIndexedString::NoNumber);
-}
-
 class FactionTest : public ComponentWorldTest
 {
 protected:

@@ -7,6 +7,8 @@
 #include "framework/core/PropertyTree.h"
 #include "framework/graphics/GraphicsObjectBase.h"
 #include "framework/graphics/ResourceObject_Material.h"
+#include "support/VectorNear.h"
+#include "support/MathConstants.h"
 
 #include <cmath>
 #include <string>
@@ -14,7 +16,6 @@
 
 namespace
 {
-const float Half = std::sqrt(0.5f);
 const CQuaternion AboutZ(0.0f, 0.0f, Half, Half); // 90 degrees
 const CQuaternion AboutX(Half, 0.0f, 0.0f, Half); // 90 degrees
 
@@ -29,21 +30,6 @@ public:
 CGraphicsObjectBase* NewDrawable()
 {
     return new CGraphicsObjectBase(Class_CGraphicsObjectBase.GetUniqueObjectName());
-}
-
-void ExpectNear(const CQuaternion& actual, const CQuaternion& expected)
-{
-    EXPECT_NEAR(actual.X, expected.X, 1e-6f);
-    EXPECT_NEAR(actual.Y, expected.Y, 1e-6f);
-    EXPECT_NEAR(actual.Z, expected.Z, 1e-6f);
-    EXPECT_NEAR(actual.W, expected.W, 1e-6f);
-}
-
-void ExpectNear(const C3DVector& actual, const C3DVector& expected)
-{
-    EXPECT_NEAR(actual.X, expected.X, 1e-6f);
-    EXPECT_NEAR(actual.Y, expected.Y, 1e-6f);
-    EXPECT_NEAR(actual.Z, expected.Z, 1e-6f);
 }
 
 class GraphicShapeTest : public ComponentWorldTest
@@ -140,8 +126,8 @@ TEST_F(GraphicShapeTest, DrawablesFollowTheOwnerWithTheRelativePlacement)
         Attach(*owner, shape);
         owner->SetPositionAndRotation(at, AboutZ);
         const CGraphicsObjectBase* drawable = shape->GetGraphicsObject(0);
-        ExpectNear(drawable->Rotation, c.Rotation);
-        ExpectNear(drawable->Position, c.Position);
+        ExpectNear(drawable->Rotation, c.Rotation, 1e-6f);
+        ExpectNear(drawable->Position, c.Position, 1e-6f);
         if (c.Translation.GetMagnitudeSquared() < 1e-12f)
         {
             EXPECT_EQ(drawable->Position, at);
@@ -169,12 +155,12 @@ TEST_F(GraphicShapeTest, MovesReachTheSceneAtomsOnlyWhenTheSceneGraphWorksOffIts
         EXPECT_EQ(atom->GetTransform().GetTranslation(), C3DVector(0, 0, 0));
     Graph().UpdateSceneGraphElements();
     for (const CSceneAtom* atom : atoms)
-        ExpectNear(atom->GetTransform().GetTranslation(), C3DVector(4, 5, 6));
+        ExpectNear(atom->GetTransform().GetTranslation(), C3DVector(4, 5, 6), 1e-6f);
 
     // The queue was worked off: a drawable moved behind the component's back is not refreshed again.
     shape->GetGraphicsObject(1)->Position = C3DVector(7, 7, 7);
     Graph().UpdateSceneGraphElements();
-    ExpectNear(atoms[1]->GetTransform().GetTranslation(), C3DVector(4, 5, 6));
+    ExpectNear(atoms[1]->GetTransform().GetTranslation(), C3DVector(4, 5, 6), 1e-6f);
 }
 
 TEST_F(GraphicShapeTest, LightingModeIsReadWithoutRegardToCaseAndUnknownTextLeavesIt)
@@ -222,7 +208,7 @@ TEST_F(GraphicShapeTest, SettingsWrittenReadBackIntoAnotherShape)
     EXPECT_EQ(copy->GetTranslucentSortBias(), 2.0f);
     EXPECT_EQ(copy->GetScale(), C3DVector(2, 2, 2));
     EXPECT_EQ(copy->GetPosition(), C3DVector(1, 0, 0));
-    ExpectNear(copy->GetRotation(), AboutZ);
+    ExpectNear(copy->GetRotation(), AboutZ, 1e-6f);
     // The written material array brings the default copy back inline.
     ASSERT_NE(copy->GetMaterial(0, 0), nullptr);
     delete shape;

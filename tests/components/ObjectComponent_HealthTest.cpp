@@ -16,6 +16,7 @@
 #include "framework/math/EulerRotation.h"
 #include "framework/math/MathDefines.h"
 #include "support/NoteLog.h"
+#include "support/IndexedName.h"
 
 #include <gtest/gtest.h>
 
@@ -26,11 +27,6 @@
 
 namespace
 {
-CIndexedString Named(const char* text)
-{
-    return CIndexedString(CString(text), CIndexedString::NoNumber);
-}
-
 // Plays every sequence and keeps "playing" until told to stop.
 class CPlayer : public CObjectComponentBase, public CInterface_SimpleAnimationPlayer
 {

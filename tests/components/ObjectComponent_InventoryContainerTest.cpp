@@ -5,6 +5,7 @@
 #include "framework/components/ObjectComponent_ActionManager.h"
 #include "framework/components/ObjectComponent_Inventory.h"
 #include "framework/components/ObjectComponent_InventoryContainer.h"
+#include "support/IndexedName.h"
 
 #include <gtest/gtest.h>
 
@@ -14,11 +15,6 @@
 
 namespace
 {
-CIndexedString Named(const char* text)
-{
-    return CIndexedString(CString(text), CIndexedString::NoNumber);
-}
-
 float Length(const C3DVector& v)
 {
     return std::sqrt(v.X * v.X + v.Y * v.Y + v.Z * v.Z);

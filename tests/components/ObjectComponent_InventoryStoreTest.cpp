@@ -11,6 +11,7 @@
 #include "framework/components/ObjectComponent_Inventory.h"
 #include "framework/components/ObjectComponent_InventoryItem.h"
 #include "framework/components/ObjectComponent_InventoryStore.h"
+#include "support/IndexedName.h"
 
 #include <gtest/gtest.h>
 
@@ -18,11 +19,6 @@
 
 namespace
 {
-CIndexedString Named(const char* text)
-{
-    return CIndexedString(CString(text), CIndexedString::NoNumber);
-}
-
 std::string Text(const CUITextWidget* widget)
 {
     return widget ? widget->GetText().c_str() : "<none>";

@@ -9,6 +9,7 @@
 #include "framework/components/ObjectComponent_SkeletalMesh.h"
 #include "framework/graphics/Animation/ResourceObject_AnimationSet.h"
 #include "framework/physics/PhysicsElementBase.h"
+#include "support/IndexedName.h"
 
 #include <gtest/gtest.h>
 
@@ -19,11 +20,6 @@
 namespace
 {
 const char* const TwoParts = "v 0 0 0\nv 1 0 0\nv 0 1 0\nv 0 0 1\ng a\nf 1 2 3\ng b\nf 1 3 4\n";
-
-CIndexedString Named(const char* text)
-{
-    return CIndexedString(CString(text), CIndexedString::NoNumber);
-}
 
 class CTestItem : public CObjectComponent_InventoryItem
 {

@@ -4,13 +4,13 @@
 
 #include "ComponentWorldSupport.h"
 #include "framework/graphics/GraphicsObject_Light.h"
+#include "support/MathConstants.h"
 
 #include <cmath>
 #include <vector>
 
 namespace
 {
-const float Half = std::sqrt(0.5f);
 const CQuaternion TurnedAboutZ(0.0f, 0.0f, Half, Half); // 90 degrees
 
 class LightSourceTest : public ComponentWorldTest

@@ -6,6 +6,7 @@
 #include "framework/components/GameComponents/GameComponent_LootManager.h"
 #include "framework/components/ObjectComponent_InventoryItem.h"
 #include "framework/components/ObjectComponent_LootInventory.h"
+#include "support/IndexedName.h"
 
 #include <gtest/gtest.h>
 
@@ -15,11 +16,6 @@
 
 namespace
 {
-CIndexedString Named(const char* text)
-{
-    return CIndexedString(CString(text), CIndexedString::NoNumber);
-}
-
 class LootTest : public ComponentWorldTest
 {
 protected:

@@ -7,6 +7,7 @@
 #include "framework/components/ObjectComponent_Physics.h"
 #include "framework/core/Message_Activate.h"
 #include "framework/core/Message_Deactivate.h"
+#include "support/IndexedName.h"
 
 #include <gtest/gtest.h>
 
@@ -15,11 +16,6 @@
 
 namespace
 {
-CIndexedString Named(const char* text)
-{
-    return CIndexedString(CString(text), CIndexedString::NoNumber);
-}
-
 // Writes down every message it is offered, with the message object and its sender.
 class CReceiver : public CObjectComponentBase
 {

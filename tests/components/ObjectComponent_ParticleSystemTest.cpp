@@ -4,6 +4,7 @@
 
 #include "ComponentWorldSupport.h"
 #include "framework/graphics/Particles/ParticleUtil.h"
+#include "support/MathConstants.h"
 
 #include <cmath>
 #include <string>
@@ -11,7 +12,6 @@
 
 namespace
 {
-const float Half = std::sqrt(0.5f);
 const CQuaternion AboutZ(0.0f, 0.0f, Half, Half); // 90 degrees
 
 const char* const TwoEmitters = "<object class='CResourceObject_ParticleSystem'>"

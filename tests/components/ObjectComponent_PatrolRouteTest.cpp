@@ -8,6 +8,7 @@
 #include "framework/core/Property.h"
 #include "framework/worldobjects/WorldObject_Path.h"
 #include "support/CheckReports.h"
+#include "support/IndexedName.h"
 
 #include <gtest/gtest.h>
 
@@ -16,11 +17,6 @@
 namespace
 {
 const CIndexedString ScriptedMoveTarget("ScriptedMoveTarget", CIndexedString::NoNumber);
-
-CIndexedString Named(const char* text)
-{
-    return CIndexedString(CString(text), CIndexedString::NoNumber);
-}
 
 // The object the brain's "ScriptedMoveTarget" refers to; "none" without the property, "other" for another type.
 std::string MoveTarget(const CObjectComponent_AIBrain& brain)

@@ -239,8 +239,8 @@ TEST_F(PhysicsComponent, ATouchBeginsAndEndsOnBothSides)
 {
     auto* a = Body<CObjectComponent_Physics>("<c/>", C3DVector(), "A");
     auto* b = Body<CObjectComponent_Physics>("<c/>", C3DVector(), "B");
-    CRecordingListener onA;
-    CRecordingListener onB;
+    CPhysicsRecordingListener onA;
+    CPhysicsRecordingListener onB;
     a->RegisterEventListener(onA);
     b->RegisterEventListener(onB);
     b->RegisterEventListener(onB);
@@ -277,7 +277,7 @@ TEST_F(PhysicsComponent, TouchesPastTheRoomKeptUpFrontAllBeginAndEnd)
     {
         auto* hub = Body<CObjectComponent_Physics>("<c/>", C3DVector(), "hub");
         auto* pressed = Body<CObjectComponent_Physics>("<c/>", C3DVector(), "pressed");
-        CRecordingListener onHub;
+        CPhysicsRecordingListener onHub;
         hub->RegisterEventListener(onHub);
         std::vector<CObjectComponent_Physics*> others;
         std::vector<CObjectComponent_Physics::CCollisionRecord> records(count);

@@ -9,6 +9,7 @@
 #include "framework/components/ObjectComponent_PlayerInteraction.h"
 #include "framework/components/ObjectComponent_SkeletalMesh.h"
 #include "framework/core/Message_PlayerInteraction.h"
+#include "support/IndexedName.h"
 
 #include <gtest/gtest.h>
 
@@ -23,11 +24,6 @@ const char* const TwoParts = "v 0 0 0\nv 1 0 0\nv 0 1 0\nv 0 0 1\ng a\nf 1 2 3\n
 bool VectorNear(const C3DVector& a, const C3DVector& b, float tolerance)
 {
     return std::fabs(a.X - b.X) <= tolerance && std::fabs(a.Y - b.Y) <= tolerance && std::fabs(a.Z - b.Z) <= tolerance;
-}
-
-CIndexedString Named(const char* text)
-{
-    return CIndexedString(CString(text), CIndexedString::NoNumber);
 }
 
 // Writes what it is told into a shared log.

@@ -11,6 +11,7 @@
 #include "framework/datastructures/ObjectSpatialPartitionBase.h"
 #include "framework/math/EulerRotation.h"
 #include "framework/memory/MemScratchPad.h"
+#include "support/VectorNear.h"
 
 #include <gtest/gtest.h>
 
@@ -49,12 +50,6 @@ protected:
     }
 };
 
-void ExpectNear(const C3DVector& got, const C3DVector& want, float tolerance = 1e-3f)
-{
-    EXPECT_NEAR(got.X, want.X, tolerance);
-    EXPECT_NEAR(got.Y, want.Y, tolerance);
-    EXPECT_NEAR(got.Z, want.Z, tolerance);
-}
 } // namespace
 
 TEST_F(ProjectilePhysicsTest, FliesAlongItsNoseAtTheSpeedOfItsVelocity)
@@ -63,30 +58,30 @@ TEST_F(ProjectilePhysicsTest, FliesAlongItsNoseAtTheSpeedOfItsVelocity)
     // Sideways: turned onto the nose at once, the speed kept.
     dart->SetVelocity(C3DVector(0, 100, 0));
     dart->Update(0.1f);
-    ExpectNear(At(*dart), C3DVector(10, 0, 0));
-    ExpectNear(dart->GetDesiredVelocity(), C3DVector(100, 0, 0));
-    ExpectNear(dart->GetCurrentVelocity(), C3DVector(100, 0, 0));
-    ExpectNear(dart->GetPreviousPosition(), C3DVector());
+    ExpectNear(At(*dart), C3DVector(10, 0, 0), 1e-3f);
+    ExpectNear(dart->GetDesiredVelocity(), C3DVector(100, 0, 0), 1e-3f);
+    ExpectNear(dart->GetCurrentVelocity(), C3DVector(100, 0, 0), 1e-3f);
+    ExpectNear(dart->GetPreviousPosition(), C3DVector(), 1e-3f);
     EXPECT_NEAR(Facing(*dart).Yaw, 0.0f, 1e-5f);
 
     // A frame of no time moves nothing and keeps the last speed, rather than dividing by zero.
     dart->Update(0.0f);
-    ExpectNear(At(*dart), C3DVector(10, 0, 0));
-    ExpectNear(dart->GetCurrentVelocity(), C3DVector(100, 0, 0));
+    ExpectNear(At(*dart), C3DVector(10, 0, 0), 1e-3f);
+    ExpectNear(dart->GetCurrentVelocity(), C3DVector(100, 0, 0), 1e-3f);
 
     // A pitched and rolled nose: along the full forward vector; pitch and roll stay.
     const CEulerRotation tilted(0.5f, 0.3f, 0.2f);
     auto* climber = Dart(tilted);
     climber->SetVelocity(C3DVector(50, 0, 0));
     climber->Update(0.2f);
-    ExpectNear(At(*climber), tilted.ForwardVector() * 10.0f);
+    ExpectNear(At(*climber), tilted.ForwardVector() * 10.0f, 1e-3f);
     EXPECT_NEAR(Facing(*climber).Pitch, 0.3f, 1e-4f);
     EXPECT_NEAR(Facing(*climber).Roll, 0.2f, 1e-4f);
 
     // No speed: it stays.
     auto* idle = Dart();
     idle->Update(0.1f);
-    ExpectNear(At(*idle), C3DVector());
+    ExpectNear(At(*idle), C3DVector(), 1e-3f);
 }
 
 TEST_F(ProjectilePhysicsTest, TurnsItsYawTowardTheTargetByAtMostTheRotationSpeed)
@@ -122,13 +117,13 @@ TEST_F(ProjectilePhysicsTest, TheFirstAcceptedHitStopsItWhenBlockingAndIsTheOnly
     }
 
     auto* wall = Body<CObjectComponent_Physics>(Solid(C3DVector(25, -5, -5), C3DVector(30, 5, 5)), C3DVector(), "wall");
-    CRecordingListener heard;
+    CPhysicsRecordingListener heard;
     dart->RegisterEventListener(heard);
     // Blocking at a quarter of the way: stopped there, its speed a quarter of its velocity.
     dart->SetVelocity(C3DVector(1000, 0, 0));
     dart->Update(0.1f);
-    ExpectNear(At(*dart), C3DVector(25, 0, 0));
-    ExpectNear(dart->GetCurrentVelocity(), C3DVector(250, 0, 0));
+    ExpectNear(At(*dart), C3DVector(25, 0, 0), 1e-3f);
+    ExpectNear(dart->GetCurrentVelocity(), C3DVector(250, 0, 0), 1e-3f);
     EXPECT_EQ(heard.Heard, (std::vector<std::string>{"Touch(dart,wall)", "Collision(dart,wall)"}));
     dart->UnregisterEventListener(heard);
 
@@ -136,11 +131,11 @@ TEST_F(ProjectilePhysicsTest, TheFirstAcceptedHitStopsItWhenBlockingAndIsTheOnly
     auto* through = Dart();
     Body<CObjectComponent_Physics>(Solid(C3DVector(10, -5, -5), C3DVector(12, 5, 5), "<Flags blocking='false'/>"),
                                    C3DVector(), "trigger");
-    CRecordingListener passed;
+    CPhysicsRecordingListener passed;
     through->RegisterEventListener(passed);
     through->SetVelocity(C3DVector(1000, 0, 0));
     through->Update(0.1f);
-    ExpectNear(At(*through), C3DVector(100, 0, 0));
+    ExpectNear(At(*through), C3DVector(100, 0, 0), 1e-3f);
     EXPECT_EQ(passed.Heard, (std::vector<std::string>{"Touch(dart,trigger)", "Collision(dart,trigger)"}));
     through->UnregisterEventListener(passed);
     (void)wall;
@@ -167,7 +162,7 @@ TEST_F(ProjectilePhysicsTest, HitsOnTheWielderAndTheWeaponsOwnerAreSkipped)
 
     dart->SetVelocity(C3DVector(1000, 0, 0));
     dart->Update(0.1f);
-    ExpectNear(At(*dart), C3DVector(50, 0, 0));
+    ExpectNear(At(*dart), C3DVector(50, 0, 0), 1e-3f);
     EXPECT_EQ(projectile->Impacts, (std::vector<std::string>{"wall"}));
 
     // Told directly of the wielder, the weapon's owner or a touch-only element, the projectile does nothing.

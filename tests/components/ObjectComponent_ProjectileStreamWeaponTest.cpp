@@ -17,6 +17,7 @@
 #include "framework/graphics/ResourceObject_FlipbookTextureInstance.h"
 #include "framework/graphics/ResourceObject_Material.h"
 #include "support/PooledSounds.h"
+#include "support/IndexedName.h"
 
 #include <gtest/gtest.h>
 
@@ -26,11 +27,6 @@
 namespace
 {
 using CElement = CObjectComponent_ProjectileStreamWeapon::CProjectileData;
-
-CIndexedString Named(const char* text)
-{
-    return CIndexedString(CString(text), CIndexedString::NoNumber);
-}
 
 // Chooses one audio data for every note and writes the notes down.
 class CChooseData : public CAudioSamplerPlaybackNode

@@ -18,6 +18,8 @@
 #include "framework/math/MathDefines.h"
 
 #include "support/AllocationCounter.h"
+#include "support/IndexedName.h"
+#include "support/VectorNear.h"
 
 #include <gtest/gtest.h>
 
@@ -30,23 +32,11 @@ namespace
 {
 const float HalfPi = PI / 2.0f;
 
-CIndexedString Named(const char* text)
-{
-    return CIndexedString(CString(text), CIndexedString::NoNumber);
-}
-
 const char* const DartTemplate =
     "<object class='CWorldObject' name='dart'>"
     "<object class='CObjectComponent_ProjectilePhysics' name='mover'><Primitives><Box x='1' y='1' z='1'/></Primitives>"
     "</object><object class='CObjectComponent_Projectile' name='projectile'><Behaviour Lifetime='1' Damage='3'/>"
     "</object></object>";
-
-void ExpectNear(const C3DVector& got, const C3DVector& want, float tolerance = 1e-3f)
-{
-    EXPECT_NEAR(got.X, want.X, tolerance);
-    EXPECT_NEAR(got.Y, want.Y, tolerance);
-    EXPECT_NEAR(got.Z, want.Z, tolerance);
-}
 
 class ProjectileWeaponTest : public PhysicsBodyTest
 {
@@ -219,9 +209,9 @@ TEST_F(ProjectileWeaponTest, ActiveBarrelsEachLaunchACopyForOneUnitAndOneHealthC
         ASSERT_NE(projectile, nullptr);
         EXPECT_EQ(projectile->GetFiringWeapon(), weapon);
         EXPECT_EQ(projectile->GetFireTime(), 1.0);
-        ExpectNear(copy->GetPhysicsComponent()->GetDesiredVelocity(), C3DVector(300, 0, 0));
+        ExpectNear(copy->GetPhysicsComponent()->GetDesiredVelocity(), C3DVector(300, 0, 0), 1e-3f);
     }
-    ExpectNear(copies[1]->GetPosition(), C3DVector(0, 5, 0));
+    ExpectNear(copies[1]->GetPosition(), C3DVector(0, 5, 0), 1e-3f);
     EXPECT_FLOAT_EQ(weapon->MuzzleFlashTimer, 0.5f);
 
     // None active: the cost is still charged, nothing launches and no ammunition is used.
@@ -258,25 +248,25 @@ TEST_F(ProjectileWeaponTest, TheLaunchGeometryFollowsTheBarrelAndTransformFlags)
 
     // Transformed: the offset is measured along the heading, 10 to its side.
     weapon->GetProjectileLaunchPositionAndHeading(position, heading, 0);
-    ExpectNear(heading, C3DVector(0, 1, 0));
-    ExpectNear(position, C3DVector(90, 0, 0));
+    ExpectNear(heading, C3DVector(0, 1, 0), 1e-3f);
+    ExpectNear(position, C3DVector(90, 0, 0), 1e-3f);
 
     // Not transformed: world axes whatever the facing; the heading is the barrel's own direction.
     weapon->TransformBarrels = false;
     weapon->TransformBarrelRotation = false;
     weapon->GetProjectileLaunchPositionAndHeading(position, heading, 0);
-    ExpectNear(position, C3DVector(100, 10, 0));
-    ExpectNear(heading, C3DVector(1, 0, 0));
+    ExpectNear(position, C3DVector(100, 10, 0), 1e-3f);
+    ExpectNear(heading, C3DVector(1, 0, 0), 1e-3f);
 
     // A flagged aim direction replaces the facing (unnormalised when barrel rotation is off).
     weapon->SetAimDirectionOverride(true);
     weapon->SetAimDirection(C3DVector(0, -2, 0));
     weapon->GetProjectileLaunchPositionAndHeading(position, heading, 0);
-    ExpectNear(heading, C3DVector(0, -2, 0));
+    ExpectNear(heading, C3DVector(0, -2, 0), 1e-3f);
     weapon->TransformBarrelRotation = true;
     weapon->Barrels[0].Rotation = CEulerRotation(HalfPi, 0.0f, 0.0f);
     weapon->GetProjectileLaunchPositionAndHeading(position, heading, 0);
-    ExpectNear(heading, C3DVector(1, 0, 0));
+    ExpectNear(heading, C3DVector(1, 0, 0), 1e-3f);
 }
 
 TEST_F(ProjectileWeaponTest, WithoutTriggerTargetTheBestFacingPerceivedObjectBecomesTheTarget)
@@ -309,7 +299,7 @@ TEST_F(ProjectileWeaponTest, WithoutTriggerTargetTheBestFacingPerceivedObjectBec
     ASSERT_NE(copy, nullptr);
     EXPECT_EQ(ProjectileOf(copy)->GetTarget(), objects[2]);
     // The launch heading ignores it, and the trigger target is not set by the choice.
-    ExpectNear(copy->GetPhysicsComponent()->GetDesiredVelocity(), C3DVector(300, 0, 0));
+    ExpectNear(copy->GetPhysicsComponent()->GetDesiredVelocity(), C3DVector(300, 0, 0), 1e-3f);
     EXPECT_EQ(weapon->GetTriggerTarget(), nullptr);
 
     objects[2]->SetPosition(C3DVector(10, 20, 0));

@@ -259,7 +259,7 @@ TEST_F(SimplePhysics, ATouchOnlyElementIsRecordedOnceAndStopsNothing)
     auto* trigger = Body<CObjectComponent_Physics>(
         Solid(C3DVector(5, -5, -5), C3DVector(8, 5, 5), "<Flags blocking='false'/>"), C3DVector(), "trigger");
     auto* mover = Body<CObjectComponent_SimplePhysics>(Mover(), C3DVector(), "mover");
-    CRecordingListener heard;
+    CPhysicsRecordingListener heard;
     trigger->RegisterEventListener(heard);
     mover->SetVelocity(C3DVector(200, 0, 0));
     mover->Update(0.1f);
@@ -401,10 +401,10 @@ TEST_F(SimplePhysics, AtRestAndFacingItsTargetAnUpdateDoesNothing)
 namespace
 {
 // Chooses one audio data for every note.
-class CChooseData : public CAudioSamplerPlaybackNode
+class CChooseImpactData : public CAudioSamplerPlaybackNode
 {
 public:
-    explicit CChooseData(CResourceObject_AudioDataBase* data) : Data(data) {}
+    explicit CChooseImpactData(CResourceObject_AudioDataBase* data) : Data(data) {}
     void Process(CAudioSamplePlaybackData& data, int note, int velocity,
                  const CManagedPropertyMap<CIndexedString>&) override
     {
@@ -422,7 +422,7 @@ TEST_F(SimplePhysics, ANewTouchPlaysTheCollisionSoundOnlyAboveASquaredSpeedOfTen
     auto* audio = static_cast<CGameComponent_AudioSystem*>(found);
     CSmartPointer<CResourceObject_AudioData> beep(new CResourceObject_AudioData(CString("beep")));
     CSmartPointer<CResourceObject_AudioSamplePlayer> player(new CResourceObject_AudioSamplePlayer(CString("thud")));
-    player->SetRootNode(new CChooseData(beep.Get()));
+    player->SetRootNode(new CChooseImpactData(beep.Get()));
 
     auto* other = Body<CObjectComponent_Physics>("<c/>", C3DVector(), "other");
     struct Case
@@ -463,7 +463,7 @@ TEST_F(SimplePhysics, ACrateDroppedUnderMetreGravityComesToRestOnTheFloorWithOne
         C3DVector(3, -9, 3), "crate");
     CSmartPointer<CResourceObject_AudioData> thud(new CResourceObject_AudioData(CString("thud")));
     CSmartPointer<CResourceObject_AudioSamplePlayer> impact(new CResourceObject_AudioSamplePlayer(CString("impact")));
-    impact->SetRootNode(new CChooseData(thud.Get()));
+    impact->SetRootNode(new CChooseImpactData(thud.Get()));
     crate->SetCollisionAudioEffect(impact.Get());
     CPooledSounds pooled(*Game->AudioSystem);
     float lowest = 3.0f;
@@ -508,7 +508,7 @@ TEST_F(SimplePhysics, ASleepingCrateWakesForAForceAVelocityAMoveOrAMovedSupportA
         CObjectComponent_SimplePhysics* crates[2] = {
             Body<CObjectComponent_SimplePhysics>(RestingCrate(), C3DVector(0, 0, 2), "sleeper"),
             Body<CObjectComponent_SimplePhysics>(RestingCrate(), C3DVector(0, 20, 2), "control")};
-        CRecordingListener listener;
+        CPhysicsRecordingListener listener;
         crates[1]->RegisterEventListener(listener);
         auto step = [&] {
             for (CObjectComponent_SimplePhysics* crate : crates)
@@ -570,7 +570,7 @@ TEST_F(SimplePhysics, ACrateHeardByAListenerOrFloatingFreeNeverSleeps)
         "<c><Primitives><Box><Size x='1' y='1' z='1'/></Box></Primitives>"
         "<Flags CollideWithWorld='true' AffectedByGravity='true'/></c>",
         C3DVector(0, 0, 0.5f), "heard");
-    CRecordingListener listener;
+    CPhysicsRecordingListener listener;
     heard->RegisterEventListener(listener);
     auto* still = Body<CObjectComponent_SimplePhysics>(Mover(), C3DVector(5, 5, 5), "still");
     for (int frame = 0; frame < 30; ++frame)

@@ -13,6 +13,7 @@
 #include "framework/components/ObjectComponent_ProjectileWeapon.h"
 #include "framework/components/ObjectComponent_Weapon.h"
 #include "support/PooledSounds.h"
+#include "support/IndexedName.h"
 
 #include <gtest/gtest.h>
 
@@ -21,11 +22,6 @@
 
 namespace
 {
-CIndexedString Named(const char* text)
-{
-    return CIndexedString(CString(text), CIndexedString::NoNumber);
-}
-
 class WeaponTest : public PhysicsBodyTest
 {
 protected:

@@ -11,18 +11,13 @@
 #include "framework/io/XmlElement.h"
 #include "framework/math/Quaternion.h"
 #include "support/VectorNear.h"
+#include "support/XmlText.h"
 
 #include <cmath>
 #include <memory>
 
 namespace
 {
-std::unique_ptr<CXmlElement> Parse(const char* text)
-{
-    CXmlDocument document{CString(text), CCryptoEncoder()};
-    return std::unique_ptr<CXmlElement>(document.getDocumentElement(false));
-}
-
 // A game in level "b" with a door whose exit leads to entry 1 of level "a", and a walker as the local player.
 class WorldExitPoint : public PlayerWorldTest
 {

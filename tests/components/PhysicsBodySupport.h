@@ -55,7 +55,7 @@ protected:
 };
 
 // Writes "Touch", "Collision" and "End" lines with the two components' owner names.
-class CRecordingListener : public CPhysicsEventListener
+class CPhysicsRecordingListener : public CPhysicsEventListener
 {
 public:
     void OnPhysicsCollision(CObjectComponent_Physics& component, CObjectComponent_Physics& other) override

@@ -10,6 +10,7 @@
 #include "framework/graphics/Animation/AnimationSource_SingleBoneControl.h"
 #include "framework/graphics/GraphicsObject_Debug.h"
 #include "framework/math/EulerRotation.h"
+#include "support/IndexedName.h"
 
 #include <cmath>
 #include <string>
@@ -18,11 +19,6 @@ namespace
 {
 const float Pi = 3.14159265f;
 const char* const TwoParts = "v 0 0 0\nv 1 0 0\nv 0 1 0\nv 0 0 1\ng a\nf 1 2 3\ng b\nf 1 3 4\n";
-
-CIndexedString Name(const char* text)
-{
-    return CIndexedString(CString(text), CIndexedString::NoNumber);
-}
 
 void ExpectSameRotation(const CQuaternion& a, const CQuaternion& b)
 {
@@ -35,7 +31,7 @@ class CompanionsTest : public ComponentWorldTest
 protected:
     CObjectComponent_SkeletalMesh* NewMesh(const char* name, const std::string& xml)
     {
-        auto* component = new CObjectComponent_SkeletalMesh(Name(name));
+        auto* component = new CObjectComponent_SkeletalMesh(Named(name));
         CaptureStdoutOf([&] {
             component->ReadFromXML(*Parse("<object class='CObjectComponent_SkeletalMesh'>" + xml + "</object>"));
         });
@@ -54,7 +50,7 @@ TEST_F(CompanionsTest, HeadLookWritesTheTargetsDirectionRelativeToTheOwnerInFull
 
     CObjectComponent_SkeletalMesh* mesh = Attach(*owner, NewMesh("Body", ""));
     look->Update(0.1f); // no node
-    auto* node = new CAnimationSource_SingleBoneControl(Name("HeadLookAtNode"));
+    auto* node = new CAnimationSource_SingleBoneControl(Named("HeadLookAtNode"));
     mesh->GetAnimationBlendTree().SetRootNode(node);
     look->SetTarget(nullptr);
     look->Update(0.1f);
@@ -78,7 +74,7 @@ TEST_F(CompanionsTest, HeadLookWritesTheTargetsDirectionRelativeToTheOwnerInFull
     EXPECT_TRUE(node->GetRotation().IsIdentity() || (-node->GetRotation()).IsIdentity());
 
     // A node of that name of another class is passed over.
-    mesh->GetAnimationBlendTree().SetRootNode(new CAnimationSource_Base(Name("HeadLookAtNode")));
+    mesh->GetAnimationBlendTree().SetRootNode(new CAnimationSource_Base(Named("HeadLookAtNode")));
     look->Update(0.1f);
 }
 
@@ -86,8 +82,8 @@ TEST_F(CompanionsTest, TheAvatarPutsItsHeadOnTheBodysHeadSocket)
 {
     Folder.WriteFile("parts.obj", TwoParts);
     CWorldObject* owner = NewObject("Avatar");
-    auto* avatar = Attach(*owner, new CObjectComponent_CustomizableAvatar(Name("Avatar")));
-    auto* wrongHead = Attach(*owner, new CObjectComponent_GraphicShape(Name("HeadMesh")));
+    auto* avatar = Attach(*owner, new CObjectComponent_CustomizableAvatar(Named("Avatar")));
+    auto* wrongHead = Attach(*owner, new CObjectComponent_GraphicShape(Named("HeadMesh")));
     CObjectComponent_SkeletalMesh* body = Attach(
         *owner, NewMesh("BodyMesh", "<Mesh Resource='parts.obj'/><Sockets><Socket name='head' bone='b'>"
                                     "<Offset x='0' y='0' z='2'/><Rotation yaw='90' pitch='0' roll='0'/></Socket>"
@@ -99,7 +95,7 @@ TEST_F(CompanionsTest, TheAvatarPutsItsHeadOnTheBodysHeadSocket)
     CObjectComponent_SkeletalMesh* head = Attach(*owner, NewMesh("HeadMesh", "<Mesh Resource='parts.obj'/>"));
     avatar->Update(0.1f);
     CMatrix4 socket;
-    ASSERT_TRUE(body->GetSocketLocalToMeshMatrix(Name("head"), socket));
+    ASSERT_TRUE(body->GetSocketLocalToMeshMatrix(Named("head"), socket));
     // In the body's mesh space: the body's own relative translation is not added.
     EXPECT_EQ(head->GetPosition(), socket.GetTranslation());
     EXPECT_NEAR(head->GetPosition().Z, 2.0f, 1e-4f);
@@ -109,7 +105,7 @@ TEST_F(CompanionsTest, TheAvatarPutsItsHeadOnTheBodysHeadSocket)
     // A body without a "head" socket leaves the head where it was.
     auto* bare = Attach(*NewObject("Bare"), NewMesh("BodyMesh", "<Mesh Resource='parts.obj'/>"));
     auto* bareHead = Attach(*bare->GetOwner(), NewMesh("HeadMesh", ""));
-    auto* bareAvatar = Attach(*bare->GetOwner(), new CObjectComponent_CustomizableAvatar(Name("Avatar")));
+    auto* bareAvatar = Attach(*bare->GetOwner(), new CObjectComponent_CustomizableAvatar(Named("Avatar")));
     bareHead->SetPosition(C3DVector(4, 4, 4));
     bareAvatar->Update(0.1f);
     EXPECT_EQ(bareHead->GetPosition(), C3DVector(4, 4, 4));
@@ -129,17 +125,17 @@ TEST_F(CompanionsTest, TheDebugRendererIsNoGraphicShapeToSearchesAndDrawsInTheFo
     EXPECT_FALSE(first->GetClass().IsA(Class_CObjectComponent_GraphicShape));
 
     CWorldObject* owner = NewObject("Debugged");
-    auto* renderer = Attach(*owner, new CObjectComponent_DebugRenderer(Name("Lines")));
+    auto* renderer = Attach(*owner, new CObjectComponent_DebugRenderer(Named("Lines")));
     EXPECT_EQ(owner->GetObjectComponent(Class_CObjectComponent_GraphicShape), nullptr);
     EXPECT_EQ(owner->GetObjectComponent(Class_CObjectComponent_DebugRenderer), renderer);
     CGraphicsObject_Debug* drawable = renderer->GetDebugGraphicsObject();
     ASSERT_NE(drawable, nullptr);
     EXPECT_EQ(renderer->GetGraphicsObject(0), drawable);
-    EXPECT_EQ(drawable->GetName(), Name("DebugRenderer"));
-    EXPECT_EQ(drawable->GetPriorityGroup(), Name("PRIORITY_GROUP_WORLD_FOREGROUND"));
+    EXPECT_EQ(drawable->GetName(), Named("DebugRenderer"));
+    EXPECT_EQ(drawable->GetPriorityGroup(), Named("PRIORITY_GROUP_WORLD_FOREGROUND"));
 
-    auto* grouped = new CObjectComponent_DebugRenderer(Name("Grouped"));
+    auto* grouped = new CObjectComponent_DebugRenderer(Named("Grouped"));
     CaptureStdoutOf([&] { grouped->ReadFromXML(*Parse("<object><Flags PriorityGroup='PRIORITY_GROUP_WORLD'/></object>")); });
     Attach(*NewObject("Grouped"), grouped);
-    EXPECT_EQ(grouped->GetDebugGraphicsObject()->GetPriorityGroup(), Name("PRIORITY_GROUP_WORLD"));
+    EXPECT_EQ(grouped->GetDebugGraphicsObject()->GetPriorityGroup(), Named("PRIORITY_GROUP_WORLD"));
 }

@@ -6,6 +6,7 @@
 
 #include "framework/core/Distribution.h"
 #include "support/StdoutCapture.h"
+#include "support/CStringText.h"
 
 namespace
 {
@@ -16,8 +17,6 @@ CDistribution<float> FloatCurve(std::initializer_list<std::pair<float, float>> k
         d.Keyframes.push_back(CKeyframe<float>(k.first, k.second));
     return d;
 }
-
-std::string Str(CString const& s) { return std::string(s.c_str(), s.length()); }
 
 // <e><object Index=".." .../>...</e> with the attributes given per keyframe.
 CXmlElement Objects(std::initializer_list<std::initializer_list<std::pair<char const*, char const*>>> objects,

@@ -1,4 +1,5 @@
 #include "framework/core/IndexedString.h"
+#include "support/CStringText.h"
 
 #include <gtest/gtest.h>
 
@@ -10,11 +11,6 @@
 
 namespace
 {
-std::string Text(CString const& s)
-{
-    return std::string(s.c_str(), s.length());
-}
-
 CIndexedString FromDisplay(char const* display)
 {
     CString base;
@@ -36,11 +32,11 @@ TEST(IndexedString, InternsEachTextOnce)
     EXPECT_EQ(bus.GetIndex(), car.GetIndex() + 1);
     EXPECT_EQ(CIndexedString::FindStringIndex(CString("IdxCar")), car.GetIndex());
     EXPECT_EQ(CIndexedString::FindStringIndex(CString("IdxNeverInterned")), -1);
-    EXPECT_EQ(Text(StaticName.GetString()), "StaticName_2");
+    EXPECT_EQ(Str(StaticName.GetString()), "StaticName_2");
 
     // Not split at an underscore when interned directly.
     CIndexedString raw(CString("Idx_9"), CIndexedString::NoNumber);
-    EXPECT_EQ(Text(raw.GetBaseString()), "Idx_9");
+    EXPECT_EQ(Str(raw.GetBaseString()), "Idx_9");
 }
 
 TEST(IndexedString, SplitsAndPrintsDisplayTexts)
@@ -67,19 +63,19 @@ TEST(IndexedString, SplitsAndPrintsDisplayTexts)
         CString base;
         unsigned int number = 0;
         CIndexedString::GetBaseAndNumber(CString(c.display), base, number);
-        EXPECT_EQ(Text(base), c.base) << c.display;
+        EXPECT_EQ(Str(base), c.base) << c.display;
         EXPECT_EQ(number, c.number) << c.display;
-        EXPECT_EQ(Text(FromDisplay(c.display).GetString()), c.printed) << c.display;
+        EXPECT_EQ(Str(FromDisplay(c.display).GetString()), c.printed) << c.display;
     }
     EXPECT_EQ(FromDisplay("Car_3"), CIndexedString(CString("Car"), 3));
     EXPECT_NE(FromDisplay("Car_3"), FromDisplay("Car_4"));
-    EXPECT_EQ(Text(CIndexedString(CString("Neg"), 0xFFFFFFFEu).GetString()), "Neg_-2");
+    EXPECT_EQ(Str(CIndexedString(CString("Neg"), 0xFFFFFFFEu).GetString()), "Neg_-2");
 
     // Splitting a text into itself.
     CString same("Self_12");
     unsigned int number = 0;
     CIndexedString::GetBaseAndNumber(same, same, number);
-    EXPECT_EQ(Text(same), "Self");
+    EXPECT_EQ(Str(same), "Self");
     EXPECT_EQ(number, 12u);
 }
 
@@ -87,7 +83,7 @@ TEST(IndexedString, EmptyNamesAndCharacters)
 {
     CIndexedString emptyFive(CString(""), 5);
     EXPECT_EQ(emptyFive.GetIndex(), -1);
-    EXPECT_EQ(Text(emptyFive.GetString()), "");
+    EXPECT_EQ(Str(emptyFive.GetString()), "");
     EXPECT_NE(emptyFive, CIndexedString::EmptyString);
     EXPECT_EQ(CIndexedString::EmptyString, CIndexedString());
     EXPECT_EQ(&CIndexedString::EmptyString.GetBaseString(), &CString::EmptyString);
@@ -123,7 +119,7 @@ TEST(IndexedString, SetsOrderByFirstInterningWithTheEmptyNameLast)
                                    zebra, CIndexedString(CString("IdxOrderZebra"), 1)};
     std::vector<std::string> order;
     for (CIndexedString const& n : names)
-        order.push_back(Text(n.GetString()));
+        order.push_back(Str(n.GetString()));
     EXPECT_EQ(order, (std::vector<std::string>{"IdxOrderZebra_1", "IdxOrderZebra_2", "IdxOrderZebra",
                                                "IdxOrderApple", ""}));
 }
@@ -151,7 +147,7 @@ TEST(ThreadIndexedString, BaseTextsStayPutWhileTheTableGrows)
     for (std::thread& thread : threads)
         thread.join();
     EXPECT_EQ(&kept.GetBaseString(), address);
-    EXPECT_EQ(Text(*address), "IdxKept");
-    EXPECT_EQ(Text(CIndexedString(CIndexedString::FindStringIndex(CString("IdxGrow_3_499")), 0).GetBaseString()),
+    EXPECT_EQ(Str(*address), "IdxKept");
+    EXPECT_EQ(Str(CIndexedString(CIndexedString::FindStringIndex(CString("IdxGrow_3_499")), 0).GetBaseString()),
               "IdxGrow_3_499");
 }

@@ -6,11 +6,10 @@
 
 #include "framework/core/Property.h"
 #include "framework/core/WorldObjectBase.h"
+#include "support/CStringText.h"
 
 namespace
 {
-std::string Str(CString const& s) { return std::string(s.c_str(), s.length()); }
-
 std::unique_ptr<CProperty> Make(EPropertyType type) { return std::unique_ptr<CProperty>(CProperty::Create(type)); }
 } // namespace
 

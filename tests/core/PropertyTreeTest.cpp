@@ -11,11 +11,10 @@
 #include "framework/io/XmlElement.h"
 #include "support/StdoutCapture.h"
 #include "support/TempWorkingFolder.h"
+#include "support/CStringText.h"
 
 namespace
 {
-std::string Str(CString const& s) { return std::string(s.c_str(), s.length()); }
-
 std::vector<CString> Path(std::initializer_list<char const*> names)
 {
     std::vector<CString> path;
@@ -33,7 +32,7 @@ std::string WriteTree(CPropertyTree const& tree, std::vector<CString> const& fil
     return Str(out);
 }
 
-CXmlElement* Parse(char const* text)
+CXmlElement* ParseRoot(char const* text)
 {
     CXmlDocument document{CString(text), CCryptoEncoder()};
     return document.getDocumentElement(false);
@@ -41,7 +40,7 @@ CXmlElement* Parse(char const* text)
 
 void ReadTree(CPropertyTree& tree, char const* text)
 {
-    CXmlElement* element = Parse(text);
+    CXmlElement* element = ParseRoot(text);
     ASSERT_NE(element, nullptr);
     tree.ReadFromXML(*element);
     delete element;

@@ -7,6 +7,7 @@
 #include "framework/math/MathDefines.h"
 #include "support/StdoutCapture.h"
 #include "support/TempWorkingFolder.h"
+#include "support/XmlText.h"
 
 #include <gtest/gtest.h>
 
@@ -64,12 +65,6 @@ IMPLEMENT_OBJECT_CLASS(CTestXmlStranger, &Class_CObjectBase)
 
 namespace
 {
-std::unique_ptr<CXmlElement> Parse(const char* text)
-{
-    CXmlDocument document{CString(text), CCryptoEncoder()};
-    return std::unique_ptr<CXmlElement>(document.getDocumentElement(false));
-}
-
 std::vector<std::string> ChildTags(const CXmlElement& element)
 {
     std::vector<std::string> tags;

@@ -20,6 +20,7 @@
 #include "support/ScriptRegisteringComponent.h"
 #include "support/StdoutCapture.h"
 #include "support/TempWorkingFolder.h"
+#include "support/XmlText.h"
 
 #include <gtest/gtest.h>
 
@@ -202,11 +203,6 @@ CPhysicsElement_Simple* MakeBoxElement(const C3DBox& box)
     return element;
 }
 
-std::unique_ptr<CXmlElement> Parse(const std::string& text)
-{
-    CXmlDocument document{CString(text.c_str()), CCryptoEncoder()};
-    return std::unique_ptr<CXmlElement>(document.getDocumentElement(false));
-}
 } // namespace
 
 TEST_F(WorldScript, RayCastTakesTheFirstStaticHitThatBlocksOrIsInTheGroup)

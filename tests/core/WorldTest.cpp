@@ -9,6 +9,8 @@
 #include "framework/io/XmlElement.h"
 #include "support/StdoutCapture.h"
 #include "support/TempWorkingFolder.h"
+#include "support/IndexedName.h"
+#include "support/XmlText.h"
 
 #include <gtest/gtest.h>
 
@@ -20,11 +22,11 @@
 
 namespace
 {
-std::vector<std::string>* Events = nullptr;
+std::vector<std::string>* RecordedEvents = nullptr;
 void Record(const std::string& event)
 {
-    if (Events)
-        Events->push_back(event);
+    if (RecordedEvents)
+        RecordedEvents->push_back(event);
 }
 } // namespace
 
@@ -70,8 +72,8 @@ private:
 class WorldFixture : public testing::Test
 {
 protected:
-    void SetUp() override { Events = &Log; }
-    void TearDown() override { Events = nullptr; }
+    void SetUp() override { RecordedEvents = &Log; }
+    void TearDown() override { RecordedEvents = nullptr; }
 
     CTestLevelObject* Make(const char* tag)
     {
@@ -90,13 +92,6 @@ protected:
 
     std::vector<std::string> Log;
 };
-
-std::unique_ptr<CXmlElement> Parse(const char* text)
-{
-    const CCryptoEncoder plain;
-    CXmlDocument document{CString(text), plain};
-    return std::unique_ptr<CXmlElement>(document.getDocumentElement(false));
-}
 
 bool Has(const std::string& log, const char* text)
 {
@@ -434,11 +429,6 @@ IMPLEMENT_OBJECT_CLASS(CQuietPart, &Class_CObjectComponentBase)
 
 namespace
 {
-CIndexedString Named(const char* name)
-{
-    return CIndexedString(CString(name), CIndexedString::NoNumber);
-}
-
 template <class T>
 T& AttachPart(CWorldObjectBase& object, const char* name, bool now = true)
 {

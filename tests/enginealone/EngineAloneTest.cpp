@@ -15,6 +15,7 @@
 #include "framework/io/XmlElement.h"
 #include "support/StdoutCapture.h"
 #include "support/TempWorkingFolder.h"
+#include "support/IndexedName.h"
 
 #include <gtest/gtest.h>
 
@@ -26,11 +27,6 @@ namespace
 const CClass* Registered(const char* name)
 {
     return CClass::GetClassManager()->FindClass(CString(name), nullptr);
-}
-
-CIndexedString Named(const char* text)
-{
-    return CIndexedString(CString(text), CIndexedString::NoNumber);
 }
 
 // A walker made by class name from its XML, as a level makes it: a sliding box and a brain that goes to its scripted

@@ -59,7 +59,7 @@ struct SDungeonSeen
     unsigned int Nodes = 0;
     bool FirstNodeAtPlayer = false;
 };
-SDungeonSeen Seen;
+SDungeonSeen DungeonSeen;
 
 CObjectBase* Published(CGameFramework& game, const char* path)
 {
@@ -134,13 +134,13 @@ public:
     {
         CGameFramework* game = Owner;
         CGameComponent* found = nullptr;
-        if (Seen.Built || !game || !game->GetGameComponent(&found, Class_CGameComponent_RenderDemo))
+        if (DungeonSeen.Built || !game || !game->GetGameComponent(&found, Class_CGameComponent_RenderDemo))
             return;
         const auto& demo = static_cast<const CGameComponent_RenderDemo&>(*found);
         if (demo.GetDungeonRooms().empty())
             return;
-        Seen.Built = true;
-        Seen.Rooms = demo.GetDungeonRooms().size();
+        DungeonSeen.Built = true;
+        DungeonSeen.Rooms = demo.GetDungeonRooms().size();
         const CDungeonGenerationData::CRoom& first = demo.GetDungeonRooms()[0];
         auto* dungeon = dynamic_cast<CWorldObjectBase*>(Published(*game, "demo.objects.dungeon"));
         auto* tiles = dungeon ? dynamic_cast<CObjectComponent_2DTileMap*>(
@@ -154,31 +154,31 @@ public:
             const CResourceObject_2DTileMap& map = *tiles->GetTileMapResource();
             const C3DVector at = body->GetPosition() - dungeon->GetPosition();
             const float w = tiles->GetTileSizeX(), h = tiles->GetTileSizeY();
-            Seen.Column = static_cast<long long>(std::floor(at.X / w));
-            Seen.Row = static_cast<long long>(std::floor(-at.Y / h));
-            Seen.PlayerAtCellCentre = std::fabs(at.X - (Seen.Column + 0.5f) * w) < 0.01f &&
-                                      std::fabs(-at.Y - (Seen.Row + 0.5f) * h) < 0.01f;
-            Seen.InRoomColumn = Seen.Column - first.X;
-            Seen.InRoomRow = Seen.Row - first.Y;
-            Seen.RoomWidth = first.TileMap->GetWidth();
-            Seen.RoomHeight = first.TileMap->GetHeight();
-            if (Seen.Column >= 0 && Seen.Row >= 0 && Seen.Column < map.GetWidth() && Seen.Row < map.GetHeight())
+            DungeonSeen.Column = static_cast<long long>(std::floor(at.X / w));
+            DungeonSeen.Row = static_cast<long long>(std::floor(-at.Y / h));
+            DungeonSeen.PlayerAtCellCentre = std::fabs(at.X - (DungeonSeen.Column + 0.5f) * w) < 0.01f &&
+                                      std::fabs(-at.Y - (DungeonSeen.Row + 0.5f) * h) < 0.01f;
+            DungeonSeen.InRoomColumn = DungeonSeen.Column - first.X;
+            DungeonSeen.InRoomRow = DungeonSeen.Row - first.Y;
+            DungeonSeen.RoomWidth = first.TileMap->GetWidth();
+            DungeonSeen.RoomHeight = first.TileMap->GetHeight();
+            if (DungeonSeen.Column >= 0 && DungeonSeen.Row >= 0 && DungeonSeen.Column < map.GetWidth() && DungeonSeen.Row < map.GetHeight())
             {
                 const CResourceObject_2DTileMap::CTile& cell =
-                    map.GetTile(static_cast<unsigned int>(Seen.Column), static_cast<unsigned int>(Seen.Row));
+                    map.GetTile(static_cast<unsigned int>(DungeonSeen.Column), static_cast<unsigned int>(DungeonSeen.Row));
                 const CResourceObject_2DTileSheet* sheet = map.GetTileSheet(cell.SheetIndex);
-                Seen.PlayerCellBlocks = !sheet || (sheet->GetTileFlags(cell.TileIndex) & 1) != 0;
+                DungeonSeen.PlayerCellBlocks = !sheet || (sheet->GetTileFlags(cell.TileIndex) & 1) != 0;
             }
         }
         auto* pathObject = dynamic_cast<CWorldObject_PathData*>(Published(*game, "demo.objects.pathdata"));
         if (const CResourceObject_PathData* data = pathObject ? pathObject->GetPathData() : nullptr)
         {
-            Seen.PathDataName = data->GetResourceName().c_str();
-            Seen.Nodes = data->GetNumNodes();
-            if (body && Seen.Nodes > 0)
+            DungeonSeen.PathDataName = data->GetResourceName().c_str();
+            DungeonSeen.Nodes = data->GetNumNodes();
+            if (body && DungeonSeen.Nodes > 0)
             {
                 const C3DVector& node = data->GetNode(0).Position;
-                Seen.FirstNodeAtPlayer = std::fabs(node.X - body->GetPosition().X) < 0.01f &&
+                DungeonSeen.FirstNodeAtPlayer = std::fabs(node.X - body->GetPosition().X) < 0.01f &&
                                          std::fabs(node.Y - body->GetPosition().Y) < 0.01f;
             }
         }
@@ -191,7 +191,7 @@ public:
 TEST(ThreadDemoDungeon, TheTourEndsInAGeneratedDungeonWithThePlayerOnAFreeCellOfTheFirstRoomAndAGraphBuiltFromThere)
 {
     CTempWorkingFolder folder;
-    Seen = SDungeonSeen();
+    DungeonSeen = SDungeonSeen();
     int result = -1;
     // A fixed game time per frame, so the tour reaches the dungeon; the probe ends the run once it is built, well
     // before the script's own end.
@@ -199,22 +199,22 @@ TEST(ThreadDemoDungeon, TheTourEndsInAGeneratedDungeonWithThePlayerOnAFreeCellOf
         folder, "1 step 0.033\n" + DemoTour() + WithDemoStarted("2000 exit\n"), result);
 
     EXPECT_EQ(result, 0);
-    ASSERT_TRUE(Seen.Built) << log.substr(log.size() > 20000 ? log.size() - 20000 : 0);
-    EXPECT_GT(Seen.Rooms, 1u);
-    EXPECT_NE(log.find("demo: the dungeon generated " + std::to_string(Seen.Rooms) + " rooms into its 48 x 32 map"),
+    ASSERT_TRUE(DungeonSeen.Built) << log.substr(log.size() > 20000 ? log.size() - 20000 : 0);
+    EXPECT_GT(DungeonSeen.Rooms, 1u);
+    EXPECT_NE(log.find("demo: the dungeon generated " + std::to_string(DungeonSeen.Rooms) + " rooms into its 48 x 32 map"),
               std::string::npos)
         << log;
     // The player stands at the centre of a cell of the first room whose tile does not block.
-    EXPECT_TRUE(Seen.PlayerAtCellCentre);
-    EXPECT_GE(Seen.InRoomColumn, 0);
-    EXPECT_GE(Seen.InRoomRow, 0);
-    EXPECT_LT(Seen.InRoomColumn, static_cast<long long>(Seen.RoomWidth));
-    EXPECT_LT(Seen.InRoomRow, static_cast<long long>(Seen.RoomHeight));
-    EXPECT_FALSE(Seen.PlayerCellBlocks) << "cell " << Seen.Column << ", " << Seen.Row;
+    EXPECT_TRUE(DungeonSeen.PlayerAtCellCentre);
+    EXPECT_GE(DungeonSeen.InRoomColumn, 0);
+    EXPECT_GE(DungeonSeen.InRoomRow, 0);
+    EXPECT_LT(DungeonSeen.InRoomColumn, static_cast<long long>(DungeonSeen.RoomWidth));
+    EXPECT_LT(DungeonSeen.InRoomRow, static_cast<long long>(DungeonSeen.RoomHeight));
+    EXPECT_FALSE(DungeonSeen.PlayerCellBlocks) << "cell " << DungeonSeen.Column << ", " << DungeonSeen.Row;
     // The builder's registered result, filled from the player's cell: neither the floor nor the player stops it.
-    EXPECT_EQ(Seen.PathDataName, "pathdata");
-    EXPECT_GT(Seen.Nodes, 1u);
-    EXPECT_TRUE(Seen.FirstNodeAtPlayer);
+    EXPECT_EQ(DungeonSeen.PathDataName, "pathdata");
+    EXPECT_GT(DungeonSeen.Nodes, 1u);
+    EXPECT_TRUE(DungeonSeen.FirstNodeAtPlayer);
 }
 
 namespace

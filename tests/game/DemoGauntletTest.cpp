@@ -43,7 +43,7 @@ struct SGauntletSeen
     float FarthestShove = 0.0f;
     std::map<const CWorldObjectBase*, C3DVector> PropsFirstSeen;
 };
-SGauntletSeen Seen;
+SGauntletSeen GauntletSeen;
 
 class CGauntletProbe : public CGameComponent
 {
@@ -55,35 +55,35 @@ public:
         if (!game)
             return;
         CGameComponent* found = nullptr;
-        Seen.GameComponent = Seen.GameComponent || game->GetGameComponent(&found, Class_CGameComponent_GauntletGame);
+        GauntletSeen.GameComponent = GauntletSeen.GameComponent || game->GetGameComponent(&found, Class_CGameComponent_GauntletGame);
         CPropertyTree& properties = game->GetGameProperties();
         if (const CProperty* pathBuilder = properties.GetProperty(CString("game.world.pathbuilder"), PropertyType_Object))
             if (auto* pathData =
                     dynamic_cast<CWorldObject_PathData*>(static_cast<const CProperty_ObjectReference*>(pathBuilder)->GetObject()))
             {
                 if (const CResourceObject_PathData* data = pathData->GetPathData())
-                    Seen.PathNodes = std::max(Seen.PathNodes, data->GetNumNodes());
+                    GauntletSeen.PathNodes = std::max(GauntletSeen.PathNodes, data->GetNumNodes());
             }
         if (const CProperty* health = properties.GetProperty(CString("game.player0.health"), PropertyType_Int))
-            Seen.Health = static_cast<const CProperty_Int*>(health)->GetValue();
+            GauntletSeen.Health = static_cast<const CProperty_Int*>(health)->GetValue();
         CWorld* world = game->GetCurrentWorld();
         if (!world)
             return;
         for (const CSmartPointer<CWorldObjectBase>& object : world->GetObjects())
         {
             if (auto* group = dynamic_cast<CWorldObject_Group*>(object.Get()))
-                Seen.GroupChildren = std::max(Seen.GroupChildren, group->GetNumChildren());
+                GauntletSeen.GroupChildren = std::max(GauntletSeen.GroupChildren, group->GetNumChildren());
             const CObjectComponent_Physics* physics = object ? object->GetPhysicsComponent() : nullptr;
             // Only the hero moves with the character mover.
             if (physics && physics->GetClass().IsA(Class_CObjectComponent_GauntletCharacterPhysics))
-                Seen.CharacterMover = true;
+                GauntletSeen.CharacterMover = true;
             if (!physics || !physics->GetClass().IsA(Class_CObjectComponent_GauntletPushablePhysics) ||
                 physics->GetClass().IsA(Class_CObjectComponent_GauntletCharacterPhysics) ||
                 object->GetObjectComponent(Class_CObjectComponent_AIBrain))
                 continue;
-            const C3DVector& first = Seen.PropsFirstSeen.emplace(object.Get(), object->GetPosition()).first->second;
+            const C3DVector& first = GauntletSeen.PropsFirstSeen.emplace(object.Get(), object->GetPosition()).first->second;
             const C3DVector moved = object->GetPosition() - first;
-            Seen.FarthestShove = std::max(Seen.FarthestShove, std::sqrt(moved.X * moved.X + moved.Y * moved.Y));
+            GauntletSeen.FarthestShove = std::max(GauntletSeen.FarthestShove, std::sqrt(moved.X * moved.X + moved.Y * moved.Y));
         }
     }
 };
@@ -93,7 +93,7 @@ TEST(DemoGauntlet, TheGauntletRunGrowsAndPopulatesTheLevelAndPlaysIt)
 {
     namespace fs = std::filesystem;
     CTempWorkingFolder folder;
-    Seen = SGauntletSeen();
+    GauntletSeen = SGauntletSeen();
     std::string log;
     const int result = RunProbedDemo<CGauntletProbe>(folder, "resources/hollowpinestorm/gauntlet.events", log,
                                                  EDemoWindow::Small);
@@ -123,15 +123,15 @@ TEST(DemoGauntlet, TheGauntletRunGrowsAndPopulatesTheLevelAndPlaysIt)
     EXPECT_NE(log.find("gauntlet: the player's health is 95", nuke), std::string::npos) << log;
     EXPECT_EQ(log.find("LUAERROR"), std::string::npos) << log;
 
-    EXPECT_TRUE(Seen.GameComponent);
-    EXPECT_EQ(Seen.Health, 95);
+    EXPECT_TRUE(GauntletSeen.GameComponent);
+    EXPECT_EQ(GauntletSeen.Health, 95);
     // The map object, the start, two grunts, the nuke, the freeze, the path data, the pools' barrels and flasks and
     // the doorways' lanterns.
-    EXPECT_GT(Seen.GroupChildren, 20u);
+    EXPECT_GT(GauntletSeen.GroupChildren, 20u);
     // The navigation graph built at begin-play, a node a cell over the first room at least.
-    EXPECT_GT(Seen.PathNodes, 30u);
-    EXPECT_TRUE(Seen.CharacterMover);
-    EXPECT_GT(Seen.FarthestShove, 40.0f);
+    EXPECT_GT(GauntletSeen.PathNodes, 30u);
+    EXPECT_TRUE(GauntletSeen.CharacterMover);
+    EXPECT_GT(GauntletSeen.FarthestShove, 40.0f);
     for (const char* frame :
          {"gauntlet-00-start.png", "gauntlet-01-gold.png", "gauntlet-02-push.png", "gauntlet-03-nuke.png"})
         EXPECT_TRUE(fs::exists(fs::path(folder.Path()) / "frames" / frame)) << frame;

@@ -21,7 +21,7 @@ struct SJumpRunSeen
     bool Camera = false;
     float FarthestTarget = 0.0f;
 };
-SJumpRunSeen Seen;
+SJumpRunSeen JumpRunSeen;
 
 class CJumpRunProbe : public CGameComponent
 {
@@ -36,8 +36,8 @@ public:
         for (const CSmartPointer<CWorldObjectBase>& object : world->GetObjects())
             if (auto* camera = dynamic_cast<CCamera_JumpRunGame*>(object.Get()))
             {
-                Seen.Camera = true;
-                Seen.FarthestTarget = std::max(Seen.FarthestTarget, camera->TargetOffset.X);
+                JumpRunSeen.Camera = true;
+                JumpRunSeen.FarthestTarget = std::max(JumpRunSeen.FarthestTarget, camera->TargetOffset.X);
             }
     }
 };
@@ -47,7 +47,7 @@ TEST(DemoJumpRun, TheRunnerJumpsAGapFallsIntoTheNextComesBackAtItsCheckpointAndJ
 {
     namespace fs = std::filesystem;
     CTempWorkingFolder folder;
-    Seen = SJumpRunSeen();
+    JumpRunSeen = SJumpRunSeen();
     std::string log;
     const int result = RunProbedDemo<CJumpRunProbe>(folder, "resources/hollowpinestorm/jumprun.events", log,
                                                 EDemoWindow::Small);
@@ -67,9 +67,9 @@ TEST(DemoJumpRun, TheRunnerJumpsAGapFallsIntoTheNextComesBackAtItsCheckpointAndJ
     EXPECT_NE(third, std::string::npos) << log;
     EXPECT_EQ(log.find("LUAERROR"), std::string::npos) << log;
     EXPECT_EQ(log.find("XML Error"), std::string::npos) << log;
-    EXPECT_TRUE(Seen.Camera);
+    EXPECT_TRUE(JumpRunSeen.Camera);
     // Up in a jump the camera's target pulls back from 1000.
-    EXPECT_GT(Seen.FarthestTarget, 1050.0f);
+    EXPECT_GT(JumpRunSeen.FarthestTarget, 1050.0f);
     for (const char* frame : {"jumprun-00-run.png", "jumprun-01-jump.png", "jumprun-02-fall.png",
                               "jumprun-03-second-jump.png", "jumprun-04-last-ledge.png"})
         EXPECT_TRUE(fs::exists(fs::path(folder.Path()) / "frames" / frame)) << frame;

@@ -31,7 +31,7 @@ struct SBoardSeen
     std::set<std::string> Summaries;
     std::set<std::string> Payments;
 };
-SBoardSeen Seen;
+SBoardSeen BoardSeen;
 
 std::string Text(const CUIWidget* widget)
 {
@@ -61,20 +61,20 @@ public:
                     board = screen;
         if (!board)
         {
-            Seen.PausedAfterTheBoard = Seen.PausedAfterTheBoard || (!Seen.Screens.empty() && game->IsPaused());
+            BoardSeen.PausedAfterTheBoard = BoardSeen.PausedAfterTheBoard || (!BoardSeen.Screens.empty() && game->IsPaused());
             return;
         }
-        Seen.Screens.insert(board);
-        Seen.ScreenNames.insert(board->GetName().GetString().c_str());
-        Seen.PausedUnderTheBoard = Seen.PausedUnderTheBoard || game->IsPaused();
+        BoardSeen.Screens.insert(board);
+        BoardSeen.ScreenNames.insert(board->GetName().GetString().c_str());
+        BoardSeen.PausedUnderTheBoard = BoardSeen.PausedUnderTheBoard || game->IsPaused();
         std::vector<std::string> items;
         if (const CListBoxWidget* list = board->GetMissionList())
             for (unsigned int i = 0; i < list->GetNumItems(); ++i)
                 items.push_back(Text(list->GetItem(i)));
-        if (Seen.Lists.empty() || Seen.Lists.back() != items)
-            Seen.Lists.push_back(items);
-        Seen.Summaries.insert(Text(board->GetSummaryText()));
-        Seen.Payments.insert(Text(board->GetPaymentText()));
+        if (BoardSeen.Lists.empty() || BoardSeen.Lists.back() != items)
+            BoardSeen.Lists.push_back(items);
+        BoardSeen.Summaries.insert(Text(board->GetSummaryText()));
+        BoardSeen.Payments.insert(Text(board->GetPaymentText()));
     }
 };
 } // namespace
@@ -83,7 +83,7 @@ TEST(DemoMissionBoard, TheBoardListsTheClearingsMissionsAndTheOneTakenIsDoneAtTh
 {
     namespace fs = std::filesystem;
     CTempWorkingFolder folder;
-    Seen = SBoardSeen();
+    BoardSeen = SBoardSeen();
     std::string log;
     const int result = RunProbedDemo<CBoardProbe>(folder, "resources/hollowpinestorm/missionboard.events", log);
     EXPECT_EQ(result, 0);
@@ -92,18 +92,18 @@ TEST(DemoMissionBoard, TheBoardListsTheClearingsMissionsAndTheOneTakenIsDoneAtTh
 
     // Walking into the board showed one new screen of its own and paused the game under it; leaving let play go on.
     EXPECT_NE(log.find("missionboard: CWorldObject reads the board"), std::string::npos) << log;
-    EXPECT_EQ(Seen.Screens.size(), 1u);
-    EXPECT_TRUE(Seen.PausedUnderTheBoard);
-    EXPECT_FALSE(Seen.PausedAfterTheBoard);
+    EXPECT_EQ(BoardSeen.Screens.size(), 1u);
+    EXPECT_TRUE(BoardSeen.PausedUnderTheBoard);
+    EXPECT_FALSE(BoardSeen.PausedAfterTheBoard);
 
     // The two posted missions, by their short summaries (the lookout the game script started is not among them); the
     // mission taken left the list.
-    ASSERT_EQ(Seen.Lists.size(), 2u);
-    EXPECT_EQ(Seen.Lists[0], (std::vector<std::string>{"Check the cabin", "Tend the campfire"}));
-    EXPECT_EQ(Seen.Lists[1], (std::vector<std::string>{"Check the cabin"}));
-    EXPECT_EQ(Seen.Summaries, (std::set<std::string>{"Look in on the ranger's cabin and see that its stove is lit.",
+    ASSERT_EQ(BoardSeen.Lists.size(), 2u);
+    EXPECT_EQ(BoardSeen.Lists[0], (std::vector<std::string>{"Check the cabin", "Tend the campfire"}));
+    EXPECT_EQ(BoardSeen.Lists[1], (std::vector<std::string>{"Check the cabin"}));
+    EXPECT_EQ(BoardSeen.Summaries, (std::set<std::string>{"Look in on the ranger's cabin and see that its stove is lit.",
                                                        "Stoke the campfire before the storm breaks."}));
-    EXPECT_EQ(Seen.Payments, (std::set<std::string>{"Payment:100", "Payment:250"}));
+    EXPECT_EQ(BoardSeen.Payments, (std::set<std::string>{"Payment:100", "Payment:250"}));
 
     // Taken through the question, done at the campfire and paid.
     const size_t asked = log.find("Do you want to accept this mission?");

@@ -42,7 +42,7 @@ struct SShowroomSeen
     float FarthestCameraMiss = 0.0f;
     int CameraFrames = 0;
 };
-SShowroomSeen Seen;
+SShowroomSeen ShowroomSeen;
 
 class CShowroomProbe : public CGameComponent
 {
@@ -61,18 +61,18 @@ public:
         const std::string name = item ? item->InventoryName.c_str() : "?";
         const CUIMultiStateButton* buy = screen->GetBuyButton();
         const int state = buy ? buy->GetButtonState() : -1;
-        if (Seen.Cars.empty() || Seen.Cars.back() != name || Seen.States.back() != state)
+        if (ShowroomSeen.Cars.empty() || ShowroomSeen.Cars.back() != name || ShowroomSeen.States.back() != state)
         {
-            Seen.Cars.push_back(name);
-            Seen.States.push_back(state);
+            ShowroomSeen.Cars.push_back(name);
+            ShowroomSeen.States.push_back(state);
         }
         std::vector<CObjectComponentBase*> shadows;
         car->GetComponentsOfType(shadows, Class_CObjectComponent_ProjectedMeshShadow);
-        Seen.MostShadows = std::max(Seen.MostShadows, shadows.size());
+        ShowroomSeen.MostShadows = std::max(ShowroomSeen.MostShadows, shadows.size());
         const auto* brain =
             static_cast<const CObjectComponent_AIBrain*>(car->GetObjectComponent(Class_CObjectComponent_AIBrain));
-        Seen.BrainsPaused = Seen.BrainsPaused && (!brain || brain->IsPaused());
-        Seen.OwnWorld = Seen.OwnWorld && car->GetWorld() && car->GetWorld() != Owner->GetCurrentWorld();
+        ShowroomSeen.BrainsPaused = ShowroomSeen.BrainsPaused && (!brain || brain->IsPaused());
+        ShowroomSeen.OwnWorld = ShowroomSeen.OwnWorld && car->GetWorld() && car->GetWorld() != Owner->GetCurrentWorld();
         // The camera circles 200 out and 40 up from the spot the showroom's world publishes.
         const auto* spot = static_cast<const CProperty_ObjectReference*>(Owner->GetGameProperties().GetProperty(
             CString("game.worlds.showroom.spawnpoint"), PropertyType_Object));
@@ -82,9 +82,9 @@ public:
         {
             const C3DVector offset = camera->GetPosition() - spawn->GetPosition();
             const float out = std::sqrt(offset.X * offset.X + offset.Y * offset.Y);
-            Seen.FarthestCameraMiss =
-                std::max(Seen.FarthestCameraMiss, std::fabs(out - 200.0f) + std::fabs(offset.Z - 40.0f));
-            ++Seen.CameraFrames;
+            ShowroomSeen.FarthestCameraMiss =
+                std::max(ShowroomSeen.FarthestCameraMiss, std::fabs(out - 200.0f) + std::fabs(offset.Z - 40.0f));
+            ++ShowroomSeen.CameraFrames;
         }
     }
 };
@@ -94,19 +94,19 @@ TEST(DemoShowroom, TheShowroomRunShowsTheCarsAndBuysThePurpleOne)
 {
     namespace fs = std::filesystem;
     CTempWorkingFolder folder;
-    Seen = SShowroomSeen();
+    ShowroomSeen = SShowroomSeen();
     std::string log;
     const int result = RunProbedDemo<CShowroomProbe>(folder, "resources/hollowpinestorm/showroom.events", log);
     EXPECT_EQ(result, 0);
 
     // The Ember first, the current car ("Yours"); the Dormouse for sale, then bought.
-    EXPECT_EQ(Seen.Cars, (std::vector<std::string>{"Ember", "Dormouse", "Dormouse"}));
-    EXPECT_EQ(Seen.States, (std::vector<int>{1, 0, 1}));
-    EXPECT_EQ(Seen.MostShadows, 5u) << "a shadow for the body and each wheel";
-    EXPECT_TRUE(Seen.BrainsPaused);
-    EXPECT_TRUE(Seen.OwnWorld);
-    EXPECT_GT(Seen.CameraFrames, 100);
-    EXPECT_LT(Seen.FarthestCameraMiss, 0.01f);
+    EXPECT_EQ(ShowroomSeen.Cars, (std::vector<std::string>{"Ember", "Dormouse", "Dormouse"}));
+    EXPECT_EQ(ShowroomSeen.States, (std::vector<int>{1, 0, 1}));
+    EXPECT_EQ(ShowroomSeen.MostShadows, 5u) << "a shadow for the body and each wheel";
+    EXPECT_TRUE(ShowroomSeen.BrainsPaused);
+    EXPECT_TRUE(ShowroomSeen.OwnWorld);
+    EXPECT_GT(ShowroomSeen.CameraFrames, 100);
+    EXPECT_LT(ShowroomSeen.FarthestCameraMiss, 0.01f);
     EXPECT_NE(log.find("startscreen: the showroom with $100"), std::string::npos) << log;
     EXPECT_NE(log.find("Buy a car!\n"), std::string::npos);
     EXPECT_NE(log.find("Vehicle 'Dormouse' purchased for $80!"), std::string::npos);

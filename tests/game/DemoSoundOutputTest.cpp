@@ -39,7 +39,7 @@ struct SSoundSeen
     bool Played = false;
     bool Ended = false;
 };
-SSoundSeen Seen;
+SSoundSeen SoundSeen;
 
 // Silences the music and the world's sounds (the clearing's wind plays under the start screen), plays its sound on
 // the audio system's effect pool, and ends the run once the sound has played out.
@@ -52,7 +52,7 @@ public:
     {
         CGameFramework* game = Owner;
         CGameComponent_AudioSystem* audio = game ? game->AudioSystem.Get() : nullptr;
-        if (!audio || Seen.Ended)
+        if (!audio || SoundSeen.Ended)
             return;
         CClientAudioSystem::Get()->StopHardwareStreaming();
         if (CAudioObject_Channel* world = audio->GetAudioChannel("WorldSFX"))
@@ -62,12 +62,12 @@ public:
         {
             Data = NewStaticSample("probe", ProbeFrames, ProbeLevel);
             audio->PlaySound(Data.Get(), true, 1.0f, 1.0f, CString("probe"));
-            Seen.Played = audio->IsNamedSoundPlaying("probe");
+            SoundSeen.Played = audio->IsNamedSoundPlaying("probe");
             return;
         }
         if (!audio->IsNamedSoundPlaying("probe") || Frames > MaxFrames)
         {
-            Seen.Ended = !audio->IsNamedSoundPlaying("probe");
+            SoundSeen.Ended = !audio->IsNamedSoundPlaying("probe");
             CHostEventQueue::Push(CHostEvent::Navigator(HostNavigatorEvent_Exit));
         }
     }
@@ -131,7 +131,7 @@ template <class Probe> int RunWithDiskSound(CTempWorkingFolder& folder, const ch
 TEST(ThreadDemoSoundOutput, ASoundPlayedInTheRunningDemoLandsInTheDiskDriversFile)
 {
     CTempWorkingFolder folder;
-    Seen = SSoundSeen();
+    SoundSeen = SSoundSeen();
     folder.WriteFile("run.events", "3000 exit\n");
     // Sound is heard, not seen: the small window.
     const CSmallDemoWindow small;
@@ -146,8 +146,8 @@ TEST(ThreadDemoSoundOutput, ASoundPlayedInTheRunningDemoLandsInTheDiskDriversFil
             << sound;
     EXPECT_EQ(log.find("WARNING: CResourceManager::LoadResource() '" + folder.Path() + "/resources/hollowpinestorm"),
               std::string::npos);
-    ASSERT_TRUE(Seen.Played) << log.substr(log.size() > 20000 ? log.size() - 20000 : 0);
-    EXPECT_TRUE(Seen.Ended);
+    ASSERT_TRUE(SoundSeen.Played) << log.substr(log.size() > 20000 ? log.size() - 20000 : 0);
+    EXPECT_TRUE(SoundSeen.Ended);
     const std::vector<uint8_t> bytes = CTempWorkingFolder::ReadFile(output);
     ASSERT_FALSE(bytes.empty()) << log.substr(log.size() > 20000 ? log.size() - 20000 : 0);
     // Most of the half second at its level; the last fragment may not have been written when the run closed.

@@ -11,6 +11,7 @@
 #include "framework/graphics/ResourceObject_SegmentedMesh.h"
 #include "framework/graphics/SkeletalMesh_Pose.h"
 #include "support/GLTestContext.h"
+#include "support/IndexedName.h"
 
 #include <gtest/gtest.h>
 
@@ -20,11 +21,6 @@
 
 namespace
 {
-CIndexedString Name(const char* name)
-{
-    return CIndexedString(CString(name), CIndexedString::NoNumber);
-}
-
 // n triangles over clip space (each the same big triangle), with the given per-triangle materials.
 CResourceObject_RawTriangleMesh* Cover(unsigned n, const std::vector<unsigned>& materials,
                                        const std::vector<CVertexInfluences>& influences = {})
@@ -114,7 +110,7 @@ TEST_F(MeshDrawableTest, MeshAtomsTakeTheMaterialOfTheirChunkOrTheLastOne)
 {
     std::unique_ptr<CResourceObject_RawTriangleMesh> raw(Cover(3, {0, 4, 1}));
     CSmartPointer<CResourceObject_TriangleMesh> mesh = new CResourceObject_TriangleMesh(*raw);
-    CGraphicsObject_Mesh object(Name("mesh"));
+    CGraphicsObject_Mesh object(Named("mesh"));
     std::vector<CSmartPointer<CSceneAtom> > atoms;
     object.GenerateSceneAtoms(atoms);
     EXPECT_TRUE(atoms.empty());
@@ -149,7 +145,7 @@ TEST_F(MeshDrawableTest, AMeshAtomDrawsItsChunkIntoTheSurface)
     raw->Colors.assign(3, CColor(0.2f, 0.4f, 0.6f, 1.0f));
     std::unique_ptr<CResourceObject_RawTriangleMesh> owned(raw);
     CSmartPointer<CResourceObject_TriangleMesh> mesh = new CResourceObject_TriangleMesh(*raw);
-    CGraphicsObject_Mesh object(Name("mesh"));
+    CGraphicsObject_Mesh object(Named("mesh"));
     object.SetMeshResource(*mesh);
     object.SetMaterial(Material.Get(), 0);
     std::vector<CSmartPointer<CSceneAtom> > atoms;
@@ -178,7 +174,7 @@ TEST_F(MeshDrawableTest, AChunkWithoutVerticesIsNotDrawn)
 {
     CSmartPointer<CResourceObject_TriangleMesh> mesh = new CResourceObject_TriangleMesh(CString("empty"));
     mesh->SetMeshData(0, {}, {}, {}, {}, {}, {}, {});
-    CGraphicsObject_Mesh object(Name("mesh"));
+    CGraphicsObject_Mesh object(Named("mesh"));
     object.SetMeshResource(*mesh);
     CSceneAtom atom(object, nullptr, Material.Get(), 0);
     object.RenderAtom(View, &atom, false);
@@ -215,7 +211,7 @@ protected:
     std::unique_ptr<CResourceObject_RawSegmentedMesh> Raw;
     CSmartPointer<CResourceObject_SegmentedMesh> Mesh;
     std::unique_ptr<CSkeletalMesh_Pose> Pose;
-    CGraphicsObject_SegmentedMesh Object{Name("segmented")};
+    CGraphicsObject_SegmentedMesh Object{Named("segmented")};
 };
 
 TEST_F(SegmentedDrawableTest, AtomNumbersJoinPartAndChunkAndDrawThatChunk)
@@ -374,7 +370,7 @@ TEST_F(SegmentedDrawableTest, AtomsWithoutMaterialsDrawWithTheDefaultMaterialAnd
 TEST_F(SegmentedDrawableTest, ASkeletalDrawableMakesBaseAtomsButDrawsNothing)
 {
     Build(1, {Cover(1, {})});
-    CGraphicsObject_SkeletalMesh skeletal(Name("skeletal"));
+    CGraphicsObject_SkeletalMesh skeletal(Named("skeletal"));
     skeletal.SetMeshResource(*Mesh);
     skeletal.SetMaterial(Material.Get(), 0);
     skeletal.SetPose(Pose.get());

@@ -12,6 +12,7 @@
 #include "framework/graphics/ResourceObject_TerrainMaterial.h"
 
 #include "support/StdoutCapture.h"
+#include "support/IndexedName.h"
 
 #include <gtest/gtest.h>
 
@@ -29,11 +30,6 @@ size_t Reports(const std::string& out)
     for (size_t at = out.find("Assert!"); at != std::string::npos; at = out.find("Assert!", at + 1))
         ++count;
     return count;
-}
-
-CIndexedString Named(const char* name)
-{
-    return CIndexedString(CString(name), CIndexedString::NoNumber);
 }
 
 // The shared random tables set to fixed values for a test and given back afterwards.

@@ -62,7 +62,7 @@ SVertex Read(CVertexBuffer& buffer, unsigned int index)
 }
 
 // The vertex of a chunk of the given width at (row, column).
-SVertex At(CVertexBuffer& buffer, unsigned int width, unsigned int row, unsigned int column)
+SVertex VertexAt(CVertexBuffer& buffer, unsigned int width, unsigned int row, unsigned int column)
 {
     return Read(buffer, row * (width + 1) + column);
 }
@@ -106,7 +106,7 @@ TEST(TerrainVertexData, EntriesHoldFortyFourByteVerticesOnePerSampleAndOnePerTer
         CVertexBuffer* buffer = chunk->GetVertexData(i)->VertexBuffer;
         ASSERT_NE(buffer, nullptr);
         EXPECT_EQ(buffer->GetSize(), 33u * 33u);
-        const SVertex v = At(*buffer, 32, 2, 5);
+        const SVertex v = VertexAt(*buffer, 32, 2, 5);
         EXPECT_EQ(v.Position, C3DVector(5.0f, 2.0f, 205.0f));
         for (float c : v.Colour)
             EXPECT_EQ(c, 1.0f);
@@ -159,7 +159,7 @@ TEST(TerrainVertexData, BaseCoordinatesMapTheWholeGridOntoOneAndDetailOnesRepeat
         CSmartPointer<CResourceObject_Heightmap> heightmap = Grid(c.Width, c.Height, c.Cell);
         std::unique_ptr<CGraphicsObject_Terrain> chunk = Chunk(heightmap.Get(), c.X0, c.Y0);
         chunk->GenerateVertexBuffers();
-        const SVertex v = At(*chunk->GetVertexData(0)->VertexBuffer, 32, c.Row, c.Column);
+        const SVertex v = VertexAt(*chunk->GetVertexData(0)->VertexBuffer, 32, c.Row, c.Column);
         EXPECT_FLOAT_EQ(v.Base[0], c.BaseU);
         EXPECT_FLOAT_EQ(v.Base[1], c.BaseV);
         EXPECT_FLOAT_EQ(v.Detail[0], c.DetailU);
@@ -178,13 +178,13 @@ TEST(TerrainVertexData, AChunkPastTheFarEdgeKeepsItsColumnsRepeatingTheLastSampl
     // repeat its height at their own places.
     for (unsigned int column : {7u, 8u, 32u})
     {
-        const SVertex v = At(buffer, 32, 3, column);
+        const SVertex v = VertexAt(buffer, 32, 3, column);
         EXPECT_FLOAT_EQ(v.Position.X, (32.0f + column) * 2.0f);
         EXPECT_FLOAT_EQ(v.Position.Y, 70.0f);
         EXPECT_FLOAT_EQ(v.Position.Z, (39.0f + 3500.0f) * 0.5f);
     }
     // Rows past the grid repeat the last row.
-    EXPECT_FLOAT_EQ(At(buffer, 32, 32, 0).Position.Z, (32.0f + 3900.0f) * 0.5f);
+    EXPECT_FLOAT_EQ(VertexAt(buffer, 32, 32, 0).Position.Z, (32.0f + 3900.0f) * 0.5f);
     // Half-widths of min(32, 40) cells: the heights do not enter.
     EXPECT_EQ(chunk->GetBoundsCentre(), C3DVector(96.0f, 96.0f, 0.0f));
     EXPECT_FLOAT_EQ(chunk->GetBoundsRadius(), std::sqrt(2.0f * 32.0f * 32.0f));
@@ -474,7 +474,7 @@ TEST(TerrainVertexData, ThePerMaterialGeneratorTilesByTheMaterialAndBuildsUnstit
     ASSERT_EQ(chunk->GetNumVertexData(), 2u);
     // Entry 1 belongs to material 0; its detail coordinates run on without wrapping (column 200: 2.5).
     chunk->GenerateVertexBuffer(1);
-    const SVertex v = At(*chunk->GetVertexData(1)->VertexBuffer, 32, 8, 8);
+    const SVertex v = VertexAt(*chunk->GetVertexData(1)->VertexBuffer, 32, 8, 8);
     EXPECT_FLOAT_EQ(v.Detail[0], 2.5f);
     EXPECT_FLOAT_EQ(v.Detail[1], 2.5f);
     EXPECT_FLOAT_EQ(v.Base[0], 200.0f / 256.0f);

@@ -14,6 +14,7 @@
 #include "support/LogLines.h"
 #include "support/StdoutCapture.h"
 #include "support/TempWorkingFolder.h"
+#include "support/XmlText.h"
 
 #include <gtest/gtest.h>
 
@@ -22,12 +23,6 @@
 
 namespace
 {
-std::unique_ptr<CXmlElement> Parse(const std::string& text)
-{
-    CXmlDocument document{CString(text.c_str()), CCryptoEncoder()};
-    return std::unique_ptr<CXmlElement>(document.getDocumentElement(false));
-}
-
 // A device class registered without a factory.
 CClass NoFactoryDevice("CTestNoFactoryDevice", nullptr, &Class_CInputDevice);
 

@@ -2,6 +2,7 @@
 #include "framework/math/Color.h"
 #include "framework/math/Vector.h"
 #include "support/CheckReports.h"
+#include "support/CStringText.h"
 
 #include <gtest/gtest.h>
 
@@ -15,11 +16,6 @@ namespace
 std::vector<unsigned char> Contents(CByteStream const& stream)
 {
     return std::vector<unsigned char>(stream.Data, stream.Data + stream.GetSize());
-}
-
-std::string Text(CString const& string)
-{
-    return std::string(string.c_str(), string.length());
 }
 
 // Runs the action and returns what it printed.
@@ -199,7 +195,7 @@ TEST(ByteStream, WriteStringNarrowAndWide)
     {
         CByteStream stream(CByteStream::BS_Mode_WriteOnly, nullptr, 0);
         stream.WriteString(c.text, c.terminate, c.wide);
-        EXPECT_EQ(Contents(stream), c.bytes) << Text(c.text) << c.terminate << c.wide;
+        EXPECT_EQ(Contents(stream), c.bytes) << Str(c.text) << c.terminate << c.wide;
     }
     CByteStream stream(CByteStream::BS_Mode_WriteOnly, nullptr, 0);
     stream.WriteString("a\0b", 3);
@@ -233,7 +229,7 @@ TEST(ByteStream, ReadStringEndsAtZeroAtTheEndOrAtTheCount)
                            unsigned(bytes.size()));
         CString text(c.before);
         stream.ReadString(text, c.wide, c.maxCount);
-        EXPECT_EQ(Text(text), c.after);
+        EXPECT_EQ(Str(text), c.after);
         EXPECT_EQ(stream.GetPosition(), c.position) << c.after;
     }
 }

@@ -1,6 +1,7 @@
 #include "framework/io/ByteStream.h"
 #include "framework/io/Crypto.h"
 #include "framework/io/CryptoEncoder.h"
+#include "support/CStringText.h"
 
 #include <gtest/gtest.h>
 
@@ -26,10 +27,6 @@ std::string Hex(std::vector<unsigned char> const& bytes)
     return text;
 }
 
-std::string Text(CString const& string)
-{
-    return std::string(string.c_str(), string.length());
-}
 } // namespace
 
 TEST(Crypto, XorRepeatsTheKeyAndUndoesItself)
@@ -113,19 +110,19 @@ TEST(Crypto, Base64EncodeLaysOutLinesOf72Characters)
 {
     CString text;
     CCrypto::Base64Encode(nullptr, 0, text);
-    EXPECT_EQ(Text(text), "\n");
+    EXPECT_EQ(Str(text), "\n");
 
     unsigned char abc[] = {'a', 'b', 'c'};
     CCrypto::Base64Encode(abc, 3, text);
-    EXPECT_EQ(Text(text), "YWJj\n");
+    EXPECT_EQ(Str(text), "YWJj\n");
 
     std::vector<unsigned char> bytes(54, 0xFF);
     CCrypto::Base64Encode(bytes.data(), 54, text);
-    EXPECT_EQ(Text(text), std::string(72, '/') + "\n\n");
+    EXPECT_EQ(Str(text), std::string(72, '/') + "\n\n");
 
     bytes.assign(56, 0);
     CCrypto::Base64Encode(bytes.data(), 56, text);
-    EXPECT_EQ(Text(text), std::string(72, 'A') + "\nAAA=\n");
+    EXPECT_EQ(Str(text), std::string(72, 'A') + "\nAAA=\n");
 }
 
 TEST(Crypto, Base64DecodeSkipsForeignCharactersAndKeepsZeroBytes)
@@ -143,7 +140,7 @@ TEST(Crypto, Base64DecodeSkipsForeignCharactersAndKeepsZeroBytes)
 
     std::string spaced = " YW\nJj \r\n";
     CCrypto::Base64Decode(reinterpret_cast<unsigned char*>(&spaced[0]), unsigned(spaced.size()), decoded);
-    EXPECT_EQ(Text(decoded), "abc");
+    EXPECT_EQ(Str(decoded), "abc");
 }
 
 TEST(Crypto, EncoderRunsItsRoutineOnceAndTheEmptyOneNothing)

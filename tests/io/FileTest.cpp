@@ -2,6 +2,7 @@
 #include "support/LocalHttpServer.h"
 #include "support/TempWorkingFolder.h"
 #include "support/CheckReports.h"
+#include "support/CStringText.h"
 
 #include <gtest/gtest.h>
 
@@ -11,8 +12,6 @@
 
 namespace
 {
-std::string Str(const CString& text) { return std::string(text.c_str(), text.length()); }
-
 // A file whose stored path is exactly the text (the empty path takes a part unchanged).
 CFile Raw(const char* path) { return CFile() + path; }
 

@@ -82,10 +82,6 @@ private:
     bool DeleteSelf;
 };
 
-CLocalHttpServer::Handler Answer(std::string const& response)
-{
-    return [response](int socket, std::string const&, int) { CLocalHttpServer::Send(socket, response); };
-}
 } // namespace
 
 TEST(ThreadHTTPTaskBase, SuccessRunsOnComthreadOnceAndDeletingTheTaskReleasesTheThread)

@@ -1,6 +1,7 @@
 #include "framework/io/IPRequest.h"
 
 #include "support/LocalHttpServer.h"
+#include "support/CStringText.h"
 
 #include <arpa/inet.h>
 #include <poll.h>
@@ -16,12 +17,7 @@
 
 namespace
 {
-std::string Text(CString const& string)
-{
-    return std::string(string.c_str(), string.length());
-}
-
-std::string Contents(CByteStream const& stream)
+std::string StreamText(CByteStream const& stream)
 {
     return std::string(reinterpret_cast<char const*>(stream.Data), stream.GetSize());
 }
@@ -49,16 +45,11 @@ Exchange Fetch(std::string const& url, EIPRequestType type = EIPRequestType_Get,
         result.ok = request.SendAndWait(out, timeout_ms, nullptr, nullptr);
     }
     result.log = testing::internal::GetCapturedStdout();
-    result.body = Contents(out);
+    result.body = StreamText(out);
     return result;
 }
 
 // A handler that answers every request with the same bytes.
-CLocalHttpServer::Handler Answer(std::string const& response)
-{
-    return [response](int socket, std::string const&, int) { CLocalHttpServer::Send(socket, response); };
-}
-
 // A handler that sends the answer one byte per send, so the client meets every border between pieces.
 CLocalHttpServer::Handler Trickle(std::string const& response)
 {
@@ -107,9 +98,9 @@ TEST(IPRequest, SplitURLSeparatesHostPortAndPath)
     {
         CString host("unset"), path("unset"), port("unset");
         CIPRequest::SplitURL(CString(c.url), host, path, port);
-        EXPECT_EQ(Text(host), c.host) << c.url;
-        EXPECT_EQ(Text(path), c.path) << c.url;
-        EXPECT_EQ(Text(port), c.port) << c.url;
+        EXPECT_EQ(Str(host), c.host) << c.url;
+        EXPECT_EQ(Str(path), c.path) << c.url;
+        EXPECT_EQ(Str(port), c.port) << c.url;
     }
 }
 
@@ -120,10 +111,10 @@ TEST(IPRequest, HeaderFieldsAreLowerCasedTrimmedAndTheLastWins)
                                         "Date: Mon, 01 Jan 2001 10:20:30 GMT\r\nX-A: 1\r\nx-a: 2\r\n\r\n"),
                                 fields);
     EXPECT_EQ(fields.size(), 4u);
-    EXPECT_EQ(Text(fields[CString("content-length")]), "12");
-    EXPECT_EQ(Text(fields[CString("transfer-encoding")]), "Chunked");
-    EXPECT_EQ(Text(fields[CString("date")]), "Mon, 01 Jan 2001 10:20:30 GMT");
-    EXPECT_EQ(Text(fields[CString("x-a")]), "2");
+    EXPECT_EQ(Str(fields[CString("content-length")]), "12");
+    EXPECT_EQ(Str(fields[CString("transfer-encoding")]), "Chunked");
+    EXPECT_EQ(Str(fields[CString("date")]), "Mon, 01 Jan 2001 10:20:30 GMT");
+    EXPECT_EQ(Str(fields[CString("x-a")]), "2");
 }
 
 TEST(IPRequest, ReceiveTimeoutKeepsTheMillisecondsAndIsNeverZero)
@@ -161,7 +152,7 @@ TEST(IPRequest, ChunkedBodyDecodesWhereverThePiecesSplit)
             decoder.Consume(data + first, unsigned(second - first));
             decoder.Consume(data + second, unsigned(bytes.size() - second));
             ASSERT_EQ(decoder.GetState(), CIPRequest::CBodyDecoder::State_Done) << first << " " << second;
-            ASSERT_EQ(Contents(out), expected) << first << " " << second;
+            ASSERT_EQ(StreamText(out), expected) << first << " " << second;
         }
     }
 }
@@ -362,7 +353,7 @@ TEST(ThreadIPRequest, DataCallbackReceivesTheBodyAndOutOnlyTheZeros)
     testing::internal::GetCapturedStdout();
     EXPECT_TRUE(ok);
     EXPECT_EQ(received, "wxyz");
-    EXPECT_EQ(Contents(out), Zeros);
+    EXPECT_EQ(StreamText(out), Zeros);
 }
 
 TEST(ThreadIPRequest, SilentServerTimesOut)

@@ -10,14 +10,10 @@
 #include "framework/io/XmlDocument.h"
 #include "framework/io/XmlElement.h"
 #include "support/AllocationCounter.h"
+#include "support/CStringText.h"
 
 namespace
 {
-std::string Str(CString const& s)
-{
-    return std::string(s.c_str(), s.length());
-}
-
 // A compact picture of a tree: tag[name=value;...](child child), text nodes in double quotes, a text node without
 // text as "".
 std::string Dump(CXmlElement const* e)
@@ -51,7 +47,7 @@ struct ParseResult
     std::string Log;
 };
 
-ParseResult Parse(std::string const& text, bool startTagOnly = false)
+ParseResult ParseDocument(std::string const& text, bool startTagOnly = false)
 {
     CXmlDocument document(CString(text.data(), unsigned(text.size())), CCryptoEncoder());
     testing::internal::CaptureStdout();
@@ -74,7 +70,7 @@ void CheckCases(Case const* cases, size_t count)
     for (size_t i = 0; i < count; ++i)
     {
         Case const& c = cases[i];
-        ParseResult r = Parse(c.Text);
+        ParseResult r = ParseDocument(c.Text);
         EXPECT_EQ(Dump(r.Root.get()), c.Tree) << "input: " << c.Text;
         EXPECT_EQ(r.LastError, c.LastError) << "input: " << c.Text;
         // A failure is logged with the message; a tree or a quiet null logs nothing.
@@ -190,7 +186,7 @@ TEST(XmlDocument, StopsExponentialEntityExpansion)
         doc += "\"> ";
     }
     doc += "]><r>&l12;</r>";
-    ParseResult r = Parse(doc);
+    ParseResult r = ParseDocument(doc);
     EXPECT_EQ(r.Root, nullptr);
     EXPECT_EQ(r.LastError, "entity expansion too large");
     EXPECT_EQ(r.Log, "XML Error: entity expansion too large\n");
@@ -205,14 +201,14 @@ TEST(XmlDocument, StopsExponentialEntityExpansion)
         markup += "</y>\"> ";
     }
     markup += "]><r>&m12;</r>";
-    r = Parse(markup);
+    r = ParseDocument(markup);
     EXPECT_EQ(r.Root, nullptr);
     EXPECT_EQ(r.LastError, "entity expansion too large");
 }
 
 TEST(XmlDocument, StartTagOnlyAndRepeatedParses)
 {
-    ParseResult r = Parse("<a x=\"1\"><b/>text</a>", true);
+    ParseResult r = ParseDocument("<a x=\"1\"><b/>text</a>", true);
     EXPECT_EQ(Dump(r.Root.get()), "a[x=1]");
 
     CXmlDocument document(CString("<a><b c='d'/>t</a>"), CCryptoEncoder());
@@ -229,7 +225,7 @@ TEST(XmlDocument, DeepNestingFailsCleanly)
     std::string deep;
     for (int i = 0; i < 100000; ++i)
         deep += "<a>";
-    ParseResult r = Parse(deep);
+    ParseResult r = ParseDocument(deep);
     EXPECT_EQ(r.Root, nullptr);
     EXPECT_EQ(r.LastError, "elements nested too deeply");
 
@@ -238,7 +234,7 @@ TEST(XmlDocument, DeepNestingFailsCleanly)
         fine += "<a>";
     for (int i = 0; i < 500; ++i)
         fine += "</a>";
-    EXPECT_NE(Parse(fine).Root, nullptr);
+    EXPECT_NE(ParseDocument(fine).Root, nullptr);
 }
 
 TEST(XmlDocument, ReadsBackWhatTheWriterWrote)

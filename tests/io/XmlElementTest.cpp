@@ -11,6 +11,7 @@
 #include "framework/io/XmlDocument.h"
 #include "framework/io/XmlElement.h"
 #include "support/CheckReports.h"
+#include "support/CStringText.h"
 
 namespace
 {
@@ -21,10 +22,6 @@ std::string Write(CXmlElement const& root)
     return std::string(out.c_str(), out.length());
 }
 
-std::string Str(CString const& s)
-{
-    return std::string(s.c_str(), s.length());
-}
 } // namespace
 
 TEST(XmlElementWriter, ReproducesTheReferenceDocumentByteForByte)
@@ -578,7 +575,7 @@ TEST(ThreadXmlElement, TreesMoveBetweenThreads)
 
 namespace
 {
-std::unique_ptr<CXmlElement> Parse(std::string const& text)
+std::unique_ptr<CXmlElement> ParseSized(std::string const& text)
 {
     CXmlDocument document(CString(text.data(), unsigned(text.size())), CCryptoEncoder());
     return std::unique_ptr<CXmlElement>(document.getDocumentElement(false));
@@ -596,8 +593,8 @@ TEST(XmlElementOwnership, ParsedNodesOutliveTheirRootAndDocumentWhereverTheyGo)
     for (int where = 0; where < 3; ++where)
     {
         SCOPED_TRACE(where);
-        std::unique_ptr<CXmlElement> root = Parse(text);
-        std::unique_ptr<CXmlElement> other = Parse("<other><x/></other>");
+        std::unique_ptr<CXmlElement> root = ParseSized(text);
+        std::unique_ptr<CXmlElement> other = ParseSized("<other><x/></other>");
         CXmlElement hand(CString("hand"));
         ASSERT_TRUE(root && other);
         CXmlElement* keep = root->getChildByName(CString("keep"));
@@ -636,9 +633,9 @@ TEST(XmlElementOwnership, SinglyDeletedAndChangedParsedNodesFreeWhatTheyHeld)
     for (int i = 0; i < 50; ++i)
         text += "<c i=\"" + std::to_string(i) + "\">" + LongText + "<d/></c>";
     text += "</r>";
-    std::unique_ptr<CXmlElement> root = Parse(text);
+    std::unique_ptr<CXmlElement> root = ParseSized(text);
     ASSERT_NE(root, nullptr);
-    std::unique_ptr<CXmlElement> other = Parse("<o><p q=\"" + LongText + "\"/></o>");
+    std::unique_ptr<CXmlElement> other = ParseSized("<o><p q=\"" + LongText + "\"/></o>");
     ASSERT_NE(other, nullptr);
 
     CXmlElement* first = root->getChildElement(0);

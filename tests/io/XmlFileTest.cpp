@@ -10,14 +10,10 @@
 #include "framework/io/XmlElement.h"
 #include "support/StdoutCapture.h"
 #include "support/TempWorkingFolder.h"
+#include "support/CStringText.h"
 
 namespace
 {
-std::string Str(CString const& s)
-{
-    return std::string(s.c_str(), s.length());
-}
-
 CXmlElement* SampleTree()
 {
     CXmlElement* root = new CXmlElement(CString("settings"));

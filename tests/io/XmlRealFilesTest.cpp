@@ -11,17 +11,13 @@
 #include "framework/io/XmlDocument.h"
 #include "framework/io/XmlElement.h"
 #include "support/TestPaths.h"
+#include "support/CStringText.h"
 
 // An excerpt of a permissively licensed XML file from a Debian package (xkb-data), checked against what a
 // conforming parser read from it (tests/data/xml/record_expected.py).
 
 namespace
 {
-std::string Str(CString const& s)
-{
-    return std::string(s.c_str(), s.length());
-}
-
 std::string ReadFile(std::string const& path)
 {
     std::ifstream in(path, std::ios::binary);

@@ -9,6 +9,7 @@
 #include "framework/network/UDP.h"
 #include "support/StdoutCapture.h"
 #include "support/WaitUntil.h"
+#include "network/NetworkNamespaceSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -18,7 +19,7 @@
 
 namespace
 {
-const unsigned int Loopback = 0x7F000001;
+using NetworkNamespace::Loopback;
 
 // Decides each datagram's fate on the sending system's send thread (the only caller), then sends what is left.
 class CLossyLink

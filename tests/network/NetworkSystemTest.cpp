@@ -9,6 +9,7 @@
 #include "framework/network/UDP.h"
 #include "support/StdoutCapture.h"
 #include "support/WaitUntil.h"
+#include "network/NetworkNamespaceSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -24,7 +25,7 @@
 
 namespace
 {
-const unsigned int Loopback = 0x7F000001;
+using NetworkNamespace::Loopback;
 const unsigned short ServerPort = 5678;
 const unsigned short PortA = 40001;
 const unsigned short PortB = 40002;
@@ -131,7 +132,7 @@ void Feed(CNetworkSystemBase& system, const Bytes& data, unsigned short port, un
 }
 
 // Every event as a line, in order; raised on the main thread only.
-class CRecorder : public CNetworkSystemEventListener
+class CEventRecorder : public CNetworkSystemEventListener
 {
 public:
     void OnNewUser(unsigned int user, const CString& name) override { Add("NewUser", user, name.c_str()); }
@@ -194,7 +195,7 @@ CSmartPointer<CNetworkClient> StartClient(CWire& wire, const char* name = "me")
 }
 
 // Joins a user from a made-up address and acknowledges its own-id message: the server then announces it.
-void JoinFrom(CNetworkServer& server, CWire& wire, unsigned short port, const char* name, CRecorder& events)
+void JoinFrom(CNetworkServer& server, CWire& wire, unsigned short port, const char* name, CEventRecorder& events)
 {
     const size_t before = wire.To(port, 2, NetworkSystemMessage_NewUserMe).size();
     Feed(server, Datagram(2, 1000 + port, 1, NetworkSystemMessage_Join, JoinRecord(name)), port);
@@ -262,7 +263,7 @@ TEST(ThreadNetworkSystem, ReliableDatagramsAreDeliveredInSequenceAndDuplicatesOn
     {
         CWire wire;
         CSmartPointer<CNetworkClient> client = StartClient(wire);
-        CRecorder events;
+        CEventRecorder events;
         unsigned int counter = 500;
         for (unsigned int sequence : test.Arrivals)
             Feed(*client, Datagram(2, counter++, sequence, NetworkSystemMessage_UserMessage, Bytes{'m', static_cast<unsigned char>('0' + sequence)}),
@@ -281,7 +282,7 @@ TEST(ThreadNetworkSystem, MalformedOrStrayDatagramsAreDroppedUnacknowledged)
 {
     CWire wire;
     CSmartPointer<CNetworkClient> client = StartClient(wire);
-    CRecorder events;
+    CEventRecorder events;
     Bytes shortReliable = Datagram(2, 1, 1, NetworkSystemMessage_UserMessage);
     shortReliable.resize(15);
     const Bytes cases[] = {
@@ -438,7 +439,7 @@ TEST(ThreadNetworkSystem, AcknowledgementsInAnyOrderClearExactlyTheirDatagramsAl
 TEST(ThreadNetworkSystem, AnAcknowledgementClearsOnlyWhatWasSentToItsSender)
 {
     CWire wire;
-    CRecorder events;
+    CEventRecorder events;
     CSmartPointer<CNetworkServer> server = StartServer(wire);
     JoinFrom(*server, wire, PortA, "a", events);
     const size_t pending = server->GetUnacknowledgedCount();
@@ -456,7 +457,7 @@ TEST(ThreadNetworkSystem, AnAcknowledgementClearsOnlyWhatWasSentToItsSender)
 TEST(ThreadNetworkSystem, TheServerHandsOutIdsAndAnnouncesAUserOnceItsOwnIdIsAcknowledged)
 {
     CWire wire;
-    CRecorder events;
+    CEventRecorder events;
     CSmartPointer<CNetworkServer> server = StartServer(wire);
     // A stranger's datagrams other than the join are ignored: no user appears.
     Feed(*server, Datagram(2, 1, 1, NetworkSystemMessage_NewUserMeAck), PortA);
@@ -522,7 +523,7 @@ TEST(ThreadNetworkSystem, AClientWithoutAListenerStillTakesItsIdAndAcknowledgesI
 TEST(ThreadNetworkSystem, TheServerPingsEveryPeerAndTimesOutTheSilentOnesOneAFrame)
 {
     CWire wire;
-    CRecorder events;
+    CEventRecorder events;
     CSmartPointer<CNetworkServer> server = StartServer(wire);
     JoinFrom(*server, wire, PortA, "a", events);
     JoinFrom(*server, wire, PortB, "b", events);
@@ -565,7 +566,7 @@ TEST(ThreadNetworkSystem, TheServerPingsEveryPeerAndTimesOutTheSilentOnesOneAFra
 TEST(ThreadNetworkSystem, AFloodOfHalfOpenJoinsIsCappedNamedToNobodyAndExpiresUnreported)
 {
     CWire wire;
-    CRecorder events;
+    CEventRecorder events;
     CSmartPointer<CNetworkServer> server = StartServer(wire);
     JoinFrom(*server, wire, PortA, "a", events);
     ASSERT_EQ(events.Take(), (std::vector<std::string>{"ServerNewUser 1 a"}));
@@ -630,7 +631,7 @@ TEST(ThreadNetworkSystem, AFloodOfHalfOpenJoinsIsCappedNamedToNobodyAndExpiresUn
 TEST(ThreadNetworkSystem, ResendsToAnAddressThatNeverAcknowledgedItsOwnIdAreSpacedOut)
 {
     CWire wire;
-    CRecorder events;
+    CEventRecorder events;
     CSmartPointer<CNetworkServer> server = StartServer(wire);
     const auto start = std::chrono::steady_clock::now();
     Feed(*server, Datagram(2, 1, 1, NetworkSystemMessage_Join, JoinRecord("forged")), PortA);
@@ -651,7 +652,7 @@ TEST(ThreadNetworkSystem, AClientEndsOnceAfterMoreThanItsSilenceLimitOrWhenTheSe
     for (bool closing : {false, true})
     {
         CWire wire;
-        CRecorder events;
+        CEventRecorder events;
         CSmartPointer<CNetworkClient> client = StartClient(wire);
         Feed(*client, Datagram(2, 1, 1, NetworkSystemMessage_NewUserMe, UserRecord(3, "me")), ServerPort);
         client->Update(0.0f, &events);
@@ -728,7 +729,7 @@ TEST(ThreadNetworkSystem, TheListenThreadTakesInAndAcknowledgesWhileAnEventIsBei
         }
     };
     CWire wire;
-    CRecorder events;
+    CEventRecorder events;
     CSmartPointer<CNetworkServer> server = StartServer(wire);
     unsigned short peerPort = 0;
     const int peer = UDP::openPort(0, 0, false, peerPort);
@@ -763,7 +764,7 @@ TEST(ThreadNetworkSystem, AServerAndTwoClientsTalkOverLoopbackAndIgnoreAForger)
     CaptureStdoutOf(
         [&]
         {
-            CRecorder serverEvents, firstEvents, secondEvents;
+            CEventRecorder serverEvents, firstEvents, secondEvents;
             CSmartPointer<CNetworkServer> server(new CNetworkServer);
             ASSERT_TRUE(server->OpenSocket(0));
             server->Start();

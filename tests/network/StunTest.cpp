@@ -22,12 +22,12 @@ namespace
 {
 using NetworkNamespace::Elsewhere;
 using NetworkNamespace::Loopback;
-typedef NetworkNamespace::CStunScript CScript;
+typedef NetworkNamespace::CStunScript CStunScriptPlan;
 
 typedef std::vector<unsigned char> Bytes;
 
 // Runs the NAT test against a responder process on a port of loopback; the responder is ended afterwards.
-int NatTypeAgainst(const CScript& script)
+int NatTypeAgainst(const CStunScriptPlan& script)
 {
     NetworkNamespace::CStunResponder responder(script);
     if (responder.GetPort() == 0)
@@ -64,7 +64,7 @@ Bytes Attribute(unsigned int type, const Bytes& body)
     return data;
 }
 
-bool Parse(Bytes data, StunMessage& message)
+bool ParseStun(Bytes data, StunMessage& message)
 {
     bool parsed = false;
     CaptureStdoutOf([&] { parsed = stunParseMessage(reinterpret_cast<char*>(data.data()), static_cast<unsigned int>(data.size()), message, false); });
@@ -157,7 +157,7 @@ TEST(Stun, TheParserRejectsWhatDoesNotFitAndReadsPaddedXorAddresses)
     for (const Bytes& data : rejected)
     {
         StunMessage message;
-        EXPECT_FALSE(Parse(data, message)) << data.size();
+        EXPECT_FALSE(ParseStun(data, message)) << data.size();
     }
 
     // A current server: XOR-MAPPED-ADDRESS as 0x0020, a padded SERVER-NAME, an optional unknown attribute.
@@ -167,7 +167,7 @@ TEST(Stun, TheParserRejectsWhatDoesNotFitAndReadsPaddedXorAddresses)
     for (const Bytes& more : {Attribute(0x0020, xored), Attribute(0x8099, {1, 2, 3, 4})})
         attributes.insert(attributes.end(), more.begin(), more.end());
     StunMessage message;
-    ASSERT_TRUE(Parse(Response(attributes), message));
+    ASSERT_TRUE(ParseStun(Response(attributes), message));
     EXPECT_EQ(message.msgType, StunMessage_BindingResponse);
     ASSERT_TRUE(message.hasXorMappedAddress);
     EXPECT_EQ(message.xorMappedAddress.port, 0x1234);
@@ -187,7 +187,7 @@ TEST(Stun, TheParserRejectsWhatDoesNotFitAndReadsPaddedXorAddresses)
     const unsigned int length = stunEncodeMessage(request, buffer, sizeof(buffer), password, false);
     ASSERT_EQ(length, 20u + 8u + 8u + 24u);
     StunMessage back;
-    ASSERT_TRUE(Parse(Bytes(buffer, buffer + length), back));
+    ASSERT_TRUE(ParseStun(Bytes(buffer, buffer + length), back));
     EXPECT_EQ(back.id[0], 3);
     EXPECT_EQ(back.changeRequest, 6u);
     EXPECT_EQ(std::string(back.username.value, back.username.sizeValue), "user");
@@ -199,7 +199,7 @@ TEST(Stun, TheNatTestOnLoopbackFindsNoNat)
 {
     const struct
     {
-        CScript Script;
+        CStunScriptPlan Script;
         int Type;
     } cases[] = {
         {{{1}}, StunNatType_Firewall},
@@ -218,7 +218,7 @@ TEST(Stun, TheNatTestBehindAScriptedNatAndAgainstAnUnresolvableServer)
 {
     const struct
     {
-        CScript Script;
+        CStunScriptPlan Script;
         int Type;
     } cases[] = {
         {{{1, 10}, Elsewhere}, StunNatType_PortDependentFilter},

@@ -4,6 +4,7 @@
 #include "framework/network/UDP.h"
 #include "support/LogLines.h"
 #include "support/StdoutCapture.h"
+#include "network/NetworkNamespaceSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -11,7 +12,7 @@
 
 namespace
 {
-const unsigned int Loopback = 0x7F000001;
+using NetworkNamespace::Loopback;
 }
 
 TEST(UDP, ABusyPortIsReportedAndPortZeroGivesTheBoundPort)

@@ -22,6 +22,7 @@
 #include "framework/physics/Simple/PhysicsPrimitive_TriangleMesh_Simple.h"
 #include "support/CheckReports.h"
 #include "support/StdoutCapture.h"
+#include "support/IndexedName.h"
 
 #include <memory>
 #include <string>
@@ -32,11 +33,6 @@
 
 namespace
 {
-CIndexedString Named(const char* text)
-{
-    return CIndexedString(CString(text), CIndexedString::NoNumber);
-}
-
 // An element that reports every ray it is asked about as a hit at a fixed fraction.
 class CFixedHitElement : public CPhysicsElement_Simple
 {

@@ -12,6 +12,7 @@
 #include "physics/PhysicsTestSupport.h"
 #include "support/AllocationCounter.h"
 #include "support/StdoutCapture.h"
+#include "support/IndexedName.h"
 
 #include <gtest/gtest.h>
 
@@ -20,11 +21,6 @@
 
 namespace
 {
-CIndexedString Named(const char* text)
-{
-    return CIndexedString(CString(text), CIndexedString::NoNumber);
-}
-
 // A simple element holding one box from (x, -1, -1) to (x + size, 1, 1).
 CSmartPointer<CPhysicsElementBase> BoxAt(float x, float size = 5.0f)
 {

@@ -14,6 +14,7 @@
 #include "framework/math/MathDefines.h"
 #include "framework/math/Quaternion.h"
 #include "support/VectorNear.h"
+#include "support/IndexedName.h"
 
 #include <gtest/gtest.h>
 
@@ -22,11 +23,6 @@
 
 namespace
 {
-CIndexedString Named(const char* name)
-{
-    return CIndexedString(CString(name), CIndexedString::NoNumber);
-}
-
 class GauntletFearTest : public ComponentWorldTest
 {
 protected:

@@ -13,6 +13,7 @@
 #include "framework/components/ObjectComponent_SimplePhysics.h"
 #include "support/PooledSounds.h"
 #include "support/VectorNear.h"
+#include "support/IndexedName.h"
 
 #include <gtest/gtest.h>
 
@@ -22,11 +23,6 @@
 
 namespace
 {
-CIndexedString Named(const char* text)
-{
-    return CIndexedString(CString(text), CIndexedString::NoNumber);
-}
-
 // Chooses its sample at its own pitch and volume, and keeps the note and velocity it was asked for.
 class CBang : public CAudioSamplerPlaybackNode
 {

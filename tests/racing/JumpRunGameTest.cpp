@@ -17,17 +17,13 @@
 #include "framework/input/InputManager.h"
 #include "framework/math/EulerRotation.h"
 #include "support/VectorNear.h"
+#include "support/IndexedName.h"
 
 #include <cmath>
 #include <string>
 
 namespace
 {
-CIndexedString Named(const char* text)
-{
-    return CIndexedString(CString(text), CIndexedString::NoNumber);
-}
-
 class JumpRunTest : public ControlWorldTest
 {
 protected:

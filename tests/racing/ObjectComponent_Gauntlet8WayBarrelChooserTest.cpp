@@ -10,6 +10,7 @@
 #include "framework/math/MathDefines.h"
 #include "framework/math/Quaternion.h"
 #include "support/StdoutCapture.h"
+#include "support/IndexedName.h"
 
 #include <gtest/gtest.h>
 
@@ -20,11 +21,6 @@
 
 namespace
 {
-CIndexedString Named(const char* name)
-{
-    return CIndexedString(CString(name), CIndexedString::NoNumber);
-}
-
 class BarrelChooserTest : public ComponentWorldTest
 {
 protected:

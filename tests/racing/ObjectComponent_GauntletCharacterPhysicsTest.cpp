@@ -12,6 +12,7 @@
 #include "framework/math/EulerRotation.h"
 #include "framework/math/MathDefines.h"
 #include "support/VectorNear.h"
+#include "support/IndexedName.h"
 
 #include <gtest/gtest.h>
 
@@ -20,11 +21,6 @@
 
 namespace
 {
-CIndexedString Named(const char* name)
-{
-    return CIndexedString(CString(name), CIndexedString::NoNumber);
-}
-
 // A script opened on an empty text, with the natives registered.
 void OpenScript(CScript& script, CResourceObject_Script& resource, const ScriptFuncInfo* natives)
 {

@@ -18,6 +18,7 @@
 #include "framework/graphics/ResourceObject_Material.h"
 #include "framework/io/File.h"
 #include "support/NoteLog.h"
+#include "support/IndexedName.h"
 
 #include <gtest/gtest.h>
 
@@ -27,11 +28,6 @@
 
 namespace
 {
-CIndexedString Named(const char* name)
-{
-    return CIndexedString(CString(name), CIndexedString::NoNumber);
-}
-
 class GauntletFreezeTest : public PhysicsBodyTest
 {
 protected:

@@ -18,6 +18,7 @@
 #include "framework/io/XmlDocument.h"
 #include "framework/core/Script.h"
 #include "support/LogLines.h"
+#include "support/IndexedName.h"
 
 #include <cmath>
 #include <memory>
@@ -26,8 +27,6 @@
 
 namespace
 {
-CIndexedString Named(const char* name) { return CIndexedString(CString(name), CIndexedString::NoNumber); }
-
 std::unique_ptr<CXmlElement> Xml(const char* text)
 {
     const CString source(text);

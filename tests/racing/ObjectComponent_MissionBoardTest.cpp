@@ -9,6 +9,7 @@
 #include "framework/UI/UITextWidget.h"
 #include "framework/components/GameComponents/GameComponent_MissionManager.h"
 #include "framework/components/GameComponents/GameComponent_PlayerInformationSystem.h"
+#include "support/IndexedName.h"
 
 #include <gtest/gtest.h>
 
@@ -18,11 +19,6 @@
 
 namespace
 {
-CIndexedString Named(const char* text)
-{
-    return CIndexedString(CString(text), CIndexedString::NoNumber);
-}
-
 std::string Text(const CUITextWidget* widget)
 {
     return widget ? widget->GetText().c_str() : "<none>";

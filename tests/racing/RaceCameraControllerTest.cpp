@@ -17,6 +17,7 @@
 #include "framework/core/ResourceObject_ObjectTemplate.h"
 #include "framework/math/EulerRotation.h"
 #include "support/VectorNear.h"
+#include "support/IndexedName.h"
 
 #include <gtest/gtest.h>
 
@@ -97,7 +98,6 @@ protected:
         CGameFramework::Game->GetGameProperties().SetProperty(CString("settings.controls.cameramode"),
                                                               CProperty_Int(mode));
     }
-    static CIndexedString Named(const char* name) { return CIndexedString(CString(name), CIndexedString::NoNumber); }
     static const C3DVector& CameraPosition(const CWorldObjectBase* camera)
     {
         return static_cast<const CStandardCamera*>(camera)->GetCameraComponent()->GetCameraPosition();

@@ -17,7 +17,7 @@
 namespace
 {
 // The course's car: a box 140 long and 110 wide, its floor 40 under the wheels' mounts.
-const char* const CarXml = "<c><Primitives><Box><Position x='-70' y='-55' z='-40'/><Size x='140' y='110' z='70'/>"
+const char* const RecoveryCarXml = "<c><Primitives><Box><Position x='-70' y='-55' z='-40'/><Size x='140' y='110' z='70'/>"
                            "</Box></Primitives><Flags CollideWithWorld='true' AffectedByGravity='true'/></c>";
 
 class RaceRecoveryTest : public RaceTest
@@ -73,7 +73,7 @@ protected:
         Gates[0] = Gate(0, 1, C3DVector(-800, -600, 0));
         Gates[1] = Gate(1, 2, C3DVector(800, -600, 0));
         Gates[2] = Gate(2, 0, C3DVector(0, 800, 0));
-        Car = Body<CObjectComponent_WheeledVehiclePhysics>(CarXml, car, "car",
+        Car = Body<CObjectComponent_WheeledVehiclePhysics>(RecoveryCarXml, car, "car",
                                                            CQuaternion(CEulerRotation(PI / 2.0f, 0.0f, 0.0f)));
         Body<CObjectComponent_Physics>(BoxXml(C3DVector(60, 60, 300)), trunk, "trunk");
         // The body the car leans.

@@ -22,7 +22,7 @@
 
 namespace
 {
-const char* const CarXml = "<c><Primitives><Box><Size x='100' y='60' z='40'/></Box></Primitives></c>";
+const char* const PowerupCarXml = "<c><Primitives><Box><Size x='100' y='60' z='40'/></Box></Primitives></c>";
 const char* const MineTemplate = "<object class='CWorldObject'>"
                                  "<object class='CObjectComponent_SimplePhysics'><Primitives><Box>"
                                  "<Size x='20' y='20' z='10'/></Box></Primitives>"
@@ -50,7 +50,7 @@ protected:
         Car = car;
         car->SetPositionAndRotation(C3DVector(1000, 2000, 0), CQuaternion(CEulerRotation(PI / 2.0f, 0.0f, 0.0f)));
         CarBody = new CObjectComponent_WheeledVehiclePhysics(Named("physics"));
-        CaptureStdoutOf([&] { CarBody->ReadFromXML(*Parse(CarXml)); });
+        CaptureStdoutOf([&] { CarBody->ReadFromXML(*Parse(PowerupCarXml)); });
         car->AddObjectComponent(*CarBody, true);
         car->AddObjectComponent(*new CObjectComponent_PlayerInput(Named("input")), true);
         Inventory = new CObjectComponent_Inventory(Named("inventory"));

@@ -11,7 +11,7 @@
 
 namespace
 {
-const char* const CarXml = "<c><Primitives><Box><Size x='100' y='60' z='40'/></Box></Primitives></c>";
+const char* const RecordsCarXml = "<c><Primitives><Box><Size x='100' y='60' z='40'/></Box></Primitives></c>";
 
 class RacerRecordsTest : public OvalRaceTest
 {
@@ -23,7 +23,7 @@ protected:
         object->SetPosition(position);
         auto* physics = new CObjectComponent_WheeledVehiclePhysics(Named("physics"));
         CaptureStdoutOf([&] {
-            physics->ReadFromXML(*Parse(CarXml));
+            physics->ReadFromXML(*Parse(RecordsCarXml));
             object->AddObjectComponent(*physics, true);
             if (kind == AI)
                 object->AddObjectComponent(*new CObjectComponent_AIBrain(Named("brain")), true);

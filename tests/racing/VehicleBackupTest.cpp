@@ -13,6 +13,7 @@
 #include "framework/math/EulerRotation.h"
 #include "framework/math/MathDefines.h"
 #include "support/VectorNear.h"
+#include "support/IndexedName.h"
 
 #include <gtest/gtest.h>
 
@@ -22,7 +23,7 @@
 
 namespace
 {
-const char* const CarXml = "<c><Primitives><Box><Size x='100' y='60' z='40'/></Box></Primitives></c>";
+const char* const BackupCarXml = "<c><Primitives><Box><Size x='100' y='60' z='40'/></Box></Primitives></c>";
 
 class VehicleBackupTest : public PhysicsBodyTest
 {
@@ -31,7 +32,7 @@ protected:
     {
         PhysicsBodyTest::SetUp();
         // Far apart in the air, so nothing touches anything unless a test says so.
-        Car = Body<CObjectComponent_WheeledVehiclePhysics>(CarXml, C3DVector(0, 0, 50000), "car",
+        Car = Body<CObjectComponent_WheeledVehiclePhysics>(BackupCarXml, C3DVector(0, 0, 50000), "car",
                                                            CQuaternion(CEulerRotation(PI / 2.0f, 0.0f, 0.0f)));
         Brain = Attach(*Car->GetOwner(), new CObjectComponent_AIBrain(Named("brain")));
         Wall = Body<CObjectComponent_Physics>(BoxXml(C3DVector(100, 100, 100)), C3DVector(3000, 0, 0), "wall");
@@ -62,8 +63,6 @@ protected:
         for (CObjectComponent_Physics* other : others)
             Car->CObjectComponent_Physics::OnCollision(*other, C3DVector(-1, 0, 0));
     }
-    static CIndexedString Named(const char* name) { return CIndexedString(CString(name), CIndexedString::NoNumber); }
-
     CObjectComponent_WheeledVehiclePhysics* Car = nullptr;
     CObjectComponent_AIBrain* Brain = nullptr;
     CObjectComponent_Physics* Wall = nullptr;

@@ -19,6 +19,8 @@
 #include "framework/physics/ResourceObject_PhysicsMaterial.h"
 #include "support/PooledSounds.h"
 #include "support/StdoutCapture.h"
+#include "support/IndexedName.h"
+#include "support/VectorNear.h"
 
 #include <gtest/gtest.h>
 
@@ -31,11 +33,6 @@
 namespace
 {
 using Bytes = std::vector<unsigned char>;
-
-CIndexedString Named(const char* text)
-{
-    return CIndexedString(CString(text), CIndexedString::NoNumber);
-}
 
 // Writes down what an impact asks of the graph ("wheel 75 note 0") and chooses one sample.
 class CImpactNode : public CAudioSamplerPlaybackNode
@@ -200,12 +197,6 @@ protected:
     std::vector<CSmartPointer<CResourceObject_PhysicsMaterial>> Materials;
 };
 
-void ExpectNear(const C3DVector& actual, const C3DVector& expected, float tolerance = 1e-3f)
-{
-    EXPECT_NEAR(actual.X, expected.X, tolerance);
-    EXPECT_NEAR(actual.Y, expected.Y, tolerance);
-    EXPECT_NEAR(actual.Z, expected.Z, tolerance);
-}
 } // namespace
 
 // [SECTION] Contacts
@@ -264,7 +255,7 @@ TEST_F(VehicleContacts, AWallHitPlaysTheChassisSoundAndBouncesOffButAnotherCarIs
     EXPECT_EQ(Node->Heard, std::vector<std::string>{"chassis 300 note 0"});
     EXPECT_EQ(Pool->Started().size(), 1u);
     ASSERT_EQ(Forces(*car).size(), 1u);
-    ExpectNear(Forces(*car)[0], C3DVector(-200, 0, 0));
+    ExpectNear(Forces(*car)[0], C3DVector(-200, 0, 0), 1e-3f);
 
     // A slow graze: no sound, a bounce of three quarters of the speed.
     car->NotifyTouchEnd(*wall);
@@ -275,7 +266,7 @@ TEST_F(VehicleContacts, AWallHitPlaysTheChassisSoundAndBouncesOffButAnotherCarIs
     car->OnCollision(*wall, C3DVector(0, -1, 0));
     EXPECT_TRUE(Node->Heard.empty());
     ASSERT_EQ(Forces(*car).size(), 1u);
-    ExpectNear(Forces(*car)[0], C3DVector(0, -60, 0));
+    ExpectNear(Forces(*car)[0], C3DVector(0, -60, 0), 1e-3f);
 
     // Another car: the relative speed sounds, nothing bounces.
     CTestCar* other = Car(C3DVector(1000, 0, 0), "other");
@@ -321,8 +312,8 @@ TEST_F(VehicleContacts, TwoCarsMeetingArePushedApartAndAFastCrashSoundsOnBothWit
     meet(C3DVector(), C3DVector());
     ASSERT_EQ(Forces(*first).size(), 1u);
     ASSERT_EQ(Forces(*second).size(), 1u);
-    ExpectNear(Forces(*first)[0], C3DVector(-25, 0, 0));
-    ExpectNear(Forces(*second)[0], C3DVector(25, 0, 0));
+    ExpectNear(Forces(*first)[0], C3DVector(-25, 0, 0), 1e-3f);
+    ExpectNear(Forces(*second)[0], C3DVector(25, 0, 0), 1e-3f);
     EXPECT_TRUE(Node->Heard.empty());
     EXPECT_TRUE(first->IsTouching(*second));
     EXPECT_TRUE(second->IsTouching(*first));
@@ -333,8 +324,8 @@ TEST_F(VehicleContacts, TwoCarsMeetingArePushedApartAndAFastCrashSoundsOnBothWit
     EXPECT_EQ(Pool->Started().size(), 2u);
     ASSERT_EQ(Forces(*first).size(), 1u);
     ASSERT_EQ(Forces(*second).size(), 1u);
-    ExpectNear(Forces(*first)[0], C3DVector(-25 - 100, 0, 0));
-    ExpectNear(Forces(*second)[0], C3DVector(25 + 100, 0, 0));
+    ExpectNear(Forces(*first)[0], C3DVector(-25 - 100, 0, 0), 1e-3f);
+    ExpectNear(Forces(*second)[0], C3DVector(25 + 100, 0, 0), 1e-3f);
 }
 
 TEST_F(VehicleContacts, ASurfaceZoneSlowsByItsCurveAtTheCrossingSpeedTimesTheFrameStep)
@@ -348,7 +339,7 @@ TEST_F(VehicleContacts, ASurfaceZoneSlowsByItsCurveAtTheCrossingSpeedTimesTheFra
     car->SetCurrentVelocity(C3DVector(0, 300, 0));
     car->OnCollision(*mud, C3DVector());
     ASSERT_EQ(Forces(*car).size(), 1u);
-    ExpectNear(Forces(*car)[0], C3DVector(0, -20, 0));
+    ExpectNear(Forces(*car)[0], C3DVector(0, -20, 0), 1e-3f);
     // Every frame in the zone, not only the first.
     car->OnCollision(*mud, C3DVector());
     EXPECT_EQ(Forces(*car).size(), 2u);
@@ -403,7 +394,7 @@ TEST_F(VehicleContacts, AFastHitOnAMaterialWithImpactParticlesStartsItsSprayOnce
     car->UpdateSprays(0.25f);
     const C3DVector ahead =
         car->GetOwner()->GetPosition() + car->GetOwner()->GetRotation().RotateVector(C3DVector(100, 0, 0));
-    ExpectNear(car->GetSprays()[0].Emitter->GetPosition(), ahead);
+    ExpectNear(car->GetSprays()[0].Emitter->GetPosition(), ahead, 1e-3f);
     EXPECT_NEAR(car->GetSprays()[0].Emitter->GetRotation().ToEuler().Yaw, 1.5707963f, 1e-4f);
     EXPECT_NEAR(car->GetSprays()[0].Timer, 0.5f, 1e-6f);
 }
@@ -658,7 +649,7 @@ TEST_F(VehicleContacts, AClientDeadReckonsUntilTheHostsStateThenEasesTowardItOrJ
     car->SetSteering(0.0f);
     car->ApplyInstanateousAngularForce(1.0f);
     car->ClientMovement(0.1f);
-    ExpectNear(owner->GetPosition(), start + C3DVector(10, 0, 0));
+    ExpectNear(owner->GetPosition(), start + C3DVector(10, 0, 0), 1e-3f);
     EXPECT_EQ(car->GetCurrentVelocity(), C3DVector(100, 0, 0));
     EXPECT_NEAR(owner->GetRotation().ToEuler().Yaw, 0.1f, 1e-5f);
     EXPECT_NEAR(car->GetRotationSpeed(), 1.0f, 1e-6f);
@@ -671,7 +662,7 @@ TEST_F(VehicleContacts, AClientDeadReckonsUntilTheHostsStateThenEasesTowardItOrJ
     Network->ClientHandleUserMessage(near.data(), static_cast<unsigned>(near.size()));
     ASSERT_TRUE(car->GetHasNetworkPosition());
     car->ClientMovement(0.1f);
-    ExpectNear(owner->GetPosition(), here + C3DVector(50, 0, 0));
+    ExpectNear(owner->GetPosition(), here + C3DVector(50, 0, 0), 1e-3f);
     EXPECT_NEAR(owner->GetRotation().ToEuler().Yaw, 0.6f, 1e-4f);
 
     // More than 1000 away: straight there.
@@ -679,14 +670,14 @@ TEST_F(VehicleContacts, AClientDeadReckonsUntilTheHostsStateThenEasesTowardItOrJ
                                               0, 0, 0, 0});
     Network->ClientHandleUserMessage(far.data(), static_cast<unsigned>(far.size()));
     car->ClientMovement(0.1f);
-    ExpectNear(owner->GetPosition(), here + C3DVector(5000, 0, 0));
+    ExpectNear(owner->GetPosition(), here + C3DVector(5000, 0, 0), 1e-3f);
 
     // A long step (the 2 s settling step of activation) ends on the target, not past it.
     const Bytes back = Message(10, handle, 3, {here.X + 4800, here.Y, here.Z, turned.X, turned.Y, turned.Z, turned.W,
                                                0, 0, 0, 0});
     Network->ClientHandleUserMessage(back.data(), static_cast<unsigned>(back.size()));
     car->ClientMovement(2.0f);
-    ExpectNear(owner->GetPosition(), here + C3DVector(4800, 0, 0));
+    ExpectNear(owner->GetPosition(), here + C3DVector(4800, 0, 0), 1e-3f);
     EXPECT_NEAR(owner->GetRotation().ToEuler().Yaw, 1.1f, 1e-4f);
 }
 
@@ -699,7 +690,7 @@ TEST_F(VehicleContacts, AClientsUpdateMovesTheCarByTheNetworkRules)
     Network->SetNetworkMode(CGameComponent_Network::NetworkMode_Client);
     car->SetVelocity(C3DVector(0, 200, 0));
     car->Update(0.05f);
-    ExpectNear(owner->GetPosition(), start + C3DVector(0, 10, 0));
+    ExpectNear(owner->GetPosition(), start + C3DVector(0, 10, 0), 1e-3f);
 }
 
 TEST_F(VehicleContacts, ACarDrivingThroughASlowingZoneLosesItsCurveTimesTheStepEachFrame)

@@ -33,7 +33,7 @@
 
 namespace
 {
-const char* const CarXml = "<c><Primitives><Box><Size x='100' y='60' z='40'/></Box></Primitives></c>";
+const char* const InputCarXml = "<c><Primitives><Box><Size x='100' y='60' z='40'/></Box></Primitives></c>";
 
 CString Maker = CString("RIM");
 CString TestMaker()
@@ -78,7 +78,7 @@ protected:
     // A car with the input at the position, turned by the yaw; the input is made after the settings are set.
     void MakeCar(float yaw = 0.0f)
     {
-        Car = Body<CObjectComponent_WheeledVehiclePhysics>(CarXml, C3DVector(0, 0, 1000), "car",
+        Car = Body<CObjectComponent_WheeledVehiclePhysics>(InputCarXml, C3DVector(0, 0, 1000), "car",
                                                            CQuaternion(CEulerRotation(yaw, 0.0f, 0.0f)));
         Input = new CObjectComponent_WheeledVehicleInput(CIndexedString("input", CIndexedString::NoNumber));
         CaptureStdoutOf([&] { Car->GetOwner()->AddObjectComponent(*Input, true); });

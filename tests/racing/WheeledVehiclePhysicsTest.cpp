@@ -15,6 +15,7 @@
 #include "framework/graphics/ResourceObject_Heightmap.h"
 #include "framework/math/EulerRotation.h"
 #include "framework/physics/GameComponent_PhysicsSystem_Simple.h"
+#include "support/IndexedName.h"
 
 #include <gtest/gtest.h>
 
@@ -27,10 +28,9 @@ using Vehicle = CObjectComponent_WheeledVehiclePhysics;
 namespace
 {
 // A car body 200 long, 100 wide and 50 high whose origin is the middle of its bottom.
-const char* const CarXml = "<c><Primitives><Box><Position x='-100' y='-50' z='0'/><Size x='200' y='100' z='50'/></Box>"
+const char* const PhysicsCarXml = "<c><Primitives><Box><Position x='-100' y='-50' z='0'/><Size x='200' y='100' z='50'/></Box>"
                            "</Primitives></c>";
 
-CIndexedString Named(const char* name) { return CIndexedString(CString(name), CIndexedString::NoNumber); }
 } // namespace
 
 class WheeledVehicle : public PhysicsBodyTest
@@ -54,7 +54,7 @@ protected:
     // A car on the ground: activation settles it there.
     Vehicle* Car(const C3DVector& at = C3DVector(), const char* name = "car")
     {
-        return Body<Vehicle>(CarXml, at + C3DVector(0, 0, Level), name);
+        return Body<Vehicle>(PhysicsCarXml, at + C3DVector(0, 0, Level), name);
     }
     static C3DVector Position(const Vehicle& car) { return car.GetOwner()->GetPosition(); }
     // Full throttle and half steering for 0.6 s; where the car ends up.
@@ -216,7 +216,7 @@ TEST_F(WheeledVehicle, ActivationGivesTheBrainTheTopSpeedAndSettlesTheCarWithOne
     auto* brain = new CObjectComponent_AIBrain(Named("brain"));
     object->AddObjectComponent(*brain, true);
     auto* car = new Vehicle(Named("physics"));
-    CaptureStdoutOf([&] { car->ReadFromXML(*Parse(CarXml)); });
+    CaptureStdoutOf([&] { car->ReadFromXML(*Parse(PhysicsCarXml)); });
     object->AddObjectComponent(*car, true);
     CaptureStdoutOf([&] { TheWorld->AddObject(*object, true); });
 
@@ -538,7 +538,7 @@ TEST_F(WheeledVehicle, WheelMeshesSitAtTheirWheelsSpinWithTheSpeedAndTheFrontOne
     CWorldObject* object = NewObject("car", false);
     object->SetPosition(C3DVector(0, 0, Level));
     auto* car = new Vehicle(Named("physics"));
-    CaptureStdoutOf([&] { car->ReadFromXML(*Parse(CarXml)); });
+    CaptureStdoutOf([&] { car->ReadFromXML(*Parse(PhysicsCarXml)); });
     object->AddObjectComponent(*car, true);
     CObjectComponent_SkeletalMesh* meshes[2] = {new CObjectComponent_SkeletalMesh(Named("wheelmesh0")),
                                                 new CObjectComponent_SkeletalMesh(Named("wheelmesh1"))};

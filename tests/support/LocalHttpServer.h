@@ -41,3 +41,9 @@ private:
     std::vector<std::string> Requests;
     std::thread Worker;
 };
+
+// A handler that sends the same whole answer on every connection.
+inline CLocalHttpServer::Handler Answer(std::string const& response)
+{
+    return [response](int socket, std::string const&, int) { CLocalHttpServer::Send(socket, response); };
+}

@@ -7,6 +7,7 @@
 #include "framework/io/XmlElement.h"
 
 #include "support/TempWorkingFolder.h"
+#include "support/XmlText.h"
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -33,12 +34,6 @@ struct CCountingListener : CGroupObjectListener
     int Calls = 0;
     void OnGroupChange(CWorldObject_GroupBase&) override { ++Calls; }
 };
-
-std::unique_ptr<CXmlElement> Parse(const char* text)
-{
-    CXmlDocument document{CString(text), CCryptoEncoder()};
-    return std::unique_ptr<CXmlElement>(document.getDocumentElement(false));
-}
 
 std::vector<CWorldObjectBase*> ChildrenOf(const CWorldObject_GroupBase& group)
 {

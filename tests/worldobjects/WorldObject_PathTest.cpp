@@ -6,6 +6,8 @@
 #include "framework/io/CryptoEncoder.h"
 #include "framework/io/XmlDocument.h"
 #include "framework/io/XmlElement.h"
+#include "support/IndexedName.h"
+#include "support/XmlText.h"
 
 #include <gtest/gtest.h>
 
@@ -13,18 +15,7 @@
 
 namespace
 {
-CIndexedString Named(const char* name)
-{
-    return CIndexedString(CString(name), CIndexedString::NoNumber);
-}
-
-std::unique_ptr<CXmlElement> Parse(const char* text)
-{
-    CXmlDocument document{CString(text), CCryptoEncoder()};
-    return std::unique_ptr<CXmlElement>(document.getDocumentElement(false));
-}
-
-struct CCountingListener : CPathObjectListener
+struct CPathCountingListener : CPathObjectListener
 {
     int Calls = 0;
     void OnPathChange(CWorldObject_Path&) override { ++Calls; }
@@ -84,7 +75,7 @@ TEST_F(PathWithNodes, NodeComponentsLinkNodesBackAndAMoveTellsEachListenerOnce)
     EXPECT_EQ(Path.FindMatchingPathNodeComponent(*A)->GetPathObject(), &Path);
     EXPECT_TRUE(Path.FindMatchingPathNodeComponent(*A)->IsTransient());
 
-    CCountingListener first, second;
+    CPathCountingListener first, second;
     Path.RegisterPathListener(first);
     Path.RegisterPathListener(second);
     Path.RegisterPathListener(first);
@@ -141,7 +132,7 @@ TEST(WorldObjectPath, ActivationAttachesComponentsMovesBeforeItTellNobody)
     CSerializableSmartPointer<CWorldObjectBase>::GetPendingFixupList().clear();
     ASSERT_EQ(path.GetPathNode(0), node.get());
 
-    CCountingListener listener;
+    CPathCountingListener listener;
     path.RegisterPathListener(listener);
     node->SetPosition(C3DVector(1, 0, 0));
     EXPECT_EQ(listener.Calls, 0);
@@ -207,7 +198,7 @@ TEST(WorldObjectPath, ANodeThatLeavesTheWorldLeavesThePathAndListenersHear)
         world.AddObject(*object, false);
     path->AddPathNode(*a);
     path->AddPathNode(*b);
-    CCountingListener listener;
+    CPathCountingListener listener;
     path->RegisterPathListener(listener);
 
     world.RemoveObject(*a, true, false);

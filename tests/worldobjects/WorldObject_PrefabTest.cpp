@@ -12,6 +12,9 @@
 #include "framework/math/MathDefines.h"
 #include "support/StdoutCapture.h"
 #include "support/TempWorkingFolder.h"
+#include "support/IndexedName.h"
+#include "support/XmlText.h"
+#include "support/VectorNear.h"
 
 #include <gtest/gtest.h>
 
@@ -19,32 +22,6 @@
 
 namespace
 {
-std::unique_ptr<CXmlElement> Parse(const char* text)
-{
-    CXmlDocument document{CString(text), CCryptoEncoder()};
-    return std::unique_ptr<CXmlElement>(document.getDocumentElement(false));
-}
-
-void ExpectNear(const C3DVector& actual, const C3DVector& expected)
-{
-    EXPECT_NEAR(actual.X, expected.X, 1e-4f);
-    EXPECT_NEAR(actual.Y, expected.Y, 1e-4f);
-    EXPECT_NEAR(actual.Z, expected.Z, 1e-4f);
-}
-
-void ExpectNear(const CQuaternion& actual, const CQuaternion& expected)
-{
-    EXPECT_NEAR(actual.X, expected.X, 1e-4f);
-    EXPECT_NEAR(actual.Y, expected.Y, 1e-4f);
-    EXPECT_NEAR(actual.Z, expected.Z, 1e-4f);
-    EXPECT_NEAR(actual.W, expected.W, 1e-4f);
-}
-
-CIndexedString Named(const char* name)
-{
-    return CIndexedString(CString(name), CIndexedString::NoNumber);
-}
-
 struct CActivationCounter : CObjectComponentBase
 {
     int Activations = 0;
@@ -94,10 +71,10 @@ TEST(WorldObjectPrefab, PlacesChildrenAtTheirOffsetInTheTurnedFrame)
     prefab.SetChildRotation(0, tilt);
 
     prefab.SetRotation(yaw90); // turning alone moves nothing
-    ExpectNear(child->GetPosition(), C3DVector(0, 0, 0));
+    ExpectNear(child->GetPosition(), C3DVector(0, 0, 0), 1e-4f);
     prefab.SetPosition(C3DVector(10, 0, 0));
-    ExpectNear(child->GetPosition(), C3DVector(10, 1, 0));
-    ExpectNear(child->GetRotation(), yaw90 * tilt);
+    ExpectNear(child->GetPosition(), C3DVector(10, 1, 0), 1e-4f);
+    ExpectNear(child->GetRotation(), yaw90 * tilt, 1e-4f);
 }
 
 TEST(WorldObjectPrefab, RemovingAChildKeepsTheOthersOffsetsInLine)
@@ -109,7 +86,7 @@ TEST(WorldObjectPrefab, RemovingAChildKeepsTheOthersOffsetsInLine)
     prefab.SetChildOffset(1, C3DVector(0, 0, 5));
     prefab.RemoveChild(*first);
     prefab.SetPosition(C3DVector(1, 0, 0));
-    ExpectNear(second->GetPosition(), C3DVector(1, 0, 5));
+    ExpectNear(second->GetPosition(), C3DVector(1, 0, 5), 1e-4f);
 
     CXmlElement written(CString("object"));
     prefab.WriteToXML(written, true);
@@ -120,8 +97,8 @@ TEST(WorldObjectPrefab, RemovingAChildKeepsTheOthersOffsetsInLine)
 
     prefab.AddChild(*first, 0); // an inserted child gets its own zero offset
     prefab.SetPosition(C3DVector(2, 0, 0));
-    ExpectNear(first->GetPosition(), C3DVector(2, 0, 0));
-    ExpectNear(second->GetPosition(), C3DVector(2, 0, 5));
+    ExpectNear(first->GetPosition(), C3DVector(2, 0, 0), 1e-4f);
+    ExpectNear(second->GetPosition(), C3DVector(2, 0, 5), 1e-4f);
 }
 
 TEST(WorldObjectPrefab, ReadsChildrenWithIndexGapsAndWritesThemBack)
@@ -142,8 +119,8 @@ TEST(WorldObjectPrefab, ReadsChildrenWithIndexGapsAndWritesThemBack)
     EXPECT_NE(first->GetName(), Named("Ignored"));
     EXPECT_FALSE(element->getChildByName(CString("children"))->getFirstChild()->hasAttribute(CString("name")));
     EXPECT_TRUE(first->IsTransient());
-    ExpectNear(first->GetPosition(), C3DVector(11, 0, 0)); // placed once the list is read
-    ExpectNear(third->GetRotation(), CQuaternion(0, 0, 0.7071068f, 0.7071068f));
+    ExpectNear(first->GetPosition(), C3DVector(11, 0, 0), 1e-4f); // placed once the list is read
+    ExpectNear(third->GetRotation(), CQuaternion(0, 0, 0.7071068f, 0.7071068f), 1e-4f);
     EXPECT_EQ(prefab.GetChildOffsets().size(), 3u);
 
     CXmlElement written(CString("object"));
@@ -163,7 +140,7 @@ TEST(WorldObjectPrefab, ReadsChildrenWithIndexGapsAndWritesThemBack)
     EXPECT_NE(reread.GetChild(0), nullptr);
     EXPECT_EQ(reread.GetChild(1), nullptr);
     EXPECT_NE(reread.GetChild(2), nullptr);
-    ExpectNear(reread.GetChild(0)->GetPosition(), C3DVector(11, 0, 0));
+    ExpectNear(reread.GetChild(0)->GetPosition(), C3DVector(11, 0, 0), 1e-4f);
 }
 
 TEST(WorldObjectPrefab, ASecondReadAmendsTheChildrenTheFirstCreated)
@@ -182,7 +159,7 @@ TEST(WorldObjectPrefab, ASecondReadAmendsTheChildrenTheFirstCreated)
     ASSERT_EQ(prefab.GetNumChildren(), 2u);
     EXPECT_EQ(prefab.GetChild(0), first);
     EXPECT_EQ(prefab.GetChild(1), second); // no "index": stays at the previous element's entry
-    ExpectNear(second->GetPosition(), C3DVector(0, 2, 0));
+    ExpectNear(second->GetPosition(), C3DVector(0, 2, 0), 1e-4f);
 }
 
 TEST(WorldObjectPrefab, SkipsBadEntriesAndFreesWhatItCannotUse)
@@ -239,7 +216,7 @@ TEST(WorldObjectPrefab, ChildrenJoinTheWorldWithItsActivationOnceAndAreSavedOnly
         EXPECT_EQ(child->GetWorld(), &world);
         EXPECT_TRUE(child->IsTransient());
     }
-    ExpectNear(children[1]->GetPosition(), C3DVector(3, 1, 0));
+    ExpectNear(children[1]->GetPosition(), C3DVector(3, 1, 0), 1e-4f);
     // Joined during the world's walk: activated as it joined, not a second time by the walk; it begins play with
     // the world.
     EXPECT_EQ(counter->Activations, 1);
@@ -348,8 +325,8 @@ TEST(WorldObjectPrefab, ATemplatesChildrenAreAmendedByTheLevelElement)
     ASSERT_EQ(prefab.GetNumChildren(), 2u);
     ASSERT_NE(prefab.GetChild(0), nullptr);
     ASSERT_NE(prefab.GetChild(1), nullptr);
-    ExpectNear(prefab.GetChild(0)->GetPosition(), C3DVector(6, 0, 0)); // the template's offset
-    ExpectNear(prefab.GetChild(1)->GetPosition(), C3DVector(5, 3, 0)); // the level's amendment
+    ExpectNear(prefab.GetChild(0)->GetPosition(), C3DVector(6, 0, 0), 1e-4f); // the template's offset
+    ExpectNear(prefab.GetChild(1)->GetPosition(), C3DVector(5, 3, 0), 1e-4f); // the level's amendment
     EXPECT_EQ(prefab.GetChild(0)->GetTemplate(), stone.Get());
 
     // The prefab's template brings the children's templates back, so its written children name none.

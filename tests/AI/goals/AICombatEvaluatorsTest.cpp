@@ -19,6 +19,7 @@
 #include "framework/io/XmlElement.h"
 #include "framework/math/Quaternion.h"
 #include "support/AllocationCounter.h"
+#include "support/VectorNear.h"
 
 #include <memory>
 #include <string>
@@ -39,12 +40,6 @@ protected:
     static C3DVector Forward(const CQuaternion& rotation) { return rotation.RotateVector(C3DVector(1, 0, 0)); }
 };
 
-void ExpectNear(const C3DVector& actual, const C3DVector& expected)
-{
-    EXPECT_NEAR(actual.X, expected.X, 1e-3f);
-    EXPECT_NEAR(actual.Y, expected.Y, 1e-3f);
-    EXPECT_NEAR(actual.Z, expected.Z, 1e-3f);
-}
 } // namespace
 
 TEST_F(CombatTest, EnemyEvaluatorsFireOnlyForTheNearestEnemyInSightStrictlyWithinTheProximity)
@@ -143,7 +138,7 @@ TEST_F(CombatTest, ShootEnemyAimsAStartFireActionAtTheNearestEnemyEvenOneOutOfSi
     ASSERT_NE(fire, nullptr);
     EXPECT_EQ(fire->GetObject(), Owner);
     EXPECT_EQ(fire->GetTarget(), nearest);
-    ExpectNear(Forward(fire->GetFacing()), C3DVector(0, 0, 1));
+    ExpectNear(Forward(fire->GetFacing()), C3DVector(0, 0, 1), 1e-3f);
     EXPECT_TRUE(fire->GetFollowTarget());
     EXPECT_STREQ(fire->GetWeaponName().c_str(), "cannon");
     EXPECT_TRUE(fire->GetStopMotion());
@@ -160,7 +155,7 @@ TEST_F(CombatTest, ShootEnemyAimsAStartFireActionAtTheNearestEnemyEvenOneOutOfSi
     Perception->Enemies.front().Object.Get()->SetPosition(Owner->GetPosition() + C3DVector(0, -3, 0));
     fire = StartFireOf(&Own(shoot.CreateGoal(*Brain)));
     ASSERT_NE(fire, nullptr);
-    ExpectNear(Forward(fire->GetFacing()), C3DVector(0, -1, 0));
+    ExpectNear(Forward(fire->GetFacing()), C3DVector(0, -1, 0), 1e-3f);
     EXPECT_FALSE(fire->GetFollowTarget());
     EXPECT_TRUE(fire->GetWeaponName().empty());
     EXPECT_FALSE(fire->GetStopMotion());
@@ -275,14 +270,14 @@ TEST_F(CombatTest, FaceEnemyRepointsItsRunningGoalAtTheNewNearestEnemyInTheSameF
     ASSERT_NE(face, nullptr);
     EXPECT_EQ(face->ObjectToFace.Get(), first);
     EXPECT_TRUE(face->StopMoving);
-    ExpectNear(Forward(Physics->GetTargetRotation()), C3DVector(1, 0, 0));
+    ExpectNear(Forward(Physics->GetTargetRotation()), C3DVector(1, 0, 0), 1e-3f);
 
     // The farther enemy becomes the nearest: the same goal turns to it within the frame.
     std::swap(Perception->Enemies[0], Perception->Enemies[1]);
     Brain->Update(0.1f);
     EXPECT_EQ(Brain->GetCurrentGoal(), face);
     EXPECT_EQ(face->ObjectToFace.Get(), second);
-    ExpectNear(Forward(Physics->GetTargetRotation()), C3DVector(0, 1, 0));
+    ExpectNear(Forward(Physics->GetTargetRotation()), C3DVector(0, 1, 0), 1e-3f);
 
     // Without an enemy the goal keeps its object; a goal of another kind is left alone.
     CAIGoalEvaluator_FaceEnemy evaluator(IdleGoalName("face"));
@@ -350,7 +345,7 @@ TEST_F(CombatTest, ShootScriptedTargetFiresAtAWorldObjectOrAGroupsFirstMemberAlo
         ASSERT_NE(fire, nullptr);
         EXPECT_EQ(fire->GetTarget(), c.target);
         // The owner's own rotation, not one toward the target.
-        ExpectNear(Forward(fire->GetFacing()), C3DVector(0, 1, 0));
+        ExpectNear(Forward(fire->GetFacing()), C3DVector(0, 1, 0), 1e-3f);
         EXPECT_TRUE(fire->GetFollowTarget());
         EXPECT_STREQ(fire->GetWeaponName().c_str(), "rifle");
         EXPECT_FALSE(fire->GetStopMotion());
@@ -398,7 +393,7 @@ TEST_F(CombatTest, ShootScriptedTargetPosFiresAtAnyDistanceOnlyWhileItsPointIsVa
     CWorldObjectAction_StartFire* fire = StartFireOf(&Own(evaluator.CreateGoal(*Brain)));
     ASSERT_NE(fire, nullptr);
     EXPECT_EQ(fire->GetTarget(), nullptr);
-    ExpectNear(Forward(fire->GetFacing()), C3DVector(0, 0, -1));
+    ExpectNear(Forward(fire->GetFacing()), C3DVector(0, 0, -1), 1e-3f);
     EXPECT_FALSE(fire->GetFollowTarget());
     EXPECT_TRUE(fire->GetStopMotion());
 }
@@ -425,7 +420,7 @@ TEST_F(CombatTest, ShootScriptedTargetPosTurnsTheOwnerTowardAMovingPointEachFram
         aimAt(offset);
         Brain->Update(0.1f);
         EXPECT_EQ(Brain->GetCurrentGoal(), goal);
-        ExpectNear(Forward(Physics->GetTargetRotation()), offset.GetUnitOrZero());
+        ExpectNear(Forward(Physics->GetTargetRotation()), offset.GetUnitOrZero(), 1e-3f);
     }
 
     // Without physics there is nothing to turn.

@@ -9,16 +9,12 @@
 #include "framework/components/ObjectComponent_AIBrain.h"
 #include "framework/components/ObjectComponent_Physics.h"
 #include "framework/core/Property.h"
+#include "support/IndexedName.h"
 
 #include <memory>
 
 namespace
 {
-CIndexedString Name(const char* text)
-{
-    return CIndexedString(CString(text), CIndexedString::NoNumber);
-}
-
 class WaitForPlayerTest : public ComponentWorldTest
 {
 protected:
@@ -27,7 +23,7 @@ protected:
         ComponentWorldTest::SetUp();
         Owner = NewObject("waiter");
         Owner->SetPosition(C3DVector(10, 20, 30));
-        Brain = Attach(*Owner, new CObjectComponent_AIBrain(Name("brain")));
+        Brain = Attach(*Owner, new CObjectComponent_AIBrain(Named("brain")));
         Player = NewObject("player");
         Players = CGameFramework::StaticGetPlayerManager();
         ASSERT_NE(Players, nullptr);
@@ -44,7 +40,7 @@ protected:
     CWorldObject* Player = nullptr;
     CObjectComponent_AIBrain* Brain = nullptr;
     CGameComponent_PlayerManager* Players = nullptr;
-    CAIGoalEvaluator_WaitForPlayer Evaluator{Name("wait")};
+    CAIGoalEvaluator_WaitForPlayer Evaluator{Named("wait")};
 };
 } // namespace
 
@@ -68,7 +64,7 @@ TEST_F(WaitForPlayerTest, FiresOnlyBeyondTheProximityWithFiveHundredWithoutAFloa
     {
         SCOPED_TRACE(c.name);
         std::unique_ptr<const CProperty> held(c.proximity);
-        Brain->SetProperty(Name("WaitForTargetProximity"), c.proximity);
+        Brain->SetProperty(Named("WaitForTargetProximity"), c.proximity);
         EXPECT_EQ(ScoreAt(c.offset), c.score);
     }
 }
@@ -84,7 +80,7 @@ TEST_F(WaitForPlayerTest, NeverFiresWithoutAPlayerObjectOrAgainstItsCondition)
         scripted->ReadFromXML(*Parse("<object class='CWorldObject'><object class='CObjectComponent_Script'>"
                                      "function No() return false end</object></object>"));
     });
-    auto* brain = Attach(*scripted, new CObjectComponent_AIBrain(Name("brain")));
+    auto* brain = Attach(*scripted, new CObjectComponent_AIBrain(Named("brain")));
     Player->SetPosition(C3DVector(5000, 0, 0));
     EXPECT_EQ(Evaluator.Evaluate(*brain), 1.0f);
     Evaluator.Condition = "No";
@@ -103,7 +99,7 @@ TEST_F(WaitForPlayerTest, ItsGoalStandsIdleFacingNothing)
 
 TEST_F(WaitForPlayerTest, ABrainWaitsWhileThePlayerIsFarAndFallsBackToItsIdleEvaluatorOnceItIsNear)
 {
-    auto* physics = Attach(*Owner, new CObjectComponent_Physics(Name("physics")));
+    auto* physics = Attach(*Owner, new CObjectComponent_Physics(Named("physics")));
     Brain->ReadFromXML(*Parse("<Component><Goals><Goal index='0' class='CAIGoalEvaluator_WaitForPlayer'/>"
                               "<Goal index='1' class='CAIGoalEvaluator_Idle' face_target='true' zero_velocity='false'/>"
                               "</Goals></Component>"));

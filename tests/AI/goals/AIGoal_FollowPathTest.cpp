@@ -12,6 +12,7 @@
 #include "framework/core/ClassManager.h"
 #include "support/StdoutCapture.h"
 #include "support/VectorNear.h"
+#include "support/IndexedName.h"
 
 #include <gtest/gtest.h>
 
@@ -21,11 +22,6 @@
 
 namespace
 {
-CIndexedString Named(const char* text)
-{
-    return CIndexedString(CString(text), CIndexedString::NoNumber);
-}
-
 // Shifts the point it is given once, by a fixed offset, and sets its own speed every time.
 class CShiftingGotoModifier : public CAIGotoModifier
 {

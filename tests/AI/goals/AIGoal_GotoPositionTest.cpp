@@ -16,6 +16,8 @@
 #include "framework/components/ObjectComponent_Physics.h"
 #include "framework/components/ObjectComponent_SimplePhysics.h"
 #include "framework/core/ClassManager.h"
+#include "support/IndexedName.h"
+#include "support/VectorNear.h"
 
 #include <gtest/gtest.h>
 
@@ -26,11 +28,6 @@
 
 namespace
 {
-CIndexedString Named(const char* text)
-{
-    return CIndexedString(CString(text), CIndexedString::NoNumber);
-}
-
 class CRecordingPhysics : public CObjectComponent_Physics
 {
 public:
@@ -107,13 +104,6 @@ public:
         SteeringPoint = steeringPoint;
     }
 };
-
-void ExpectNear(const C3DVector& actual, const C3DVector& expected)
-{
-    EXPECT_NEAR(actual.X, expected.X, 1e-3f);
-    EXPECT_NEAR(actual.Y, expected.Y, 1e-3f);
-    EXPECT_NEAR(actual.Z, expected.Z, 1e-3f);
-}
 
 class GotoPositionTest : public ComponentWorldTest
 {
@@ -220,7 +210,7 @@ TEST_F(GotoPositionTest, FactoryMakesAGoalUnderTheGoalBase)
     auto* goal = dynamic_cast<CAIGoal_GotoPosition*>(made.get());
     ASSERT_NE(goal, nullptr);
     EXPECT_EQ(goal->GetStatus(), EAIGoalStatus::Inactive);
-    ExpectNear(goal->GetTargetPosition(), C3DVector());
+    ExpectNear(goal->GetTargetPosition(), C3DVector(), 1e-3f);
 }
 
 TEST_F(GotoPositionTest, ClearLineSearchesDirectBlockedOneAStarEitherWayOnABorrowedPlannerReturnedOnTakeOver)
@@ -271,7 +261,7 @@ TEST_F(GotoPositionTest, ADirectSearchFollowsItsOwnTargetNeverAPathTheSharedPlan
     ASSERT_EQ(planner->SearchMode, CObjectComponent_PathPlanner::SearchMode_Direct);
     ASSERT_EQ(RunUntilPathReady(later), EAIGoalStatus::Active);
     ASSERT_EQ(later.GetPath().size(), 1u);
-    ExpectNear(later.GetPath()[0], C3DVector(0, -150, 0));
+    ExpectNear(later.GetPath()[0], C3DVector(0, -150, 0), 1e-3f);
 }
 
 TEST_F(GotoPositionTest, OnExitReturnsABorrowedPlannerAndKeepsTheOwnersOwn)
@@ -373,7 +363,7 @@ TEST_F(GotoPositionTest, AScriptedTargetReplansOnlyWhenItMovedAUnitOnSomeAxis)
         ASSERT_EQ(RunUntilPathReady(goal), EAIGoalStatus::Active);
         Set("ScriptedMoveTargetPos", CProperty_Vector(c.moved));
         goal.Update(0.1f);
-        ExpectNear(goal.GetTargetPosition(), c.moved);
+        ExpectNear(goal.GetTargetPosition(), c.moved, 1e-3f);
         EXPECT_EQ(goal.IsPathReady(), !c.replans);
         EXPECT_EQ(OwnerPlanner() != nullptr, c.replans);
         goal.OnExit();
@@ -393,7 +383,7 @@ TEST_F(GotoPositionTest, ABlockedAdvanceHalvesTheFloorAndTogglesTheRecheckAndABl
     EXPECT_TRUE(goal.IsRecheckPending());
     EXPECT_FLOAT_EQ(goal.GetLookAheadFloor(), 40.0f);
     EXPECT_FLOAT_EQ(goal.GetLookAheadDistance(), 0.0f);
-    ExpectNear(goal.GetSteeringPoint(), C3DVector(400, 0, 0));
+    ExpectNear(goal.GetSteeringPoint(), C3DVector(400, 0, 0), 1e-3f);
 
     // The current steering point is still in sight: the recheck clears, no advance this frame.
     EXPECT_EQ(goal.FollowPath(0.1f), EAIGoalStatus::Active);
@@ -403,7 +393,7 @@ TEST_F(GotoPositionTest, ABlockedAdvanceHalvesTheFloorAndTogglesTheRecheckAndABl
 
     // Now the clear candidate advances by the step (dt 10 speed, within 50 .. 200).
     EXPECT_EQ(goal.FollowPath(0.1f), EAIGoalStatus::Active);
-    ExpectNear(goal.GetSteeringPoint(), C3DVector(0, 0, 0));
+    ExpectNear(goal.GetSteeringPoint(), C3DVector(0, 0, 0), 1e-3f);
     EXPECT_FLOAT_EQ(goal.GetLookAheadDistance(), 100.0f);
 
     // A steering point behind the wall while rechecking: replan.
@@ -430,13 +420,13 @@ TEST_F(GotoPositionTest, TheLookAheadRunsAlongSegmentsAndOutToTheTarget)
     EXPECT_FLOAT_EQ(goal.GetLookAheadDistance(), 50.0f);
     EXPECT_FLOAT_EQ(goal.GetLookAheadFloor(), 49.0f);
     goal.FollowPath(0.1f);
-    ExpectNear(goal.GetSteeringPoint(), C3DVector(100, 50, 0));
+    ExpectNear(goal.GetSteeringPoint(), C3DVector(100, 50, 0), 1e-3f);
     // 50 + 150 is past the second segment: onto the leg from the last point to the target.
     EXPECT_EQ(goal.GetPathIndex(), 2);
     EXPECT_FLOAT_EQ(goal.GetLookAheadDistance(), 100.0f);
     for (int frame = 0; frame < 5; ++frame)
         goal.FollowPath(0.1f);
-    ExpectNear(goal.GetSteeringPoint(), C3DVector(100, 300, 0));
+    ExpectNear(goal.GetSteeringPoint(), C3DVector(100, 300, 0), 1e-3f);
 }
 
 TEST_F(GotoPositionTest, SteeringGoesToThePhysicsOnlyWhileTheBrainControlsMovement)
@@ -455,7 +445,7 @@ TEST_F(GotoPositionTest, SteeringGoesToThePhysicsOnlyWhileTheBrainControlsMoveme
         if (controls)
         {
             // The brain's "DesiredSpeed" default, turned toward +y.
-            ExpectNear(Physics->Velocity, C3DVector(0, 100, 0));
+            ExpectNear(Physics->Velocity, C3DVector(0, 100, 0), 1e-3f);
             EXPECT_TRUE(Physics->GetHasTargetRotation());
         }
         else
@@ -481,18 +471,18 @@ TEST_F(GotoPositionTest, ModifiersSeeTheSteeringPointThenThePathAndTheArrivalDir
 
     ASSERT_EQ(redirect->Seen.size(), 1u);
     // Without path data the steering point stays where it was.
-    ExpectNear(redirect->Seen[0], C3DVector(0, 50, 0));
-    ExpectNear(goal.GetSteeringPoint(), C3DVector(0, 500, 0));
+    ExpectNear(redirect->Seen[0], C3DVector(0, 50, 0), 1e-3f);
+    ExpectNear(goal.GetSteeringPoint(), C3DVector(0, 500, 0), 1e-3f);
     ASSERT_EQ(steering->Points.size(), 4u);
-    ExpectNear(steering->Points[0], C3DVector(0, 500, 0));
-    ExpectNear(steering->Points[1], C3DVector(0, 100, 0));
-    ExpectNear(steering->Points[2], C3DVector(0, 200, 0));
+    ExpectNear(steering->Points[0], C3DVector(0, 500, 0), 1e-3f);
+    ExpectNear(steering->Points[1], C3DVector(0, 100, 0), 1e-3f);
+    ExpectNear(steering->Points[2], C3DVector(0, 200, 0), 1e-3f);
     // The last point plus the direction × the goto modifier's speed × 10.
-    ExpectNear(steering->Points[3], C3DVector(400, 200, 0));
+    ExpectNear(steering->Points[3], C3DVector(400, 200, 0), 1e-3f);
     EXPECT_FLOAT_EQ(Physics->GetSteering(), 0.25f);
     EXPECT_FLOAT_EQ(Physics->Throttle, 0.75f);
     // The throttle drives: no velocity is set.
-    ExpectNear(Physics->Velocity, C3DVector());
+    ExpectNear(Physics->Velocity, C3DVector(), 1e-3f);
 }
 
 TEST_F(GotoPositionTest, WithPathFindingOffTheGoalNeverCompletesItself)
@@ -513,10 +503,10 @@ TEST_F(GotoPositionTest, APropertyReplacedByAnotherKindWhileRunningFallsBackToTh
     CAIGoal_GotoPosition& goal = MakeGoto(C3DVector(0, 1000, 0));
     goal.OnActivate();
     goal.Update(0.1f);
-    ExpectNear(Physics->Velocity, C3DVector(0, 100, 0));
+    ExpectNear(Physics->Velocity, C3DVector(0, 100, 0), 1e-3f);
     Set("DesiredSpeed", CProperty_Bool(true));
     goal.Update(0.1f);
-    ExpectNear(Physics->Velocity, C3DVector(0, 150, 0));
+    ExpectNear(Physics->Velocity, C3DVector(0, 150, 0), 1e-3f);
 }
 
 TEST_F(GotoPositionTest, ActivationWithoutABrainIsReportedAndFails)
@@ -579,10 +569,10 @@ TEST_F(GotoPositionTest, APushGoesToASimpleOrBipedMoverOnly)
     for (const std::vector<C3DVector>* pushes : {&mover->GetInstantaneousForces(), &legs->GetInstantaneousForces()})
     {
         ASSERT_EQ(pushes->size(), 1u);
-        ExpectNear((*pushes)[0], C3DVector(3, 4, 0));
+        ExpectNear((*pushes)[0], C3DVector(3, 4, 0), 1e-3f);
     }
     // Not a mover that takes pushes: no push, and the velocity still heads for the steering point.
-    ExpectNear(Physics->Velocity, C3DVector(0, 100, 0));
+    ExpectNear(Physics->Velocity, C3DVector(0, 100, 0), 1e-3f);
 }
 
 TEST_F(GotoPositionTest, ABrainDeactivatedMidPlanGivesTheBorrowedPlannerBackFromEveryGoalThatGoesSomewhere)

@@ -15,6 +15,8 @@
 #include "framework/components/ObjectComponent_Physics.h"
 #include "framework/core/ClassManager.h"
 #include "framework/math/MathDefines.h"
+#include "support/IndexedName.h"
+#include "support/VectorNear.h"
 
 #include <gtest/gtest.h>
 
@@ -24,17 +26,6 @@
 
 namespace
 {
-void ExpectNear(const C3DVector& actual, const C3DVector& expected, const char* label)
-{
-    EXPECT_NEAR(actual.X, expected.X, 1e-4f) << label;
-    EXPECT_NEAR(actual.Y, expected.Y, 1e-4f) << label;
-    EXPECT_NEAR(actual.Z, expected.Z, 1e-4f) << label;
-}
-
-CIndexedString Named(const char* text)
-{
-    return CIndexedString(CString(text), CIndexedString::NoNumber);
-}
 } // namespace
 
 TEST(AIMovementModifiers, EachModifierIsAItsKindAndIsRegisteredUnderIt)
@@ -101,7 +92,7 @@ TEST(AIMovementModifiers, AveragePathDirectionWeighsEachPointByItsShareOfTheDist
         {"no distance", {{10, 30, 0}, {20, 20, 0}}, 0.0f, {0, 1, 0}},
     };
     for (const Case& c : cases)
-        ExpectNear(CAIPathUtils::GetAveragePathDirection(at, c.Path, c.Distance), c.Expected, c.Label);
+        ExpectNear(CAIPathUtils::GetAveragePathDirection(at, c.Path, c.Distance), c.Expected, 1e-4f, c.Label);
 }
 
 using WheeledVehicleModifiers = ComponentWorldTest;
@@ -157,6 +148,6 @@ TEST_F(WheeledVehicleModifiers, DestinationLiesBesideTheTargetOnTheSeekersSideAt
         target->SetRotation(CQuaternion(C3DVector(0.0f, 0.0f, 1.0f), c.Yaw));
         C3DVector destination(-1.0f, -1.0f, -1.0f);
         EXPECT_TRUE(modifier.ComputeDestination(c.From, *target, destination)) << c.Label;
-        ExpectNear(destination, c.Expected, c.Label);
+        ExpectNear(destination, c.Expected, 1e-4f, c.Label);
     }
 }

@@ -15,6 +15,8 @@
 #include "framework/components/ObjectComponent_Perception.h"
 #include "framework/components/ObjectComponent_Physics.h"
 #include "framework/core/Property.h"
+#include "support/IndexedName.h"
+#include "support/VectorNear.h"
 
 #include <cmath>
 #include <memory>
@@ -22,11 +24,6 @@
 
 namespace
 {
-CIndexedString Name(const char* text)
-{
-    return CIndexedString(CString(text), CIndexedString::NoNumber);
-}
-
 using CPerceivedList = CObjectComponent_Perception::CPerceivedList;
 using CListMember = CPerceivedList CObjectComponent_Perception::*;
 
@@ -34,7 +31,7 @@ using CListMember = CPerceivedList CObjectComponent_Perception::*;
 class CDisguisedGotoGoal : public CAIGoal_GotoPosition
 {
 public:
-    CDisguisedGotoGoal() : CAIGoal_GotoPosition(::Name("disguised"), C3DVector(1, 2, 3)) {}
+    CDisguisedGotoGoal() : CAIGoal_GotoPosition(::Named("disguised"), C3DVector(1, 2, 3)) {}
     const CClass& GetClass() const override { return Class_CAIGoal_Idle; }
     CClass& GetClass() override { return Class_CAIGoal_Idle; }
 };
@@ -47,8 +44,8 @@ protected:
         ComponentWorldTest::SetUp();
         Owner = NewObject("pursuer");
         Owner->SetPosition(C3DVector(10, 20, 30));
-        Perception = Attach(*Owner, new CObjectComponent_Perception(Name("perception")));
-        Brain = Attach(*Owner, new CObjectComponent_AIBrain(Name("brain")));
+        Perception = Attach(*Owner, new CObjectComponent_Perception(Named("perception")));
+        Brain = Attach(*Owner, new CObjectComponent_AIBrain(Named("brain")));
         Other = NewObject("other");
     }
 
@@ -66,7 +63,7 @@ protected:
         (Perception->*list).assign(1, record);
         return (Perception->*list).front();
     }
-    void SetProximity(const CProperty* value) { Brain->SetProperty(Name("GotoTargetProximity"), value); }
+    void SetProximity(const CProperty* value) { Brain->SetProperty(Named("GotoTargetProximity"), value); }
     void SetProximity(float value)
     {
         const CProperty_Float property(value);
@@ -79,13 +76,6 @@ protected:
     CObjectComponent_Perception* Perception = nullptr;
     CObjectComponent_AIBrain* Brain = nullptr;
 };
-
-void ExpectNear(const C3DVector& actual, const C3DVector& expected)
-{
-    EXPECT_NEAR(actual.X, expected.X, 1e-3f);
-    EXPECT_NEAR(actual.Y, expected.Y, 1e-3f);
-    EXPECT_NEAR(actual.Z, expected.Z, 1e-3f);
-}
 
 CAIGoal_GotoPosition& AsGoto(const std::unique_ptr<CAIGoalBase>& goal)
 {
@@ -112,7 +102,7 @@ TEST_F(PursuitTest, GotoPlayerFiresStrictlyBeyondTheFloatProximityOrTwoHundredAn
         {"float, at 50", &fifty, C3DVector(0, 30, 40), 0.0f},
         {"float, beyond", &fifty, C3DVector(0, 0, -50.5f), 1.0f},
     };
-    CAIGoalEvaluator_GotoPlayer evaluator(Name("chase"));
+    CAIGoalEvaluator_GotoPlayer evaluator(Named("chase"));
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.name);
@@ -136,11 +126,11 @@ TEST_F(PursuitTest, GotoPlayerFiresStrictlyBeyondTheFloatProximityOrTwoHundredAn
 
 TEST_F(PursuitTest, EveryEvaluatorIgnoresAMissingNearestRecord)
 {
-    CAIGoalEvaluator_GotoPlayer gotoPlayer(Name("a"));
-    CAIGoalEvaluator_GotoPlayerLastKnownLocation playerLocation(Name("b"));
-    CAIGoalEvaluator_GotoEnemyLastKnownLocation enemyLocation(Name("c"));
-    CAIGoalEvaluator_KeepDistanceFromEnemy keepDistance(Name("d"));
-    CAIGoalEvaluator_GetOutOfTheWay outOfTheWay(Name("e"));
+    CAIGoalEvaluator_GotoPlayer gotoPlayer(Named("a"));
+    CAIGoalEvaluator_GotoPlayerLastKnownLocation playerLocation(Named("b"));
+    CAIGoalEvaluator_GotoEnemyLastKnownLocation enemyLocation(Named("c"));
+    CAIGoalEvaluator_KeepDistanceFromEnemy keepDistance(Named("d"));
+    CAIGoalEvaluator_GetOutOfTheWay outOfTheWay(Named("e"));
     keepDistance.Distance = 5000.0f;
     outOfTheWay.Distance = 5000.0f;
     CAIGoalEvaluatorBase* const all[] = {&gotoPlayer, &playerLocation, &enemyLocation, &keepDistance, &outOfTheWay};
@@ -152,16 +142,16 @@ TEST_F(PursuitTest, EveryEvaluatorIgnoresAMissingNearestRecord)
             SCOPED_TRACE(evaluator->GetClass().GetName().c_str());
             EXPECT_EQ(evaluator->Evaluate(*Brain), 0.0f);
             EXPECT_EQ(std::unique_ptr<CAIGoalBase>(evaluator->CreateGoal(*Brain)), nullptr);
-            std::unique_ptr<CAIGoalBase> running(new CAIGoal_GotoPosition(Name("running"), C3DVector(1, 2, 3)));
+            std::unique_ptr<CAIGoalBase> running(new CAIGoal_GotoPosition(Named("running"), C3DVector(1, 2, 3)));
             evaluator->ModifyGoal(*Brain, running.get());
-            ExpectNear(static_cast<CAIGoal_GotoPosition&>(*running).GetTargetPosition(), C3DVector(1, 2, 3));
+            ExpectNear(static_cast<CAIGoal_GotoPosition&>(*running).GetTargetPosition(), C3DVector(1, 2, 3), 1e-3f);
         }
     };
     expectNothing("empty lists");
 
     // A live farther record does not stand in for a nearest one whose object is gone.
     CWorldObject* farther = NewObject("farther");
-    Other->AddObjectComponent(*new CObjectComponent_Physics(Name("physics")), true);
+    Other->AddObjectComponent(*new CObjectComponent_Physics(Named("physics")), true);
     Other->GetPhysicsComponent()->SetCurrentVelocity(C3DVector(-1000, 0, 0));
     for (CListMember list : {&CObjectComponent_Perception::Players, &CObjectComponent_Perception::Enemies})
     {
@@ -176,7 +166,7 @@ TEST_F(PursuitTest, EveryEvaluatorIgnoresAMissingNearestRecord)
     expectNothing("nearest object gone");
 
     CWorldObject* blind = NewObject("blind");
-    auto* brain = Attach(*blind, new CObjectComponent_AIBrain(Name("brain")));
+    auto* brain = Attach(*blind, new CObjectComponent_AIBrain(Named("brain")));
     for (CAIGoalEvaluatorBase* evaluator : all)
     {
         EXPECT_EQ(evaluator->Evaluate(*brain), 0.0f);
@@ -199,7 +189,7 @@ TEST_F(PursuitTest, PlayerLastKnownLocationUsesTheProximityOnlyWhileThePlayerIsS
         {"unseen, one unit off", 0.1f, C3DVector(0, 0, 1), 1.0f},
         {"unseen, on the spot", 3.0f, C3DVector(0, 0, 0), 0.0f},
     };
-    CAIGoalEvaluator_GotoPlayerLastKnownLocation evaluator(Name("search"));
+    CAIGoalEvaluator_GotoPlayerLastKnownLocation evaluator(Named("search"));
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.name);
@@ -221,9 +211,9 @@ TEST_F(PursuitTest, LastKnownLocationEvaluatorsCreateAtOnePointAndRetargetRunnin
         bool startsAtLastSeen;
     } const cases[] = {
         {"player", &CObjectComponent_Perception::Players,
-         new CAIGoalEvaluator_GotoPlayerLastKnownLocation(Name("player")), true},
+         new CAIGoalEvaluator_GotoPlayerLastKnownLocation(Named("player")), true},
         {"enemy", &CObjectComponent_Perception::Enemies,
-         new CAIGoalEvaluator_GotoEnemyLastKnownLocation(Name("enemy")), false},
+         new CAIGoalEvaluator_GotoEnemyLastKnownLocation(Named("enemy")), false},
     };
     for (const auto& c : cases)
     {
@@ -237,18 +227,18 @@ TEST_F(PursuitTest, LastKnownLocationEvaluatorsCreateAtOnePointAndRetargetRunnin
 
         std::unique_ptr<CAIGoalBase> goal(evaluator->CreateGoal(*Brain));
         ExpectNear(AsGoto(goal).GetTargetPosition(), At(c.startsAtLastSeen ? C3DVector(400, 0, 0)
-                                                                           : C3DVector(300, 0, 0)));
+                                                                           : C3DVector(300, 0, 0)), 1e-3f);
         // Both retarget to the last seen position, a go-to-object goal included.
         record.LastSeenPosition = At(C3DVector(0, 350, 0));
         evaluator->ModifyGoal(*Brain, goal.get());
-        ExpectNear(AsGoto(goal).GetTargetPosition(), At(C3DVector(0, 350, 0)));
+        ExpectNear(AsGoto(goal).GetTargetPosition(), At(C3DVector(0, 350, 0)), 1e-3f);
         CAIGoal_GotoTargetObject follow(*Other);
         evaluator->ModifyGoal(*Brain, &follow);
-        ExpectNear(follow.GetTargetPosition(), At(C3DVector(0, 350, 0)));
+        ExpectNear(follow.GetTargetPosition(), At(C3DVector(0, 350, 0)), 1e-3f);
 
         CDisguisedGotoGoal disguised;
         evaluator->ModifyGoal(*Brain, &disguised);
-        ExpectNear(disguised.GetTargetPosition(), C3DVector(1, 2, 3));
+        ExpectNear(disguised.GetTargetPosition(), C3DVector(1, 2, 3), 1e-3f);
         CAIGoal_Idle idle(false, true);
         evaluator->ModifyGoal(*Brain, &idle);
     }
@@ -257,7 +247,7 @@ TEST_F(PursuitTest, LastKnownLocationEvaluatorsCreateAtOnePointAndRetargetRunnin
 TEST_F(PursuitTest, EnemyLastKnownLocationFiresOnTheRecordedPositionBeyondTheProximity)
 {
     SetProximity(100.0f);
-    CAIGoalEvaluator_GotoEnemyLastKnownLocation evaluator(Name("hunt"));
+    CAIGoalEvaluator_GotoEnemyLastKnownLocation evaluator(Named("hunt"));
     auto& record = Perceive(&CObjectComponent_Perception::Enemies, C3DVector(0, 0, 0), 4.0f);
     record.LastSeenPosition = At(C3DVector(500, 0, 0));
     record.Position = At(C3DVector(0, 100, 0));
@@ -285,7 +275,7 @@ TEST_F(PursuitTest, KeepDistanceKeepsItsDistanceOrTheProximityLessAHundredFromAn
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.name);
-        CAIGoalEvaluator_KeepDistanceFromEnemy evaluator(Name("back off"));
+        CAIGoalEvaluator_KeepDistanceFromEnemy evaluator(Named("back off"));
         evaluator.Distance = c.distance;
         SetProximity(c.proximity);
         Perceive(&CObjectComponent_Perception::Enemies, C3DVector(0, c.kept, 0));
@@ -295,34 +285,34 @@ TEST_F(PursuitTest, KeepDistanceKeepsItsDistanceOrTheProximityLessAHundredFromAn
         EXPECT_EQ(evaluator.Evaluate(*Brain), 1.0f);
         std::unique_ptr<CAIGoalBase> goal(evaluator.CreateGoal(*Brain));
         // The point lies the kept distance from the enemy, on the owner's side.
-        ExpectNear(AsGoto(goal).GetTargetPosition(), At(C3DVector(0, 0, 0.5f)));
+        ExpectNear(AsGoto(goal).GetTargetPosition(), At(C3DVector(0, 0, 0.5f)), 1e-3f);
 
         Other->SetPosition(At(C3DVector(-10, 0, 0)));
         evaluator.ModifyGoal(*Brain, goal.get());
-        ExpectNear(AsGoto(goal).GetTargetPosition(), At(C3DVector(c.kept - 10.0f, 0, 0)));
+        ExpectNear(AsGoto(goal).GetTargetPosition(), At(C3DVector(c.kept - 10.0f, 0, 0)), 1e-3f);
     }
 }
 
 TEST_F(PursuitTest, KeepDistanceIgnoresAnEnemyOutOfSightAndStaysOnACoincidingEnemy)
 {
-    CAIGoalEvaluator_KeepDistanceFromEnemy evaluator(Name("back off"));
+    CAIGoalEvaluator_KeepDistanceFromEnemy evaluator(Named("back off"));
     auto& record = Perceive(&CObjectComponent_Perception::Enemies, C3DVector(10, 0, 0), 0.1f);
     EXPECT_EQ(evaluator.Evaluate(*Brain), 0.0f);
     EXPECT_EQ(evaluator.CreateGoal(*Brain), nullptr);
-    CAIGoal_GotoPosition running(Name("running"), C3DVector(1, 2, 3));
+    CAIGoal_GotoPosition running(Named("running"), C3DVector(1, 2, 3));
     evaluator.ModifyGoal(*Brain, &running);
-    ExpectNear(running.GetTargetPosition(), C3DVector(1, 2, 3));
+    ExpectNear(running.GetTargetPosition(), C3DVector(1, 2, 3), 1e-3f);
 
     record.Age = 0.0f;
     Other->SetPosition(Owner->GetPosition());
     EXPECT_EQ(evaluator.Evaluate(*Brain), 1.0f);
     std::unique_ptr<CAIGoalBase> goal(evaluator.CreateGoal(*Brain));
-    ExpectNear(AsGoto(goal).GetTargetPosition(), Owner->GetPosition());
+    ExpectNear(AsGoto(goal).GetTargetPosition(), Owner->GetPosition(), 1e-3f);
 }
 
 TEST_F(PursuitTest, GetOutOfTheWayReactsOnlyToAFastPlayerHeadingAtTheOwnerWithinItsDistance)
 {
-    auto* physics = Attach(*Other, new CObjectComponent_Physics(Name("physics")));
+    auto* physics = Attach(*Other, new CObjectComponent_Physics(Named("physics")));
     // The player stands on the owner's -X side, so +X heads at the owner.
     const float sideways = std::sqrt(60.0f * 60.0f - 12.0f * 12.0f);
     struct
@@ -344,7 +334,7 @@ TEST_F(PursuitTest, GetOutOfTheWayReactsOnlyToAFastPlayerHeadingAtTheOwnerWithin
         {"default, at 1", -1.0f, 1.0f, C3DVector(60, 0, 0), 0.0f},
         {"default, at 2", -1.0f, 2.0f, C3DVector(60, 0, 0), 0.0f},
     };
-    CAIGoalEvaluator_GetOutOfTheWay evaluator(Name("dodge"));
+    CAIGoalEvaluator_GetOutOfTheWay evaluator(Named("dodge"));
     EXPECT_EQ(evaluator.Distance, -1.0f);
     for (const auto& c : cases)
     {
@@ -358,24 +348,24 @@ TEST_F(PursuitTest, GetOutOfTheWayReactsOnlyToAFastPlayerHeadingAtTheOwnerWithin
 
 TEST_F(PursuitTest, GetOutOfTheWayStepsBeyondAPlayerInSightAndWinsWithoutAGoalForOneOutOfSight)
 {
-    auto* physics = Attach(*Other, new CObjectComponent_Physics(Name("physics")));
+    auto* physics = Attach(*Other, new CObjectComponent_Physics(Named("physics")));
     physics->SetCurrentVelocity(C3DVector(60, 0, 0));
-    CAIGoalEvaluator_GetOutOfTheWay evaluator(Name("dodge"));
+    CAIGoalEvaluator_GetOutOfTheWay evaluator(Named("dodge"));
     auto& record = Perceive(&CObjectComponent_Perception::Players, C3DVector(-0.5f, 0, 0));
     EXPECT_EQ(evaluator.Evaluate(*Brain), 1.0f);
     std::unique_ptr<CAIGoalBase> goal(evaluator.CreateGoal(*Brain));
     // The default distance of -1 puts the point 1 unit past the player, away from the owner.
-    ExpectNear(AsGoto(goal).GetTargetPosition(), At(C3DVector(-1.5f, 0, 0)));
+    ExpectNear(AsGoto(goal).GetTargetPosition(), At(C3DVector(-1.5f, 0, 0)), 1e-3f);
     Other->SetPosition(At(C3DVector(0, -0.5f, 0)));
     evaluator.ModifyGoal(*Brain, goal.get());
-    ExpectNear(AsGoto(goal).GetTargetPosition(), At(C3DVector(0, -1.5f, 0)));
+    ExpectNear(AsGoto(goal).GetTargetPosition(), At(C3DVector(0, -1.5f, 0)), 1e-3f);
 
     record.Age = 0.1f;
     Other->SetPosition(At(C3DVector(-0.5f, 0, 0)));
     EXPECT_EQ(evaluator.Evaluate(*Brain), 1.0f);
     EXPECT_EQ(evaluator.CreateGoal(*Brain), nullptr);
     evaluator.ModifyGoal(*Brain, goal.get());
-    ExpectNear(AsGoto(goal).GetTargetPosition(), At(C3DVector(0, -1.5f, 0)));
+    ExpectNear(AsGoto(goal).GetTargetPosition(), At(C3DVector(0, -1.5f, 0)), 1e-3f);
 
     // A player object without physics is never dodged.
     CWorldObject* bare = NewObject("bare");
@@ -387,8 +377,8 @@ TEST_F(PursuitTest, GetOutOfTheWayStepsBeyondAPlayerInSightAndWinsWithoutAGoalFo
 
 TEST_F(PursuitTest, DistanceEvaluatorsReadAndAlwaysWriteTheirDistance)
 {
-    CAIGoalEvaluator_KeepDistanceFromEnemy keepDistance(Name("keep"));
-    CAIGoalEvaluator_GetOutOfTheWay outOfTheWay(Name("dodge"));
+    CAIGoalEvaluator_KeepDistanceFromEnemy keepDistance(Named("keep"));
+    CAIGoalEvaluator_GetOutOfTheWay outOfTheWay(Named("dodge"));
     struct
     {
         CAIGoalEvaluatorBase* evaluator;
@@ -438,10 +428,10 @@ TEST_F(PursuitBrainTest, ABrainRetargetsItsRunningGoalToWhereTheEnemyWasLastSeen
     auto* running = dynamic_cast<CAIGoal_GotoPosition*>(Brain->GetCurrentGoal());
     ASSERT_NE(running, nullptr);
     ASSERT_EQ(running->GetStatus(), EAIGoalStatus::Active);
-    ExpectNear(running->GetTargetPosition(), C3DVector(600, 0, 0));
+    ExpectNear(running->GetTargetPosition(), C3DVector(600, 0, 0), 1e-3f);
 
     perception->Enemies.front().LastSeenPosition = C3DVector(0, 450, 0);
     Brain->Update(0.1f);
     EXPECT_EQ(Brain->GetCurrentGoal(), running);
-    ExpectNear(running->GetTargetPosition(), C3DVector(0, 450, 0));
+    ExpectNear(running->GetTargetPosition(), C3DVector(0, 450, 0), 1e-3f);
 }

@@ -1,6 +1,7 @@
 #include "framework/AI/goals/AISteeringModifier_BipedAvoidance.h"
 
 #include "AI/goals/SteeringSupport.h"
+#include "support/VectorNear.h"
 
 #include <gtest/gtest.h>
 
@@ -34,12 +35,6 @@ protected:
     }
 };
 
-void ExpectNear(const C3DVector& actual, const C3DVector& expected, const char* label)
-{
-    EXPECT_NEAR(actual.X, expected.X, 1e-3f) << label;
-    EXPECT_NEAR(actual.Y, expected.Y, 1e-3f) << label;
-    EXPECT_NEAR(actual.Z, expected.Z, 1e-3f) << label;
-}
 } // namespace
 
 TEST_F(BipedAvoidanceSteering, KeepsTheGoalsSpeedAndPushesNothingWithoutAnAvoidanceWorld)
@@ -57,7 +52,7 @@ TEST_F(BipedAvoidanceSteering, KeepsTheGoalsSpeedAndPushesNothingWithoutAnAvoida
     EXPECT_TRUE(out.ApplyForce);
     EXPECT_FALSE(out.UseSteering);
     EXPECT_FALSE(out.UseThrottle);
-    ExpectNear(out.Force, C3DVector(), "no world");
+    ExpectNear(out.Force, C3DVector(), 1e-3f, "no world");
 }
 
 TEST_F(BipedAvoidanceSteering, PushesAwayFromEachWalkersSideHarderTheCloserItIs)
@@ -85,7 +80,7 @@ TEST_F(BipedAvoidanceSteering, PushesAwayFromEachWalkersSideHarderTheCloserItIs)
         ASSERT_NE(steering.GetAvoidanceWorld(), nullptr);
         CAISteeringModifier::COutput out;
         steering.Update(out, 0.1f, *Owner, *Brain, {{200, 0, 0}}, 120.0f);
-        ExpectNear(out.Force, c.Force, c.Label);
+        ExpectNear(out.Force, c.Force, 1e-3f, c.Label);
         EXPECT_TRUE(std::isfinite(out.Force.X) && std::isfinite(out.Force.Y)) << c.Label;
     }
 }
@@ -107,8 +102,8 @@ TEST_F(BipedAvoidanceSteering, TheDetourGoesBesideTheFirstConvergingWalker)
     steering.Found = {other};
     steering.HasDetour = false;
     EXPECT_FALSE(steering.ApplyDynamicAvoidance(target, *Brain, {{200, 0, 0}})) << "no way around";
-    ExpectNear(target, C3DVector(1, 1, 1), "untouched");
+    ExpectNear(target, C3DVector(1, 1, 1), 1e-3f, "untouched");
     steering.HasDetour = true;
     EXPECT_TRUE(steering.ApplyDynamicAvoidance(target, *Brain, {{200, 0, 0}}));
-    ExpectNear(target, C3DVector(7, 8, 9), "detour");
+    ExpectNear(target, C3DVector(7, 8, 9), 1e-3f, "detour");
 }

@@ -15,6 +15,7 @@
 #include "framework/physics/PhysicsWorldBase.h"
 #include "framework/physics/Simple/PhysicsPrimitive_Box_Simple.h"
 #include "support/LogLines.h"
+#include "support/IndexedName.h"
 
 #include <cmath>
 #include <limits>
@@ -27,11 +28,6 @@
 namespace
 {
 const unsigned char WallTile = 2;
-
-CIndexedString Named(const char* text)
-{
-    return CIndexedString(CString(text), CIndexedString::NoNumber);
-}
 
 // A map from rows of '#' (blocking) and '.' (open), tile sheet 0 with tile 2 blocking.
 CSmartPointer<CResourceObject_2DTileMap> MapOf(const std::vector<std::string>& rows)

@@ -5,6 +5,7 @@
 #include "framework/io/CryptoEncoder.h"
 #include "framework/io/XmlDocument.h"
 #include "framework/io/XmlElement.h"
+#include "support/XmlText.h"
 
 #include <gtest/gtest.h>
 
@@ -13,12 +14,6 @@
 
 namespace
 {
-std::unique_ptr<CXmlElement> Parse(const std::string& text)
-{
-    CXmlDocument document(CString(text.c_str()), CCryptoEncoder());
-    return std::unique_ptr<CXmlElement>(document.getDocumentElement(false));
-}
-
 const CXmlElement* WrittenProperties(const CGameComponent_AISystem& system, std::unique_ptr<CXmlElement>& holder)
 {
     holder.reset(new CXmlElement(CString("GameComponent")));

@@ -21,6 +21,7 @@
 #include "support/StdoutCapture.h"
 #include "support/TempWorkingFolder.h"
 #include "support/TestPaths.h"
+#include "support/IndexedName.h"
 
 #include <gtest/gtest.h>
 
@@ -30,11 +31,6 @@
 
 namespace
 {
-CIndexedString Name(const char* text)
-{
-    return CIndexedString(CString(text), CIndexedString::NoNumber);
-}
-
 // Ten seconds of sound: it still plays whenever a test looks, however slow the sound thread.
 const unsigned int LongSound = 220500;
 
@@ -108,7 +104,7 @@ class ThreadAudioSystemMusic : public AudioSystemTest
 };
 
 // Picks the test's sample and notes what it was asked.
-class CRecordingNode : public CAudioSamplerPlaybackNode
+class CRecordingSampler : public CAudioSamplerPlaybackNode
 {
 public:
     void Process(CAudioSamplePlaybackData& data, int note, int velocity,
@@ -157,7 +153,7 @@ TEST_F(AudioSystemTest, BuildsTheStandardChannelTreeWithItsPoolsAndMusicSourcesA
     CProperty_Float low(0.25f);
     Game->GetGameProperties().SetProperty("settings.audio.musicvolume", low);
     Game->GetGameProperties().SetProperty("settings.audio.sfxvolume", low);
-    CSmartPointer<CGameComponent_AudioSystem> second(new CGameComponent_AudioSystem(Name("Other")));
+    CSmartPointer<CGameComponent_AudioSystem> second(new CGameComponent_AudioSystem(Named("Other")));
     EXPECT_EQ(second->GetName().GetString(), CString("AudioSystem"));
     EXPECT_FLOAT_EQ(SettingOf("settings.audio.musicvolume"), 1.0f);
     EXPECT_FLOAT_EQ(SettingOf("settings.audio.sfxvolume"), 1.0f);
@@ -167,7 +163,7 @@ TEST_F(AudioSystemTest, BuildsTheStandardChannelTreeWithItsPoolsAndMusicSourcesA
 
     // The game's components update while it is paused: a fade on a channel goes on under a menu.
     EXPECT_TRUE(Audio->UpdateWhenPaused());
-    CSmartPointer<CAudioObject_SoundSource> fading(new CAudioObject_SoundSource(Name("fading")));
+    CSmartPointer<CAudioObject_SoundSource> fading(new CAudioObject_SoundSource(Named("fading")));
     Audio->AddSoundSource(*fading, Audio->GetAudioChannel("WorldSFX"));
     fading->SetVolume(0.0f, 1.0f);
     int requester = 0;
@@ -191,7 +187,7 @@ TEST_F(AudioSystemTest, CreateAudioChannelReturnsAnExistingChannelAtAnyDepthOrAd
     EXPECT_EQ(Audio->CreateAudioChannel("Voice"), voice);
 
     // A top-level channel made later is updated with the others.
-    CSmartPointer<CAudioObject_SoundSource> line(new CAudioObject_SoundSource(Name("line")));
+    CSmartPointer<CAudioObject_SoundSource> line(new CAudioObject_SoundSource(Named("line")));
     Audio->AddSoundSource(*line, voice);
     line->SetVolume(0.0f, 1.0f);
     Audio->Update(0.5f);
@@ -201,8 +197,8 @@ TEST_F(AudioSystemTest, CreateAudioChannelReturnsAnExistingChannelAtAnyDepthOrAd
 TEST_F(AudioSystemTest, ASourceAddedToWorldSFXIsUpdatedUntilRemovedAndANullChannelMeansDefaultSFX)
 {
     CAudioObject_Channel* world = Audio->GetAudioChannel("WorldSFX");
-    CSmartPointer<CAudioObject_SoundSource> placed(new CAudioObject_SoundSource(Name("placed")));
-    CSmartPointer<CAudioObject_SoundSource> unplaced(new CAudioObject_SoundSource(Name("unplaced")));
+    CSmartPointer<CAudioObject_SoundSource> placed(new CAudioObject_SoundSource(Named("placed")));
+    CSmartPointer<CAudioObject_SoundSource> unplaced(new CAudioObject_SoundSource(Named("unplaced")));
     Audio->AddSoundSource(*placed, world);
     Audio->AddSoundSource(*unplaced, nullptr);
     EXPECT_EQ(world->GetSoundSources(), std::vector<CAudioObject_SoundSource*>{placed.Get()});
@@ -217,7 +213,7 @@ TEST_F(AudioSystemTest, ASourceAddedToWorldSFXIsUpdatedUntilRemovedAndANullChann
     EXPECT_FLOAT_EQ(placed->GetVolume(), 0.75f);
 
     // A source whose channel is not in the tree is left where it is.
-    CSmartPointer<CAudioObject_Channel> outside(new CAudioObject_Channel(Name("Outside")));
+    CSmartPointer<CAudioObject_Channel> outside(new CAudioObject_Channel(Named("Outside")));
     outside->AddSoundSource(*placed);
     Audio->RemoveSoundSource(*placed);
     EXPECT_EQ(outside->GetSoundSources(), std::vector<CAudioObject_SoundSource*>{placed.Get()});
@@ -271,7 +267,7 @@ TEST_F(AudioSystemTest, StopNamedSoundStopsEveryPooledSourceOfTheTagAndNothingEl
     Audio->PlaySound(Sample.Get(), true, 1.0f, 1.0f, CString("engine"));
     CAudioObject_SoundSource_StaticBuffer* ui = Audio->GetUIPoolSource(3);
     ui->SetAudioResource(Sample.Get());
-    ui->SetName(Name("engine"));
+    ui->SetName(Named("engine"));
     ui->Play();
     EXPECT_TRUE(Audio->IsNamedSoundPlaying("engine"));
     EXPECT_TRUE(Audio->IsNamedSoundPlaying("horn"));
@@ -324,7 +320,7 @@ TEST_F(AudioSystemTest, TheSFXVolumeSettingReachesBothPoolsAndWorldSourcesFromTh
     ui->SetAudioResource(Sample.Get());
     ui->Play();
     CSmartPointer<CAudioObject_SoundSource_StaticBuffer> placed(
-        new CAudioObject_SoundSource_StaticBuffer(Name("placed")));
+        new CAudioObject_SoundSource_StaticBuffer(Named("placed")));
     Audio->AddSoundSource(*placed, Audio->GetAudioChannel("WorldSFX"));
     placed->SetAudioResource(Sample.Get());
     placed->Play();
@@ -350,7 +346,7 @@ TEST_F(AudioSystemTest, TheSFXVolumeSettingReachesBothPoolsAndWorldSourcesFromTh
 
 TEST_F(AudioSystemTest, TheListenerTakesTheViewOfItsViewportAfterTheChannelsUpdateAndStaysWithoutOne)
 {
-    CSmartPointer<CAudioObject_SoundSource> placed(new CAudioObject_SoundSource(Name("placed")));
+    CSmartPointer<CAudioObject_SoundSource> placed(new CAudioObject_SoundSource(Named("placed")));
     placed->Set3D(true);
     placed->Set3DPosition(C3DVector(300, 0, 0));
     Audio->AddSoundSource(*placed, Audio->GetAudioChannel("WorldSFX"));
@@ -408,14 +404,14 @@ TEST_F(AudioSystemTest, TheListenerViewportNameIsReadAndWritten)
 TEST_F(AudioSystemTest, AHigherPieceFadesInAndAfterItsStopTheLevelMusicFadesInAgain)
 {
     const CFile level = Tune("music/level.mp3"), boss = Tune("music/boss.mp3");
-    std::string log = CaptureStdoutOf([&] { Audio->PlayMusic(level, Name("LevelMusic"), 0, true, true); });
+    std::string log = CaptureStdoutOf([&] { Audio->PlayMusic(level, Named("LevelMusic"), 0, true, true); });
     EXPECT_NE(log.find("AudioSystem: music 'LevelMusic' asked for at priority 0: music/level.mp3"), std::string::npos);
     EXPECT_NE(log.find("AudioSystem: music 'LevelMusic' plays music/level.mp3"), std::string::npos);
     EXPECT_TRUE(Audio->IsPlatformStreamed());
     Run(2.0f);
     EXPECT_FLOAT_EQ(Player()->GetVolume(), 1.0f);
 
-    log = CaptureStdoutOf([&] { Audio->PlayMusic(boss, Name("Boss"), 5, true, true); });
+    log = CaptureStdoutOf([&] { Audio->PlayMusic(boss, Named("Boss"), 5, true, true); });
     EXPECT_NE(log.find("AudioSystem: music 'Boss' plays music/boss.mp3"), std::string::npos);
     EXPECT_EQ(Tags(), "Boss LevelMusic");
     EXPECT_EQ(Held(), "music/boss.mp3");
@@ -426,7 +422,7 @@ TEST_F(AudioSystemTest, AHigherPieceFadesInAndAfterItsStopTheLevelMusicFadesInAg
     EXPECT_FLOAT_EQ(Player()->GetVolume(), 1.0f);
 
     // Out over 1 s; silent, it leaves the queue and the level music fades in again over 2 s in the same update.
-    Audio->StopMusic(Name("Boss"), 1.0f);
+    Audio->StopMusic(Named("Boss"), 1.0f);
     EXPECT_EQ(Tags(), "Boss* LevelMusic");
     Run(0.5f);
     EXPECT_FLOAT_EQ(Player()->GetVolume(), 0.5f);
@@ -453,9 +449,9 @@ TEST_F(AudioSystemTest, StreamedPiecesCrossFadeOnTheTwoMusicSources)
     CSmartPointer<CResourceObject_StreamingAudioData> level(NewStreamingSample("level")),
         boss(NewStreamingSample("boss"));
     CaptureStdoutOf([&] {
-        Audio->PlayMusic(level.Get(), Name("LevelMusic"), 0, false);
+        Audio->PlayMusic(level.Get(), Named("LevelMusic"), 0, false);
         Audio->Update(2.0f);
-        Audio->PlayMusic(boss.Get(), Name("Boss"), 5, false);
+        Audio->PlayMusic(boss.Get(), Named("Boss"), 5, false);
     });
     CAudioObject_SoundSource_StreamingBuffer* now = Audio->GetCurrentMusicSource();
     CAudioObject_SoundSource_StreamingBuffer* before = Audio->GetMusicSource(0) == now ? Audio->GetMusicSource(1)
@@ -470,7 +466,7 @@ TEST_F(AudioSystemTest, StreamedPiecesCrossFadeOnTheTwoMusicSources)
     EXPECT_FLOAT_EQ(now->GetVolume(), 1.0f);
     EXPECT_FLOAT_EQ(before->GetVolume(), 0.0f);
 
-    Audio->StopMusic(Name("Boss"), 1.0f);
+    Audio->StopMusic(Named("Boss"), 1.0f);
     const std::string log = Run(1.0f);
     EXPECT_NE(log.find("AudioSystem: music 'LevelMusic' plays"), std::string::npos);
     EXPECT_EQ(Tags(), "LevelMusic");
@@ -488,24 +484,24 @@ TEST_F(AudioSystemTest, OnlyTheHeadStopsAndEqualPrioritiesKeepTheFirstAhead)
 {
     const CFile a = Tune("music/a.mp3"), b = Tune("music/b.mp3");
     CaptureStdoutOf([&] {
-        Audio->PlayMusic(a, Name("A"), 3, true, true);
-        Audio->PlayMusic(b, Name("B"), 3, true, true);
+        Audio->PlayMusic(a, Named("A"), 3, true, true);
+        Audio->PlayMusic(b, Named("B"), 3, true, true);
     });
     EXPECT_EQ(Tags(), "A B");
     EXPECT_EQ(Held(), "music/a.mp3");
     // Queued further back, or not at all: nothing stops.
-    Audio->StopMusic(Name("B"), 0.0f);
-    Audio->StopMusic(Name("Nobody"), 0.0f);
+    Audio->StopMusic(Named("B"), 0.0f);
+    Audio->StopMusic(Named("Nobody"), 0.0f);
     Run(0.1f);
     EXPECT_EQ(Tags(), "A B");
     // A time of 0 silences the head at the next update, which also moves the queue on.
-    Audio->StopMusic(Name("A"), 0.0f);
+    Audio->StopMusic(Named("A"), 0.0f);
     EXPECT_EQ(Tags(), "A* B");
     Run(0.1f);
     EXPECT_EQ(Tags(), "B");
     EXPECT_EQ(Held(), "music/b.mp3");
     // The last one stopped: nothing plays after its fade and nothing starts.
-    Audio->StopMusic(Name("B"), 1.0f);
+    Audio->StopMusic(Named("B"), 1.0f);
     Run(0.5f, 3);
     EXPECT_EQ(Tags(), "");
     EXPECT_EQ(Player()->GetFileSource(), CFile::NonExistant);
@@ -514,13 +510,13 @@ TEST_F(AudioSystemTest, OnlyTheHeadStopsAndEqualPrioritiesKeepTheFirstAhead)
 TEST_F(AudioSystemTest, TheFileThePlayerHoldsQueuesNothingAndAMissingFileDoesNothing)
 {
     const CFile menu = Tune("music/menu.mp3");
-    CaptureStdoutOf([&] { Audio->PlayMusic(menu, Name("UIMusic"), 1, true, true); });
+    CaptureStdoutOf([&] { Audio->PlayMusic(menu, Named("UIMusic"), 1, true, true); });
     // Asked again, also while it fades out, as a menu shown anew does: still one request.
     const std::string log = CaptureStdoutOf([&] {
-        Audio->PlayMusic(menu, Name("UIMusic"), 1, true, true);
-        Audio->StopMusic(Name("UIMusic"), 2.0f);
-        Audio->PlayMusic(CFile(CString("MUSIC/Menu.MP3")), Name("UIMusic"), 1, true, true);
-        Audio->PlayMusic(CFile(CString("music/missing.mp3")), Name("Other"), 9, true, true);
+        Audio->PlayMusic(menu, Named("UIMusic"), 1, true, true);
+        Audio->StopMusic(Named("UIMusic"), 2.0f);
+        Audio->PlayMusic(CFile(CString("MUSIC/Menu.MP3")), Named("UIMusic"), 1, true, true);
+        Audio->PlayMusic(CFile(CString("music/missing.mp3")), Named("Other"), 9, true, true);
     });
     EXPECT_EQ(log.find("asked for"), std::string::npos);
     EXPECT_EQ(Tags(), "UIMusic*");
@@ -535,12 +531,12 @@ TEST_F(AudioSystemTest, ARequestTakingTheHeadFromOneFadingOutEndsIt)
     const CFile a = Tune("music/a.mp3"), b = Tune("music/b.mp3");
     CSmartPointer<CResourceObject_StreamingAudioData> c(NewStreamingSample("c")), d(NewStreamingSample("d"));
     CaptureStdoutOf([&] {
-        Audio->PlayMusic(a, Name("A"), 0, true, true);
-        Audio->StopMusic(Name("A"), 2.0f);
-        Audio->PlayMusic(b, Name("B"), 5, true, true);
-        Audio->PlayMusic(c.Get(), Name("C"), 6, false);
-        Audio->StopMusic(Name("C"), 2.0f);
-        Audio->PlayMusic(d.Get(), Name("D"), 7, false);
+        Audio->PlayMusic(a, Named("A"), 0, true, true);
+        Audio->StopMusic(Named("A"), 2.0f);
+        Audio->PlayMusic(b, Named("B"), 5, true, true);
+        Audio->PlayMusic(c.Get(), Named("C"), 6, false);
+        Audio->StopMusic(Named("C"), 2.0f);
+        Audio->PlayMusic(d.Get(), Named("D"), 7, false);
     });
     EXPECT_EQ(Tags(), "D B");
 }
@@ -552,18 +548,18 @@ TEST_F(AudioSystemTest, TheNextHeadStartsOnASourceOfItsOwnKind)
     const CFile file = Tune("music/a.mp3");
     CSmartPointer<CResourceObject_StreamingAudioData> streamed(NewStreamingSample("streamed"));
     CaptureStdoutOf([&] {
-        Audio->PlayMusic(file, Name("File"), 5, true, true);
-        Audio->PlayMusic(streamed.Get(), Name("Streamed"), 0, false);
+        Audio->PlayMusic(file, Named("File"), 5, true, true);
+        Audio->PlayMusic(streamed.Get(), Named("Streamed"), 0, false);
     });
     EXPECT_EQ(Audio->GetCurrentMusicSource()->GetAudioResource(), nullptr);
-    Audio->StopMusic(Name("File"), 0.0f);
+    Audio->StopMusic(Named("File"), 0.0f);
     Run(0.1f);
     EXPECT_EQ(Tags(), "Streamed");
     EXPECT_EQ(Audio->GetCurrentMusicSource()->GetAudioResource(), streamed.Get());
     EXPECT_TRUE(Audio->GetCurrentMusicSource()->IsFading());
 
-    CaptureStdoutOf([&] { Audio->PlayMusic(file, Name("File"), 0, false, true); });
-    Audio->StopMusic(Name("Streamed"), 0.0f);
+    CaptureStdoutOf([&] { Audio->PlayMusic(file, Named("File"), 0, false, true); });
+    Audio->StopMusic(Named("Streamed"), 0.0f);
     Run(0.1f);
     EXPECT_EQ(Tags(), "File");
     EXPECT_EQ(Held(), "music/a.mp3");
@@ -578,19 +574,19 @@ TEST_F(AudioSystemTest, WithoutThePlatformAFileIsStreamedAndAFileWithoutExtensio
     wave.Samples = PatternBytes(4096);
     Folder.WriteFile("music/tune.swav", wave.Bytes());
     Folder.WriteFile("music/tune", "not the music");
-    CaptureStdoutOf([&] { Audio->PlayMusic(CFile(CString("music/tune")), Name("Tune"), 0, true, false); });
+    CaptureStdoutOf([&] { Audio->PlayMusic(CFile(CString("music/tune")), Named("Tune"), 0, true, false); });
     ASSERT_EQ(Audio->GetMusicRequests().size(), 1u);
     CResourceObject_StreamingAudioData* music = Audio->GetMusicRequests().front().Resource.Get();
     ASSERT_NE(music, nullptr);
     EXPECT_EQ(music->GetFileSource().GetRelativePathName(false), CString("music/tune.swav"));
     EXPECT_EQ(Audio->GetCurrentMusicSource()->GetAudioResource(), music);
     EXPECT_EQ(Player()->GetFileSource(), CFile::NonExistant);
-    Audio->StopMusic(Name("Tune"), 0.0f);
+    Audio->StopMusic(Named("Tune"), 0.0f);
     Run(0.1f);
 
     CSmartPointer<CResourceObject_StreamingAudioData> named(NewStreamingSample("named"));
     named->SetFileSource(Tune("music/named.mp3"));
-    CaptureStdoutOf([&] { Audio->PlayMusic(named.Get(), Name("Named"), 0, true); });
+    CaptureStdoutOf([&] { Audio->PlayMusic(named.Get(), Named("Named"), 0, true); });
     ASSERT_EQ(Audio->GetMusicRequests().size(), 1u);
     EXPECT_TRUE(Audio->GetMusicRequests().front().IsFileRequest());
     EXPECT_EQ(Held(), "music/named.mp3");
@@ -603,14 +599,14 @@ TEST_F(ThreadAudioSystemMusic, TheHeadReallyPlaysOnTheMusicPlayerAndItsFadeReach
     Folder.WriteFile("music/theme.mp3", theme);
     Folder.WriteFile("home/.local/share/hollowpine/music/theme.mp3", theme);
     CHostMusicPlayer& player = CHostMusicPlayer::Get();
-    CaptureStdoutOf([&] { Audio->PlayMusic(CFile(CString("music/theme.mp3")), Name("LevelMusic"), 0, true, true); });
+    CaptureStdoutOf([&] { Audio->PlayMusic(CFile(CString("music/theme.mp3")), Named("LevelMusic"), 0, true, true); });
     EXPECT_TRUE(player.IsPlaying());
     EXPECT_EQ(player.GetInputPath(), CString((Folder.UserData() + "/music/theme.mp3").c_str()));
     // It starts silent and fades in: half way the level is 100 + 20 log10(0.5).
     EXPECT_EQ(player.GetOutputParameter("volume"), CString("0"));
     Run(1.0f);
     EXPECT_EQ(player.GetOutputParameter("volume"), CString("93"));
-    Audio->StopMusic(Name("LevelMusic"), 0.0f);
+    Audio->StopMusic(Named("LevelMusic"), 0.0f);
     Run(0.1f);
     EXPECT_FALSE(player.IsPlaying());
 }
@@ -668,7 +664,7 @@ TEST_F(AudioSystemTest, ScriptMusicTakesANegativePriorityAndAnEndlessStopAsZero)
 
 TEST_F(AudioSystemTest, ScriptPlaySoundPlaysOnceUntaggedAtFullVolumeThroughTheSamplePlayerAndStopSoundStopsIt)
 {
-    CSmartPointer<CRecordingNode> node(new CRecordingNode());
+    CSmartPointer<CRecordingSampler> node(new CRecordingSampler());
     node->Sample = Sample.Get();
     const CFile file(CString(Folder.WriteFile("sounds/ding.sfx", "made in code").c_str()));
     CSmartPointer<CResourceObject_AudioSamplePlayer> ding(

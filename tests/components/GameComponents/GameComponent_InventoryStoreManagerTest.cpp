@@ -8,6 +8,7 @@
 #include "framework/io/XmlDocument.h"
 #include "framework/io/XmlElement.h"
 #include "framework/io/CryptoEncoder.h"
+#include "support/IndexedName.h"
 
 #include <memory>
 
@@ -43,9 +44,7 @@ protected:
                      std::to_string(item.Count) + " ";
         return paths;
     }
-    static CIndexedString Name(const char* text) { return CIndexedString(CString(text), CIndexedString::NoNumber); }
-
-    CGameComponent_InventoryStoreManager Stores{Name("Stores")};
+    CGameComponent_InventoryStoreManager Stores{Named("Stores")};
 };
 
 const char* const TwoTags = R"(<GameComponent class="CGameComponent_InventoryStoreManager">
@@ -59,16 +58,16 @@ TEST_F(InventoryStoreManagerTest, TwoTagsOfOneNameMakeOneStoreInDocumentOrderAnd
 {
     Read(Stores, TwoTags);
     ASSERT_EQ(Stores.GetStores().size(), 1u);
-    const auto& smith = Stores.GetStores().at(Name("smith"));
+    const auto& smith = Stores.GetStores().at(Named("smith"));
     EXPECT_EQ(Paths(smith), "resources/items/sword.obx=5 resources/items/shield.obx=0 resources/items/sword2.obx=-1 "
                             "resources/items/potion.obx=2 ");
 
     // Two items carry "Sword": the first wins; letter case counts.
-    EXPECT_EQ(Stores.GetStoreItem(Name("smith"), Name("Sword")), &smith.Items[0]);
-    EXPECT_EQ(Stores.GetStoreItem(Name("smith"), Name("sword")), nullptr);
-    EXPECT_EQ(Stores.GetInventoryCount(Name("smith"), Name("Sword")), 5);
-    EXPECT_EQ(Stores.GetInventoryCount(Name("smith"), Name("Axe")), 0);
-    EXPECT_EQ(Stores.GetInventoryCount(Name("baker"), Name("Sword")), 0);
+    EXPECT_EQ(Stores.GetStoreItem(Named("smith"), Named("Sword")), &smith.Items[0]);
+    EXPECT_EQ(Stores.GetStoreItem(Named("smith"), Named("sword")), nullptr);
+    EXPECT_EQ(Stores.GetInventoryCount(Named("smith"), Named("Sword")), 5);
+    EXPECT_EQ(Stores.GetInventoryCount(Named("smith"), Named("Axe")), 0);
+    EXPECT_EQ(Stores.GetInventoryCount(Named("baker"), Named("Sword")), 0);
 }
 
 TEST_F(InventoryStoreManagerTest, APurchaseLowersOnlyACountAboveZeroAndEveryItemIsStillMade)
@@ -77,14 +76,14 @@ TEST_F(InventoryStoreManagerTest, APurchaseLowersOnlyACountAboveZeroAndEveryItem
   <Item resource="resources/items/sword.obx" count="5"/><Item resource="resources/items/shield.obx" count="0"/>
   <Item resource="resources/items/potion.obx"/></StoreTag></GameComponent>)");
     for (const char* item : {"Sword", "Shield", "potion"})
-        Stores.DecrementInventoryCount(Name("s"), Name(item));
-    EXPECT_EQ(Stores.GetInventoryCount(Name("s"), Name("Sword")), 4);
-    EXPECT_EQ(Stores.GetInventoryCount(Name("s"), Name("Shield")), 0);
-    EXPECT_EQ(Stores.GetInventoryCount(Name("s"), Name("potion")), -1);
+        Stores.DecrementInventoryCount(Named("s"), Named(item));
+    EXPECT_EQ(Stores.GetInventoryCount(Named("s"), Named("Sword")), 4);
+    EXPECT_EQ(Stores.GetInventoryCount(Named("s"), Named("Shield")), 0);
+    EXPECT_EQ(Stores.GetInventoryCount(Named("s"), Named("potion")), -1);
 
     std::vector<CWorldObjectBase*> made;
-    Stores.CreateInventoryForStore(Name("s"), made);
-    Stores.CreateInventoryForStore(Name("nowhere"), made);
+    Stores.CreateInventoryForStore(Named("s"), made);
+    Stores.CreateInventoryForStore(Named("nowhere"), made);
     ASSERT_EQ(made.size(), 3u);
     const char* const names[] = {"Sword", "Shield", "potion"};
     for (size_t i = 0; i < made.size(); ++i)
@@ -106,8 +105,8 @@ TEST_F(InventoryStoreManagerTest, WrittenStoresReadBackTheSame)
     Read(Stores, TwoTags);
     CXmlElement element(CString("GameComponent"));
     Stores.WriteToXML(element, true);
-    CGameComponent_InventoryStoreManager again(Name("Again"));
+    CGameComponent_InventoryStoreManager again(Named("Again"));
     CaptureStdoutOf([&] { again.ReadFromXML(element); });
     ASSERT_EQ(again.GetStores().size(), 1u);
-    EXPECT_EQ(Paths(again.GetStores().at(Name("smith"))), Paths(Stores.GetStores().at(Name("smith"))));
+    EXPECT_EQ(Paths(again.GetStores().at(Named("smith"))), Paths(Stores.GetStores().at(Named("smith"))));
 }

@@ -16,6 +16,7 @@
 #include "support/LogLines.h"
 #include "support/StdoutCapture.h"
 #include "support/TempWorkingFolder.h"
+#include "support/IndexedName.h"
 
 #include <gtest/gtest.h>
 
@@ -39,11 +40,6 @@ public:
     }
     static inline int Sets = 0;
 };
-
-CIndexedString Named(const char* name)
-{
-    return CIndexedString(name, CIndexedString::NoNumber);
-}
 
 // Two timing sites with one text, and a third.
 const CString SiteA("Test::Scope");

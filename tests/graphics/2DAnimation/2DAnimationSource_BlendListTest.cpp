@@ -14,6 +14,7 @@
 #include "framework/io/XmlElement.h"
 #include "graphics/Animation/SelectorOwnerTestSupport.h"
 #include "support/StdoutCapture.h"
+#include "support/XmlText.h"
 
 #include <gtest/gtest.h>
 
@@ -26,12 +27,6 @@ namespace
 CIndexedString NodeName(const char* text)
 {
     return CIndexedString(CString(text), CIndexedString::NoNumber);
-}
-
-std::unique_ptr<CXmlElement> Parse(const std::string& text)
-{
-    CXmlDocument document(CString(text.c_str()), CCryptoEncoder());
-    return std::unique_ptr<CXmlElement>(document.getDocumentElement(false));
 }
 
 // A leaf that counts its time and shows its tag as the frame, its time as the rectangle's left edge.

@@ -7,6 +7,7 @@
 #include "framework/math/EulerRotation.h"
 #include "framework/math/Quaternion.h"
 #include "graphics/2DAnimation/SpriteTestSupport.h"
+#include "support/IndexedName.h"
 
 #include <gtest/gtest.h>
 
@@ -17,10 +18,6 @@ namespace
 {
 constexpr float Pi = 3.14159265f;
 
-CIndexedString Name(const char* text)
-{
-    return CIndexedString(CString(text), CIndexedString::NoNumber);
-}
 } // namespace
 
 TEST(SpriteMultiAngle, IsASequenceNodeAndAWorldObjectReader)
@@ -55,7 +52,7 @@ TEST(SpriteMultiAngle, ThePoseShowsTheSlotTheOwnerFacesAndSlotZeroWithoutOne)
     // Eight angle slots, each a flip-book of its own.
     std::vector<CSpriteFrames> views;
     CSmartPointer<C2DAnimationSequence> walk(new C2DAnimationSequence(Class_CObjectBase.GetUniqueObjectName()));
-    walk->SetSequenceName(Name("walk"));
+    walk->SetSequenceName(Named("walk"));
     walk->SetNumTextures(8);
     for (unsigned int angle = 0; angle < 8; ++angle)
     {
@@ -66,10 +63,10 @@ TEST(SpriteMultiAngle, ThePoseShowsTheSlotTheOwnerFacesAndSlotZeroWithoutOne)
     CSmartPointer<CResourceObject_2DAnimationSet> set(new CResourceObject_2DAnimationSet(CString("walkers")));
     set->AddSequence(*walk);
 
-    CSmartPointer<C2DAnimationTree> tree(new C2DAnimationTree(Name("Facing")));
-    CSmartPointer<C2DAnimationSource_MultiAngleSequence> node(new C2DAnimationSource_MultiAngleSequence(Name("Walk")));
+    CSmartPointer<C2DAnimationTree> tree(new C2DAnimationTree(Named("Facing")));
+    CSmartPointer<C2DAnimationSource_MultiAngleSequence> node(new C2DAnimationSource_MultiAngleSequence(Named("Walk")));
     tree->SetRootNode(node.Get());
-    node->SetAnimationSequenceName(Name("walk"));
+    node->SetAnimationSequenceName(Named("walk"));
     tree->AddAnimationSet(*set);
     ASSERT_EQ(node->GetAnimationSequence(), walk.Get());
     const auto shownAngle = [&] {
@@ -82,7 +79,7 @@ TEST(SpriteMultiAngle, ThePoseShowsTheSlotTheOwnerFacesAndSlotZeroWithoutOne)
     };
     EXPECT_EQ(shownAngle(), 0);
 
-    CSmartPointer<CWorldObjectBase> walker(new CWorldObjectBase(Name("Walker")));
+    CSmartPointer<CWorldObjectBase> walker(new CWorldObjectBase(Named("Walker")));
     tree->WireToWorldObject(walker.Get());
     struct Case
     {

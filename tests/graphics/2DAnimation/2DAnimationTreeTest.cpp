@@ -10,6 +10,8 @@
 #include "framework/io/XmlElement.h"
 #include "graphics/2DAnimation/SpriteTestSupport.h"
 #include "support/StdoutCapture.h"
+#include "support/IndexedName.h"
+#include "support/XmlText.h"
 
 #include <gtest/gtest.h>
 
@@ -19,17 +21,6 @@
 
 namespace
 {
-std::unique_ptr<CXmlElement> Parse(const std::string& text)
-{
-    CXmlDocument document(CString(text.c_str()), CCryptoEncoder());
-    return std::unique_ptr<CXmlElement>(document.getDocumentElement(false));
-}
-
-CIndexedString Name(const char* text)
-{
-    return CIndexedString(CString(text), CIndexedString::NoNumber);
-}
-
 // Writes what it hears as letters: b(egin), e(nd), c(ustom); an optional action runs after each event.
 class RecordingListener : public CAnimationSequenceEventListener
 {
@@ -60,7 +51,7 @@ class SpriteTreeTest : public testing::Test
 protected:
     SpriteTreeTest()
     {
-        Tree = new C2DAnimationTree(Name("Tree"));
+        Tree = new C2DAnimationTree(Named("Tree"));
         Tree->ReadFromXML(*Parse(SpriteTreeXml()));
         Tree->WireToWorldObject(nullptr);
     }
@@ -86,8 +77,8 @@ protected:
 TEST_F(SpriteTreeTest, ReadsItsNodesAndShowsTheFrameOfTheBoundSequenceAtItsTime)
 {
     ASSERT_EQ(Tree->GetNumAnimationsNodes(), 3u);
-    ASSERT_NE(Tree->GetAnimationNode(Name("Idle")), nullptr);
-    EXPECT_EQ(Tree->GetAnimationNode(Name("Missing")), nullptr);
+    ASSERT_NE(Tree->GetAnimationNode(Named("Idle")), nullptr);
+    EXPECT_EQ(Tree->GetAnimationNode(Named("Missing")), nullptr);
     ASSERT_NE(Custom(), nullptr);
     ASSERT_NE(Blender(), nullptr);
 
@@ -120,16 +111,16 @@ TEST_F(SpriteTreeTest, ReadsItsNodesAndShowsTheFrameOfTheBoundSequenceAtItsTime)
     // Written and read back (as a template duplicates it), the tree has the same nodes, names and speeds.
     CXmlElement written(CString("object"));
     Tree->WriteToXML(written, false);
-    CSmartPointer<C2DAnimationTree> copy(new C2DAnimationTree(Name("Copy")));
+    CSmartPointer<C2DAnimationTree> copy(new C2DAnimationTree(Named("Copy")));
     copy->ReadFromXML(written);
     ASSERT_EQ(copy->GetNumAnimationsNodes(), 3u);
-    EXPECT_NE(copy->GetAnimationNode(Name("CustomSequenceNode")), nullptr);
-    auto* idle = dynamic_cast<C2DAnimationSource_Sequence*>(copy->GetAnimationNode(Name("Idle")));
+    EXPECT_NE(copy->GetAnimationNode(Named("CustomSequenceNode")), nullptr);
+    auto* idle = dynamic_cast<C2DAnimationSource_Sequence*>(copy->GetAnimationNode(Named("Idle")));
     ASSERT_NE(idle, nullptr);
-    EXPECT_EQ(idle->GetSequenceName(), Name("idle"));
+    EXPECT_EQ(idle->GetSequenceName(), Named("idle"));
     EXPECT_TRUE(idle->IsPlaying());
     // A node written without a name is read back paused: a copied tree plays no one-shot.
-    auto* custom = dynamic_cast<C2DAnimationSource_Sequence*>(copy->GetAnimationNode(Name("CustomSequenceNode")));
+    auto* custom = dynamic_cast<C2DAnimationSource_Sequence*>(copy->GetAnimationNode(Named("CustomSequenceNode")));
     ASSERT_NE(custom, nullptr);
     EXPECT_FALSE(custom->IsPlaying());
 }
@@ -138,7 +129,7 @@ TEST(SpriteTree, ASequenceNodeNamingASequenceLoopsItAtItsSpeedOnceASetHasItAndTh
 {
     CSpriteFrames frames = MakeSpriteFrames("walking", 4, 0.25f);
     CSmartPointer<CResourceObject_2DAnimationSet> set = MakeSpriteSet("walkset", {"walk"}, frames);
-    CSmartPointer<C2DAnimationTree> tree(new C2DAnimationTree(Name("Walker")));
+    CSmartPointer<C2DAnimationTree> tree(new C2DAnimationTree(Named("Walker")));
     tree->ReadFromXML(*Parse("<object>"
                              "<object class='C2DAnimationSource_Sequence' name='First'/>"
                              "<object class='C2DAnimationTree' name='NotANode'/><Other/>"
@@ -146,13 +137,13 @@ TEST(SpriteTree, ASequenceNodeNamingASequenceLoopsItAtItsSpeedOnceASetHasItAndTh
                              "<SequenceName Name='walk'/><Playback Speed='1.5'/></object></object>"));
     auto* walk = dynamic_cast<C2DAnimationSource_Sequence*>(tree->GetRootNode());
     ASSERT_NE(walk, nullptr);
-    EXPECT_EQ(walk->GetName(), Name("Walk"));
+    EXPECT_EQ(walk->GetName(), Named("Walk"));
     EXPECT_EQ(tree->GetNumAnimationsNodes(), 1u);
     EXPECT_FLOAT_EQ(walk->GetSpeed(), 1.5f);
     EXPECT_EQ(walk->GetAnimationSequence(), nullptr);
 
     tree->AddAnimationSet(*set);
-    ASSERT_EQ(walk->GetAnimationSequence(), set->FindSequence(Name("walk")));
+    ASSERT_EQ(walk->GetAnimationSequence(), set->FindSequence(Named("walk")));
     // 0.6 s at 1.5 is 0.9 s into the one-second walk; 0.2 s more wraps it to 0.2 s.
     tree->Update(0.6f);
     EXPECT_FLOAT_EQ(walk->GetCurrentTime(), 0.9f);
@@ -163,7 +154,7 @@ TEST(SpriteTree, ASequenceNodeNamingASequenceLoopsItAtItsSpeedOnceASetHasItAndTh
     // Removing the set unbinds the node; its name stays.
     tree->RemoveAnimationSet(*set);
     EXPECT_EQ(walk->GetAnimationSequence(), nullptr);
-    EXPECT_EQ(walk->GetSequenceName(), Name("walk"));
+    EXPECT_EQ(walk->GetSequenceName(), Named("walk"));
 }
 
 TEST_F(SpriteTreeTest, ACustomEventTimeComesFromTheOffsetOrTheBlendTimeAndFiresOnlyWithoutLooping)
@@ -259,7 +250,7 @@ TEST_F(SpriteTreeTest, PlayingWithoutADefaultNodeOrAnUnknownNameAndABlenderOfOne
     // Variations of a base name play one of them; stopping ends it and switches back at once.
     ASSERT_TRUE(Tree->PlayAnimSequenceVariation(CString("wave"), true, 0.0f, -1.0f));
     const CIndexedString played = Custom()->GetAnimationSequence()->GetSequenceName();
-    EXPECT_TRUE(played == Name("wave") || played == Name("wave2"));
+    EXPECT_TRUE(played == Named("wave") || played == Named("wave2"));
     EXPECT_EQ(Blender()->GetActiveInput(), 1);
     Tree->StopCurrentAnimSequence();
     EXPECT_EQ(Blender()->GetActiveInput(), 0);
@@ -284,15 +275,15 @@ TEST_F(SpriteTreeTest, ASecondSetWithTheSameSequenceNameSwitchesEveryNodeAtOnce)
 {
     CSpriteFrames other = MakeSpriteFrames("other", 2, 0.5f);
     CSmartPointer<CResourceObject_2DAnimationSet> overriding = MakeSpriteSet("override", {"idle"}, other);
-    auto* idle = dynamic_cast<C2DAnimationSource_Sequence*>(Tree->GetAnimationNode(Name("Idle")));
+    auto* idle = dynamic_cast<C2DAnimationSource_Sequence*>(Tree->GetAnimationNode(Named("Idle")));
     ASSERT_NE(idle, nullptr);
     Tree->AddAnimationSet(*Set);
-    EXPECT_EQ(idle->GetAnimationSequence(), Set->FindSequence(Name("idle")));
+    EXPECT_EQ(idle->GetAnimationSequence(), Set->FindSequence(Named("idle")));
     Tree->AddAnimationSet(*overriding);
-    EXPECT_EQ(idle->GetAnimationSequence(), overriding->FindSequence(Name("idle")));
+    EXPECT_EQ(idle->GetAnimationSequence(), overriding->FindSequence(Named("idle")));
     EXPECT_EQ(Pose().FlipbookTexture->GetFlipbook(), other.Flipbook.Get());
     Tree->RemoveAnimationSet(*overriding);
-    EXPECT_EQ(idle->GetAnimationSequence(), Set->FindSequence(Name("idle")));
+    EXPECT_EQ(idle->GetAnimationSequence(), Set->FindSequence(Named("idle")));
 }
 
 TEST_F(SpriteTreeTest, EveryListenerStillRegisteredHearsAnEventWhenOneUnregistersItself)
@@ -340,10 +331,10 @@ TEST_F(SpriteTreeTest, AListenerThatEndsTheTreeDuringAnEventIsSurvived)
 TEST(SpriteTree, ASequenceOfNoLengthReportsTheFractionZero)
 {
     CSmartPointer<CResourceObject_2DAnimationSet> set(new CResourceObject_2DAnimationSet(CString("empty")));
-    CSmartPointer<C2DAnimationSequence> blank(new C2DAnimationSequence(Name("BlankObject")));
-    blank->SetSequenceName(Name("blank"));
+    CSmartPointer<C2DAnimationSequence> blank(new C2DAnimationSequence(Named("BlankObject")));
+    blank->SetSequenceName(Named("blank"));
     set->AddSequence(*blank);
-    CSmartPointer<C2DAnimationTree> tree(new C2DAnimationTree(Name("NoLength")));
+    CSmartPointer<C2DAnimationTree> tree(new C2DAnimationTree(Named("NoLength")));
     tree->ReadFromXML(*Parse(SpriteTreeXml()));
     tree->WireToWorldObject(nullptr);
     tree->AddAnimationSet(*set);
@@ -364,7 +355,7 @@ TEST(SpriteTree, ASequenceOfNoLengthReportsTheFractionZero)
 
 TEST(SpriteTree, APlaybackPropertyKeepsItsObjectForTheSameTypeAndIsReplacedForAnother)
 {
-    CSmartPointer<C2DAnimationTree> tree(new C2DAnimationTree(Name("Props")));
+    CSmartPointer<C2DAnimationTree> tree(new C2DAnimationTree(Named("Props")));
     EXPECT_EQ(tree->GetPlaybackProperty(CString("stance")), nullptr);
     tree->SetPlaybackProperty(CString("stance"), CProperty_Int(1));
     const CProperty* first = tree->GetPlaybackProperty(CString("stance"));
@@ -378,7 +369,7 @@ TEST(SpriteTree, APlaybackPropertyKeepsItsObjectForTheSameTypeAndIsReplacedForAn
 
 TEST(SpriteTree, WithoutARootUpdateAndBuildPoseDoNothingAndBadNodesAreReported)
 {
-    CSmartPointer<C2DAnimationTree> tree(new C2DAnimationTree(Name("Empty")));
+    CSmartPointer<C2DAnimationTree> tree(new C2DAnimationTree(Named("Empty")));
     tree->Update(1.0f);
     C2DAnimationPose pose;
     pose.Frame = 7;

@@ -3,6 +3,7 @@
 #include "framework/graphics/2DAnimation/2DAnimationSetStack.h"
 #include "framework/graphics/2DAnimation/ResourceObject_2DAnimationSet.h"
 #include "support/StdoutCapture.h"
+#include "support/IndexedName.h"
 
 #include <gtest/gtest.h>
 
@@ -12,15 +13,10 @@
 
 namespace
 {
-CIndexedString Name(const char* text)
-{
-    return CIndexedString(CString(text), CIndexedString::NoNumber);
-}
-
 CSmartPointer<C2DAnimationSequence> MakeSequence(const char* name)
 {
     CSmartPointer<C2DAnimationSequence> sequence(new C2DAnimationSequence(Class_CObjectBase.GetUniqueObjectName()));
-    sequence->SetSequenceName(Name(name));
+    sequence->SetSequenceName(Named(name));
     return sequence;
 }
 } // namespace
@@ -35,8 +31,8 @@ TEST(SpriteAnimationSet, BaseNamesDropTrailingDigits)
     for (const Case& c : {Case{"walk12", "walk"}, Case{"jump_3", "jump_"}, Case{"idle", "idle"}, Case{"007", ""},
                           Case{"", ""}})
     {
-        const CIndexedString base = CResourceObject_2DAnimationSet::GetSequenceBaseName(Name(c.Name));
-        EXPECT_EQ(base, *c.Base ? Name(c.Base) : CIndexedString::EmptyString) << c.Name;
+        const CIndexedString base = CResourceObject_2DAnimationSet::GetSequenceBaseName(Named(c.Name));
+        EXPECT_EQ(base, *c.Base ? Named(c.Base) : CIndexedString::EmptyString) << c.Name;
     }
 }
 
@@ -50,7 +46,7 @@ TEST(SpriteAnimationSet, ADuplicateNameIsLoggedAndTheFirstKept)
     EXPECT_NE(log.find("CResourceObject_2DAnimationSet : Can't add duplicate sequence 'walk' to animset"),
               std::string::npos)
         << log;
-    EXPECT_EQ(set->FindSequence(Name("walk")), first.Get());
+    EXPECT_EQ(set->FindSequence(Named("walk")), first.Get());
     EXPECT_EQ(set->GetNumSequences(), 1u);
     EXPECT_EQ(set->GetSequence(1), nullptr);
     std::vector<CString> lines;
@@ -68,26 +64,26 @@ TEST(SpriteAnimationSet, VariationsCountInNameOrderAndARemovedLastVariationLeave
     set->AddSequence(*run1);
     set->AddSequence(*run2);
     set->AddSequence(*jump);
-    std::vector<CIndexedString> names{Name("stale")};
+    std::vector<CIndexedString> names{Named("stale")};
     set->GetSequenceNames(names);
     ASSERT_EQ(names.size(), 3u);
     EXPECT_EQ(set->GetSequence(0)->GetSequenceName(), names[0]);
 
     // n = 3 over two variations is the second in CIndexedString order.
-    const CIndexedString second = Name("run1") < Name("run2") ? Name("run2") : Name("run1");
-    EXPECT_EQ(set->FindSequenceVariation(Name("run"), 3)->GetSequenceName(), second);
-    EXPECT_EQ(set->FindSequenceVariation(Name("walk"), 0), nullptr);
+    const CIndexedString second = Named("run1") < Named("run2") ? Named("run2") : Named("run1");
+    EXPECT_EQ(set->FindSequenceVariation(Named("run"), 3)->GetSequenceName(), second);
+    EXPECT_EQ(set->FindSequenceVariation(Named("walk"), 0), nullptr);
 
     // The random pick draws rand() mod 1001.
     std::srand(7);
     const unsigned int draw = static_cast<unsigned int>(std::rand() % 1001);
     std::srand(7);
-    EXPECT_EQ(set->FindRandomSequenceVariation(Name("run")), set->FindSequenceVariation(Name("run"), draw));
+    EXPECT_EQ(set->FindRandomSequenceVariation(Named("run")), set->FindSequenceVariation(Named("run"), draw));
 
     set->RemoveSequence(*jump);
-    EXPECT_EQ(set->FindSequence(Name("jump")), nullptr);
-    EXPECT_EQ(set->FindSequenceVariation(Name("jump"), 0), nullptr);
-    EXPECT_EQ(set->FindRandomSequenceVariation(Name("jump")), nullptr);
+    EXPECT_EQ(set->FindSequence(Named("jump")), nullptr);
+    EXPECT_EQ(set->FindSequenceVariation(Named("jump"), 0), nullptr);
+    EXPECT_EQ(set->FindRandomSequenceVariation(Named("jump")), nullptr);
     EXPECT_EQ(set->GetNumSequences(), 2u);
 }
 

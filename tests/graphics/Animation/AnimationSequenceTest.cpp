@@ -4,6 +4,7 @@
 #include "framework/graphics/Animation/AnimationSequence.h"
 
 #include "support/StdoutCapture.h"
+#include "support/IndexedName.h"
 
 #include <gtest/gtest.h>
 
@@ -15,11 +16,6 @@
 namespace
 {
 using CBoneKey = CAnimationKeyFrame<C3DTransRotScale>;
-
-CIndexedString Name(const char* text)
-{
-    return CIndexedString(CString(text), CIndexedString::NoNumber);
-}
 
 CBoneKey Key(float time, float x)
 {
@@ -185,12 +181,12 @@ TEST(AnimationSequence, KeysAtOneTimeSampleToTheFoundKeyNotToNotANumber)
 TEST(AnimationSequence, NotesInARangeAreThoseFromItsStartToBeforeItsEndNeverTheBeginNote)
 {
     CAnimationSequence sequence;
-    sequence.AddNote(0.0f, Name("step"));
-    sequence.AddNote(0.4f, Name("land"));
+    sequence.AddNote(0.0f, Named("step"));
+    sequence.AddNote(0.4f, Named("land"));
     const CNoteTimeLine& notes = sequence.GetNotes();
     ASSERT_EQ(notes.KeyFrames.size(), 3u);
-    EXPECT_EQ(notes.KeyFrames[0].Value, Name("begin"));
-    EXPECT_EQ(notes.KeyFrames[1].Value, Name("step"));
+    EXPECT_EQ(notes.KeyFrames[0].Value, Named("begin"));
+    EXPECT_EQ(notes.KeyFrames[1].Value, Named("step"));
     EXPECT_FLOAT_EQ(sequence.GetTotalLength(), 0.0f);
 
     struct Case
@@ -222,13 +218,13 @@ TEST(AnimationSequence, ABadTrackNumberIsReportedAndGetsTheSharedEmptyTrackAlway
 {
     CAnimationSequence sequence(CString("s"), 2);
     EXPECT_TRUE(sequence.GetNotes().KeyFrames.empty());
-    EXPECT_EQ(sequence.GetSequenceName(), Name("s"));
+    EXPECT_EQ(sequence.GetSequenceName(), Named("s"));
     std::string log = CaptureStdoutOf([&] {
         CBoneTimeLine& bad = sequence.GetAnimationTrack(2);
         EXPECT_EQ(&bad, &CAnimationSequence::EmptyTrack);
         // A careless caller fills it; the next one still gets it empty.
         bad.AddKeyFrame(Key(3, 3));
-        bad.TrackName = Name("spoilt");
+        bad.TrackName = Named("spoilt");
         EXPECT_TRUE(sequence.GetAnimationTrack(-1).KeyFrames.empty());
         EXPECT_EQ(CAnimationSequence::EmptyTrack.TrackName, CIndexedString());
         EXPECT_FLOAT_EQ(CAnimationSequence::EmptyTrack.EndTime, 0.0f);
@@ -239,7 +235,7 @@ TEST(AnimationSequence, ABadTrackNumberIsReportedAndGetsTheSharedEmptyTrackAlway
     // The setters and the name ignore bad numbers without a word.
     log = CaptureStdoutOf([&] {
         sequence.AddKeyFrame(5, Key(9, 9));
-        sequence.SetTrackName(-1, Name("x"));
+        sequence.SetTrackName(-1, Named("x"));
         EXPECT_EQ(sequence.GetTrackName(5), CIndexedString::EmptyString);
     });
     EXPECT_EQ(CountReports(log), 0u);

@@ -4,6 +4,7 @@
 #include "framework/graphics/Animation/ResourceObject_AnimationSet.h"
 
 #include "support/StdoutCapture.h"
+#include "support/IndexedName.h"
 
 #include <gtest/gtest.h>
 
@@ -14,11 +15,6 @@
 
 namespace
 {
-CIndexedString Name(const char* text)
-{
-    return CIndexedString(CString(text), CIndexedString::NoNumber);
-}
-
 // A set holding new sequences of those names, alive as long as the set.
 CSmartPointer<CResourceObject_AnimationSet> MakeSet(const char* resource, std::initializer_list<const char*> names)
 {
@@ -33,8 +29,8 @@ TEST(AnimationSet, FilesSequencesByNameAndRefusesDuplicates)
 {
     CResourceObject_AnimationSet set(CString("s"));
     CSmartPointer<CAnimationSequence> a(new CAnimationSequence()), b(new CAnimationSequence());
-    a->SetSequenceName(Name("attack1"));
-    b->SetSequenceName(Name("attack1"));
+    a->SetSequenceName(Named("attack1"));
+    b->SetSequenceName(Named("attack1"));
     std::string log = CaptureStdoutOf([&] {
         set.AddSequence(*a);
         set.AddSequence(*b);
@@ -46,9 +42,9 @@ TEST(AnimationSet, FilesSequencesByNameAndRefusesDuplicates)
     EXPECT_EQ(set.GetNumSequences(), 1u);
     EXPECT_EQ(set.GetSequence(0), a.Get());
     EXPECT_EQ(set.GetSequence(1), nullptr);
-    EXPECT_EQ(CResourceObject_AnimationSet::GetSequenceBaseName(Name("walk_2")), Name("walk_"));
-    EXPECT_EQ(CResourceObject_AnimationSet::GetSequenceBaseName(Name("a1b2")), Name("a1b"));
-    EXPECT_EQ(CResourceObject_AnimationSet::GetSequenceBaseName(Name("12")), CIndexedString::EmptyString);
+    EXPECT_EQ(CResourceObject_AnimationSet::GetSequenceBaseName(Named("walk_2")), Named("walk_"));
+    EXPECT_EQ(CResourceObject_AnimationSet::GetSequenceBaseName(Named("a1b2")), Named("a1b"));
+    EXPECT_EQ(CResourceObject_AnimationSet::GetSequenceBaseName(Named("12")), CIndexedString::EmptyString);
 
     EXPECT_EQ(a->GetNotes().KeyFrames.size(), 1u);
     const std::string warned = CaptureStdoutOf([&] { EXPECT_TRUE(a->GetAnimationTrack(0).KeyFrames.empty()); });
@@ -58,15 +54,15 @@ TEST(AnimationSet, FilesSequencesByNameAndRefusesDuplicates)
 TEST(AnimationSequence, TracksAreReplacedWholeAndTheLengthIsTheLatestTrackEnd)
 {
     CAnimationSequence sequence;
-    EXPECT_EQ(sequence.GetNotes().KeyFrames.at(0).Value, Name("begin"));
+    EXPECT_EQ(sequence.GetNotes().KeyFrames.at(0).Value, Named("begin"));
     sequence.SetNumTracks(2);
     sequence.GetAnimationTrack(0).EndTime = 1.5f;
     sequence.GetAnimationTrack(1).EndTime = 2.0f;
-    sequence.SetTrackName(1, Name("arm"));
-    sequence.SetTrackName(7, Name("nowhere"));
+    sequence.SetTrackName(1, Named("arm"));
+    sequence.SetTrackName(7, Named("nowhere"));
     sequence.NotifyAnimDataChanged();
     EXPECT_FLOAT_EQ(sequence.GetTotalLength(), 2.0f);
-    EXPECT_EQ(sequence.GetTrackName(1), Name("arm"));
+    EXPECT_EQ(sequence.GetTrackName(1), Named("arm"));
     EXPECT_EQ(sequence.GetTrackName(7), CIndexedString::EmptyString);
     sequence.SetNumTracks(1);
     EXPECT_EQ(sequence.GetTrackName(0), CIndexedString::EmptyString);
@@ -76,22 +72,22 @@ TEST(AnimationSequence, TracksAreReplacedWholeAndTheLengthIsTheLatestTrackEnd)
 TEST(AnimationSet, AVariationIsTheNthOfItsBaseNameInNameOrderAndASequenceIsItsOwnVariation)
 {
     const auto set = MakeSet("fighter", {"attack1", "idle", "attack3", "attack2", "12"});
-    const CIndexedString attack = Name("attack");
+    const CIndexedString attack = Named("attack");
     // The expected order is CIndexedString's (string index, then number), whatever the alphabet says.
-    std::vector<CIndexedString> attacks = {Name("attack1"), Name("attack2"), Name("attack3")};
+    std::vector<CIndexedString> attacks = {Named("attack1"), Named("attack2"), Named("attack3")};
     std::sort(attacks.begin(), attacks.end());
     ASSERT_NE(set->FindSequenceVariation(attack, 4), nullptr);
     EXPECT_EQ(set->FindSequenceVariation(attack, 4)->GetSequenceName(), attacks[1]);
     EXPECT_EQ(set->FindSequenceVariation(attack, 0)->GetSequenceName(), attacks[0]);
     for (unsigned int n : {0u, 1u, 7u, 1000u})
-        EXPECT_EQ(set->FindSequenceVariation(Name("idle"), n)->GetSequenceName(), Name("idle"));
-    EXPECT_EQ(set->FindRandomSequenceVariation(Name("idle"))->GetSequenceName(), Name("idle"));
+        EXPECT_EQ(set->FindSequenceVariation(Named("idle"), n)->GetSequenceName(), Named("idle"));
+    EXPECT_EQ(set->FindRandomSequenceVariation(Named("idle"))->GetSequenceName(), Named("idle"));
     EXPECT_EQ(set->FindSequence(attack), nullptr);
-    EXPECT_EQ(set->FindSequenceVariation(Name("run"), 0), nullptr);
+    EXPECT_EQ(set->FindSequenceVariation(Named("run"), 0), nullptr);
     // Only digits: filed under the empty base name.
-    EXPECT_EQ(set->FindSequenceVariation(CIndexedString::EmptyString, 3)->GetSequenceName(), Name("12"));
+    EXPECT_EQ(set->FindSequenceVariation(CIndexedString::EmptyString, 3)->GetSequenceName(), Named("12"));
 
-    std::vector<CIndexedString> names = {Name("stale")};
+    std::vector<CIndexedString> names = {Named("stale")};
     set->GetSequenceNames(names);
     EXPECT_EQ(names.size(), 5u);
     EXPECT_TRUE(std::is_sorted(names.begin(), names.end()));
@@ -106,9 +102,9 @@ TEST(AnimationSet, AVariationIsTheNthOfItsBaseNameInNameOrderAndASequenceIsItsOw
     EXPECT_EQ(lines.back(), CString("Sequences: 5 "));
 
     // Removed from both maps; the emptied base name answers nothing.
-    set->RemoveSequence(*set->FindSequence(Name("idle")));
-    EXPECT_EQ(set->FindSequence(Name("idle")), nullptr);
-    EXPECT_EQ(set->FindSequenceVariation(Name("idle"), 0), nullptr);
+    set->RemoveSequence(*set->FindSequence(Named("idle")));
+    EXPECT_EQ(set->FindSequence(Named("idle")), nullptr);
+    EXPECT_EQ(set->FindSequenceVariation(Named("idle"), 0), nullptr);
     EXPECT_EQ(set->GetNumSequences(), 4u);
 }
 
@@ -120,9 +116,9 @@ TEST(AnimationSetStack, TheTopSetAnswersFirstAndOneRemovalTakesOneEntry)
     EXPECT_EQ(stack.FindSequence(CString("run")), nullptr);
     stack.AddAnimationSet(*a);
     stack.AddAnimationSet(*b);
-    EXPECT_EQ(stack.FindSequence(CString("run")), b->FindSequence(Name("run")));
-    EXPECT_EQ(stack.FindSequence(CString("walk1")), a->FindSequence(Name("walk1")));
-    EXPECT_EQ(stack.FindSequenceVariation(CString("walk")), a->FindSequence(Name("walk1")));
+    EXPECT_EQ(stack.FindSequence(CString("run")), b->FindSequence(Named("run")));
+    EXPECT_EQ(stack.FindSequence(CString("walk1")), a->FindSequence(Named("walk1")));
+    EXPECT_EQ(stack.FindSequenceVariation(CString("walk")), a->FindSequence(Named("walk1")));
     EXPECT_EQ(stack.FindSequenceVariation(CString("jump")), nullptr);
 
     CResourceObject_AnimationSet absent(CString("absent"));
@@ -130,7 +126,7 @@ TEST(AnimationSetStack, TheTopSetAnswersFirstAndOneRemovalTakesOneEntry)
     EXPECT_EQ(stack.GetNumAnimationSets(), 2u);
     stack.RemoveAnimationSet(*b);
     EXPECT_FALSE(stack.ContainsAnimationSet(*b));
-    EXPECT_EQ(stack.FindSequence(CString("run")), a->FindSequence(Name("run")));
+    EXPECT_EQ(stack.FindSequence(CString("run")), a->FindSequence(Named("run")));
 
     // Pushed twice, above and below another set: each removal takes the topmost entry only.
     stack.AddAnimationSet(*b);

@@ -8,6 +8,7 @@
 #include "framework/graphics/GraphicsObject_Debug.h"
 #include "framework/graphics/Particles/ParticleSystemData.h"
 #include "framework/graphics/Particles/ResourceObject_ParticleSystem.h"
+#include "support/VectorNear.h"
 
 #include <gtest/gtest.h>
 
@@ -76,13 +77,6 @@ protected:
     CVertexBuffer Vertices;
     CIndexBuffer Indices;
 };
-
-void ExpectNear(const C3DVector& actual, const C3DVector& expected)
-{
-    EXPECT_NEAR(actual.X, expected.X, 1e-5f);
-    EXPECT_NEAR(actual.Y, expected.Y, 1e-5f);
-    EXPECT_NEAR(actual.Z, expected.Z, 1e-5f);
-}
 
 // Rows give the view's depth axis (0, 0, -1), second axis (0, 1, 0) and third axis (1, 0, 0) as the columns.
 CMatrix4 LookingDown()

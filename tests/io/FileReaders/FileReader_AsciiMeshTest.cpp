@@ -7,6 +7,7 @@
 #include "framework/graphics/SkeletalMesh_Pose.h"
 #include "framework/io/File.h"
 #include "io/FileReaders/ReaderTesting.h"
+#include "support/IndexedName.h"
 
 #include <gtest/gtest.h>
 
@@ -34,10 +35,6 @@ std::string Bone(int index, int parent, const char* name)
 
 const char* const Triangle = "vertices 3\nv 0 0 0\nv 1 0 0\nv 0 1 0\nvertexindices 3\nfv 0 1 2\n";
 
-CIndexedString Name(const char* text)
-{
-    return CIndexedString(CString(text), CIndexedString::NoNumber);
-}
 } // namespace
 
 TEST(AsciiMeshReader, EverySubMeshGetsABone)
@@ -69,7 +66,7 @@ TEST(AsciiMeshReader, EverySubMeshGetsABone)
     auto replaced = ReadMesh(folder, cases[2].Text);
     EXPECT_EQ(replaced->GetBoneName(0), CIndexedString::EmptyString);
     auto kept = ReadMesh(folder, cases[3].Text);
-    EXPECT_EQ(kept->GetBoneName(1), Name("arm"));
+    EXPECT_EQ(kept->GetBoneName(1), Named("arm"));
     const CSkeletalMesh_Bone& arm = *kept->GetSkeletalPose()->GetBoneData(1);
     EXPECT_EQ(arm.ParentBoneIndex, 0);
     EXPECT_FLOAT_EQ(arm.Translation.Z, 3.0f);
@@ -163,7 +160,7 @@ TEST(AsciiMeshWriter, AWrittenMeshReadsBackTheSame)
     mesh.SetBoneData(0, bone);
     bone.ParentBoneIndex = 0;
     mesh.SetBoneData(2, bone);
-    mesh.SetBoneName(0, Name("root"));
+    mesh.SetBoneName(0, Named("root"));
     mesh.SetBoneName(2, CIndexedString(CString("finger"), 3));
     for (unsigned int s = 0; s < 2; ++s)
     {

@@ -6,6 +6,7 @@
 #include "framework/io/File.h"
 #include "io/FileReaders/ReaderTesting.h"
 #include "support/AllocationCounter.h"
+#include "support/IndexedName.h"
 
 #include <gtest/gtest.h>
 
@@ -37,10 +38,6 @@ std::string Key(float time, float x)
     return "t " + std::to_string(time) + "\ntrans " + std::to_string(x) + " 0 0\nrot 0 0 0 1\nscale 1 1 1\n";
 }
 
-CIndexedString Name(const char* text)
-{
-    return CIndexedString(CString(text), CIndexedString::NoNumber);
-}
 } // namespace
 
 TEST(AsciiSkeletalAnimationReader, KeysFollowTheAddRuleAnEqualTimeBeforeTheEarlierKey)
@@ -50,7 +47,7 @@ TEST(AsciiSkeletalAnimationReader, KeysFollowTheAddRuleAnEqualTimeBeforeTheEarli
                                          Key(0.25f, 2) + Key(1.0f, 3) + Key(0.5f, 4));
     ASSERT_TRUE(set.Get());
     EXPECT_STREQ(set->GetResourceName().c_str(), "anim/test.ana");
-    CAnimationSequence* walk = set->FindSequence(Name("walk"));
+    CAnimationSequence* walk = set->FindSequence(Named("walk"));
     ASSERT_NE(walk, nullptr);
     ASSERT_EQ(walk->GetNumTracks(), 1);
     const CBoneTimeLine& track = walk->GetAnimationTrack(0);
@@ -60,7 +57,7 @@ TEST(AsciiSkeletalAnimationReader, KeysFollowTheAddRuleAnEqualTimeBeforeTheEarli
     EXPECT_FLOAT_EQ(track.KeyFrames[2].Value.Translation.X, 4.0f);
     EXPECT_FLOAT_EQ(track.EndTime, 1.0f);
     EXPECT_FLOAT_EQ(walk->GetTotalLength(), 1.0f);
-    EXPECT_EQ(walk->GetTrackName(0), Name("root"));
+    EXPECT_EQ(walk->GetTrackName(0), Named("root"));
 }
 
 TEST(AsciiSkeletalAnimationReader, TracksCountTheLastSkeletonNotTheTracksLine)
@@ -71,8 +68,8 @@ TEST(AsciiSkeletalAnimationReader, TracksCountTheLastSkeletonNotTheTracksLine)
                                      "sequence \"late\"\ntracks 7\n");
     ASSERT_TRUE(set.Get());
     ASSERT_EQ(set->GetNumSequences(), 2u);
-    EXPECT_EQ(set->FindSequence(Name("early"))->GetNumTracks(), 0);
-    EXPECT_EQ(set->FindSequence(Name("late"))->GetNumTracks(), 2);
+    EXPECT_EQ(set->FindSequence(Named("early"))->GetNumTracks(), 0);
+    EXPECT_EQ(set->FindSequence(Named("late"))->GetNumTracks(), 2);
 
     // No more tracks than "bone" lines could name, whatever the count says.
     auto huge = ReadAnimation(folder, "skeleton 1000000\nbone 0 \"a\"\nsequence \"s1\"\nsequence \"s2\"\n");
@@ -100,20 +97,20 @@ TEST(AsciiSkeletalAnimationReader, ASequenceOfALargeSkeletonTakesMemoryOnlyForIt
     ASSERT_EQ(set->GetNumSequences(), static_cast<unsigned int>(sequences));
     // A track per bone for every sequence would be a million blocks.
     EXPECT_LT(taken, 40 * lines);
-    CAnimationSequence* last = set->FindSequence(Name("s999"));
+    CAnimationSequence* last = set->FindSequence(Named("s999"));
     ASSERT_NE(last, nullptr);
     EXPECT_EQ(last->GetNumTracks(), bones);
     EXPECT_EQ(last->GetMadeTracks().size(), 1u);
-    EXPECT_EQ(last->GetTrackName(999), Name("b999"));
+    EXPECT_EQ(last->GetTrackName(999), Named("b999"));
     EXPECT_TRUE(last->GetAnimationTrack(3).KeyFrames.empty());
-    EXPECT_EQ(set->FindSequence(Name("s0"))->GetMadeTracks().size(), 0u);
+    EXPECT_EQ(set->FindSequence(Named("s0"))->GetMadeTracks().size(), 0u);
 
     ASSERT_TRUE(set->WriteToFile(CFile("resources/anim/out.ana")));
     EXPECT_LT(CTempWorkingFolder::ReadFile(folder.Path() + "/resources/anim/out.ana").size(), 2 * text.size());
     CSmartPointer<CResourceObject> read(ReadCapturing(CFileReader_AsciiSkeletalAnimation(), "resources/anim/out.ana"));
     auto* back = dynamic_cast<CResourceObject_AnimationSet*>(read.Get());
     ASSERT_NE(back, nullptr);
-    EXPECT_EQ(back->FindSequence(Name("s999"))->GetAnimationTrack(999).KeyFrames.size(), 1u);
+    EXPECT_EQ(back->FindSequence(Named("s999"))->GetAnimationTrack(999).KeyFrames.size(), 1u);
 }
 
 // Keys are sorted as a block: reverse order, equal times within and across blocks of the same track, and a time that
@@ -129,7 +126,7 @@ TEST(AsciiSkeletalAnimationReader, KeysTakeTheAddRulesPlacesTheFirstKeyStayingFi
     text += "notes 3\nnote 2 \"c\"\nnote 1 \"b\"\nnote 0 \"a\"\n";
     auto set = ReadAnimation(folder, text);
     ASSERT_TRUE(set.Get());
-    const CAnimationSequence* s = set->FindSequence(Name("s"));
+    const CAnimationSequence* s = set->FindSequence(Named("s"));
     const CBoneTimeLine& track = s->GetAnimationTrack(0);
     EXPECT_EQ(Times(track), (std::vector<float>{3, 0, 1, 2, 2, 2, 4}));
     std::vector<float> order;
@@ -152,7 +149,7 @@ TEST(AsciiSkeletalAnimationReader, TransformLinesComeInAnyOrderAndAMissingOneEnd
                                      "t 2\ntrans 7 8 9\nrot 0 0 0 1\n"    // no scale line
                                      "t 3\ntrans 0 0 0\nrot 0 0 0 1\nscale 1 1 1\n");
     ASSERT_TRUE(set.Get());
-    const CBoneTimeLine& track = set->FindSequence(Name("s"))->GetAnimationTrack(0);
+    const CBoneTimeLine& track = set->FindSequence(Named("s"))->GetAnimationTrack(0);
     ASSERT_EQ(Times(track), (std::vector<float>{0.0f, 1.0f}));
     const C3DTransRotScale& first = track.KeyFrames[0].Value;
     EXPECT_FLOAT_EQ(first.Scale.Y, 2.0f);
@@ -170,7 +167,7 @@ TEST(AsciiSkeletalAnimationReader, AFirstKeyWithoutTranslationOrScaleStartsAtZer
     CTempWorkingFolder folder;
     auto set = ReadAnimation(folder, "skeleton 1\nbone 0 \"root\"\nsequence \"s\"\ntrack 0 1\n"
                                      "t 0\nrot 0 0 0 1\nrot 0 0 0 1\nrot 0 0 0 1\n");
-    const C3DTransRotScale& key = set->FindSequence(Name("s"))->GetAnimationTrack(0).KeyFrames.at(0).Value;
+    const C3DTransRotScale& key = set->FindSequence(Named("s"))->GetAnimationTrack(0).KeyFrames.at(0).Value;
     EXPECT_FLOAT_EQ(key.Translation.X, 0.0f);
     EXPECT_FLOAT_EQ(key.Scale.X, 1.0f);
     EXPECT_FLOAT_EQ(key.Scale.Z, 1.0f);
@@ -199,9 +196,9 @@ TEST(AsciiSkeletalAnimationReader, BoneNamesEndAtAnIndexOutsideTheSkeleton)
     CTempWorkingFolder folder;
     auto set = ReadAnimation(folder, "skeleton 3\nbone 0 \"a\"\nnot a bone\nbone 1\nbone 3 \"d\"\nbone 1 \"b\"\n"
                                      "sequence \"s\"\ntrack 0 0\ntrack 1 0\ntrack 2 0\n");
-    CAnimationSequence* s = set->FindSequence(Name("s"));
+    CAnimationSequence* s = set->FindSequence(Named("s"));
     ASSERT_NE(s, nullptr);
-    EXPECT_EQ(s->GetTrackName(0), Name("a"));
+    EXPECT_EQ(s->GetTrackName(0), Named("a"));
     EXPECT_EQ(s->GetTrackName(1), CIndexedString::EmptyString);
     EXPECT_EQ(s->GetTrackName(2), CIndexedString::EmptyString);
 }
@@ -241,9 +238,9 @@ TEST(AsciiSkeletalAnimationWriter, WritesTheLayoutAndReadsBackWithoutBeginNotes)
     CTempWorkingFolder folder;
     CResourceObject_AnimationSet set(CString("anim/out.ana"));
     CSmartPointer<CAnimationSequence> walk(new CAnimationSequence());
-    walk->SetSequenceName(Name("writerwalk"));
+    walk->SetSequenceName(Named("writerwalk"));
     walk->SetNumTracks(2);
-    walk->SetTrackName(0, Name("hip"));
+    walk->SetTrackName(0, Named("hip"));
     walk->SetTrackName(1, CIndexedString(CString("leg"), 2));
     CAnimationKeyFrame<C3DTransRotScale> key;
     key.Time = 0.5f;
@@ -253,15 +250,15 @@ TEST(AsciiSkeletalAnimationWriter, WritesTheLayoutAndReadsBackWithoutBeginNotes)
     walk->GetAnimationTrack(1).EndTime = 0.5f;
     CNonInterpolatedAnimationKeyFrame<CIndexedString> note;
     note.Time = 0.25f;
-    note.Value = Name("step");
+    note.Value = Named("step");
     walk->GetNotes().KeyFrames.push_back(note);
     note.Time = 0.75f;
-    note.Value = Name(std::string(150, 'n').c_str()); // longer than any fixed line buffer
+    note.Value = Named(std::string(150, 'n').c_str()); // longer than any fixed line buffer
     walk->GetNotes().KeyFrames.push_back(note);
     walk->NotifyAnimDataChanged();
     set.AddSequence(*walk);
     CSmartPointer<CAnimationSequence> idle(new CAnimationSequence());
-    idle->SetSequenceName(Name("writeridle"));
+    idle->SetSequenceName(Named("writeridle"));
     set.AddSequence(*idle);
 
     ASSERT_TRUE(set.WriteToFile(CFile("resources/anim/out.ana")));
@@ -283,12 +280,12 @@ TEST(AsciiSkeletalAnimationWriter, WritesTheLayoutAndReadsBackWithoutBeginNotes)
     CSmartPointer<CResourceObject> read(reader.ReadFile(CFile("resources/anim/out.ana")));
     auto* back = dynamic_cast<CResourceObject_AnimationSet*>(read.Get());
     ASSERT_NE(back, nullptr);
-    CAnimationSequence* walkBack = back->FindSequence(Name("writerwalk"));
+    CAnimationSequence* walkBack = back->FindSequence(Named("writerwalk"));
     ASSERT_NE(walkBack, nullptr);
     ASSERT_EQ(walkBack->GetNotes().KeyFrames.size(), 3u);
-    EXPECT_EQ(walkBack->GetNotes().KeyFrames[0].Value, Name("begin"));
-    EXPECT_EQ(walkBack->GetNotes().KeyFrames[1].Value, Name("step"));
-    EXPECT_EQ(walkBack->GetTrackName(1), Name("leg_2"));
+    EXPECT_EQ(walkBack->GetNotes().KeyFrames[0].Value, Named("begin"));
+    EXPECT_EQ(walkBack->GetNotes().KeyFrames[1].Value, Named("step"));
+    EXPECT_EQ(walkBack->GetTrackName(1), Named("leg_2"));
     const auto& keyBack = walkBack->GetAnimationTrack(1).KeyFrames.at(0);
     EXPECT_FLOAT_EQ(keyBack.Value.Rotation.Y, 0.6f);
     EXPECT_FLOAT_EQ(keyBack.Value.Translation.Z, 3.0f);
@@ -317,7 +314,7 @@ TEST(ThreadAsciiSkeletalAnimationReader, ConcurrentReadsKeepTheirOwnLines)
         {
             CSmartPointer<CResourceObject> resource(reader.ReadFile(CFile(path)));
             auto* set = static_cast<CResourceObject_AnimationSet*>(resource.Get());
-            CAnimationSequence* sequence = set ? set->FindSequence(Name(name)) : nullptr;
+            CAnimationSequence* sequence = set ? set->FindSequence(Named(name)) : nullptr;
             if (!sequence || sequence->GetNumTracks() != 1)
                 continue;
             const CBoneTimeLine& track = sequence->GetAnimationTrack(0);
