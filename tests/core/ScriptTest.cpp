@@ -411,6 +411,17 @@ TEST(FloatToLuaNumber, MatchesTheShortestTextReadAsADouble)
     for (int step = 1; step < 200000; ++step)
         if (!check(static_cast<float>(step) * 0.001f) && ++mismatches < 5)
             ADD_FAILURE() << "step " << step;
+    // Odd multiples of a power of two, whose short exact decimals take a path of their own: on both sides of where a
+    // shorter decimal starts to fit inside the float's spacing.
+    for (int exponent = -40; exponent < 24; ++exponent)
+        for (int odd = 1; odd < (1 << 24); odd = odd < 1024 ? odd + 2 : odd * 3 + 2)
+        {
+            const float value = std::ldexp(static_cast<float>(odd), exponent);
+            if (!check(value) && ++mismatches < 5)
+                ADD_FAILURE() << odd << " * 2^" << exponent;
+            if (!check(-value) && ++mismatches < 5)
+                ADD_FAILURE() << "-" << odd << " * 2^" << exponent;
+        }
     EXPECT_EQ(mismatches, 0u);
 }
 

@@ -88,6 +88,13 @@ double FloatToLuaNumber(float value)
     // Whole numbers widen to the same text.
     if ((significand & ((uint64_t(1) << shift) - 1)) == 0)
         return value;
+    // A value with n binary places has exactly n decimal places, the last a 5, so a decimal with fewer places is at
+    // least 5 * 10^-n away. While that is more than half the float's spacing 2^-shift, no shorter decimal reads back
+    // as the float, and its own value, exact as a double, is the answer: 0.5, 0.25, 2.75 and the like.
+    const int binaryPlaces = shift - __builtin_ctzll(significand);
+    if (binaryPlaces <= MostPlaces &&
+        PowersOfTen[binaryPlaces - 1] < static_cast<double>(static_cast<int64_t>(uint64_t(1) << shift)))
+        return value;
     // Half the interval's width is 2 * 5^places at the resolution used, above, and below too unless the significand
     // is a power of two: there the next float down is half as far as the next one up.
     const int belowWidthShift = fraction == 0 && exponent > 1 ? 0 : 1;
@@ -1076,23 +1083,11 @@ void CScript::LogCallError(char const* name, int argumentCount, char const* mess
                              CString(argumentCount) + " args: " + (message ? message : "?") + " \n");
 }
 
-namespace
-{
-// Texts equal, reading the called name no further than its first difference.
-bool SameName(char const* kept, char const* name)
-{
-    for (; *kept == *name; ++kept, ++name)
-        if (*kept == 0)
-            return true;
-    return false;
-}
-}
-
 void CScript::PushCalledName(lua_State* state, char const* name)
 {
     // Callers mostly pass the same literal each time: its address picks the slot, its text decides the match.
     CalledName& called = CalledNames[(reinterpret_cast<uintptr_t>(name) >> 3) % CalledNameCount];
-    if (called.Slot != 0 && called.Text[0] != 0 && SameName(called.Text, name))
+    if (called.Slot != 0 && called.Text[0] != 0 && std::strcmp(called.Text, name) == 0)
     {
         lua_rawgeti(state, LUA_REGISTRYINDEX, called.Slot);
         return;
