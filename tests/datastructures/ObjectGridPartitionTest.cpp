@@ -326,6 +326,9 @@ TEST(ObjectGridPartition, RadiusQueryListsElementsOfOneTwoAndFourBoxesOnceInTheO
             << "at " << q.Centre.X << ", " << q.Centre.Y << " within " << q.Radius;
         for (CPhysicsElementBase* element : found)
             EXPECT_EQ(std::count(found.begin(), found.end(), element), 1);
+        std::vector<CPhysicsElementBase*> visited;
+        grid->ForEachInRadius(q.Centre, q.Radius, [&visited](CPhysicsElementBase* e) { visited.push_back(e); });
+        EXPECT_EQ(visited, found);
 
         // Answers already listed count, wherever they are in the list.
         CResults earlier(pad);

@@ -58,6 +58,10 @@ protected:
         std::vector<CWorldObjectBase*> found;
         for (auto const& result : results.Results)
             found.push_back(result.Element);
+        // The movers' form: the same answers in the same order, in place of what the list held.
+        std::vector<CWorldObjectBase*> direct{nullptr};
+        Avoidance->GetObjectsInRadius(position, radius, direct);
+        EXPECT_EQ(direct, found);
         return found;
     }
 

@@ -26,6 +26,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <iterator>
+#include <limits>
 #include <list>
 #include <memory>
 #include <new>
@@ -126,14 +127,16 @@ public:
     using CBoxIndices = std::vector<unsigned int, CScratchPadAllocator<unsigned int>>;
     using Handle = CSpatialPartionerHandle<T>;
 
-    // A box's reference to an element, with the first box of the element's rectangle (its least column and row),
-    // so that a query over several boxes can tell where it meets the element first without a search.
+    // A box's reference to an element, with the column and row of the first box of the element's rectangle (its
+    // least column and row), so that a query over several boxes can tell where it meets the element first without a
+    // search or a division.
     class CEntry : public CSmartPointer<T>
     {
     public:
         using CSmartPointer<T>::CSmartPointer;
         using CSmartPointer<T>::operator=;
-        unsigned int FirstBox = 0;
+        int FirstColumn = 0;
+        int FirstRow = 0;
     };
 
     class CGridBox
@@ -161,6 +164,10 @@ public:
     // an element in several of them is visited once per box. Takes no memory and no lock, so it suits a
     // per-object query on the grid's own thread. Visits nothing on a grid without boxes or for an inverted region.
     template <typename Visit> void ForEachInRegion(C3DBox const& region, Visit visit) const;
+    // Calls visit(element) once for every live element whose bounds' centre lies closer to the centre (planar) than
+    // the radius plus the element's bounding radius, in the order GetElementsInRadius lists them. Takes no memory and
+    // no lock; visits nothing on a grid without boxes.
+    template <typename Visit> void ForEachInRadius(C3DVector const& centre, float radius, Visit visit) const;
 
     // Appends the indices of the grid boxes that the box covers, row by row; returns the vector's size. A box whose
     // minimum exceeds its maximum in X or Y covers none, and neither does anything on a grid without boxes.
@@ -268,6 +275,8 @@ template <typename T> void CObjectGridPartition2D<T>::HashInto(T& element, CBoxI
 {
     // Row by row, so the first index is the rectangle's corner of least column and row.
     unsigned int const first = boxes.empty() ? 0 : boxes.front();
+    int const firstColumn = static_cast<int>(first % static_cast<unsigned int>(NumBoxesX));
+    int const firstRow = static_cast<int>(first / static_cast<unsigned int>(NumBoxesX));
     for (unsigned int index : boxes)
     {
         if (index >= GridBoxes.size())
@@ -283,7 +292,8 @@ template <typename T> void CObjectGridPartition2D<T>::HashInto(T& element, CBoxI
             elements.splice(elements.end(), SpareEntries, SpareEntries.begin());
             elements.back() = &element;
         }
-        elements.back().FirstBox = first;
+        elements.back().FirstColumn = firstColumn;
+        elements.back().FirstRow = firstRow;
     }
 }
 
@@ -421,39 +431,84 @@ unsigned int CObjectGridPartition2D<T>::GetElementsInBox(C3DBox const& query, CS
 }
 
 template <typename T>
+template <typename Visit>
+void CObjectGridPartition2D<T>::ForEachInRadius(C3DVector const& centre, float radius, Visit visit) const
+{
+    using ObjectGridPartitionDetail::Cell;
+    if (GridBoxes.empty())
+        return;
+    // The query's planar square, grown from the centre by its lower then its upper corner as a C3DBox grows by
+    // points (a radius that is not a number leaves the centre alone).
+    float minX = centre.X, maxX = centre.X, minY = centre.Y, maxY = centre.Y;
+    auto const grow = [](float value, float& low, float& high) {
+        if (value > high)
+            high = value;
+        else if (value < low)
+            low = value;
+    };
+    grow(centre.X - radius, minX, maxX);
+    grow(centre.Y - radius, minY, maxY);
+    grow(centre.X + radius, minX, maxX);
+    grow(centre.Y + radius, minY, maxY);
+    // Each element is visited once, at its first discovery: in the first of its boxes that the query visits, which
+    // (boxes being visited row by row) is the one at the least column and row of both rectangles. The test decides
+    // the same in every box, so the other boxes need no search of the answers.
+    int const queryColumn = Cell(minX, Origin.X, BoxSize, NumBoxesX);
+    int const lastColumn = Cell(maxX, Origin.X, BoxSize, NumBoxesX);
+    int const queryRow = Cell(minY, Origin.Y, BoxSize, NumBoxesY);
+    int const lastRow = Cell(maxY, Origin.Y, BoxSize, NumBoxesY);
+    for (int row = queryRow; row <= lastRow; ++row)
+        for (int column = queryColumn; column <= lastColumn; ++column)
+        {
+            size_t const index = static_cast<size_t>(column) + static_cast<size_t>(row) * static_cast<size_t>(NumBoxesX);
+            // An entry's first box is never after the box it is in, so in the query's first column (row) every entry
+            // is met first there, and further on only those whose rectangle starts there.
+            int const columnFrom = column == queryColumn ? std::numeric_limits<int>::min() : column;
+            int const rowFrom = row == queryRow ? std::numeric_limits<int>::min() : row;
+            for (CEntry const& entry : GridBoxes[index].Elements)
+            {
+                if (entry.FirstColumn < columnFrom || entry.FirstRow < rowFrom)
+                    continue;
+                T* const element = entry.Get();
+                if (!element)
+                    continue;
+                C3DBox const& bounds = element->GetBounds();
+                // The cached radius read in place: the call is only needed to work it out.
+                float const reach =
+                    radius + (bounds.BoundingRadius < 0.0f ? bounds.GetBoundingRadius() : bounds.BoundingRadius);
+                float const dx = bounds.Centre.X - centre.X;
+                float const dy = bounds.Centre.Y - centre.Y;
+                if (reach * reach > dx * dx + dy * dy)
+                    visit(element);
+            }
+        }
+}
+
+template <typename T>
 unsigned int CObjectGridPartition2D<T>::GetElementsInRadius(C3DVector const& centre, float radius,
                                                            CSpatialSearchResults<T>& results) const
 {
-    C3DBox query(centre);
-    query += C3DVector(centre.X - radius, centre.Y - radius, centre.Z);
-    query += C3DVector(centre.X + radius, centre.Y + radius, centre.Z);
-    // Each element is listed once, at its first discovery: in the first of its boxes that the query visits, which
-    // (boxes being visited row by row) is the one at the least column and row of both rectangles. The test decides
-    // the same in every box, so the other boxes need no search of the answers. Answers already in the list when the
-    // query starts count too; only those are searched.
-    using ObjectGridPartitionDetail::Cell;
-    int const queryColumn = Cell(query.Min.X, Origin.X, BoxSize, NumBoxesX);
-    int const queryRow = Cell(query.Min.Y, Origin.Y, BoxSize, NumBoxesY);
+    if (GridBoxes.empty())
+    {
+        ObjectGridPartitionDetail::ReportAssert("box_index<GridBoxes.size()", __LINE__);
+        return static_cast<unsigned int>(results.Results.size());
+    }
+    // Answers already in the list when the query starts count too; only those are searched.
     size_t const earlier = results.Results.size();
     auto const lastEarlier = earlier ? std::prev(results.Results.end()) : results.Results.end();
-    VisitRegion(query, results, "GetElementsInRadius", "boxes[i]<(int)GridBoxes.size()", [](CBoxIndices const&) {},
-                [&](T* element, CEntry const& entry, unsigned int box) {
-                    int const column = static_cast<int>(entry.FirstBox % static_cast<unsigned int>(NumBoxesX));
-                    int const row = static_cast<int>(entry.FirstBox / static_cast<unsigned int>(NumBoxesX));
-                    if (box != static_cast<unsigned int>(std::max(column, queryColumn) +
-                                                         std::max(row, queryRow) * NumBoxesX))
-                        return;
-                    C3DBox const& bounds = element->GetBounds();
-                    float const reach = radius + bounds.GetBoundingRadius();
-                    float const dx = bounds.Centre.X - centre.X;
-                    float const dy = bounds.Centre.Y - centre.Y;
-                    if (!(reach * reach > dx * dx + dy * dy))
-                        return;
-                    if (earlier == 0 ||
-                        std::none_of(results.Results.begin(), std::next(lastEarlier),
-                                     [element](CSpatialSearchResult<T> const& r) { return r.Element == element; }))
-                        results.Results.push_back(CSpatialSearchResult<T>(element));
-                });
+    try
+    {
+        ForEachInRadius(centre, radius, [&](T* element) {
+            if (earlier == 0 ||
+                std::none_of(results.Results.begin(), std::next(lastEarlier),
+                             [element](CSpatialSearchResult<T> const& r) { return r.Element == element; }))
+                results.Results.push_back(CSpatialSearchResult<T>(element));
+        });
+    }
+    catch (std::bad_alloc const&)
+    {
+        ObjectGridPartitionDetail::ReportFullPad("GetElementsInRadius");
+    }
     return static_cast<unsigned int>(results.Results.size());
 }
 

@@ -7,7 +7,6 @@
 #include "framework/core/WorldObjectBase.h"
 #include "framework/graphics/DebugRender.h"
 #include "framework/math/Color.h"
-#include "framework/memory/MemScratchPad.h"
 
 #include <cmath>
 
@@ -63,16 +62,7 @@ bool HeadForFirstPoint(const CObjectComponent_AIBrain& brain, const std::vector<
 void ObjectsInRadius(const CDynamicAvoidanceWorld& world, const C3DVector& position, float radius,
                      std::vector<CWorldObjectBase*>& found)
 {
-    found.clear();
-    CMemScratchPad& pad = *CMemScratchPad::GetThreadScratchPad();
-    const unsigned int marker = pad.GetMarker();
-    {
-        CSpatialSearchResults<CWorldObjectBase> results(pad);
-        world.GetObjectsInRadius(position, radius, results);
-        for (const auto& result : results.Results)
-            found.push_back(result.Element);
-    }
-    pad.PopFromMarker(marker);
+    world.GetObjectsInRadius(position, radius, found);
 }
 
 void ObjectsInRadius(const std::vector<CWorldObjectBase*>& movers, const C3DVector& position, float radius,

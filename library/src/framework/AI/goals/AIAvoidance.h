@@ -42,8 +42,7 @@ private:
 bool HeadForFirstPoint(const CObjectComponent_AIBrain& brain, const std::vector<C3DVector>& path, float speed,
                        CAIGotoModifier::COutput& out);
 
-// Replaces found with the registered objects within radius of the position (planar); the query's own results live
-// on the thread's scratch memory only while it runs.
+// Replaces found with the registered objects within radius of the position (planar), taking no scratch memory.
 void ObjectsInRadius(const CDynamicAvoidanceWorld& world, const C3DVector& position, float radius,
                      std::vector<CWorldObjectBase*>& found);
 // The same answer from a plain list of movers, each tested as the avoidance world's grid tests its own.

@@ -37,6 +37,26 @@ float PlanarDistance(const C3DVector& a, const C3DVector& b)
     return (b - a).GetMagnitude2D();
 }
 
+// The brain properties a goal reads every frame, interned once: a search by name per read cost more than the read.
+struct CPropertyKeys
+{
+    CIndexedString EntityRadius{"EntityRadius", CIndexedString::NoNumber};
+    CIndexedString DesiredSpeed{"DesiredSpeed", CIndexedString::NoNumber};
+    CIndexedString SlowdownRequest{"SlowdownRequest", CIndexedString::NoNumber};
+    CIndexedString ScriptedMoveTargetPosValid{"ScriptedMoveTargetPosValid", CIndexedString::NoNumber};
+    CIndexedString ScriptedMoveTargetPos{"ScriptedMoveTargetPos", CIndexedString::NoNumber};
+    CIndexedString TargetArrivalDirection{"TargetArrivalDirection", CIndexedString::NoNumber};
+    CIndexedString FaceMovementDirection{"FaceMovementDirection", CIndexedString::NoNumber};
+    CIndexedString Move2D{"Move2D", CIndexedString::NoNumber};
+    CIndexedString UsePathfinding{"UsePathfinding", CIndexedString::NoNumber};
+};
+
+const CPropertyKeys& Keys()
+{
+    static const CPropertyKeys keys;
+    return keys;
+}
+
 void DebugLine(const C3DVector& a, const C3DVector& b, const CColor& color)
 {
     if (GDrawDebugLines)
@@ -77,9 +97,14 @@ template <class T> const T* CAIGoal_GotoPosition::Property(const char* name) con
     return dynamic_cast<const T*>(FindProperty(name));
 }
 
+template <class T> const T* CAIGoal_GotoPosition::Property(const CIndexedString& key) const
+{
+    return Brain ? Brain->GetProperty<T>(key) : nullptr;
+}
+
 float CAIGoal_GotoPosition::Radius() const
 {
-    if (const auto* radius = Property<CProperty_Float>("EntityRadius"))
+    if (const auto* radius = Property<CProperty_Float>(Keys().EntityRadius))
         return radius->GetValue();
     const CObjectComponent_Physics* physics = OwnerObject ? OwnerObject->GetPhysicsComponent() : nullptr;
     if (!physics)
@@ -91,9 +116,9 @@ float CAIGoal_GotoPosition::Radius() const
 float CAIGoal_GotoPosition::Speed() const
 {
     float speed = DefaultSpeed;
-    if (const auto* desired = Property<CProperty_Float>("DesiredSpeed"))
+    if (const auto* desired = Property<CProperty_Float>(Keys().DesiredSpeed))
         speed = desired->GetValue();
-    if (const auto* slowdown = Property<CProperty_Float>("SlowdownRequest"))
+    if (const auto* slowdown = Property<CProperty_Float>(Keys().SlowdownRequest))
         speed *= slowdown->GetValue();
     return speed;
 }
@@ -111,10 +136,9 @@ CGameComponent_PathingSystem* CAIGoal_GotoPosition::Pathing() const
     return CGameComponent_PathingSystem::Find();
 }
 
-bool CAIGoal_GotoPosition::Blocked(const C3DVector& from, const C3DVector& to, float radius) const
+bool CAIGoal_GotoPosition::Blocked(const CResourceObject_PathData* data, const C3DVector& from, const C3DVector& to,
+                                   float radius)
 {
-    const CGameComponent_PathingSystem* pathing = Pathing();
-    const CResourceObject_PathData* data = pathing ? pathing->GetPathData() : nullptr;
     return data && data->BoundaryRayCast(from, to, radius, false);
 }
 
@@ -144,7 +168,7 @@ void CAIGoal_GotoPosition::OnActivate()
         return;
     }
 
-    const auto* usePathfinding = Property<CProperty_Bool>("UsePathfinding");
+    const auto* usePathfinding = Property<CProperty_Bool>(Keys().UsePathfinding);
     CGameComponent_PathingSystem* pathing = Pathing();
     CResourceObject_PathData* data = pathing ? pathing->GetPathData() : nullptr;
     bool direct = false;
@@ -187,9 +211,9 @@ void CAIGoal_GotoPosition::OnActivate()
 
 EAIGoalStatus CAIGoal_GotoPosition::Update(float dt)
 {
-    const auto* targetValid = Property<CProperty_Bool>("ScriptedMoveTargetPosValid");
+    const auto* targetValid = Property<CProperty_Bool>(Keys().ScriptedMoveTargetPosValid);
     if (targetValid && targetValid->GetValue())
-        if (const auto* target = Property<CProperty_Vector>("ScriptedMoveTargetPos"))
+        if (const auto* target = Property<CProperty_Vector>(Keys().ScriptedMoveTargetPos))
         {
             SetTargetPosition(target->GetValue());
             if (TargetChanged)
@@ -351,10 +375,10 @@ EAIGoalStatus CAIGoal_GotoPosition::FollowPath(float dt)
         if (speed / ArrivalDivisor > targetDistance)
         {
             Status = EAIGoalStatus::Completed;
-            if (CancelTargetOnArrival && Brain && Property<CProperty_Bool>("ScriptedMoveTargetPosValid"))
+            if (CancelTargetOnArrival && Brain && Property<CProperty_Bool>(Keys().ScriptedMoveTargetPosValid))
             {
                 const CProperty_Bool invalid(false);
-                Brain->SetProperty(CIndexedString("ScriptedMoveTargetPosValid", CIndexedString::NoNumber), &invalid);
+                Brain->SetProperty(Keys().ScriptedMoveTargetPosValid, &invalid);
             }
             return EAIGoalStatus::Completed;
         }
@@ -369,14 +393,15 @@ EAIGoalStatus CAIGoal_GotoPosition::FollowPath(float dt)
         const C3DVector u = (end - start).GetUnitOrZero();
         const C3DVector candidate = start + u * LookAhead;
 
+        // Looked up once for the step: the pathing system is found by a search of the game's components.
         const CGameComponent_PathingSystem* pathing = Pathing();
-        if (pathing && pathing->GetPathData())
+        if (const CResourceObject_PathData* data = pathing ? pathing->GetPathData() : nullptr)
         {
             const float radius = Radius();
             bool advance = false;
             if (Recheck)
             {
-                if (Blocked(position, SteeringPoint, radius))
+                if (Blocked(data, position, SteeringPoint, radius))
                 {
                     DebugLine(position, candidate, CColor(1.0f, 1.0f, 1.0f, 1.0f));
                     OnActivate();
@@ -384,7 +409,7 @@ EAIGoalStatus CAIGoal_GotoPosition::FollowPath(float dt)
                 }
             }
             else
-                advance = !Blocked(position, candidate, radius);
+                advance = !Blocked(data, position, candidate, radius);
 
             if (!advance)
             {
@@ -464,16 +489,16 @@ EAIGoalStatus CAIGoal_GotoPosition::FollowPath(float dt)
     CObjectComponent_Physics* physics = OwnerObject->GetPhysicsComponent();
     if (!physics)
         return EAIGoalStatus::Failed;
-    ApplySteering(*physics, speed, dt);
+    ApplySteering(*physics, speed, dt, self);
     if (!self.Get())
         return EAIGoalStatus::Failed;
     Status = EAIGoalStatus::Active;
     return Status;
 }
 
-void CAIGoal_GotoPosition::ApplySteering(CObjectComponent_Physics& physicsIn, float speed, float dt)
+void CAIGoal_GotoPosition::ApplySteering(CObjectComponent_Physics& physicsIn, float speed, float dt,
+                                         const CWeakPointer<CAIGoal_GotoPosition>& self)
 {
-    CWeakPointer<CAIGoal_GotoPosition> self(this);
     CWeakPointer<CObjectComponent_Physics> physics(&physicsIn);
     CAISteeringModifier::COutput out;
     const C3DVector position = OwnerObject->GetPosition();
@@ -482,7 +507,7 @@ void CAIGoal_GotoPosition::ApplySteering(CObjectComponent_Physics& physicsIn, fl
         ModifierPoints.assign(1, SteeringPoint);
         for (size_t i = static_cast<size_t>(std::max(PathIndex, 0)); i < Path.size(); ++i)
             ModifierPoints.push_back(Path[i]);
-        const auto* arrival = Property<CProperty_Vector>("TargetArrivalDirection");
+        const auto* arrival = Property<CProperty_Vector>(Keys().TargetArrivalDirection);
         if (arrival && !arrival->GetValue().IsZero())
             ModifierPoints.push_back(ModifierPoints.back() + arrival->GetValue() * speed * 10.0f);
         CSmartPointer<CAISteeringModifier> modifier = Brain->SteeringModifier;
@@ -498,7 +523,7 @@ void CAIGoal_GotoPosition::ApplySteering(CObjectComponent_Physics& physicsIn, fl
 
     if (!Brain || !Brain->ControlsMovement)
         return;
-    const auto* faceProperty = Property<CProperty_Bool>("FaceMovementDirection");
+    const auto* faceProperty = Property<CProperty_Bool>(Keys().FaceMovementDirection);
     const bool face = !faceProperty || faceProperty->GetValue();
     C3DVector direction;
     if (out.UseSteering)
@@ -527,7 +552,7 @@ void CAIGoal_GotoPosition::ApplySteering(CObjectComponent_Physics& physicsIn, fl
         physics->SetThrottle(out.Throttle);
         return;
     }
-    const auto* move2D = Property<CProperty_Bool>("Move2D");
+    const auto* move2D = Property<CProperty_Bool>(Keys().Move2D);
     if (physics->IsAffectedByGravity() || (move2D && move2D->GetValue()))
         direction = C3DVector(direction.X, direction.Y, 0.0f).GetUnitOrZero();
     physics->SetVelocity(direction * out.Speed);

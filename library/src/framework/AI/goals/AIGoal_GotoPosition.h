@@ -16,6 +16,7 @@ class CGameComponent_PathingSystem;
 class CObjectComponent_PathPlanner;
 class CObjectComponent_Physics;
 class CProperty;
+class CResourceObject_PathData;
 
 class CAIGoal_GotoPosition : public CAIGoalBase
 {
@@ -58,19 +59,23 @@ public:
 protected:
     const CProperty* FindProperty(const char* name) const;
     template <class T> const T* Property(const char* name) const;
+    template <class T> const T* Property(const CIndexedString& key) const;
     float Radius() const;
     float Speed() const;
     CObjectComponent_PathPlanner* OwnerPlanner() const;
     CGameComponent_PathingSystem* Pathing() const;
     // Clear when there is no path data to cast against.
-    bool Blocked(const C3DVector& from, const C3DVector& to, float radius) const;
+    static bool Blocked(const CResourceObject_PathData* data, const C3DVector& from, const C3DVector& to,
+                        float radius);
     // Takes the smoothed path over and hands a borrowed planner back.
     EAIGoalStatus TakePathOver(CObjectComponent_PathPlanner& planner, float dt);
     // Following a path whose planner is gone: replans when the target moved away from the path's end.
     EAIGoalStatus FollowOrReplan(float dt, float nearEnough);
     // Gives the planner in use back when it is a lent one still attached to the owner that borrowed it.
     void ReturnPlanner();
-    void ApplySteering(CObjectComponent_Physics& physics, float speed, float dt);
+    // self is the caller's weak pointer to this goal, checked after the steering modifier had its say.
+    void ApplySteering(CObjectComponent_Physics& physics, float speed, float dt,
+                       const CWeakPointer<CAIGoal_GotoPosition>& self);
 
     bool PathFinding = true;
     C3DVector TargetPosition;

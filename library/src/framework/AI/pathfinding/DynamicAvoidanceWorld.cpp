@@ -133,6 +133,14 @@ void CDynamicAvoidanceWorld::GetObjectsInRadius(const C3DVector& position, float
         Grid->GetElementsInRadius(position, radius, results);
 }
 
+void CDynamicAvoidanceWorld::GetObjectsInRadius(const C3DVector& position, float radius,
+                                                std::vector<CWorldObjectBase*>& found) const
+{
+    found.clear();
+    if (Grid)
+        Grid->ForEachInRadius(position, radius, [&found](CWorldObjectBase* object) { found.push_back(object); });
+}
+
 void CDynamicAvoidanceWorld::Release(CEntry& entry)
 {
     if (Grid)

@@ -10,6 +10,7 @@
 
 #include <map>
 #include <memory>
+#include <vector>
 
 class CWorld;
 class CWorldObjectBase;
@@ -47,6 +48,9 @@ public:
     // Appends the registered objects within radius of the position (planar); nothing without a grid.
     void GetObjectsInRadius(const C3DVector& position, float radius,
                             CSpatialSearchResults<CWorldObjectBase>& results) const;
+    // Replaces found with the same answers in the same order, straight from the grid: no scratch memory, nothing
+    // allocated once found has grown to its size. The avoiding movers ask this for every mover every frame.
+    void GetObjectsInRadius(const C3DVector& position, float radius, std::vector<CWorldObjectBase*>& found) const;
 
     void Update(float /*dt*/) {}
 
