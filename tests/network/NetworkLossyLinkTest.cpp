@@ -1,7 +1,8 @@
 // Reliable messages over a link that loses, duplicates and reorders datagrams: a server and a client on loopback
 // sockets, each sending through a seeded stand-in that drops or repeats a datagram or holds it back behind the next
 // one. Every reliable message must arrive once and in order, also when more are queued at once than the receiver
-// holds ahead of what it has delivered.
+// holds ahead of what it has delivered; and so over the sockets themselves, which take datagrams in batches and
+// acknowledge them from the listen thread.
 
 #include "framework/network/GameComponent_Network.h"
 #include "framework/network/NetworkClient.h"
@@ -107,9 +108,16 @@ std::vector<unsigned int> Counting(unsigned int count)
 TEST(ThreadNetworkLossyLink, ReliableMessagesArriveOnceAndInOrderBothWaysAlsoInABurstLongerThanTheWindow)
 {
     // A few hundred, and more at once than the receiver holds ahead of its last delivered message.
-    for (unsigned int count : {300u, 2u * CNetworkSystemBase::MaxSequenceAhead})
+    struct CBurst
     {
-        SCOPED_TRACE(count);
+        unsigned int Count;
+        bool Lossy;
+    };
+    for (const CBurst burst : {CBurst{300u, true}, CBurst{2u * CNetworkSystemBase::MaxSequenceAhead, true},
+                               CBurst{2u * CNetworkSystemBase::MaxSequenceAhead, false}})
+    {
+        const unsigned int count = burst.Count;
+        SCOPED_TRACE(::testing::Message() << count << (burst.Lossy ? " lossy" : " clean"));
         CNumbers atServer, atClient;
         bool joined = false, delivered = false, acknowledged = false;
         // The systems log their threads and sockets; what is checked is kept and looked at afterwards.
@@ -118,9 +126,12 @@ TEST(ThreadNetworkLossyLink, ReliableMessagesArriveOnceAndInOrderBothWaysAlsoInA
             {
                 CLossyLink serverLink(count), clientLink(count + 1);
                 CSmartPointer<CNetworkServer> server(new CNetworkServer);
-                server->SetSender(serverLink.Sender());
                 CSmartPointer<CNetworkClient> client(new CNetworkClient);
-                client->SetSender(clientLink.Sender());
+                if (burst.Lossy)
+                {
+                    server->SetSender(serverLink.Sender());
+                    client->SetSender(clientLink.Sender());
+                }
                 client->SetJoinTexts(CString("game"), CString("far"), CString("1"));
                 if (!server->OpenSocket(0) || !client->OpenSocket(0))
                     return;

@@ -1,5 +1,5 @@
-// The UDP socket calls on loopback: a busy port, the bound port of port 0, and the receive buffer's limit of one byte
-// less than its size (room for the NUL written after the data).
+// The UDP socket calls on loopback: a busy port, the bound port of port 0, the receive buffer's limit of one byte
+// less than its size (room for the NUL written after the data), and the batched sends and receives.
 
 #include "framework/network/UDP.h"
 #include "support/LogLines.h"
@@ -9,6 +9,8 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <sys/socket.h>
+#include <vector>
 
 namespace
 {
@@ -81,6 +83,95 @@ TEST(UDP, AReceiveBufferTakesUpToItsSizeLessTwoBytesAndANul)
             EXPECT_TRUE(log.Contains(test.Logged)) << test.Size << log.Text;
         }
     }
+    closesocket(sender);
+    closesocket(receiver);
+}
+
+TEST(UDP, ABatchLongerThanOneCallArrivesInOrderWithTheTooLargeRefusedInPlaceAndAShutDownSaidOnce)
+{
+    // Every datagram carries its index; the fourth is too large for a receive buffer, the sixth just fits, and the
+    // eighth goes out from another loopback address of the sender's.
+    const int count = UDP::BatchSize + 6;
+    const int bufferSize = 1024;
+    auto sizeOf = [](int i) { return i == 3 ? bufferSize - 1 : i == 5 ? bufferSize - 2 : 8 + i; };
+    unsigned short receiverPort = 0, senderPort = 0;
+    const int receiver = UDP::openPort(0, 0, false, receiverPort);
+    const int sender = UDP::openPort(0, 0, false, senderPort);
+    ASSERT_GT(receiver, 0);
+    ASSERT_GT(sender, 0);
+    std::vector<std::string> payloads(count);
+    std::vector<UDP::CDatagram> batch(count);
+    for (int i = 0; i < count; ++i)
+    {
+        payloads[i].assign(static_cast<size_t>(sizeOf(i)), static_cast<char>('A' + i % 50));
+        batch[i].Buffer = &payloads[i][0];
+        batch[i].Length = sizeOf(i);
+        batch[i].Address = Loopback;
+        batch[i].Port = receiverPort;
+        batch[i].LocalAddress = i == 7 ? Loopback + 2 : 0;
+    }
+    EXPECT_EQ(UDP::sendMessages(sender, batch.data(), count, true), count);
+
+    std::vector<char> bytes(static_cast<size_t>(UDP::BatchSize) * bufferSize);
+    std::vector<UDP::CDatagram> received(UDP::BatchSize);
+    for (int i = 0; i < UDP::BatchSize; ++i)
+    {
+        received[i].Buffer = &bytes[static_cast<size_t>(i) * bufferSize];
+        received[i].Capacity = bufferSize;
+    }
+    CLogLines log;
+    std::vector<UDP::CDatagram> taken;
+    std::vector<std::string> contents;
+    int calls = 0;
+    CaptureStdoutOf(
+        [&]
+        {
+            // Loopback delivers at once: all of them wait before the first receive, so the blocking calls return.
+            while (static_cast<int>(taken.size()) < count && calls++ < count)
+            {
+                const int got = UDP::getMessages(receiver, received.data(), UDP::BatchSize, true);
+                for (int i = 0; i < got; ++i)
+                {
+                    taken.push_back(received[i]);
+                    contents.push_back(received[i].Length > 0 ? std::string(received[i].Buffer, received[i].Length)
+                                                              : std::string());
+                }
+            }
+        });
+    ASSERT_EQ(static_cast<int>(taken.size()), count);
+    EXPECT_GE(calls, 2);
+    for (int i = 0; i < count; ++i)
+    {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(taken[i].Port, senderPort);
+        EXPECT_EQ(taken[i].Address, i == 7 ? Loopback + 2 : Loopback);
+        EXPECT_EQ(taken[i].LocalAddress, Loopback);
+        if (i == 3)
+        {
+            EXPECT_EQ(taken[i].Length, -1);
+        }
+        else
+        {
+            EXPECT_EQ(taken[i].Length, sizeOf(i));
+            EXPECT_EQ(contents[i], payloads[i]);
+        }
+    }
+    EXPECT_EQ(log.Text, "Received a message that was too large\n");
+
+    CLogLines closing;
+    int afterShutDown = -1;
+    CaptureStdoutOf(
+        [&]
+        {
+            shutdown(receiver, SHUT_RDWR);
+            afterShutDown = UDP::getMessages(receiver, received.data(), UDP::BatchSize, true);
+        });
+    EXPECT_GE(afterShutDown, 1);
+    for (int i = 0; i < afterShutDown; ++i)
+    {
+        EXPECT_EQ(received[i].Length, -1);
+    }
+    EXPECT_EQ(closing.Text, "socket closed? zero len\n");
     closesocket(sender);
     closesocket(receiver);
 }

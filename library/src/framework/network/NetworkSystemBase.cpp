@@ -12,6 +12,7 @@
 #include <limits>
 #include <new>
 #include <sys/socket.h>
+#include <thread>
 
 // [SECTION] Datagram buffers
 // [SECTION] Header and records
@@ -472,12 +473,20 @@ void CNetworkSystemBase::ForgetSender(unsigned int ip, unsigned short port)
 
 // [SECTION] Send thread
 
-bool CNetworkSystemBase::SendDatagram(const CSendQueueItem& item)
+void CNetworkSystemBase::SendAll()
 {
     if (Sender)
-        return Sender(Socket, item.Buffer.get(), item.Length, item.Ip, item.Port);
-    return UDP::sendMessage(Socket, reinterpret_cast<char*>(item.Buffer.get()), static_cast<int>(item.Length), item.Ip,
-                            item.Port, true, item.LocalIp);
+    {
+        for (const CSendQueueItem& item : Sending)
+            Sender(Socket, item.Buffer.get(), item.Length, item.Ip, item.Port);
+        return;
+    }
+    // A burst of queued messages or acknowledgements costs one system call per batch, not one per datagram.
+    SendingBatch.clear();
+    for (const CSendQueueItem& item : Sending)
+        SendingBatch.push_back(UDP::CDatagram{reinterpret_cast<char*>(item.Buffer.get()), 0,
+                                              static_cast<int>(item.Length), item.Ip, item.Port, item.LocalIp});
+    UDP::sendMessages(Socket, SendingBatch.data(), static_cast<int>(SendingBatch.size()), true);
 }
 
 double CNetworkSystemBase::ResendIntervalFor(const CSendQueueItem& item) const
@@ -593,8 +602,7 @@ double CNetworkSystemBase::SendPass(CThread& thread)
                     item.LocalIp = found->second;
             }
     }
-    for (const CSendQueueItem& item : Sending)
-        SendDatagram(item);
+    SendAll();
     Sending.clear();
     return wait;
 }
@@ -623,7 +631,12 @@ unsigned long CNetworkSystemBase::SendThreadUpdate(CThread& thread, void* data)
     if (system.Socket > 0)
     {
         while (!thread.IsExitRequested())
+        {
             system.WaitForWork(system.SendPass(thread));
+            // Woken by the first of a burst being queued on this processor, the thread gives way once: the burst is
+            // finished and goes out in one pass, where it would otherwise take a pass (and two switches) a datagram.
+            std::this_thread::yield();
+        }
         if (system.IsDisconnecting())
             system.CloseAfterListenEnded();
     }
@@ -638,17 +651,25 @@ unsigned long CNetworkSystemBase::ListenThreadUpdate(CThread& thread, void* data
     auto& system = *static_cast<CNetworkSystemBase*>(data);
     if (system.Socket > 0)
     {
+        // One receive takes whatever is waiting, up to a batch; the buffers last as long as the thread.
+        std::vector<char> bytes(static_cast<size_t>(UDP::BatchSize) * ReceiveBufferSize);
+        UDP::CDatagram received[UDP::BatchSize];
+        CIncoming incoming[UDP::BatchSize];
+        for (int i = 0; i < UDP::BatchSize; ++i)
+        {
+            received[i].Buffer = &bytes[static_cast<size_t>(i) * ReceiveBufferSize];
+            received[i].Capacity = ReceiveBufferSize;
+        }
         while (!thread.IsExitRequested() && !system.SocketShutDown)
         {
-            char buffer[ReceiveBufferSize];
-            int length = ReceiveBufferSize;
-            unsigned int ip = 0;
-            unsigned int localIp = 0;
-            unsigned short port = 0;
-            if (!UDP::getMessage(system.Socket, buffer, &length, &ip, &port, true, &localIp))
-                continue;
-            system.TakeDatagram(reinterpret_cast<const unsigned char*>(buffer), static_cast<unsigned int>(length), ip,
-                                port, localIp);
+            const int count = UDP::getMessages(system.Socket, received, UDP::BatchSize, true);
+            unsigned int kept = 0;
+            for (int i = 0; i < count; ++i)
+                if (received[i].Length > 0)
+                    incoming[kept++] = CIncoming{reinterpret_cast<const unsigned char*>(received[i].Buffer),
+                                                 static_cast<unsigned int>(received[i].Length), received[i].Address,
+                                                 received[i].Port, received[i].LocalAddress};
+            system.TakeDatagrams(incoming, kept, true);
         }
         system.OnDisconnectComplete();
     }
@@ -660,88 +681,166 @@ unsigned long CNetworkSystemBase::ListenThreadUpdate(CThread& thread, void* data
 void CNetworkSystemBase::TakeDatagram(const unsigned char* data, unsigned int length, unsigned int ip,
                                       unsigned short port, unsigned int localIp)
 {
-    if (!data || length < CNetworkProtocolHeader::AcknowledgementSize || !AcceptsSender(ip, port))
-        return;
-    const unsigned int kind = NetworkBytes::GetU32(data);
-    const unsigned int counter = NetworkBytes::GetU32(data + 4);
-    if (kind == CNetworkProtocolHeader::Kind_Acknowledgement)
+    const CIncoming datagram{data, length, ip, port, localIp};
+    TakeDatagrams(&datagram, 1, false);
+}
+
+void CNetworkSystemBase::TakeDatagrams(const CIncoming* datagrams, unsigned int count, bool fromSocket)
+{
+    enum EIncoming : unsigned char
     {
-        bool wake;
+        Incoming_Dropped,
+        Incoming_Acknowledgement,
+        Incoming_Data
+    };
+    while (count > UDP::BatchSize)
+    {
+        TakeDatagrams(datagrams, UDP::BatchSize, fromSocket);
+        datagrams += UDP::BatchSize;
+        count -= UDP::BatchSize;
+    }
+    EIncoming kinds[UDP::BatchSize];
+    bool anyAcknowledgement = false, anyData = false;
+    for (unsigned int i = 0; i < count; ++i)
+    {
+        const CIncoming& datagram = datagrams[i];
+        kinds[i] = Incoming_Dropped;
+        if (!datagram.Data || datagram.Length < CNetworkProtocolHeader::AcknowledgementSize ||
+            !AcceptsSender(datagram.Ip, datagram.Port))
+            continue;
+        const unsigned int kind = NetworkBytes::GetU32(datagram.Data);
+        if (kind == CNetworkProtocolHeader::Kind_Acknowledgement)
+            kinds[i] = Incoming_Acknowledgement;
+        else if ((kind == CNetworkProtocolHeader::Kind_Unreliable || kind == CNetworkProtocolHeader::Kind_Reliable) &&
+                 datagram.Length >= CNetworkProtocolHeader::Size)
+            kinds[i] = Incoming_Data;
+        anyAcknowledgement = anyAcknowledgement || kinds[i] == Incoming_Acknowledgement;
+        anyData = anyData || kinds[i] == Incoming_Data;
+    }
+    if (anyAcknowledgement)
+    {
+        bool wake = false;
         {
             CThreadCriticalSection::CScopedLock send(SendLock);
-            // Room in a window, or resends no longer spaced out, may let something go now.
-            wake = AcknowledgeUnacknowledged(counter, ip, port) && (WindowHeld || NextResendDue == 0.0);
+            for (unsigned int i = 0; i < count; ++i)
+                // Room in a window, or resends no longer spaced out, may let something go now.
+                if (kinds[i] == Incoming_Acknowledgement &&
+                    AcknowledgeUnacknowledged(NetworkBytes::GetU32(datagrams[i].Data + 4), datagrams[i].Ip,
+                                              datagrams[i].Port) &&
+                    (WindowHeld || NextResendDue == 0.0))
+                    wake = true;
         }
         if (wake)
             WakeSendThread();
-        return;
     }
-    if ((kind != CNetworkProtocolHeader::Kind_Unreliable && kind != CNetworkProtocolHeader::Kind_Reliable) ||
-        length < CNetworkProtocolHeader::Size)
+    if (!anyData)
         return;
-    if (TakeIn(data, length, ip, port, localIp, false) == TakeIn_Stranger)
+    // Only what was kept is acknowledged, once it is in the received list.
+    bool acknowledge[UDP::BatchSize] = {};
+    bool anyToAcknowledge = false;
     {
-        CThreadCriticalSection::CScopedLock receive(ReceiveLock);
-        TakeIn(data, length, ip, port, localIp, true);
-    }
-}
-
-CNetworkSystemBase::ETakeIn CNetworkSystemBase::TakeIn(const unsigned char* data, unsigned int length, unsigned int ip,
-                                                       unsigned short port, unsigned int localIp, bool weighStranger)
-{
-    const unsigned int kind = NetworkBytes::GetU32(data);
-    const bool reliable = kind == CNetworkProtocolHeader::Kind_Reliable;
-    CSendQueueItem item;
-    item.Ip = ip;
-    item.Port = port;
-    item.Kind = static_cast<unsigned char>(kind);
-    item.Type = data[12];
-    item.LocalIp = localIp;
-    item.Length = length - 8;
-    item.Buffer = CDatagramBuffer(item.Length);
-    std::memcpy(item.Buffer.get(), data + 8, item.Length);
-    {
-        std::lock_guard<std::mutex> incoming(IncomingLock);
-        if (Received.size() >= MaxReceived)
-            return TakeIn_Done;
-        if (reliable)
+        std::unique_lock<std::mutex> incoming(IncomingLock, std::defer_lock);
+        for (unsigned int i = 0; i < count; ++i)
         {
-            // An acknowledged datagram is never sent again: one the sequence check would drop as too far ahead (or a
-            // stranger's the system does not take) is left unacknowledged, and its sender resends it once there is
-            // room.
-            const auto window = Windows.find(AddressKey(ip, port));
-            const unsigned long long sequence = NetworkBytes::GetU32(data + 8);
-            if (window == Windows.end())
+            if (kinds[i] != Incoming_Data)
+                continue;
+            if (!incoming.owns_lock())
+                incoming.lock();
+            ETakeIn taken = TakeIn(datagrams[i], false);
+            if (taken == TakeIn_Stranger)
             {
-                if (!weighStranger)
-                    return TakeIn_Stranger;
-                if (!KeepsFromStranger(data, length, ip, port))
-                    return TakeIn_Done;
+                incoming.unlock();
+                CThreadCriticalSection::CScopedLock receive(ReceiveLock);
+                std::lock_guard<std::mutex> weighing(IncomingLock);
+                taken = TakeIn(datagrams[i], true);
             }
-            else if (sequence > static_cast<unsigned long long>(window->second) + MaxSequenceAhead)
-                return TakeIn_Done;
+            acknowledge[i] = taken == TakeIn_Acknowledge;
+            anyToAcknowledge = anyToAcknowledge || acknowledge[i];
         }
-        Received.push_back(std::move(item));
     }
-    if (!reliable)
-        return TakeIn_Done;
-    CSendQueueItem ack;
-    ack.Ip = ip;
-    ack.Port = port;
-    ack.Kind = CNetworkProtocolHeader::Kind_Acknowledgement;
-    ack.LocalIp = localIp;
-    ack.Buffer = CDatagramBuffer(CNetworkProtocolHeader::AcknowledgementSize);
-    NetworkBytes::PutU32(ack.Buffer.get(), CNetworkProtocolHeader::Kind_Acknowledgement);
-    std::memcpy(ack.Buffer.get() + 4, data + 4, 4);
-    ack.Length = CNetworkProtocolHeader::AcknowledgementSize;
+    if (!anyToAcknowledge)
+        return;
+    if (fromSocket && !Sender)
+    {
+        // Sent here rather than handed to the send thread: a hop between threads per batch costs more than the
+        // sending, and the sender clears its datagrams sooner.
+        {
+            CThreadCriticalSection::CScopedLock send(SendLock);
+            if (Disconnecting)
+                return;
+        }
+        unsigned char bytes[UDP::BatchSize][CNetworkProtocolHeader::AcknowledgementSize];
+        UDP::CDatagram acks[UDP::BatchSize];
+        int ackCount = 0;
+        for (unsigned int i = 0; i < count; ++i)
+            if (acknowledge[i])
+            {
+                unsigned char* ack = bytes[ackCount];
+                NetworkBytes::PutU32(ack, CNetworkProtocolHeader::Kind_Acknowledgement);
+                std::memcpy(ack + 4, datagrams[i].Data + 4, 4);
+                acks[ackCount++] = UDP::CDatagram{reinterpret_cast<char*>(ack), 0,
+                                                  CNetworkProtocolHeader::AcknowledgementSize, datagrams[i].Ip,
+                                                  datagrams[i].Port, datagrams[i].LocalIp};
+            }
+        UDP::sendMessages(Socket, acks, ackCount, true);
+        return;
+    }
     {
         CThreadCriticalSection::CScopedLock send(SendLock);
         if (Disconnecting)
-            return TakeIn_Done;
-        Outgoing.push_back(std::move(ack));
+            return;
+        for (unsigned int i = 0; i < count; ++i)
+        {
+            if (!acknowledge[i])
+                continue;
+            CSendQueueItem ack;
+            ack.Ip = datagrams[i].Ip;
+            ack.Port = datagrams[i].Port;
+            ack.Kind = CNetworkProtocolHeader::Kind_Acknowledgement;
+            ack.LocalIp = datagrams[i].LocalIp;
+            ack.Buffer = CDatagramBuffer(CNetworkProtocolHeader::AcknowledgementSize);
+            NetworkBytes::PutU32(ack.Buffer.get(), CNetworkProtocolHeader::Kind_Acknowledgement);
+            std::memcpy(ack.Buffer.get() + 4, datagrams[i].Data + 4, 4);
+            ack.Length = CNetworkProtocolHeader::AcknowledgementSize;
+            Outgoing.push_back(std::move(ack));
+        }
     }
     WakeSendThread();
-    return TakeIn_Done;
+}
+
+CNetworkSystemBase::ETakeIn CNetworkSystemBase::TakeIn(const CIncoming& datagram, bool weighStranger)
+{
+    if (Received.size() >= MaxReceived)
+        return TakeIn_Dropped;
+    const unsigned char* data = datagram.Data;
+    const bool reliable = NetworkBytes::GetU32(data) == CNetworkProtocolHeader::Kind_Reliable;
+    if (reliable)
+    {
+        // An acknowledged datagram is never sent again: one the sequence check would drop as too far ahead (or a
+        // stranger's the system does not take) is left unacknowledged, and its sender resends it once there is room.
+        const auto window = Windows.find(AddressKey(datagram.Ip, datagram.Port));
+        const unsigned long long sequence = NetworkBytes::GetU32(data + 8);
+        if (window == Windows.end())
+        {
+            if (!weighStranger)
+                return TakeIn_Stranger;
+            if (!KeepsFromStranger(data, datagram.Length, datagram.Ip, datagram.Port))
+                return TakeIn_Dropped;
+        }
+        else if (sequence > static_cast<unsigned long long>(window->second) + MaxSequenceAhead)
+            return TakeIn_Dropped;
+    }
+    CSendQueueItem item;
+    item.Ip = datagram.Ip;
+    item.Port = datagram.Port;
+    item.Kind = static_cast<unsigned char>(NetworkBytes::GetU32(data));
+    item.Type = data[12];
+    item.LocalIp = datagram.LocalIp;
+    item.Length = datagram.Length - 8;
+    item.Buffer = CDatagramBuffer(item.Length);
+    std::memcpy(item.Buffer.get(), data + 8, item.Length);
+    Received.push_back(std::move(item));
+    return reliable ? TakeIn_Acknowledge : TakeIn_Kept;
 }
 
 // [SECTION] Received items

@@ -13,16 +13,18 @@
 //
 // The send thread sleeps until something is queued, an acknowledgement frees room in a window, or the next resend is
 // due; it sends outside the send lock, so queueing and acknowledgements do not wait for the socket. The unacknowledged
-// list is kept in counter order, so an acknowledgement finds its datagram by binary search. The listen thread hands
-// datagrams over under a lock of their own, so it does not wait while the main thread raises events; only a stranger's
-// datagram is weighed under the receive lock. Datagram bytes come from a pool and go back to it, so steady traffic
-// takes no heap block per datagram.
+// list is kept in counter order, so an acknowledgement finds its datagram by binary search. Both threads move
+// datagrams in batches, one system call for all that is waiting; the listen thread sends the acknowledgements of a
+// batch itself, so they cost no hop to the send thread. The listen thread hands datagrams over under a lock of their
+// own, so it does not wait while the main thread raises events; only a stranger's datagram is weighed under the receive
+// lock. Datagram bytes come from a pool and go back to it, so steady traffic takes no heap block per datagram.
 //
 // Lock order: the receive lock, then the incoming lock or the send lock, then the send thread's wake mutex.
 
 #include "Platform/Platform_Blackberry/ThreadCriticalSection.h"
 #include "framework/core/BaseString.h"
 #include "framework/core/SharedObject.h"
+#include "framework/network/UDP.h"
 
 #include <atomic>
 #include <condition_variable>
@@ -166,7 +168,8 @@ public:
         bool Announced = false;
     };
 
-    // Swaps the socket send for tests: loss, duplication and reordering. Called on the send thread.
+    // Swaps the socket send for tests: loss, duplication and reordering. Called on the send thread only: with it, the
+    // acknowledgements go through that thread too.
     typedef std::function<bool(int socket, const unsigned char* data, unsigned int length, unsigned int ip,
                                unsigned short port)>
         CSender;
@@ -283,21 +286,38 @@ private:
     void WaitForWork(double milliseconds);
     void WakeSendThread();
     void CloseAfterListenEnded();
-    bool SendDatagram(const CSendQueueItem& item);
+    // The send thread's: what Sending holds goes out, through the test seam or in batches.
+    void SendAll();
     // Under the send lock: the resend interval of a datagram to the address.
     double ResendIntervalFor(const CSendQueueItem& item) const;
     // Under the send lock: the unacknowledged list in counter order, with acknowledged entries left empty until the
     // list is compacted.
     void AddUnacknowledged(CSendQueueItem item);
     bool AcknowledgeUnacknowledged(unsigned int counter, unsigned int ip, unsigned short port);
+    // One received datagram as the listen thread hands it over.
+    struct CIncoming
+    {
+        const unsigned char* Data = nullptr;
+        unsigned int Length = 0;
+        unsigned int Ip = 0;
+        unsigned short Port = 0;
+        unsigned int LocalIp = 0;
+    };
+    // A batch received at once: its acknowledgements are taken under one hold of the send lock, its other datagrams
+    // under one hold of the incoming lock. The acknowledgements it calls for go out together: straight from the
+    // socket's own listen thread (fromSocket), else through the send thread, as they do whenever a test seam sends.
+    void TakeDatagrams(const CIncoming* datagrams, unsigned int count, bool fromSocket);
     enum ETakeIn
     {
-        TakeIn_Done,
+        TakeIn_Dropped,
+        TakeIn_Kept,
+        // Kept, and to be acknowledged.
+        TakeIn_Acknowledge,
         // A reliable datagram from an address without a window: to be weighed under the receive lock.
         TakeIn_Stranger
     };
-    ETakeIn TakeIn(const unsigned char* data, unsigned int length, unsigned int ip, unsigned short port,
-                   unsigned int localIp, bool weighStranger);
+    // Under the incoming lock: whether the datagram joins the received list, where it goes if so.
+    ETakeIn TakeIn(const CIncoming& datagram, bool weighStranger);
 
     // Under the send lock.
     bool Disconnecting = false;
@@ -309,8 +329,9 @@ private:
     double NextResendDue = 0.0;
     // A datagram waits beyond its receiver's window: an acknowledgement may let it go.
     bool WindowHeld = false;
-    // The send thread's own: one pass's datagrams, sent once the send lock is let go.
+    // The send thread's own: one pass's datagrams, sent once the send lock is let go, and their batch.
     std::vector<CSendQueueItem> Sending;
+    std::vector<UDP::CDatagram> SendingBatch;
     // Wakes the send thread; WorkQueued under WakeMutex.
     std::mutex WakeMutex;
     std::condition_variable WakeCondition;

@@ -22,6 +22,28 @@ bool sendMessage(int socket, char* buffer, int length, unsigned int address, uns
 // address its asker sent to.
 bool sendMessage(int socket, char* buffer, int length, unsigned int address, unsigned short port, bool verbose,
                  unsigned int fromAddress);
+
+// One datagram of a batch. Buffer and Capacity are the caller's; a receive fills in the rest.
+struct CDatagram
+{
+    char* Buffer = nullptr;
+    int Capacity = 0;
+    // Received: the datagram's size, or -1 when it was refused as getMessage refuses it. Sent: the bytes to send.
+    int Length = 0;
+    // Received: the sender. Sent: the destination (port 0: the socket's connected peer).
+    unsigned int Address = 0;
+    unsigned short Port = 0;
+    // Received: the local address it came to (0 when unknown). Sent: the local address to send from (0: routing's).
+    unsigned int LocalAddress = 0;
+};
+// The most datagrams one system call takes or gives.
+constexpr int BatchSize = 64;
+// Waits for a datagram, then takes it and whatever else is already waiting, up to count (at most BatchSize). Returns
+// how many entries were filled: 0 after an error, or when the socket was shut down.
+int getMessages(int socket, CDatagram* datagrams, int count, bool verbose);
+// Sends the datagrams in as few system calls as it can; one that fails is reported and skipped. Returns how many went
+// out whole.
+int sendMessages(int socket, const CDatagram* datagrams, int count, bool verbose);
 } // namespace UDP
 
 int closesocket(int socket);
