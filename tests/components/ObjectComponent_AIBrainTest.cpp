@@ -312,6 +312,58 @@ TEST_F(AIBrainTest, AGoalWhoseOwnerLeavesTheWorldDuringItsUpdateIsFreedAfterward
     EXPECT_EQ(Brain->GetCurrentGoal(), nullptr);
 }
 
+namespace
+{
+// Hands its brain a new goal from inside a call into the current one, then goes on with that call: the goal it
+// replaced must live until the call returns.
+class CGoalSwappingGoal : public CRecordingGoal
+{
+public:
+    using CRecordingGoal::CRecordingGoal;
+    EAIGoalStatus Update(float dt) override
+    {
+        GetBrain()->SetGoal(new CRecordingGoal(Journal, "s"));
+        Journal.Add(Label, "after");
+        return CRecordingGoal::Update(dt);
+    }
+};
+
+class CGoalSwappingEvaluator : public CRecordingEvaluator
+{
+public:
+    using CRecordingEvaluator::CRecordingEvaluator;
+    void ModifyGoal(const CObjectComponent_AIBrain& brain, CAIGoalBase* goal) override
+    {
+        CRecordingEvaluator::ModifyGoal(brain, goal);
+        Target->SetGoal(new CRecordingGoal(Journal, "s"));
+        Journal.Add(Label, "after");
+    }
+    CObjectComponent_AIBrain* Target = nullptr;
+};
+} // namespace
+
+TEST_F(AIBrainTest, AGoalReplacedDuringACallIntoItIsExitedAtOnceAndFreedWhenTheCallReturns)
+{
+    {
+        SCOPED_TRACE("from the goal's own update");
+        auto* goal = new CGoalSwappingGoal(Journal, "g");
+        goal->SetOwner(Brain);
+        Brain->SetGoal(goal);
+        EXPECT_EQ(Frame(), "g.activate g.exit g.after g.update g.delete ");
+        EXPECT_EQ(Frame(), "s.activate s.update ");
+        Brain->SetGoal(nullptr);
+    }
+    {
+        SCOPED_TRACE("from the evaluator adjusting it");
+        auto* evaluator = new CGoalSwappingEvaluator(Journal, "a");
+        evaluator->Target = Brain;
+        Brain->SetEvaluator(0, evaluator);
+        Frame();
+        EXPECT_EQ(Frame(), "a.tick a.evaluate a.modify agoal.exit a.after agoal.delete s.activate s.update ");
+        EXPECT_EQ(Brain->GetCurrentEvaluator(), evaluator) << "the evaluator stays while its goal is replaced";
+    }
+}
+
 TEST_F(AIBrainTest, EvaluatorIndicesOutOfRangeAreRefusedAndGapsSkippedAndReportedOnce)
 {
     Place(2, "c");
