@@ -136,6 +136,22 @@ TEST_F(AIBrainTest, AnEvaluatorPlacedPastTheEndDuringAWalkIsReachedByThatWalk)
     }
 }
 
+// An evaluator whose condition replaces it is not chosen, even when it fires, and lives until the frame is done: the
+// walk goes on to the next, and the replacement is asked from the next frame on.
+TEST_F(AIBrainTest, AnEvaluatorReplacedByItsOwnEvaluationIsNotChosenAndOutlivesTheCall)
+{
+    auto* replaced = new CGrowingEvaluator(Journal, "g");
+    replaced->Target = Brain;
+    replaced->OnUpdate = false;
+    replaced->Index = 0;
+    Brain->SetEvaluator(0, replaced);
+    Place(1, "b");
+    EXPECT_EQ(Frame(), "g.tick b.tick g.evaluate b.evaluate b.create b.created g.gone bgoal.activate bgoal.update ");
+    EXPECT_EQ(Brain->GetEvaluators().size(), 2u);
+    EXPECT_EQ(Frame(), "n.tick b.tick n.evaluate n.create bgoal.exit bgoal.delete n.created ngoal.activate "
+                       "ngoal.update ");
+}
+
 TEST_F(AIBrainTest, AScoreFiresFromPoint999)
 {
     for (float score : {0.999f, 0.998f})

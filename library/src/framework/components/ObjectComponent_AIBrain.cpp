@@ -259,6 +259,15 @@ inline void CObjectComponent_AIBrain::CallGoal(F fn)
     }
 }
 
+inline void CObjectComponent_AIBrain::EndEvaluatorCall()
+{
+    if (--EvaluatorCalls == 0 && __builtin_expect(EvaluatorsRetired, 0))
+    {
+        EvaluatorsRetired = false;
+        RetiredEvaluators.clear();
+    }
+}
+
 void CObjectComponent_AIBrain::DeleteGoal(CAIGoalBase* goal)
 {
     if (!goal)
@@ -288,7 +297,8 @@ inline CAIGoalEvaluatorBase* CObjectComponent_AIBrain::ChooseEvaluator(const CEv
         }
         if (!evaluator->IsEnabled())
             continue;
-        if (evaluator->Evaluate(*this) >= 0.999f)
+        // Chosen only if its condition script left it in place.
+        if (evaluator->Evaluate(*this) >= 0.999f && i < Evaluators.size() && Evaluators[i].get() == evaluator)
             return evaluator;
         // The condition script may have placed an evaluator past the end: the list moved.
         if (__builtin_expect(EvaluatorsGrown != walk.Grown, 0))
@@ -317,6 +327,7 @@ inline void CObjectComponent_AIBrain::FollowEvaluator(CAIGoalEvaluatorBase* chos
 {
     if (IsPaused())
         return;
+    ++EvaluatorCalls;
     // By index, re-reading an entry before its call: an evaluator's call may replace entries or grow the list, and
     // a grown list has moved. Growth is rare: once the list has grown, the walks read it again after every call.
     CEvaluatorWalk walk{Evaluators.data(), Evaluators.size(), EvaluatorsGrown};
@@ -334,6 +345,7 @@ inline void CObjectComponent_AIBrain::FollowEvaluator(CAIGoalEvaluatorBase* chos
     }
     if (CAIGoalEvaluatorBase* chosen = ChooseEvaluator(walk))
         FollowEvaluator(chosen);
+    EndEvaluatorCall();
     if (CAIGoalBase* goal = CurrentGoal)
     {
         if (goal->GetStatus() == EAIGoalStatus::Active)
@@ -450,9 +462,18 @@ void CObjectComponent_AIBrain::SetEvaluator(int index, CAIGoalEvaluatorBase* eva
     }
     if (Evaluators[at] && Evaluators[at].get() == CurrentEvaluator)
         CurrentEvaluator = nullptr;
+    if (EvaluatorCalls && Evaluators[at])
+    {
+        RetiredEvaluators.push_back(std::move(Evaluators[at]));
+        EvaluatorsRetired = true;
+    }
     Evaluators[at] = std::move(held);
     if (Evaluators[at])
+    {
+        ++EvaluatorCalls;
         Evaluators[at]->OnActivate(*this);
+        EndEvaluatorCall();
+    }
 }
 
 void CObjectComponent_AIBrain::EnableEvaluator(unsigned int index, bool enable)

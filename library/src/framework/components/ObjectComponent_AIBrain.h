@@ -112,6 +112,11 @@ private:
     // Whether RetiredGoals holds any, so a call's return tests one flag beside the others.
     bool GoalsRetired = false;
     std::vector<std::unique_ptr<CAIGoalBase>> RetiredGoals;
+    // While the brain is in a walk or call that runs evaluators, one replaced meanwhile (by a script it ran) may still
+    // be running or about to be chosen: it waits in RetiredEvaluators until the outermost such call is done.
+    unsigned int EvaluatorCalls = 0;
+    bool EvaluatorsRetired = false;
+    std::vector<std::unique_ptr<CAIGoalEvaluatorBase>> RetiredEvaluators;
 
 public:
     std::vector<CSmartPointer<CPathNodeTestBase>> SourceNodeTests;
@@ -155,6 +160,7 @@ private:
     void DrawDebugText() const;
     // Deletes the goal, or, while calls into goals are under way, keeps it until the last has returned.
     void DeleteGoal(CAIGoalBase* goal);
+    void EndEvaluatorCall();
     // Runs fn as a call into a goal: goals deleted meanwhile are freed once it returns.
     template <class F>
     void CallGoal(F fn);
