@@ -136,6 +136,22 @@ TEST_F(AIBrainTest, AnEvaluatorPlacedPastTheEndDuringAWalkIsReachedByThatWalk)
     }
 }
 
+// An evaluator whose condition replaces it is not chosen, even when it fires, and lives until the frame is done: the
+// walk goes on to the next, and the replacement is asked from the next frame on.
+TEST_F(AIBrainTest, AnEvaluatorReplacedByItsOwnEvaluationIsNotChosenAndOutlivesTheCall)
+{
+    auto* replaced = new CGrowingEvaluator(Journal, "g");
+    replaced->Target = Brain;
+    replaced->OnUpdate = false;
+    replaced->Index = 0;
+    Brain->SetEvaluator(0, replaced);
+    Place(1, "b");
+    EXPECT_EQ(Frame(), "g.tick b.tick g.evaluate b.evaluate b.create b.created g.gone bgoal.activate bgoal.update ");
+    EXPECT_EQ(Brain->GetEvaluators().size(), 2u);
+    EXPECT_EQ(Frame(), "n.tick b.tick n.evaluate n.create bgoal.exit bgoal.delete n.created ngoal.activate "
+                       "ngoal.update ");
+}
+
 TEST_F(AIBrainTest, AScoreFiresFromPoint999)
 {
     for (float score : {0.999f, 0.998f})
@@ -310,6 +326,58 @@ TEST_F(AIBrainTest, AGoalWhoseOwnerLeavesTheWorldDuringItsUpdateIsFreedAfterward
     Brain->SetGoal(goal);
     EXPECT_EQ(Frame(), "g.activate g.after g.update g.delete ");
     EXPECT_EQ(Brain->GetCurrentGoal(), nullptr);
+}
+
+namespace
+{
+// Hands its brain a new goal from inside a call into the current one, then goes on with that call: the goal it
+// replaced must live until the call returns.
+class CGoalSwappingGoal : public CRecordingGoal
+{
+public:
+    using CRecordingGoal::CRecordingGoal;
+    EAIGoalStatus Update(float dt) override
+    {
+        GetBrain()->SetGoal(new CRecordingGoal(Journal, "s"));
+        Journal.Add(Label, "after");
+        return CRecordingGoal::Update(dt);
+    }
+};
+
+class CGoalSwappingEvaluator : public CRecordingEvaluator
+{
+public:
+    using CRecordingEvaluator::CRecordingEvaluator;
+    void ModifyGoal(const CObjectComponent_AIBrain& brain, CAIGoalBase* goal) override
+    {
+        CRecordingEvaluator::ModifyGoal(brain, goal);
+        Target->SetGoal(new CRecordingGoal(Journal, "s"));
+        Journal.Add(Label, "after");
+    }
+    CObjectComponent_AIBrain* Target = nullptr;
+};
+} // namespace
+
+TEST_F(AIBrainTest, AGoalReplacedDuringACallIntoItIsExitedAtOnceAndFreedWhenTheCallReturns)
+{
+    {
+        SCOPED_TRACE("from the goal's own update");
+        auto* goal = new CGoalSwappingGoal(Journal, "g");
+        goal->SetOwner(Brain);
+        Brain->SetGoal(goal);
+        EXPECT_EQ(Frame(), "g.activate g.exit g.after g.update g.delete ");
+        EXPECT_EQ(Frame(), "s.activate s.update ");
+        Brain->SetGoal(nullptr);
+    }
+    {
+        SCOPED_TRACE("from the evaluator adjusting it");
+        auto* evaluator = new CGoalSwappingEvaluator(Journal, "a");
+        evaluator->Target = Brain;
+        Brain->SetEvaluator(0, evaluator);
+        Frame();
+        EXPECT_EQ(Frame(), "a.tick a.evaluate a.modify agoal.exit a.after agoal.delete s.activate s.update ");
+        EXPECT_EQ(Brain->GetCurrentEvaluator(), evaluator) << "the evaluator stays while its goal is replaced";
+    }
 }
 
 TEST_F(AIBrainTest, EvaluatorIndicesOutOfRangeAreRefusedAndGapsSkippedAndReportedOnce)

@@ -248,33 +248,45 @@ CObjectComponent_AIBrain::~CObjectComponent_AIBrain()
 }
 
 template <class F>
-void CObjectComponent_AIBrain::CallGoal(CAIGoalBase* goal, F fn)
+inline void CObjectComponent_AIBrain::CallGoal(F fn)
 {
-    CAIGoalBase* outer = GoalInCall;
-    GoalInCall = goal;
+    ++GoalCalls;
     fn();
-    GoalInCall = outer;
-    if (!GoalInCall && !RetiredGoals.empty())
+    if (--GoalCalls == 0 && __builtin_expect(GoalsRetired, 0))
+    {
+        GoalsRetired = false;
         RetiredGoals.clear();
+    }
+}
+
+inline void CObjectComponent_AIBrain::EndEvaluatorCall()
+{
+    if (--EvaluatorCalls == 0 && __builtin_expect(EvaluatorsRetired, 0))
+    {
+        EvaluatorsRetired = false;
+        RetiredEvaluators.clear();
+    }
 }
 
 void CObjectComponent_AIBrain::DeleteGoal(CAIGoalBase* goal)
 {
     if (!goal)
         return;
-    if (GoalInCall)
+    if (GoalCalls)
+    {
         RetiredGoals.emplace_back(goal);
+        GoalsRetired = true;
+    }
     else
         delete goal;
 }
 
 // The arbitration runs every frame for every brain: it stays inline in Update, and the rare paths (a gap in the
-// list, a new goal) are calls of their own.
-inline CAIGoalEvaluatorBase* CObjectComponent_AIBrain::ChooseEvaluator()
+// list, a new goal) are calls of their own. It goes on with the view of the list the update walk ended with.
+inline CAIGoalEvaluatorBase* CObjectComponent_AIBrain::ChooseEvaluator(const CEvaluatorWalk& walk)
 {
-    const std::unique_ptr<CAIGoalEvaluatorBase>* list = Evaluators.data();
-    size_t count = Evaluators.size();
-    unsigned int grown = EvaluatorsGrown;
+    const std::unique_ptr<CAIGoalEvaluatorBase>* list = walk.List;
+    size_t count = walk.Count;
     for (size_t i = 0; i < count; ++i)
     {
         CAIGoalEvaluatorBase* evaluator = list[i].get();
@@ -285,14 +297,14 @@ inline CAIGoalEvaluatorBase* CObjectComponent_AIBrain::ChooseEvaluator()
         }
         if (!evaluator->IsEnabled())
             continue;
-        if (evaluator->Evaluate(*this) >= 0.999f)
+        // Chosen only if its condition script left it in place.
+        if (evaluator->Evaluate(*this) >= 0.999f && i < Evaluators.size() && Evaluators[i].get() == evaluator)
             return evaluator;
         // The condition script may have placed an evaluator past the end: the list moved.
-        if (EvaluatorsGrown != grown)
+        if (__builtin_expect(EvaluatorsGrown != walk.Grown, 0))
         {
             list = Evaluators.data();
             count = Evaluators.size();
-            grown = EvaluatorsGrown;
         }
     }
     return nullptr;
@@ -304,41 +316,40 @@ inline void CObjectComponent_AIBrain::FollowEvaluator(CAIGoalEvaluatorBase* chos
     if (CAIGoalBase* goal = CurrentGoal;
         goal && goal->GetStatus() == EAIGoalStatus::Active && chosen == CurrentEvaluator)
     {
-        CallGoal(goal, [&] { chosen->ModifyGoal(*this, goal); });
+        CallGoal([&] { chosen->ModifyGoal(*this, goal); });
         return;
     }
     AdoptGoalFrom(chosen);
 }
 
-void CObjectComponent_AIBrain::Update(float dt)
+// Inline in Update, so the untimed frame is one call.
+[[gnu::always_inline]] inline void CObjectComponent_AIBrain::Think(float dt)
 {
-    SCOPE_TIMER(L"CObjectComponent_AIBrain::Update");
     if (IsPaused())
         return;
+    ++EvaluatorCalls;
     // By index, re-reading an entry before its call: an evaluator's call may replace entries or grow the list, and
-    // a grown list has moved.
-    const std::unique_ptr<CAIGoalEvaluatorBase>* list = Evaluators.data();
-    size_t count = Evaluators.size();
-    unsigned int grown = EvaluatorsGrown;
-    for (size_t i = 0; i < count; ++i)
+    // a grown list has moved. Growth is rare: once the list has grown, the walks read it again after every call.
+    CEvaluatorWalk walk{Evaluators.data(), Evaluators.size(), EvaluatorsGrown};
+    for (size_t i = 0; i < walk.Count; ++i)
     {
-        CAIGoalEvaluatorBase* evaluator = list[i].get();
+        CAIGoalEvaluatorBase* evaluator = walk.List[i].get();
         if (!evaluator || !evaluator->IsEnabled())
             continue;
         evaluator->Update(dt);
-        if (EvaluatorsGrown != grown)
+        if (__builtin_expect(EvaluatorsGrown != walk.Grown, 0))
         {
-            list = Evaluators.data();
-            count = Evaluators.size();
-            grown = EvaluatorsGrown;
+            walk.List = Evaluators.data();
+            walk.Count = Evaluators.size();
         }
     }
-    if (CAIGoalEvaluatorBase* chosen = ChooseEvaluator())
+    if (CAIGoalEvaluatorBase* chosen = ChooseEvaluator(walk))
         FollowEvaluator(chosen);
+    EndEvaluatorCall();
     if (CAIGoalBase* goal = CurrentGoal)
     {
         if (goal->GetStatus() == EAIGoalStatus::Active)
-            CallGoal(goal, [&] { goal->Update(dt); });
+            CallGoal([&] { goal->Update(dt); });
         else
             UpdateIdleGoal(goal, dt);
     }
@@ -348,11 +359,28 @@ void CObjectComponent_AIBrain::Update(float dt)
         HoldUserMovementInput();
 }
 
+void CObjectComponent_AIBrain::Update(float dt)
+{
+    // With no profiler on, the timer costs this one test: the timed frame is a call of its own.
+    if (__builtin_expect(CScopeTimer::ProfilersOn.load(std::memory_order_relaxed) > 0, 0))
+    {
+        TimedUpdate(dt);
+        return;
+    }
+    Think(dt);
+}
+
+void CObjectComponent_AIBrain::TimedUpdate(float dt)
+{
+    SCOPE_TIMER(L"CObjectComponent_AIBrain::Update");
+    Think(dt);
+}
+
 void CObjectComponent_AIBrain::UpdateIdleGoal(CAIGoalBase* goal, float dt)
 {
     if (goal->GetStatus() == EAIGoalStatus::Inactive)
     {
-        CallGoal(goal, [&] {
+        CallGoal([&] {
             goal->OnActivate();
             // The activation may have dropped the goal (its owner left the world).
             if (CurrentGoal == goal)
@@ -360,7 +388,7 @@ void CObjectComponent_AIBrain::UpdateIdleGoal(CAIGoalBase* goal, float dt)
         });
         return;
     }
-    CallGoal(goal, [&] { goal->OnExit(); });
+    CallGoal([&] { goal->OnExit(); });
     if (CurrentGoal == goal)
     {
         CurrentGoal = nullptr;
@@ -400,7 +428,7 @@ void CObjectComponent_AIBrain::AdoptGoalFrom(CAIGoalEvaluatorBase* chosen)
     goal->SetOwner(this);
     SetGoal(goal);
     CurrentEvaluator = chosen;
-    CallGoal(goal, [&] { chosen->OnGoalCreated(*this, goal); });
+    CallGoal([&] { chosen->OnGoalCreated(*this, goal); });
 }
 
 void CObjectComponent_AIBrain::SetGoal(CAIGoalBase* goal)
@@ -408,7 +436,7 @@ void CObjectComponent_AIBrain::SetGoal(CAIGoalBase* goal)
     CAIGoalBase* previous = CurrentGoal;
     if (previous && previous != goal)
     {
-        CallGoal(previous, [&] { previous->OnExit(); });
+        CallGoal([&] { previous->OnExit(); });
         if (CurrentGoal == previous)
             CurrentGoal = nullptr;
         DeleteGoal(previous);
@@ -434,9 +462,18 @@ void CObjectComponent_AIBrain::SetEvaluator(int index, CAIGoalEvaluatorBase* eva
     }
     if (Evaluators[at] && Evaluators[at].get() == CurrentEvaluator)
         CurrentEvaluator = nullptr;
+    if (EvaluatorCalls && Evaluators[at])
+    {
+        RetiredEvaluators.push_back(std::move(Evaluators[at]));
+        EvaluatorsRetired = true;
+    }
     Evaluators[at] = std::move(held);
     if (Evaluators[at])
+    {
+        ++EvaluatorCalls;
         Evaluators[at]->OnActivate(*this);
+        EndEvaluatorCall();
+    }
 }
 
 void CObjectComponent_AIBrain::EnableEvaluator(unsigned int index, bool enable)

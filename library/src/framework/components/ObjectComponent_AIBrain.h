@@ -97,9 +97,10 @@ private:
     // The evaluator that made the current goal; not owned.
     CAIGoalEvaluatorBase* CurrentEvaluator = nullptr;
     std::vector<std::unique_ptr<CAIGoalEvaluatorBase>> Evaluators;
-    // The goal a call is being made into, and goals deleted during it, freed when it returns.
-    CAIGoalBase* GoalInCall = nullptr;
-    std::vector<std::unique_ptr<CAIGoalBase>> RetiredGoals;
+    // How many calls into goals are under way; goals deleted meanwhile wait in RetiredGoals until the last returns.
+    unsigned int GoalCalls = 0;
+    // Counts the times the evaluator list has grown, so a walk re-reads it only after an evaluator's call grew it.
+    unsigned int EvaluatorsGrown = 0;
 
 public:
     // Goals apply their steering to the owner's physics only while this is set.
@@ -108,9 +109,14 @@ public:
     bool BlocksUserMovementInput = false;
 
 private:
-    // Counts the times the evaluator list has grown, so a walk re-reads it only after an evaluator's call grew it.
-    // Beside the flags, in what would be padding.
-    unsigned int EvaluatorsGrown = 0;
+    // Whether RetiredGoals holds any, so a call's return tests one flag beside the others.
+    bool GoalsRetired = false;
+    std::vector<std::unique_ptr<CAIGoalBase>> RetiredGoals;
+    // While the brain is in a walk or call that runs evaluators, one replaced meanwhile (by a script it ran) may still
+    // be running or about to be chosen: it waits in RetiredEvaluators until the outermost such call is done.
+    unsigned int EvaluatorCalls = 0;
+    bool EvaluatorsRetired = false;
+    std::vector<std::unique_ptr<CAIGoalEvaluatorBase>> RetiredEvaluators;
 
 public:
     std::vector<CSmartPointer<CPathNodeTestBase>> SourceNodeTests;
@@ -132,8 +138,18 @@ public:
 private:
     void ReadGoals(const CXmlElement& goals);
     void ReadModifiers(const CXmlElement& modifiers);
+    // One frame's work; Update runs it inside the profiler's timer only while a profiler is on.
+    void Think(float dt);
+    [[gnu::noinline]] void TimedUpdate(float dt);
+    // A walk's view of the evaluator list, and the growth count it was taken at.
+    struct CEvaluatorWalk
+    {
+        const std::unique_ptr<CAIGoalEvaluatorBase>* List;
+        size_t Count;
+        unsigned int Grown;
+    };
     // The first enabled evaluator that fires, or null.
-    CAIGoalEvaluatorBase* ChooseEvaluator();
+    CAIGoalEvaluatorBase* ChooseEvaluator(const CEvaluatorWalk& walk);
     // Lets the chosen evaluator adjust the goal it made, or adopts a new goal from it.
     void FollowEvaluator(CAIGoalEvaluatorBase* chosen);
     void AdoptGoalFrom(CAIGoalEvaluatorBase* chosen);
@@ -142,11 +158,12 @@ private:
     void UpdateIdleGoal(CAIGoalBase* goal, float dt);
     void HoldUserMovementInput();
     void DrawDebugText() const;
-    // Deletes the goal, or, when a call into it is under way, keeps it until that call has returned.
+    // Deletes the goal, or, while calls into goals are under way, keeps it until the last has returned.
     void DeleteGoal(CAIGoalBase* goal);
-    // Runs fn with the goal marked as in a call.
+    void EndEvaluatorCall();
+    // Runs fn as a call into a goal: goals deleted meanwhile are freed once it returns.
     template <class F>
-    void CallGoal(CAIGoalBase* goal, F fn);
+    void CallGoal(F fn);
 
     // Lets the input held still by this brain move again.
     void ReleaseUserMovementInput();
