@@ -12,6 +12,7 @@
 #include "framework/io/XmlElement.h"
 #include "support/StdoutCapture.h"
 #include "support/TempWorkingFolder.h"
+#include "support/XmlText.h"
 
 #include <gtest/gtest.h>
 
@@ -59,11 +60,7 @@ protected:
         return component;
     }
 
-    static std::unique_ptr<CXmlElement> Parse(const std::string& text)
-    {
-        CXmlDocument document(CString(text.c_str()), CCryptoEncoder());
-        return std::unique_ptr<CXmlElement>(document.getDocumentElement(false));
-    }
+    static std::unique_ptr<CXmlElement> Parse(const std::string& text) { return ::Parse(text); }
     static std::string ToText(const CXmlElement& element)
     {
         CString text;

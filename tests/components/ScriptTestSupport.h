@@ -12,6 +12,7 @@
 #include "framework/io/XmlElement.h"
 
 #include "support/TempWorkingFolder.h"
+#include "support/XmlText.h"
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -50,11 +51,7 @@ protected:
         return out;
     }
 
-    static std::unique_ptr<CXmlElement> Parse(const std::string& text)
-    {
-        CXmlDocument document{CString(text.c_str()), CCryptoEncoder()};
-        return std::unique_ptr<CXmlElement>(document.getDocumentElement(false));
-    }
+    static std::unique_ptr<CXmlElement> Parse(const std::string& text) { return ::Parse(text); }
 
     // A world object named name with a script component "Brain" running lua, in the world (activated) or not.
     CWorldObject* MakeScripted(const char* name, const std::string& lua, bool inWorld = true)

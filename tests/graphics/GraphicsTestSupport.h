@@ -9,6 +9,7 @@
 #include "framework/io/XmlElement.h"
 #include "support/StdoutCapture.h"
 #include "support/TempWorkingFolder.h"
+#include "support/XmlText.h"
 
 #include <gtest/gtest.h>
 
@@ -27,8 +28,7 @@ inline void RegisterFrameworkReaders()
 
 inline std::unique_ptr<CXmlElement> ParseXml(const std::string& text)
 {
-    CXmlDocument document(CString(text.c_str()), CCryptoEncoder());
-    return std::unique_ptr<CXmlElement>(document.getDocumentElement(false));
+    return Parse(text);
 }
 
 class ResourceFileTest : public testing::Test
