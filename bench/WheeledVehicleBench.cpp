@@ -8,6 +8,12 @@
 // other cars, work four cars spread round the oval never do. CarsOnOwnOvals gives every four cars an oval of their
 // own, side by side on one longer heightmap whose hills repeat from oval to oval, so each car drives the 4-car run's
 // lap and the time per car shows what the number of cars alone costs.
+//
+// Every run times the same stretch: frames 1200 to 2200, one more lap after the lap of warm-up, whatever iteration
+// count the library would pick. The pack is not steady: the pairs queued a frame climb to about 55 while it forms in
+// the second lap and thin to about 25 by the tenth, so letting the iteration count follow the speed made a faster
+// run time a thinner crowd. The stretch chosen is where the 32 cars are most crowded, and the 4 cars and the other
+// benchmarks time the same frames of their own runs.
 
 #include "support/TempWorkingFolder.h"
 
@@ -46,6 +52,9 @@ constexpr float RadiusY = 1200.0f;
 constexpr float Speed = 300.0f;
 constexpr float FrameTime = 1.0f / 30.0f;
 constexpr int CarsPerOval = 4;
+constexpr int WarmUpFrames = 1200;
+// One lap at Speed round the oval, near enough.
+constexpr int TimedFrames = 1000;
 
 std::unique_ptr<CXmlElement> Xml(const char* text)
 {
@@ -161,7 +170,7 @@ void Run(benchmark::State& state, bool cars, int perOval = 0)
         const int steps = cars ? 1 : 5;
         // Settled, rolling, and a lap driven (so every pair that meets has met once, and the lists that grow when
         // they first do have grown) before the timing starts.
-        for (int i = 0; i < 1200; ++i)
+        for (int i = 0; i < WarmUpFrames; ++i)
         {
             course.Step(FrameTime, steps);
             system->PostWorldUpdate(FrameTime);
@@ -187,16 +196,16 @@ static void CarsUpdate(benchmark::State& state)
 {
     Run(state, true);
 }
-BENCHMARK(CarsUpdate)->Arg(4)->Arg(32)->Unit(benchmark::kMicrosecond);
+BENCHMARK(CarsUpdate)->Arg(4)->Arg(32)->Unit(benchmark::kMicrosecond)->Iterations(TimedFrames);
 
 static void CarsOnOwnOvals(benchmark::State& state)
 {
     Run(state, true, CarsPerOval);
 }
-BENCHMARK(CarsOnOwnOvals)->Arg(4)->Arg(32)->Unit(benchmark::kMicrosecond);
+BENCHMARK(CarsOnOwnOvals)->Arg(4)->Arg(32)->Unit(benchmark::kMicrosecond)->Iterations(TimedFrames);
 
 static void BipedFiveStepsPerCar(benchmark::State& state)
 {
     Run(state, false);
 }
-BENCHMARK(BipedFiveStepsPerCar)->Arg(4)->Arg(32)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BipedFiveStepsPerCar)->Arg(4)->Arg(32)->Unit(benchmark::kMicrosecond)->Iterations(TimedFrames);

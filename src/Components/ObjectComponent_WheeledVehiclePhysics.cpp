@@ -29,6 +29,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <optional>
 
 IMPLEMENT_OBJECT_CLASS_RECORD(CObjectComponent_WheeledVehiclePhysics, &Class_CObjectComponent_BipedPhysics,
                               return new CObjectComponent_WheeledVehiclePhysics();)
@@ -312,8 +313,6 @@ void CObjectComponent_WheeledVehiclePhysics::UpdateWheel(float dt, CWheelInfo& w
         return;
     if (!wheel.WheelMesh)
         wheel.WheelMesh = ComponentNamed<CObjectComponent_SkeletalMesh>(*owner, WheelMeshName(index));
-    wheel.WorldPosition = owner->GetPosition() + owner->GetRotation().RotateVector(wheel.MountPosition);
-    CollideWheel(dt, wheel);
     CObjectComponent_SkeletalMesh* mesh = wheel.WheelMesh.Get();
     if (!mesh)
         return;
@@ -329,45 +328,70 @@ void CObjectComponent_WheeledVehiclePhysics::UpdateWheel(float dt, CWheelInfo& w
     mesh->SetRotation(CQuaternion(CEulerRotation(yaw, wheel.Spin, 0.0f)));
 }
 
-void CObjectComponent_WheeledVehiclePhysics::CollideWheel(float dt, CWheelInfo& wheel)
+void CObjectComponent_WheeledVehiclePhysics::CollideWheels(float dt)
 {
     CWorldObjectBase* owner = GetOwner();
-    if (!owner || dt <= 0.0f || !owner->GetWorld())
+    if (!owner)
+        return;
+    for (CWheelInfo* wheel : Wheels)
+        wheel->WorldPosition = owner->GetPosition() + owner->GetRotation().RotateVector(wheel->MountPosition);
+    if (dt <= 0.0f || !owner->GetWorld())
         return;
     CPhysicsWorldBase* world = GetPhysicsWorld();
     if (!world)
         return;
-    wheel.VerticalSpeed -= dt * world->AccelerationDueToGravity.GetMagnitude();
 
     const float probe = 200.0f;
-    const C3DVector top = wheel.WorldPosition;
-    const C3DVector bottom = top - C3DVector(0.0f, 0.0f, probe);
-    const C3DVector extents(wheel.Radius, wheel.Radius, wheel.Radius);
-    float f = 1.0f;
-    ForEachOtherPhysicsElement(*world, *this, bottom, wheel.Radius, [&](CPhysicsElementBase* element,
-                                                                        CObjectComponent_Physics* other) {
-        if (other->GetClass().IsA(Class_CObjectComponent_HeightmapPhysics) && other->GetOwner())
-        {
-            const auto* terrain = static_cast<const CObjectComponent_HeightmapPhysics*>(other);
-            f = std::min(f, (top.Z - (terrain->GetHeight(top) + wheel.Radius)) / probe);
-            return;
-        }
-        CPhysicsRay_SweptBox ray(top, bottom, extents, CPhysicsRayBase::DefaultFlags);
-        CRayCastResult hit;
-        if (element->RayCast(ray, hit) && hit.HitTime < f && element->IsBlocking())
-            f = hit.HitTime;
-    });
-
-    const float ground = wheel.MountPosition.Z - probe * f;
-    wheel.Height += dt * wheel.VerticalSpeed;
-    if (wheel.Height < ground)
+    // The wheels' probes search one neighbourhood, so the world is asked for all of them at once: in a pack of cars
+    // each search walks every car near by.
+    C3DVector bottoms[NumWheels];
+    float radii[NumWheels];
+    float f[NumWheels];
+    for (size_t first = 0; first < Wheels.size(); first += NumWheels)
     {
-        wheel.Height = ground;
-        WheelContact = true;
-        wheel.VerticalSpeed = 0.0f;
+        const unsigned int count = static_cast<unsigned int>(std::min<size_t>(Wheels.size() - first, NumWheels));
+        for (unsigned int i = 0; i < count; ++i)
+        {
+            CWheelInfo& wheel = *Wheels[first + i];
+            wheel.VerticalSpeed -= dt * world->AccelerationDueToGravity.GetMagnitude();
+            bottoms[i] = wheel.WorldPosition - C3DVector(0.0f, 0.0f, probe);
+            radii[i] = wheel.Radius;
+            f[i] = 1.0f;
+        }
+        ForEachOtherPhysicsElementNearEach<NumWheels>(
+            *world, *this, bottoms, radii, count,
+            [&](unsigned int i, CPhysicsElementBase* element, CObjectComponent_Physics* other) {
+                const CWheelInfo& wheel = *Wheels[first + i];
+                const C3DVector& top = wheel.WorldPosition;
+                // Mostly other cars in a pack: their class spares the walk up the class records.
+                const bool car = &other->GetClass() == &Class_CObjectComponent_WheeledVehiclePhysics;
+                if (!car && other->GetClass().IsA(Class_CObjectComponent_HeightmapPhysics) && other->GetOwner())
+                {
+                    const auto* terrain = static_cast<const CObjectComponent_HeightmapPhysics*>(other);
+                    f[i] = std::min(f[i], (top.Z - (terrain->GetHeight(top) + wheel.Radius)) / probe);
+                    return;
+                }
+                const C3DVector extents(wheel.Radius, wheel.Radius, wheel.Radius);
+                CPhysicsRay_SweptBox ray(top, bottoms[i], extents, CPhysicsRayBase::DefaultFlags);
+                CRayCastResult hit;
+                if (element->RayCast(ray, hit) && hit.HitTime < f[i] && element->IsBlocking())
+                    f[i] = hit.HitTime;
+            });
+        for (unsigned int i = 0; i < count; ++i)
+        {
+            CWheelInfo& wheel = *Wheels[first + i];
+            const float ground = wheel.MountPosition.Z - probe * f[i];
+            wheel.Height += dt * wheel.VerticalSpeed;
+            if (wheel.Height < ground)
+            {
+                wheel.Height = ground;
+                WheelContact = true;
+                wheel.VerticalSpeed = 0.0f;
+            }
+            wheel.Height = std::max(wheel.Height, wheel.MountPosition.Z + wheel.LowestOffset);
+            wheel.Height = std::min(wheel.Height, wheel.MountPosition.Z);
+        }
     }
-    wheel.Height = std::max(wheel.Height, wheel.MountPosition.Z + wheel.LowestOffset);
-    wheel.Height = std::min(wheel.Height, wheel.MountPosition.Z);
 }
 
 // ---------------------------------------------------------------------------------------------------------------------
@@ -412,6 +436,7 @@ void CObjectComponent_WheeledVehiclePhysics::Update(float dt)
         UpdateSprays(dt);
     WheelSteerAngle = Approach(WheelSteerAngle, PI / 2.0f * Steering, 5.0f * dt);
     WheelContact = false;
+    CollideWheels(dt);
     for (size_t i = 0; i < Wheels.size(); ++i)
         UpdateWheel(dt, *Wheels[i], static_cast<int>(i));
     UpdateChassis(dt, clockBefore);
@@ -620,6 +645,12 @@ void CObjectComponent_WheeledVehiclePhysics::CollidingUpdate(float dt)
                 return true;
         return false;
     };
+    // A pass after one that only lifted the car searches where that one did: its neighbours, kept on the pad over
+    // the passes, serve again rather than another walk of the world's grid.
+    CMemScratchPad& pad = *CMemScratchPad::GetThreadScratchPad();
+    const unsigned int marker = pad.GetMarker();
+    std::optional<CSpatialSearchResults<CPhysicsElementBase>> near;
+    C3DVector searched;
     for (int pass = 0; pass < 9; ++pass)
     {
         const C3DVector delta = p - p0;
@@ -629,9 +660,18 @@ void CObjectComponent_WheeledVehiclePhysics::CollidingUpdate(float dt)
         float best = 1.1f;
         CObjectComponent_Physics* lastHit = nullptr;
         C3DVector normal;
-        ForEachOtherPhysicsElement(*world, *this, p + offset, radius, [&](CPhysicsElementBase* element,
-                                                                          CObjectComponent_Physics* other) {
-            if (other->GetClass().IsA(Class_CObjectComponent_HeightmapPhysics) && other->GetOwner())
+        const C3DVector centre = p + offset;
+        if (!near || centre.X != searched.X || centre.Y != searched.Y)
+        {
+            near.reset();
+            pad.PopFromMarker(marker);
+            world->GetElementsInRadius(centre, radius, near.emplace(pad));
+            searched = centre;
+        }
+        auto visit = [&](CPhysicsElementBase* element, CObjectComponent_Physics* other) {
+            // Mostly other cars in a pack: their class spares the walk up the class records.
+            const bool car = &other->GetClass() == &Class_CObjectComponent_WheeledVehiclePhysics;
+            if (!car && other->GetClass().IsA(Class_CObjectComponent_HeightmapPhysics) && other->GetOwner())
             {
                 const auto* terrain = static_cast<const CObjectComponent_HeightmapPhysics*>(other);
                 const float pen = terrain->GetHeight(p) - (p.Z + offset.Z);
@@ -661,7 +701,7 @@ void CObjectComponent_WheeledVehiclePhysics::CollidingUpdate(float dt)
                 lastHit = other;
                 return;
             }
-            if (&other->GetClass() == &Class_CObjectComponent_WheeledVehiclePhysics)
+            if (car)
             {
                 // Cars never push each other in the passes: the resolver settles the pair after the frame.
                 if (element->IsBlocking() && system && ownElement)
@@ -687,7 +727,14 @@ void CObjectComponent_WheeledVehiclePhysics::CollidingUpdate(float dt)
             normal = n;
             best = hit.HitTime;
             lastHit = other;
-        });
+        };
+        for (const CSpatialSearchResult<CPhysicsElementBase>& found : near->Results)
+        {
+            CPhysicsElementBase* element = found.Element;
+            CObjectComponent_Physics* other = element ? element->GetOwnerComponent() : nullptr;
+            if (other && other != this)
+                visit(element, other);
+        }
         if (lastHit && !inContacts(lastHit))
             AddCollisionRecord(Contacts, lastHit, normal);
         p += correction;
@@ -697,6 +744,8 @@ void CObjectComponent_WheeledVehiclePhysics::CollidingUpdate(float dt)
         if (!lastHit)
             break;
     }
+    near.reset();
+    pad.PopFromMarker(marker);
 
     CurrentVelocity = (p - p0) / dt;
     owner->SetPositionAndRotation(p, TargetRotation);

@@ -115,8 +115,10 @@ public:
     // Steering, drive and the collision sweep of one step.
     void ProcessSteering(float dt);
     void CollidingUpdate(float dt);
+    // Places every wheel's mount in the world and settles each wheel on what its probe meets below it.
+    void CollideWheels(float dt);
+    // The wheel's mesh follows its height, spin and steering.
     void UpdateWheel(float dt, CWheelInfo& wheel, int index);
-    void CollideWheel(float dt, CWheelInfo& wheel);
     // The spray record of a material, made on first use.
     CSprayData& GetSprayData(CResourceObject_PhysicsMaterial& material);
 

@@ -21,6 +21,12 @@ C3DVector ForwardOf(const CObjectComponent_WheeledVehiclePhysics& vehicle)
 
 void CVehicleCollisionResolver::ResolveCollision(CPhysicsElementBase& first, CPhysicsElementBase& second, float)
 {
+    // Most pairs a pack queues are near but apart: they are let go before the cars are looked up and held.
+    const C3DVector d = first.GetPosition() - second.GetPosition();
+    const float distance = d.GetMagnitude();
+    const float overlap = OverlapDistance - distance;
+    if (overlap <= 0.0f)
+        return;
     CSmartPointer<CObjectComponent_WheeledVehiclePhysics> a(
         dynamic_cast<CObjectComponent_WheeledVehiclePhysics*>(first.GetOwnerComponent()));
     CSmartPointer<CObjectComponent_WheeledVehiclePhysics> b(
@@ -30,12 +36,6 @@ void CVehicleCollisionResolver::ResolveCollision(CPhysicsElementBase& first, CPh
     // The contact handlers below may let go of either car's owner.
     CSmartPointer<CWorldObjectBase> ownerA(a->GetOwner());
     CSmartPointer<CWorldObjectBase> ownerB(b->GetOwner());
-
-    const C3DVector d = first.GetPosition() - second.GetPosition();
-    const float distance = d.GetMagnitude();
-    const float overlap = OverlapDistance - distance;
-    if (overlap <= 0.0f)
-        return;
     // Cars standing on one point (two AI cars put on the same entry point) are pushed apart along X rather than by
     // a division by a zero distance, whose NaN would spread into both positions.
     const C3DVector direction = distance < CoincidentDistance ? C3DVector(1.0f, 0.0f, 0.0f) : d / distance;

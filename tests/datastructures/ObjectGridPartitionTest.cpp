@@ -257,6 +257,26 @@ TEST(ObjectGridPartition, RegionWalkVisitsTheCoveredBoxesEntriesOncePerBoxWithou
         grid->RemoveElement(*handle);
 }
 
+// The default grid and the elements a test adds to it, taken out again at the end.
+struct CPopulatedGrid
+{
+    std::unique_ptr<CGrid> Grid = DefaultGrid();
+    std::vector<CSmartPointer<CTestElement>> Elements;
+    std::vector<std::unique_ptr<CSpatialPartionerHandle<CPhysicsElementBase>>> Handles;
+
+    CTestElement* Add(C3DBox const& bounds)
+    {
+        Elements.emplace_back(new CTestElement(bounds));
+        Handles.emplace_back(Grid->AddElement(*Elements.back()));
+        return Elements.back().Get();
+    }
+    ~CPopulatedGrid()
+    {
+        for (auto& handle : Handles)
+            Grid->RemoveElement(*handle);
+    }
+};
+
 // The radius query's answers found the plain way: every entry of the covered boxes, row by row and oldest first,
 // tested and listed unless the list holds it already.
 std::vector<CPhysicsElementBase*> SearchedInRadius(CGrid const& grid, C3DVector const& centre, float radius,
@@ -279,14 +299,11 @@ std::vector<CPhysicsElementBase*> SearchedInRadius(CGrid const& grid, C3DVector 
 
 TEST(ObjectGridPartition, RadiusQueryListsElementsOfOneTwoAndFourBoxesOnceInTheOrderFound)
 {
-    auto grid = DefaultGrid();
-    std::vector<CSmartPointer<CTestElement>> elements;
-    std::vector<std::unique_ptr<CSpatialPartionerHandle<CPhysicsElementBase>>> handles;
-    auto add = [&](C3DBox const& bounds) {
-        elements.emplace_back(new CTestElement(bounds));
-        handles.emplace_back(grid->AddElement(*elements.back()));
-        return elements.back().Get();
-    };
+    CPopulatedGrid populated;
+    auto& grid = populated.Grid;
+    auto& elements = populated.Elements;
+    auto& handles = populated.Handles;
+    auto add = [&](C3DBox const& bounds) { return populated.Add(bounds); };
     add(Box(-300, -300, 300, 300));       // four boxes: 189, 190, 209, 210
     add(Box(100, 100, 200, 200));         // one box: 210
     add(Box(-500, 10, 500, 100));         // two boxes: 209, 210
@@ -342,9 +359,86 @@ TEST(ObjectGridPartition, RadiusQueryListsElementsOfOneTwoAndFourBoxesOnceInTheO
     pad.Reset();
     CResults wide(pad);
     EXPECT_EQ(grid->GetElementsInRadius(C3DVector(0, 0, 0), 3000.0f, wide), 7u);
+}
 
-    for (auto& handle : handles)
-        grid->RemoveElement(*handle);
+// Neighbouring probes (a car's wheels), probes across box borders and far apart, a probe whose circle only grazes an
+// element, answers listed before the call and more probes than one walk takes: each list comes out as its own radius
+// query would leave it, order included.
+TEST(ObjectGridPartition, RadiiQueryAnswersEachCentreAsItsOwnRadiusQuery)
+{
+    CPopulatedGrid populated;
+    auto& grid = populated.Grid;
+    auto& elements = populated.Elements;
+    auto& handles = populated.Handles;
+    auto add = [&](C3DBox const& bounds) { populated.Add(bounds); };
+    // Seeded: cars of 200 by 100 round the corner of four boxes and along a border, one wide element over them all.
+    unsigned int seed = 12345u;
+    auto next = [&seed](float range) {
+        seed = seed * 1664525u + 1013904223u;
+        return range * (static_cast<float>(seed >> 8) / static_cast<float>(1u << 24) - 0.5f);
+    };
+    add(Box(-3000, -3000, 3000, 3000));
+    for (int i = 0; i < 40; ++i)
+    {
+        float const x = next(2400.0f), y = i % 2 ? next(2400.0f) : 1000.0f + next(300.0f);
+        add(Box(x - 100, y - 50, x + 100, y + 50));
+    }
+    // Re-hashed after a move, so it is younger in its new boxes than in the boxes it kept.
+    elements[3]->SetBounds(Box(-50, -50, 150, 50));
+    grid->UpdateElement(*handles[3]);
+    // Bounding radius 0.5 * |(200, 100, 1)|: the probe below sits a hair inside its reach, the next a hair outside.
+    float const graze = 0.5f * C3DVector(200, 100, 1).GetMagnitude() + 20.0f;
+    add(Box(4900, 4950, 5100, 5050));
+
+    std::vector<C3DVector> centres;
+    std::vector<float> radii;
+    for (int i = 0; i < 11; ++i)
+    {
+        C3DVector const car(next(2400.0f), next(2400.0f), 0.0f);
+        for (C3DVector const& wheel : {C3DVector(60, 40, 0), C3DVector(60, -40, 0), C3DVector(-60, 40, 0),
+                                       C3DVector(-60, -40, 0)})
+        {
+            centres.push_back(car + wheel);
+            radii.push_back(20.0f);
+        }
+    }
+    centres.push_back(C3DVector(5000 + graze - 0.01f, 5000, 0));
+    radii.push_back(20.0f);
+    centres.push_back(C3DVector(5000 + graze + 0.01f, 5000, 0));
+    radii.push_back(20.0f);
+    centres.push_back(C3DVector(-9000, 9000, 0));
+    radii.push_back(3000.0f);
+
+    CMemScratchPad pad(200000);
+    for (size_t count : {size_t(1), size_t(4), centres.size()})
+    {
+        pad.Reset();
+        std::vector<std::unique_ptr<CResults>> lists;
+        std::vector<CResults*> pointers;
+        for (size_t i = 0; i < count; ++i)
+        {
+            lists.push_back(std::make_unique<CResults>(pad));
+            // Some lists hold answers already, which count as found.
+            if (i % 3 == 1)
+                lists.back()->Results.push_back(CSpatialSearchResult<CPhysicsElementBase>(elements[0]));
+            pointers.push_back(lists.back().get());
+        }
+        grid->GetElementsInRadii(centres.data(), radii.data(), static_cast<unsigned int>(count), pointers.data());
+        for (size_t i = 0; i < count; ++i)
+        {
+            CResults alone(pad);
+            if (i % 3 == 1)
+                alone.Results.push_back(CSpatialSearchResult<CPhysicsElementBase>(elements[0]));
+            grid->GetElementsInRadius(centres[i], radii[i], alone);
+            EXPECT_EQ(ElementsOf(*lists[i]), ElementsOf(alone)) << "probe " << i << " of " << count;
+        }
+    }
+    pad.Reset();
+    CResults inside(pad), outside(pad);
+    CResults* const grazing[] = {&inside, &outside};
+    grid->GetElementsInRadii(&centres[centres.size() - 3], &radii[radii.size() - 3], 2, grazing);
+    EXPECT_EQ(ElementsOf(inside), std::vector<CPhysicsElementBase*>{elements.back().Get()});
+    EXPECT_TRUE(outside.Results.empty());
 }
 
 TEST(ObjectGridPartition, RayCastSortsHitsByTimeAndTestsEachElementOnce)

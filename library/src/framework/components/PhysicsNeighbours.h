@@ -8,6 +8,8 @@
 #include "framework/physics/PhysicsElementBase.h"
 #include "framework/physics/PhysicsWorldBase.h"
 
+#include <optional>
+
 // Calls visit(element, other) for each element near centre whose component (other) is neither missing nor self; both
 // pointers are never null.
 template <class Visit>
@@ -26,6 +28,35 @@ void ForEachOtherPhysicsElement(CPhysicsWorldBase& world, const CObjectComponent
             if (other && other != &self)
                 visit(element, other);
         }
+    }
+    pad.PopFromMarker(marker);
+}
+
+// The same for up to Max centres, each with its own radius, in one query of the world: visit(i, element, other) for
+// centre i's elements, centre by centre. For probes around one body (a car's wheels) that would each search the same
+// neighbourhood.
+template <unsigned int Max, class Visit>
+void ForEachOtherPhysicsElementNearEach(CPhysicsWorldBase& world, const CObjectComponent_Physics& self,
+                                        const C3DVector* centres, const float* radii, unsigned int count,
+                                        Visit&& visit)
+{
+    count = count < Max ? count : Max;
+    CMemScratchPad& pad = *CMemScratchPad::GetThreadScratchPad();
+    const unsigned int marker = pad.GetMarker();
+    {
+        std::optional<CSpatialSearchResults<CPhysicsElementBase>> lists[Max];
+        CSpatialSearchResults<CPhysicsElementBase>* results[Max];
+        for (unsigned int i = 0; i < count; ++i)
+            results[i] = &lists[i].emplace(pad);
+        world.GetElementsInRadii(centres, radii, count, results);
+        for (unsigned int i = 0; i < count; ++i)
+            for (const CSpatialSearchResult<CPhysicsElementBase>& found : results[i]->Results)
+            {
+                CPhysicsElementBase* element = found.Element;
+                CObjectComponent_Physics* other = element ? element->GetOwnerComponent() : nullptr;
+                if (other && other != &self)
+                    visit(i, element, other);
+            }
     }
     pad.PopFromMarker(marker);
 }

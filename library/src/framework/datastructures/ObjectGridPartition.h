@@ -24,6 +24,7 @@
 #include "framework/physics/RayCastResult.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <iterator>
 #include <limits>
@@ -152,6 +153,11 @@ public:
     bool UpdateElement(Handle& handle) override;
     unsigned int GetElementsInRadius(C3DVector const& centre, float radius,
                                      CSpatialSearchResults<T>& results) const override;
+    // Several radius queries in one walk of the boxes they cover: results[i] gets what GetElementsInRadius(
+    // centres[i], radii[i], *results[i]) would append, in the same order. Neighbouring queries (a body's wheels)
+    // walk the shared boxes' lists once rather than once each.
+    void GetElementsInRadii(C3DVector const* centres, float const* radii, unsigned int count,
+                            CSpatialSearchResults<T>* const* results) const;
     unsigned int GetElementsInBox(C3DBox const& box, CSpatialSearchResults<T>& results) const override;
     unsigned int GetAllElements(CSpatialSearchResults<T>& results) const override;
     bool RayCast(C3DVector const& start, C3DVector const& end, CSpatialSearchResults<T>& results) const override;
@@ -168,6 +174,9 @@ public:
     // the radius plus the element's bounding radius, in the order GetElementsInRadius lists them. Takes no memory and
     // no lock; visits nothing on a grid without boxes.
     template <typename Visit> void ForEachInRadius(C3DVector const& centre, float radius, Visit visit) const;
+
+    // The most queries GetElementsInRadii answers in one walk; more are answered in walks of this many.
+    static constexpr unsigned int MaxRadiiPerWalk = 8;
 
     // Appends the indices of the grid boxes that the box covers, row by row; returns the vector's size. A box whose
     // minimum exceeds its maximum in X or Y covers none, and neither does anything on a grid without boxes.
@@ -510,6 +519,140 @@ unsigned int CObjectGridPartition2D<T>::GetElementsInRadius(C3DVector const& cen
         ObjectGridPartitionDetail::ReportFullPad("GetElementsInRadius");
     }
     return static_cast<unsigned int>(results.Results.size());
+}
+
+template <typename T>
+void CObjectGridPartition2D<T>::GetElementsInRadii(C3DVector const* centres, float const* radii, unsigned int count,
+                                                   CSpatialSearchResults<T>* const* results) const
+{
+    using ObjectGridPartitionDetail::Cell;
+    // Each query keeps GetElementsInRadius's rule: an element is listed in the first of its boxes that the query
+    // covers, and only the answers there before the query are searched for repeats. The shared walk goes row by row
+    // over the boxes all the queries cover, so each query meets its own boxes, and their entries, in its own order.
+    struct CQuery
+    {
+        C3DVector Centre;
+        float Radius = 0.0f;
+        CSpatialSearchResults<T>* Results = nullptr;
+        int MinColumn = 0, MaxColumn = -1, MinRow = 0, MaxRow = -1;
+        size_t Earlier = 0;
+        typename CSpatialSearchResults<T>::CResultList::const_iterator EndOfEarlier;
+    };
+    for (unsigned int start = 0; start < count; start += MaxRadiiPerWalk)
+    {
+        unsigned int const batch = std::min(count - start, MaxRadiiPerWalk);
+        // One query, a grid without boxes or an inverted region: the plain query says what it says.
+        bool plain = batch == 1 || GridBoxes.empty();
+        CQuery queries[MaxRadiiPerWalk];
+        int minColumn = NumBoxesX, maxColumn = -1, minRow = NumBoxesY, maxRow = -1;
+        for (unsigned int i = 0; i < batch && !plain; ++i)
+        {
+            CQuery& q = queries[i];
+            q.Centre = centres[start + i];
+            q.Radius = radii[start + i];
+            q.Results = results[start + i];
+            C3DBox query(q.Centre);
+            query += C3DVector(q.Centre.X - q.Radius, q.Centre.Y - q.Radius, q.Centre.Z);
+            query += C3DVector(q.Centre.X + q.Radius, q.Centre.Y + q.Radius, q.Centre.Z);
+            if (query.Min.X > query.Max.X || query.Min.Y > query.Max.Y)
+            {
+                plain = true;
+                break;
+            }
+            q.MinColumn = Cell(query.Min.X, Origin.X, BoxSize, NumBoxesX);
+            q.MaxColumn = Cell(query.Max.X, Origin.X, BoxSize, NumBoxesX);
+            q.MinRow = Cell(query.Min.Y, Origin.Y, BoxSize, NumBoxesY);
+            q.MaxRow = Cell(query.Max.Y, Origin.Y, BoxSize, NumBoxesY);
+            minColumn = std::min(minColumn, q.MinColumn);
+            maxColumn = std::max(maxColumn, q.MaxColumn);
+            minRow = std::min(minRow, q.MinRow);
+            maxRow = std::max(maxRow, q.MaxRow);
+            q.Earlier = q.Results->Results.size();
+            q.EndOfEarlier = q.Results->Results.end();
+            if (q.Earlier)
+                q.EndOfEarlier = std::prev(q.EndOfEarlier);
+        }
+        if (plain)
+        {
+            for (unsigned int i = 0; i < batch; ++i)
+                GetElementsInRadius(centres[start + i], radii[start + i], *results[start + i]);
+            continue;
+        }
+        // A circle round all the queries' circles: an entry well outside it fails every query's test, which spares
+        // the per-query tests for most entries of a crowded box. Kept in double and given a margin far beyond the
+        // tests' rounding, so it never turns away what a test would take; NaN and infinity fall through to them.
+        double aroundX = 0.0, aroundY = 0.0;
+        for (unsigned int i = 0; i < batch; ++i)
+        {
+            aroundX += queries[i].Centre.X;
+            aroundY += queries[i].Centre.Y;
+        }
+        aroundX /= batch;
+        aroundY /= batch;
+        double around = 0.0;
+        for (unsigned int i = 0; i < batch; ++i)
+        {
+            double const dx = queries[i].Centre.X - aroundX;
+            double const dy = queries[i].Centre.Y - aroundY;
+            around = std::max(around, std::sqrt(dx * dx + dy * dy) + queries[i].Radius);
+        }
+        double const scale = std::fabs(aroundX) + std::fabs(aroundY) + around;
+        try
+        {
+            for (int row = minRow; row <= maxRow; ++row)
+                for (int column = minColumn; column <= maxColumn; ++column)
+                {
+                    // The queries that cover this box.
+                    CQuery* covering[MaxRadiiPerWalk];
+                    unsigned int covers = 0;
+                    for (unsigned int i = 0; i < batch; ++i)
+                    {
+                        CQuery& q = queries[i];
+                        if (column >= q.MinColumn && column <= q.MaxColumn && row >= q.MinRow && row <= q.MaxRow)
+                            covering[covers++] = &q;
+                    }
+                    if (covers == 0)
+                        continue;
+                    size_t const box = static_cast<size_t>(column) + static_cast<size_t>(row) * static_cast<size_t>(NumBoxesX);
+                    for (CEntry const& entry : GridBoxes[box].Elements)
+                    {
+                        T* const element = entry.Get();
+                        if (!element)
+                            continue;
+                        C3DBox const& bounds = element->GetBounds();
+                        float const boundingRadius = bounds.GetBoundingRadius();
+                        double const dx = bounds.Centre.X - aroundX;
+                        double const dy = bounds.Centre.Y - aroundY;
+                        double const reach = around + boundingRadius + 1.0 +
+                                             1e-4 * (scale + std::fabs(bounds.Centre.X) +
+                                                     std::fabs(bounds.Centre.Y) + boundingRadius);
+                        if (dx * dx + dy * dy > reach * reach)
+                            continue;
+                        for (unsigned int c = 0; c < covers; ++c)
+                        {
+                            CQuery& q = *covering[c];
+                            if (column != std::max(entry.FirstColumn, q.MinColumn) ||
+                                row != std::max(entry.FirstRow, q.MinRow))
+                                continue;
+                            float const reach = q.Radius + boundingRadius;
+                            float const dx = bounds.Centre.X - q.Centre.X;
+                            float const dy = bounds.Centre.Y - q.Centre.Y;
+                            if (!(reach * reach > dx * dx + dy * dy))
+                                continue;
+                            auto& list = q.Results->Results;
+                            if (q.Earlier == 0 ||
+                                std::none_of(list.cbegin(), std::next(q.EndOfEarlier),
+                                             [element](CSpatialSearchResult<T> const& r) { return r.Element == element; }))
+                                list.push_back(CSpatialSearchResult<T>(element));
+                        }
+                    }
+                }
+        }
+        catch (std::bad_alloc const&)
+        {
+            ObjectGridPartitionDetail::ReportFullPad("GetElementsInRadii");
+        }
+    }
 }
 
 template <typename T>

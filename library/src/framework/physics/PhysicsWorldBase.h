@@ -39,6 +39,13 @@ public:
     // These append to the results and return how many entries they hold afterwards.
     virtual unsigned int GetElementsInRadius(const C3DVector& centre, float radius,
                                              CSpatialSearchResults<CPhysicsElementBase>& results) const = 0;
+    // One radius query per centre, results[i] for centres[i] and radii[i]; a world may answer them together.
+    virtual void GetElementsInRadii(const C3DVector* centres, const float* radii, unsigned int count,
+                                    CSpatialSearchResults<CPhysicsElementBase>* const* results) const
+    {
+        for (unsigned int i = 0; i < count; ++i)
+            GetElementsInRadius(centres[i], radii[i], *results[i]);
+    }
     virtual unsigned int GetElementsInBox(const C3DBox& box, CSpatialSearchResults<CPhysicsElementBase>& results) const = 0;
     virtual unsigned int GetAllElements(CSpatialSearchResults<CPhysicsElementBase>& results) const = 0;
     // Append every element the ray hits, nearest first; whether the results hold any entry. The first casts a bare

@@ -122,6 +122,13 @@ unsigned int CPhysicsWorld_Simple::GetElementsInRadius(const C3DVector& centre, 
     return Grid->GetElementsInRadius(centre, radius, results);
 }
 
+void CPhysicsWorld_Simple::GetElementsInRadii(const C3DVector* centres, const float* radii, unsigned int count,
+                                              CSpatialSearchResults<CPhysicsElementBase>* const* results) const
+{
+    SCOPE_TIMER(L"CPhysicsWorld_Simple::GetElementsInRadii");
+    Grid->GetElementsInRadii(centres, radii, count, results);
+}
+
 unsigned int CPhysicsWorld_Simple::GetElementsInBox(const C3DBox& box,
                                                     CSpatialSearchResults<CPhysicsElementBase>& results) const
 {

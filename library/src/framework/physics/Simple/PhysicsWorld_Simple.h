@@ -29,6 +29,9 @@ public:
     bool UpdateElement(CPhysicsElementBase& element) override;
     unsigned int GetElementsInRadius(const C3DVector& centre, float radius,
                                      CSpatialSearchResults<CPhysicsElementBase>& results) const override;
+    // In one walk of the grid boxes the queries cover.
+    void GetElementsInRadii(const C3DVector* centres, const float* radii, unsigned int count,
+                            CSpatialSearchResults<CPhysicsElementBase>* const* results) const override;
     unsigned int GetElementsInBox(const C3DBox& box, CSpatialSearchResults<CPhysicsElementBase>& results) const override;
     unsigned int GetAllElements(CSpatialSearchResults<CPhysicsElementBase>& results) const override;
     bool RayCast(const C3DVector& start, const C3DVector& end,
