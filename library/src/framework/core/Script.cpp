@@ -1083,11 +1083,24 @@ void CScript::LogCallError(char const* name, int argumentCount, char const* mess
                              CString(argumentCount) + " args: " + (message ? message : "?") + " \n");
 }
 
+namespace
+{
+// Texts equal, reading the called name no further than its first difference: for names this short a loop inline
+// is quicker than a library comparison.
+bool SameName(char const* kept, char const* name)
+{
+    for (; *kept == *name; ++kept, ++name)
+        if (*kept == 0)
+            return true;
+    return false;
+}
+}
+
 void CScript::PushCalledName(lua_State* state, char const* name)
 {
     // Callers mostly pass the same literal each time: its address picks the slot, its text decides the match.
     CalledName& called = CalledNames[(reinterpret_cast<uintptr_t>(name) >> 3) % CalledNameCount];
-    if (called.Slot != 0 && called.Text[0] != 0 && std::strcmp(called.Text, name) == 0)
+    if (called.Slot != 0 && called.Text[0] != 0 && SameName(called.Text, name))
     {
         lua_rawgeti(state, LUA_REGISTRYINDEX, called.Slot);
         return;
@@ -1122,29 +1135,27 @@ bool CScript::CallFunction(char const* name, CManagedPropertyArray const& args, 
             return false;
         }
     }
-    int top = lua_gettop(state);
+    // The stack is put back by popping what the call leaves: the function, or its one result or error.
     PushCalledName(state, name);
     lua_rawget(state, LUA_GLOBALSINDEX);
     if (!lua_isfunction(state, -1))
     {
-        lua_settop(state, top);
+        lua_pop(state, 1);
         return false;
     }
     int count = 0;
     for (CProperty const* property : args)
         if (property)
             count += PushArgument(state, *property);
-    if (lua_pcall(state, count, LUA_MULTRET, 0) != 0)
+    // Only the first result is read: no more are kept (none reads as nil).
+    if (lua_pcall(state, count, 1, 0) != 0)
     {
         LogCallError(name, static_cast<int>(args.size()), lua_tostring(state, -1));
-        lua_settop(state, top);
+        lua_pop(state, 1);
         return false;
     }
-    while (lua_gettop(state) > top)
-    {
-        type = GetFunctionCallReturnValue(result, -1);
-        lua_pop(state, 1);
-    }
+    type = GetFunctionCallReturnValue(result, -1);
+    lua_pop(state, 1);
     return true;
 }
 
